@@ -1,0 +1,60 @@
+#pragma once
+
+#include "controller/controller.h"
+
+#include <QByteArray>
+#include <QPointer>
+
+#include <map>
+#include <memory>
+
+// The process-wide registry of controllers by type and tag. The registry owns
+// what it holds; the first registration of a type and tag wins.
+class ControllerRegistry
+{
+public:
+    static ControllerRegistry &instance();
+
+    // Registers `controller` unless one of the same type and tag is already
+    // there; returns the registered one either way (a refused one is deleted).
+    template<class T>
+    T *put(std::unique_ptr<T> controller, const QString &tag = {})
+    {
+        return static_cast<T *>(putImpl(T::staticMetaObject.className(), tag, std::move(controller)));
+    }
+
+    template<class T>
+    [[nodiscard]] T *find(const QString &tag = {}) const
+    {
+        return static_cast<T *>(findByName(T::staticMetaObject.className(), tag));
+    }
+
+    template<class T>
+    [[nodiscard]] bool isRegistered(const QString &tag = {}) const
+    {
+        return find<T>(tag) != nullptr;
+    }
+
+    // Calls onClose and deletes the controller once control returns to the
+    // event loop; false when none was registered.
+    template<class T>
+    bool remove(const QString &tag = {})
+    {
+        return removeByName(T::staticMetaObject.className(), tag);
+    }
+
+    // By class name, for code that cannot see the class (the request frame
+    // reaching the home controller).
+    [[nodiscard]] Controller *findByName(const QByteArray &typeName, const QString &tag = {}) const;
+    bool removeByName(const QByteArray &typeName, const QString &tag = {});
+
+    // Removes every controller (tests, shutdown).
+    void clear();
+    [[nodiscard]] std::size_t size() const { return m_entries.size(); }
+
+private:
+    Controller *putImpl(const QByteArray &typeName, const QString &tag, std::unique_ptr<Controller> controller);
+    static void close(Controller *controller);
+
+    std::map<std::pair<QByteArray, QString>, QPointer<Controller>> m_entries;
+};

@@ -1,0 +1,131 @@
+#include "service/base_service.h"
+
+#include "controller/controller_registry.h"
+#include "model/photog.h"
+#include "platform/app_settings.h"
+#include "platform/kv_store.h"
+#include "utils/common_util.h"
+
+#include <QJsonDocument>
+#include <QMetaObject>
+#include <QUrl>
+
+#include <limits>
+
+namespace {
+
+QString queryText(const QJsonValue &v)
+{
+    switch (v.type()) {
+    case QJsonValue::Bool:
+        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QJsonValue::Double: {
+        const qint64 i = v.toInteger(std::numeric_limits<qint64>::min());
+        if (i != std::numeric_limits<qint64>::min())
+            return QString::number(i);
+        return QString::number(v.toDouble(), 'g', 17);
+    }
+    case QJsonValue::String:
+        return v.toString();
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+        return {};
+    default:
+        return QString::fromUtf8(QJsonDocument::fromVariant(v.toVariant()).toJson(QJsonDocument::Compact));
+    }
+}
+
+} // namespace
+
+QJsonObject BaseService::failure(const QString &code, const QString &message)
+{
+    return QJsonObject{{QStringLiteral("code"), code}, {QStringLiteral("message"), message}};
+}
+
+HttpHeaders BaseService::getHeaders()
+{
+    const KvStore &store = KvStore::instance();
+    const std::optional<Photog> photog = CommonUtil::getLocalPhotog();
+    // Empty, not null: a null value would drop the header instead of sending it empty.
+    const QByteArray empty("");
+    return {
+        {"version", store.text(QStringLiteral("version")).toUtf8() + empty},
+        {"platform", store.text(QStringLiteral("platform")).toUtf8() + empty},
+        {"gid", photog ? QByteArray::number(photog->id) : empty},
+        {"sessiontoken", photog ? photog->sessionToken.value_or(QString()).toUtf8() + empty : empty},
+    };
+}
+
+bool BaseService::isTimeOut(const HttpResponse &response)
+{
+    if (!response.status)
+        return true;
+    const int s = *response.status;
+    return s == 408 || s == 504 || s == 599;
+}
+
+void BaseService::logout()
+{
+    Controller *home = ControllerRegistry::instance().findByName("HomeController");
+    if (home)
+        QMetaObject::invokeMethod(home, "logout", Qt::QueuedConnection);
+}
+
+QCoro::Task<QJsonObject> BaseService::getData(QString path, QJsonObject query, bool isRetry)
+{
+    co_return co_await request("GET", std::move(path), std::move(query), {}, isRetry);
+}
+
+QCoro::Task<QJsonObject> BaseService::postData(QString path, QJsonObject body, bool isRetry)
+{
+    co_return co_await request("POST", std::move(path), {}, std::move(body), isRetry);
+}
+
+QCoro::Task<QJsonObject> BaseService::request(QByteArray verb, QString path, QJsonObject query, QJsonObject body,
+                                              bool isRetry)
+{
+    const QUrl origin = AppSettings::instance().apiBaseUrl;
+    if (!origin.isValid() || origin.isEmpty())
+        co_return failure(ResultCode::busy, ResultText::busy);
+
+    QUrl url(origin.toString() + path);
+    if (!query.isEmpty()) {
+        // Every reserved character is encoded, so "+" and "&" inside a value
+        // reach the service as themselves.
+        QByteArray encoded;
+        for (auto it = query.constBegin(); it != query.constEnd(); ++it) {
+            if (!encoded.isEmpty())
+                encoded += '&';
+            encoded += QUrl::toPercentEncoding(it.key()) + '=' + QUrl::toPercentEncoding(queryText(it.value()));
+        }
+        url.setQuery(QString::fromLatin1(encoded), QUrl::StrictMode);
+    }
+
+    HttpHeaders headers = getHeaders();
+    QByteArray payload;
+    if (verb == "POST") {
+        headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json; charset=utf-8")));
+        payload = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    }
+
+    const HttpResponse response = co_await HttpClient::send(verb, url, headers, payload);
+
+    if (response.status && *response.status == 200) {
+        const QJsonDocument doc = QJsonDocument::fromJson(response.body);
+        if (!doc.isObject() || !doc.object().value(QLatin1String("code")).isString())
+            co_return failure(ResultCode::busy, ResultText::busy);
+        QJsonObject reply = doc.object();
+        if (reply.value(QLatin1String("code")).toString() == ResultCode::invalidSignIn)
+            logout();
+        co_return reply;
+    }
+    if (!isTimeOut(response))
+        co_return failure(ResultCode::busy, ResultText::busy);
+    if (isRetry)
+        co_return failure(ResultCode::network, ResultText::network);
+    // A POST that may have reached the server is not sent twice: a duplicate
+    // create or payment is worse than asking the user to try again.
+    if (verb == "POST" && response.requestSent && response.status.value_or(0) != 408)
+        co_return failure(ResultCode::network, ResultText::network);
+    co_return co_await request(verb, std::move(path), std::move(query), std::move(body), true);
+}

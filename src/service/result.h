@@ -1,0 +1,215 @@
+#pragma once
+
+#include "model/json_reader.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+
+#include <concepts>
+#include <functional>
+#include <optional>
+
+// Codes of the reply envelope.
+namespace ResultCode {
+inline const QString ok = QStringLiteral("0000");
+inline const QString invalidSignIn = QStringLiteral("0001");
+inline const QString busy = QStringLiteral("9999");  // made by the client: a failed request
+inline const QString network = QStringLiteral("-1"); // made by the client: timed out twice
+} // namespace ResultCode
+
+namespace ResultText {
+inline const QString unknown = QStringLiteral("未知错误");
+inline const QString busy = QStringLiteral("系统繁忙");
+inline const QString network = QStringLiteral("网络不佳");
+} // namespace ResultText
+
+// Turns a reply's "data" value into a typed value; nothing when it does not fit.
+template<class T>
+struct JsonConvert;
+
+template<class T>
+concept RecordType = requires(const QJsonObject &o) {
+    { T::fromJson(o) } -> std::same_as<std::optional<T>>;
+};
+
+template<RecordType T>
+struct JsonConvert<T>
+{
+    static std::optional<T> from(const QJsonValue &v)
+    {
+        return v.isObject() ? T::fromJson(v.toObject()) : std::nullopt;
+    }
+};
+
+template<class T>
+struct JsonConvert<QList<T>>
+{
+    static std::optional<QList<T>> from(const QJsonValue &v)
+    {
+        if (!v.isArray())
+            return std::nullopt;
+        const QJsonArray array = v.toArray();
+        QList<T> out;
+        out.reserve(array.size());
+        for (const QJsonValue &item : array) {
+            auto r = JsonConvert<T>::from(item);
+            if (!r)
+                return std::nullopt; // one bad entry fails the whole list
+            out.append(std::move(*r));
+        }
+        return out;
+    }
+};
+
+template<>
+struct JsonConvert<QString>
+{
+    static std::optional<QString> from(const QJsonValue &v)
+    {
+        return v.isString() ? std::optional<QString>(v.toString()) : std::nullopt;
+    }
+};
+
+template<>
+struct JsonConvert<qint64>
+{
+    static std::optional<qint64> from(const QJsonValue &v) { return JsonReader::toIntOrText(v); }
+};
+
+template<>
+struct JsonConvert<double>
+{
+    static std::optional<double> from(const QJsonValue &v)
+    {
+        return v.isDouble() ? std::optional<double>(v.toDouble()) : std::nullopt;
+    }
+};
+
+template<>
+struct JsonConvert<bool>
+{
+    static std::optional<bool> from(const QJsonValue &v)
+    {
+        if (v.isBool())
+            return v.toBool();
+        if (const auto i = JsonReader::toInt(v))
+            return *i != 0;
+        return std::nullopt;
+    }
+};
+
+template<>
+struct JsonConvert<QJsonObject>
+{
+    static std::optional<QJsonObject> from(const QJsonValue &v)
+    {
+        return v.isObject() ? std::optional<QJsonObject>(v.toObject()) : std::nullopt;
+    }
+};
+
+template<>
+struct JsonConvert<QJsonValue>
+{
+    static std::optional<QJsonValue> from(const QJsonValue &v) { return v; }
+};
+
+// The reply envelope of every call.
+template<class T>
+struct Result
+{
+    QString code;
+    QString message;
+    std::optional<T> data;
+
+    [[nodiscard]] bool isOk() const { return code == ResultCode::ok; }
+
+    using Converter = std::function<std::optional<T>(const QJsonValue &)>;
+
+    // Data that is present but does not convert (a record missing a required
+    // key, say) makes the reply a failure, "9999", rather than a partial record.
+    static Result fromJson(const QJsonObject &json, const Converter &converter = &JsonConvert<T>::from)
+    {
+        Result r;
+        r.code = json.value(QLatin1String("code")).toString();
+        const QJsonValue message = json.value(QLatin1String("message"));
+        r.message = message.isString() ? message.toString() : ResultText::unknown;
+        const QJsonValue data = json.value(QLatin1String("data"));
+        if (!data.isUndefined() && !data.isNull()) {
+            r.data = converter(data);
+            if (!r.data) {
+                r.code = ResultCode::busy;
+                r.message = ResultText::busy;
+            }
+        }
+        return r;
+    }
+
+    static Result failure(const QString &code, const QString &message) { return Result{code, message, std::nullopt}; }
+};
+
+// An envelope whose data is not used.
+using PlainResult = Result<QJsonValue>;
+
+// The reduction rules: every service method reduces its reply by exactly one.
+namespace Reduce {
+
+// List rule: the converted list whatever the code; empty without data.
+template<class T>
+QList<T> list(const QJsonObject &reply)
+{
+    return Result<QList<T>>::fromJson(reply).data.value_or(QList<T>{});
+}
+
+// Record rule: the record on "0000", else nothing.
+template<class T>
+std::optional<T> record(const QJsonObject &reply)
+{
+    auto r = Result<T>::fromJson(reply);
+    return r.isOk() ? std::move(r.data) : std::nullopt;
+}
+
+// Text rule: the data text on "0000", else empty.
+inline QString text(const QJsonObject &reply)
+{
+    const auto r = Result<QString>::fromJson(reply);
+    return r.isOk() ? r.data.value_or(QString()) : QString();
+}
+
+// Count rule: the data number on "0000", else 0.
+inline qint64 count(const QJsonObject &reply)
+{
+    const auto r = Result<qint64>::fromJson(reply);
+    return r.isOk() ? r.data.value_or(0) : 0;
+}
+
+// Flag rule: the data flag on "0000", else false.
+inline bool flag(const QJsonObject &reply)
+{
+    const auto r = Result<bool>::fromJson(reply);
+    return r.isOk() && r.data.value_or(false);
+}
+
+// Success rule: true exactly on "0000"; the data is ignored.
+inline bool success(const QJsonObject &reply)
+{
+    return reply.value(QLatin1String("code")).toString() == ResultCode::ok;
+}
+
+// Envelope rule: the whole Result for callers that test the code and show the message.
+template<class T = QJsonValue>
+Result<T> envelope(const QJsonObject &reply)
+{
+    return Result<T>::fromJson(reply);
+}
+
+// Data rule: the converted data whatever the code.
+template<class T>
+std::optional<T> data(const QJsonObject &reply)
+{
+    return Result<T>::fromJson(reply).data;
+}
+
+} // namespace Reduce

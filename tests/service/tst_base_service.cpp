@@ -1,0 +1,395 @@
+#include "controller/controller_registry.h"
+#include "fake_clock.h"
+#include "fake_service.h"
+#include "service/base_service.h"
+#include "test_env.h"
+#include "utils/common_util.h"
+
+#include <QJsonArray>
+#include <QTcpServer>
+#include <QTest>
+
+// Stands in for the home controller: the frame reaches it by type name.
+class HomeController : public Controller
+{
+    Q_OBJECT
+public:
+    int logouts = 0;
+    Q_INVOKABLE void logout() { ++logouts; }
+};
+
+namespace {
+
+Photog samplePhotog()
+{
+    Photog p;
+    p.id = 42;
+    p.sessionToken = QStringLiteral("tok-42");
+    p.mobileNum = QStringLiteral("13800138000");
+    p.nickname = QStringLiteral("n");
+    p.wallet.photogId = 42;
+    return p;
+}
+
+using Json = std::shared_ptr<std::optional<QJsonObject>>;
+
+} // namespace
+
+class TestBaseService : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<FakeService> service;
+    std::unique_ptr<FakeClock> clock;
+
+    // Each time another attempt reaches the service, lets the client settle and
+    // then moves the clock past the time-out, until the call ends.
+    bool finishWithTimeouts(const Json &result)
+    {
+        qsizetype handled = 0;
+        return spinUntil([&] {
+            if (service->requests().size() > handled) {
+                handled = service->requests().size();
+                spinUntil([] { return false; }, 50);
+                clock->advance(HttpClient::kTimeout + std::chrono::milliseconds(1));
+            }
+            return result->has_value();
+        });
+    }
+
+    QString code(const Json &r) const { return (*r)->value(QStringLiteral("code")).toString(); }
+
+private slots:
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        service = std::make_unique<FakeService>();
+        QVERIFY(service->start());
+        env->useService(*service);
+        env->writeVersionKeys(QStringLiteral("321"));
+        clock = std::make_unique<FakeClock>();
+        clock->install();
+    }
+    void cleanup()
+    {
+        clock.reset();
+        service.reset();
+        env.reset();
+    }
+
+    void headersBeforeAndAfterSignIn()
+    {
+        service->on("GET", QStringLiteral("/x"), FakeService::ok());
+        await(BaseService::getData(QStringLiteral("/x")));
+        QVERIFY(CommonUtil::storeLocalPhotog(samplePhotog()));
+        await(BaseService::getData(QStringLiteral("/x")));
+
+        const auto reqs = service->requests(QStringLiteral("/x"));
+        QCOMPARE(reqs.size(), 2);
+        const QList<QByteArray> names{"version", "platform", "gid", "sessiontoken"};
+        for (const auto &r : reqs) {
+            // The four headers are present, in this order.
+            QList<QByteArray> seen;
+            for (const auto &[k, v] : r.headers) {
+                if (names.contains(k.toLower()))
+                    seen << k.toLower();
+            }
+            QCOMPARE(seen, names);
+            QCOMPARE(r.header("version"), QByteArray("321"));
+            QCOMPARE(r.header("platform"), QByteArray("windows"));
+        }
+        QCOMPARE(reqs[0].header("gid"), QByteArray());
+        QCOMPARE(reqs[0].header("sessiontoken"), QByteArray());
+        QCOMPARE(reqs[1].header("gid"), QByteArray("42"));
+        QCOMPARE(reqs[1].header("sessiontoken"), QByteArray("tok-42"));
+    }
+
+    void queryValuesGoOutAsText()
+    {
+        service->on("GET", QStringLiteral("/q"), FakeService::ok());
+        await(BaseService::getData(QStringLiteral("/q"),
+                                   {{QStringLiteral("offset"), 0},
+                                    {QStringLiteral("limit"), 20},
+                                    {QStringLiteral("on"), true},
+                                    {QStringLiteral("keyword"), QStringLiteral("a+b&c=d 婚纱")}}));
+        const auto r = service->requests(QStringLiteral("/q")).value(0);
+        QCOMPARE(r.queryValue(QStringLiteral("offset")), QStringLiteral("0"));
+        QCOMPARE(r.queryValue(QStringLiteral("limit")), QStringLiteral("20"));
+        QCOMPARE(r.queryValue(QStringLiteral("on")), QStringLiteral("true"));
+        QCOMPARE(r.queryValue(QStringLiteral("keyword")), QStringLiteral("a+b&c=d 婚纱"));
+        QCOMPARE(r.query.queryItems().size(), 4);
+    }
+
+    void postSendsJsonBody()
+    {
+        service->on("POST", QStringLiteral("/p"), FakeService::ok(7));
+        const QJsonObject reply =
+            await(BaseService::postData(QStringLiteral("/p"), {{QStringLiteral("ids"), QStringLiteral("1,2")}}));
+        QCOMPARE(reply.value(QStringLiteral("data")).toInt(), 7);
+        const auto r = service->requests(QStringLiteral("/p")).value(0);
+        QCOMPARE(r.method, QByteArray("POST"));
+        QVERIFY(r.header("Content-Type").startsWith("application/json"));
+        QCOMPARE(r.json().value(QStringLiteral("ids")).toString(), QStringLiteral("1,2"));
+    }
+
+    // A first attempt without an answer, then what the second attempt gets.
+    void getResendsOnceAfterTimeout_data()
+    {
+        QTest::addColumn<FakeService::Reply>("second");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<int>("attempts");
+        QTest::newRow("then 500") << FakeService::status(500) << QStringLiteral("9999") << 2;
+        QTest::newRow("then silence") << FakeService::silence() << QStringLiteral("-1") << 2;
+        QTest::newRow("then 504") << FakeService::status(504) << QStringLiteral("-1") << 2;
+        QTest::newRow("then ok") << FakeService::ok() << QStringLiteral("0000") << 2;
+    }
+    void getResendsOnceAfterTimeout()
+    {
+        QFETCH(FakeService::Reply, second);
+        QFETCH(QString, code);
+        QFETCH(int, attempts);
+        service->once("GET", QStringLiteral("/t"), FakeService::silence());
+        service->on("GET", QStringLiteral("/t"), second);
+        const Json result = launch(BaseService::getData(QStringLiteral("/t")));
+        QVERIFY(finishWithTimeouts(result));
+        QCOMPARE(this->code(result), code);
+        if (code == QLatin1String("-1"))
+            QCOMPARE((*result)->value(QStringLiteral("message")).toString(), QStringLiteral("网络不佳"));
+        QCOMPARE(service->count(QStringLiteral("/t")), attempts);
+    }
+
+    void statusesOtherThan200Fail_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("attempts");
+        QTest::newRow("201") << 201 << 1;
+        QTest::newRow("401") << 401 << 1;
+        QTest::newRow("404") << 404 << 1;
+        QTest::newRow("500") << 500 << 1;
+        QTest::newRow("408 twice") << 408 << 2;
+        QTest::newRow("599 twice") << 599 << 2;
+    }
+    void statusesOtherThan200Fail()
+    {
+        QFETCH(int, status);
+        QFETCH(int, attempts);
+        service->on("GET", QStringLiteral("/s"),
+                    FakeService::status(status, R"({"code":"0000","message":"fine","data":1})"));
+        const QJsonObject reply = await(BaseService::getData(QStringLiteral("/s")));
+        QCOMPARE(reply.value(QStringLiteral("code")).toString(), attempts == 1 ? QStringLiteral("9999") : QStringLiteral("-1"));
+        QVERIFY(!reply.contains(QStringLiteral("data")));
+        QCOMPARE(service->count(QStringLiteral("/s")), attempts);
+    }
+
+    void unreadableBodyIsBusy_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("not json") << QByteArray("<html>");
+        QTest::newRow("array") << QByteArray("[1,2]");
+        QTest::newRow("no code") << QByteArray(R"({"message":"x"})");
+        QTest::newRow("numeric code") << QByteArray(R"({"code":0})");
+    }
+    void unreadableBodyIsBusy()
+    {
+        QFETCH(QByteArray, body);
+        service->on("GET", QStringLiteral("/b"), FakeService::status(200, body));
+        const QJsonObject reply = await(BaseService::getData(QStringLiteral("/b")));
+        QCOMPARE(reply.value(QStringLiteral("code")).toString(), QStringLiteral("9999"));
+        QCOMPARE(reply.value(QStringLiteral("message")).toString(), QStringLiteral("系统繁忙"));
+    }
+
+    void invalidSignInReachesHomeController()
+    {
+        const QJsonObject body{{QStringLiteral("code"), QStringLiteral("0001")}, {QStringLiteral("message"), QStringLiteral("登录失效")}};
+        service->on("GET", QStringLiteral("/me"), FakeService::json(body));
+
+        // Without a home controller only the caller sees it.
+        QCOMPARE(await(BaseService::getData(QStringLiteral("/me"))), body);
+
+        auto *home = ControllerRegistry::instance().put(std::make_unique<HomeController>());
+        QCOMPARE(await(BaseService::getData(QStringLiteral("/me"))), body);
+        QVERIFY(spinUntil([&] { return home->logouts == 1; }));
+    }
+
+    void postIsNotResentOnceSent()
+    {
+        service->on("POST", QStringLiteral("/pay"), FakeService::silence());
+        const Json result = launch(BaseService::postData(QStringLiteral("/pay"), {{QStringLiteral("fen"), 100}}));
+        QVERIFY(finishWithTimeouts(result));
+        QCOMPARE(code(result), QStringLiteral("-1"));
+        QCOMPARE(service->count(QStringLiteral("/pay")), 1);
+    }
+
+    void postIsResentOn408()
+    {
+        service->once("POST", QStringLiteral("/p"), FakeService::status(408));
+        service->on("POST", QStringLiteral("/p"), FakeService::ok());
+        QCOMPARE(await(BaseService::postData(QStringLiteral("/p"))).value(QStringLiteral("code")).toString(),
+                 QStringLiteral("0000"));
+        QCOMPARE(service->count(QStringLiteral("/p")), 2);
+    }
+
+    void refusedConnectionIsTriedTwice_data()
+    {
+        QTest::addColumn<QByteArray>("verb");
+        QTest::newRow("GET") << QByteArray("GET");
+        QTest::newRow("POST") << QByteArray("POST");
+    }
+    void refusedConnectionIsTriedTwice()
+    {
+        QFETCH(QByteArray, verb);
+        // A port with nobody listening.
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        const quint16 port = probe.serverPort();
+        probe.close();
+        AppSettings s = AppSettings::instance();
+        s.apiBaseUrl = QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port));
+        AppSettings::setInstance(s);
+
+        const QJsonObject reply = await(verb == "GET" ? BaseService::getData(QStringLiteral("/x"))
+                                                      : BaseService::postData(QStringLiteral("/x")));
+        QCOMPARE(reply.value(QStringLiteral("code")).toString(), QStringLiteral("-1"));
+    }
+
+    void redirectsStayWithinTheOrigin()
+    {
+        const QByteArray here = service->origin().toLatin1();
+        auto redirect = [](const QByteArray &to) {
+            FakeService::Reply r = FakeService::status(302);
+            r.headers.append({"Location", to});
+            return r;
+        };
+        service->on("GET", QStringLiteral("/r1"), redirect(here + "/r2"));
+        service->on("GET", QStringLiteral("/r2"), FakeService::ok(QStringLiteral("arrived")));
+        QCOMPARE(await(BaseService::getData(QStringLiteral("/r1"))).value(QStringLiteral("data")).toString(),
+                 QStringLiteral("arrived"));
+
+        FakeService other;
+        QVERIFY(other.start());
+        other.on("GET", QStringLiteral("/steal"), FakeService::ok());
+        service->on("GET", QStringLiteral("/away"), redirect(other.origin().toLatin1() + "/steal"));
+        QCOMPARE(await(BaseService::getData(QStringLiteral("/away"))).value(QStringLiteral("code")).toString(),
+                 QStringLiteral("9999"));
+        QCOMPARE(other.count(QStringLiteral("/steal")), 0);
+
+        // Six hops are one too many.
+        for (int i = 0; i < 6; ++i)
+            service->on("GET", QStringLiteral("/hop%1").arg(i), redirect(here + "/hop" + QByteArray::number(i + 1)));
+        service->on("GET", QStringLiteral("/hop6"), FakeService::ok());
+        QCOMPARE(await(BaseService::getData(QStringLiteral("/hop0"))).value(QStringLiteral("code")).toString(),
+                 QStringLiteral("9999"));
+        QCOMPARE(service->count(QStringLiteral("/hop6")), 0);
+    }
+
+    void callerGoneWhileWaiting()
+    {
+        // A caller that drops the result when it is destroyed mid-request.
+        struct Caller : QObject
+        {
+            QString seen;
+            static QCoro::Task<> run(QPointer<Caller> self)
+            {
+                const QJsonObject reply = co_await BaseService::getData(QStringLiteral("/slow"));
+                if (!self)
+                    co_return;
+                self->seen = reply.value(QStringLiteral("code")).toString();
+            }
+        };
+        service->on("GET", QStringLiteral("/slow"), FakeService::held(FakeService::ok()));
+        auto *caller = new Caller;
+        Caller::run(caller);
+        QVERIFY(service->waitForRequests(QStringLiteral("/slow"), 1));
+        delete caller;
+        QVERIFY(service->release(QStringLiteral("/slow")));
+        QVERIFY(spinUntil([] { return false; }, 50) == false); // let the reply land on nobody
+    }
+};
+
+class TestResult : public QObject
+{
+    Q_OBJECT
+    struct Rec
+    {
+        qint64 id = 0;
+        static std::optional<Rec> fromJson(const QJsonObject &o)
+        {
+            JsonReader r(o);
+            Rec x;
+            x.id = r.reqInt(QStringLiteral("id"));
+            return r.finish(std::move(x));
+        }
+    };
+    static QJsonObject reply(const QString &code, const QJsonValue &data = QJsonValue::Undefined)
+    {
+        QJsonObject o{{QStringLiteral("code"), code}};
+        if (!data.isUndefined())
+            o.insert(QStringLiteral("data"), data);
+        return o;
+    }
+    static QJsonObject failure() { return BaseService::failure(QStringLiteral("9999"), QStringLiteral("系统繁忙")); }
+
+private slots:
+    void messageDefaultsToUnknown()
+    {
+        QCOMPARE(Reduce::envelope(reply(QStringLiteral("0000"))).message, QStringLiteral("未知错误"));
+        QJsonObject nullMessage = reply(QStringLiteral("0000"));
+        nullMessage.insert(QStringLiteral("message"), QJsonValue::Null);
+        QCOMPARE(Reduce::envelope(nullMessage).message, QStringLiteral("未知错误"));
+    }
+
+    void reductionTable()
+    {
+        const QJsonArray list{QJsonObject{{QStringLiteral("id"), 1}}, QJsonObject{{QStringLiteral("id"), 2}}};
+        // list rule: the code is not tested
+        QCOMPARE(Reduce::list<Rec>(reply(QStringLiteral("0000"), list)).size(), 2);
+        QCOMPARE(Reduce::list<Rec>(reply(QStringLiteral("0002"), list)).size(), 2);
+        QCOMPARE(Reduce::list<Rec>(failure()).size(), 0);
+        QCOMPARE(Reduce::list<Rec>(reply(QStringLiteral("0000"))).size(), 0);
+        // a bad entry fails the whole list, never half of it
+        QCOMPARE(Reduce::list<Rec>(reply(QStringLiteral("0000"), QJsonArray{list[0], QJsonObject{}})).size(), 0);
+        // record rule
+        QCOMPARE(Reduce::record<Rec>(reply(QStringLiteral("0000"), list[0]))->id, 1);
+        QVERIFY(!Reduce::record<Rec>(reply(QStringLiteral("0002"), list[0])));
+        QVERIFY(!Reduce::record<Rec>(reply(QStringLiteral("0000"), QJsonObject{{QStringLiteral("id"), QStringLiteral("x")}})));
+        QVERIFY(!Reduce::record<Rec>(failure()));
+        // text, count, flag
+        QCOMPARE(Reduce::text(reply(QStringLiteral("0000"), QStringLiteral("t"))), QStringLiteral("t"));
+        QCOMPARE(Reduce::text(reply(QStringLiteral("0002"), QStringLiteral("t"))), QString());
+        QCOMPARE(Reduce::text(reply(QStringLiteral("0000"))), QString());
+        QCOMPARE(Reduce::count(reply(QStringLiteral("0000"), 12)), 12);
+        QCOMPARE(Reduce::count(reply(QStringLiteral("0000"), QStringLiteral("12"))), 12);
+        QCOMPARE(Reduce::count(reply(QStringLiteral("0002"), 12)), 0);
+        QCOMPARE(Reduce::count(failure()), 0);
+        QCOMPARE(Reduce::flag(reply(QStringLiteral("0000"), true)), true);
+        QCOMPARE(Reduce::flag(reply(QStringLiteral("0000"))), false);
+        QCOMPARE(Reduce::flag(reply(QStringLiteral("0002"), true)), false);
+        // success ignores the data
+        QCOMPARE(Reduce::success(reply(QStringLiteral("0000"), false)), true);
+        QCOMPARE(Reduce::success(failure()), false);
+        // envelope keeps everything; data rule ignores the code
+        const auto env = Reduce::envelope<Rec>(reply(QStringLiteral("0003"), list[1]));
+        QCOMPARE(env.code, QStringLiteral("0003"));
+        QCOMPARE(env.data->id, 2);
+        QCOMPARE(Reduce::data<Rec>(reply(QStringLiteral("0003"), list[1]))->id, 2);
+        QVERIFY(!Reduce::data<Rec>(failure()));
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    int status = 0;
+    {
+        TestBaseService t;
+        status |= QTest::qExec(&t, argc, argv);
+    }
+    {
+        TestResult t;
+        status |= QTest::qExec(&t, argc, argv);
+    }
+    return status;
+}
+
+#include "tst_base_service.moc"

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/clock.h"
+
+#include <QList>
+#include <QPointer>
+
+// A clock that moves only when the test says so. Timers fire in time order
+// during advance(); everything runs on the caller's stack.
+class FakeClock final : public Clock
+{
+public:
+    explicit FakeClock(qint64 startMs = 1'700'000'000'000);
+    ~FakeClock() override;
+
+    qint64 nowMs() const override { return m_now; }
+    Timer *createTimer(QObject *parent = nullptr) override;
+
+    void setNow(qint64 ms) { m_now = ms; }
+    void setNow(const QDateTime &t) { m_now = t.toMSecsSinceEpoch(); }
+    // Moves time forward, firing every timer that falls due on the way.
+    void advance(std::chrono::milliseconds by);
+    [[nodiscard]] int activeTimers() const;
+
+    // Installs itself as the program's clock for its lifetime.
+    void install() { Clock::setInstance(this); }
+
+private:
+    friend class FakeTimer;
+    QList<QPointer<class FakeTimer>> m_timers;
+    qint64 m_now;
+};
+
+class FakeTimer final : public Timer
+{
+public:
+    FakeTimer(FakeClock *clock, QObject *parent);
+    void start(std::chrono::milliseconds interval) override;
+    void stop() override { m_active = false; }
+    bool isActive() const override { return m_active; }
+
+private:
+    friend class FakeClock;
+    FakeClock *m_clock;
+    qint64 m_interval = 0;
+    qint64 m_due = 0;
+    quint64 m_order = 0;
+    bool m_active = false;
+};

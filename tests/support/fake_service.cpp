@@ -1,0 +1,159 @@
+#include "fake_service.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QJsonDocument>
+
+namespace {
+QString routeKey(const QByteArray &method, const QString &path)
+{
+    return QString::fromLatin1(method) + QLatin1Char(' ') + path;
+}
+} // namespace
+
+QByteArray FakeService::Recorded::header(const QByteArray &name) const
+{
+    for (const auto &[k, v] : headers) {
+        if (k.compare(name, Qt::CaseInsensitive) == 0)
+            return v;
+    }
+    return {};
+}
+
+QJsonObject FakeService::Recorded::json() const
+{
+    return QJsonDocument::fromJson(body).object();
+}
+
+FakeService::FakeService(QObject *parent)
+    : QObject(parent)
+{
+    m_server.setHandler([this](const MiniHttp::Request &r, MiniHttp::Responder responder) {
+        handle(r, std::move(responder));
+    });
+}
+
+bool FakeService::start()
+{
+    return m_server.listen(QHostAddress::LocalHost, 0) != 0;
+}
+
+void FakeService::on(const QByteArray &method, const QString &path, const Reply &reply)
+{
+    m_standing.insert(routeKey(method, path), reply);
+}
+
+void FakeService::once(const QByteArray &method, const QString &path, const Reply &reply)
+{
+    m_queued[routeKey(method, path)].enqueue(reply);
+}
+
+FakeService::Reply FakeService::ok(const QJsonValue &data)
+{
+    return envelope(QStringLiteral("0000"), QStringLiteral("ok"), data);
+}
+
+FakeService::Reply FakeService::envelope(const QString &code, const QString &message, const QJsonValue &data)
+{
+    QJsonObject o{{QStringLiteral("code"), code}};
+    if (!message.isNull())
+        o.insert(QStringLiteral("message"), message);
+    if (!data.isUndefined())
+        o.insert(QStringLiteral("data"), data);
+    return json(o);
+}
+
+FakeService::Reply FakeService::json(const QJsonObject &object, int status)
+{
+    Reply r;
+    r.status = status;
+    r.body = QJsonDocument(object).toJson(QJsonDocument::Compact);
+    return r;
+}
+
+FakeService::Reply FakeService::status(int code, const QByteArray &body)
+{
+    Reply r;
+    r.status = code;
+    r.body = body;
+    return r;
+}
+
+FakeService::Reply FakeService::silence()
+{
+    Reply r;
+    r.noReply = true;
+    return r;
+}
+
+FakeService::Reply FakeService::held(Reply reply)
+{
+    reply.hold = true;
+    return reply;
+}
+
+QList<FakeService::Recorded> FakeService::requests(const QString &path) const
+{
+    QList<Recorded> out;
+    for (const Recorded &r : m_requests) {
+        if (r.path == path)
+            out.append(r);
+    }
+    return out;
+}
+
+bool FakeService::waitForRequests(int n, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (m_requests.size() < n && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    return m_requests.size() >= n;
+}
+
+bool FakeService::waitForRequests(const QString &path, int n, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (count(path) < n && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    return count(path) >= n;
+}
+
+bool FakeService::release(const QString &path)
+{
+    for (qsizetype i = 0; i < m_held.size(); ++i) {
+        if (!path.isEmpty() && m_held.at(i).path != path)
+            continue;
+        const Held h = m_held.takeAt(i);
+        h.responder.send({h.reply.status, h.reply.body, h.reply.contentType, h.reply.headers});
+        return true;
+    }
+    return false;
+}
+
+void FakeService::handle(const MiniHttp::Request &request, MiniHttp::Responder responder)
+{
+    Recorded rec{request.method, request.path, request.query, request.headers, request.body};
+    m_requests.append(rec);
+
+    std::optional<Reply> reply;
+    if (m_handler)
+        reply = m_handler(rec);
+    if (!reply) {
+        const QString key = routeKey(request.method, request.path);
+        auto queued = m_queued.find(key);
+        if (queued != m_queued.end() && !queued->isEmpty())
+            reply = queued->dequeue();
+        else if (m_standing.contains(key))
+            reply = m_standing.value(key);
+    }
+    if (!reply)
+        reply = status(404, "{}");
+
+    if (reply->noReply)
+        m_silent.append(responder);
+    else if (reply->hold)
+        m_held.append({request.path, *reply, responder});
+    else
+        responder.send({reply->status, reply->body, reply->contentType, reply->headers});
+    Q_EMIT requestArrived(request.path);
+}

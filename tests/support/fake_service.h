@@ -1,0 +1,105 @@
+#pragma once
+
+#include "mini_http_server.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QQueue>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// A scripted HTTP service on 127.0.0.1 (a free port) that the program's own
+// client code talks to. Each request is recorded; each reply is scripted per
+// method and path: a status and body, held until the test releases it, or no
+// reply at all.
+class FakeService : public QObject
+{
+    Q_OBJECT
+public:
+    struct Recorded
+    {
+        QByteArray method;
+        QString path;
+        QUrlQuery query;
+        QList<QPair<QByteArray, QByteArray>> headers;
+        QByteArray body;
+
+        [[nodiscard]] QByteArray header(const QByteArray &name) const;
+        [[nodiscard]] QJsonObject json() const; // the body as a JSON object
+        [[nodiscard]] QString queryValue(const QString &key) const
+        {
+            return query.queryItemValue(key, QUrl::FullyDecoded);
+        }
+    };
+
+    struct Reply
+    {
+        int status = 200;
+        QByteArray body;
+        QByteArray contentType = "application/json; charset=utf-8";
+        QList<QPair<QByteArray, QByteArray>> headers;
+        bool noReply = false; // accept the request and never answer
+        bool hold = false;    // answer only when the test calls release()
+    };
+
+    explicit FakeService(QObject *parent = nullptr);
+
+    // Listens on 127.0.0.1, port 0; false on failure.
+    bool start();
+    [[nodiscard]] QString origin() const { return m_server.origin(); }
+    [[nodiscard]] quint16 port() const { return m_server.port(); }
+
+    // The standing reply of a route (used whenever no queued reply is left).
+    void on(const QByteArray &method, const QString &path, const Reply &reply);
+    // A reply used once, before the standing one; queued in order.
+    void once(const QByteArray &method, const QString &path, const Reply &reply);
+    // A computed reply; tried before the scripted ones; nullopt falls through.
+    using Handler = std::function<std::optional<Reply>(const Recorded &)>;
+    void setHandler(Handler handler) { m_handler = std::move(handler); }
+
+    // The usual envelopes.
+    static Reply ok(const QJsonValue &data = QJsonValue(QJsonValue::Undefined));
+    static Reply envelope(const QString &code, const QString &message = {},
+                          const QJsonValue &data = QJsonValue(QJsonValue::Undefined));
+    static Reply json(const QJsonObject &object, int status = 200);
+    static Reply status(int code, const QByteArray &body = "{}");
+    static Reply silence(); // no reply at all
+    static Reply held(Reply reply);
+
+    [[nodiscard]] const QList<Recorded> &requests() const { return m_requests; }
+    [[nodiscard]] QList<Recorded> requests(const QString &path) const;
+    [[nodiscard]] int count(const QString &path) const { return int(requests(path).size()); }
+    void clearRequests() { m_requests.clear(); }
+
+    // Spins the event loop until `n` requests in all (or for `path`) arrived.
+    bool waitForRequests(int n, int timeoutMs = 5000);
+    bool waitForRequests(const QString &path, int n, int timeoutMs = 5000);
+
+    [[nodiscard]] int heldCount() const { return int(m_held.size()); }
+    // Sends the oldest held reply (of `path` when given); false if none.
+    bool release(const QString &path = {});
+
+signals:
+    void requestArrived(const QString &path);
+
+private:
+    void handle(const MiniHttp::Request &request, MiniHttp::Responder responder);
+
+    MiniHttp::Server m_server;
+    QHash<QString, Reply> m_standing;
+    QHash<QString, QQueue<Reply>> m_queued;
+    Handler m_handler;
+    QList<Recorded> m_requests;
+    struct Held
+    {
+        QString path;
+        Reply reply;
+        MiniHttp::Responder responder;
+    };
+    QList<Held> m_held;
+    QList<MiniHttp::Responder> m_silent; // kept so their sockets stay open
+};

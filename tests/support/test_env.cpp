@@ -1,0 +1,58 @@
+#include "test_env.h"
+
+#include "controller/controller_registry.h"
+#include "fake_service.h"
+#include "platform/kv_store.h"
+#include "platform/token_protector.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QProcessEnvironment>
+
+TestEnv::TestEnv()
+{
+    qputenv("QYC_CONFIG_DIR", m_dir.path().toUtf8());
+    KvStore::instance().open(m_dir.filePath(QStringLiteral("store.json")));
+    TokenProtector::instance().setKeyFile(m_dir.filePath(QStringLiteral("secret.key")));
+    AppSettings s = AppSettings::load(QString(), QProcessEnvironment());
+    AppSettings::setInstance(s);
+}
+
+TestEnv::~TestEnv()
+{
+    ControllerRegistry::instance().clear();
+    // Let deleteLater run for what the registry dropped.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    KvStore::instance().open(QString());
+}
+
+void TestEnv::useService(const FakeService &service)
+{
+    AppSettings s = AppSettings::instance();
+    s.apiBaseUrl = QUrl(service.origin());
+    s.cdnBaseUrl = QUrl(service.origin());
+    s.uploadUrl = QUrl(service.origin() + QStringLiteral("/upload"));
+    AppSettings::setInstance(s);
+}
+
+void TestEnv::setSettings(const AppSettings &settings)
+{
+    AppSettings::setInstance(settings);
+}
+
+void TestEnv::writeVersionKeys(const QString &version)
+{
+    KvStore::instance().setValue(QStringLiteral("version"), version);
+    KvStore::instance().setValue(QStringLiteral("platform"), QStringLiteral("windows"));
+}
+
+bool spinUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+    }
+    return true;
+}

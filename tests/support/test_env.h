@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/app_settings.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class FakeService;
+
+// A private configuration folder and store for one test, with the program's
+// settings pointing at a fake service. Restores a clean registry and bus state
+// it touched when it goes away.
+class TestEnv
+{
+public:
+    TestEnv();
+    ~TestEnv();
+
+    [[nodiscard]] QString configDir() const { return m_dir.path(); }
+    [[nodiscard]] QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    // Points the program's REST origin (and optionally others) at `service`.
+    void useService(const FakeService &service);
+    void setSettings(const AppSettings &settings);
+
+    // Writes "version" and "platform" as start-up does.
+    void writeVersionKeys(const QString &version = QStringLiteral("100"));
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Runs a task to completion on a nested loop (tests only).
+template<class T>
+T await(QCoro::Task<T> &&task)
+{
+    return QCoro::waitFor(std::move(task));
+}
+
+namespace detail {
+template<class T>
+QCoro::Task<> collectInto(QCoro::Task<T> task, std::shared_ptr<std::optional<T>> out)
+{
+    *out = co_await std::move(task);
+}
+} // namespace detail
+
+// Starts a task and returns where its result will appear, so the test can keep
+// driving the loop (and a fake clock) while it runs.
+template<class T>
+std::shared_ptr<std::optional<T>> launch(QCoro::Task<T> &&task)
+{
+    auto out = std::make_shared<std::optional<T>>();
+    detail::collectInto(std::move(task), out);
+    return out;
+}
+
+// Turns the event loop until `done()` holds or `timeoutMs` of real time pass.
+bool spinUntil(const std::function<bool()> &done, int timeoutMs = 5000);

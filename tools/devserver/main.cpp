@@ -1,0 +1,34 @@
+#include "dev_server.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+#include <cstdio>
+
+// The local stand-in of the service. Prints its origin as the first line of
+// standard output, then serves until stopped.
+int main(int argc, char *argv[])
+{
+    // Gui for drawing the sample pictures; offscreen so it needs no display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Local stand-in of the qingyouce service"));
+    parser.addHelpOption();
+    const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1 (0 picks one)."),
+                                        QStringLiteral("N"), QStringLiteral("8765"));
+    parser.addOption(portOption);
+    parser.process(app);
+
+    DevServer server;
+    const quint16 port = server.listen(parser.value(portOption).toUShort());
+    if (port == 0) {
+        std::fprintf(stderr, "devserver: cannot listen on 127.0.0.1:%s\n", qPrintable(parser.value(portOption)));
+        return 1;
+    }
+    std::printf("%s\n", qPrintable(server.origin()));
+    std::fflush(stdout);
+    return app.exec();
+}

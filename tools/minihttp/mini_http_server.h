@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QPointer>
+#include <QString>
+#include <QTcpServer>
+#include <QUrlQuery>
+
+#include <functional>
+
+class QTcpSocket;
+
+// A small HTTP/1.1 server for the tests' fake service and the local stand-in
+// service: keep-alive, Content-Length and chunked bodies, replies written now
+// or later. A late reply to a client that has gone is dropped, never written
+// to a dead socket.
+namespace MiniHttp {
+
+struct Request
+{
+    QByteArray method;
+    QString path; // decoded, without the query
+    QUrlQuery query;
+    QList<QPair<QByteArray, QByteArray>> headers; // as received, in order
+    QByteArray body;
+
+    // Case-insensitive header lookup; empty when absent.
+    [[nodiscard]] QByteArray header(const QByteArray &name) const;
+};
+
+struct Response
+{
+    int status = 200;
+    QByteArray body;
+    QByteArray contentType = "application/json; charset=utf-8";
+    QList<QPair<QByteArray, QByteArray>> headers = {};
+};
+
+// The way to answer one request, now or later; copies share the request.
+class Responder
+{
+public:
+    Responder() = default;
+    Responder(QTcpSocket *socket, quint64 serial);
+    void send(const Response &response) const;
+    [[nodiscard]] bool isConnected() const;
+
+private:
+    QPointer<QTcpSocket> m_socket;
+    quint64 m_serial = 0;
+};
+
+namespace detail {
+// Parse state of one connection, a child of its socket.
+class Connection : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    QByteArray buffer;
+    quint64 nextSerial = 1; // serial of the next request read
+    quint64 answered = 0;   // serial of the last request answered
+    bool keepAlive = true;
+};
+} // namespace detail
+
+// One part of a multipart/form-data body.
+struct FormPart
+{
+    QByteArray name;
+    QByteArray fileName;
+    QByteArray contentType;
+    QByteArray data;
+};
+QList<FormPart> parseMultipart(const Request &request);
+
+class Server : public QObject
+{
+    Q_OBJECT
+public:
+    using Handler = std::function<void(const Request &, Responder)>;
+
+    explicit Server(QObject *parent = nullptr);
+    ~Server() override;
+
+    // Port 0 picks a free port; returns the port, 0 on failure.
+    quint16 listen(const QHostAddress &address = QHostAddress::LocalHost, quint16 port = 0);
+    [[nodiscard]] quint16 port() const;
+    [[nodiscard]] QString origin() const; // "http://127.0.0.1:<port>"
+
+    void setHandler(Handler handler) { m_handler = std::move(handler); }
+
+    // Bodies larger than this are refused with 413.
+    void setMaxBodySize(qint64 bytes) { m_maxBody = bytes; }
+
+private:
+    void onNewConnection();
+    void onReadyRead(QTcpSocket *socket);
+
+    QTcpServer m_server;
+    Handler m_handler;
+    qint64 m_maxBody = 512LL * 1024 * 1024;
+};
+
+} // namespace MiniHttp

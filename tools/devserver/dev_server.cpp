@@ -48,9 +48,21 @@ DevServer::DevServer()
         r(*this);
 }
 
+namespace {
+QString g_origin;
+}
+
+QString DevServer::currentOrigin()
+{
+    return g_origin;
+}
+
 quint16 DevServer::listen(quint16 port)
 {
-    return m_server.listen(QHostAddress::LocalHost, port);
+    const quint16 bound = m_server.listen(QHostAddress::LocalHost, port);
+    if (bound)
+        g_origin = m_server.origin();
+    return bound;
 }
 
 void DevServer::route(const QByteArray &method, const QString &path, Handler handler)

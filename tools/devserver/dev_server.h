@@ -38,6 +38,9 @@ public:
 
     quint16 listen(quint16 port);
     [[nodiscard]] QString origin() const { return m_server.origin(); }
+    // The origin of the running server ("http://127.0.0.1:N"), for absolute
+    // addresses in sample data; pictures live under origin + "/img/".
+    static QString currentOrigin();
 
     // A REST route that needs a signed-in photographer ("gid" and "sessiontoken").
     void route(const QByteArray &method, const QString &path, Handler handler);

@@ -1,3 +1,4 @@
+#include "app/startup_probe.h"
 #include "platform/app_paths.h"
 #include "platform/app_settings.h"
 #include "platform/kv_store.h"
@@ -23,6 +24,7 @@ int main(int argc, char *argv[])
     QLabel window(QStringLiteral("青柚册"));
     window.setWindowTitle(QStringLiteral("青柚册"));
     window.resize(1280, 720);
+    StartupProbe::attach(&window);
     window.show();
     return app.exec();
 }

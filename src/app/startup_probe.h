@@ -1,0 +1,10 @@
+#pragma once
+
+class QWidget;
+
+// Start-up measurement for bench/startup.sh: with QYC_STARTUP_PROBE set, the
+// program prints the wall-clock time of its first painted frame and, after a
+// second of idling, its resident memory, then quits. Without it, nothing.
+namespace StartupProbe {
+void attach(QWidget *window);
+}

@@ -1,0 +1,66 @@
+#include "dev_server_process.h"
+
+#include "model/photog.h"
+#include "service/base_service.h"
+#include "test_env.h"
+#include "utils/common_util.h"
+
+#include <QRegularExpression>
+
+DevServerProcess::~DevServerProcess()
+{
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.kill();
+        m_process.waitForFinished(2000);
+    }
+}
+
+bool DevServerProcess::start()
+{
+    const QString program = qEnvironmentVariable("QYC_DEVSERVER");
+    if (program.isEmpty())
+        return false;
+    m_process.start(program, {QStringLiteral("--port"), QStringLiteral("0")});
+    if (!m_process.waitForStarted(5000))
+        return false;
+    const bool ok = spinUntil([this] { return m_process.canReadLine(); }, 10000);
+    if (!ok)
+        return false;
+    m_origin = QString::fromUtf8(m_process.readLine()).trimmed();
+    return m_origin.startsWith(QLatin1String("http://127.0.0.1:"));
+}
+
+std::optional<QString> DevServerProcess::codeFor(const QString &mobile, int timeoutMs)
+{
+    const QRegularExpression re(QStringLiteral("code for %1: (\\d+)").arg(QRegularExpression::escape(mobile)));
+    std::optional<QString> code;
+    spinUntil(
+        [&] {
+            m_stderr += m_process.readAllStandardError();
+            QRegularExpressionMatchIterator it = re.globalMatch(QString::fromUtf8(m_stderr));
+            while (it.hasNext())
+                code = it.next().captured(1);
+            return code.has_value();
+        },
+        timeoutMs);
+    return code;
+}
+
+std::optional<QJsonObject> DevServerProcess::signIn(const QString &mobile)
+{
+    m_stderr.clear();
+    const QJsonObject asked = await(BaseService::postData(QStringLiteral("/login/code/get"),
+                                                          {{QStringLiteral("mobileNum"), mobile}}));
+    if (asked.value(QStringLiteral("code")).toString() != QLatin1String("0000"))
+        return std::nullopt;
+    const auto code = codeFor(mobile);
+    if (!code)
+        return std::nullopt;
+    const QJsonObject reply = await(BaseService::postData(
+        QStringLiteral("/login/code"), {{QStringLiteral("mobileNum"), mobile}, {QStringLiteral("code"), *code}}));
+    const QJsonObject data = reply.value(QStringLiteral("data")).toObject();
+    const auto photog = Photog::fromJson(data);
+    if (!photog || !CommonUtil::storeLocalPhotog(*photog))
+        return std::nullopt;
+    return data;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QProcess>
+#include <QString>
+
+#include <optional>
+
+// The local stand-in service started as a child process for a test.
+class DevServerProcess
+{
+public:
+    DevServerProcess() = default;
+    ~DevServerProcess();
+
+    // Starts tools/devserver on a free port; false if it did not come up.
+    bool start();
+    [[nodiscard]] QString origin() const { return m_origin; }
+
+    // The SMS code the devserver printed for `mobile` (waits for it to appear).
+    std::optional<QString> codeFor(const QString &mobile, int timeoutMs = 5000);
+
+    // Signs in through the REST API and stores the photographer as the
+    // program does, so later requests carry the session. The record as sent.
+    std::optional<QJsonObject> signIn(const QString &mobile = QStringLiteral("13800138000"));
+
+private:
+    QProcess m_process;
+    QString m_origin;
+    QByteArray m_stderr;
+};

@@ -1,12 +1,14 @@
+#include "app/main_window.h"
+#include "app/my_app.h"
 #include "app/startup_probe.h"
 #include "platform/app_paths.h"
-#include "platform/app_settings.h"
 #include "platform/kv_store.h"
+#include "platform/single_instance.h"
 #include "version.h"
+#include "widget/theme.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QLabel>
 
 int main(int argc, char *argv[])
 {
@@ -21,10 +23,17 @@ int main(int argc, char *argv[])
     store.setValue(QStringLiteral("versionName"), QStringLiteral(QYC_VERSION_NAME));
     store.setValue(QStringLiteral("platform"), QStringLiteral("windows"));
 
-    QLabel window(QStringLiteral("青柚册"));
-    window.setWindowTitle(QStringLiteral("青柚册"));
-    window.resize(1280, 720);
+    // A later start hands its arguments to the first and ends unseen.
+    SingleInstance guard(qEnvironmentVariable("QYC_INSTANCE_NAME", QString::fromLatin1(SingleInstance::kName)));
+    if (!guard.ensureSingle(QCoreApplication::arguments().mid(1)))
+        return 0;
+
+    Theme::apply(app);
+    MainWindow window;
+    QObject::connect(&guard, &SingleInstance::secondStart, &window, [&window] { window.restoreAndFocus(); });
+    MyApp frame(&window);
     StartupProbe::attach(&window);
-    window.show();
+    frame.start();
+    window.prepareAndShow();
     return app.exec();
 }

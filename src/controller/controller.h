@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QVariant>
 
 // Base of every controller: holds a view's state, starts in onInit/onReady,
 // stops its timers and leaves events in onClose, and tells its views to
@@ -25,6 +27,28 @@ public:
 
     [[nodiscard]] bool isClosed() const { return m_closed; }
 
+    // The view the controller serves ("the view context"): dialogs and info
+    // bars are shown over it, and results that arrive after it is gone are
+    // dropped.
+    void setContext(QObject *view) { m_context = view; }
+    [[nodiscard]] QObject *context() const { return m_context; }
+    // The view still exists and has not been taken off the screen.
+    [[nodiscard]] bool isMounted() const { return isShown(m_context); }
+
+    // The navigator marks what it takes off the screen with this property
+    // before the widgets are actually deleted.
+    static constexpr const char *kUnmountedProperty = "qycUnmounted";
+    [[nodiscard]] static bool isShown(const QObject *view)
+    {
+        if (!view)
+            return false;
+        for (const QObject *o = view; o; o = o->parent()) {
+            if (o->property(kUnmountedProperty).toBool())
+                return false;
+        }
+        return true;
+    }
+
     void update() { Q_EMIT changed(); }
 
 signals:
@@ -33,6 +57,7 @@ signals:
 private:
     friend class ControllerRegistry;
     bool m_closed = false;
+    QPointer<QObject> m_context;
 };
 
 // Tag of a controller that serves one record: "id-" + id.

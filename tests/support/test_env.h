@@ -49,7 +49,20 @@ QCoro::Task<> collectInto(QCoro::Task<T> task, std::shared_ptr<std::optional<T>>
 {
     *out = co_await std::move(task);
 }
+inline QCoro::Task<> markDone(QCoro::Task<> task, std::shared_ptr<std::optional<bool>> out)
+{
+    co_await std::move(task);
+    *out = true;
+}
 } // namespace detail
+
+// For a task without a result: the flag becomes set when it ends.
+inline std::shared_ptr<std::optional<bool>> launch(QCoro::Task<> &&task)
+{
+    auto out = std::make_shared<std::optional<bool>>();
+    detail::markDone(std::move(task), out);
+    return out;
+}
 
 // Starts a task and returns where its result will appear, so the test can keep
 // driving the loop (and a fake clock) while it runs.

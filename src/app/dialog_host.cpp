@@ -1,0 +1,66 @@
+#include "app/dialog_host.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+
+DialogHost::DialogHost(QWidget *content, const DialogOptions &options, QWidget *parent)
+    : QWidget(parent)
+    , m_content(content)
+    , m_options(options)
+{
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::StrongFocus);
+    content->setParent(this);
+    content->installEventFilter(this);
+    content->show();
+}
+
+void DialogHost::placeContent()
+{
+    if (!m_content)
+        return;
+    m_content->adjustSize();
+    QSize size = m_content->size().boundedTo(this->size());
+    if (m_options.centred || !m_placed) {
+        m_content->resize(size);
+        m_content->move((width() - size.width()) / 2, (height() - size.height()) / 2);
+        m_placed = true;
+    }
+}
+
+void DialogHost::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), m_options.barrier);
+}
+
+void DialogHost::mousePressEvent(QMouseEvent *event)
+{
+    // Reaches the host only outside the content.
+    if (m_options.barrierDismissible)
+        Q_EMIT dismissRequested();
+    event->accept();
+}
+
+void DialogHost::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && m_options.escapeCloses) {
+        Q_EMIT dismissRequested();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void DialogHost::resizeEvent(QResizeEvent *)
+{
+    placeContent();
+}
+
+bool DialogHost::eventFilter(QObject *watched, QEvent *event)
+{
+    // Content that changes its size is centred again.
+    if (watched == m_content && event->type() == QEvent::LayoutRequest && m_options.centred)
+        placeContent();
+    return QWidget::eventFilter(watched, event);
+}

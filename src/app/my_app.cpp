@@ -1,0 +1,80 @@
+#include "app/my_app.h"
+
+#include "app/main_window.h"
+#include "app/navigator.h"
+#include "controller/controller_registry.h"
+#include "controller/main_controller.h"
+#include "platform/clock.h"
+#include "platform/held_keys.h"
+#include "routes.h"
+#include "utils/view_util.h"
+
+#include <QPointer>
+
+MyApp::MyApp(MainWindow *window, QObject *parent)
+    : QObject(parent)
+    , m_window(window)
+{
+    m_window->setPreventClose(true);
+    // A registration from an earlier start stays: the flag survives rebuilds.
+    ControllerRegistry::instance().put(std::make_unique<MainController>());
+
+    connect(m_window, &MainWindow::maximizedChanged, this, [](bool maximized) {
+        if (auto *main = ControllerRegistry::instance().find<MainController>())
+            main->setMaximized(maximized);
+    });
+    connect(m_window, &MainWindow::closeRequested, this, [this] { onWindowClose(); });
+
+    HeldKeys &keys = HeldKeys::instance();
+    keys.install();
+    connect(&keys, &HeldKeys::pressed, this, &MyApp::onKeyPressed);
+
+    Routes::install(*m_window->navigator());
+}
+
+void MyApp::start()
+{
+    m_window->navigator()->go(QStringLiteral("/"));
+}
+
+void MyApp::onKeyPressed()
+{
+    HeldKeys &keys = HeldKeys::instance();
+    if (!keys.leftCtrlOrMeta())
+        return;
+    if (keys.isHeld(HeldKeys::Key::Q)) {
+        keys.releaseAll();
+        m_window->close(); // refused; leads to the confirmation
+    } else if (keys.isHeld(HeldKeys::Key::W)) {
+        keys.releaseAll();
+        QPointer<MainWindow> window(m_window);
+        Clock::instance().singleShot(std::chrono::milliseconds(kMinimiseDelayMs), m_window, [window] {
+            if (window)
+                window->minimizeWindow();
+        });
+    }
+}
+
+QCoro::Task<> MyApp::onWindowClose()
+{
+    if (!m_window->isPreventClose() || m_closing)
+        co_return;
+    auto &registry = ControllerRegistry::instance();
+    Controller *owner = registry.findByName("HomeController");
+    if (!owner)
+        owner = registry.findByName("LoginController");
+    if (!owner || !owner->isMounted())
+        co_return;
+    m_closing = true; // one confirmation at a time
+    QPointer<MyApp> self(this);
+    const bool confirmed = co_await ViewUtil::confirm(owner->context(), QStringLiteral("确定要退出青柚册吗？"),
+                                                      {.content = QStringLiteral("期待下次再见~"),
+                                                       .cancelText = QStringLiteral("点错了")});
+    if (!self)
+        co_return;
+    m_closing = false;
+    if (confirmed) {
+        m_window->setPreventClose(false);
+        m_window->close();
+    }
+}

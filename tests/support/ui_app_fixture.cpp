@@ -1,0 +1,40 @@
+#include "ui_app_fixture.h"
+
+#include "controller/controller_registry.h"
+#include "utils/common_util.h"
+
+#include <QCoreApplication>
+#include <QTest>
+
+AppFixture::AppFixture()
+{
+    clock.install();
+    window = std::make_unique<MainWindow>();
+    app = std::make_unique<MyApp>(window.get());
+}
+
+AppFixture::~AppFixture()
+{
+    app.reset();
+    window.reset();
+    ControllerRegistry::instance().clear();
+    settle();
+}
+
+void AppFixture::signIn()
+{
+    Photog p;
+    p.id = 1;
+    p.sessionToken = QStringLiteral("t");
+    p.mobileNum = QStringLiteral("13800138000");
+    p.wallet.photogId = 1;
+    CommonUtil::storeLocalPhotog(p);
+}
+
+void AppFixture::settle()
+{
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}

@@ -1,0 +1,184 @@
+#include "platform/image_loader.h"
+
+#include "platform/app_paths.h"
+#include "platform/once.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QImageReader>
+#include <QNetworkAccessManager>
+#include <QNetworkDiskCache>
+#include <QNetworkReply>
+#include <QStandardPaths>
+#include <QtConcurrent>
+
+#include <QCoroFuture>
+#include <QCoroNetworkReply>
+
+namespace {
+constexpr qint64 kDefaultBudget = 256LL * 1024 * 1024;
+constexpr qint64 kDiskCacheBytes = 512LL * 1024 * 1024;
+constexpr int kTransferTimeoutMs = 30000;
+constexpr qint64 kMaxDownload = 64LL * 1024 * 1024;
+
+QSize fitSize(QSize original, QSize target)
+{
+    if (!original.isValid() || target.width() <= 0)
+        return original;
+    if (target.height() <= 0) {
+        if (original.width() <= target.width())
+            return original;
+        const int h = std::max(1, int(qint64(original.height()) * target.width() / original.width()));
+        return {target.width(), h};
+    }
+    if (original.width() <= target.width() && original.height() <= target.height())
+        return original;
+    return original.scaled(target, Qt::KeepAspectRatio);
+}
+
+QImage readScaled(QImageReader &reader, QSize target)
+{
+    reader.setAutoTransform(true);
+    QSize original = reader.size();
+    // Orientation 5-8 swaps the sides of what the reader reports.
+    if (reader.transformation() & QImageIOHandler::TransformationRotate90)
+        original.transpose();
+    QSize scaled = fitSize(original, target);
+    if (reader.transformation() & QImageIOHandler::TransformationRotate90)
+        scaled.transpose();
+    if (scaled.isValid() && scaled != reader.size())
+        reader.setScaledSize(scaled);
+    return reader.read();
+}
+} // namespace
+
+struct ImageLoader::Pending
+{
+    Once<QImage> done;
+};
+
+ImageLoader &ImageLoader::instance()
+{
+    static ImageLoader *loader = new ImageLoader; // lives with the process
+    return *loader;
+}
+
+ImageLoader::ImageLoader()
+{
+    m_memory.setMaxCost(int(kDefaultBudget / 1024));
+}
+
+QNetworkAccessManager *ImageLoader::network()
+{
+    if (!m_network) {
+        m_network = new QNetworkAccessManager(this);
+        auto *disk = new QNetworkDiskCache(m_network);
+        const QString dir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+        disk->setCacheDirectory(QDir(dir.isEmpty() ? AppPaths::configDir() : dir).filePath(QStringLiteral("images")));
+        disk->setMaximumCacheSize(kDiskCacheBytes);
+        m_network->setCache(disk);
+        m_network->setTransferTimeout(kTransferTimeoutMs);
+    }
+    return m_network;
+}
+
+QString ImageLoader::key(const QString &source, QSize targetPx)
+{
+    return source + QLatin1Char('#') + QString::number(targetPx.width()) + QLatin1Char('x')
+           + QString::number(targetPx.height());
+}
+
+void ImageLoader::remember(const QString &k, const QImage &image)
+{
+    if (!image.isNull())
+        m_memory.insert(k, new QImage(image), int(std::max<qint64>(1, image.sizeInBytes() / 1024)));
+}
+
+QImage ImageLoader::cached(const QUrl &url, QSize targetPx) const
+{
+    const QImage *hit = m_memory.object(key(url.toString(), targetPx));
+    return hit ? *hit : QImage();
+}
+
+void ImageLoader::setMemoryBudget(qint64 bytes)
+{
+    m_memory.setMaxCost(int(std::max<qint64>(1, bytes / 1024)));
+}
+
+qint64 ImageLoader::memoryUsed() const
+{
+    return qint64(m_memory.totalCost()) * 1024;
+}
+
+void ImageLoader::clearMemory()
+{
+    m_memory.clear();
+}
+
+QImage ImageLoader::decode(const QByteArray &bytes, QSize targetPx)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    return readScaled(reader, targetPx);
+}
+
+QImage ImageLoader::decodeFile(const QString &path, QSize targetPx)
+{
+    QImageReader reader(path);
+    return readScaled(reader, targetPx);
+}
+
+QCoro::Task<QImage> ImageLoader::load(QUrl url, QSize targetPx)
+{
+    // Only web addresses: a picture address from the service never reaches a local file.
+    if (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))
+        co_return QImage();
+    const QString k = key(url.toString(), targetPx);
+    if (const QImage *hit = m_memory.object(k))
+        co_return *hit;
+    if (auto pending = m_pending.value(k))
+        co_return co_await pending->done;
+
+    auto pending = std::make_shared<Pending>();
+    m_pending.insert(k, pending);
+
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    QNetworkReply *reply = network()->get(request);
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> guard(reply, [](QNetworkReply *r) { r->deleteLater(); });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
+        if (received > kMaxDownload)
+            reply->abort();
+    });
+    co_await reply;
+
+    QImage image;
+    if (reply->error() == QNetworkReply::NoError) {
+        const QByteArray bytes = reply->readAll();
+        image = co_await QtConcurrent::run(&ImageLoader::decode, bytes, targetPx);
+    }
+    remember(k, image);
+    m_pending.remove(k);
+    pending->done.fire(image);
+    co_return image;
+}
+
+QCoro::Task<QImage> ImageLoader::loadFile(QString path, QSize targetPx)
+{
+    const QString k = key(QStringLiteral("file:") + path, targetPx);
+    if (const QImage *hit = m_memory.object(k))
+        co_return *hit;
+    if (auto pending = m_pending.value(k))
+        co_return co_await pending->done;
+    auto pending = std::make_shared<Pending>();
+    m_pending.insert(k, pending);
+    const QImage image = co_await QtConcurrent::run(&ImageLoader::decodeFile, path, targetPx);
+    remember(k, image);
+    m_pending.remove(k);
+    pending->done.fire(image);
+    co_return image;
+}

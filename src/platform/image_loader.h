@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QCache>
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QSize>
+#include <QUrl>
+
+#include <QCoroTask>
+
+#include <memory>
+
+class QNetworkAccessManager;
+
+// Pictures for the views: from the network (http/https, with a disk cache) or
+// from local files, decoded off the UI thread at the size they are shown and
+// kept in one memory cache with a byte budget. Concurrent requests for the
+// same picture and size share one download and one decode.
+class ImageLoader final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ImageLoader)
+public:
+    static ImageLoader &instance();
+
+    // The picture at `url` scaled to fit `targetPx` (device pixels; a zero
+    // height keeps the aspect ratio from the width). A null image on failure.
+    QCoro::Task<QImage> load(QUrl url, QSize targetPx);
+    // The same for a file on disk (EXIF orientation applied).
+    QCoro::Task<QImage> loadFile(QString path, QSize targetPx);
+
+    // What the memory cache holds for that request, if anything.
+    [[nodiscard]] QImage cached(const QUrl &url, QSize targetPx) const;
+
+    void setMemoryBudget(qint64 bytes);
+    [[nodiscard]] qint64 memoryUsed() const;
+    void clearMemory();
+
+    // Decodes `bytes` scaled to fit `targetPx` (runs on any thread).
+    static QImage decode(const QByteArray &bytes, QSize targetPx);
+    static QImage decodeFile(const QString &path, QSize targetPx);
+
+private:
+    ImageLoader();
+    QNetworkAccessManager *network();
+    static QString key(const QString &source, QSize targetPx);
+    void remember(const QString &key, const QImage &image);
+
+    QNetworkAccessManager *m_network = nullptr;
+    QCache<QString, QImage> m_memory; // cost in KiB
+    struct Pending;
+    QHash<QString, std::shared_ptr<Pending>> m_pending;
+};

@@ -1,0 +1,74 @@
+#include "fake_service.h"
+#include "platform/image_loader.h"
+#include "test_env.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+QByteArray jpeg(int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, "JPG", 80);
+    return bytes;
+}
+} // namespace
+
+class TestImageLoader : public QObject
+{
+    Q_OBJECT
+private slots:
+    void loadsScaledSharedAndCached()
+    {
+        TestEnv env;
+        FakeService cdn;
+        QVERIFY(cdn.start());
+        FakeService::Reply picture = FakeService::status(200, jpeg(400, 300));
+        picture.contentType = "image/jpeg";
+        cdn.on("GET", QStringLiteral("/a.jpg"), FakeService::held(picture));
+        ImageLoader &loader = ImageLoader::instance();
+        loader.clearMemory();
+        const QUrl url(cdn.origin() + QStringLiteral("/a.jpg"));
+
+        auto first = launch(loader.load(url, QSize(100, 0)));
+        auto second = launch(loader.load(url, QSize(100, 0)));
+        QVERIFY(cdn.waitForRequests(1));
+        QVERIFY(cdn.release());
+        QVERIFY(spinUntil([&] { return first->has_value() && second->has_value(); }));
+        QCOMPARE((*first)->size(), QSize(100, 75));
+        QCOMPARE((*second)->size(), QSize(100, 75));
+        QCOMPARE(cdn.count(QStringLiteral("/a.jpg")), 1); // one download for both
+        QCOMPARE(loader.cached(url, QSize(100, 0)).size(), QSize(100, 75));
+        QVERIFY(loader.memoryUsed() > 0);
+        // Never larger than the source.
+        cdn.on("GET", QStringLiteral("/a.jpg"), picture);
+        QCOMPARE(await(loader.load(url, QSize(1000, 0))).size(), QSize(400, 300));
+    }
+
+    void refusesWhatIsNotAPicture()
+    {
+        TestEnv env;
+        FakeService cdn;
+        QVERIFY(cdn.start());
+        cdn.on("GET", QStringLiteral("/broken.jpg"), FakeService::status(200, "not a picture"));
+        cdn.on("GET", QStringLiteral("/missing.jpg"), FakeService::status(404));
+        ImageLoader &loader = ImageLoader::instance();
+        QVERIFY(await(loader.load(QUrl(cdn.origin() + QStringLiteral("/broken.jpg")), QSize(50, 0))).isNull());
+        QVERIFY(await(loader.load(QUrl(cdn.origin() + QStringLiteral("/missing.jpg")), QSize(50, 0))).isNull());
+        // A picture address never reaches the local disk.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("p.jpg"));
+        QImage(10, 10, QImage::Format_RGB32).save(path);
+        QVERIFY(await(loader.load(QUrl::fromLocalFile(path), QSize(50, 0))).isNull());
+        QCOMPARE(await(loader.loadFile(path, QSize(5, 0))).size(), QSize(5, 5));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestImageLoader)
+#include "tst_image_loader.moc"

@@ -1,6 +1,7 @@
 #include "app/confirm_dialog.h"
 
 #include "page/widget/custom/buttons.h"
+#include "widget/theme.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,7 +20,7 @@ ConfirmDialog::ConfirmDialog(const QString &title, const ViewUtil::ConfirmOption
         // Letter spacing 0.9 and line height 1.5.
         text->setTextFormat(Qt::RichText);
         text->setText(QStringLiteral("<div style=\"line-height:150%;\">%1</div>").arg(options.content.toHtmlEscaped()));
-        QFont f = text->font();
+        QFont f = Theme::font(14);
         f.setLetterSpacing(QFont::AbsoluteSpacing, 0.9);
         text->setFont(f);
         text->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.8); background: transparent;"));
@@ -32,9 +33,7 @@ ConfirmDialog::ConfirmDialog(const QString &title, const ViewUtil::ConfirmOption
     cancel->setFixedHeight(40);
     confirm->setFixedHeight(38);
     for (QPushButton *b : {static_cast<QPushButton *>(cancel), static_cast<QPushButton *>(confirm)}) {
-        QFont f = b->font();
-        f.setPointSize(15);
-        b->setFont(f);
+        b->setFont(Theme::font(15));
         // Enter belongs to the dialog, not to whichever button has the focus.
         b->setFocusPolicy(Qt::NoFocus);
         b->setAutoDefault(false);

@@ -6,6 +6,7 @@
 #include "routes.h"
 #include "service/base_service.h"
 #include "ui_app_fixture.h"
+#include "ui_screenshot.h"
 #include "utils/common_util.h"
 #include "utils/view_util.h"
 
@@ -255,6 +256,19 @@ private slots:
     {
         QWidget w;
         QCOMPARE(ViewUtil::getPxRatio(&w), w.screen()->devicePixelRatio() + 0.3);
+    }
+
+    void screenshotOfTheShell()
+    {
+        AppFixture f;
+        f.app->start();
+        f.window->resize(1280, 720);
+        f.window->show();
+        ViewUtil::showInfoBar(f.nav().currentPage(), {.title = QStringLiteral("已保存"), .severity = ViewUtil::Severity::Success});
+        ViewUtil::showConfirmDialog(f.nav().currentPage(), {}, QStringLiteral("确定要退出青柚册吗？"),
+                                    {.content = QStringLiteral("期待下次再见~"), .cancelText = QStringLiteral("点错了")});
+        AppFixture::settle();
+        QVERIFY(!saveScreenshot(f.window.get(), QStringLiteral("shell")).isEmpty());
     }
 
     void closingAPageWhileItsDialogWaits()

@@ -30,7 +30,7 @@ QJsonObject photogJson()
                        {QStringLiteral("storageUsed"), 10},
                        {QStringLiteral("lastUpdateTime"), qint64(1700000000000)},
                        {QStringLiteral("createTime"), QStringLiteral("1600000000000")},
-                       {QStringLiteral("password"), QStringLiteral("pw")},
+                       {QStringLiteral("password"), QStringLiteral("plain-password-value")},
                        {QStringLiteral("wallet"), walletJson()}};
 }
 
@@ -112,7 +112,7 @@ private slots:
 
         const QByteArray raw = QJsonDocument(KvStore::instance().value(QStringLiteral("photog")).toObject()).toJson();
         QVERIFY(!raw.contains("password"));
-        QVERIFY(!raw.contains("pw"));
+        QVERIFY(!raw.contains("plain-password-value"));
         QVERIFY(!raw.contains("secret-token"));
         QVERIFY(!raw.contains("wx1"));
         QVERIFY(!raw.contains("ali@example.com"));

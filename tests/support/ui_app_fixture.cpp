@@ -2,12 +2,20 @@
 
 #include "controller/controller_registry.h"
 #include "utils/common_util.h"
+#include "widget/theme.h"
+
+#include <QApplication>
 
 #include <QCoreApplication>
 #include <QTest>
 
 AppFixture::AppFixture()
 {
+    static const bool themed = [] {
+        Theme::apply(*qApp);
+        return true;
+    }();
+    Q_UNUSED(themed);
     clock.install();
     window = std::make_unique<MainWindow>();
     app = std::make_unique<MyApp>(window.get());

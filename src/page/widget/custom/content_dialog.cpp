@@ -22,10 +22,7 @@ ContentDialog::ContentDialog(QWidget *parent)
     m_title->setWordWrap(true);
     m_title->setVisible(false);
     m_title->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-    QFont f = m_title->font();
-    f.setPointSizeF(15);
-    f.setBold(true);
-    m_title->setFont(f);
+    m_title->setFont(Theme::font(20, QFont::DemiBold));
     m_column->addWidget(m_title);
     outer->addLayout(m_column, 1);
     m_actions->setContentsMargins(24, 16, 24, 20);
@@ -40,11 +37,8 @@ void ContentDialog::setTitle(const QString &title, qreal pointSize)
 {
     m_title->setText(title);
     m_title->setVisible(!title.isEmpty());
-    if (pointSize > 0) {
-        QFont f = m_title->font();
-        f.setPointSizeF(pointSize);
-        m_title->setFont(f);
-    }
+    if (pointSize > 0)
+        m_title->setFont(Theme::font(int(pointSize), QFont::DemiBold));
 }
 
 void ContentDialog::setBody(QWidget *body)

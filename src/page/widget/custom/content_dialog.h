@@ -15,7 +15,8 @@ class ContentDialog : public QWidget
 public:
     explicit ContentDialog(QWidget *parent = nullptr);
 
-    void setTitle(const QString &title, qreal pointSize = 0);
+    // `pixelSize` 0 keeps the dialog's default title size.
+    void setTitle(const QString &title, qreal pixelSize = 0);
     void setBody(QWidget *body);
     // Adds a button to the action row (left to right).
     void addAction(QWidget *button);

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// Saves a picture of `w` as <name>.png: into docs/ when QYC_WRITE_DOCS is
+// set, otherwise into the build's screenshots folder (kept out of the repo).
+// Returns the path written, empty on failure.
+QString saveScreenshot(QWidget *w, const QString &name);

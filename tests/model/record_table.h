@@ -17,8 +17,7 @@ struct Reader
     std::function<bool(const QJsonObject &)> reads; // true when fromJson gave a record
 };
 
-template<class T>
-Reader readerOf()
+template<class T> Reader readerOf()
 {
     return {[](const QJsonObject &o) { return T::fromJson(o).has_value(); }};
 }

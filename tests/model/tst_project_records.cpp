@@ -41,8 +41,8 @@ private slots:
 
         const Reader log = readerOf<ProjectLog>();
         addRow("ProjectLog: detail missing", log, SampleJson::projectLog(), "detail", kRemoved, false);
-        addRow("ProjectLog: createTime as number", log, SampleJson::projectLog(), "createTime",
-               qint64(1718000000000), true);
+        addRow("ProjectLog: createTime as number", log, SampleJson::projectLog(), "createTime", qint64(1718000000000),
+               true);
 
         const Reader userProject = readerOf<UserProject>();
         const QJsonObject up = SampleJson::userProject();

@@ -25,24 +25,20 @@ inline QString describe(const QString &s)
 {
     return QStringLiteral("text:") + s;
 }
-template<class T>
-QString describe(const QList<T> &list)
+template<class T> QString describe(const QList<T> &list)
 {
     return QStringLiteral("list:%1").arg(list.size());
 }
-template<class T>
-QString describe(const std::optional<T> &value)
+template<class T> QString describe(const std::optional<T> &value)
 {
     return value ? QStringLiteral("some") : QStringLiteral("none");
 }
-template<class T>
-QString describe(const Result<T> &r)
+template<class T> QString describe(const Result<T> &r)
 {
     return r.code + (r.data ? QStringLiteral("+data") : QString());
 }
 
-template<class T>
-QCoro::Task<QString> describeTask(QCoro::Task<T> task)
+template<class T> QCoro::Task<QString> describeTask(QCoro::Task<T> task)
 {
     co_return describe(co_await std::move(task));
 }
@@ -106,10 +102,10 @@ Q_DECLARE_METATYPE(ServiceTable::Reduction)
 
 // The call as a plain (non-coroutine) lambda: g++ 12 cannot compile braced
 // lists inside an awaited expression, and the arguments may hold some.
-#define SERVICE_CALL(...)                                                                                             \
-    ServiceTable::Call                                                                                                \
-    {                                                                                                                 \
-        [] { return ServiceTable::describeTask(__VA_ARGS__); }                                                        \
+#define SERVICE_CALL(...)                                                                                              \
+    ServiceTable::Call                                                                                                 \
+    {                                                                                                                  \
+        [] { return ServiceTable::describeTask(__VA_ARGS__); }                                                         \
     }
 
 namespace ServiceTable {
@@ -161,7 +157,8 @@ inline bool sameParams(const FakeService::Recorded &r, const QJsonObject &params
     }
     for (auto it = params.begin(); it != params.end(); ++it) {
         if (r.queryValue(it.key()) != queryText(it.value())) {
-            *why = QStringLiteral("query %1: %2, expected %3").arg(it.key(), r.queryValue(it.key()), queryText(it.value()));
+            *why = QStringLiteral("query %1: %2, expected %3")
+                       .arg(it.key(), r.queryValue(it.key()), queryText(it.value()));
             return false;
         }
     }

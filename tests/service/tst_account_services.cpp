@@ -26,8 +26,8 @@ PhotogService::InfoUpdate nicknameOnly()
 
 PhotogService::InfoUpdate everything()
 {
-    return {QStringLiteral("小青"),        QStringLiteral("image/avatar/1.jpg"), QStringLiteral("杭州市"), 2,
-            QStringLiteral("人像摄影"),    QStringLiteral("0571-1234"),          QStringLiteral("image/wxqr/1.jpg")};
+    return {QStringLiteral("小青"),     QStringLiteral("image/avatar/1.jpg"), QStringLiteral("杭州市"),          2,
+            QStringLiteral("人像摄影"), QStringLiteral("0571-1234"),          QStringLiteral("image/wxqr/1.jpg")};
 }
 
 } // namespace
@@ -79,8 +79,8 @@ private slots:
                SERVICE_CALL(PhotogService::updateInfoSetting(true, false, QStringLiteral("image/card/1.jpg"))), "POST",
                "/photog/info/update", {{"showContactNum", 1}, {"showWxQrCode", 0}, {"infoCover", "image/card/1.jpg"}},
                true, "yes", Rule::flag());
-        addRow("getMiniCode", SERVICE_CALL(PhotogService::getMiniCode()), "POST", "/photog/mini/code",
-               {{"width", 375}}, kCodePicture, 5, Rule::data());
+        addRow("getMiniCode", SERVICE_CALL(PhotogService::getMiniCode()), "POST", "/photog/mini/code", {{"width", 375}},
+               kCodePicture, 5, Rule::data());
         addRow("getCodeToBind", SERVICE_CALL(PhotogService::getCodeToBind()), "GET", "/photog/account/bind/code",
                kNoParams, kCodePicture, 5, Rule::record());
         addRow("bindAlipayCount", SERVICE_CALL(PhotogService::bindAlipayCount("a@b.cn", "林小满")), "POST",
@@ -111,9 +111,10 @@ private slots:
                SampleJson::photogHome(), badTabs, Rule::record());
         addRow("save reservable", SERVICE_CALL(PhotogHomeService::save({{"reservable", 0}})), "POST",
                "/photog/home/save", {{"reservable", 0}}, SampleJson::photogHome(), badTabs, Rule::record());
-        addRow("save tabs", SERVICE_CALL(PhotogHomeService::save({{"tabs", PhotogHome::tabsText({HomeTab{"首页", 1}})}})),
-               "POST", "/photog/home/save", {{"tabs", "[{\"action\":1,\"title\":\"首页\"}]"}},
-               SampleJson::photogHome(), badTabs, Rule::record());
+        addRow("save tabs",
+               SERVICE_CALL(PhotogHomeService::save({{"tabs", PhotogHome::tabsText({HomeTab{"首页", 1}})}})), "POST",
+               "/photog/home/save", {{"tabs", "[{\"action\":1,\"title\":\"首页\"}]"}}, SampleJson::photogHome(),
+               badTabs, Rule::record());
     }
     void photogHomeService() { checkRow(*service); }
 
@@ -122,17 +123,17 @@ private slots:
         addColumns();
         QJsonObject numericTarget = SampleJson::noti();
         numericTarget.insert(QStringLiteral("targetId"), 7);
-        addRow("NotificationService.getList", SERVICE_CALL(NotificationService::getList()), "GET",
-               "/notification/list", kNoParams, QJsonArray{SampleJson::noti(900), SampleJson::noti(901)},
-               QJsonArray{numericTarget}, Rule::list(2));
+        addRow("NotificationService.getList", SERVICE_CALL(NotificationService::getList()), "GET", "/notification/list",
+               kNoParams, QJsonArray{SampleJson::noti(900), SampleJson::noti(901)}, QJsonArray{numericTarget},
+               Rule::list(2));
         QJsonObject noCover = SampleJson::festivity();
         noCover.remove(QStringLiteral("cover"));
-        addRow("FestivityService.getCurrent", SERVICE_CALL(FestivityService::getCurrent()), "GET",
-               "/festivity/current", kNoParams, SampleJson::festivity(), noCover, Rule::record());
+        addRow("FestivityService.getCurrent", SERVICE_CALL(FestivityService::getCurrent()), "GET", "/festivity/current",
+               kNoParams, SampleJson::festivity(), noCover, Rule::record());
         QJsonObject noDownUrl = SampleJson::version();
         noDownUrl.remove(QStringLiteral("downUrl"));
-        addRow("VersionService.getLastVersion", SERVICE_CALL(VersionService::getLastVersion()), "GET",
-               "/version/last", kNoParams, SampleJson::version(), noDownUrl, Rule::data());
+        addRow("VersionService.getLastVersion", SERVICE_CALL(VersionService::getLastVersion()), "GET", "/version/last",
+               kNoParams, SampleJson::version(), noDownUrl, Rule::data());
     }
     void otherServices() { checkRow(*service); }
 

@@ -63,8 +63,8 @@ private slots:
         addRow("getList", SERVICE_CALL(PhotoDraftService::getList(7, 50)), "GET", "/photo/draft/list/all",
                {{"pid", 7}, {"offset", 50}, {"limit", 50}}, drafts, QJsonArray{draft, badExif}, Rule::list(3));
         addRow("getListBySelect all at once", SERVICE_CALL(PhotoDraftService::getListBySelect(7, 0, 9999)), "GET",
-               "/photo/draft/list/select", {{"pid", 7}, {"offset", 0}, {"limit", 9999}}, drafts,
-               QJsonArray{badExif}, Rule::list(3));
+               "/photo/draft/list/select", {{"pid", 7}, {"offset", 0}, {"limit", 9999}}, drafts, QJsonArray{badExif},
+               Rule::list(3));
         addRow("create rated, time known",
                SERVICE_CALL(PhotoDraftService::create(7, "photo/draft/0123-6000x4000-.jpg", "IMG_1.jpg", 2400000,
                                                       exifMap(), 4, qint64(1716900000000))),
@@ -82,14 +82,14 @@ private slots:
                "/photo/draft/create",
                {{"pid", 7}, {"key", "k"}, {"name", "a.png"}, {"size", 10}, {"exif", "{}"}, {"score", QJsonValue::Null}},
                draft, badExif, Rule::envelope());
-        addRow("create unrated", SERVICE_CALL(PhotoDraftService::create(7, "k", "a.png", 10, QJsonObject{}, 0)),
-               "POST", "/photo/draft/create",
+        addRow("create unrated", SERVICE_CALL(PhotoDraftService::create(7, "k", "a.png", 10, QJsonObject{}, 0)), "POST",
+               "/photo/draft/create",
                {{"pid", 7}, {"key", "k"}, {"name", "a.png"}, {"size", 10}, {"exif", "{}"}, {"score", 0}}, draft,
                badExif, Rule::envelope());
         addRow("remove", SERVICE_CALL(PhotoDraftService::remove(7, {12, 15, 40})), "POST", "/photo/draft/remove",
                {{"pid", 7}, {"ids", "12,15,40"}}, true, "yes", Rule::envelope());
-        addRow("fastRemove", SERVICE_CALL(PhotoDraftService::fastRemove(7, {1, 2})), "POST",
-               "/photo/draft/remove/fast", {{"pid", 7}, {"stars", "1,2"}}, true, "yes", Rule::envelope());
+        addRow("fastRemove", SERVICE_CALL(PhotoDraftService::fastRemove(7, {1, 2})), "POST", "/photo/draft/remove/fast",
+               {{"pid", 7}, {"stars", "1,2"}}, true, "yes", Rule::envelope());
         addRow("recommend", SERVICE_CALL(PhotoDraftService::recommend(7, {12})), "POST", "/photo/draft/recommend",
                {{"pid", 7}, {"ids", "12"}}, false, "x", Rule::success());
         addRow("unRecommend", SERVICE_CALL(PhotoDraftService::unRecommend(7, {12, 15})), "POST",
@@ -100,8 +100,8 @@ private slots:
                {{"pid", 7}, {"id", 12}, {"status", 1}}, true, "yes", Rule::envelope());
         addRow("remarkAndTag",
                SERVICE_CALL(PhotoDraftService::remarkAndTag(pickedDraft(), {"瘦脸", "美白"}, "背景人去掉")), "POST",
-               "/photo/draft/remark", {{"pid", 7}, {"id", 12}, {"tags", "瘦脸,美白"}, {"remark", "背景人去掉"}},
-               true, "yes", Rule::envelope());
+               "/photo/draft/remark", {{"pid", 7}, {"id", 12}, {"tags", "瘦脸,美白"}, {"remark", "背景人去掉"}}, true,
+               "yes", Rule::envelope());
         addRow("remarkAndTag without tags", SERVICE_CALL(PhotoDraftService::remarkAndTag(pickedDraft(), {}, "")),
                "POST", "/photo/draft/remark", {{"pid", 7}, {"id", 12}, {"tags", ""}, {"remark", ""}}, true, "yes",
                Rule::envelope());
@@ -118,10 +118,10 @@ private slots:
                {{"pid", 7}, {"offset", 0}, {"limit", 50}}, QJsonArray{final}, QJsonArray{noUrl}, Rule::list(1));
         addRow("create", SERVICE_CALL(PhotoFinalService::create(7, "k", "IMG_40.jpg", 99, exifMap())), "POST",
                "/photo/final/create",
-               {{"pid", 7}, {"key", "k"}, {"name", "IMG_40.jpg"}, {"size", 99}, {"exif", "{\"Make\":\"Canon\"}"}}, final,
-               noUrl, Rule::envelope());
-        addRow("create time known", SERVICE_CALL(PhotoFinalService::create(7, "k", "a.jpg", 99, {}, qint64(5))),
-               "POST", "/photo/final/create",
+               {{"pid", 7}, {"key", "k"}, {"name", "IMG_40.jpg"}, {"size", 99}, {"exif", "{\"Make\":\"Canon\"}"}},
+               final, noUrl, Rule::envelope());
+        addRow("create time known", SERVICE_CALL(PhotoFinalService::create(7, "k", "a.jpg", 99, {}, qint64(5))), "POST",
+               "/photo/final/create",
                {{"pid", 7}, {"key", "k"}, {"name", "a.jpg"}, {"size", 99}, {"exif", "{}"}, {"shootingTime", 5}}, final,
                noUrl, Rule::envelope());
         addRow("remove", SERVICE_CALL(PhotoFinalService::remove(7, {40})), "POST", "/photo/final/remove",

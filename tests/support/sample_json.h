@@ -58,10 +58,14 @@ inline QJsonObject project(qint64 id = 7)
 
 inline QJsonObject projectSetting()
 {
-    return {{QStringLiteral("photogId"), 10086},     {QStringLiteral("watermark"), QJsonValue::Null},
-            {QStringLiteral("watermarkType"), 1},    {QStringLiteral("watermarkOpacity"), 30},
-            {QStringLiteral("statusCapture"), 1},    {QStringLiteral("statusRemark"), 0},
-            {QStringLiteral("tags"), QJsonValue::Null}, {QStringLiteral("basicServiceNum"), 20},
+    return {{QStringLiteral("photogId"), 10086},
+            {QStringLiteral("watermark"), QJsonValue::Null},
+            {QStringLiteral("watermarkType"), 1},
+            {QStringLiteral("watermarkOpacity"), 30},
+            {QStringLiteral("statusCapture"), 1},
+            {QStringLiteral("statusRemark"), 0},
+            {QStringLiteral("tags"), QJsonValue::Null},
+            {QStringLiteral("basicServiceNum"), 20},
             {QStringLiteral("addServiceType"), QJsonValue::Null},
             {QStringLiteral("addServicePrice"), QJsonValue::Null},
             {QStringLiteral("music"), QJsonValue::Null}};
@@ -78,7 +82,8 @@ inline QJsonObject projectLog(qint64 id = 1)
 
 inline QJsonObject userProject(qint64 uid = 501)
 {
-    return {{QStringLiteral("isChief"), 1}, {QStringLiteral("alias"), QStringLiteral("新娘")},
+    return {{QStringLiteral("isChief"), 1},
+            {QStringLiteral("alias"), QStringLiteral("新娘")},
             {QStringLiteral("user"), user(uid)}};
 }
 
@@ -94,7 +99,8 @@ inline QJsonObject draft(qint64 id = 12)
 {
     return {{QStringLiteral("id"), id},
             {QStringLiteral("projectId"), 7},
-            {QStringLiteral("url"), QStringLiteral("https://cdn.test/photo/draft/0123456789abcdef0123456789abcdef-6000x4000-.jpg")},
+            {QStringLiteral("url"),
+             QStringLiteral("https://cdn.test/photo/draft/0123456789abcdef0123456789abcdef-6000x4000-.jpg")},
             {QStringLiteral("originalName"), QStringLiteral("IMG_0012.jpg")},
             {QStringLiteral("size"), 2400000},
             {QStringLiteral("exif"), QStringLiteral("{\"Make\":\"Canon\",\"Model\":\"EOS R5\",\"ISO\":100}")},
@@ -113,7 +119,8 @@ inline QJsonObject finalPhoto(qint64 id = 40)
 {
     return {{QStringLiteral("id"), id},
             {QStringLiteral("projectId"), 7},
-            {QStringLiteral("url"), QStringLiteral("https://cdn.test/photo/final/fedcba9876543210fedcba9876543210-4000x6000-.jpg")},
+            {QStringLiteral("url"),
+             QStringLiteral("https://cdn.test/photo/final/fedcba9876543210fedcba9876543210-4000x6000-.jpg")},
             {QStringLiteral("originalName"), QStringLiteral("IMG_0040.jpg")},
             {QStringLiteral("size"), 3100000},
             {QStringLiteral("exif"), QStringLiteral("{}")},
@@ -124,9 +131,12 @@ inline QJsonObject finalPhoto(qint64 id = 40)
 
 inline QJsonObject wallet()
 {
-    return {{QStringLiteral("photogId"), 10086}, {QStringLiteral("account"), QJsonValue::Null},
-            {QStringLiteral("name"), QJsonValue::Null}, {QStringLiteral("income"), 0},
-            {QStringLiteral("withdraw"), 0},       {QStringLiteral("balance"), 0},
+    return {{QStringLiteral("photogId"), 10086},
+            {QStringLiteral("account"), QJsonValue::Null},
+            {QStringLiteral("name"), QJsonValue::Null},
+            {QStringLiteral("income"), 0},
+            {QStringLiteral("withdraw"), 0},
+            {QStringLiteral("balance"), 0},
             {QStringLiteral("balanceFroze"), 0}};
 }
 
@@ -148,16 +158,18 @@ inline QJsonObject photog()
 
 inline QJsonObject photogMp()
 {
-    return {{QStringLiteral("photogId"), 10086}, {QStringLiteral("openId"), QStringLiteral("o-abc")},
+    return {{QStringLiteral("photogId"), 10086},
+            {QStringLiteral("openId"), QStringLiteral("o-abc")},
             {QStringLiteral("msgOpen"), 1}};
 }
 
 inline QJsonObject photogHome()
 {
     return {{QStringLiteral("portfolios"),
-             QJsonArray{QJsonObject{{QStringLiteral("id"), 2001},
-                                    {QStringLiteral("cover"), QStringLiteral("https://cdn.test/p1.jpg,https://cdn.test/p2.jpg")},
-                                    {QStringLiteral("title"), QStringLiteral("森系写真")}}}},
+             QJsonArray{QJsonObject{
+                 {QStringLiteral("id"), 2001},
+                 {QStringLiteral("cover"), QStringLiteral("https://cdn.test/p1.jpg,https://cdn.test/p2.jpg")},
+                 {QStringLiteral("title"), QStringLiteral("森系写真")}}}},
             {QStringLiteral("tabs"),
              QJsonArray{QJsonObject{{QStringLiteral("title"), QStringLiteral("首页")}, {QStringLiteral("action"), 1}},
                         QJsonObject{{QStringLiteral("title"), QStringLiteral("套系")}, {QStringLiteral("action"), 2}}}},

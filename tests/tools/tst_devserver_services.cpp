@@ -34,8 +34,7 @@ QString devserverPath()
     return QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/devserver/devserver");
 }
 
-template<class Page>
-auto allPages(Page page)
+template<class Page> auto allPages(Page page)
 {
     decltype(page(0)) all;
     for (;;) {
@@ -118,12 +117,14 @@ private slots:
         for (const Project &p : projects) {
             statuses.insert(p.status);
             months.insert(QDateTime::fromMSecsSinceEpoch(p.createTime).toString(QStringLiteral("yyyy-MM")));
-            const QList<PhotoDraft> list = allPages([&p](qsizetype offset) { return await(PhotoDraftService::getList(p.id, offset)); });
+            const QList<PhotoDraft> list =
+                allPages([&p](qsizetype offset) { return await(PhotoDraftService::getList(p.id, offset)); });
             QCOMPARE(list.size(), p.draftPhotoCount);
             drafts += int(list.size());
             QCOMPARE(await(PhotoDraftService::getListBySelect(p.id, 0, 9999)).size(), p.draftPhotoSelectCount);
-            QCOMPARE(allPages([&p](qsizetype offset) { return await(PhotoFinalService::getList(p.id, offset)); }).size(),
-                     p.finalPhotoCount);
+            QCOMPARE(
+                allPages([&p](qsizetype offset) { return await(PhotoFinalService::getList(p.id, offset)); }).size(),
+                p.finalPhotoCount);
             QCOMPARE(await(ProjectService::getInfo(p.id)).value_or(Project{}).id, p.id);
             QVERIFY(!await(ProjectService::getLogList(p.id, 0)).isEmpty());
             if (p.status >= 2)
@@ -146,7 +147,9 @@ private slots:
         QCOMPARE(photog->id, 10086);
         QVERIFY(await(PhotogMpService::getInfo()));
         QVERIFY(await(PhotogMpService::getQrCode()));
-        QVERIFY(await(PhotogService::getMiniCode()).value_or(QString()).startsWith(QLatin1String("data:image/png;base64,")));
+        QVERIFY(await(PhotogService::getMiniCode())
+                    .value_or(QString())
+                    .startsWith(QLatin1String("data:image/png;base64,")));
         const auto home = await(PhotogHomeService::getInfo());
         QVERIFY(home && !home->tabs.isEmpty() && !home->portfolios.isEmpty());
         const auto festivity = await(FestivityService::getCurrent());
@@ -188,9 +191,11 @@ private slots:
         QVERIFY(await(PhotoDraftService::remarkAndTag(d, {QStringLiteral("瘦脸")}, QStringLiteral("提亮"))).isOk());
         QVERIFY(await(ProjectService::changeOrderType(p.id, 2, false)));
         drafts = await(PhotoDraftService::getList(p.id, 0));
-        QVERIFY(std::is_sorted(drafts.begin(), drafts.end(),
-                               [](const PhotoDraft &a, const PhotoDraft &b) { return a.originalName < b.originalName; }));
-        const auto changed = std::find_if(drafts.begin(), drafts.end(), [&d](const PhotoDraft &x) { return x.id == d.id; });
+        QVERIFY(std::is_sorted(drafts.begin(), drafts.end(), [](const PhotoDraft &a, const PhotoDraft &b) {
+            return a.originalName < b.originalName;
+        }));
+        const auto changed =
+            std::find_if(drafts.begin(), drafts.end(), [&d](const PhotoDraft &x) { return x.id == d.id; });
         QVERIFY(changed != drafts.end());
         QCOMPARE(changed->isRecommend, 1);
         QCOMPARE(changed->status, d.status);

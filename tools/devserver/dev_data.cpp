@@ -84,16 +84,15 @@ void DevData::buildAccount()
         {QStringLiteral("feeRate"), 6},
         {QStringLiteral("lastUpdateTime"), QString::number(now - 3600 * 1000)},
         {QStringLiteral("createTime"), now - 400LL * 24 * 3600 * 1000},
-        {QStringLiteral("wallet"),
-         QJsonObject{{QStringLiteral("photogId"), kPhotogId},
-                     {QStringLiteral("account"), QStringLiteral("wx_qingyou")},
-                     {QStringLiteral("name"), QStringLiteral("小青")},
-                     {QStringLiteral("accountAlipay"), QJsonValue::Null},
-                     {QStringLiteral("nameAlipay"), QJsonValue::Null},
-                     {QStringLiteral("income"), 1288800},
-                     {QStringLiteral("withdraw"), 800000},
-                     {QStringLiteral("balance"), 488800},
-                     {QStringLiteral("balanceFroze"), 0}}},
+        {QStringLiteral("wallet"), QJsonObject{{QStringLiteral("photogId"), kPhotogId},
+                                               {QStringLiteral("account"), QStringLiteral("wx_qingyou")},
+                                               {QStringLiteral("name"), QStringLiteral("小青")},
+                                               {QStringLiteral("accountAlipay"), QJsonValue::Null},
+                                               {QStringLiteral("nameAlipay"), QJsonValue::Null},
+                                               {QStringLiteral("income"), 1288800},
+                                               {QStringLiteral("withdraw"), 800000},
+                                               {QStringLiteral("balance"), 488800},
+                                               {QStringLiteral("balanceFroze"), 0}}},
     };
 
     photogMp = QJsonObject{{QStringLiteral("photogId"), kPhotogId},
@@ -123,15 +122,15 @@ void DevData::buildAccount()
         {QStringLiteral("readCount"), 1268},
     };
 
-    const QStringList songs{QStringLiteral("夏日微风"), QStringLiteral("温柔的晚风"), QStringLiteral("森林物语"),
-                            QStringLiteral("婚礼进行曲（钢琴）"), QStringLiteral("城市漫步"),
-                            QStringLiteral("Lovely Day")};
+    const QStringList songs{QStringLiteral("夏日微风"), QStringLiteral("温柔的晚风"),
+                            QStringLiteral("森林物语"), QStringLiteral("婚礼进行曲（钢琴）"),
+                            QStringLiteral("城市漫步"), QStringLiteral("Lovely Day")};
     for (int i = 0; i < songs.size(); ++i) {
-        music.append(QJsonObject{{QStringLiteral("id"), i + 1},
-                                 {QStringLiteral("title"), songs[i]},
-                                 {QStringLiteral("url"), DevServer::currentOrigin() +
-                                                             QStringLiteral("/media/music/%1.wav").arg(i + 1)},
-                                 {QStringLiteral("time"), 150 + 17 * i}});
+        music.append(QJsonObject{
+            {QStringLiteral("id"), i + 1},
+            {QStringLiteral("title"), songs[i]},
+            {QStringLiteral("url"), DevServer::currentOrigin() + QStringLiteral("/media/music/%1.wav").arg(i + 1)},
+            {QStringLiteral("time"), 150 + 17 * i}});
     }
 
     projectSetting = QJsonObject{
@@ -192,7 +191,8 @@ QList<QJsonObject> DevData::orderedDrafts(qint64 projectId) const
     }
     if (orderType == 2) {
         std::stable_sort(list.begin(), list.end(), [](const QJsonObject &a, const QJsonObject &b) {
-            return a.value(QStringLiteral("originalName")).toString() < b.value(QStringLiteral("originalName")).toString();
+            return a.value(QStringLiteral("originalName")).toString() <
+                   b.value(QStringLiteral("originalName")).toString();
         });
     } else if (orderType == 3) {
         QRandomGenerator rng(shuffleSeeds.value(projectId, 1));
@@ -266,14 +266,15 @@ void DevData::addLog(qint64 projectId, const QString &title, const QString &deta
 QJsonObject DevData::queueNotice(qint64 type, qint64 action, const QString &targetId, const QString &message,
                                  const QString &projectTitle)
 {
-    const QJsonObject n{{QStringLiteral("id"), nextId()},
-                        {QStringLiteral("type"), type},
-                        {QStringLiteral("photogId"), kPhotogId},
-                        {QStringLiteral("targetId"), targetId},
-                        {QStringLiteral("projectTitle"), projectTitle.isEmpty() ? QJsonValue() : QJsonValue(projectTitle)},
-                        {QStringLiteral("action"), action},
-                        {QStringLiteral("message"), message},
-                        {QStringLiteral("createTime"), QString::number(nowMs())}};
+    const QJsonObject n{
+        {QStringLiteral("id"), nextId()},
+        {QStringLiteral("type"), type},
+        {QStringLiteral("photogId"), kPhotogId},
+        {QStringLiteral("targetId"), targetId},
+        {QStringLiteral("projectTitle"), projectTitle.isEmpty() ? QJsonValue() : QJsonValue(projectTitle)},
+        {QStringLiteral("action"), action},
+        {QStringLiteral("message"), message},
+        {QStringLiteral("createTime"), QString::number(nowMs())}};
     notifications.append(n);
     return n;
 }

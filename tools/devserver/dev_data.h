@@ -40,7 +40,8 @@ struct DevData
     // origin + "/img/" + key.
     static QString imageUrl(const QString &key);
     // "photo/draft/<32 hex>-<W>x<H>-.jpg" and the like.
-    static QString photoKey(const QString &kind, int width, int height, const QString &extension = QStringLiteral("jpg"));
+    static QString photoKey(const QString &kind, int width, int height,
+                            const QString &extension = QStringLiteral("jpg"));
 
     qint64 nextId();
 

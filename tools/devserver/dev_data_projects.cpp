@@ -94,8 +94,9 @@ void DevData::buildProjects()
                              QStringLiteral("汉服写真"),   QStringLiteral("孕妇照"),     QStringLiteral("闺蜜照"),
                              QStringLiteral("生日派对"),   QStringLiteral("品牌产品图"), QStringLiteral("婚礼跟拍"),
                              QStringLiteral("宝宝百天照"), QStringLiteral("校园写真"),   QStringLiteral("证件照")};
-    const QStringList remarks{QStringLiteral("脸部瘦一点"), QStringLiteral("背景路人去掉"), QStringLiteral("肤色提亮"),
-                              QStringLiteral("调成胶片色"), QStringLiteral("眼袋去一下"), QStringLiteral("裙摆修整齐")};
+    const QStringList remarks{QStringLiteral("脸部瘦一点"), QStringLiteral("背景路人去掉"),
+                              QStringLiteral("肤色提亮"),   QStringLiteral("调成胶片色"),
+                              QStringLiteral("眼袋去一下"), QStringLiteral("裙摆修整齐")};
     const QStringList tagList = kTags.split(QLatin1Char(','));
     const QStringList prices{QStringLiteral("990.0,10-2-8800"), QStringLiteral("1500.0"),
                              QStringLiteral("5-0-5000,10-2-8800")};
@@ -137,8 +138,8 @@ void DevData::buildProjects()
             {QStringLiteral("addServiceType"), k % 4 == 3 ? QJsonValue() : QJsonValue(k % 4 == 0 ? 3 : k % 4)},
             {QStringLiteral("addServicePrice"), k % 4 == 3 ? QJsonValue() : QJsonValue(prices[k % 4 == 0 ? 0 : k % 4])},
             {QStringLiteral("downEnable"), downEnable ? 1 : 0},
-            {QStringLiteral("music"), k % 2 == 0 ? music.at(k % music.size()).toObject().value(QStringLiteral("url"))
-                                                 : QJsonValue(QString())},
+            {QStringLiteral("music"),
+             k % 2 == 0 ? music.at(k % music.size()).toObject().value(QStringLiteral("url")) : QJsonValue(QString())},
             {QStringLiteral("negativeDnUrl"),
              downEnable ? QJsonValue(QStringLiteral("https://pan.baidu.com/s/1QyDevNeg%1").arg(id)) : QJsonValue()},
             {QStringLiteral("negativePwd"), downEnable ? QJsonValue(QStringLiteral("qy8k")) : QJsonValue()},
@@ -168,11 +169,11 @@ void DevData::buildProjects()
             const int n = 1 + int(rng.bounded(3));
             for (int j = 0; j < n; ++j) {
                 const QJsonObject user = users[(k + j * 3) % users.size()];
-                who.append(QJsonObject{
-                    {QStringLiteral("isChief"), j == 0 ? 1 : 0},
-                    {QStringLiteral("alias"), j == 0 ? QJsonValue(k % 2 ? QStringLiteral("新娘") : QStringLiteral("本人"))
-                                                     : (j == 1 ? QJsonValue(QStringLiteral("伴娘")) : QJsonValue())},
-                    {QStringLiteral("user"), user}});
+                who.append(QJsonObject{{QStringLiteral("isChief"), j == 0 ? 1 : 0},
+                                       {QStringLiteral("alias"),
+                                        j == 0 ? QJsonValue(k % 2 ? QStringLiteral("新娘") : QStringLiteral("本人"))
+                                               : (j == 1 ? QJsonValue(QStringLiteral("伴娘")) : QJsonValue())},
+                                       {QStringLiteral("user"), user}});
             }
         }
         pickers.insert(id, who);
@@ -208,21 +209,24 @@ void DevData::buildProjects()
             list.append(QJsonObject{
                 {QStringLiteral("id"), draftId},
                 {QStringLiteral("projectId"), id},
-                {QStringLiteral("url"), imageUrl(QStringLiteral("photo/draft/%1-%2x%3-.jpg").arg(hex32(rng)).arg(w).arg(h))},
-                {QStringLiteral("originalName"), QStringLiteral("%1%2.jpg").arg(prefix).arg(1200 + k * 97 + j, 4, 10, QLatin1Char('0'))},
+                {QStringLiteral("url"),
+                 imageUrl(QStringLiteral("photo/draft/%1-%2x%3-.jpg").arg(hex32(rng)).arg(w).arg(h))},
+                {QStringLiteral("originalName"),
+                 QStringLiteral("%1%2.jpg").arg(prefix).arg(1200 + k * 97 + j, 4, 10, QLatin1Char('0'))},
                 {QStringLiteral("size"), qint64(1500000 + rng.bounded(5000000))},
                 {QStringLiteral("exif"), exifText(rng, shot, w, h)},
                 {QStringLiteral("shootingTime"), QString::number(shot)},
                 {QStringLiteral("isRecommend"), rng.bounded(100) < 8 ? 1 : 0},
                 {QStringLiteral("status"), picked ? 1 : 0},
                 {QStringLiteral("score"), rng.bounded(2) ? int(rng.bounded(6)) : 0},
-                {QStringLiteral("remark"), noted ? QJsonValue(remarks[int(rng.bounded(remarks.size()))]) : QJsonValue()},
+                {QStringLiteral("remark"),
+                 noted ? QJsonValue(remarks[int(rng.bounded(remarks.size()))]) : QJsonValue()},
                 {QStringLiteral("tags"), tags.isEmpty() ? QJsonValue() : QJsonValue(tags.join(QLatin1Char(',')))},
                 {QStringLiteral("uploadTime"), created + 600 * 1000 + j * 1500},
                 {QStringLiteral("selectTime"),
                  picked ? QJsonValue(QString::number(std::min(now, created + 2 * kDayMs + j * 60000))) : QJsonValue()},
-                {QStringLiteral("selectUser"), picked && !who.isEmpty() ? QJsonValue(who.first().value(QStringLiteral("user")))
-                                                                         : QJsonValue()},
+                {QStringLiteral("selectUser"),
+                 picked && !who.isEmpty() ? QJsonValue(who.first().value(QStringLiteral("user"))) : QJsonValue()},
             });
         }
         drafts.insert(id, list);
@@ -257,8 +261,12 @@ void DevData::buildProjects()
             log(QStringLiteral("分享选片"), QStringLiteral("已生成选片二维码"));
         if (status >= 3 && !who.isEmpty())
             log(QStringLiteral("客户提交选片"), QStringLiteral("%1 提交了 %2 张照片")
-                                                   .arg(who.first().value(QStringLiteral("user")).toObject().value(QStringLiteral("nickname")).toString())
-                                                   .arg(picks));
+                                                    .arg(who.first()
+                                                             .value(QStringLiteral("user"))
+                                                             .toObject()
+                                                             .value(QStringLiteral("nickname"))
+                                                             .toString())
+                                                    .arg(picks));
         if (status >= 4)
             log(QStringLiteral("完成分片"), QStringLiteral("已将 %1 张选片分到“已分片”文件夹").arg(picks));
         if (status >= 5)

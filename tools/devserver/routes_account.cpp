@@ -40,11 +40,12 @@ DEV_ROUTES(account)
     server.route("POST", QStringLiteral("/photog/info/update"), [](const DevRequest &r) {
         const QJsonObject body = r.body();
         QJsonObject &p = data().photog;
-        if (body.contains(QStringLiteral("nickname")) && body.value(QStringLiteral("nickname")).toString().trimmed().isEmpty())
+        if (body.contains(QStringLiteral("nickname")) &&
+            body.value(QStringLiteral("nickname")).toString().trimmed().isEmpty())
             return devFail(QStringLiteral("0401"), QStringLiteral("昵称不能为空"));
-        for (const QString &key : {QStringLiteral("nickname"), QStringLiteral("city"), QStringLiteral("type"),
-                                   QStringLiteral("intro"), QStringLiteral("contactNum"),
-                                   QStringLiteral("showContactNum"), QStringLiteral("showWxQrCode")}) {
+        for (const QString &key :
+             {QStringLiteral("nickname"), QStringLiteral("city"), QStringLiteral("type"), QStringLiteral("intro"),
+              QStringLiteral("contactNum"), QStringLiteral("showContactNum"), QStringLiteral("showWxQrCode")}) {
             if (body.contains(key))
                 p.insert(key, body.value(key));
         }
@@ -95,18 +96,18 @@ DEV_ROUTES(account)
                          return devOk(true);
                      });
     }
-    server.route("GET", QStringLiteral("/mp/qr/bind"), [](const DevRequest &) {
-        return devOk(QStringLiteral("http://weixin.qq.com/q/02qyDevBind10086"));
-    });
+    server.route("GET", QStringLiteral("/mp/qr/bind"),
+                 [](const DevRequest &) { return devOk(QStringLiteral("http://weixin.qq.com/q/02qyDevBind10086")); });
 
-    server.route("GET", QStringLiteral("/photog/home/info"), [](const DevRequest &) { return devOk(data().photogHome); });
+    server.route("GET", QStringLiteral("/photog/home/info"),
+                 [](const DevRequest &) { return devOk(data().photogHome); });
 
     // One key a save: numbers as they come, the two lists as JSON texts.
     server.route("POST", QStringLiteral("/photog/home/save"), [](const DevRequest &r) {
         const QJsonObject body = r.body();
         QJsonObject &home = data().photogHome;
-        for (const QString &key : {QStringLiteral("reservable"), QStringLiteral("template"),
-                                   QStringLiteral("templatePortfolio")}) {
+        for (const QString &key :
+             {QStringLiteral("reservable"), QStringLiteral("template"), QStringLiteral("templatePortfolio")}) {
             if (body.contains(key))
                 home.insert(key, body.value(key).toInteger());
         }
@@ -130,7 +131,8 @@ DEV_ROUTES(account)
         return devOk(out);
     });
 
-    server.route("GET", QStringLiteral("/festivity/current"), [](const DevRequest &) { return devOk(data().festivity); });
+    server.route("GET", QStringLiteral("/festivity/current"),
+                 [](const DevRequest &) { return devOk(data().festivity); });
     server.route("GET", QStringLiteral("/version/last"), [](const DevRequest &) { return devOk(data().version); });
 
     // For trying notices by hand: an empty body moves some project one status

@@ -45,8 +45,9 @@ QJsonArray page(const QList<QJsonObject> &list, const DevRequest &r)
 QJsonObject removeByIds(QList<QJsonObject> &list, qint64 projectId, const QSet<qint64> &ids)
 {
     const qsizetype before = list.size();
-    list.erase(std::remove_if(list.begin(), list.end(),
-                              [&ids](const QJsonObject &p) { return ids.contains(p.value(QStringLiteral("id")).toInteger()); }),
+    list.erase(std::remove_if(
+                   list.begin(), list.end(),
+                   [&ids](const QJsonObject &p) { return ids.contains(p.value(QStringLiteral("id")).toInteger()); }),
                list.end());
     const qsizetype removed = before - list.size();
     data().recount(projectId);
@@ -77,22 +78,23 @@ int forDrafts(qint64 projectId, const std::function<bool(const QJsonObject &)> &
 QJsonObject newPhoto(const QJsonObject &body, qint64 projectId)
 {
     const QString key = body.value(QStringLiteral("key")).toString();
-    return QJsonObject{{QStringLiteral("id"), data().nextId()},
-                       {QStringLiteral("projectId"), projectId},
-                       {QStringLiteral("url"), DevData::imageUrl(key)},
-                       {QStringLiteral("originalName"), body.value(QStringLiteral("name")).toString()},
-                       {QStringLiteral("size"), intOf(body, QStringLiteral("size"))},
-                       {QStringLiteral("exif"), body.value(QStringLiteral("exif")).toString(QStringLiteral("{}"))},
-                       {QStringLiteral("shootingTime"),
-                        body.contains(QStringLiteral("shootingTime"))
-                            ? QJsonValue(QString::number(intOf(body, QStringLiteral("shootingTime"))))
-                            : QJsonValue()},
-                       {QStringLiteral("uploadTime"), DevData::nowMs()}};
+    return QJsonObject{
+        {QStringLiteral("id"), data().nextId()},
+        {QStringLiteral("projectId"), projectId},
+        {QStringLiteral("url"), DevData::imageUrl(key)},
+        {QStringLiteral("originalName"), body.value(QStringLiteral("name")).toString()},
+        {QStringLiteral("size"), intOf(body, QStringLiteral("size"))},
+        {QStringLiteral("exif"), body.value(QStringLiteral("exif")).toString(QStringLiteral("{}"))},
+        {QStringLiteral("shootingTime"), body.contains(QStringLiteral("shootingTime"))
+                                             ? QJsonValue(QString::number(intOf(body, QStringLiteral("shootingTime"))))
+                                             : QJsonValue()},
+        {QStringLiteral("uploadTime"), DevData::nowMs()}};
 }
 
 bool validUpload(const QJsonObject &body, QString *why)
 {
-    if (body.value(QStringLiteral("key")).toString().isEmpty() || body.value(QStringLiteral("name")).toString().isEmpty()) {
+    if (body.value(QStringLiteral("key")).toString().isEmpty() ||
+        body.value(QStringLiteral("name")).toString().isEmpty()) {
         *why = QStringLiteral("缺少照片信息");
         return false;
     }
@@ -162,16 +164,17 @@ DEV_ROUTES(photo)
 
     // Recommend and withdraw by ids, recommend by stars.
     for (const bool undo : {false, true}) {
-        server.route("POST", undo ? QStringLiteral("/photo/draft/recommend/undo") : QStringLiteral("/photo/draft/recommend"),
-                     [undo](const DevRequest &r) {
-                         const QJsonObject body = r.body();
-                         const QSet<qint64> ids = idSet(body.value(QStringLiteral("ids")));
-                         forDrafts(
-                             intOf(body, QStringLiteral("pid")),
-                             [&ids](const QJsonObject &d) { return ids.contains(d.value(QStringLiteral("id")).toInteger()); },
-                             [undo](QJsonObject &d) { d.insert(QStringLiteral("isRecommend"), undo ? 0 : 1); });
-                         return devOk(true);
-                     });
+        server.route(
+            "POST", undo ? QStringLiteral("/photo/draft/recommend/undo") : QStringLiteral("/photo/draft/recommend"),
+            [undo](const DevRequest &r) {
+                const QJsonObject body = r.body();
+                const QSet<qint64> ids = idSet(body.value(QStringLiteral("ids")));
+                forDrafts(
+                    intOf(body, QStringLiteral("pid")),
+                    [&ids](const QJsonObject &d) { return ids.contains(d.value(QStringLiteral("id")).toInteger()); },
+                    [undo](QJsonObject &d) { d.insert(QStringLiteral("isRecommend"), undo ? 0 : 1); });
+                return devOk(true);
+            });
     }
     server.route("POST", QStringLiteral("/photo/draft/recommend/fast"), [](const DevRequest &r) {
         const QJsonObject body = r.body();
@@ -193,7 +196,8 @@ DEV_ROUTES(photo)
             pid, [id](const QJsonObject &d) { return d.value(QStringLiteral("id")).toInteger() == id; },
             [pick](QJsonObject &d) {
                 d.insert(QStringLiteral("status"), pick ? 1 : 0);
-                d.insert(QStringLiteral("selectTime"), pick ? QJsonValue(QString::number(DevData::nowMs())) : QJsonValue());
+                d.insert(QStringLiteral("selectTime"),
+                         pick ? QJsonValue(QString::number(DevData::nowMs())) : QJsonValue());
                 d.insert(QStringLiteral("selectUser"), QJsonValue());
             });
         if (n == 0)
@@ -208,7 +212,8 @@ DEV_ROUTES(photo)
         const QString tags = body.value(QStringLiteral("tags")).toString();
         const QString remark = body.value(QStringLiteral("remark")).toString();
         const int n = forDrafts(
-            intOf(body, QStringLiteral("pid")), [id](const QJsonObject &d) { return d.value(QStringLiteral("id")).toInteger() == id; },
+            intOf(body, QStringLiteral("pid")),
+            [id](const QJsonObject &d) { return d.value(QStringLiteral("id")).toInteger() == id; },
             [&](QJsonObject &d) {
                 d.insert(QStringLiteral("tags"), tags.isEmpty() ? QJsonValue() : QJsonValue(tags));
                 d.insert(QStringLiteral("remark"), remark.isEmpty() ? QJsonValue() : QJsonValue(remark));
@@ -245,7 +250,7 @@ DEV_ROUTES(photo)
     });
 
     server.route("GET", QStringLiteral("/qiniu/token"), [](const DevRequest &) {
-        return devOk(QStringLiteral("dev-upload-token:%1").arg(QRandomGenerator::global()->generate64(), 16, 16,
-                                                              QLatin1Char('0')));
+        return devOk(QStringLiteral("dev-upload-token:%1")
+                         .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0')));
     });
 }

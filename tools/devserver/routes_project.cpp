@@ -182,10 +182,10 @@ DEV_ROUTES(project)
                       {QStringLiteral("createTime"), QString::number(now)}};
         // New projects start from the global preset.
         const QJsonObject &preset = d.projectSetting;
-        for (const QString &key : {QStringLiteral("watermark"), QStringLiteral("statusCapture"),
-                                   QStringLiteral("statusRemark"), QStringLiteral("tags"),
-                                   QStringLiteral("basicServiceNum"), QStringLiteral("addServiceType"),
-                                   QStringLiteral("addServicePrice"), QStringLiteral("music")})
+        for (const QString &key :
+             {QStringLiteral("watermark"), QStringLiteral("statusCapture"), QStringLiteral("statusRemark"),
+              QStringLiteral("tags"), QStringLiteral("basicServiceNum"), QStringLiteral("addServiceType"),
+              QStringLiteral("addServicePrice"), QStringLiteral("music")})
             p.insert(key, preset.value(key));
         if (!preset.value(QStringLiteral("watermarkType")).isNull())
             p.insert(QStringLiteral("watermarkType"), preset.value(QStringLiteral("watermarkType")));
@@ -263,11 +263,12 @@ DEV_ROUTES(project)
         const bool down = on(body, QStringLiteral("downEnable"));
         p->insert(QStringLiteral("downEnable"), down ? 1 : 0);
         p->insert(QStringLiteral("negativePrice"), down ? body.value(QStringLiteral("negativePrice")) : QJsonValue());
-        p->insert(QStringLiteral("negativeDnUrl"), down ? textOrNull(body.value(QStringLiteral("negativeDnUrl"))) : QJsonValue());
-        p->insert(QStringLiteral("negativePwd"), down ? textOrNull(body.value(QStringLiteral("negativePwd"))) : QJsonValue());
-        p->insert(QStringLiteral("finalPrice"), on(body, QStringLiteral("finalCheck"))
-                                                    ? body.value(QStringLiteral("finalPrice")).toInteger()
-                                                    : 0);
+        p->insert(QStringLiteral("negativeDnUrl"),
+                  down ? textOrNull(body.value(QStringLiteral("negativeDnUrl"))) : QJsonValue());
+        p->insert(QStringLiteral("negativePwd"),
+                  down ? textOrNull(body.value(QStringLiteral("negativePwd"))) : QJsonValue());
+        p->insert(QStringLiteral("finalPrice"),
+                  on(body, QStringLiteral("finalCheck")) ? body.value(QStringLiteral("finalPrice")).toInteger() : 0);
         touch(p);
         data().addLog(idOf(body), QStringLiteral("修改设置"), QStringLiteral("项目设置已更新"));
         return devOk(*p);
@@ -284,10 +285,12 @@ DEV_ROUTES(project)
         const QJsonObject body = r.body();
         QList<QJsonObject> &list = data().pickers[idOf(body, QStringLiteral("pid"))];
         const qint64 uid = idOf(body, QStringLiteral("uid"));
-        list.erase(std::remove_if(list.begin(), list.end(),
-                                  [uid](const QJsonObject &u) {
-                                      return u.value(QStringLiteral("user")).toObject().value(QStringLiteral("id")).toInteger() == uid;
-                                  }),
+        list.erase(std::remove_if(
+                       list.begin(), list.end(),
+                       [uid](const QJsonObject &u) {
+                           return u.value(QStringLiteral("user")).toObject().value(QStringLiteral("id")).toInteger() ==
+                                  uid;
+                       }),
                    list.end());
         return devOk(true);
     });
@@ -296,7 +299,8 @@ DEV_ROUTES(project)
         const QJsonObject body = r.body();
         const qint64 uid = idOf(body, QStringLiteral("uid"));
         for (QJsonObject &u : data().pickers[idOf(body, QStringLiteral("pid"))]) {
-            const bool chief = u.value(QStringLiteral("user")).toObject().value(QStringLiteral("id")).toInteger() == uid;
+            const bool chief =
+                u.value(QStringLiteral("user")).toObject().value(QStringLiteral("id")).toInteger() == uid;
             u.insert(QStringLiteral("isChief"), chief ? 1 : 0);
         }
         return devOk(true);
@@ -372,8 +376,9 @@ DEV_ROUTES(project)
         if (p->value(QStringLiteral("draftPhotoSelectCount")).toInteger() == 0)
             return devFail(QStringLiteral("0302"), QStringLiteral("尚未选择任何照片"));
         data().setStatus(id, 3);
-        data().addLog(id, QStringLiteral("现场选片提交"), QStringLiteral("摄影师代客户提交了 %1 张照片")
-                                                          .arg(p->value(QStringLiteral("draftPhotoSelectCount")).toInteger()));
+        data().addLog(id, QStringLiteral("现场选片提交"),
+                      QStringLiteral("摄影师代客户提交了 %1 张照片")
+                          .arg(p->value(QStringLiteral("draftPhotoSelectCount")).toInteger()));
         return devOk(true);
     });
 
@@ -399,7 +404,8 @@ DEV_ROUTES(project)
         if (!p)
             return devFail(QStringLiteral("0101"), kNoProject);
         p->insert(QStringLiteral("password"), textOrNull(body.value(QStringLiteral("pwd"))));
-        p->insert(QStringLiteral("limit"), body.contains(QStringLiteral("limit")) ? body.value(QStringLiteral("limit")) : QJsonValue());
+        p->insert(QStringLiteral("limit"),
+                  body.contains(QStringLiteral("limit")) ? body.value(QStringLiteral("limit")) : QJsonValue());
         if (p->value(QStringLiteral("status")).toInteger() == 1)
             data().setStatus(id, 2);
         data().addLog(id, QStringLiteral("分享选片"), QStringLiteral("已生成选片二维码"));

@@ -1,5 +1,8 @@
 #include "model/json_reader.h"
 
+#include <QJsonDocument>
+#include <QJsonParseError>
+
 #include <cmath>
 #include <limits>
 
@@ -32,6 +35,17 @@ std::optional<qint64> JsonReader::toIntOrText(const QJsonValue &v)
         return ok ? std::optional<qint64>(i) : std::nullopt;
     }
     return toInt(v);
+}
+
+std::optional<QJsonObject> JsonReader::objectFromText(const QJsonValue &v)
+{
+    if (!v.isString())
+        return std::nullopt;
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(v.toString().toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return std::nullopt;
+    return doc.object();
 }
 
 qint64 JsonReader::reqInt(const QString &key)
@@ -190,4 +204,14 @@ QJsonArray JsonReader::arrayOr(const QString &key)
         return {};
     }
     return v.toArray();
+}
+
+QJsonObject JsonReader::reqObjectInText(const QString &key)
+{
+    auto r = objectFromText(m_o.value(key));
+    if (!r) {
+        fail();
+        return {};
+    }
+    return std::move(*r);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -48,6 +49,10 @@ public:
     QJsonObject reqObject(const QString &key);
     std::optional<QJsonObject> optObject(const QString &key);
     QJsonArray arrayOr(const QString &key);
+
+    // A JSON object sent as text ("{\"Make\":\"Canon\"}"): the key holds a text
+    // that must decode to an object.
+    QJsonObject reqObjectInText(const QString &key);
 
     // Nested records: T::fromJson(QJsonObject) -> std::optional<T>.
     template<class T>
@@ -100,6 +105,7 @@ public:
     // Shared conversions, usable on their own.
     static std::optional<qint64> toInt(const QJsonValue &v);
     static std::optional<qint64> toIntOrText(const QJsonValue &v);
+    static std::optional<QJsonObject> objectFromText(const QJsonValue &v);
 
 private:
     template<class T>
@@ -140,4 +146,10 @@ template<class T>
 QJsonValue jsonOrNull(const std::optional<T> &v)
 {
     return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null);
+}
+
+// A map written as its compact JSON text (how the photos' EXIF values travel).
+inline QString jsonTextOf(const QJsonObject &map)
+{
+    return QString::fromUtf8(QJsonDocument(map).toJson(QJsonDocument::Compact));
 }

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QList>
+#include <QMetaType>
+#include <QString>
+
+#include <optional>
+
+// A polled notification: a kind (`type`), the event within it (`action`) and
+// the object concerned. Type 1 is a project's status change.
+struct Noti
+{
+    qint64 id = 0;
+    qint64 type = 0;
+    QString targetId; // decimal id of the object (the project for type 1)
+    qint64 action = 0;
+    std::optional<QString> message;
+
+    static std::optional<Noti> fromJson(const QJsonObject &json);
+};
+
+Q_DECLARE_METATYPE(Noti)
+Q_DECLARE_METATYPE(QList<Noti>)

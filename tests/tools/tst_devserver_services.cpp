@@ -1,0 +1,220 @@
+// The local stand-in service answers the program's own services with records
+// they accept, and applies the simple changes to its data.
+
+#include "service/back_music_service.h"
+#include "service/base_service.h"
+#include "service/festivity_service.h"
+#include "service/login_service.h"
+#include "service/notification_service.h"
+#include "service/photo_draft_service.h"
+#include "service/photo_final_service.h"
+#include "service/photog_home_service.h"
+#include "service/photog_mp_service.h"
+#include "service/photog_service.h"
+#include "service/project_service.h"
+#include "service/qiniu_service.h"
+#include "service/version_service.h"
+#include "test_env.h"
+#include "utils/common_util.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <algorithm>
+
+namespace {
+
+QString devserverPath()
+{
+    const QString fromEnv = qEnvironmentVariable("QYC_DEVSERVER");
+    if (!fromEnv.isEmpty())
+        return fromEnv;
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/devserver/devserver");
+}
+
+template<class Page> auto allPages(Page page)
+{
+    decltype(page(0)) all;
+    for (;;) {
+        const auto next = page(all.size());
+        if (next.isEmpty())
+            return all;
+        all += next;
+    }
+}
+
+} // namespace
+
+class TestDevserverServices : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestEnv> env;
+    QProcess server;
+    QByteArray errors;
+
+    QList<Project> allProjects()
+    {
+        return allPages([](qsizetype offset) { return await(ProjectService::search(QString(), offset, 0)); });
+    }
+    Project firstWith(const std::function<bool(const Project &)> &match)
+    {
+        const QList<Project> list = allProjects();
+        const auto it = std::find_if(list.begin(), list.end(), match);
+        return it == list.end() ? Project{} : *it;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        env = std::make_unique<TestEnv>();
+        env->writeVersionKeys();
+        QProcessEnvironment pe = QProcessEnvironment::systemEnvironment();
+        pe.insert(QStringLiteral("QYC_DEV_NOTIFY_SECONDS"), QStringLiteral("0")); // no status changes of its own
+        server.setProcessEnvironment(pe);
+        connect(&server, &QProcess::readyReadStandardError, this, [this] { errors += server.readAllStandardError(); });
+        server.start(devserverPath(), {QStringLiteral("--port"), QStringLiteral("0")});
+        QVERIFY2(server.waitForStarted(5000), qPrintable(devserverPath()));
+        QVERIFY(spinUntil([this] { return server.canReadLine(); }, 10000));
+        const QString origin = QString::fromUtf8(server.readLine()).trimmed();
+        QVERIFY(origin.startsWith(QLatin1String("http://127.0.0.1:")));
+        AppSettings s = AppSettings::instance();
+        s.apiBaseUrl = QUrl(origin);
+        env->setSettings(s);
+
+        // Sign in with the code that the stand-in prints.
+        const QString mobile = QStringLiteral("13800138000");
+        QCOMPARE(await(LoginService::getCode(mobile)).code, QStringLiteral("0000"));
+        const QRegularExpression codeLine(QStringLiteral("code for %1: (\\d+)").arg(mobile));
+        QRegularExpressionMatch m;
+        QVERIFY(spinUntil([&] { return (m = codeLine.match(QString::fromUtf8(errors))).hasMatch(); }));
+        const Result<Photog> signedIn = await(LoginService::loginByCode(mobile, m.captured(1)));
+        QCOMPARE(signedIn.code, QStringLiteral("0000"));
+        QVERIFY(signedIn.data && signedIn.data->sessionToken);
+        QVERIFY(CommonUtil::storeLocalPhotog(*signedIn.data));
+    }
+    void cleanupTestCase()
+    {
+        server.terminate();
+        if (!server.waitForFinished(3000))
+            server.kill();
+        env.reset();
+    }
+
+    // Every sample record of every list reads: a record the services refused
+    // would empty its whole list.
+    void everyListReads()
+    {
+        const QList<Project> projects = allProjects();
+        QVERIFY(projects.size() >= 25);
+        QVERIFY(std::is_sorted(projects.begin(), projects.end(),
+                               [](const Project &a, const Project &b) { return a.createTime > b.createTime; }));
+        QSet<qint64> statuses;
+        QSet<QString> months;
+        int drafts = 0;
+        for (const Project &p : projects) {
+            statuses.insert(p.status);
+            months.insert(QDateTime::fromMSecsSinceEpoch(p.createTime).toString(QStringLiteral("yyyy-MM")));
+            const QList<PhotoDraft> list =
+                allPages([&p](qsizetype offset) { return await(PhotoDraftService::getList(p.id, offset)); });
+            QCOMPARE(list.size(), p.draftPhotoCount);
+            drafts += int(list.size());
+            QCOMPARE(await(PhotoDraftService::getListBySelect(p.id, 0, 9999)).size(), p.draftPhotoSelectCount);
+            QCOMPARE(
+                allPages([&p](qsizetype offset) { return await(PhotoFinalService::getList(p.id, offset)); }).size(),
+                p.finalPhotoCount);
+            QCOMPARE(await(ProjectService::getInfo(p.id)).value_or(Project{}).id, p.id);
+            QVERIFY(!await(ProjectService::getLogList(p.id, 0)).isEmpty());
+            if (p.status >= 2)
+                QVERIFY(!await(ProjectService::getSelectUsers(p.id)).isEmpty());
+        }
+        QVERIFY(drafts > 500);
+        for (qint64 s = 1; s <= 6; ++s)
+            QVERIFY2(statuses.contains(s), qPrintable(QString::number(s)));
+        QVERIFY(months.size() >= 4);
+        QVERIFY(!allPages([](qsizetype offset) { return await(ProjectService::getListByRemoved(offset)); }).isEmpty());
+        QCOMPARE(await(ProjectService::getAllProjectNames()).size(), projects.size());
+        QVERIFY(await(ProjectService::getGlobalSetting()));
+        QCOMPARE(await(BackMusicService::getList()).size(), 6);
+    }
+
+    void accountRecordsRead()
+    {
+        const auto photog = await(PhotogService::getInfo());
+        QVERIFY(photog);
+        QCOMPARE(photog->id, 10086);
+        QVERIFY(await(PhotogMpService::getInfo()));
+        QVERIFY(await(PhotogMpService::getQrCode()));
+        QVERIFY(await(PhotogService::getMiniCode())
+                    .value_or(QString())
+                    .startsWith(QLatin1String("data:image/png;base64,")));
+        const auto home = await(PhotogHomeService::getInfo());
+        QVERIFY(home && !home->tabs.isEmpty() && !home->portfolios.isEmpty());
+        const auto festivity = await(FestivityService::getCurrent());
+        QVERIFY(festivity && festivity->dialogCover);
+        const auto version = await(VersionService::getLastVersion());
+        QVERIFY(version && version->version > 100);
+        QVERIFY(!await(QiniuService::getUploadKey()).isEmpty());
+
+        // A notice fed by hand arrives with the next poll, once.
+        QCOMPARE(await(BaseService::postData(QStringLiteral("/dev/notify"))).value(QStringLiteral("code")).toString(),
+                 QStringLiteral("0000"));
+        const QList<Noti> batch = await(NotificationService::getList());
+        QCOMPARE(batch.size(), 1);
+        QCOMPARE(batch[0].type, 1);
+        QVERIFY(await(NotificationService::getList()).isEmpty());
+    }
+
+    void simpleChangesApply()
+    {
+        // Create, rename, bin, restore, delete forever.
+        const Result<Project> created = await(ProjectService::create(QStringLiteral("测试项目"), 7099));
+        QCOMPARE(created.code, QStringLiteral("0000"));
+        const qint64 id = created.data->id;
+        QCOMPARE(await(ProjectService::rename(id, QStringLiteral("改名了"))).data->title, QStringLiteral("改名了"));
+        QCOMPARE(await(ProjectService::removeProject(id)).data->statusRemoved, 1);
+        QVERIFY(!await(ProjectService::getAllProjectNames()).contains(QStringLiteral("改名了")));
+        QCOMPARE(await(ProjectService::unRemoveProject(id)).data->statusRemoved, 0);
+        QVERIFY(await(ProjectService::removeProjectForever(id)).isOk());
+        QVERIFY(!await(ProjectService::getInfo(id)));
+
+        // Drafts: recommend, pick at the desk, remark, order by name, delete.
+        const Project p = firstWith([](const Project &x) { return x.status == 2 && x.draftPhotoCount > 10; });
+        QVERIFY(p.id);
+        QList<PhotoDraft> drafts = await(PhotoDraftService::getList(p.id, 0));
+        PhotoDraft d = drafts.first();
+        QVERIFY(await(PhotoDraftService::recommend(p.id, {d.id})));
+        d.status = d.isPicked() ? 0 : 1;
+        QVERIFY(await(PhotoDraftService::check(d)).isOk());
+        QVERIFY(await(PhotoDraftService::remarkAndTag(d, {QStringLiteral("瘦脸")}, QStringLiteral("提亮"))).isOk());
+        QVERIFY(await(ProjectService::changeOrderType(p.id, 2, false)));
+        drafts = await(PhotoDraftService::getList(p.id, 0));
+        QVERIFY(std::is_sorted(drafts.begin(), drafts.end(), [](const PhotoDraft &a, const PhotoDraft &b) {
+            return a.originalName < b.originalName;
+        }));
+        const auto changed =
+            std::find_if(drafts.begin(), drafts.end(), [&d](const PhotoDraft &x) { return x.id == d.id; });
+        QVERIFY(changed != drafts.end());
+        QCOMPARE(changed->isRecommend, 1);
+        QCOMPARE(changed->status, d.status);
+        QCOMPARE(changed->remark, std::optional<QString>(QStringLiteral("提亮")));
+        const qint64 before = await(ProjectService::getInfo(p.id))->draftPhotoCount;
+        QCOMPARE(await(PhotoDraftService::remove(p.id, {d.id, 999999999})).code, QStringLiteral("0103"));
+        QCOMPARE(await(ProjectService::getInfo(p.id))->draftPhotoCount, before - 1);
+
+        // A locked project unlocks.
+        const Project locked = firstWith([](const Project &x) { return x.isLocked(); });
+        QVERIFY(locked.id);
+        QVERIFY(await(ProjectService::unlock(locked.id)));
+        QVERIFY(!await(ProjectService::getInfo(locked.id))->isLocked());
+
+        // Reminders switch.
+        QVERIFY(await(PhotogMpService::closeMsg()));
+        QCOMPARE(await(PhotogMpService::getInfo())->msgOpen, 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDevserverServices)
+#include "tst_devserver_services.moc"

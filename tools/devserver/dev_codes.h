@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Pictures and sounds the stand-in service hands out.
+namespace DevCodes {
+
+// A code picture for `text` as a data address ("data:image/png;base64,..."):
+// a code-like pattern drawn from the text, not a scannable code.
+QString codePicture(const QString &text, int width);
+
+// One second of silence as a WAV file (the background music's stand-in).
+QByteArray silentWav();
+
+} // namespace DevCodes

@@ -1,0 +1,35 @@
+#include "service/project_order_service.h"
+
+QCoro::Task<QJsonObject> ProjectOrderService::getList(qint64 pageNum, qint64 size, std::optional<qint64> statusWithdraw,
+                                                      std::optional<qint64> startTime, std::optional<qint64> endTime)
+{
+    QJsonObject body{{QStringLiteral("pageNum"), pageNum}, {QStringLiteral("size"), size}};
+    if (statusWithdraw)
+        body.insert(QStringLiteral("statusWithdraw"), *statusWithdraw);
+    if (startTime)
+        body.insert(QStringLiteral("startTime"), *startTime);
+    if (endTime)
+        body.insert(QStringLiteral("endTime"), *endTime);
+    const QJsonObject reply = co_await postData(QStringLiteral("/project/order/list"), body);
+    co_return Reduce::data<QJsonObject>(reply).value_or(
+        QJsonObject{{QStringLiteral("total"), 0}, {QStringLiteral("list"), QJsonArray()}});
+}
+
+QCoro::Task<std::optional<QJsonObject>> ProjectOrderService::preWithdraw(QString orderId)
+{
+    const QJsonObject query{{QStringLiteral("orderId"), orderId}};
+    const QJsonObject reply = co_await getData(QStringLiteral("/project/order/withdraw/pre"), query);
+    co_return Reduce::data<QJsonObject>(reply);
+}
+
+QCoro::Task<Result<bool>> ProjectOrderService::withdraw(QString orderId, qint64 payWay)
+{
+    const QJsonObject body{{QStringLiteral("orderId"), orderId}, {QStringLiteral("payWay"), payWay}};
+    const QJsonObject reply = co_await postData(QStringLiteral("/project/order/withdraw"), body);
+    co_return Reduce::envelope<bool>(reply);
+}
+
+QList<ProjectOrder> ProjectOrderService::orders(const QJsonObject &page)
+{
+    return JsonConvert<QList<ProjectOrder>>::from(page.value(QStringLiteral("list"))).value_or(QList<ProjectOrder>{});
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "model/project_order.h"
+#include "service/base_service.h"
+
+#include <QList>
+
+// The wallet's income orders and their payout.
+class ProjectOrderService final : public BaseService
+{
+public:
+    static constexpr int kPageSize = 20;
+
+    // One page (from 1): the reply's data unchanged, {"total", "list"}, or
+    // {"total": 0, "list": []} when it carries none. The filters go out only when given.
+    static QCoro::Task<QJsonObject> getList(qint64 pageNum, qint64 size,
+                                            std::optional<qint64> statusWithdraw = std::nullopt,
+                                            std::optional<qint64> startTime = std::nullopt,
+                                            std::optional<qint64> endTime = std::nullopt);
+    // {"wx": {"able", "msg"}, "ali": {...}} or nothing; the code is not tested.
+    static QCoro::Task<std::optional<QJsonObject>> preWithdraw(QString orderId);
+    // payWay 1 WeChat, 2 Alipay.
+    static QCoro::Task<Result<bool>> withdraw(QString orderId, qint64 payWay);
+
+    // The orders of a page; empty when any of them cannot be read.
+    [[nodiscard]] static QList<ProjectOrder> orders(const QJsonObject &page);
+};

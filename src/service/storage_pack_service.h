@@ -1,0 +1,22 @@
+#pragma once
+
+#include "model/storage_pack.h"
+#include "service/base_service.h"
+
+#include <QList>
+
+// Storage packs on sale and held, and their payment codes.
+class StoragePackService final : public BaseService
+{
+public:
+    static constexpr int kMyPackLimit = 100; // the first hundred held packs
+
+    static QCoro::Task<QList<StoragePack>> getList();
+    static QCoro::Task<QList<MyStoragePack>> getMyList();
+    // Whatever the reply's code; nothing without data.
+    static QCoro::Task<std::optional<MyStoragePack>> getInfo(qint64 myPackId);
+    // The text the buying dialog draws as a QR code.
+    static QCoro::Task<std::optional<QString>> getPayCode(qint64 storageId);
+    static QCoro::Task<std::optional<QString>> getRenewalPayCode(qint64 myPackId);
+    static QCoro::Task<bool> remove(qint64 myPackId);
+};

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/footprint_user.h"
+#include "model/user.h"
 
 #include <QJsonObject>
 #include <QMetaType>

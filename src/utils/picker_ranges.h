@@ -8,7 +8,12 @@
 #include <optional>
 
 // The fields of a date as the pickers order them.
-enum class DatePickerField { day, month, year };
+enum class DatePickerField
+{
+    day,
+    month,
+    year
+};
 
 // What the date, month and time pickers offer, and how a change of one wheel
 // column turns the date being edited into the next one. No widgets here, so

@@ -79,8 +79,7 @@ private slots:
         QTest::newRow("year between") << june.startDate << june.endDate << 1990 << span(1, 12);
         QTest::newRow("first year starting in January")
             << december.startDate << december.endDate << 1927 << span(1, 12);
-        QTest::newRow("last year ending in December")
-            << december.startDate << december.endDate << 2051 << span(1, 12);
+        QTest::newRow("last year ending in December") << december.startDate << december.endDate << 2051 << span(1, 12);
         QTest::newRow("schedule 2020") << scheduleStart << scheduleEnd << 2020 << span(1, 12);
         QTest::newRow("schedule 2030") << scheduleStart << scheduleEnd << 2030 << span(1, 12);
         QTest::newRow("range inside one year") << at(2024, 3, 1) << at(2024, 8, 1) << 2024 << span(3, 8);
@@ -146,10 +145,8 @@ private slots:
         QTest::newRow("year keeps month, clamps day") << at(2024, 2, 29) << QChar('y') << 2023 << QDate(2023, 2, 28);
         QTest::newRow("year to a leap year") << at(2023, 2, 28) << QChar('y') << 2024 << QDate(2024, 2, 28);
         QTest::newRow("year keeps 31st") << at(2024, 1, 31) << QChar('y') << 1990 << QDate(1990, 1, 31);
-        QTest::newRow("first year lacks the month")
-            << at(2030, 3, 10) << QChar('y') << 1926 << QDate(1926, 6, 10);
-        QTest::newRow("last year lacks the month")
-            << at(2030, 12, 31) << QChar('y') << 2051 << QDate(2051, 5, 31);
+        QTest::newRow("first year lacks the month") << at(2030, 3, 10) << QChar('y') << 1926 << QDate(1926, 6, 10);
+        QTest::newRow("last year lacks the month") << at(2030, 12, 31) << QChar('y') << 2051 << QDate(2051, 5, 31);
         QTest::newRow("month clamps day") << at(2024, 5, 31) << QChar('m') << 6 << QDate(2024, 6, 30);
         QTest::newRow("month to February") << at(2023, 1, 30) << QChar('m') << 2 << QDate(2023, 2, 28);
         QTest::newRow("month keeps day") << at(2024, 5, 15) << QChar('m') << 11 << QDate(2024, 11, 15);
@@ -206,15 +203,14 @@ private slots:
         QTest::newRow("no range: 1 to 24") << none << none << span(1, 24) << 5 << span(0, 59);
         QTest::newRow("no range: hour 0 is the last item") << none << none << span(1, 24) << 0 << span(0, 59);
         QTest::newRow("slot 09:00-12:00") << clock(8, 0) << clock(11, 0) << span(9, 11) << 9 << span(0, 59);
-        QTest::newRow("slot from 09:30: its first hour") << clock(8, 30) << clock(11, 0) << span(9, 11) << 9
-                                                         << span(30, 59);
-        QTest::newRow("slot 09:30-12:00: hour between") << clock(8, 30) << clock(11, 0) << span(9, 11) << 10
-                                                        << span(0, 59);
-        QTest::newRow("slot 09:30-12:00: last hour") << clock(8, 30) << clock(11, 0) << span(9, 11) << 11
-                                                     << span(0, 59);
+        QTest::newRow("slot from 09:30: its first hour")
+            << clock(8, 30) << clock(11, 0) << span(9, 11) << 9 << span(30, 59);
+        QTest::newRow("slot 09:30-12:00: hour between")
+            << clock(8, 30) << clock(11, 0) << span(9, 11) << 10 << span(0, 59);
+        QTest::newRow("slot 09:30-12:00: last hour")
+            << clock(8, 30) << clock(11, 0) << span(9, 11) << 11 << span(0, 59);
         QTest::newRow("end minute: last hour") << clock(8, 0) << clock(11, 15) << span(9, 11) << 11 << span(0, 14);
-        QTest::newRow("end minute: hour between") << clock(8, 0) << clock(11, 15) << span(9, 11) << 10
-                                                  << span(0, 59);
+        QTest::newRow("end minute: hour between") << clock(8, 0) << clock(11, 15) << span(9, 11) << 10 << span(0, 59);
         QTest::newRow("one hour, both minutes") << clock(8, 10) << clock(9, 40) << span(9, 9) << 9 << span(10, 39);
         QTest::newRow("no minute left") << clock(8, 30) << clock(9, 15) << span(9, 9) << 9 << QList<int>();
         QTest::newRow("no hour left") << clock(12, 0) << clock(11, 0) << QList<int>() << 12 << span(0, 59);
@@ -247,16 +243,15 @@ private slots:
         QTest::addColumn<int>("value");
         QTest::addColumn<QDateTime>("to");
         const std::optional<QDateTime> none;
-        QTest::newRow("hour keeps minute") << none << at(2024, 5, 10, 9, 5) << QChar('h') << 14
-                                           << at(2024, 5, 10, 14, 5);
+        QTest::newRow("hour keeps minute")
+            << none << at(2024, 5, 10, 9, 5) << QChar('h') << 14 << at(2024, 5, 10, 14, 5);
         QTest::newRow("hour 24 is 0 o'clock of the next day")
             << none << at(2024, 5, 10, 9, 5) << QChar('h') << 24 << at(2024, 5, 11, 0, 5);
         QTest::newRow("hour between keeps an early minute")
             << clock(8, 30) << at(2024, 5, 10, 9, 35) << QChar('h') << 10 << at(2024, 5, 10, 10, 35);
         QTest::newRow("to the first hour lifts the minute")
             << clock(8, 30) << at(2024, 5, 10, 10, 5) << QChar('h') << 9 << at(2024, 5, 10, 9, 30);
-        QTest::newRow("minute") << clock(8, 30) << at(2024, 5, 10, 9, 30) << QChar('m') << 35
-                                << at(2024, 5, 10, 9, 35);
+        QTest::newRow("minute") << clock(8, 30) << at(2024, 5, 10, 9, 30) << QChar('m') << 35 << at(2024, 5, 10, 9, 35);
     }
     void timeChanges()
     {
@@ -280,12 +275,12 @@ private slots:
         QTest::newRow("0:30 stays on its day") << none << none << at(2024, 5, 10, 0, 30) << at(2024, 5, 10, 0, 30);
         QTest::newRow("before the slot") << clock(8, 0) << clock(11, 0) << at(2024, 5, 10, 7, 10)
                                          << at(2024, 5, 10, 9, 10);
-        QTest::newRow("before the start minute") << clock(8, 30) << clock(11, 0) << at(2024, 5, 10, 9, 10)
-                                                 << at(2024, 5, 10, 9, 30);
+        QTest::newRow("before the start minute")
+            << clock(8, 30) << clock(11, 0) << at(2024, 5, 10, 9, 10) << at(2024, 5, 10, 9, 30);
         QTest::newRow("after the slot") << clock(8, 0) << clock(11, 15) << at(2024, 5, 10, 13, 50)
                                         << at(2024, 5, 10, 11, 14);
-        QTest::newRow("no hour offered: kept") << clock(12, 0) << clock(11, 0) << at(2024, 5, 10, 7, 10)
-                                               << at(2024, 5, 10, 7, 10);
+        QTest::newRow("no hour offered: kept")
+            << clock(12, 0) << clock(11, 0) << at(2024, 5, 10, 7, 10) << at(2024, 5, 10, 7, 10);
     }
     void clampTimeToBounds()
     {

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "app/navigator.h"
+
+#include <QWidget>
+
+class QHBoxLayout;
+class WheelColumn;
+
+// The frame shared by the date, month and time pop-ups: wheel columns side by
+// side with thin dividers, a divider, and the accept and cancel bar. It is
+// shown as a modal route of the navigator over its field (a transparent
+// barrier; a click outside or Escape cancels) and closes itself.
+class PickerPopup : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(PickerPopup)
+public:
+    static constexpr int kHeight = 400;
+    static constexpr int kBarHeight = 48;
+    static constexpr int kMinColumnWidth = 80;
+
+    // Opens over `anchor`, its middle row on the anchor's line. False when
+    // there is no navigator to show it in.
+    bool showOver(QWidget *anchor);
+    [[nodiscard]] bool isOpen() const { return m_route.isOpen(); }
+    [[nodiscard]] const QList<WheelColumn *> &columns() const { return m_columns; }
+
+public slots:
+    virtual void accept() = 0;
+    virtual void cancel() = 0;
+
+protected:
+    explicit PickerPopup(QWidget *parent = nullptr);
+
+    // Appends a column to the right of the others.
+    WheelColumn *addColumn();
+    // Pops the route; the pop-up is deleted with it.
+    void closePopup();
+
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void place(QWidget *anchor);
+
+    QHBoxLayout *m_row;
+    QList<WheelColumn *> m_columns;
+    QPointer<Navigator> m_navigator;
+    RouteHandle m_route;
+};

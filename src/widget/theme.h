@@ -24,6 +24,8 @@ inline constexpr QColor textSecondary{0xFF, 0xFF, 0xFF, 0xB3}; // 70 %
 inline constexpr QColor textHint{0xFF, 0xFF, 0xFF, 0x99};      // 60 %
 inline constexpr QColor textMuted{0xFF, 0xFF, 0xFF, 0x80};     // 50 %
 inline constexpr QColor textDisabled{0xFF, 0xFF, 0xFF, 0x61};  // 38 %
+// The red of dots and count badges that call for attention (a newer release).
+inline constexpr QColor attention{0xFF, 0x4D, 0x4F};
 // Text drawn on the accent.
 inline constexpr QColor onAccent{0x10, 0x10, 0x12};
 inline constexpr QColor divider{0xFF, 0xFF, 0xFF, 0x1F}; // 12 %

@@ -10,8 +10,7 @@ HomePage::HomePage(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("homePage"));
-    auto *home = ControllerRegistry::instance().put(std::make_unique<HomeController>());
-    home->setContext(this);
+    ControllerRegistry::instance().put(std::make_unique<HomeController>(this));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("青柚册"), this), 0, Qt::AlignCenter);
 }

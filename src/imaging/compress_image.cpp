@@ -9,7 +9,6 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -85,13 +84,15 @@ Decoded decodeJpeg(const QByteArray &bytes, int orientation, qint64 maxPixels)
 
 ImageResult compressImage(const CompressJob &job)
 {
-    QFile file(job.file);
-    if (!file.open(QIODevice::ReadOnly))
-        return ImageResult::failure(kUnreadable);
-    const QByteArray source = file.readAll();
-    if (file.error() != QFileDevice::NoError || source.isEmpty())
-        return ImageResult::failure(kUnreadable);
-    file.close();
+    QByteArray source;
+    {
+        QFile file(job.file);
+        if (!file.open(QIODevice::ReadOnly))
+            return ImageResult::failure(kUnreadable);
+        source = file.readAll();
+        if (file.error() != QFileDevice::NoError || source.isEmpty())
+            return ImageResult::failure(kUnreadable);
+    }
 
     const qsizetype dot = job.name.lastIndexOf(QLatin1Char('.'));
     const bool png = job.name.mid(dot + 1).toLower() == QLatin1String("png");
@@ -99,11 +100,12 @@ ImageResult compressImage(const CompressJob &job)
     Exiv2Support::SourceMetadata metadata = Exiv2Support::read(source);
     applyXmpRating(source, metadata.map);
 
-    const Decoded decoded =
+    Decoded decoded =
         png ? decodeWithQt(source, "png", 1, job.maxPixels) : decodeJpeg(source, metadata.orientation, job.maxPixels);
+    source = QByteArray(); // five jobs at once: hold no more than needed
     if (decoded.image.isNull())
         return ImageResult::failure(decoded.error);
-    const QImage &picture = decoded.image;
+    const QImage picture = std::move(decoded.image);
 
     auto encodeJpeg = [&](int quality, JpegCodec::Chroma chroma) {
         const QByteArray jpeg = JpegCodec::encode(picture, quality, chroma);

@@ -1,9 +1,12 @@
 #include "imaging/image_metadata.h"
 
 #include "imaging/exiv2_support.h"
+#include "imaging/image_geometry.h"
 #include "imaging/imaging_pool.h"
 
+#include <QBuffer>
 #include <QDateTime>
+#include <QImageReader>
 #include <QXmlStreamReader>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -65,6 +68,20 @@ ExifMap getExifMap(QByteArrayView bytes)
     ExifMap map = Exiv2Support::read(bytes).map;
     applyXmpRating(bytes, map);
     return map;
+}
+
+std::optional<QSize> readUprightSize(QByteArrayView bytes)
+{
+    const QByteArray data = QByteArray::fromRawData(bytes.data(), bytes.size());
+    QBuffer buffer;
+    buffer.setData(data);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QImageReader reader(&buffer);
+    const QSize stored = reader.size();
+    if (!stored.isValid() || stored.isEmpty())
+        return std::nullopt;
+    return ImageGeometry::orientedSize(stored, Exiv2Support::read(bytes).orientation);
 }
 
 QFuture<ExifMap> getExifMapAsync(QByteArray bytes)

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QFuture>
+#include <QSize>
 
 #include <optional>
 
@@ -17,6 +18,10 @@
 [[nodiscard]] ExifMap getExifMap(QByteArrayView bytes);
 // The same in the imaging pool, for callers on the UI loop.
 [[nodiscard]] QFuture<ExifMap> getExifMapAsync(QByteArray bytes);
+
+// The pixel size a viewer shows (EXIF orientation applied), read from the
+// headers without decoding the pixels; nothing when the bytes are no picture.
+[[nodiscard]] std::optional<QSize> readUprightSize(QByteArrayView bytes);
 
 // Position of the first occurrence of `pattern` in `bytes` at or after
 // `start`, or -1.

@@ -254,6 +254,29 @@ private slots:
         QCOMPARE(r.error, message);
     }
 
+    // libjpeg cannot give CMYK as RGB: Qt's reader takes over.
+    void cmykJpeg()
+    {
+        const int w = 64, h = 48;
+        QByteArray cmyk(w * h * 4, char(0));
+        for (int i = 0; i < w * h; ++i)
+            cmyk[i * 4] = char(200); // cyan
+        tjhandle c = tjInitCompress();
+        unsigned char *out = nullptr;
+        unsigned long size = 0;
+        QCOMPARE(tjCompress2(c, reinterpret_cast<const unsigned char *>(cmyk.constData()), w, w * 4, h, TJPF_CMYK, &out,
+                             &size, TJSAMP_444, 90, 0),
+                 0);
+        const QByteArray jpeg(reinterpret_cast<const char *>(out), qsizetype(size));
+        tjFree(out);
+        tjDestroy(c);
+
+        const ImageResult r = compressImage(job(QStringLiteral("cmyk.jpg"), jpeg, 768));
+        QVERIFY2(r.ok(), qPrintable(r.error));
+        QCOMPARE(QSize(r.image->width, r.image->height), QSize(32, 24));
+        QCOMPARE(decodedSize(r.image->bytes), QSize(32, 24));
+    }
+
     void missingFile()
     {
         const ImageResult r =

@@ -189,6 +189,28 @@ private slots:
         QCOMPARE(t, expected < 0 ? std::nullopt : std::optional<qint64>(expected));
     }
 
+    void uprightSize_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QSize>("expected"); // empty: none
+        const QByteArray jpeg = ImageFixtures::jpeg(ImageFixtures::photoLike(QSize(30, 20)));
+        QTest::newRow("jpeg") << jpeg << QSize(30, 20);
+        QTest::newRow("jpeg turned right")
+            << ImageFixtures::withExif(jpeg, {{QStringLiteral("Exif.Image.Orientation"), QStringLiteral("6")}})
+            << QSize(20, 30);
+        QTest::newRow("jpeg upside down")
+            << ImageFixtures::withExif(jpeg, {{QStringLiteral("Exif.Image.Orientation"), QStringLiteral("3")}})
+            << QSize(30, 20);
+        QTest::newRow("png") << ImageFixtures::png(ImageFixtures::photoLike(QSize(7, 9))) << QSize(7, 9);
+        QTest::newRow("text") << QByteArray("not a picture") << QSize();
+    }
+    void uprightSize()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QSize, expected);
+        QCOMPARE(readUprightSize(bytes), expected.isEmpty() ? std::nullopt : std::optional<QSize>(expected));
+    }
+
     void readsInTheImagingPool()
     {
         const QByteArray photo =

@@ -6,5 +6,6 @@ class QThreadPool;
 // own, so a batch of photos never starves the rest of the program's threads.
 inline constexpr int kMaxImagingThreads = 5;
 
-// Created on first use (from the UI thread), owned by the application object.
+// Created on first use from any thread; it finishes its jobs when the
+// application object goes.
 QThreadPool &imagingPool();

@@ -3,7 +3,9 @@
 # 2,000,000 pixels) against libvips's vipsthumbnail and ImageMagick's convert
 # doing the same resize and 4:4:4 quality-75 encode of the same photo-like
 # 24 MP JPEGs, one photo at a time and five at once. Wall time and peak
-# memory come from /usr/bin/time; everything runs once, side by side.
+# memory come from /usr/bin/time. The tools take turns on each photo, REPEAT
+# times (default 3), and the best wall time counts, so that a busy machine
+# weighs on all three alike.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup-deps --bench
@@ -14,6 +16,7 @@ bin=build/bench/bench/bench_imaging
 photos=build/bench/imaging-photos
 out=$PWD/build/bench/imaging-out
 count=5
+repeat=${REPEAT:-3}
 size=1732x1155 # what 6000 x 4000 becomes at 2,000,000 pixels
 mkdir -p "$photos" "$out"
 
@@ -53,16 +56,23 @@ command_for() { # tool photo
   esac
 }
 
-echo "machine: $(nproc) threads; $(vips --version); $(/usr/bin/convert -version | head -n 1 | cut -d' ' -f2-3)"
+echo "machine: $(nproc) threads, load $(cut -d' ' -f1 /proc/loadavg); $(vips --version); $(/usr/bin/convert -version | head -n 1 | cut -d' ' -f2-3)"
 echo
-echo "One photo at a time (wall s / peak MiB)"
+echo "One photo at a time (best wall s of $repeat / peak MiB)"
 printf "%-8s %16s %16s %16s %10s %10s\n" photo ours libvips ImageMagick ours/vips ours/IM
 sum() { awk -v a="$1" -v b="$2" 'BEGIN { print a + b }'; }
+best() { awk -v a="$1" -v b="$2" 'BEGIN { print (b < a ? b : a) }'; }
 tot_o=0 tot_v=0 tot_i=0 max_o=0 max_v=0 max_i=0
 for f in "${files[@]}"; do
-  command_for ours "$f"; read -r ow om < <(measure "${cmd[@]}")
-  command_for vips "$f"; read -r vw vm < <(measure "${cmd[@]}")
-  command_for magick "$f"; read -r iw im < <(measure "${cmd[@]}")
+  ow=999 om=0 vw=999 vm=0 iw=999 im=0
+  for _ in $(seq 1 "$repeat"); do
+    command_for ours "$f"; read -r w m < <(measure "${cmd[@]}")
+    ow=$(best "$ow" "$w"); om=$(( m > om ? m : om ))
+    command_for vips "$f"; read -r w m < <(measure "${cmd[@]}")
+    vw=$(best "$vw" "$w"); vm=$(( m > vm ? m : vm ))
+    command_for magick "$f"; read -r w m < <(measure "${cmd[@]}")
+    iw=$(best "$iw" "$w"); im=$(( m > im ? m : im ))
+  done
   awk -v n="$(basename "$f" .jpg)" -v ow="$ow" -v om="$om" -v vw="$vw" -v vm="$vm" -v iw="$iw" -v im="$im" 'BEGIN {
     printf "%-8s %8.2f / %5.0f %8.2f / %5.0f %8.2f / %5.0f %10.2f %10.2f\n", n, ow, om/1024, vw, vm/1024, iw, im/1024, ow/vw, ow/iw }'
   tot_o=$(sum "$tot_o" "$ow"); tot_v=$(sum "$tot_v" "$vw"); tot_i=$(sum "$tot_i" "$iw")

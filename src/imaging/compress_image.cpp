@@ -1,0 +1,135 @@
+#include "imaging/compress_image.h"
+
+#include "imaging/exiv2_support.h"
+#include "imaging/image_geometry.h"
+#include "imaging/image_metadata.h"
+#include "imaging/imaging_pool.h"
+#include "imaging/jpeg_codec.h"
+#include "imaging/png_codec.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+const QString kUnreadable = QStringLiteral("无法读取文件");
+const QString kUndecodable = QStringLiteral("无法识别的图片");
+const QString kTooLarge = QStringLiteral("图片像素过多");
+const QString kEncodeFailed = QStringLiteral("图片压缩失败");
+
+struct Decoded
+{
+    QImage image; // upright, at the budget size
+    QString error;
+};
+
+bool tooLarge(QSize size)
+{
+    return qint64(size.width()) * size.height() > kMaxSourcePixels;
+}
+
+// Qt's readers: PNG, and the JPEGs libjpeg cannot give as RGB (CMYK).
+Decoded decodeWithQt(const QByteArray &bytes, const char *format, int orientation, qint64 maxPixels)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    // PNG carries its own orientation, which Qt applies; for JPEG exiv2 told us.
+    reader.setAutoTransform(qstrcmp(format, "png") == 0);
+    reader.setAllocationLimit(int(kMaxSourcePixels * 4 / (1024 * 1024)) + 1);
+    const QSize stored = reader.size();
+    if (!stored.isValid())
+        return {{}, kUndecodable};
+    if (tooLarge(stored))
+        return {{}, kTooLarge};
+    QImage image;
+    if (qstrcmp(format, "png") == 0) {
+        if (!reader.read(&image))
+            return {{}, kUndecodable};
+        // Decoded upright: the budget applies to what the viewer sees.
+        return {ImageGeometry::resized(image, ImageGeometry::budgetSize(image.size(), maxPixels)), {}};
+    }
+    const QSize upright = ImageGeometry::orientedSize(stored, orientation);
+    const QSize target = ImageGeometry::orientedSize(ImageGeometry::budgetSize(upright, maxPixels), orientation);
+    reader.setScaledSize(target);
+    if (!reader.read(&image))
+        return {{}, kUndecodable};
+    return {ImageGeometry::applyOrientation(ImageGeometry::resized(image, target), orientation), {}};
+}
+
+Decoded decodeJpeg(const QByteArray &bytes, int orientation, qint64 maxPixels)
+{
+    const std::optional<JpegCodec::Header> header = JpegCodec::readHeader(bytes);
+    if (!header)
+        return {{}, kUndecodable};
+    if (tooLarge(header->size))
+        return {{}, kTooLarge};
+    if (header->cmyk)
+        return decodeWithQt(bytes, "jpeg", orientation, maxPixels);
+    // Sizes are those of the upright picture; the pixels are turned last,
+    // once they are few.
+    const QSize upright = ImageGeometry::orientedSize(header->size, orientation);
+    const QSize target = ImageGeometry::orientedSize(ImageGeometry::budgetSize(upright, maxPixels), orientation);
+    QString error;
+    const QImage decoded = JpegCodec::decode(bytes, JpegCodec::scaleDenominator(header->size, target), &error);
+    if (decoded.isNull())
+        return {{}, kUndecodable};
+    return {ImageGeometry::applyOrientation(ImageGeometry::resized(decoded, target), orientation), {}};
+}
+
+} // namespace
+
+ImageResult compressImage(const CompressJob &job)
+{
+    QByteArray source;
+    {
+        QFile file(job.file);
+        if (!file.open(QIODevice::ReadOnly))
+            return ImageResult::failure(kUnreadable);
+        source = file.readAll();
+        if (file.error() != QFileDevice::NoError || source.isEmpty())
+            return ImageResult::failure(kUnreadable);
+    }
+
+    const qsizetype dot = job.name.lastIndexOf(QLatin1Char('.'));
+    const bool png = job.name.mid(dot + 1).toLower() == QLatin1String("png");
+
+    Exiv2Support::SourceMetadata metadata = Exiv2Support::read(source);
+    applyXmpRating(source, metadata.map);
+
+    Decoded decoded =
+        png ? decodeWithQt(source, "png", 1, job.maxPixels) : decodeJpeg(source, metadata.orientation, job.maxPixels);
+    source = QByteArray(); // five jobs at once: hold no more than needed
+    if (decoded.image.isNull())
+        return ImageResult::failure(decoded.error);
+    const QImage picture = std::move(decoded.image);
+
+    auto encodeJpeg = [&](int quality, JpegCodec::Chroma chroma) {
+        const QByteArray jpeg = JpegCodec::encode(picture, quality, chroma);
+        return jpeg.isEmpty() ? jpeg : Exiv2Support::carryInto(jpeg, metadata, picture.width(), picture.height());
+    };
+    QByteArray encoded =
+        png ? PngCodec::encode(picture, job.quality / 10) : encodeJpeg(job.quality, JpegCodec::Chroma::Full444);
+    if (encoded.size() > job.fileSize) {
+        encoded = png ? PngCodec::encode(picture, kPngFallbackLevel)
+                      : encodeJpeg(kJpegFallbackQuality, JpegCodec::Chroma::Half420);
+    }
+    if (encoded.isEmpty())
+        return ImageResult::failure(kEncodeFailed);
+
+    ImageFile out;
+    out.size = encoded.size();
+    out.bytes = std::move(encoded);
+    out.width = picture.width();
+    out.height = picture.height();
+    out.exif = std::move(metadata.map);
+    return {std::move(out), {}};
+}
+
+QFuture<ImageResult> compressImageAsync(CompressJob job)
+{
+    return QtConcurrent::run(&imagingPool(), [job = std::move(job)] { return compressImage(job); });
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "imaging/exif_map.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// A picture ready to upload: its bytes, their length, its pixel size and the
+// EXIF values of the file it came from.
+struct ImageFile
+{
+    QByteArray bytes;
+    qint64 size = 0;
+    int width = 0;
+    int height = 0;
+    ExifMap exif;
+};
+
+// What an image job gives back: the picture, or why there is none.
+struct ImageResult
+{
+    std::optional<ImageFile> image;
+    QString error; // set when `image` is absent; for the user
+
+    [[nodiscard]] bool ok() const { return image.has_value(); }
+    static ImageResult failure(QString message) { return {std::nullopt, std::move(message)}; }
+};

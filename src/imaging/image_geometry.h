@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+
+// Sizes and turns shared by the image jobs.
+namespace ImageGeometry {
+
+// The size a picture of `size` is scaled to so that it has about `maxPixels`
+// pixels: the width w / sqrt(w * h / maxPixels) truncated, the height in
+// proportion to the nearest pixel. `size` itself when it is within the budget.
+[[nodiscard]] QSize budgetSize(QSize size, qint64 maxPixels);
+
+// Whether EXIF orientation `orientation` (1..8) swaps width and height.
+[[nodiscard]] bool swapsAxes(int orientation);
+[[nodiscard]] QSize orientedSize(QSize stored, int orientation);
+
+// The picture as a viewer shows it: EXIF orientation applied to the pixels.
+[[nodiscard]] QImage applyOrientation(QImage image, int orientation);
+
+// Exactly `size`, resampled with an area-averaging filter when it shrinks.
+[[nodiscard]] QImage resized(const QImage &image, QSize size);
+
+} // namespace ImageGeometry

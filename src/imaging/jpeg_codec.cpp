@@ -1,0 +1,137 @@
+#include "imaging/jpeg_codec.h"
+
+#include <QSysInfo>
+
+#include <memory>
+#include <turbojpeg.h>
+
+namespace JpegCodec {
+
+namespace {
+
+struct HandleDeleter
+{
+    void operator()(void *h) const
+    {
+        if (h)
+            tjDestroy(h);
+    }
+};
+using Handle = std::unique_ptr<void, HandleDeleter>;
+
+constexpr int kPixelFormat = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? TJPF_BGRX : TJPF_XRGB;
+
+void setError(QString *error, tjhandle h)
+{
+    if (error)
+        *error = QString::fromLocal8Bit(tjGetErrorStr2(h));
+}
+
+const unsigned char *data(QByteArrayView bytes)
+{
+    return reinterpret_cast<const unsigned char *>(bytes.data());
+}
+
+int scaled(int dimension, int denominator)
+{
+    return (dimension + denominator - 1) / denominator; // TJSCALED with 1/denominator
+}
+
+bool supportedDenominator(int denominator)
+{
+    int count = 0;
+    const tjscalingfactor *factors = tjGetScalingFactors(&count);
+    for (int i = 0; factors && i < count; ++i) {
+        if (factors[i].num == 1 && factors[i].denom == denominator)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::optional<Header> readHeader(QByteArrayView bytes, QString *error)
+{
+    Handle h(tjInitDecompress());
+    if (!h) {
+        setError(error, nullptr);
+        return std::nullopt;
+    }
+    int width = 0;
+    int height = 0;
+    int subsampling = 0;
+    int colorspace = 0;
+    if (bytes.isEmpty() ||
+        tjDecompressHeader3(h.get(), data(bytes), static_cast<unsigned long>(bytes.size()), &width, &height,
+                            &subsampling, &colorspace) != 0 ||
+        width <= 0 || height <= 0) {
+        setError(error, h.get());
+        return std::nullopt;
+    }
+    return Header{QSize(width, height), colorspace == TJCS_CMYK || colorspace == TJCS_YCCK};
+}
+
+int scaleDenominator(QSize full, QSize atLeast)
+{
+    if (atLeast.isEmpty())
+        return 1;
+    for (int denominator : {8, 4, 2}) {
+        if (supportedDenominator(denominator) && scaled(full.width(), denominator) >= atLeast.width() &&
+            scaled(full.height(), denominator) >= atLeast.height())
+            return denominator;
+    }
+    return 1;
+}
+
+QImage decode(QByteArrayView bytes, int denominator, QString *error)
+{
+    const std::optional<Header> header = readHeader(bytes, error);
+    if (!header)
+        return {};
+    Handle h(tjInitDecompress());
+    const int width = scaled(header->size.width(), denominator);
+    const int height = scaled(header->size.height(), denominator);
+    QImage image(width, height, QImage::Format_RGB32);
+    if (image.isNull()) {
+        if (error)
+            *error = QStringLiteral("out of memory");
+        return {};
+    }
+    const int rc = tjDecompress2(h.get(), data(bytes), static_cast<unsigned long>(bytes.size()), image.bits(), width,
+                                 int(image.bytesPerLine()), height, kPixelFormat, 0);
+    if (rc != 0) {
+        // Warnings leave a usable picture (stray bytes before a marker, say),
+        // except a file that ends early: its lower part would be grey.
+        const QString message = QString::fromLocal8Bit(tjGetErrorStr2(h.get()));
+        if (tjGetErrorCode(h.get()) != TJERR_WARNING || message.contains(QLatin1String("Premature end"))) {
+            if (error)
+                *error = message;
+            return {};
+        }
+    }
+    return image;
+}
+
+QByteArray encode(const QImage &image, int quality, Chroma chroma, QString *error)
+{
+    if (image.isNull()) {
+        if (error)
+            *error = QStringLiteral("empty picture");
+        return {};
+    }
+    const QImage pixels = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
+    Handle h(tjInitCompress());
+    unsigned char *out = nullptr;
+    unsigned long size = 0;
+    const int rc = tjCompress2(h.get(), pixels.constBits(), pixels.width(), int(pixels.bytesPerLine()), pixels.height(),
+                               kPixelFormat, &out, &size, chroma == Chroma::Full444 ? TJSAMP_444 : TJSAMP_420,
+                               qBound(1, quality, 100), 0);
+    std::unique_ptr<unsigned char, void (*)(unsigned char *)> buffer(out, [](unsigned char *p) { tjFree(p); });
+    if (rc != 0) {
+        setError(error, h.get());
+        return {};
+    }
+    return QByteArray(reinterpret_cast<const char *>(out), qsizetype(size));
+}
+
+} // namespace JpegCodec

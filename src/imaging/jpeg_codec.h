@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <optional>
+
+// JPEG through libturbojpeg: DCT-scaled decoding straight into a QImage and
+// encoding with a chosen chroma subsampling, which Qt's writer cannot do.
+namespace JpegCodec {
+
+enum class Chroma
+{
+    Full444,
+    Half420
+};
+
+struct Header
+{
+    QSize size;
+    bool cmyk = false; // CMYK and YCCK cannot be turned into RGB by libjpeg
+};
+
+// The size and colour space from the frame header; nothing when the bytes are
+// not a JPEG libturbojpeg can read.
+[[nodiscard]] std::optional<Header> readHeader(QByteArrayView bytes, QString *error = nullptr);
+
+// The scale factor (1/1, 1/2, 1/4 or 1/8) that gives the smallest picture
+// still at least `atLeast` in both directions; 1 when `atLeast` is empty.
+[[nodiscard]] int scaleDenominator(QSize full, QSize atLeast);
+
+// Decodes at 1/`denominator` of the full size into Format_RGB32. A null
+// image and `error` set when the data is broken or cut short.
+[[nodiscard]] QImage decode(QByteArrayView bytes, int denominator, QString *error = nullptr);
+
+// Encodes at `quality` (1..100). Any QImage format; alpha is dropped.
+[[nodiscard]] QByteArray encode(const QImage &image, int quality, Chroma chroma, QString *error = nullptr);
+
+} // namespace JpegCodec

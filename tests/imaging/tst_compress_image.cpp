@@ -1,0 +1,319 @@
+#include "image_fixtures.h"
+#include "imaging/compress_image.h"
+#include "imaging/image_geometry.h"
+#include "imaging/imaging_pool.h"
+#include "imaging/png_codec.h"
+#include "test_env.h"
+
+#include <QCoroFuture>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThreadPool>
+
+#include <turbojpeg.h>
+
+namespace {
+
+// Compression level class of a PNG's zlib stream (FLEVEL of its header):
+// 0 for levels 0-1, 1 for 2-5, 2 for 6, 3 for 7-9.
+int pngLevelClass(const QByteArray &png)
+{
+    const qsizetype idat = png.indexOf("IDAT");
+    return idat < 0 ? -1 : (quint8(png.at(idat + 5)) >> 6);
+}
+
+int jpegSubsampling(const QByteArray &jpeg)
+{
+    tjhandle h = tjInitDecompress();
+    int w = 0, hgt = 0, sub = -1, cs = 0;
+    tjDecompressHeader3(h, reinterpret_cast<const unsigned char *>(jpeg.constData()), jpeg.size(), &w, &hgt, &sub, &cs);
+    tjDestroy(h);
+    return sub;
+}
+
+QSize decodedSize(const QByteArray &bytes)
+{
+    return QImage::fromData(bytes).size();
+}
+
+bool isPng(const QByteArray &bytes)
+{
+    return bytes.startsWith("\x89PNG");
+}
+
+bool isRed(QRgb c)
+{
+    return qRed(c) > 150 && qBlue(c) < 100;
+}
+
+} // namespace
+
+class TestCompressImage : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+
+    CompressJob job(const QString &name, const QByteArray &bytes, qint64 maxPixels = 2'000'000, int quality = 75)
+    {
+        const QString path = dir.filePath(name);
+        ImageFixtures::writeFile(path, bytes);
+        return CompressJob{path, name, bytes.size(), quality, maxPixels};
+    }
+
+private slots:
+    void budgetRule_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<qint64>("maxPixels");
+        QTest::addColumn<QSize>("expected");
+        QTest::newRow("24 MP to 2 MP") << QSize(6000, 4000) << qint64(2'000'000) << QSize(1732, 1155);
+        QTest::newRow("portrait") << QSize(4000, 6000) << qint64(2'000'000) << QSize(1154, 1731);
+        QTest::newRow("exactly the budget") << QSize(2000, 1000) << qint64(2'000'000) << QSize(2000, 1000);
+        QTest::newRow("one pixel over") << QSize(2001, 1000) << qint64(2'000'000) << QSize(2000, 1000);
+        QTest::newRow("height rounds up") << QSize(301, 200) << qint64(15'000) << QSize(150, 100);
+        QTest::newRow("height rounds down") << QSize(303, 200) << qint64(15'000) << QSize(150, 99);
+        QTest::newRow("below") << QSize(800, 600) << qint64(2'000'000) << QSize(800, 600);
+    }
+    void budgetRule()
+    {
+        QFETCH(QSize, size);
+        QFETCH(qint64, maxPixels);
+        QFETCH(QSize, expected);
+        QCOMPARE(ImageGeometry::budgetSize(size, maxPixels), expected);
+    }
+
+    void scalesAFullSizePhoto()
+    {
+        // Size matters here: a 24 MP frame goes through the DCT-scaled decode.
+        const QByteArray source = ImageFixtures::jpeg(ImageFixtures::photoLike(QSize(6000, 4000)), 85);
+        const ImageResult r = compressImage(job(QStringLiteral("big.jpg"), source));
+        QVERIFY2(r.ok(), qPrintable(r.error));
+        QCOMPARE(QSize(r.image->width, r.image->height), QSize(1732, 1155));
+        QCOMPARE(decodedSize(r.image->bytes), QSize(1732, 1155));
+        QCOMPARE(r.image->size, r.image->bytes.size());
+        QCOMPARE(jpegSubsampling(r.image->bytes), int(TJSAMP_444));
+    }
+
+    void keepsAPictureWithinTheBudget()
+    {
+        const QByteArray source = ImageFixtures::jpeg(ImageFixtures::photoLike(QSize(400, 250)));
+        const ImageResult r = compressImage(job(QStringLiteral("exact.jpg"), source, 100'000));
+        QVERIFY2(r.ok(), qPrintable(r.error));
+        QCOMPARE(QSize(r.image->width, r.image->height), QSize(400, 250));
+        QCOMPARE(decodedSize(r.image->bytes), QSize(400, 250));
+    }
+
+    // EXIF orientation is applied before any size is taken; the stored red
+    // top-left corner ends where a viewer would show it.
+    void orientation_data()
+    {
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QPoint>("redCorner"); // 0/1 per axis: left/right, top/bottom
+        QTest::newRow("1") << 1 << QSize(150, 100) << QPoint(0, 0);
+        QTest::newRow("2 mirrored") << 2 << QSize(150, 100) << QPoint(1, 0);
+        QTest::newRow("3 upside down") << 3 << QSize(150, 100) << QPoint(1, 1);
+        QTest::newRow("4 flipped") << 4 << QSize(150, 100) << QPoint(0, 1);
+        QTest::newRow("5 transposed") << 5 << QSize(100, 150) << QPoint(0, 0);
+        QTest::newRow("6 turned right") << 6 << QSize(100, 150) << QPoint(1, 0);
+        QTest::newRow("7 transversed") << 7 << QSize(100, 150) << QPoint(1, 1);
+        QTest::newRow("8 turned left") << 8 << QSize(100, 150) << QPoint(0, 1);
+    }
+    void orientation()
+    {
+        QFETCH(int, orientation);
+        QFETCH(QSize, size);
+        QFETCH(QPoint, redCorner);
+        // Stored 300 x 200 with a budget of a quarter: the upright picture is halved.
+        const QByteArray source =
+            ImageFixtures::withExif(ImageFixtures::jpeg(ImageFixtures::markedCorner(QSize(300, 200))),
+                                    {{QStringLiteral("Exif.Image.Orientation"), QString::number(orientation)},
+                                     {QStringLiteral("Exif.Image.Make"), QStringLiteral("Canon")}});
+        const ImageResult r = compressImage(job(QStringLiteral("turned.jpg"), source, 15'000));
+        QVERIFY2(r.ok(), qPrintable(r.error));
+        QCOMPARE(QSize(r.image->width, r.image->height), size);
+        const QImage out = QImage::fromData(r.image->bytes);
+        QCOMPARE(out.size(), size);
+        const int x = redCorner.x() ? out.width() - 3 : 2;
+        const int y = redCorner.y() ? out.height() - 3 : 2;
+        QVERIFY2(isRed(out.pixel(x, y)), qPrintable(QString::number(out.pixel(x, y), 16)));
+        QVERIFY(!isRed(out.pixel(out.width() - 1 - x, out.height() - 1 - y)));
+        // The EXIF block travels with the picture, upright now.
+        QCOMPARE(ImageFixtures::exifValue(r.image->bytes, QStringLiteral("Exif.Image.Make")), QStringLiteral("Canon"));
+        QCOMPARE(ImageFixtures::exifValue(r.image->bytes, QStringLiteral("Exif.Image.Orientation")),
+                 QStringLiteral("1"));
+    }
+
+    void carriesTheExifBlock()
+    {
+        const QByteArray source = ImageFixtures::withExif(
+            ImageFixtures::jpeg(ImageFixtures::photoLike(QSize(320, 240))),
+            {{QStringLiteral("Exif.Image.Model"), QStringLiteral("X-T5")},
+             {QStringLiteral("Exif.Photo.DateTimeOriginal"), QStringLiteral("2024:02:03 04:05:06")},
+             {QStringLiteral("Exif.Photo.PixelXDimension"), QStringLiteral("320")},
+             {QStringLiteral("Exif.Photo.PixelYDimension"), QStringLiteral("240")}});
+        const ImageResult r = compressImage(job(QStringLiteral("tags.jpg"), source, 19'200));
+        QVERIFY2(r.ok(), qPrintable(r.error));
+        QCOMPARE(QSize(r.image->width, r.image->height), QSize(160, 120));
+        const QByteArray &out = r.image->bytes;
+        QCOMPARE(ImageFixtures::exifValue(out, QStringLiteral("Exif.Image.Model")), QStringLiteral("X-T5"));
+        QCOMPARE(ImageFixtures::exifValue(out, QStringLiteral("Exif.Photo.DateTimeOriginal")),
+                 QStringLiteral("2024:02:03 04:05:06"));
+        QCOMPARE(ImageFixtures::exifValue(out, QStringLiteral("Exif.Photo.PixelXDimension")), QStringLiteral("160"));
+        // The values sent to the service are the source's own.
+        QCOMPARE(r.image->exif.value(QStringLiteral("Model")), std::optional<QString>(QStringLiteral("X-T5")));
+        QCOMPARE(r.image->exif.value(QStringLiteral("ExifImageWidth")), std::optional<QString>(QStringLiteral("320")));
+    }
+
+    void jpegFallback_data()
+    {
+        QTest::addColumn<qint64>("fileSize");
+        QTest::addColumn<int>("subsampling");
+        QTest::newRow("shorter than the file") << qint64(100'000'000) << int(TJSAMP_444);
+        QTest::newRow("longer than the file") << qint64(1) << int(TJSAMP_420);
+    }
+    void jpegFallback()
+    {
+        QFETCH(qint64, fileSize);
+        QFETCH(int, subsampling);
+        CompressJob j =
+            job(QStringLiteral("fallback.jpg"), ImageFixtures::jpeg(ImageFixtures::photoLike(QSize(200, 150))));
+        j.fileSize = fileSize;
+        const ImageResult r = compressImage(j);
+        QVERIFY2(r.ok(), qPrintable(r.error));
+        QCOMPARE(jpegSubsampling(r.image->bytes), subsampling);
+        QVERIFY(r.image->size > 0);
+    }
+
+    // The zlib level written is the level asked for: quality / 10, or 6 as the fallback.
+    void pngLevels_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("quality");
+        QTest::addColumn<qint64>("fileSize");
+        QTest::addColumn<int>("levelClass");
+        QTest::newRow("75 gives 7") << "photo.png" << 75 << qint64(100'000'000) << 3;
+        QTest::newRow("upper-case extension") << "photo.PNG" << 75 << qint64(100'000'000) << 3;
+        QTest::newRow("30 gives 3") << "photo.png" << 30 << qint64(100'000'000) << 1;
+        QTest::newRow("5 gives 0") << "photo.png" << 5 << qint64(100'000'000) << 0;
+        QTest::newRow("longer than the file: 6") << "photo.png" << 75 << qint64(1) << 2;
+    }
+    void pngLevels()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, quality);
+        QFETCH(qint64, fileSize);
+        QFETCH(int, levelClass);
+        CompressJob j = job(name, ImageFixtures::png(ImageFixtures::photoLike(QSize(120, 90))), 2'000'000, quality);
+        j.fileSize = fileSize;
+        const ImageResult r = compressImage(j);
+        QVERIFY2(r.ok(), qPrintable(r.error));
+        QVERIFY(isPng(r.image->bytes));
+        QCOMPARE(pngLevelClass(r.image->bytes), levelClass);
+        QCOMPARE(decodedSize(r.image->bytes), QSize(120, 90));
+    }
+    void pngWriterLevels()
+    {
+        const QImage image = ImageFixtures::photoLike(QSize(64, 64));
+        const int classOf[10] = {0, 0, 1, 1, 1, 1, 2, 3, 3, 3};
+        for (int level = 0; level <= 9; ++level)
+            QCOMPARE(pngLevelClass(PngCodec::encode(image, level)), classOf[level]);
+        // Level 0 stores the rows without deflating them.
+        QVERIFY(PngCodec::encode(image, 0).size() > 64 * 64 * 3);
+    }
+
+    void failsCleanly_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message");
+        const QByteArray good = ImageFixtures::jpeg(ImageFixtures::photoLike(QSize(200, 150)));
+        QTest::newRow("truncated jpeg") << "cut.jpg" << good.left(good.size() / 2) << "无法识别的图片";
+        QTest::newRow("text named .jpg") << "notes.jpg" << QByteArray("just some text\n") << "无法识别的图片";
+        QTest::newRow("png named .jpg") << "misnamed.jpg" << ImageFixtures::png(ImageFixtures::photoLike(QSize(20, 20)))
+                                        << "无法识别的图片";
+        QTest::newRow("jpeg named .png") << "misnamed.png" << good << "无法识别的图片";
+        QTest::newRow("empty file") << "empty.jpg" << QByteArray() << "无法读取文件";
+        // The frame header claims 20000 x 15000: refused before any decoding.
+        QByteArray huge = good;
+        const qsizetype sof = huge.indexOf("\xff\xc0");
+        huge[sof + 5] = char(0x3a); // height 15000 = 0x3a98
+        huge[sof + 6] = char(0x98);
+        huge[sof + 7] = char(0x4e); // width 20000 = 0x4e20
+        huge[sof + 8] = char(0x20);
+        QTest::newRow("300 MP") << "huge.jpg" << huge << "图片像素过多";
+    }
+    void failsCleanly()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        const ImageResult r = compressImage(job(name, bytes));
+        QVERIFY(!r.ok());
+        QCOMPARE(r.error, message);
+    }
+
+    // libjpeg cannot give CMYK as RGB: Qt's reader takes over.
+    void cmykJpeg()
+    {
+        const int w = 64, h = 48;
+        QByteArray cmyk(w * h * 4, char(0));
+        for (int i = 0; i < w * h; ++i)
+            cmyk[i * 4] = char(200); // cyan
+        tjhandle c = tjInitCompress();
+        unsigned char *out = nullptr;
+        unsigned long size = 0;
+        QCOMPARE(tjCompress2(c, reinterpret_cast<const unsigned char *>(cmyk.constData()), w, w * 4, h, TJPF_CMYK, &out,
+                             &size, TJSAMP_444, 90, 0),
+                 0);
+        const QByteArray jpeg(reinterpret_cast<const char *>(out), qsizetype(size));
+        tjFree(out);
+        tjDestroy(c);
+
+        const ImageResult r = compressImage(job(QStringLiteral("cmyk.jpg"), jpeg, 768));
+        QVERIFY2(r.ok(), qPrintable(r.error));
+        QCOMPARE(QSize(r.image->width, r.image->height), QSize(32, 24));
+        QCOMPARE(decodedSize(r.image->bytes), QSize(32, 24));
+    }
+
+    void missingFile()
+    {
+        const ImageResult r =
+            compressImage({dir.filePath(QStringLiteral("gone.jpg")), QStringLiteral("gone.jpg"), 10, 75, 2'000'000});
+        QVERIFY(!r.ok());
+        QCOMPARE(r.error, QStringLiteral("无法读取文件"));
+    }
+
+    // Several jobs at once in the pool, XMP packets and all (exiv2's toolkit
+    // is shared between the workers).
+    void runsInThePool()
+    {
+        QVERIFY(imagingPool().maxThreadCount() <= kMaxImagingThreads);
+        QList<CompressJob> jobs;
+        for (int i = 0; i < 8; ++i) {
+            QByteArray bytes = ImageFixtures::jpeg(ImageFixtures::photoLike(QSize(300 + i, 200), i));
+            bytes = ImageFixtures::withXmpPacket(
+                bytes,
+                QStringLiteral("<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
+                               "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"><rdf:Description "
+                               "xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" xmp:Rating=\"%1\"/></rdf:RDF></x:xmpmeta>")
+                    .arg(i % 6));
+            jobs << job(QStringLiteral("pool%1.jpg").arg(i), bytes, 15'000);
+        }
+        QList<QFuture<ImageResult>> futures;
+        for (const CompressJob &j : jobs)
+            futures << compressImageAsync(j);
+        for (int i = 0; i < futures.size(); ++i) {
+            const ImageResult r =
+                await([](QFuture<ImageResult> f) -> QCoro::Task<ImageResult> { co_return co_await f; }(futures.at(i)));
+            QVERIFY2(r.ok(), qPrintable(r.error));
+            QCOMPARE(r.image->exif.value(QStringLiteral("Rating")), std::optional<QString>(QString::number(i % 6)));
+            const QSize expected = ImageGeometry::budgetSize(QSize(300 + i, 200), 15'000);
+            QCOMPARE(QSize(r.image->width, r.image->height), expected);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCompressImage)
+#include "tst_compress_image.moc"

@@ -1,0 +1,250 @@
+#include "fake_clock.h"
+#include "fake_cloud_store.h"
+#include "platform/app_settings.h"
+#include "platform/cloud_uploader.h"
+#include "test_env.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTcpServer>
+#include <QTest>
+
+using Status = UploadTask::Status;
+
+namespace {
+
+// Every status a task reports, in order.
+struct StatusLog
+{
+    QList<Status> seen;
+    void attach(UploadTask *task)
+    {
+        QObject::connect(task, &UploadTask::statusChanged, task, [this](Status s) { seen.append(s); });
+    }
+};
+
+quint16 closedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
+void pointUploadsAt(const QString &url)
+{
+    AppSettings s = AppSettings::instance();
+    s.uploadUrl = QUrl(url);
+    AppSettings::setInstance(s);
+}
+
+} // namespace
+
+class TestUploadTask : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<FakeClock> clock;
+    std::unique_ptr<FakeCloudStore> store;
+
+    bool waitFinished(const UploadTaskPtr &task)
+    {
+        return spinUntil([&] { return task->isFinished(); });
+    }
+
+private slots:
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        clock = std::make_unique<FakeClock>();
+        clock->install();
+        store = std::make_unique<FakeCloudStore>();
+        QVERIFY(store->start());
+        store->install();
+    }
+    void cleanup()
+    {
+        store.reset();
+        clock.reset();
+        env.reset();
+    }
+
+    void uploadsBytes()
+    {
+        const QByteArray bytes("\xff\xd8 picture bytes \x00\x01\xff\xd9", 22);
+        const UploadTaskPtr task =
+            UploadTask::fromBytes(bytes, QStringLiteral("photo/draft/abc-2x1-.jpg"), QStringLiteral("tok-1"));
+        StatusLog log;
+        log.attach(task.get());
+        task->start();
+        QVERIFY(waitFinished(task));
+
+        QCOMPARE(log.seen, (QList<Status>{Status::Started, Status::RequestSent, Status::Success}));
+        QVERIFY(task->result().ok());
+        QCOMPARE(task->result().key, QStringLiteral("photo/draft/abc-2x1-.jpg"));
+        QCOMPARE(store->uploadCount(), 1);
+        const FakeCloudStore::Upload &up = store->uploads().first();
+        QCOMPARE(up.token, QStringLiteral("tok-1"));
+        QCOMPARE(up.key, QStringLiteral("photo/draft/abc-2x1-.jpg"));
+        QCOMPARE(up.bytes, bytes);
+        QCOMPARE(up.fileName, QByteArray("abc-2x1-.jpg"));
+    }
+
+    void streamsAFileAndAwaits()
+    {
+        QByteArray bytes(3 * 1024 * 1024 + 17, Qt::Uninitialized);
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            bytes[i] = char(i * 31 % 251);
+        const QString path = env->path(QStringLiteral("photo.jpg"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+
+        const CloudUploadResult r =
+            await(CloudUploader::uploadFile(path, QStringLiteral("image/avatar/1.jpg"), QStringLiteral("tok")));
+        QVERIFY(r.ok());
+        QCOMPARE(r.key, QStringLiteral("image/avatar/1.jpg"));
+        QCOMPARE(store->object(QStringLiteral("image/avatar/1.jpg")), bytes);
+    }
+
+    void httpErrorKeepsStatusAndBody()
+    {
+        const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("error"), QStringLiteral("expired token")}})
+                                    .toJson(QJsonDocument::Compact);
+        store->failWith(401, body);
+        const UploadTaskPtr task = UploadTask::fromBytes("abc", QStringLiteral("k"), QStringLiteral("old-token"));
+        StatusLog log;
+        log.attach(task.get());
+        task->start();
+        QVERIFY(waitFinished(task));
+
+        QCOMPARE(log.seen.last(), Status::Error);
+        QVERIFY(!log.seen.contains(Status::Retrying)); // the store answered: never sent again
+        const CloudUploadResult &r = task->result();
+        QCOMPARE(r.outcome, CloudUploadResult::Outcome::Error);
+        QCOMPARE(r.httpStatus, std::optional<int>(401));
+        QCOMPARE(r.body, body);
+        QVERIFY2(r.message.contains(QLatin1String("401")) && r.message.contains(QLatin1String("expired token")),
+                 qPrintable(r.message));
+        QCOMPARE(store->uploadCount(), 1);
+    }
+
+    void cancelInFlight()
+    {
+        store->setMode(FakeCloudStore::Mode::Hold);
+        const UploadTaskPtr task =
+            UploadTask::fromBytes(QByteArray(200'000, 'p'), QStringLiteral("k"), QStringLiteral("t"));
+        StatusLog log;
+        log.attach(task.get());
+        task->start();
+        QVERIFY(store->waitForUploads(1));
+        task->cancel();
+        QCOMPARE(task->status(), Status::Cancelled);
+        QCOMPARE(task->result().outcome, CloudUploadResult::Outcome::Cancelled);
+
+        // The store's late answer changes nothing.
+        store->releaseOne();
+        spinUntil([] { return false; }, 100);
+        QCOMPARE(log.seen.last(), Status::Cancelled);
+        QCOMPARE(log.seen.count(Status::Cancelled), 1);
+        task->cancel(); // twice is harmless
+        QCOMPARE(log.seen.count(Status::Cancelled), 1);
+    }
+
+    void cancelBeforeStart()
+    {
+        const UploadTaskPtr task = UploadTask::fromBytes("x", QStringLiteral("k"), QStringLiteral("t"));
+        task->cancel();
+        task->start();
+        QCOMPARE(task->status(), Status::Cancelled);
+        spinUntil([] { return false; }, 50);
+        QCOMPARE(store->uploadCount(), 0);
+    }
+
+    void refusedConnectionIsSentOnceMore()
+    {
+        const quint16 port = closedPort();
+        pointUploadsAt(QStringLiteral("http://127.0.0.1:%1/upload").arg(port));
+        const UploadTaskPtr task = UploadTask::fromBytes("abc", QStringLiteral("k"), QStringLiteral("t"));
+        StatusLog log;
+        log.attach(task.get());
+        task->start();
+        QVERIFY(waitFinished(task));
+        QCOMPARE(log.seen, (QList<Status>{Status::Started, Status::Retrying, Status::Error}));
+        QCOMPARE(task->result().httpStatus, std::nullopt);
+        QVERIFY(!task->result().message.isEmpty());
+    }
+
+    void resendReachesAStoreThatCameUp()
+    {
+        const quint16 port = closedPort();
+        pointUploadsAt(QStringLiteral("http://127.0.0.1:%1/upload").arg(port));
+        FakeCloudStore late;
+        const UploadTaskPtr task = UploadTask::fromBytes("abc", QStringLiteral("k"), QStringLiteral("t"));
+        connect(task.get(), &UploadTask::statusChanged, this, [&](Status s) {
+            if (s == Status::Retrying)
+                QVERIFY(late.start(port));
+        });
+        task->start();
+        QVERIFY(waitFinished(task));
+        QVERIFY(task->result().ok());
+        QCOMPARE(late.uploadCount(), 1);
+        QCOMPARE(late.object(QStringLiteral("k")), QByteArray("abc"));
+    }
+
+    // A store that takes the request and goes quiet: after a minute without
+    // movement the upload fails, and a request that went out is not sent again.
+    void silenceTimesOutWithoutResend()
+    {
+        store->setMode(FakeCloudStore::Mode::Silent);
+        const UploadTaskPtr task = UploadTask::fromBytes("abc", QStringLiteral("k"), QStringLiteral("t"));
+        StatusLog log;
+        log.attach(task.get());
+        task->start();
+        QVERIFY(store->waitForUploads(1));
+        QVERIFY(spinUntil([&] { return task->status() == Status::RequestSent; }));
+
+        clock->advance(CloudUploader::kInactivityTimeout - std::chrono::seconds(1));
+        QVERIFY(!task->isFinished());
+        clock->advance(std::chrono::seconds(2));
+        QVERIFY(waitFinished(task));
+        QCOMPARE(task->result().outcome, CloudUploadResult::Outcome::Error);
+        QCOMPARE(task->result().message, QStringLiteral("上传超时"));
+        spinUntil([] { return false; }, 100);
+        QCOMPARE(store->uploadCount(), 1);
+        QVERIFY(!log.seen.contains(Status::Retrying));
+    }
+
+    void failsAtOnceWithoutToken_data()
+    {
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<QString>("path"); // a file to upload, or the bytes when empty
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty token") << ""
+                                     << ""
+                                     << "上传凭证为空";
+        QTest::newRow("missing file") << "t"
+                                      << "no-such-file.jpg"
+                                      << "无法读取文件";
+    }
+    void failsAtOnceWithoutToken()
+    {
+        QFETCH(QString, token);
+        QFETCH(QString, path);
+        QFETCH(QString, message);
+        const UploadTaskPtr task = path.isEmpty() ? UploadTask::fromBytes("abc", QStringLiteral("k"), token)
+                                                  : UploadTask::fromFile(env->path(path), QStringLiteral("k"), token);
+        task->start();
+        QVERIFY(task->isFinished()); // no wait
+        QCOMPARE(task->status(), Status::Error);
+        QCOMPARE(task->result().message, message);
+        spinUntil([] { return false; }, 50);
+        QCOMPARE(store->uploadCount(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUploadTask)
+#include "tst_upload_task.moc"

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QPair>
+#include <QSize>
+#include <QString>
+
+// Pictures made by the tests themselves: JPEGs and PNGs with chosen EXIF tags
+// and XMP packets, written into a test's temporary folder.
+namespace ImageFixtures {
+
+// A photo-like picture (gradients and a little noise), the same every time.
+QImage photoLike(QSize size, int seed = 1);
+// A flat picture with a red square in its top-left corner, to see where a turn put it.
+QImage markedCorner(QSize size);
+
+QByteArray jpeg(const QImage &image, int quality = 90, bool chroma420 = true);
+QByteArray png(const QImage &image);
+
+// EXIF tags by exiv2 key ("Exif.Image.Make") with their text value.
+using Tags = QList<QPair<QString, QString>>;
+QByteArray withExif(const QByteArray &picture, const Tags &tags);
+// Stores `packet` byte for byte as the XMP packet.
+QByteArray withXmpPacket(const QByteArray &picture, const QString &packet);
+
+// The tags exiv2 reads back (key -> printed value).
+QString exifValue(const QByteArray &picture, const QString &key);
+
+bool writeFile(const QString &path, const QByteArray &bytes);
+
+} // namespace ImageFixtures

@@ -1,51 +1,17 @@
 #include "model/project.h"
 
 #include "model/json_reader.h"
+#include "model/project_simple.h"
 
-namespace {
-// Project status colours, 0xAARRGGBB.
-constexpr QRgb kWaiting = 0xFF00E64B;
-constexpr QRgb kPicked = 0xFF52BEFF;
-constexpr QRgb kSplit = 0xFFD69AFF;
-constexpr QRgb kDone = 0xFF555555;
-constexpr QRgb kUnknown = 0x33FFFFFF; // white at 20 %
-} // namespace
-
+// One status vocabulary for projects and the projects bound to plans.
 QColor Project::statusColorOf(qint64 status)
 {
-    switch (status) {
-    case 1:
-    case 2:
-        return QColor::fromRgba(kWaiting);
-    case 3:
-        return QColor::fromRgba(kPicked);
-    case 4:
-        return QColor::fromRgba(kSplit);
-    case 5:
-    case 6:
-        return QColor::fromRgba(kDone);
-    default:
-        return QColor::fromRgba(kUnknown);
-    }
+    return ProjectStatus::color(status);
 }
 
 QString Project::statusTextOf(qint64 status)
 {
-    switch (status) {
-    case 1:
-    case 2:
-        return QStringLiteral("待选片");
-    case 3:
-        return QStringLiteral("已选片");
-    case 4:
-        return QStringLiteral("已分片");
-    case 5:
-        return QStringLiteral("已精修");
-    case 6:
-        return QStringLiteral("已完成");
-    default:
-        return {};
-    }
+    return ProjectStatus::text(status);
 }
 
 std::optional<Project> Project::fromJson(const QJsonObject &json)

@@ -23,7 +23,7 @@ bool DevServerProcess::start()
     m_process.start(program, {QStringLiteral("--port"), QStringLiteral("0")});
     if (!m_process.waitForStarted(5000))
         return false;
-    const bool ok = spinUntil([this] { return m_process.canReadLine(); }, 10000);
+    const bool ok = spinUntil([this] { return m_process.canReadLine(); }, 30000);
     if (!ok)
         return false;
     m_origin = QString::fromUtf8(m_process.readLine()).trimmed();

@@ -1,3 +1,5 @@
+#include "dev_data.h"
+#include "dev_data_business.h"
 #include "dev_server.h"
 
 #include <QCommandLineParser>
@@ -28,6 +30,9 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "devserver: cannot listen on 127.0.0.1:%s\n", qPrintable(parser.value(portOption)));
         return 1;
     }
+    // Build the sample data now, so the first requests answer at once.
+    DevData::instance();
+    DevBusiness::instance();
     std::printf("%s\n", qPrintable(server.origin()));
     std::fflush(stdout);
     return app.exec();

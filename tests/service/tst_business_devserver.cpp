@@ -19,7 +19,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QProcess>
+#include "dev_server_process.h"
 #include <QRegularExpression>
 #include <QTest>
 
@@ -33,83 +33,30 @@ qint64 monthStart()
     return QDateTime(QDate(today.year(), today.month(), 1), QTime(0, 0)).toMSecsSinceEpoch();
 }
 
-QString devServerPath()
-{
-    const QString fromEnv = qEnvironmentVariable("QYC_DEVSERVER");
-    if (!fromEnv.isEmpty())
-        return fromEnv;
-    // build/<preset>/tests/<test> next to build/<preset>/tools/devserver/devserver
-    return QDir(QCoreApplication::applicationDirPath())
-        .absoluteFilePath(QStringLiteral("../tools/devserver/devserver"));
-}
-
 } // namespace
 
 class TestBusinessDevServer : public QObject
 {
     Q_OBJECT
 
-    QProcess server;
-    QByteArray serverErr;
+    DevServerProcess server;
     std::unique_ptr<TestEnv> env;
-
-    QString signInCode()
-    {
-        const QRegularExpression line(QStringLiteral("code for %1: (\\d+)").arg(kMobile));
-        QString code;
-        spinUntil([&] {
-            serverErr += server.readAllStandardError();
-            const auto m = line.match(QString::fromUtf8(serverErr));
-            if (m.hasMatch())
-                code = m.captured(1);
-            return !code.isEmpty();
-        });
-        return code;
-    }
 
 private slots:
     void initTestCase()
     {
-        const QString path = devServerPath();
-        QVERIFY2(QFileInfo::exists(path), qPrintable(path + QStringLiteral(" is missing: build the devserver target")));
-        server.setProgram(path);
-        server.setArguments({QStringLiteral("--port"), QStringLiteral("0")});
-        server.start();
-        QVERIFY(server.waitForStarted());
-        QByteArray out;
-        QVERIFY(spinUntil(
-            [&] {
-                out += server.readAllStandardOutput();
-                return out.contains('\n');
-            },
-            15000));
-        const QString origin = QString::fromUtf8(out.left(out.indexOf('\n'))).trimmed();
-        QVERIFY2(origin.startsWith(QLatin1String("http://127.0.0.1:")), qPrintable(origin));
-
+        QVERIFY(server.start());
         env = std::make_unique<TestEnv>();
         AppSettings s = AppSettings::instance();
-        s.apiBaseUrl = QUrl(origin);
+        s.apiBaseUrl = QUrl(server.origin());
         env->setSettings(s);
         env->writeVersionKeys();
-
-        // Sign in by SMS code; the stand-in prints the code.
-        const QJsonObject asked =
-            await(BaseService::postData(QStringLiteral("/login/code/get"), {{QStringLiteral("mobileNum"), kMobile}}));
-        QCOMPARE(asked.value(QStringLiteral("code")).toString(), QStringLiteral("0000"));
-        const QString code = signInCode();
-        QVERIFY(!code.isEmpty());
-        const QJsonObject reply = await(BaseService::postData(
-            QStringLiteral("/login/code"), {{QStringLiteral("mobileNum"), kMobile}, {QStringLiteral("code"), code}}));
-        const auto photog = Photog::fromJson(reply.value(QStringLiteral("data")).toObject());
-        QVERIFY(photog);
-        QVERIFY(CommonUtil::storeLocalPhotog(*photog));
+        QVERIFY(server.signIn(kMobile));
     }
 
     void cleanupTestCase()
     {
         env.reset();
-        server.kill();
-        server.waitForFinished();
     }
 
     void portfolioReads()

@@ -20,6 +20,9 @@ bool DevServerProcess::start()
     const QString program = qEnvironmentVariable("QYC_DEVSERVER");
     if (program.isEmpty())
         return false;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QYC_DEV_NOTIFY_SECONDS"), QStringLiteral("0"));
+    m_process.setProcessEnvironment(env);
     m_process.start(program, {QStringLiteral("--port"), QStringLiteral("0")});
     if (!m_process.waitForStarted(5000))
         return false;

@@ -13,7 +13,8 @@ public:
     DevServerProcess() = default;
     ~DevServerProcess();
 
-    // Starts tools/devserver on a free port; false if it did not come up.
+    // Starts tools/devserver on a free port (its status-change timer off, so
+    // sample data moves only when a test asks); false if it did not come up.
     bool start();
     [[nodiscard]] QString origin() const { return m_origin; }
 

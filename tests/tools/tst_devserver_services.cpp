@@ -17,22 +17,15 @@
 #include "test_env.h"
 #include "utils/common_util.h"
 
+#include "dev_server_process.h"
+
 #include <QCoreApplication>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 
 #include <algorithm>
 
 namespace {
-
-QString devserverPath()
-{
-    const QString fromEnv = qEnvironmentVariable("QYC_DEVSERVER");
-    if (!fromEnv.isEmpty())
-        return fromEnv;
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/devserver/devserver");
-}
 
 template<class Page> auto allPages(Page page)
 {
@@ -52,8 +45,7 @@ class TestDevserverServices : public QObject
     Q_OBJECT
 
     std::unique_ptr<TestEnv> env;
-    QProcess server;
-    QByteArray errors;
+    DevServerProcess server;
 
     QList<Project> allProjects()
     {
@@ -71,35 +63,14 @@ private slots:
     {
         env = std::make_unique<TestEnv>();
         env->writeVersionKeys();
-        QProcessEnvironment pe = QProcessEnvironment::systemEnvironment();
-        pe.insert(QStringLiteral("QYC_DEV_NOTIFY_SECONDS"), QStringLiteral("0")); // no status changes of its own
-        server.setProcessEnvironment(pe);
-        connect(&server, &QProcess::readyReadStandardError, this, [this] { errors += server.readAllStandardError(); });
-        server.start(devserverPath(), {QStringLiteral("--port"), QStringLiteral("0")});
-        QVERIFY2(server.waitForStarted(5000), qPrintable(devserverPath()));
-        QVERIFY(spinUntil([this] { return server.canReadLine(); }, 10000));
-        const QString origin = QString::fromUtf8(server.readLine()).trimmed();
-        QVERIFY(origin.startsWith(QLatin1String("http://127.0.0.1:")));
+        QVERIFY(server.start());
         AppSettings s = AppSettings::instance();
-        s.apiBaseUrl = QUrl(origin);
+        s.apiBaseUrl = QUrl(server.origin());
         env->setSettings(s);
-
-        // Sign in with the code that the stand-in prints.
-        const QString mobile = QStringLiteral("13800138000");
-        QCOMPARE(await(LoginService::getCode(mobile)).code, QStringLiteral("0000"));
-        const QRegularExpression codeLine(QStringLiteral("code for %1: (\\d+)").arg(mobile));
-        QRegularExpressionMatch m;
-        QVERIFY(spinUntil([&] { return (m = codeLine.match(QString::fromUtf8(errors))).hasMatch(); }));
-        const Result<Photog> signedIn = await(LoginService::loginByCode(mobile, m.captured(1)));
-        QCOMPARE(signedIn.code, QStringLiteral("0000"));
-        QVERIFY(signedIn.data && signedIn.data->sessionToken);
-        QVERIFY(CommonUtil::storeLocalPhotog(*signedIn.data));
+        QVERIFY(server.signIn());
     }
     void cleanupTestCase()
     {
-        server.terminate();
-        if (!server.waitForFinished(3000))
-            server.kill();
         env.reset();
     }
 

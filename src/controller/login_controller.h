@@ -2,10 +2,75 @@
 
 #include "controller/controller.h"
 
-// The sign-in form's state; its view is the form.
+#include <QCoroTask>
+#include <QString>
+
+#include <chrono>
+
+class Timer;
+
+// The sign-in form's state: the two text fields, the agreement tick, the SMS
+// code request with its countdown and the sign-in itself. Registered without
+// a tag by the form, whose view is its context.
 class LoginController final : public Controller
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(LoginController)
 public:
+    static constexpr int kCountdownSeconds = 60;
+    static constexpr std::chrono::milliseconds kCountdownTick{1000};
+    static constexpr std::chrono::milliseconds kShakeDuration{500};
+    static constexpr std::chrono::milliseconds kShakeFrame{16};
+    static constexpr qreal kShakeAmplitude = 10;
+    static inline const QString kLastMobileKey = QStringLiteral("lastLoginMobileNum");
+
     LoginController() = default;
+    ~LoginController() override = default;
+
+    int loginType = 1; // 1: SMS code, the only method
+    bool isSending = false;
+    bool isCounting = false;
+    int seconds = kCountdownSeconds;
+    bool isAgreed = false;
+    bool isLoggingIn = false;
+    QString mobileText;
+    QString codeText;
+
+    // Eleven digits, a 1 and then 3 to 9.
+    [[nodiscard]] static bool isValidMobile(const QString &mobile);
+
+    void onInit() override;
+    void onClose() override;
+
+    // Asks for an SMS code for the mobile text.
+    QCoro::Task<> getValidateCode();
+    // True once signed in and the photographer is stored.
+    QCoro::Task<bool> login();
+    void changeLoginType();
+
+    // The text fields and the tick report here; no rebuild is needed for them.
+    void setMobileText(const QString &text) { mobileText = text; }
+    void setCodeText(const QString &text) { codeText = text; }
+    void setAgreed(bool agreed);
+
+    // The shake of the agreement row: the animation's value t (0 at rest) and
+    // the sideways shift it gives, sin(8πt) × 10 px.
+    [[nodiscard]] qreal shakeValue() const { return m_shake; }
+    [[nodiscard]] qreal shakeOffset() const;
+    [[nodiscard]] bool isShaking() const;
+
+signals:
+    void shakeChanged(qreal offset);
+
+private:
+    void warn(const QString &message) const;
+    void startCountdown();
+    void onCountdownTick();
+    void startShake();
+    void onShakeFrame();
+
+    Timer *m_countdown = nullptr;
+    Timer *m_shakeTimer = nullptr;
+    qint64 m_shakeStart = 0;
+    qreal m_shake = 0;
 };

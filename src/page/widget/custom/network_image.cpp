@@ -67,8 +67,13 @@ void NetworkImage::reload()
 QCoro::Task<> NetworkImage::fetch(QPointer<NetworkImage> self, QString source, QSize target, quint64 generation)
 {
     const bool web = source.startsWith(QLatin1String("http://")) || source.startsWith(QLatin1String("https://"));
-    const QImage image = web ? co_await ImageLoader::instance().load(QUrl(source), target)
-                             : co_await ImageLoader::instance().loadFile(source, target);
+    // Not a conditional expression with a co_await in each branch: g++ 12
+    // miscompiles that and hands back a corrupt image.
+    QImage image;
+    if (web)
+        image = co_await ImageLoader::instance().load(QUrl(source), target);
+    else
+        image = co_await ImageLoader::instance().loadFile(source, target);
     if (!self || self->m_generation != generation)
         co_return; // gone, or asked for something else meanwhile
     self->m_image = image;

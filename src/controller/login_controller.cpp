@@ -1,0 +1,214 @@
+#include "controller/login_controller.h"
+
+#include "page/widget/login/not_pre_dialog.h"
+#include "platform/clock.h"
+#include "platform/kv_store.h"
+#include "service/login_service.h"
+#include "utils/common_util.h"
+#include "utils/view_util.h"
+
+#include <QPointer>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+const QString kNoMobile = QStringLiteral("请填写手机号码");
+const QString kBadMobile = QStringLiteral("无效的手机号码");
+const QString kNoCode = QStringLiteral("请填写验证码");
+// "0000" without a usable photographer record: nothing to sign in with.
+const QString kLoginFailed = QStringLiteral("登录失败，请重试");
+const QString kStoreFailed = QStringLiteral("登录信息保存失败，请重试");
+const QString kNotPreCode = QStringLiteral("0007");
+
+} // namespace
+
+bool LoginController::isValidMobile(const QString &mobile)
+{
+    static const QRegularExpression rule(
+        QStringLiteral("^((13\\d)|(14\\d)|(15\\d)|(16\\d)|(17\\d)|(18\\d)|(19\\d))\\d{8}$"));
+    return rule.match(mobile).hasMatch();
+}
+
+void LoginController::onInit()
+{
+    mobileText = KvStore::instance().text(kLastMobileKey);
+}
+
+void LoginController::onClose()
+{
+    if (m_countdown)
+        m_countdown->stop();
+    if (m_shakeTimer)
+        m_shakeTimer->stop();
+    mobileText.clear();
+    codeText.clear();
+}
+
+void LoginController::warn(const QString &message) const
+{
+    ViewUtil::showInfoBar(context(), {.title = message, .severity = ViewUtil::Severity::Warning});
+}
+
+void LoginController::changeLoginType()
+{
+    loginType = 1;
+    update();
+}
+
+void LoginController::setAgreed(bool agreed)
+{
+    if (isAgreed == agreed)
+        return;
+    isAgreed = agreed;
+    update();
+}
+
+QCoro::Task<> LoginController::getValidateCode()
+{
+    const QString mobile = mobileText;
+    if (mobile.isEmpty()) {
+        warn(kNoMobile);
+        co_return;
+    }
+    if (!isValidMobile(mobile)) {
+        warn(kBadMobile);
+        co_return;
+    }
+    KvStore::instance().setValue(kLastMobileKey, mobile);
+    if (isCounting)
+        co_return;
+
+    isSending = true;
+    update();
+    QPointer<LoginController> self(this);
+    const PlainResult reply = co_await LoginService::getCode(mobile);
+    // A reply for a form that has gone changes nothing.
+    if (!self || !self->isMounted())
+        co_return;
+    if (reply.code == kNotPreCode) {
+        isSending = false;
+        update();
+        NotPreDialog::open();
+        co_return;
+    }
+    if (!reply.isOk()) {
+        isSending = false;
+        update();
+        warn(reply.message);
+        co_return;
+    }
+    startCountdown();
+    isSending = false;
+    isCounting = true;
+    update();
+}
+
+void LoginController::startCountdown()
+{
+    if (!m_countdown) {
+        m_countdown = Clock::instance().createTimer(this);
+        connect(m_countdown, &Timer::timeout, this, &LoginController::onCountdownTick);
+    }
+    m_countdown->stop();
+    m_countdown->start(kCountdownTick);
+}
+
+void LoginController::onCountdownTick()
+{
+    // Counts 60 down to 0, then offers a new code on the tick after.
+    if (seconds <= 0) {
+        m_countdown->stop();
+        isCounting = false;
+        seconds = kCountdownSeconds;
+    } else {
+        --seconds;
+    }
+    update();
+}
+
+QCoro::Task<bool> LoginController::login()
+{
+    if (isLoggingIn)
+        co_return false;
+    const QString mobile = mobileText;
+    const QString code = codeText;
+    if (mobile.isEmpty()) {
+        warn(kNoMobile);
+        co_return false;
+    }
+    if (!isValidMobile(mobile)) {
+        warn(kBadMobile);
+        co_return false;
+    }
+    if (code.isEmpty()) {
+        warn(kNoCode);
+        co_return false;
+    }
+    if (!isAgreed) {
+        startShake();
+        co_return false;
+    }
+
+    isLoggingIn = true;
+    update();
+    QPointer<LoginController> self(this);
+    const Result<Photog> reply = co_await LoginService::loginByCode(mobile, code);
+    // Nothing is stored for a form that has gone: its user has moved on.
+    if (!self || !self->isMounted())
+        co_return false;
+    QString failure;
+    if (!reply.isOk()) {
+        failure = reply.message;
+    } else if (!reply.data) {
+        failure = kLoginFailed;
+    } else if (!CommonUtil::storeLocalPhotog(*reply.data)) {
+        // A half-saved sign-in would vanish at the next start: drop it now.
+        CommonUtil::removeLocalPhotog();
+        failure = kStoreFailed;
+    }
+    if (failure.isEmpty())
+        co_return true; // stays busy until the home page replaces the form
+    isLoggingIn = false;
+    update();
+    warn(failure);
+    co_return false;
+}
+
+qreal LoginController::shakeOffset() const
+{
+    return std::sin(8 * std::numbers::pi * m_shake) * kShakeAmplitude;
+}
+
+bool LoginController::isShaking() const
+{
+    return m_shakeTimer && m_shakeTimer->isActive();
+}
+
+void LoginController::startShake()
+{
+    // Like an animation run forward: a run under way just goes on.
+    if (isShaking())
+        return;
+    if (!m_shakeTimer) {
+        m_shakeTimer = Clock::instance().createTimer(this);
+        connect(m_shakeTimer, &Timer::timeout, this, &LoginController::onShakeFrame);
+    }
+    m_shakeStart = Clock::instance().nowMs();
+    m_shake = 0;
+    m_shakeTimer->start(kShakeFrame);
+}
+
+void LoginController::onShakeFrame()
+{
+    const qreal t = qreal(Clock::instance().nowMs() - m_shakeStart) / qreal(kShakeDuration.count());
+    if (t >= 1) {
+        m_shakeTimer->stop();
+        m_shake = 0; // back at rest when the run completes
+    } else {
+        m_shake = std::max<qreal>(0, t);
+    }
+    Q_EMIT shakeChanged(shakeOffset());
+}

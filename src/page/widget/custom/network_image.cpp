@@ -67,13 +67,15 @@ void NetworkImage::reload()
 QCoro::Task<> NetworkImage::fetch(QPointer<NetworkImage> self, QString source, QSize target, quint64 generation)
 {
     const bool web = source.startsWith(QLatin1String("http://")) || source.startsWith(QLatin1String("https://"));
-    // Not a conditional expression with a co_await in each branch: g++ 12
-    // miscompiles that and hands back a corrupt image.
+    // Not `web ? co_await a : co_await b`: g++ 12 then destroys the result twice
+    // when the load completes at once (a memory-cache hit), freeing the cached picture.
     QImage image;
-    if (web)
-        image = co_await ImageLoader::instance().load(QUrl(source), target);
-    else
+    if (web) {
+        const QUrl address(source);
+        image = co_await ImageLoader::instance().load(address, target);
+    } else {
         image = co_await ImageLoader::instance().loadFile(source, target);
+    }
     if (!self || self->m_generation != generation)
         co_return; // gone, or asked for something else meanwhile
     self->m_image = image;

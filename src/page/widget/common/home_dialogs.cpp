@@ -1,0 +1,34 @@
+#include "page/widget/common/home_dialogs.h"
+
+#include "controller/controller.h"
+#include "page/widget/common/common_dialog.h"
+#include "page/widget/common/festivity_dialog.h"
+#include "page/widget/common/version_dialog.h"
+
+namespace {
+// A context that is given but gone or off screen opens nothing; no context
+// means the caller has no view of its own (the window is the context).
+bool canOpen(QObject *context)
+{
+    return !context || Controller::isShown(context);
+}
+} // namespace
+
+void openVersionDialog(QObject *context)
+{
+    if (canOpen(context))
+        CommonDialog::open(new VersionDialog);
+}
+
+void openFestivityDialog(QObject *context, const Festivity &festivity)
+{
+    if (canOpen(context) && festivity.dialogCover && !festivity.dialogCover->isEmpty())
+        FestivityDialog::open(festivity);
+}
+
+void openStorageBuyingDialog(QObject *context)
+{
+    // The storage-pack purchase is not built yet; the banner's tap lands here
+    // and shows nothing until it is.
+    Q_UNUSED(context);
+}

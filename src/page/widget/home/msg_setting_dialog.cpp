@@ -1,0 +1,174 @@
+#include "page/widget/home/msg_setting_dialog.h"
+
+#include "controller/controller_registry.h"
+#include "controller/home_controller.h"
+#include "page/widget/common/common_dialog.h"
+#include "page/widget/custom/toggle_switch.h"
+#include "page/widget/home/mp_qr_code.h"
+#include "service/photog_mp_service.h"
+#include "utils/view_util.h"
+#include "widget/theme.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+struct Reminder
+{
+    QString title;
+    QString desc;
+};
+
+const QList<Reminder> &reminders()
+{
+    static const QList<Reminder> list{
+        {QStringLiteral("预约提醒"), QStringLiteral("客户在小程序预约后，会通过微信消息及时通知您")},
+        {QStringLiteral("选片提醒"), QStringLiteral("客户在小程序提交选片后，会通过微信消息及时通知您")},
+        {QStringLiteral("其他提醒"), QStringLiteral("其他消息提醒，如：档期计划提醒等")},
+    };
+    return list;
+}
+
+QLabel *label(const QString &text, int px, const QColor &color, QWidget *parent, QFont::Weight weight = QFont::Normal)
+{
+    auto *l = new QLabel(text, parent);
+    l->setFont(Theme::font(px, weight));
+    l->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(color)));
+    return l;
+}
+
+// The small dot before each reminder's title.
+class Dot final : public QWidget
+{
+public:
+    explicit Dot(QWidget *parent)
+        : QWidget(parent)
+    {
+        setFixedSize(6, 6);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Theme::accent);
+        p.drawEllipse(rect());
+    }
+};
+
+// Lets the reminder strips of other dialogs follow the new state.
+void reloadHomeMp()
+{
+    if (auto *home = ControllerRegistry::instance().find<HomeController>())
+        home->loadMp();
+}
+
+} // namespace
+
+MsgSettingDialog::MsgSettingDialog(QWidget *parent)
+    : QWidget(parent)
+    , m_switch(new ToggleSwitch(this))
+{
+    setObjectName(QStringLiteral("msgSettingDialog"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(32, 20, 32, 32);
+    column->setSpacing(8);
+
+    auto *row = new QHBoxLayout;
+    row->setSpacing(16);
+    row->addWidget(label(QStringLiteral("公众号消息提醒"), 15, Theme::textPrimary, this, QFont::Medium));
+    m_switch->setObjectName(QStringLiteral("msgSwitch"));
+    row->addWidget(m_switch);
+    row->addStretch(1);
+    column->addLayout(row);
+    column->addWidget(label(QStringLiteral("开启后，可通过微信公众号接收以下消息提醒"), 13, Theme::textMuted, this));
+    column->addSpacing(16);
+
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(4);
+    int r = 0;
+    for (const Reminder &reminder : reminders()) {
+        grid->addWidget(new Dot(this), r, 0, Qt::AlignCenter);
+        grid->addWidget(label(reminder.title, 14, Theme::textPrimary, this), r, 1);
+        grid->addWidget(label(reminder.desc, 13, Theme::textMuted, this), r + 1, 1);
+        grid->setRowMinimumHeight(r + 2, 16);
+        r += 3;
+    }
+    grid->setColumnStretch(1, 1);
+    column->addLayout(grid);
+    column->addStretch(1);
+
+    connect(m_switch, &ToggleSwitch::toggled, this,
+            [this](bool requested) { onSwitch(QPointer<MsgSettingDialog>(this), requested); });
+    rebuild();
+    loadMp();
+}
+
+RouteHandle MsgSettingDialog::open()
+{
+    CommonDialog::Options options;
+    options.width = kWidth;
+    options.height = kHeight;
+    options.title = QStringLiteral("消息设置");
+    options.expand = true;
+    return CommonDialog::open(new CommonDialog(options, new MsgSettingDialog));
+}
+
+QCoro::Task<> MsgSettingDialog::loadMp()
+{
+    QPointer<MsgSettingDialog> self(this);
+    std::optional<PhotogMp> mp = co_await PhotogMpService::getInfo();
+    if (!self || !Controller::isShown(self))
+        co_return;
+    m_mp = mp;
+    rebuild();
+}
+
+QCoro::Task<> MsgSettingDialog::openMsg()
+{
+    QPointer<MsgSettingDialog> self(this);
+    const bool ok = co_await PhotogMpService::openMsg();
+    if (!ok || !self || !Controller::isShown(self))
+        co_return;
+    loadMp();
+    ViewUtil::showInfoBar(this, {.title = QStringLiteral("已开启"), .severity = ViewUtil::Severity::Success});
+}
+
+QCoro::Task<> MsgSettingDialog::closeMsg()
+{
+    QPointer<MsgSettingDialog> self(this);
+    const bool ok = co_await PhotogMpService::closeMsg();
+    if (!ok || !self || !Controller::isShown(self))
+        co_return;
+    loadMp();
+    ViewUtil::showInfoBar(this, {.title = QStringLiteral("已关闭"), .severity = ViewUtil::Severity::Success});
+}
+
+QCoro::Task<> MsgSettingDialog::onSwitch(QPointer<MsgSettingDialog> self, bool requested)
+{
+    if (!self)
+        co_return;
+    if (requested && !self->m_mp) {
+        // Not bound yet: the binding code first, then see what the service says.
+        const RouteHandle qr = MpQrCode::open();
+        co_await qr.result();
+        if (self && Controller::isShown(self))
+            self->loadMp();
+    } else if (requested) {
+        co_await self->openMsg();
+    } else {
+        co_await self->closeMsg();
+    }
+    reloadHomeMp();
+}
+
+void MsgSettingDialog::rebuild()
+{
+    m_switch->setChecked(isMsgOpen());
+}

@@ -1,0 +1,248 @@
+#include "controller/home_controller.h"
+#include "page/widget/common/common_dialog.h"
+#include "page/widget/common/festivity_dialog.h"
+#include "page/widget/common/festivity_picture.h"
+#include "page/widget/common/home_dialogs.h"
+#include "page/widget/common/pay_success_dialog.h"
+#include "page/widget/common/version_dialog.h"
+#include "ui_home_state.h"
+#include "ui_screenshot.h"
+#include "widget/my_drag_to_move_area.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+void click(QWidget *w)
+{
+    QVERIFY(w);
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
+
+QString labelText(const QWidget *root, const QString &name)
+{
+    const auto *l = root->findChild<QLabel *>(name);
+    return l ? l->text() : QString();
+}
+
+// A press on the dimmed backdrop, far from the centred content.
+void clickBackdrop(HomeState &f)
+{
+    QTest::mouseClick(f.topDialog(), Qt::LeftButton, {}, QPoint(8, 8));
+    AppFixture::settle();
+}
+
+} // namespace
+
+class TestCommonDialogs : public QObject
+{
+    Q_OBJECT
+private slots:
+    void versionDialogBodies_data()
+    {
+        QTest::addColumn<QString>("installed");
+        QTest::addColumn<qint64>("release"); // 0: none loaded
+        QTest::addColumn<bool>("newer");
+        QTest::newRow("5 vs 6: the newer release") << "5" << qint64(6) << true;
+        QTest::newRow("6 vs 6: the installed one") << "6" << qint64(6) << false;
+        QTest::newRow("no release loaded") << "6" << qint64(0) << false;
+        QTest::newRow("unreadable installed build") << "abc" << qint64(6) << false;
+    }
+    void versionDialogBodies()
+    {
+        QFETCH(QString, installed);
+        QFETCH(qint64, release);
+        QFETCH(bool, newer);
+        HomeState f;
+        f.setInstalled(installed, QStringLiteral("1.2.3"));
+        f.setRelease(release ? std::optional<qint64>(release) : std::nullopt);
+        openVersionDialog(f.page);
+        auto *dialog = f.topDialogAs<VersionDialog>();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->options().title, QStringLiteral("更新版本"));
+        QVERIFY(dialog->width() <= 300 && dialog->height() <= 600);
+        QCOMPARE(dialog->showsNewer(), newer);
+        if (newer) {
+            QCOMPARE(labelText(dialog, QStringLiteral("versionTitle")), QStringLiteral("青柚册 v2.0.6"));
+            QCOMPARE(labelText(dialog, QStringLiteral("versionDesc")), QStringLiteral("新增扫码下载，修复若干问题"));
+            QVERIFY(dialog->findChild<QPushButton *>(QStringLiteral("updateNowButton")));
+        } else {
+            QCOMPARE(labelText(dialog, QStringLiteral("versionTitle")), QStringLiteral("青柚册"));
+            QCOMPARE(labelText(dialog, QStringLiteral("installedVersion")), QStringLiteral("当前版本v1.2.3"));
+            QCOMPARE(labelText(dialog, QStringLiteral("versionDesc")), QStringLiteral("更新版本，立即体验新功能"));
+            QVERIFY(dialog->findChild<QPushButton *>(QStringLiteral("checkUpdateButton")));
+        }
+        // Opened without barrier dismissal.
+        clickBackdrop(f);
+        QVERIFY(f.topDialogAs<VersionDialog>());
+        if (QTest::currentDataTag() == QByteArray("5 vs 6: the newer release") ||
+            QTest::currentDataTag() == QByteArray("6 vs 6: the installed one"))
+            QVERIFY(!saveScreenshot(f.app.window.get(), newer ? QStringLiteral("version-dialog-newer")
+                                                              : QStringLiteral("version-dialog-current"))
+                         .isEmpty());
+    }
+
+    void updateNowOpensOnlyWebAddresses_data()
+    {
+        QTest::addColumn<QString>("downUrl");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("https") << "https://dl.qingyouce.test/qyc-2.0.6.exe" << true;
+        QTest::newRow("http") << "http://dl.qingyouce.test/qyc-2.0.6.exe" << true;
+        QTest::newRow("a local file") << "file:///tmp/qyc.exe" << false;
+        QTest::newRow("a script") << "javascript:alert(1)" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void updateNowOpensOnlyWebAddresses()
+    {
+        QFETCH(QString, downUrl);
+        QFETCH(bool, opens);
+        HomeState f;
+        f.setInstalled(QStringLiteral("5"));
+        f.setRelease(6, downUrl);
+        openVersionDialog(f.page);
+        auto *dialog = f.topDialogAs<VersionDialog>();
+        QVERIFY(dialog);
+        click(dialog->findChild<QPushButton *>(QStringLiteral("updateNowButton")));
+        AppFixture::settle();
+        QCOMPARE(f.topDialog(), nullptr); // closed either way
+        QCOMPARE(HomeState::opened, opens ? QList<QUrl>{QUrl(downUrl)} : QList<QUrl>());
+    }
+
+    void checkUpdateClosesTheDialog()
+    {
+        HomeState f;
+        f.setInstalled(QStringLiteral("6"));
+        f.setRelease(6);
+        openVersionDialog(f.page);
+        auto *dialog = f.topDialogAs<VersionDialog>();
+        QVERIFY(dialog);
+        click(dialog->findChild<QPushButton *>(QStringLiteral("checkUpdateButton")));
+        AppFixture::settle();
+        QVERIFY(!f.topDialogAs<VersionDialog>());
+        QVERIFY(HomeState::opened.isEmpty());
+    }
+
+    void versionDialogFollowsTheControllerInPlace()
+    {
+        HomeState f;
+        f.setInstalled(QStringLiteral("5"), QStringLiteral("1.0.0"));
+        f.setRelease(std::nullopt);
+        openVersionDialog(f.page);
+        QPointer<VersionDialog> dialog = f.topDialogAs<VersionDialog>();
+        QVERIFY(dialog && !dialog->showsNewer());
+        f.setRelease(6); // a reload finds a newer release
+        AppFixture::settle();
+        QVERIFY(dialog && dialog->showsNewer());
+        QCOMPARE(labelText(dialog, QStringLiteral("versionTitle")), QStringLiteral("青柚册 v2.0.6"));
+        QCOMPARE(dialog->findChildren<QPushButton *>().size(), 1); // the old body is gone
+        QCOMPARE(f.app.nav().depth(), 2);
+    }
+
+    void versionDialogDimsWhileDragged()
+    {
+        HomeState f;
+        openVersionDialog(f.page);
+        auto *dialog = f.topDialogAs<VersionDialog>();
+        QVERIFY(dialog);
+        const QPoint start = dialog->pos();
+        const QPoint grab(dialog->width() / 2, 60); // a free point of the body
+        QTest::mousePress(dialog, Qt::LeftButton, {}, grab);
+        QMouseEvent move(QEvent::MouseMove, QPointF(grab + QPoint(30, 20)),
+                         dialog->mapToGlobal(QPointF(grab + QPoint(30, 20))), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(dialog, &move);
+        auto *dim = qobject_cast<QGraphicsOpacityEffect *>(dialog->graphicsEffect());
+        QVERIFY(dim);
+        QCOMPARE(dim->opacity(), VersionDialog::kDraggedOpacity);
+        QCOMPARE(dialog->pos(), start + QPoint(30, 20));
+        QTest::mouseRelease(dialog, Qt::LeftButton, {}, grab + QPoint(30, 20));
+        // Back to full opacity over half a second.
+        QTest::qWait(100);
+        QVERIFY(dialog->graphicsEffect() && dim->opacity() > 0.8 && dim->opacity() < 1.0);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->graphicsEffect(), 2000);
+        QCOMPARE(dialog->pos(), start + QPoint(30, 20)); // it stays where it was dropped
+    }
+
+    void festivityDialogShowsTheCover()
+    {
+        HomeState f;
+        Festivity festivity;
+        festivity.id = 9;
+        festivity.type = 3;
+        festivity.showDialog = 1;
+        festivity.dialogCover = f.servePicture(QStringLiteral("/cdn/fd.png"), QSize(800, 1000));
+        openFestivityDialog(f.page, festivity);
+        auto *dialog = f.topDialogAs<FestivityDialog>();
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->picture()->isSized());
+        AppFixture::settle();
+        QCOMPARE(dialog->picture()->size(), QSize(400, 500));
+        QCOMPARE(dialog->size(), QSize(400, 500));
+        saveScreenshot(f.app.window.get(), QStringLiteral("festivity-dialog"));
+        // Centred in the window, close button over the top-right corner.
+        const QRect inWindow(dialog->mapTo(f.app.window.get(), QPoint(0, 0)), dialog->size());
+        QVERIFY(qAbs(inWindow.center().x() - f.app.window->width() / 2) <= 1);
+        const QRect close = dialog->closeButton()->geometry();
+        QVERIFY(close.right() > 360 && close.top() < 40);
+        click(dialog->closeButton());
+        AppFixture::settle();
+        QCOMPARE(f.topDialog(), nullptr);
+
+        // A click on the backdrop closes it too.
+        openFestivityDialog(f.page, festivity);
+        QVERIFY(f.topDialogAs<FestivityDialog>());
+        clickBackdrop(f);
+        QCOMPARE(f.topDialog(), nullptr);
+
+        // Without a dialog picture there is nothing to show.
+        festivity.dialogCover.reset();
+        openFestivityDialog(f.page, festivity);
+        QCOMPARE(f.topDialog(), nullptr);
+    }
+
+    void paySuccessDialogCloses_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("好的") << "okButton";
+        QTest::newRow("close glyph") << "paySuccessClose";
+        QTest::newRow("backdrop") << "";
+    }
+    void paySuccessDialogCloses()
+    {
+        QFETCH(QString, how);
+        HomeState f;
+        PaySuccessDialog::open();
+        auto *dialog = f.topDialogAs<PaySuccessDialog>();
+        QVERIFY(dialog);
+        QVERIFY(qobject_cast<MyDragToMoveArea *>(dialog->parentWidget())); // dragging it moves the window
+        QVERIFY(dialog->width() <= 340 && dialog->height() <= 500);
+        QVERIFY(dialog->findChild<QWidget *>(QStringLiteral("successMark")));
+        const QList<QLabel *> labels = dialog->findChildren<QLabel *>();
+        QVERIFY(std::any_of(labels.begin(), labels.end(),
+                            [](const QLabel *l) { return l->text() == QStringLiteral("支付成功"); }));
+        if (how.isEmpty())
+            saveScreenshot(f.app.window.get(), QStringLiteral("pay-success-dialog"));
+        if (how.isEmpty())
+            clickBackdrop(f);
+        else
+            click(dialog->findChild<QWidget *>(how));
+        AppFixture::settle();
+        QCOMPARE(f.topDialog(), nullptr);
+    }
+
+    void offScreenContextOpensNothing()
+    {
+        HomeState f;
+        openVersionDialog(&f.offScreen);
+        Festivity festivity;
+        festivity.dialogCover = QStringLiteral("https://cdn.qingyouce.test/fd.png");
+        openFestivityDialog(&f.offScreen, festivity);
+        QCOMPARE(f.topDialog(), nullptr);
+    }
+};
+
+QTEST_MAIN(TestCommonDialogs)
+#include "tst_common_dialogs.moc"

@@ -1,0 +1,146 @@
+#include "ui_home_state.h"
+
+#include "controller/controller_registry.h"
+#include "controller/home_controller.h"
+#include "platform/kv_store.h"
+#include "platform/url_opener.h"
+#include "sample_json.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QJsonArray>
+#include <QTest>
+#include <QUuid>
+
+QList<QUrl> HomeState::opened;
+
+namespace {
+bool collect(const QUrl &url)
+{
+    HomeState::opened.append(url);
+    return true;
+}
+
+QJsonObject versionObject(qint64 build, const QString &downUrl)
+{
+    return {{QStringLiteral("id"), 12},
+            {QStringLiteral("version"), build},
+            {QStringLiteral("versionName"), QStringLiteral("2.0.%1").arg(build)},
+            {QStringLiteral("desc"), QStringLiteral("新增扫码下载，修复若干问题")},
+            {QStringLiteral("downUrl"), downUrl}};
+}
+} // namespace
+
+HomeState::HomeState()
+{
+    opened.clear();
+    UrlOpener::setHandlerForTests(&collect);
+    QVERIFY(service.start());
+    app.env.useService(service);
+    AppSettings s = AppSettings::instance();
+    s.websiteUrl = QUrl(QStringLiteral("https://www.qingyouce.test"));
+    s.helpCenterUrl = QUrl(QStringLiteral("https://help.qingyouce.test"));
+    s.quickStartUrl = QUrl(QStringLiteral("https://help.qingyouce.test/quick-start"));
+    s.customerServiceUrl = QUrl(QStringLiteral("https://kefu.qingyouce.test/chat"));
+    app.env.setSettings(s);
+    setInstalled(QStringLiteral("6"));
+
+    // The controller's own loads agree with what the test sets.
+    service.setHandler([this](const FakeService::Recorded &r) -> std::optional<FakeService::Reply> {
+        if (r.path == QLatin1String("/photog/info"))
+            return FakeService::ok(SampleJson::photog());
+        if (r.path == QLatin1String("/photog/home/info"))
+            return FakeService::ok(SampleJson::photogHome());
+        if (r.path == QLatin1String("/notification/list"))
+            return FakeService::ok(QJsonArray());
+        if (r.path == QLatin1String("/version/last"))
+            return versionJson ? FakeService::ok(*versionJson) : FakeService::ok();
+        if (r.path == QLatin1String("/festivity/current"))
+            return festivityJson ? FakeService::ok(*festivityJson) : FakeService::ok();
+        if (r.path == QLatin1String("/mp/info"))
+            return mpJson ? FakeService::ok(*mpJson)
+                          : FakeService::envelope(QStringLiteral("1001"), QStringLiteral("未绑定"));
+        return std::nullopt;
+    });
+
+    app.signIn();
+    offScreen.setProperty(Controller::kUnmountedProperty, true);
+    home = ControllerRegistry::instance().put(std::make_unique<HomeController>(nullptr));
+    home->setContext(&offScreen);
+    page = new QWidget;
+    app.nav().push(page);
+    app.window->resize(MainWindow::kWidth, MainWindow::kHeight);
+    app.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(app.window.get()));
+    AppFixture::settle();
+}
+
+HomeState::~HomeState()
+{
+    UrlOpener::setHandlerForTests(nullptr);
+}
+
+void HomeState::setInstalled(const QString &build, const QString &versionName)
+{
+    KvStore::instance().setValue(QStringLiteral("version"), build);
+    KvStore::instance().setValue(QStringLiteral("versionName"), versionName);
+    KvStore::instance().setValue(QStringLiteral("platform"), QStringLiteral("windows"));
+}
+
+void HomeState::setRelease(std::optional<qint64> build, const QString &downUrl)
+{
+    versionJson.reset();
+    if (build)
+        versionJson = versionObject(*build, downUrl);
+    home->version = versionJson ? Version::fromJson(*versionJson) : std::nullopt;
+    home->update();
+}
+
+void HomeState::setFestivity(std::optional<Festivity> festivity)
+{
+    festivityJson.reset();
+    if (festivity) {
+        QJsonObject f{{QStringLiteral("id"), festivity->id},
+                      {QStringLiteral("cover"), festivity->cover},
+                      {QStringLiteral("type"), festivity->type},
+                      {QStringLiteral("showDialog"), 0}};
+        if (festivity->url)
+            f.insert(QStringLiteral("url"), *festivity->url);
+        festivityJson = f;
+    }
+    home->festivity = festivity;
+    home->update();
+}
+
+void HomeState::setMp(std::optional<qint64> msgOpen)
+{
+    mpJson.reset();
+    if (msgOpen)
+        mpJson = QJsonObject{{QStringLiteral("msgOpen"), *msgOpen}};
+    home->mp = mpJson ? PhotogMp::fromJson(*mpJson) : std::nullopt;
+    home->update();
+}
+
+QWidget *HomeState::topDialog() const
+{
+    Route *top = app.nav().top();
+    return top && top->kind() == Route::Kind::Dialog ? top->widget() : nullptr;
+}
+
+QString HomeState::servePicture(const QString &path, QSize size, QColor color)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    FakeService::Reply reply;
+    reply.body = bytes;
+    reply.contentType = "image/png";
+    // The picture cache on disk outlives the test and the port may come round
+    // again: a fresh address every time keeps an old picture out.
+    const QString unique = QStringLiteral("/%1%2").arg(QUuid::createUuid().toString(QUuid::Id128), path);
+    service.on("GET", unique, reply);
+    return service.origin() + unique;
+}

@@ -194,7 +194,7 @@ private slots:
         QTest::newRow("half a gigabyte of one") << qint64(512000) << qint64(1048576) << 48.828125;
         QTest::newRow("over-full") << qint64(2048) << qint64(1024) << 100.0;
         QTest::newRow("nothing of nothing") << qint64(0) << qint64(0) << 0.0;
-        QTest::newRow("something of nothing") << qint64(5) << qint64(0) << 100.0;
+        QTest::newRow("something of nothing") << qint64(5) << qint64(0) << 0.0;
     }
     void storagePercent()
     {

@@ -91,9 +91,12 @@ private slots:
             qInfo("turn of %lld ms at %lld ms", qlonglong(length), qlonglong(at));
         QCOMPARE(arrived, afterSignOut);
         QVERIFY2(maxInFlight <= 12, qPrintable(QString::number(maxInFlight)));
-        // The figure to watch is 16 ms; the bound here leaves room for a loaded
-        // machine running the sanitizers.
-        QVERIFY2(maxGap < 100, qPrintable(QString::number(maxGap)));
+        // The figure to watch is 16 ms, held with QYC_STRICT_TIMING=1 on an
+        // optimised build of a quiet machine; otherwise only a turn long enough
+        // to be a blocking wait fails, so a loaded machine running the
+        // sanitizers does not.
+        const qint64 bound = qEnvironmentVariableIntValue("QYC_STRICT_TIMING") ? 16 : 250;
+        QVERIFY2(maxGap < bound, qPrintable(QString::number(maxGap)));
     }
 };
 

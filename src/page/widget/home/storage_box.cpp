@@ -59,7 +59,7 @@ private:
 double storagePercent(qint64 usedKb, qint64 totalKb)
 {
     if (totalKb <= 0)
-        return usedKb > 0 ? 100.0 : 0.0;
+        return 0.0;
     return std::min(100.0, double(usedKb) * 100.0 / double(totalKb));
 }
 

@@ -8,8 +8,7 @@ class QLabel;
 struct Photog;
 
 // The share of the quota in use, in percent: used × 100 ÷ total in floating
-// point, at most 100. A quota of 0 gives an empty bar when nothing is used
-// and a full one otherwise (there is no ratio to draw).
+// point, at most 100. A quota of 0 (none known) gives an empty bar.
 [[nodiscard]] double storagePercent(qint64 usedKb, qint64 totalKb);
 
 // A thin progress bar over its full width, filled to a percentage in the accent.

@@ -9,10 +9,9 @@
 #include "model/photog_mp.h"
 #include "model/version_info.h"
 
+#include <QCoroTask>
 #include <QJsonObject>
 #include <QPointer>
-
-#include <QCoroTask>
 
 #include <chrono>
 #include <optional>
@@ -47,8 +46,8 @@ public:
     std::optional<Version> version;
     std::optional<Festivity> festivity;
 
-    // The menus of the account box and of the title bar's settings button;
-    // the views make them and keep them here, the controller closes them.
+    // The menus of the account box and of the title bar's settings button:
+    // made in onInit, filled and shown by the views, closed and disposed in onClose.
     QPointer<MenuFlyout> userMenuFlyoutController;
     QPointer<MenuFlyout> settingFlyoutController;
 
@@ -77,8 +76,23 @@ public:
 
     [[nodiscard]] QWidget *homeView() const;
     [[nodiscard]] bool isPolling() const;
+    [[nodiscard]] bool isRefreshingFestivity() const;
+    // The entry of the upload overlay, once made (2 seconds after onReady).
+    [[nodiscard]] QWidget *uploadOverlay() const { return m_uploadOverlay; }
 
 private:
+    // One tick of the notification poll; ticks do not wait for each other.
+    QCoro::Task<> pollOnce();
+    // "查看" on a status bar: the project's page above the home page.
+    QCoro::Task<> viewProject(qint64 projectId);
+    // The "storageUpdated" refetch: never signs out.
+    QCoro::Task<> refetchPhotog();
+    void insertUploadOverlay();
+    // Removed, or signed out and about to be: nothing more goes to the service.
+    [[nodiscard]] bool isOver() const { return isClosed() || m_signedOut; }
+    // Still serving, and its home page still shown.
+    [[nodiscard]] bool isLive() const { return !isOver() && isMounted(); }
+
     EventBus::Listener m_photogUpdated;
     EventBus::Listener m_storageUpdated;
     EventBus::Listener m_portDeleted;
@@ -86,4 +100,10 @@ private:
     Timer *m_notificationTimer = nullptr;
     Timer *m_festivityTimer = nullptr;
     QPointer<QWidget> m_uploadOverlay;
+    bool m_overlayScheduled = false;
+    // A load of the photographer failed for want of network: the next poll
+    // tick loads again, and the warning is not repeated meanwhile.
+    bool m_photogRetryPending = false;
+    int m_photogLoadsInFlight = 0;
+    bool m_signedOut = false;
 };

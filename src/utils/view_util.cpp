@@ -18,6 +18,9 @@ namespace {
 
 constexpr int kBarGap = 8;
 constexpr int kBarBottom = 24;
+constexpr int kBarTop = 56; // clear of the pages' 44 px title bars
+
+const char *const kTopProperty = "qycBarAtTop";
 
 QWidget *hostWindow(QObject *context)
 {
@@ -28,7 +31,9 @@ QWidget *hostWindow(QObject *context)
     return nullptr;
 }
 
-// Bars sit in the window above every page, newest lowest, the rest stacked above it.
+// Bars sit in the window above every page. At the bottom the newest is
+// lowest with the rest stacked above it; at the top they stack downwards in
+// the order they came.
 QList<QPointer<InfoBar>> &liveBars()
 {
     static QList<QPointer<InfoBar>> bars;
@@ -39,15 +44,25 @@ void layoutBars(QWidget *window)
 {
     auto &bars = liveBars();
     bars.removeAll(nullptr);
+    const auto sizeOf = [window](InfoBar *bar) { return bar->sizeHint().boundedTo(QSize(window->width() - 48, 200)); };
     int bottom = window->height() - kBarBottom;
     for (auto it = bars.crbegin(); it != bars.crend(); ++it) {
         InfoBar *bar = *it;
-        if (bar->window() != window)
+        if (bar->window() != window || bar->property(kTopProperty).toBool())
             continue;
-        const QSize size = bar->sizeHint().boundedTo(QSize(window->width() - 48, 200));
+        const QSize size = sizeOf(bar);
         bar->setGeometry((window->width() - size.width()) / 2, bottom - size.height(), size.width(), size.height());
         bar->raise();
         bottom -= size.height() + kBarGap;
+    }
+    int top = kBarTop;
+    for (InfoBar *bar : std::as_const(bars)) {
+        if (bar->window() != window || !bar->property(kTopProperty).toBool())
+            continue;
+        const QSize size = sizeOf(bar);
+        bar->setGeometry((window->width() - size.width()) / 2, top, size.width(), size.height());
+        bar->raise();
+        top += size.height() + kBarGap;
     }
 }
 
@@ -75,6 +90,15 @@ InfoBar *showInfoBar(QObject *context, const InfoBarOptions &options)
     auto *bar = new InfoBar(options.severity, options.title, options.content, window);
     QPointer<InfoBar> guard(bar);
     QObject::connect(bar, &InfoBar::closeClicked, bar, [guard] { closeBar(guard); });
+    bar->setProperty(kTopProperty, options.position == BarPosition::TopCenter);
+    if (!options.actionText.isEmpty()) {
+        bar->setAction(options.actionText);
+        QObject::connect(bar, &InfoBar::actionClicked, bar, [guard, action = options.onAction] {
+            closeBar(guard);
+            if (action)
+                action();
+        });
+    }
     liveBars().append(bar);
     bar->show();
     layoutBars(window);

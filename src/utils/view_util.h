@@ -18,16 +18,23 @@ namespace ViewUtil {
 
 using Severity = InfoBar::Severity;
 
+enum class BarPosition { BottomCenter, TopCenter };
+
 struct InfoBarOptions
 {
     QString title;
     QString content;
     Severity severity = Severity::Error; // a bar with a title alone reads as an error
     int seconds = 2;
+    BarPosition position = BarPosition::BottomCenter;
+    // An optional action button: pressing it closes the bar, then runs `onAction`.
+    QString actionText;
+    std::function<void()> onAction;
 };
 
-// Shows a bar at the bottom centre of the window at once; returns without
-// waiting. It goes away after `seconds` (on the program's clock) or on its cross.
+// Shows a bar at the bottom centre (or top centre) of the window at once;
+// returns without waiting. It goes away after `seconds` (on the program's
+// clock), on its cross or on its action.
 InfoBar *showInfoBar(QObject *context, const InfoBarOptions &options);
 
 // The modal loading dialog (a ring, no buttons). Esc closes it; a click

@@ -1,5 +1,6 @@
 #include "page/widget/custom/info_bar.h"
 
+#include "page/widget/custom/text_button.h"
 #include "widget/theme.h"
 
 #include <QHBoxLayout>
@@ -48,9 +49,10 @@ InfoBar::InfoBar(Severity severity, const QString &title, const QString &content
     , m_severity(severity)
     , m_title(new QLabel(title, this))
     , m_content(new QLabel(content, this))
+    , m_row(new QHBoxLayout(this))
 {
     setAttribute(Qt::WA_StyledBackground, false);
-    auto *row = new QHBoxLayout(this);
+    QHBoxLayout *row = m_row;
     row->setContentsMargins(14, 8, 8, 8);
     row->setSpacing(10);
     row->addWidget(new SeverityIcon(severity, this));
@@ -76,6 +78,23 @@ QString InfoBar::title() const
 QString InfoBar::content() const
 {
     return m_content->text();
+}
+
+void InfoBar::setAction(const QString &text)
+{
+    if (!m_action) {
+        m_action = new TextButton(text, TextButton::Tone::Accent, this);
+        m_action->setObjectName(QStringLiteral("infoBarAction"));
+        connect(m_action, &TextButton::clicked, this, &InfoBar::actionClicked);
+        m_row->insertWidget(m_row->count() - 1, m_action); // before the cross
+    }
+    m_action->setText(text);
+    m_action->setVisible(!text.isEmpty());
+}
+
+QString InfoBar::actionText() const
+{
+    return m_action ? m_action->text() : QString();
 }
 
 QColor InfoBar::background(Severity severity)

@@ -1,0 +1,56 @@
+#include "page/widget/custom/my_pane_item.h"
+
+#include "iconfont/icon_art.h"
+#include "page/widget/custom/pane_decor.h"
+#include "page/widget/custom/pane_items.h"
+#include "page/widget/custom/pane_section.h"
+
+#include <QPainter>
+
+PaneBodyItem *MyPaneItemAction::addTo(PaneSection *section) const
+{
+    return section->addActionBody(child, inset.value_or(kEvenInset));
+}
+
+PaneBodyItem *MyPaneItem::addTo(PaneSection *section, int index) const
+{
+    return section->addBodyItem(index, child);
+}
+
+PaneTextItem *MyPaneItemNoIcon::addTo(PaneSection *section, int index) const
+{
+    PaneTextItem *item = section->addTextItem(index, text, count);
+    if (isSelected)
+        item->setSelected(true);
+    return item;
+}
+
+QWidget *MyPaneItemBlank::addTo(PaneSection *section) const
+{
+    return section->addBlank(height.value_or(PaneBlank::kDefaultHeight));
+}
+
+PaneHeader *MyPaneItemGroup::addTo(PaneSection *section) const
+{
+    return section->addHeader(title, top.value_or(PaneHeader::kDefaultTop));
+}
+
+QWidget *MyPaneItemSeparator::addTo(PaneSection *section) const
+{
+    return section->addSeparator();
+}
+
+KitIcon paneFontIcon(IconNames name)
+{
+    return KitIcon([name](QPainter &painter, const QRectF &box, const QColor &tint) {
+        // The icon font takes opaque colours; the tint's alpha goes through the painter.
+        QColor opaque = tint;
+        opaque.setAlpha(255);
+        const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+        const QPixmap pixmap = iconfont::pixmap(name, box.width(), opaque.name(QColor::HexRgb).toUpper(), dpr);
+        painter.save();
+        painter.setOpacity(painter.opacity() * tint.alphaF());
+        painter.drawPixmap(box.toAlignedRect(), pixmap);
+        painter.restore();
+    });
+}

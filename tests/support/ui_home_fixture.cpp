@@ -1,0 +1,135 @@
+#include "ui_home_fixture.h"
+
+#include "controller/controller_registry.h"
+#include "controller/home_controller.h"
+#include "page/home_page.h"
+#include "page/widget/custom/info_bar.h"
+#include "sample_json.h"
+
+#include <QBuffer>
+#include <QDeadlineTimer>
+#include <QImage>
+#include <QPainter>
+
+namespace {
+
+// A round-faced avatar drawn here, so no picture file is needed.
+QByteArray avatarPng()
+{
+    QImage image(160, 160, QImage::Format_ARGB32);
+    QPainter p(&image);
+    QLinearGradient g(0, 0, 160, 160);
+    g.setColorAt(0, QColor(0x2B, 0xC0, 0x8A));
+    g.setColorAt(1, QColor(0x1F, 0x5F, 0xA8));
+    p.fillRect(image.rect(), g);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 220));
+    p.drawEllipse(QRectF(55, 30, 50, 50));
+    p.drawEllipse(QRectF(30, 95, 100, 90));
+    p.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+} // namespace
+
+HomeFixture::HomeFixture()
+{
+    service.start();
+    app.env.useService(service);
+    app.env.writeVersionKeys(QStringLiteral("100"));
+    QJsonObject sameRelease = SampleJson::version();
+    sameRelease.insert(QStringLiteral("version"), 100);
+    service.on("GET", QStringLiteral("/photog/info"), FakeService::ok(photog()));
+    service.on("GET", QStringLiteral("/mp/info"), FakeService::ok(SampleJson::photogMp()));
+    service.on("GET", QStringLiteral("/photog/home/info"), FakeService::ok(SampleJson::photogHome()));
+    service.on("GET", QStringLiteral("/version/last"), FakeService::ok(sameRelease));
+    service.on("GET", QStringLiteral("/festivity/current"), FakeService::ok());
+    service.on("GET", QStringLiteral("/notification/list"), FakeService::ok(QJsonArray()));
+    service.on("GET", QStringLiteral("/qiniu/token"), FakeService::ok(QStringLiteral("upload-token")));
+    service.on("GET", QStringLiteral("/project/info"), FakeService::ok(SampleJson::project(7)));
+    FakeService::Reply avatar;
+    avatar.body = avatarPng();
+    avatar.contentType = "image/png";
+    service.on("GET", QStringLiteral("/img/avatar.png"), avatar);
+}
+
+HomeFixture::~HomeFixture()
+{
+    ControllerRegistry::instance().clear();
+    AppFixture::settle();
+    while (service.release())
+        ;
+    idle(150);
+}
+
+QJsonObject HomeFixture::photog(qint64 storageUsed, qint64 storage) const
+{
+    QJsonObject p = SampleJson::photog();
+    p.insert(QStringLiteral("avatar"), service.origin() + QStringLiteral("/img/avatar.png"));
+    p.insert(QStringLiteral("storageUsed"), storageUsed);
+    p.insert(QStringLiteral("storage"), storage);
+    return p;
+}
+
+bool HomeFixture::start()
+{
+    app.signIn();
+    app.app->start();
+    app.window->resize(MainWindow::kWidth, MainWindow::kHeight);
+    app.window->show();
+    return spinUntil([this] { return home() && home()->photog && home()->photogHome && home()->mp; });
+}
+
+HomeController *HomeFixture::home() const
+{
+    return ControllerRegistry::instance().find<HomeController>();
+}
+
+HomePage *HomeFixture::page() const
+{
+    return qobject_cast<HomePage *>(home() ? home()->homeView() : nullptr);
+}
+
+QList<InfoBar *> HomeFixture::bars() const
+{
+    QList<InfoBar *> out;
+    for (InfoBar *bar : app.window->findChildren<InfoBar *>(Qt::FindDirectChildrenOnly)) {
+        if (bar->isVisible())
+            out.append(bar);
+    }
+    return out;
+}
+
+int HomeFixture::openDialogs() const
+{
+    int n = 0;
+    for (QWidget *w : nav().findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (w->inherits("DialogHost") && w->isVisible())
+            ++n;
+    }
+    return n;
+}
+
+bool HomeFixture::poll(const std::function<bool()> &then)
+{
+    const int before = service.count(QStringLiteral("/notification/list"));
+    advance(HomeController::kPollInterval);
+    if (!service.waitForRequests(QStringLiteral("/notification/list"), before + 1))
+        return false;
+    if (then)
+        return spinUntil(then);
+    idle();
+    return true;
+}
+
+void HomeFixture::idle(int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+}

@@ -72,6 +72,13 @@ HomeState::HomeState()
     app.window->resize(MainWindow::kWidth, MainWindow::kHeight);
     app.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(app.window.get()));
+    // Let the controller's own start-up loads land before the test sets its
+    // state, so none of them overwrites it later.
+    spinUntil([this] {
+        return service.count(QStringLiteral("/version/last")) >= 1 && service.count(QStringLiteral("/photog/info")) >= 1
+               && service.count(QStringLiteral("/mp/info")) >= 1;
+    });
+    spinUntil([] { return false; }, 100);
     AppFixture::settle();
 }
 

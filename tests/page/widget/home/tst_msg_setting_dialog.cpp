@@ -158,7 +158,8 @@ private slots:
         } else {
             QTest::qWait(100);
             QCOMPARE(f.bars(), QStringList());
-            QCOMPARE(f.service.count(QStringLiteral("/mp/info")), loads); // nothing to reload
+            // Only the home controller's own reload, which follows every switch.
+            QCOMPARE(f.service.count(QStringLiteral("/mp/info")), loads + 1);
         }
         QTRY_COMPARE(dialog->msgSwitch()->isChecked(), on);
         QCOMPARE(f.topDialogAs<MsgSettingDialog>(), dialog); // no binding code when bound

@@ -2,6 +2,7 @@
 
 #include "utils/date_format_util.h"
 
+#include <QDateTime>
 #include <QPointer>
 
 namespace ProjectGrid {
@@ -24,15 +25,34 @@ QString monthKey(qint64 ms)
     return DateFormatUtil::formatSimple(ms, {QStringLiteral("mm"), QStringLiteral("-"), QStringLiteral("yyyy")});
 }
 
-QList<ProjectGroup> group(const QList<Project> &list, const std::function<qint64(const Project &)> &time)
+void extendGroups(QList<ProjectGroup> &groups, const QList<Project> &list, qsizetype from,
+                  const std::function<qint64(const Project &)> &time)
 {
-    QList<ProjectGroup> groups;
-    for (qsizetype row = 0; row < list.size(); ++row) {
-        const QString key = monthKey(time(list.at(row)));
+    // A list comes month by month, so the local month of the previous project
+    // ([start, end) in ms) usually holds the next one too: the time zone is
+    // asked once per month met, not once per project.
+    qint64 start = 0;
+    qint64 end = 0;
+    QString key;
+    for (qsizetype row = from; row < list.size(); ++row) {
+        const qint64 t = time(list.at(row));
+        if (row == from || t < start || t >= end) {
+            const QDate day = QDateTime::fromMSecsSinceEpoch(t).date();
+            const QDate first(day.year(), day.month(), 1);
+            start = QDateTime(first, QTime(0, 0)).toMSecsSinceEpoch();
+            end = QDateTime(first.addMonths(1), QTime(0, 0)).toMSecsSinceEpoch();
+            key = monthKey(t);
+        }
         if (groups.isEmpty() || groups.last().key != key)
             groups.append(ProjectGroup{key, {}});
         groups.last().rows.append(row);
     }
+}
+
+QList<ProjectGroup> group(const QList<Project> &list, const std::function<qint64(const Project &)> &time)
+{
+    QList<ProjectGroup> groups;
+    extendGroups(groups, list, 0, time);
     return groups;
 }
 
@@ -52,8 +72,12 @@ QCoro::Task<> ProjectListController::loadMore()
     if (!self || self->isClosed() || self->m_listVersion != version)
         co_return; // a reload took over: this page belongs to another list
     self->hasMore = !page.isEmpty();
+    const qsizetype from = self->projectList.size();
     self->projectList.append(std::move(page));
-    self->groupProjectList();
+    // The groups before the last one cannot change: regrouping the whole list
+    // would give the same groups, at a cost that grows with the list.
+    ProjectGrid::extendGroups(self->groupList, self->projectList, from,
+                              [self](const Project &p) { return self->groupTime(p); });
     // Cleared before the views hear of it, so a view may ask for the next page at once.
     self->isLoadingMore = false;
     self->update();

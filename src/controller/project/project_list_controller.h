@@ -36,6 +36,9 @@ inline constexpr double kCardAspect = 0.755; // width : height
 // that comes back after another one heads a group of its own instead of
 // landing under the wrong month.
 [[nodiscard]] QList<ProjectGroup> group(const QList<Project> &list, const std::function<qint64(const Project &)> &time);
+// The same, for rows appended from `from` on to a list grouped already.
+void extendGroups(QList<ProjectGroup> &groups, const QList<Project> &list, qsizetype from,
+                  const std::function<qint64(const Project &)> &time);
 
 } // namespace ProjectGrid
 

@@ -135,6 +135,9 @@ private slots:
         for (const auto &r : f.service.requests(kSearch))
             offsets << r.queryValue(QStringLiteral("offset"));
         QCOMPARE(offsets, (QStringList{"0", "20", "40"}));
+        // Pages end inside a month: their groups are those of the whole list.
+        QCOMPARE(c.groupList.size(), 7);
+        QVERIFY(c.groupList == ProjectGrid::group(c.projectList, [](const Project &p) { return p.createTime; }));
         QVERIFY(c.hasMore); // the last page held 5: only an empty page ends it
     }
 

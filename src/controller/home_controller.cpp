@@ -320,7 +320,7 @@ QCoro::Task<> HomeController::viewProject(qint64 projectId)
     // Whatever is open above the home page closes first.
     while (nav->canPop() && nav->top() && nav->top()->name() != Routes::kHome)
         nav->pop();
-    openProjectPage(*project);
+    openProjectPage(project->id);
 }
 
 void HomeController::refreshFestivity()

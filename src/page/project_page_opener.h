@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/project.h"
+#include <QtGlobal>
 
-// Pushes the page of `project` on the root navigator, above what is open.
-void openProjectPage(const Project &project);
+// Pushes the page of project `projectId` on the window's root navigator.
+void openProjectPage(qint64 projectId);

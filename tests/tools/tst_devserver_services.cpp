@@ -11,6 +11,7 @@
 #include "service/photog_home_service.h"
 #include "service/photog_mp_service.h"
 #include "service/photog_service.h"
+#include "service/plan_service.h"
 #include "service/project_service.h"
 #include "service/qiniu_service.h"
 #include "service/version_service.h"
@@ -140,16 +141,24 @@ private slots:
 
     void simpleChangesApply()
     {
-        // Create, rename, bin, restore, delete forever.
-        const Result<Project> created = await(ProjectService::create(QStringLiteral("测试项目"), 7099));
+        // Create (bound to a free plan), rename, bin, restore, delete forever.
+        QCOMPARE(await(ProjectService::create(QStringLiteral("测试项目"), 7099)).message, QStringLiteral("计划不存在"));
+        QCOMPARE(await(ProjectService::create(QStringLiteral("测试项目"), 7001)).message,
+                 QStringLiteral("该计划已有关联的项目"));
+        const Result<Project> created = await(ProjectService::create(QStringLiteral("测试项目"), 7007));
         QCOMPARE(created.code, QStringLiteral("0000"));
         const qint64 id = created.data->id;
+        // The plan now names its project, and follows its title.
+        QCOMPARE(await(PlanService::getInfo(7007)).value_or(Plan{}).project.value_or(ProjectSimple{}).id, id);
         QCOMPARE(await(ProjectService::rename(id, QStringLiteral("改名了"))).data->title, QStringLiteral("改名了"));
+        QCOMPARE(await(PlanService::getInfo(7007)).value_or(Plan{}).project.value_or(ProjectSimple{}).title,
+                 QStringLiteral("改名了"));
         QCOMPARE(await(ProjectService::removeProject(id)).data->statusRemoved, 1);
         QVERIFY(!await(ProjectService::getAllProjectNames()).contains(QStringLiteral("改名了")));
         QCOMPARE(await(ProjectService::unRemoveProject(id)).data->statusRemoved, 0);
         QVERIFY(await(ProjectService::removeProjectForever(id)).isOk());
         QVERIFY(!await(ProjectService::getInfo(id)));
+        QVERIFY(!await(PlanService::getInfo(7007)).value_or(Plan{}).project); // free again
 
         // Drafts: recommend, pick at the desk, remark, order by name, delete.
         const Project p = firstWith([](const Project &x) { return x.status == 2 && x.draftPhotoCount > 10; });

@@ -1,5 +1,6 @@
 #include "dev_codes.h"
 #include "dev_data.h"
+#include "dev_plan_links.h"
 #include "dev_server.h"
 
 #include <QRandomGenerator>
@@ -151,6 +152,12 @@ DEV_ROUTES(project)
         const QString title = body.value(QStringLiteral("title")).toString().trimmed();
         if (title.isEmpty())
             return devFail(QStringLiteral("0201"), QStringLiteral("项目名称不能为空"));
+        // A plan is bound to one project at most, and an ended plan to none.
+        if (body.contains(QStringLiteral("planId"))) {
+            const QString refused = DevPlanLinks::refusal(idOf(body, QStringLiteral("planId")));
+            if (!refused.isEmpty())
+                return devFail(QStringLiteral("0202"), refused);
+        }
         DevData &d = data();
         qint64 id = 1000;
         for (const QJsonObject &p : std::as_const(d.projects))

@@ -1,4 +1,5 @@
 #include "dev_data_business.h"
+#include "dev_plan_links.h"
 #include "dev_server.h"
 
 #include <QJsonDocument>
@@ -30,7 +31,7 @@ QJsonArray plansBetween(qint64 from, qint64 to)
                      [](const QJsonObject &a, const QJsonObject &b) { return planTime(a) < planTime(b); });
     QJsonArray out;
     for (const QJsonObject &p : found)
-        out.append(p);
+        out.append(DevPlanLinks::render(p));
     return out;
 }
 
@@ -130,7 +131,7 @@ QJsonObject savePlan(const DevRequest &r)
         reservation.insert(QStringLiteral("planId"), plan.value(QStringLiteral("id")));
         data().reservations[k] = reservation;
     }
-    return devOk(plan);
+    return devOk(DevPlanLinks::render(plan));
 }
 
 QJsonObject saveDay(const DevRequest &r)
@@ -191,14 +192,15 @@ DEV_ROUTES(schedule)
     });
     server.route("GET", QStringLiteral("/plan/info"), [](const DevRequest &r) {
         const int i = DevJson::indexOf(data().plans, r.queryInt(QStringLiteral("id")));
-        return i < 0 ? planNotFound() : devOk(data().plans[i]);
+        return i < 0 ? planNotFound() : devOk(DevPlanLinks::render(data().plans[i].toObject()));
     });
     server.route("GET", QStringLiteral("/plan/info/project"), [](const DevRequest &r) {
         const qint64 projectId = r.queryInt(QStringLiteral("projectId"));
         for (const QJsonValue &v : data().plans) {
-            const QJsonValue project = v.toObject().value(QStringLiteral("project"));
+            const QJsonObject plan = DevPlanLinks::render(v.toObject());
+            const QJsonValue project = plan.value(QStringLiteral("project"));
             if (project.isObject() && project.toObject().value(QStringLiteral("id")).toInteger() == projectId)
-                return devOk(v);
+                return devOk(plan);
         }
         return devOk(); // no plan bound
     });

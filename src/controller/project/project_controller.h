@@ -1,12 +1,65 @@
 #pragma once
 
-#include "controller/controller.h"
+#include "controller/project/project_list_controller.h"
+#include "event_bus.h"
+#include "model/noti.h"
 
-// The project list's state; for now only its registration by the project list pane.
-class ProjectController final : public Controller
+#include <QStringList>
+
+#include <optional>
+
+// The projects pane's state and requests: the status filter, the search
+// keyword and its suggestions, the loaded pages grouped by month, creation,
+// and the events that keep the loaded projects in step with changes made
+// elsewhere (only loaded projects are touched).
+class ProjectController final : public ProjectListController
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ProjectController)
 public:
-    ProjectController() = default;
+    // Status filter values: 0 all, 2 待选片, 3 已选片, 4 已分片, 5 已精修.
+    struct StatusEntry
+    {
+        QString text;
+        qint64 value;
+    };
+    static const QList<StatusEntry> &statusEntries();
+
+    explicit ProjectController(QObject *view = nullptr);
+    ~ProjectController() override;
+
+    QStringList projectNames;
+    bool isFirstLoad = true;
+    QString keyword;
+    qint64 status = 0;
+
+    void onInit() override;
+    void onClose() override;
+
+    // The first page for `keyword` and the current filter; the stored keyword is left alone.
+    QCoro::Task<> loadProjectList(QString keyword);
+    void changeStatus(qint64 value);
+    // Creates a project; the new record, or nothing (the message shown).
+    QCoro::Task<std::optional<Project>> createProject(std::optional<qint64> planId, QString title);
+    QCoro::Task<> updateProjectItem(qint64 id);
+    void removeProjectItem(qint64 id);
+    QCoro::Task<> syncProjectLog(QList<Noti> notifications);
+    QCoro::Task<> loadAllProjectNames();
+
+    // The notifications an event argument carries (a list of Noti).
+    [[nodiscard]] static QList<Noti> notisOf(const QVariant &argument);
+    // The id of a {"value": id} argument; 0 when there is none.
+    [[nodiscard]] static qint64 idOf(const QVariant &argument);
+
+protected:
+    QCoro::Task<QList<Project>> fetchPage(qint64 offset) override;
+    [[nodiscard]] qint64 groupTime(const Project &project) const override { return project.createTime; }
+
+private:
+    EventBus::Listener m_created;
+    EventBus::Listener m_updated;
+    EventBus::Listener m_deleted;
+    EventBus::Listener m_unDeleted;
+    EventBus::Listener m_notified;
+    quint64 m_namesTicket = 0;
 };

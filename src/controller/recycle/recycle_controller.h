@@ -1,12 +1,31 @@
 #pragma once
 
-#include "controller/controller.h"
+#include "controller/project/project_list_controller.h"
+#include "event_bus.h"
 
-// The recycle bin's state; for now only its registration by the recycle-bin pane.
-class RecycleController final : public Controller
+// The recycle bin's list: removed projects grouped by the month they were
+// removed, paged like the projects pane. Any change to any project reloads
+// the first page.
+class RecycleController final : public ProjectListController
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(RecycleController)
 public:
-    RecycleController() = default;
+    explicit RecycleController(QObject *view = nullptr);
+    ~RecycleController() override;
+
+    void onInit() override;
+    void onClose() override;
+
+    QCoro::Task<> loadProjectList();
+
+protected:
+    QCoro::Task<QList<Project>> fetchPage(qint64 offset) override;
+    [[nodiscard]] qint64 groupTime(const Project &project) const override { return project.lastUpdateTime; }
+
+private:
+    EventBus::Listener m_created;
+    EventBus::Listener m_updated;
+    EventBus::Listener m_deleted;
+    EventBus::Listener m_unDeleted;
 };

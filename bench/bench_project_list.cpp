@@ -1,0 +1,176 @@
+// The projects list at the size a busy photographer reaches: 2,000 projects
+// loaded page by page (20 a page). Measured: regrouping the whole list by
+// month (a reload, an update or a removal), one more page arriving (append,
+// group, the grid's update), the relayout on a window resize, scrolling
+// through the list, and the heap the list and its grid hold. The grid is
+// virtual, so what it costs should not grow with the list. Covers are left
+// empty: no downloads, only the client's own work.
+//
+//   cmake --preset bench && cmake --build build/bench --target bench_project_list
+//   TZ=Asia/Shanghai QT_QPA_PLATFORM=offscreen build/bench/bench/bench_project_list
+
+#include "controller/project/project_list_controller.h"
+#include "page/widget/project/project_grid_view.h"
+#include "widget/theme.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QScrollBar>
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+namespace {
+
+constexpr int kPerMonth = 25; // a busy month
+
+Project sample(qint64 id)
+{
+    Project p;
+    p.id = id;
+    p.title = QStringLiteral("林小满·西湖婚纱 %1").arg(id);
+    // No cover: the timings are the client's own, without downloads.
+    p.draftPhotoCount = 120;
+    p.finalPhotoCount = 30;
+    p.status = 2 + id % 5;
+    p.createTime = QDateTime(QDate(2025, 12, 20).addMonths(-int(id / kPerMonth)), QTime(12, 0)).toMSecsSinceEpoch();
+    p.lastUpdateTime = p.createTime;
+    return p;
+}
+
+// The list with pages served from memory, so only the client's own work is timed.
+class MemoryList final : public ProjectListController
+{
+public:
+    qint64 total = 0;
+
+protected:
+    QCoro::Task<QList<Project>> fetchPage(qint64 offset) override
+    {
+        QList<Project> page;
+        for (qint64 i = offset; i < std::min(total, offset + ProjectGrid::kPageSize); ++i)
+            page.append(sample(i));
+        co_return page;
+    }
+    qint64 groupTime(const Project &p) const override { return p.createTime; }
+};
+
+// Bytes the program holds on the heap now.
+qint64 heapBytes()
+{
+    return qint64(mallinfo2().uordblks);
+}
+
+struct Loaded
+{
+    MemoryList list;
+    ProjectGridView grid{&list, QStringLiteral("以上是全部项目了~")};
+
+    explicit Loaded(qint64 n)
+    {
+        list.total = n;
+        grid.resize(1040, 680);
+        grid.setColumns(4);
+        grid.show();
+        while (list.projectList.size() < n) {
+            list.loadMore();
+            grid.sync();
+        }
+        QCoreApplication::processEvents();
+    }
+};
+
+void BM_Regroup(benchmark::State &state)
+{
+    MemoryList list;
+    for (qint64 i = 0; i < state.range(0); ++i)
+        list.projectList.append(sample(i));
+    for (auto _ : state) {
+        list.groupProjectList();
+        benchmark::DoNotOptimize(list.groupList.data());
+    }
+    state.counters["groups"] = double(list.groupList.size());
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_Regroup)->Arg(200)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMicrosecond)->Complexity();
+
+// One more page arriving when `range` projects are loaded: append, regroup,
+// and the grid's update (layout of the groups, the cards on screen).
+void BM_AppendPage(benchmark::State &state)
+{
+    Loaded loaded(state.range(0));
+    MemoryList &list = loaded.list;
+    const QList<Project> base = list.projectList;
+    for (auto _ : state) {
+        state.PauseTiming();
+        list.projectList = base;
+        list.projectList.reserve(base.size() + ProjectGrid::kPageSize); // the copy is made here, untimed
+        list.groupProjectList();
+        list.total = base.size() + ProjectGrid::kPageSize;
+        state.ResumeTiming();
+        list.loadMore();
+        loaded.grid.sync();
+    }
+    state.counters["cardWidgets"] = loaded.grid.cardWidgets();
+}
+BENCHMARK(BM_AppendPage)->Arg(200)->Arg(500)->Arg(1000)->Arg(1980)->Unit(benchmark::kMicrosecond);
+
+// A window resize: 4 <-> 6 columns and new card sizes, the cards on screen placed again.
+void BM_ResizeRelayout(benchmark::State &state)
+{
+    Loaded loaded(state.range(0));
+    bool wide = false;
+    for (auto _ : state) {
+        wide = !wide;
+        loaded.grid.resize(wide ? 1560 : 1040, 680);
+        loaded.grid.setColumns(wide ? 6 : 4);
+        QCoreApplication::sendPostedEvents();
+    }
+    state.counters["cardWidgets"] = loaded.grid.cardWidgets();
+}
+BENCHMARK(BM_ResizeRelayout)->Arg(200)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+// Scrolling from the top to the end of the list, a screen at a time.
+void BM_ScrollThrough(benchmark::State &state)
+{
+    Loaded loaded(state.range(0));
+    for (auto _ : state) {
+        QScrollBar *bar = loaded.grid.verticalScrollBar();
+        for (int v = 0; v <= bar->maximum(); v += bar->pageStep())
+            bar->setValue(v);
+        bar->setValue(0);
+    }
+    state.counters["cardWidgets"] = loaded.grid.cardWidgets();
+}
+BENCHMARK(BM_ScrollThrough)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// What the loaded list and its grid hold on the heap (the program's fonts
+// and the first card's caches are warmed up before).
+void BM_Memory(benchmark::State &state)
+{
+    static const auto warm = std::make_unique<Loaded>(40);
+    for (auto _ : state) {
+        const qint64 before = heapBytes();
+        auto loaded = std::make_unique<Loaded>(state.range(0));
+        const qint64 after = heapBytes();
+        state.counters["heapKiB"] = double(after - before) / 1024.0;
+        state.counters["bytesPerProject"] = double(after - before) / double(state.range(0));
+        state.counters["cardWidgets"] = loaded->grid.cardWidgets();
+        state.counters["sizeofProject"] = double(sizeof(Project));
+    }
+}
+BENCHMARK(BM_Memory)->Arg(200)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Theme::apply(app);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,137 @@
+#include "page/pane/recycle/recycle_pane.h"
+
+#include "app/navigator.h"
+#include "controller/controller_registry.h"
+#include "controller/recycle/recycle_controller.h"
+#include "event_bus.h"
+#include "iconfont/icon_font.h"
+#include "page/widget/custom/menu_flyout.h"
+#include "page/widget/custom/text_button.h"
+#include "page/widget/project/project_glyphs.h"
+#include "page/widget/project/project_grid_view.h"
+#include "page/widget/project/project_icons.h"
+#include "service/project_service.h"
+#include "utils/view_util.h"
+#include "widget/theme.h"
+
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+RecyclePane::RecyclePane(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("recyclePane"));
+    m_controller = ControllerRegistry::instance().put(std::make_unique<RecycleController>(this));
+    m_controller->setContext(this);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 16, 0, 0);
+    column->setSpacing(0);
+    m_list = new QStackedWidget(this);
+    m_empty = buildEmptyState();
+    m_grid = new ProjectGridView(m_controller, QStringLiteral("以上是所有被删除的项目了~"), m_list);
+    m_list->addWidget(m_empty);
+    m_list->addWidget(m_grid);
+    column->addWidget(m_list, 1);
+
+    m_menu = new MenuFlyout(this);
+    m_menu->setBarrierColor(Flyout::kMenuBarrier);
+    m_menu->setEntries(
+        {MenuEntry::item(
+             QStringLiteral("清空回收站"), [this] { emptyBin(); }, tintedIcon(IconNames::huishouzhan_dahao)),
+         MenuEntry::item(
+             QStringLiteral("刷新"), [this] { refresh(); }, ProjectGlyphs::refresh())});
+
+    connect(m_controller, &Controller::changed, this, &RecyclePane::rebuild);
+    m_grid->setColumns(ProjectGrid::columnCount(window()->width()));
+    rebuild();
+}
+
+RecyclePane::~RecyclePane() = default;
+
+QWidget *RecyclePane::buildEmptyState()
+{
+    auto *empty = new QWidget(this);
+    empty->setObjectName(QStringLiteral("emptyState"));
+    auto *column = new QVBoxLayout(empty);
+    column->addStretch(1);
+    column->addWidget(new IconFont(IconNames::huishouzhan_dahao, 120, QStringLiteral("rgba(255,255,255,0.2)"), empty),
+                      0, Qt::AlignHCenter);
+    auto *text = new QLabel(QStringLiteral("这里空空如也~~"), empty);
+    text->setObjectName(QStringLiteral("emptyText"));
+    text->setFont(Theme::font(15));
+    text->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::textMuted)));
+    column->addSpacing(16);
+    column->addWidget(text, 0, Qt::AlignHCenter);
+    m_refreshLink = new TextButton(QStringLiteral("点击刷新"), TextButton::Tone::Accent, empty);
+    m_refreshLink->setObjectName(QStringLiteral("refreshLink"));
+    m_refreshLink->setUnderline(TextButton::Underline::Always);
+    m_refreshLink->setCursor(Qt::PointingHandCursor);
+    connect(m_refreshLink, &QAbstractButton::clicked, this, [this] { refresh(); });
+    column->addSpacing(8);
+    column->addWidget(m_refreshLink, 0, Qt::AlignHCenter);
+    column->addStretch(2);
+    return empty;
+}
+
+QWidget *RecyclePane::listArea() const
+{
+    return m_list->currentWidget();
+}
+
+void RecyclePane::rebuild()
+{
+    if (!m_controller)
+        return;
+    // The empty state also stands while the first page is on its way.
+    m_list->setCurrentWidget(m_controller->groupList.isEmpty() ? m_empty : static_cast<QWidget *>(m_grid));
+    m_grid->sync();
+}
+
+void RecyclePane::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_grid->setColumns(ProjectGrid::columnCount(window()->width()));
+}
+
+void RecyclePane::contextMenuEvent(QContextMenuEvent *event)
+{
+    openMenu(event->pos());
+    event->accept();
+}
+
+void RecyclePane::openMenu(const QPoint &pos)
+{
+    m_menu->showAtPoint(this, pos);
+}
+
+QCoro::Task<> RecyclePane::refresh()
+{
+    QPointer<RecycleController> controller = m_controller;
+    if (!controller)
+        co_return;
+    const RouteHandle loading = ViewUtil::showLoadingDialog(this);
+    co_await controller->loadProjectList();
+    ViewUtil::hideLoadingDialog(loading);
+}
+
+QCoro::Task<> RecyclePane::emptyBin()
+{
+    QPointer<RecyclePane> self(this);
+    ViewUtil::ConfirmOptions options;
+    options.content = QStringLiteral("清空后将无法找回，客户在小程序端的相关选片记录也将被一同删除");
+    if (!co_await ViewUtil::confirm(this, QStringLiteral("确定要清空回收站吗？"), options))
+        co_return;
+    const RouteHandle loading = ViewUtil::showLoadingDialog(this);
+    const Result<bool> reply = co_await ProjectService::removeAllProjectForever();
+    ViewUtil::hideLoadingDialog(loading);
+    if (reply.isOk()) {
+        if (auto *controller = ControllerRegistry::instance().find<RecycleController>())
+            controller->loadProjectList();
+        bus().emit(Events::photogUpdated);
+    } else if (self && Controller::isShown(self)) {
+        ViewUtil::showInfoBar(self, {.title = reply.message});
+    }
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "model/plan.h"
+#include "page/widget/custom/content_dialog.h"
+
+#include <QCoroTask>
+#include <QVariantMap>
+
+#include <optional>
+
+class QLineEdit;
+
+// "创建新的项目": the new project's name and, optionally, a plan of the
+// schedule to bind it to. It sends nothing: it closes with {"title": the
+// trimmed name, "planId": the chosen plan's id or nothing}, and its opener
+// creates the project. Opened with a plan, the name and the plan field
+// arrive filled in.
+class ProjectCreateDialog final : public ContentDialog
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ProjectCreateDialog)
+public:
+    static constexpr int kTitleMaxLength = 20;
+    static constexpr int kPlanFieldMaxLength = 100;
+    static inline const QString kTitleKey = QStringLiteral("title");
+    static inline const QString kPlanIdKey = QStringLiteral("planId");
+
+    explicit ProjectCreateDialog(std::optional<Plan> plan = std::nullopt, QWidget *parent = nullptr);
+    ~ProjectCreateDialog() override;
+
+    // "婚纱  2024.07.03 09:05".
+    [[nodiscard]] static QString planFieldText(const Plan &plan);
+    // "婚纱.07.03".
+    [[nodiscard]] static QString titleText(const Plan &plan);
+
+    [[nodiscard]] QLineEdit *titleBox() const { return m_title; }
+    [[nodiscard]] QLineEdit *planField() const { return m_planField; }
+    [[nodiscard]] const std::optional<Plan> &chosenPlan() const { return m_plan; }
+
+    // 确定 (and Enter): closes with the result unless the name is blank.
+    void complete();
+    // The plan pick: opens the picker and takes the plan it returns, if any.
+    QCoro::Task<> pickPlan();
+    void choosePlan(const Plan &plan);
+
+    // Shows the dialog; its result map, or nothing when it was closed otherwise.
+    static QCoro::Task<std::optional<QVariantMap>> open(std::optional<Plan> plan = std::nullopt);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    std::optional<Plan> m_plan;
+    QLineEdit *m_title;
+    QLineEdit *m_planField;
+    bool m_picking = false;
+};

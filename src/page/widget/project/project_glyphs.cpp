@@ -1,0 +1,98 @@
+#include "page/widget/project/project_glyphs.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace ProjectGlyphs {
+
+namespace {
+
+constexpr qreal kGrid = 16.0;
+
+QPen linePen(const QRectF &box, const QColor &tint, qreal units = 1.4)
+{
+    return QPen(tint, units * box.width() / kGrid, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
+
+QPointF at(const QRectF &box, qreal x, qreal y)
+{
+    return {box.left() + x * box.width() / kGrid, box.top() + y * box.height() / kGrid};
+}
+
+QRectF rectIn(const QRectF &box, qreal x, qreal y, qreal w, qreal h)
+{
+    return {at(box, x, y), at(box, x + w, y + h)};
+}
+
+} // namespace
+
+KitIcon lock()
+{
+    return KitIcon([](QPainter &p, const QRectF &box, const QColor &tint) {
+        p.setPen(linePen(box, tint));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(rectIn(box, 3, 7, 10, 7.5), box.width() / 16, box.width() / 16);
+        QPainterPath shackle;
+        shackle.moveTo(at(box, 5, 7));
+        shackle.lineTo(at(box, 5, 5));
+        shackle.arcTo(rectIn(box, 5, 2, 6, 6), 180, -180);
+        shackle.lineTo(at(box, 11, 7));
+        p.drawPath(shackle);
+        p.drawLine(at(box, 8, 10), at(box, 8, 11.5));
+    });
+}
+
+KitIcon refresh()
+{
+    return KitIcon([](QPainter &p, const QRectF &box, const QColor &tint) {
+        p.setPen(linePen(box, tint));
+        p.setBrush(Qt::NoBrush);
+        const QRectF circle = rectIn(box, 3, 3, 10, 10);
+        p.drawArc(circle, 60 * 16, 280 * 16);
+        QPolygonF head;
+        head << at(box, 10.2, 1.8) << at(box, 10.8, 4.4) << at(box, 8.2, 5);
+        p.drawPolyline(head);
+    });
+}
+
+KitIcon calendar()
+{
+    return KitIcon([](QPainter &p, const QRectF &box, const QColor &tint) {
+        p.setPen(linePen(box, tint));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(rectIn(box, 2.5, 3.5, 11, 10), box.width() / 16, box.width() / 16);
+        p.drawLine(at(box, 2.5, 6.5), at(box, 13.5, 6.5));
+        p.drawLine(at(box, 5.5, 2), at(box, 5.5, 4.5));
+        p.drawLine(at(box, 10.5, 2), at(box, 10.5, 4.5));
+    });
+}
+
+KitIcon clock()
+{
+    return KitIcon([](QPainter &p, const QRectF &box, const QColor &tint) {
+        p.setPen(linePen(box, tint));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(rectIn(box, 2, 2, 12, 12));
+        QPolygonF hands;
+        hands << at(box, 8, 4.8) << at(box, 8, 8) << at(box, 10.4, 9.4);
+        p.drawPolyline(hands);
+    });
+}
+
+KitIcon link()
+{
+    return KitIcon([](QPainter &p, const QRectF &box, const QColor &tint) {
+        p.setPen(linePen(box, tint));
+        p.setBrush(Qt::NoBrush);
+        p.save();
+        p.translate(box.center());
+        p.rotate(-45);
+        p.translate(-box.center());
+        const qreal r = 2.6 * box.width() / kGrid;
+        p.drawRoundedRect(rectIn(box, 1.5, 5.4, 7.5, 5.2), r, r);
+        p.drawRoundedRect(rectIn(box, 7, 5.4, 7.5, 5.2), r, r);
+        p.restore();
+    });
+}
+
+} // namespace ProjectGlyphs

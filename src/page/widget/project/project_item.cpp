@@ -1,0 +1,344 @@
+#include "page/widget/project/project_item.h"
+
+#include "app/navigator.h"
+#include "event_bus.h"
+#include "iconfont/icon_art.h"
+#include "page/project_page_opener.h"
+#include "page/widget/custom/icon_button.h"
+#include "page/widget/custom/menu_flyout.h"
+#include "page/widget/project/project_glyphs.h"
+#include "page/widget/project/project_icons.h"
+#include "page/widget/project/project_item_actions.h"
+#include "platform/image_loader.h"
+#include "utils/common_util.h"
+#include "utils/date_format_util.h"
+#include "utils/view_util.h"
+#include "widget/theme.h"
+
+#include <QContextMenuEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace {
+
+constexpr qreal kCoverShare = 0.75;
+constexpr int kTextPadding = 12;
+constexpr int kUnlockSize = 28;
+constexpr int kOverlayMargin = 8;
+constexpr int kPillHeight = 22;
+constexpr int kTagHeight = 18;
+const QColor kOverlayFill(0, 0, 0, 0x8C);
+
+// What the card shows; a change elsewhere in the record needs no repaint.
+bool sameLook(const Project &a, const Project &b)
+{
+    return a.id == b.id && a.cover == b.cover && a.title == b.title && a.draftPhotoCount == b.draftPhotoCount &&
+           a.finalPhotoCount == b.finalPhotoCount && a.status == b.status && a.statusRemoved == b.statusRemoved &&
+           a.statusLocked == b.statusLocked && a.lastUpdateTime == b.lastUpdateTime;
+}
+
+} // namespace
+
+ProjectItem::ProjectItem(QWidget *parent)
+    : QWidget(parent)
+    , m_unlock(new IconButton(ProjectGlyphs::lock(), 16, this))
+{
+    setObjectName(QStringLiteral("projectItem"));
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    m_unlock->setObjectName(QStringLiteral("unlockButton"));
+    m_unlock->setFixedSize(kUnlockSize, kUnlockSize);
+    m_unlock->setTint(QColor(255, 255, 255, 0xE6), Qt::white);
+    m_unlock->setToolTip(QStringLiteral("解除锁定"));
+    m_unlock->hide();
+    connect(m_unlock, &IconButton::clicked, this, &ProjectItem::unlockClicked);
+}
+
+ProjectItem::ProjectItem(const Project &project, QWidget *parent)
+    : ProjectItem(parent)
+{
+    setProject(project);
+}
+
+ProjectItem::~ProjectItem() = default;
+
+void ProjectItem::setProject(const Project &project)
+{
+    const bool first = m_project.id == 0 && project.id != 0;
+    if (!first && sameLook(m_project, project)) {
+        m_project = project;
+        return;
+    }
+    m_project = project;
+    m_unlock->setVisible(m_project.isLocked());
+    loadCover();
+    update();
+}
+
+QString ProjectItem::statusTag(qint64 status)
+{
+    switch (status) {
+    case 1:
+    case 2:
+        return QStringLiteral("待选片");
+    case 3:
+        return QStringLiteral("已选片");
+    case 4:
+        return QStringLiteral("已分片");
+    case 5:
+        return QStringLiteral("已精修");
+    case 6:
+        return QStringLiteral("已完成");
+    default:
+        return {};
+    }
+}
+
+QString ProjectItem::timeText() const
+{
+    return (m_project.statusRemoved != 0 ? QStringLiteral("删除于") : QStringLiteral("更新于")) + QLatin1Char(' ') +
+           DateFormatUtil::format(m_project.lastUpdateTime);
+}
+
+QString ProjectItem::coverUrl() const
+{
+    if (m_project.cover.isEmpty())
+        return {};
+    return CommonUtil::scaleImage(m_project.cover,
+                                  kCoverRequestWidth * ViewUtil::getPxRatio(const_cast<ProjectItem *>(this)));
+}
+
+QRectF ProjectItem::coverRect() const
+{
+    return {1, 1, width() - 2.0, std::floor(height() * kCoverShare) - 1};
+}
+
+void ProjectItem::layoutChildren()
+{
+    const QRectF cover = coverRect();
+    m_unlock->move(int(cover.left()) + kOverlayMargin, int(cover.bottom()) - kOverlayMargin - kUnlockSize);
+}
+
+void ProjectItem::resizeEvent(QResizeEvent *)
+{
+    layoutChildren();
+}
+
+void ProjectItem::showEvent(QShowEvent *)
+{
+    loadCover();
+}
+
+void ProjectItem::loadCover()
+{
+    const QString url = coverUrl();
+    if (url == m_requestedCover && (!m_cover.isNull() || url.isEmpty()))
+        return;
+    m_requestedCover = url;
+    m_cover = QImage();
+    ++m_coverGeneration;
+    if (url.isEmpty() || !isVisible())
+        return;
+    // Decoded at the requested width, the size the thumbnail address asks for.
+    const int width = int(kCoverRequestWidth * ViewUtil::getPxRatio(this));
+    m_cover = ImageLoader::instance().cached(QUrl(url), QSize(width, 0));
+    if (m_cover.isNull())
+        fetchCover(this, url, width, m_coverGeneration);
+}
+
+QCoro::Task<> ProjectItem::fetchCover(QPointer<ProjectItem> self, QString url, int width, quint64 generation)
+{
+    const QImage image = co_await ImageLoader::instance().load(QUrl(url), QSize(width, 0));
+    if (!self || self->m_coverGeneration != generation)
+        co_return; // gone, or showing another project now
+    self->m_cover = image;
+    self->update();
+}
+
+void ProjectItem::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF outline = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath card;
+    card.addRoundedRect(outline, kRadius, kRadius);
+    p.fillPath(card, Theme::surface);
+
+    // Cover, rounded at the top only.
+    const QRectF cover = coverRect();
+    QPainterPath coverClip;
+    coverClip.addRoundedRect(cover.adjusted(0, 0, 0, kRadius), kRadius - 1, kRadius - 1);
+    QPainterPath coverBox;
+    coverBox.addRect(cover);
+    p.save();
+    p.setClipPath(coverClip.intersected(coverBox));
+    if (!m_cover.isNull()) {
+        const QSizeF img = m_cover.size();
+        const qreal scale = std::max(cover.width() / img.width(), cover.height() / img.height());
+        const QSizeF shown(cover.width() / scale, cover.height() / scale);
+        const QRectF source(QPointF((img.width() - shown.width()) / 2, (img.height() - shown.height()) / 2), shown);
+        p.drawImage(cover, m_cover, source);
+    } else {
+        p.fillRect(cover, Theme::surfaceRaised);
+        const qreal iconSize = std::min<qreal>(48, cover.height() / 3);
+        const QPixmap placeholder = iconfont::pixmap(IconNames::zhaopian, iconSize, QString(), devicePixelRatioF());
+        p.setOpacity(0.35);
+        p.drawPixmap(QPointF(cover.center().x() - iconSize / 2, cover.center().y() - iconSize / 2), placeholder);
+        p.setOpacity(1);
+    }
+    p.restore();
+
+    // The photo count, bottom right of the cover.
+    if (photoCount() > 0) {
+        const QString count = QString::number(photoCount());
+        const QFont font = Theme::font(12, QFont::Medium);
+        const int textWidth = QFontMetrics(font).horizontalAdvance(count);
+        const qreal w = 8 + 12 + 4 + textWidth + 10;
+        const QRectF pill(cover.right() - kOverlayMargin - w, cover.bottom() - kOverlayMargin - kPillHeight, w,
+                          kPillHeight);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kOverlayFill);
+        p.drawRoundedRect(pill, kPillHeight / 2.0, kPillHeight / 2.0);
+        p.drawPixmap(QPointF(pill.left() + 8, pill.center().y() - 6),
+                     iconfont::pixmap(IconNames::zhaopian, 12, QString(), devicePixelRatioF()));
+        p.setPen(Theme::textPrimary);
+        p.setFont(font);
+        p.drawText(QRectF(pill.left() + 24, pill.top(), textWidth + 2, pill.height()), Qt::AlignVCenter | Qt::AlignLeft,
+                   count);
+    }
+    // The disc under the unlock button, so the glyph reads on any photo.
+    if (m_unlock->isVisible()) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(kOverlayFill);
+        p.drawEllipse(QRectF(m_unlock->geometry()));
+    }
+
+    // Lower quarter: the status tag and the title, then the time.
+    const qreal textTop = cover.bottom();
+    const qreal textHeight = height() - textTop;
+    const qreal left = kTextPadding;
+    const qreal right = width() - kTextPadding;
+    const qreal line1 = textTop + textHeight * 0.38;
+    const qreal line2 = textTop + textHeight * 0.74;
+    qreal x = left;
+    if (showsStatusTag()) {
+        const QFont tagFont = Theme::font(11, QFont::Medium);
+        const QString tag = statusTag(m_project.status);
+        const qreal tagWidth = std::max<qreal>(20, QFontMetrics(tagFont).horizontalAdvance(tag) + 10);
+        const QRectF box(x, line1 - kTagHeight / 2.0, std::min(tagWidth, right - x), kTagHeight);
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_project.statusColor());
+        p.drawRoundedRect(box, 3, 3);
+        p.setPen(Qt::black);
+        p.setFont(tagFont);
+        p.drawText(box, Qt::AlignCenter, tag);
+        x = box.right() + 6;
+    }
+    const QFont titleFont = Theme::font(15, QFont::Medium);
+    p.setFont(titleFont);
+    p.setPen(Theme::textPrimary);
+    const QFontMetrics titleMetrics(titleFont);
+    const QString title = titleMetrics.elidedText(m_project.title, Qt::ElideRight, int(std::max<qreal>(0, right - x)));
+    p.drawText(QRectF(x, line1 - 12, right - x, 24), Qt::AlignVCenter | Qt::AlignLeft, title);
+    const QFont timeFont = Theme::font(12);
+    p.setFont(timeFont);
+    p.setPen(Theme::textMuted);
+    p.drawText(QRectF(left, line2 - 10, right - left, 20), Qt::AlignVCenter | Qt::AlignLeft,
+               QFontMetrics(timeFont).elidedText(timeText(), Qt::ElideRight, int(right - left)));
+
+    p.setPen(QPen(m_hover ? Theme::accent : Theme::divider, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(card);
+}
+
+void ProjectItem::enterEvent(QEnterEvent *)
+{
+    m_hover = true;
+    update();
+}
+
+void ProjectItem::leaveEvent(QEvent *)
+{
+    m_hover = false;
+    update();
+}
+
+void ProjectItem::mousePressEvent(QMouseEvent *event)
+{
+    m_pressed = event->button() == Qt::LeftButton;
+    event->accept();
+}
+
+void ProjectItem::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    m_pressed = false;
+    if (click && m_project.id != 0)
+        openProjectPage(m_project.id);
+}
+
+void ProjectItem::contextMenuEvent(QContextMenuEvent *event)
+{
+    openMenu(event->pos());
+    event->accept();
+}
+
+QList<MenuEntry> ProjectItem::menuEntries()
+{
+    const QPointer<QWidget> self(this);
+    const Project project = m_project;
+    QList<MenuEntry> entries;
+    if (project.statusRemoved == 0) {
+        entries << MenuEntry::item(
+            QStringLiteral("重命名"), [self, project] { ProjectItemActions::rename(self, project); },
+            tintedIcon(IconNames::bianjisekuai));
+        entries << MenuEntry::line();
+        entries << MenuEntry::item(
+            QStringLiteral("删除"), [self, project] { ProjectItemActions::remove(self, project); },
+            tintedIcon(IconNames::huishouzhan_dahao));
+    } else if (project.statusRemoved == 1) {
+        entries << MenuEntry::item(
+            QStringLiteral("恢复"), [self, project] { ProjectItemActions::restore(self, project); },
+            tintedIcon(IconNames::huishou_1));
+        entries << MenuEntry::item(
+            QStringLiteral("彻底删除"), [self, project] { ProjectItemActions::removeForever(self, project); },
+            tintedIcon(IconNames::huishouzhan_dahao));
+    }
+    return entries;
+}
+
+void ProjectItem::openMenu(const QPoint &pos)
+{
+    Navigator *nav = Navigator::root();
+    if (!isVisible() || !nav)
+        return;
+    if (!m_menu) {
+        m_menu = new MenuFlyout(this);
+        m_menu->setBarrierColor(Flyout::kMenuBarrier);
+    }
+    m_menu->setEntries(menuEntries());
+    m_menu->showAtPoint(nav, nav->mapFromGlobal(mapToGlobal(pos)));
+}
+
+void ProjectItem::unlockClicked()
+{
+    runUnlock(this, m_project.id);
+}
+
+QCoro::Task<> ProjectItem::runUnlock(QPointer<ProjectItem> self, qint64 id)
+{
+    const bool ok = co_await ProjectItemActions::unlock(QPointer<QWidget>(self.data()), id);
+    if (!ok)
+        co_return;
+    if (self && self->m_project.id == id) {
+        self->m_project.statusLocked = 0;
+        self->m_unlock->hide();
+        self->update();
+        Q_EMIT self->unlocked(id);
+    }
+    bus().emit(Events::projectUpdated, Events::valueArg(id));
+}

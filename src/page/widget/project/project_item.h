@@ -1,0 +1,85 @@
+#pragma once
+
+#include "model/project.h"
+
+#include <QCoroTask>
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+
+class IconButton;
+class MenuFlyout;
+struct MenuEntry;
+
+// The card of one project in the projects pane and the recycle bin: the
+// cover (upper three quarters), the photo count, the unlock button of a
+// locked project, the status tag, the title and the time of the last change.
+// A click opens the project's page; a right click opens its menu (rename and
+// delete for a live project, restore and delete for ever for a removed one).
+// The card paints itself; only the unlock button is a widget of its own, so
+// a grid can hand a card to another project cheaply.
+class ProjectItem final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ProjectItem)
+public:
+    static constexpr int kCoverRequestWidth = 450; // logical; times the pixel ratio
+    static constexpr int kRadius = 8;
+
+    explicit ProjectItem(QWidget *parent = nullptr);
+    explicit ProjectItem(const Project &project, QWidget *parent = nullptr);
+    ~ProjectItem() override;
+
+    // Shows `project`; repaints only when something it shows changed.
+    void setProject(const Project &project);
+    [[nodiscard]] const Project &project() const { return m_project; }
+
+    // "待选片" for 1 and 2, ..., empty for an unknown status.
+    [[nodiscard]] static QString statusTag(qint64 status);
+    [[nodiscard]] bool showsStatusTag() const { return m_project.status > 1; }
+    [[nodiscard]] qint64 photoCount() const { return m_project.draftPhotoCount + m_project.finalPhotoCount; }
+    // "更新于 ..." or "删除于 ...".
+    [[nodiscard]] QString timeText() const;
+    [[nodiscard]] QString coverUrl() const;
+    [[nodiscard]] bool isHovered() const { return m_hover; }
+    [[nodiscard]] bool hasCoverImage() const { return !m_cover.isNull(); }
+    [[nodiscard]] QSize coverImageSize() const { return m_cover.size(); }
+    [[nodiscard]] IconButton *unlockButton() const { return m_unlock; }
+    [[nodiscard]] MenuFlyout *menu() const { return m_menu; }
+
+    // The menu's entries for the project's state.
+    [[nodiscard]] QList<MenuEntry> menuEntries();
+    // Opens the menu with its top-left at `pos` (card coordinates), if on screen.
+    void openMenu(const QPoint &pos);
+
+signals:
+    // The card cleared its project's lock after a successful unlock.
+    void unlocked(qint64 id);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    [[nodiscard]] QRectF coverRect() const;
+    void layoutChildren();
+    void loadCover();
+    void unlockClicked();
+    static QCoro::Task<> fetchCover(QPointer<ProjectItem> self, QString url, int width, quint64 generation);
+    static QCoro::Task<> runUnlock(QPointer<ProjectItem> self, qint64 id);
+
+    Project m_project;
+    QImage m_cover;
+    QString m_requestedCover;
+    quint64 m_coverGeneration = 0;
+    bool m_hover = false;
+    bool m_pressed = false;
+    IconButton *m_unlock;
+    MenuFlyout *m_menu = nullptr;
+};

@@ -290,7 +290,9 @@ private slots:
         QVERIFY((!anyRegistered<ScheduleController, ProjectController, PortfolioController, ComboController,
                                 WalletController, RecycleController, StorageController, UploadController,
                                 HomeController>()));
-        // Nothing is asked of the service once signed out.
+        // Nothing is asked of the service once signed out (what the panes
+        // asked before is let land first).
+        HomeFixture::idle(200);
         const int before = f.service.requests().size();
         f.advance(std::chrono::minutes(31));
         HomeFixture::idle(200);

@@ -13,6 +13,13 @@ FakeClock::FakeClock(qint64 startMs)
 
 FakeClock::~FakeClock()
 {
+    // Timers can outlive the clock (their owner lives on); they go quiet.
+    for (const auto &t : std::as_const(m_timers)) {
+        if (t) {
+            t->m_clock = nullptr;
+            t->m_active = false;
+        }
+    }
     if (&Clock::instance() == this)
         Clock::setInstance(nullptr);
 }
@@ -66,6 +73,8 @@ FakeTimer::FakeTimer(FakeClock *clock, QObject *parent)
 
 void FakeTimer::start(std::chrono::milliseconds interval)
 {
+    if (!m_clock)
+        return;
     m_interval = interval.count();
     m_due = m_clock->nowMs() + m_interval;
     m_order = ++g_startOrder;

@@ -170,7 +170,9 @@ private slots:
         QVERIFY(await(PhotoDraftService::check(d)).isOk());
         QVERIFY(await(PhotoDraftService::remarkAndTag(d, {QStringLiteral("瘦脸")}, QStringLiteral("提亮"))).isOk());
         QVERIFY(await(ProjectService::changeOrderType(p.id, 2, false)));
-        drafts = await(PhotoDraftService::getList(p.id, 0));
+        // Every page: in name order the changed draft may sit past the first one.
+        const qint64 pid = p.id;
+        drafts = allPages([pid](qsizetype offset) { return await(PhotoDraftService::getList(pid, offset)); });
         QVERIFY(std::is_sorted(drafts.begin(), drafts.end(), [](const PhotoDraft &a, const PhotoDraft &b) {
             return a.originalName < b.originalName;
         }));

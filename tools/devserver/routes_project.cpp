@@ -1,5 +1,6 @@
 #include "dev_codes.h"
 #include "dev_data.h"
+#include "dev_data_business.h"
 #include "dev_server.h"
 
 #include <QRandomGenerator>
@@ -93,6 +94,33 @@ void applySettings(QJsonObject &target, const QJsonObject &body)
     target.insert(QStringLiteral("music"), on(body, QStringLiteral("musicCheck"))
                                                ? textOrNull(body.value(QStringLiteral("music")))
                                                : QJsonValue(QString()));
+}
+
+// The schedule finds a project's plan through the plan's "project" summary:
+// binding and unbinding keep it in step with the project's "planId".
+void bindPlanSummary(qint64 planId, const QJsonObject *project)
+{
+    QJsonArray &plans = DevBusiness::instance().plans;
+    const qint64 projectId = project ? project->value(QStringLiteral("id")).toInteger() : 0;
+    for (qsizetype i = 0; i < plans.size(); ++i) {
+        QJsonObject plan = plans.at(i).toObject();
+        const qint64 boundTo = plan.value(QStringLiteral("project")).toObject().value(QStringLiteral("id")).toInteger();
+        const bool thisPlan = plan.value(QStringLiteral("id")).toInteger() == planId;
+        if (thisPlan && project) {
+            plan.insert(
+                QStringLiteral("project"),
+                QJsonObject{{QStringLiteral("id"), projectId},
+                            {QStringLiteral("title"), project->value(QStringLiteral("title"))},
+                            {QStringLiteral("cover"), project->value(QStringLiteral("cover"))},
+                            {QStringLiteral("status"), project->value(QStringLiteral("status"))},
+                            {QStringLiteral("statusRemoved"), project->value(QStringLiteral("statusRemoved"))}});
+        } else if (thisPlan || (project && boundTo == projectId)) {
+            plan.insert(QStringLiteral("project"), QJsonValue()); // a project keeps one plan at most
+        } else {
+            continue;
+        }
+        plans[i] = plan;
+    }
 }
 
 QList<QJsonObject> listed(bool removed)
@@ -327,6 +355,7 @@ DEV_ROUTES(project)
                 other.remove(QStringLiteral("planId"));
         }
         p->insert(QStringLiteral("planId"), planId);
+        bindPlanSummary(planId, p);
         return devOk(true);
     });
 
@@ -336,8 +365,10 @@ DEV_ROUTES(project)
         if (!p)
             return devFail(QStringLiteral("0101"), kNoProject);
         const bool bound = p->value(QStringLiteral("planId")).toInteger() == idOf(body, QStringLiteral("planId"));
-        if (bound)
+        if (bound) {
             p->remove(QStringLiteral("planId"));
+            bindPlanSummary(idOf(body, QStringLiteral("planId")), nullptr);
+        }
         return devOk(bound);
     });
 

@@ -1,0 +1,5 @@
+#pragma once
+
+#include <QtGlobal>
+
+void openProjectPage(qint64 projectId);

@@ -6,9 +6,11 @@
 #include "controller/project/project_detail_controller.h"
 #include "controller/project/project_qrcode_controller.h"
 #include "controller/project/project_setting_controller.h"
+#include "image_fixtures.h"
 #include "page/project_page.h"
 #include "page/project_page_opener.h"
 #include "page/widget/custom/navigation_pane.h"
+#include "page/widget/custom/network_image.h"
 #include "page/widget/custom/pane_items.h"
 #include "page/widget/custom/slider.h"
 #include "page/widget/project/project_drawer.h"
@@ -16,7 +18,6 @@
 #include "page/widget/project/stars_select_dialog.h"
 #include "sample_json.h"
 #include "ui_project_support.h"
-#include "ui_screenshot.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -116,7 +117,6 @@ private slots:
         QVERIFY(texts.contains(QStringLiteral("8421")));
         QVERIFY(texts.contains(QStringLiteral("已选片")));
         QVERIFY(texts.contains(QStringLiteral("选片人（2）")));
-        saveScreenshot(f.app.window.get(), QStringLiteral("project-page"));
 
         // The settings pane: no slider there.
         pane->entryActivated(ProjectDetailController::Settings);
@@ -124,6 +124,30 @@ private slots:
         QVERIFY(page->paneAt(3) && page->paneAt(3)->isVisible());
         QVERIFY(!bar->slider()->isVisible());
         QVERIFY(ControllerRegistry::instance().isRegistered<ProjectSettingController>(idTag(kId)));
+    }
+
+    // The pickers' avatars show (a broken image once left them blank).
+    void pickersShowTheirAvatars()
+    {
+        ProjectFixture f;
+        QImage red(256, 256, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        FakeService::Reply picture;
+        picture.body = ImageFixtures::jpeg(red);
+        picture.contentType = "image/jpeg";
+        f.service.on("GET", QStringLiteral("/avatar.jpg"), picture);
+        QJsonObject picker = SampleJson::userProject(501);
+        QJsonObject user = SampleJson::user(501);
+        user.insert(QStringLiteral("avatar"), f.service.origin() + QStringLiteral("/avatar.jpg"));
+        picker.insert(QStringLiteral("user"), user);
+        f.service.on("GET", QStringLiteral("/project/users"), FakeService::ok(QJsonArray{picker}));
+        ProjectDrawer *drawer = drawerOf(openPage(f));
+        QWidget *row = drawer->findChild<QWidget *>(QStringLiteral("pickerRow"));
+        QVERIFY(row);
+        NetworkImage *avatar = row->findChild<NetworkImage *>();
+        QVERIFY(spinUntil([&] { return avatar->hasImage(); }));
+        const QColor centre = avatar->grab().toImage().pixelColor(12, 12);
+        QVERIFY2(centre.red() > 200 && centre.green() < 60, qPrintable(centre.name()));
     }
 
     void compactPaneHidesCounts()

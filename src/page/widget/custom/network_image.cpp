@@ -8,8 +8,7 @@
 
 NetworkImage::NetworkImage(QWidget *parent)
     : QWidget(parent)
-{
-}
+{}
 
 void NetworkImage::setSource(const QString &source)
 {
@@ -67,8 +66,15 @@ void NetworkImage::reload()
 QCoro::Task<> NetworkImage::fetch(QPointer<NetworkImage> self, QString source, QSize target, quint64 generation)
 {
     const bool web = source.startsWith(QLatin1String("http://")) || source.startsWith(QLatin1String("https://"));
-    const QImage image = web ? co_await ImageLoader::instance().load(QUrl(source), target)
-                             : co_await ImageLoader::instance().loadFile(source, target);
+    // Not one conditional expression with an await in each branch: g++ 12
+    // hands back a broken image from that (a width of 0 was seen).
+    QImage image;
+    if (web) {
+        const QUrl url(source);
+        image = co_await ImageLoader::instance().load(url, target);
+    } else {
+        image = co_await ImageLoader::instance().loadFile(source, target);
+    }
     if (!self || self->m_generation != generation)
         co_return; // gone, or asked for something else meanwhile
     self->m_image = image;

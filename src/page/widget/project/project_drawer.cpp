@@ -194,8 +194,10 @@ QWidget *ProjectDrawer::buildSelectUsersBox()
 {
     auto *box = new QFrame;
     box->setObjectName(QStringLiteral("selectUsersBox"));
-    box->setStyleSheet(
-        QStringLiteral("#selectUsersBox { background: %1; border-radius: 6px; }").arg(Theme::css(Theme::windowBg)));
+    box->setAutoFillBackground(true);
+    QPalette pal = box->palette();
+    pal.setColor(QPalette::Window, Theme::windowBg);
+    box->setPalette(pal);
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(8, 8, 8, 8);
     column->setSpacing(8);
@@ -213,16 +215,22 @@ QWidget *ProjectDrawer::buildSelectUsersBox()
         avatar->setPlaceholder(Theme::surfaceRaised);
         avatar->setSource(u.user.avatar);
         layout->addWidget(avatar);
-        QString text = u.user.nickname.toHtmlEscaped();
-        if (u.alias && !u.alias->isEmpty())
-            text += QStringLiteral(" <span style=\"font-size:8px; border:1px solid %1;\">&nbsp;%2&nbsp;</span>")
-                        .arg(Theme::css(Theme::textMuted), u.alias->toHtmlEscaped());
-        auto *name = label(text, 12, Theme::textSecondary, row);
-        name->setTextFormat(Qt::RichText);
+        auto *name = label(u.user.nickname, 12, Theme::textSecondary, row);
+        name->setObjectName(QStringLiteral("pickerName"));
         name->setToolTip(u.user.nickname);
+        // Cut rather than pushing the menu button out of the row.
         name->setMinimumWidth(0);
-        name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        layout->addWidget(name, 1);
+        name->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+        layout->addWidget(name);
+        if (u.alias && !u.alias->isEmpty()) {
+            auto *alias = label(*u.alias, 8, Theme::textSecondary, row);
+            alias->setObjectName(QStringLiteral("pickerAlias"));
+            alias->setStyleSheet(QStringLiteral("color: %1; border: 1px solid %1; border-radius: 2px; padding: 0 2px;")
+                                     .arg(Theme::css(Theme::textMuted)));
+            alias->setFixedHeight(14);
+            layout->addWidget(alias, 0, Qt::AlignVCenter);
+        }
+        layout->addStretch(1);
         auto *more = hoverBtn(row);
         connect(more, &QAbstractButton::clicked, this, [self, more, u] {
             if (self)

@@ -43,6 +43,7 @@ QVBoxLayout *ProjectSettingDialog::tabColumn(QWidget *tab)
     column->setContentsMargins(20, 12, 20, 12);
     column->setSpacing(12);
     scroll->setWidget(inner);
+    inner->setAutoFillBackground(false); // the dialog's surface shows through
     outer->addWidget(scroll);
     return column;
 }

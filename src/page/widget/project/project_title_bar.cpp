@@ -102,6 +102,7 @@ ProjectTitleBar::ProjectTitleBar(qint64 projectId, QWidget *parent)
     refreshButton->setObjectName(QStringLiteral("refreshButton"));
     refreshButton->setToolTip(QStringLiteral("刷新"));
     refreshButton->setFixedSize(34, 30);
+    refreshButton->setFocusPolicy(Qt::NoFocus);
     connect(refreshButton, &IconButton::clicked, this, [this] {
         if (m_controller)
             m_controller->refreshData();

@@ -213,7 +213,6 @@ SettingSection::SettingSection(ProjectSettingController *settings, ProjectDetail
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     auto *content = new QWidget;
-    content->setAutoFillBackground(false);
     auto *outer = new QHBoxLayout(content);
     outer->setContentsMargins(30, 20, 30, 20);
     auto *inner = new QWidget(content);
@@ -224,6 +223,7 @@ SettingSection::SettingSection(ProjectSettingController *settings, ProjectDetail
     outer->addWidget(inner, 0, Qt::AlignTop);
     outer->addStretch(1);
     scroll->setWidget(content);
+    content->setAutoFillBackground(false); // setWidget turned it on
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);

@@ -2,14 +2,17 @@
 #include "controller/project/global_project_setting_controller.h"
 #include "controller/project/project_detail_controller.h"
 #include "controller/project/project_qrcode_controller.h"
+#include "page/widget/custom/my_num_text_box.h"
 #include "page/widget/project/package_dialog.h"
 #include "page/widget/project/project_log_dialog.h"
+#include "page/widget/project/project_setting_dialog.h"
 #include "page/widget/project/tag_input.h"
 #include "sample_json.h"
 #include "ui_project_support.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -120,6 +123,45 @@ private slots:
         }
         QVERIFY(p);
         QCOMPARE(*p, (ServicePackage{10, 1, fen})); // an unreadable count is 1
+    }
+
+    // The preset's version returns the package to its opener.
+    void presetPackage()
+    {
+        ProjectFixture f;
+        const auto picked = launch(PackageDialog::pick());
+        auto *dialog = topDialog(f.app.nav())->findChild<PackageDialog *>();
+        QVERIFY(dialog);
+        dialog->findChild<MyNumTextBox *>(QStringLiteral("buyBox"))->up();
+        dialog->findChild<QLineEdit *>(QStringLiteral("priceEdit"))->setText(QStringLiteral("19.99"));
+        dialog->findChild<QPushButton *>(QStringLiteral("saveButton"))->click();
+        QVERIFY(spinUntil([&] { return picked->has_value(); }));
+        QCOMPARE(picked->value(), std::optional<ServicePackage>(ServicePackage{2, 1, 1999}));
+    }
+
+    void presetDialogSaves()
+    {
+        ProjectFixture f;
+        f.service.on("GET", QStringLiteral("/project/global/setting"), FakeService::ok(SampleJson::projectSetting()));
+        f.service.on("POST", QStringLiteral("/project/global/setting/save/v2"),
+                     FakeService::ok(SampleJson::projectSetting()));
+        ProjectSettingDialog::open();
+        auto *dialog = topDialog(f.app.nav())->findChild<ProjectSettingDialog *>();
+        QVERIFY(dialog);
+        QVERIFY(spinUntil([&] { return dialog->controller()->setting.has_value(); }));
+        QPointer<GlobalProjectSettingController> c = dialog->controller();
+        c->basicNumController.clear();
+        await(dialog->save());
+        QVERIFY(infoBarTitles(f.app.window.get()).contains(QStringLiteral("请填写可选张数")));
+        QCOMPARE(f.service.count(QStringLiteral("/project/global/setting/save/v2")), 0);
+        c->basicNumController = QStringLiteral("20");
+        await(dialog->save());
+        AppFixture::settle();
+        QCOMPARE(f.service.count(QStringLiteral("/project/global/setting/save/v2")), 1);
+        QVERIFY(infoBarTitles(f.app.window.get()).contains(QStringLiteral("已保存")));
+        QVERIFY(!topDialog(f.app.nav()));
+        QVERIFY(!ControllerRegistry::instance().isRegistered<GlobalProjectSettingController>()); // went with the dialog
+        QVERIFY(!c);
     }
 
     void shareControllerStartsFromTheProject_data()

@@ -13,6 +13,7 @@
 #include "page/widget/custom/network_image.h"
 #include "page/widget/custom/pane_items.h"
 #include "page/widget/custom/slider.h"
+#include "page/widget/project/plan_picker.h"
 #include "page/widget/project/project_drawer.h"
 #include "page/widget/project/project_title_bar.h"
 #include "page/widget/project/stars_select_dialog.h"
@@ -347,6 +348,78 @@ private slots:
         QVERIFY(spinUntil([&] { return none->has_value(); }));
         QCOMPARE(f.service.count(QStringLiteral("/photo/draft/recommend/fast")), 0);
         QVERIFY(!topDialog(f.app.nav()));
+    }
+
+    void bindingAPlan_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("data");
+        QTest::addColumn<QString>("bar");
+        QTest::newRow("bound") << "0000" << true << "绑定成功";
+        QTest::newRow("refused") << "0401" << false << "绑定失败";
+        QTest::newRow("accepted without binding") << "0000" << false << "绑定失败";
+    }
+    void bindingAPlan()
+    {
+        QFETCH(QString, code);
+        QFETCH(bool, data);
+        QFETCH(QString, bar);
+        ProjectFixture f;
+        ProjectDrawer *drawer = drawerOf(openPage(f));
+        PlanPicker::install([]() -> QCoro::Task<std::optional<Plan>> {
+            Plan p;
+            p.id = 7010;
+            co_return p;
+        });
+        f.service.on("POST", QStringLiteral("/project/plan/bind"),
+                     FakeService::envelope(code, QStringLiteral("计划已被绑定"), data));
+        f.service.clearRequests();
+        await(drawer->planTapped());
+        PlanPicker::install({});
+        const QJsonObject body = f.service.requests(QStringLiteral("/project/plan/bind")).first().json();
+        QCOMPARE(body.value(QStringLiteral("id")).toInteger(), kId);
+        QCOMPARE(body.value(QStringLiteral("planId")).toInteger(), qint64(7010));
+        QVERIFY(infoBarTitles(f.app.window.get()).contains(bar));
+        // Only a binding that took reloads the project (and so its plan).
+        QCOMPARE(f.service.count(QStringLiteral("/plan/info/project")), data ? 1 : 0);
+        QVERIFY(!topDialog(f.app.nav()));
+    }
+
+    void resetTellsOfTheAdjustedNumber_data()
+    {
+        QTest::addColumn<int>("basic");
+        QTest::addColumn<bool>("adjusted");
+        QTest::newRow("fewer allowed than picked") << 20 << true; // 30 picked in the sample
+        QTest::newRow("as many as picked") << 30 << false;
+    }
+    void resetTellsOfTheAdjustedNumber()
+    {
+        QFETCH(int, basic);
+        QFETCH(bool, adjusted);
+        ProjectFixture f(kId, o({{"status", 3}, {"basicServiceNum", basic}}));
+        ProjectDrawer *drawer = drawerOf(openPage(f));
+        f.service.on("POST", QStringLiteral("/project/status/reset"), FakeService::ok(true));
+        int updates = 0;
+        const auto listener = EventBus::listener([&](const QVariant &) { ++updates; });
+        bus().on(Events::projectUpdated, listener);
+        const auto done = launch(drawer->resetProjectStatus());
+        auto *confirm = waitForDialog<ConfirmDialog>(f.app.nav());
+        QVERIFY(confirm);
+        auto *content = confirm->findChild<QLabel *>(QStringLiteral("resetContent"));
+        QVERIFY(content);
+        QCOMPARE(content->text().contains(QStringLiteral("可选照片数量自动调整为")), adjusted);
+        QCOMPARE(content->text().contains(QStringLiteral(">30</span>张；")), adjusted);
+        click(confirm, QStringLiteral("confirmButton"));
+        QVERIFY(spinUntil([&] { return done->has_value(); }));
+        bus().off(Events::projectUpdated, listener);
+        QCOMPARE(f.service.requests(QStringLiteral("/project/status/reset"))
+                     .first()
+                     .json()
+                     .value(QStringLiteral("pid"))
+                     .toInteger(),
+                 kId);
+        QCOMPARE(updates, 1);
+        QVERIFY(infoBarTitles(f.app.window.get()).contains(QStringLiteral("重置成功")));
     }
 
     void backAsksWhileSettingsAreUnsaved()

@@ -223,20 +223,20 @@ void HomePage::buildPane()
     MyPaneItemAction{.child = m_account, .inset = QMargins(6, 4, 6, 4)}.addTo(body);
 
     const MyPaneItemBlank gap{.height = 4};
-    body->addItem(kSchedule, paneFontIcon(IconNames::xiangmu_1), QStringLiteral("档期管理"));
+    body->addItem(kSchedule, KitIcon::fromFont(IconNames::xiangmu_1), QStringLiteral("档期管理"));
     gap.addTo(body);
-    body->addItem(kProjects, paneFontIcon(IconNames::yixuanpian), QStringLiteral("在线选片"));
+    body->addItem(kProjects, KitIcon::fromFont(IconNames::yixuanpian), QStringLiteral("在线选片"));
     gap.addTo(body);
-    m_group = body->addExpander(paneFontIcon(IconNames::zhuye_1), QStringLiteral("我的橱窗"), m_isPaneOpen);
+    m_group = body->addExpander(KitIcon::fromFont(IconNames::zhuye_1), QStringLiteral("我的橱窗"), m_isPaneOpen);
     m_group->children()->addItem(kShowcase, KitGlyphs::dot(), QStringLiteral("橱窗主页"));
     m_group->children()->addItem(kCombos, KitGlyphs::dot(), QStringLiteral("我的套系"));
     m_group->children()->addItem(kPortfolios, KitGlyphs::dot(), QStringLiteral("我的作品"));
     gap.addTo(body);
-    body->addItem(kWallet, paneFontIcon(IconNames::wodeqianbao), QStringLiteral("我的钱包"));
+    body->addItem(kWallet, KitIcon::fromFont(IconNames::wodeqianbao), QStringLiteral("我的钱包"));
     gap.addTo(body);
-    body->addItem(kRecycle, paneFontIcon(IconNames::huishouzhan_dahao), QStringLiteral("回收站"));
+    body->addItem(kRecycle, KitIcon::fromFont(IconNames::huishouzhan_dahao), QStringLiteral("回收站"));
     gap.addTo(body);
-    body->addItem(kTools, paneFontIcon(IconNames::function_tool), QStringLiteral("小工具"));
+    body->addItem(kTools, KitIcon::fromFont(IconNames::function_tool), QStringLiteral("小工具"));
 }
 
 void HomePage::refresh()
@@ -263,7 +263,7 @@ void HomePage::rebuildFooter()
     footer->clear();
     m_storageBox = nullptr;
     if (state == 1) {
-        footer->addItem(kStorage, paneFontIcon(IconNames::shuju_1), QString());
+        footer->addItem(kStorage, KitIcon::fromFont(IconNames::shuju_1), QString());
         for (int i = 0; i < kFooterBlanks; ++i)
             MyPaneItemBlank{}.addTo(footer);
     } else if (state == 2) {

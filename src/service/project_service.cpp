@@ -29,6 +29,12 @@ QCoro::Task<std::optional<Project>> ProjectService::getInfo(qint64 id)
     co_return Reduce::record<Project>(co_await getData(QStringLiteral("/project/info"), query));
 }
 
+QCoro::Task<Result<Project>> ProjectService::getInfoResult(qint64 id)
+{
+    const QJsonObject query{{kId, id}};
+    co_return Reduce::envelope<Project>(co_await getData(QStringLiteral("/project/info"), query));
+}
+
 QCoro::Task<QList<Project>> ProjectService::search(QString keyword, qint64 offset, qint64 status)
 {
     const QJsonObject query{{kKeyword, keyword}, {kOffset, offset}, {kLimit, kPageSize}, {kStatus, status}};

@@ -24,6 +24,8 @@ public:
     static constexpr int kQrCodeWidth = 720;
 
     static QCoro::Task<std::optional<Project>> getInfo(qint64 id);
+    // The same request for callers that must tell the user why it failed.
+    static QCoro::Task<Result<Project>> getInfoResult(qint64 id);
     // `status` is the list's filter, 0 for all.
     static QCoro::Task<QList<Project>> search(QString keyword, qint64 offset, qint64 status);
     static QCoro::Task<QList<QString>> getAllProjectNames();

@@ -14,7 +14,7 @@
 #include "page/widget/project/project_glyphs.h"
 #include "page/widget/project/project_grid_view.h"
 #include "page/widget/project/project_icons.h"
-#include "page/widget/project/project_setting_dialog_shell.h"
+#include "page/widget/project/project_setting_dialog.h"
 #include "utils/view_util.h"
 #include "widget/theme.h"
 
@@ -26,8 +26,6 @@
 namespace {
 constexpr int kHeaderMargin = 32;
 constexpr int kSearchWidth = 260;
-constexpr int kPresetWidth = 760;
-constexpr int kPresetHeight = 600;
 } // namespace
 
 ProjectPane::ProjectPane(QWidget *parent)
@@ -108,7 +106,7 @@ QWidget *ProjectPane::buildHeader()
     connect(m_refresh, &QAbstractButton::clicked, this, [this] { refresh(); });
     row->addWidget(m_refresh);
 
-    m_preset = new HeaderButton(tintedIcon(IconNames::xitongshezhi_1), QStringLiteral("项目预设"), header);
+    m_preset = new HeaderButton(KitIcon::fromFont(IconNames::xitongshezhi_1), QStringLiteral("项目预设"), header);
     m_preset->setObjectName(QStringLiteral("presetButton"));
     connect(m_preset, &QAbstractButton::clicked, this, &ProjectPane::openPreset);
     row->addWidget(m_preset);
@@ -238,11 +236,7 @@ QCoro::Task<> ProjectPane::createProjectFlow()
 
 void ProjectPane::openPreset()
 {
-    CommonDialog::Options options;
-    options.width = kPresetWidth;
-    options.height = kPresetHeight;
-    options.title = QStringLiteral("项目预设");
-    CommonDialog::open(new CommonDialog(options, new ProjectSettingDialog));
+    ProjectSettingDialog::open();
 }
 
 void ProjectPane::resizeEvent(QResizeEvent *event)

@@ -40,7 +40,7 @@ RecyclePane::RecyclePane(QWidget *parent)
     m_menu->setBarrierColor(Flyout::kMenuBarrier);
     m_menu->setEntries(
         {MenuEntry::item(
-             QStringLiteral("清空回收站"), [this] { emptyBin(); }, tintedIcon(IconNames::huishouzhan_dahao)),
+             QStringLiteral("清空回收站"), [this] { emptyBin(); }, KitIcon::fromFont(IconNames::huishouzhan_dahao)),
          MenuEntry::item(
              QStringLiteral("刷新"), [this] { refresh(); }, ProjectGlyphs::refresh())});
 

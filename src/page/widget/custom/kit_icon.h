@@ -7,6 +7,7 @@
 
 #include <functional>
 
+enum class IconNames;
 class QPainter;
 
 // The icon a control of the kit shows: a QIcon or QPixmap drawn in its own
@@ -24,6 +25,9 @@ public:
     KitIcon(QIcon icon);
     KitIcon(const QPixmap &pixmap);
     KitIcon(Painter painter);
+
+    // An icon of the program's set, drawn wholly in the tint (its alpha too).
+    static KitIcon fromFont(IconNames name);
 
     [[nodiscard]] bool isNull() const { return m_icon.isNull() && !m_painter; }
     // Draws the icon into `box`; QIcons ignore the tint, disabled ones grey out.

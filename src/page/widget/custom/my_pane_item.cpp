@@ -40,17 +40,3 @@ QWidget *MyPaneItemSeparator::addTo(PaneSection *section) const
     return section->addSeparator();
 }
 
-KitIcon paneFontIcon(IconNames name)
-{
-    return KitIcon([name](QPainter &painter, const QRectF &box, const QColor &tint) {
-        // The icon font takes opaque colours; the tint's alpha goes through the painter.
-        QColor opaque = tint;
-        opaque.setAlpha(255);
-        const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-        const QPixmap pixmap = iconfont::pixmap(name, box.width(), opaque.name(QColor::HexRgb).toUpper(), dpr);
-        painter.save();
-        painter.setOpacity(painter.opacity() * tint.alphaF());
-        painter.drawPixmap(box.toAlignedRect(), pixmap);
-        painter.restore();
-    });
-}

@@ -73,6 +73,3 @@ struct MyPaneItemSeparator
     QWidget *addTo(PaneSection *section) const;
 };
 
-// An icon of the icon font drawn in the tint the entry gives (accent when
-// selected, dimmed otherwise).
-[[nodiscard]] KitIcon paneFontIcon(IconNames name);

@@ -295,18 +295,18 @@ QList<MenuEntry> ProjectItem::menuEntries()
     if (project.statusRemoved == 0) {
         entries << MenuEntry::item(
             QStringLiteral("重命名"), [self, project] { ProjectItemActions::rename(self, project); },
-            tintedIcon(IconNames::bianjisekuai));
+            KitIcon::fromFont(IconNames::bianjisekuai));
         entries << MenuEntry::line();
         entries << MenuEntry::item(
             QStringLiteral("删除"), [self, project] { ProjectItemActions::remove(self, project); },
-            tintedIcon(IconNames::huishouzhan_dahao));
+            KitIcon::fromFont(IconNames::huishouzhan_dahao));
     } else if (project.statusRemoved == 1) {
         entries << MenuEntry::item(
             QStringLiteral("恢复"), [self, project] { ProjectItemActions::restore(self, project); },
-            tintedIcon(IconNames::huishou_1));
+            KitIcon::fromFont(IconNames::huishou_1));
         entries << MenuEntry::item(
             QStringLiteral("彻底删除"), [self, project] { ProjectItemActions::removeForever(self, project); },
-            tintedIcon(IconNames::huishouzhan_dahao));
+            KitIcon::fromFont(IconNames::huishouzhan_dahao));
     }
     return entries;
 }

@@ -1,0 +1,258 @@
+#include "controller/project/project_detail_controller.h"
+
+#include "platform/clock.h"
+#include "platform/kv_store.h"
+#include "service/photo_draft_service.h"
+#include "service/plan_service.h"
+#include "service/project_service.h"
+#include "utils/view_util.h"
+
+#include <QJsonArray>
+#include <QPointer>
+
+#include <algorithm>
+
+ProjectDetailController::ProjectDetailController(QObject *context, Project project)
+    : project(std::move(project))
+{
+    setContext(context);
+    titleController = this->project.title;
+}
+
+void ProjectDetailController::onInit()
+{
+    Controller::onInit();
+    QPointer<ProjectDetailController> self(this);
+    // Any project's settings change reloads this one: the share dialog and
+    // the settings name their own project, and a reload is cheap.
+    projectSettingUpdatedCallback = EventBus::listener([self](const QVariant &) {
+        if (self && !self->isClosed())
+            self->loadProject();
+    });
+    notificationCallback = EventBus::listener([self](const QVariant &argument) {
+        if (self && !self->isClosed())
+            self->syncProjectLog(notificationsOf(argument));
+    });
+    projectUpdatedCallback = EventBus::listener([self](const QVariant &argument) {
+        if (!self || self->isClosed())
+            return;
+        const QVariant value = argument.toMap().value(QStringLiteral("value"));
+        bool ok = false;
+        if (value.toLongLong(&ok) == self->project.id && ok)
+            self->loadProject();
+    });
+    bus().on(Events::projectSettingUpdated, projectSettingUpdatedCallback);
+    bus().on(Events::notificationCreated, notificationCallback);
+    bus().on(Events::projectUpdated, projectUpdatedCallback);
+
+    loadProject();
+    loadSelectUsers();
+
+    isPaneOpen = KvStore::instance().flag(kPaneOpenKey, true);
+    isPaneLabelShown = isPaneOpen;
+}
+
+void ProjectDetailController::onReady()
+{
+    const KvStore &store = KvStore::instance();
+    if (!store.contains(kSliderKey))
+        return;
+    position = std::clamp(int(store.number(kSliderKey, kDefaultPosition)), 0, 100);
+    update();
+    bus().emit(Events::columnNumChanged, QVariantMap{{QStringLiteral("position"), position}});
+}
+
+void ProjectDetailController::onClose()
+{
+    bus().off(Events::projectSettingUpdated, projectSettingUpdatedCallback);
+    bus().off(Events::notificationCreated, notificationCallback);
+    bus().off(Events::projectUpdated, projectUpdatedCallback);
+    titleController.clear();
+}
+
+QCoro::Task<> ProjectDetailController::loadProject()
+{
+    QPointer<ProjectDetailController> self(this);
+    const qint64 id = project.id;
+    std::optional<Project> fresh = co_await ProjectService::getInfo(id);
+    if (!self || isClosed())
+        co_return;
+    if (fresh) // a failed reload keeps what is shown
+        project = std::move(*fresh);
+    titleController = project.title;
+    std::optional<Plan> bound = co_await PlanService::findByProject(id);
+    if (!self || isClosed())
+        co_return;
+    plan = std::move(bound);
+    update();
+}
+
+QCoro::Task<> ProjectDetailController::loadSelectUsers()
+{
+    QPointer<ProjectDetailController> self(this);
+    QList<UserProject> users = co_await ProjectService::getSelectUsers(project.id);
+    if (!self || isClosed())
+        co_return;
+    selectUsers = std::move(users);
+    update();
+}
+
+void ProjectDetailController::syncProjectLog(const QList<Noti> &notifications)
+{
+    for (const Noti &n : notifications) {
+        bool ok = false;
+        if (n.type == 1 && n.targetId.trimmed().toLongLong(&ok) == project.id && ok) {
+            loadProject(); // one reload however many notices name this project
+            return;
+        }
+    }
+}
+
+void ProjectDetailController::changeIndex(int newIndex)
+{
+    index = newIndex;
+    update();
+}
+
+void ProjectDetailController::changeSliderPosition(int newPosition)
+{
+    position = std::clamp(newPosition, 0, 100);
+    update();
+    bus().emit(Events::columnNumChanged, QVariantMap{{QStringLiteral("position"), position}});
+    KvStore::instance().setValue(kSliderKey, position);
+}
+
+void ProjectDetailController::togglePane()
+{
+    isPaneOpen = !isPaneOpen;
+    update();
+    KvStore::instance().setValue(kPaneOpenKey, isPaneOpen);
+    const quint64 generation = ++m_paneGeneration;
+    if (isPaneOpen) {
+        // The labels appear once the pane has widened.
+        QPointer<ProjectDetailController> self(this);
+        Clock::instance().singleShot(kLabelDelay, this, [self, generation] {
+            if (!self || self->isClosed() || generation != self->m_paneGeneration || !self->isPaneOpen)
+                return;
+            self->isPaneLabelShown = true;
+            self->update();
+        });
+    } else {
+        isPaneLabelShown = false;
+        update();
+    }
+}
+
+QCoro::Task<> ProjectDetailController::refreshData()
+{
+    QPointer<ProjectDetailController> self(this);
+    const qint64 id = project.id;
+    ViewUtil::LoadingScope loading(context());
+    co_await loadProject();
+    if (!self || isClosed())
+        co_return;
+    co_await loadSelectUsers();
+    if (!self || isClosed())
+        co_return;
+    bus().emit(Events::refreshProject, QVariant::fromValue<qint64>(id));
+}
+
+QCoro::Task<Result<bool>> ProjectDetailController::bindPlan(Plan chosen)
+{
+    QPointer<ProjectDetailController> self(this);
+    Result<bool> r = co_await ProjectService::bindPlan(project.id, chosen.id);
+    if (self && !isClosed() && r.data.value_or(false))
+        co_await loadProject();
+    co_return r;
+}
+
+QCoro::Task<Result<bool>> ProjectDetailController::unBindPlan(Plan bound)
+{
+    QPointer<ProjectDetailController> self(this);
+    Result<bool> r = co_await ProjectService::unBindPlan(project.id, bound.id);
+    if (self && !isClosed() && r.data.value_or(false))
+        co_await loadProject();
+    co_return r;
+}
+
+QCoro::Task<bool> ProjectDetailController::removeUser(UserProject user)
+{
+    QPointer<ProjectDetailController> self(this);
+    const bool ok = co_await ProjectService::removeUser(project.id, user.user.id);
+    if (ok && self && !isClosed())
+        loadSelectUsers();
+    co_return ok;
+}
+
+QCoro::Task<bool> ProjectDetailController::setChief(UserProject user)
+{
+    QPointer<ProjectDetailController> self(this);
+    const bool ok = co_await ProjectService::setChief(project.id, user.user.id);
+    if (ok && self && !isClosed())
+        loadSelectUsers();
+    co_return ok;
+}
+
+QCoro::Task<Result<bool>> ProjectDetailController::fastRemove(QList<qint64> stars)
+{
+    const qint64 id = project.id;
+    co_return co_await PhotoDraftService::fastRemove(id, stars);
+}
+
+QCoro::Task<bool> ProjectDetailController::fastRecommend(QList<qint64> stars)
+{
+    const qint64 id = project.id;
+    co_return co_await PhotoDraftService::fastRecommend(id, stars);
+}
+
+QCoro::Task<bool> ProjectDetailController::resetStatus()
+{
+    QPointer<ProjectDetailController> self(this);
+    const qint64 id = project.id;
+    const bool ok = co_await ProjectService::resetStatus(id);
+    bus().emit(Events::projectUpdated, Events::valueArg(id));
+    if (ok && self && !isClosed())
+        refreshData();
+    co_return ok;
+}
+
+QCoro::Task<bool> ProjectDetailController::updateProjectTitle()
+{
+    QPointer<ProjectDetailController> self(this);
+    const qint64 id = project.id;
+    const QString title = titleController; // sent as typed
+    const Result<Project> r = co_await ProjectService::rename(id, title);
+    if (!self || isClosed())
+        co_return false;
+    if (r.isOk()) {
+        project.title = title;
+        update();
+        bus().emit(Events::projectUpdated, Events::valueArg(id));
+        co_return true;
+    }
+    if (isMounted())
+        ViewUtil::showInfoBar(context(), {.title = r.message});
+    co_return false;
+}
+
+QCoro::Task<bool> ProjectDetailController::changeOrderType(qint64 orderType, bool force)
+{
+    project.orderType = orderType;
+    update();
+    co_return co_await ProjectService::changeOrderType(project.id, orderType, force);
+}
+
+QList<Noti> ProjectDetailController::notificationsOf(const QVariant &argument)
+{
+    if (argument.canConvert<QList<Noti>>() && argument.metaType() == QMetaType::fromType<QList<Noti>>())
+        return argument.value<QList<Noti>>();
+    QList<Noti> out;
+    const QVariantList items = argument.toList();
+    for (const QVariant &item : items) {
+        if (item.metaType() == QMetaType::fromType<Noti>())
+            out.append(item.value<Noti>());
+        else if (const auto n = Noti::fromJson(QJsonObject::fromVariantMap(item.toMap())))
+            out.append(*n);
+    }
+    return out;
+}

@@ -1,0 +1,198 @@
+// The checks and the request of the project settings' save.
+#include "controller/project/project_setting_controller.h"
+#include "platform/app_settings.h"
+#include "service/project_service.h"
+#include "service/request_params.h"
+#include "utils/money.h"
+#include "utils/view_util.h"
+
+#include <QPointer>
+#include <QRegularExpression>
+
+using RequestParams::switchValue;
+
+namespace {
+
+// Refusals of the save.
+namespace Refusal {
+const QString noPriceNorPackage = QStringLiteral("开启加片后，单张价格与优惠套餐至少填写一项");
+const QString priceTooLow = QStringLiteral("单张价格不能小于0.1元");
+const QString priceUnreadable = QStringLiteral("单张价格格式不正确");
+const QString noMusic = QStringLiteral("背景音乐已开启，但未选择任何歌曲");
+const QString noNegativePrice = QStringLiteral("未填写底片付费金额");
+const QString negativePriceUnreadable = QStringLiteral("底片付费金额格式不正确");
+const QString noNegativeLink = QStringLiteral("未填写底片下载地址");
+const QString badBaiduLink = QStringLiteral("无效百度网盘分享链接");
+const QString badLink = QStringLiteral("无效的链接");
+const QString noExtractionCode = QStringLiteral("选择百度网盘时,需填写网盘提取码");
+const QString noFinalPrice = QStringLiteral("未填写精修片付费金额");
+const QString finalPriceUnreadable = QStringLiteral("精修片付费金额格式不正确");
+const QString finalPriceTooLow = QStringLiteral("精修片付费金额不能小于0.1元");
+const QString negativePaidSwitch = QStringLiteral("客户已支付底片费用，不能关闭底片下载开关");
+const QString negativePaidPrice = QStringLiteral("客户已支付底片费用，不能修改底片付费金额");
+const QString finalPaidSwitch = QStringLiteral("客户已支付精修片费用，不能关闭精修片付费下载开关");
+const QString finalPaidPrice = QStringLiteral("客户已支付精修片费用，不能修改精修片付费金额");
+} // namespace Refusal
+
+void showError(QObject *context, const QString &text)
+{
+    ViewUtil::showInfoBar(context, {.title = text});
+}
+
+} // namespace
+
+bool ProjectSettingController::isBaiduShareLink(const QString &link)
+{
+    const QString prefix = AppSettings::instance().cloudDriveLinkPrefix;
+    return !prefix.isEmpty() && link.trimmed().startsWith(prefix);
+}
+
+bool ProjectSettingController::containsWebLink(const QString &link)
+{
+    static const QRegularExpression web(
+        QStringLiteral(R"(https?://[-A-Za-z\d+&@#/%?=~_|!:,.;]+[-A-Za-z\d+&@#/%=~_|])"));
+    return web.match(link.trimmed()).hasMatch();
+}
+
+std::optional<QString> ProjectSettingController::validate() const
+{
+    if (addSettingOpen) {
+        const QString price = priceController.trimmed();
+        if (price.isEmpty() && packages.isEmpty())
+            return Refusal::noPriceNorPackage;
+        if (!price.isEmpty()) {
+            const auto fen = yuanToFen(price);
+            if (!fen)
+                return Refusal::priceUnreadable;
+            if (*fen < kMinPriceFen)
+                return Refusal::priceTooLow;
+        }
+    }
+    if (musicCheck && !selectedMusic)
+        return Refusal::noMusic;
+    if (downEnable) {
+        const QString price = negativePriceController.trimmed();
+        if (price.isEmpty())
+            return Refusal::noNegativePrice;
+        if (!yuanToFen(price))
+            return Refusal::negativePriceUnreadable;
+        const QString link = negativeDnUrlController.trimmed();
+        if (link.isEmpty())
+            return Refusal::noNegativeLink;
+        if (netdiskType == Baidu && !isBaiduShareLink(link))
+            return Refusal::badBaiduLink;
+        if (netdiskType != Baidu && !containsWebLink(link))
+            return Refusal::badLink;
+        if (netdiskType == Baidu && negativePwdController.trimmed().isEmpty())
+            return Refusal::noExtractionCode;
+    }
+    if (finalCheck) {
+        const QString price = finalPriceController.trimmed();
+        if (price.isEmpty())
+            return Refusal::noFinalPrice;
+        const auto fen = yuanToFen(price);
+        if (!fen)
+            return Refusal::finalPriceUnreadable;
+        if (*fen < kMinPriceFen)
+            return Refusal::finalPriceTooLow;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> ProjectSettingController::checkPaid(const Project &stored) const
+{
+    // The prices compared are the ones this save would leave stored: a
+    // switch that is off stores no price.
+    const qint64 negativeFen = downEnable ? yuanToFen(negativePriceController).value_or(0) : 0;
+    const qint64 finalFen = finalCheck ? yuanToFen(finalPriceController).value_or(0) : 0;
+    if (stored.statusNegative > 0) {
+        if ((stored.downEnable > 0) != downEnable)
+            return Refusal::negativePaidSwitch;
+        if (stored.negativePrice.value_or(0) != negativeFen)
+            return Refusal::negativePaidPrice;
+    }
+    if (stored.statusFinal > 0) {
+        if (stored.finalPrice.value_or(0) > 0 && !finalCheck)
+            return Refusal::finalPaidSwitch;
+        if (stored.finalPrice.value_or(0) != finalFen)
+            return Refusal::finalPaidPrice;
+    }
+    return std::nullopt;
+}
+
+QJsonObject ProjectSettingController::saveMap() const
+{
+    QJsonObject map{
+        {QStringLiteral("id"), projectId},
+        {QStringLiteral("mode"), mode},
+        {QStringLiteral("basicServiceNum"), basicNumController.trimmed()},
+        {QStringLiteral("addSettingOpen"), switchValue(addSettingOpen)},
+        {QStringLiteral("watermarkCheck"), switchValue(markCheck)},
+        {QStringLiteral("captureCheck"), switchValue(captureCheck)},
+        {QStringLiteral("remarkCheck"), switchValue(remarkCheck)},
+        {QStringLiteral("tags"), tags.join(QLatin1Char(','))},
+        {QStringLiteral("musicCheck"), switchValue(musicCheck)},
+        {QStringLiteral("downEnable"), switchValue(downEnable)},
+        {QStringLiteral("finalCheck"), switchValue(finalCheck)},
+    };
+    if (addSettingOpen) {
+        const QString price = priceController.trimmed();
+        const std::optional<qint64> single = price.isEmpty() ? std::nullopt : yuanToFen(price);
+        map.insert(QStringLiteral("addServiceType"), AddServicePrice::kMixedType);
+        map.insert(QStringLiteral("addServicePrice"), AddServicePrice::write(single, packages));
+    }
+    if (markCheck) {
+        map.insert(QStringLiteral("watermarkType"), watermarkType);
+        map.insert(QStringLiteral("watermarkOpacity"), watermarkOpacity);
+        if (watermark)
+            map.insert(QStringLiteral("watermark"), *watermark);
+    }
+    if (musicCheck && selectedMusic)
+        map.insert(QStringLiteral("music"), selectedMusic->url);
+    if (downEnable) {
+        map.insert(QStringLiteral("negativePrice"), yuanToFen(negativePriceController).value_or(0));
+        map.insert(QStringLiteral("negativeDnUrl"), negativeDnUrlController.trimmed());
+        map.insert(QStringLiteral("negativePwd"), negativePwdController.trimmed());
+    }
+    if (finalCheck)
+        map.insert(QStringLiteral("finalPrice"), yuanToFen(finalPriceController).value_or(0));
+    return map;
+}
+
+QCoro::Task<bool> ProjectSettingController::save(QObject *context)
+{
+    QPointer<QObject> view(context);
+    if (const auto refusal = validate()) {
+        showError(view, *refusal);
+        co_return false;
+    }
+    QPointer<ProjectSettingController> self(this);
+    // What the client has paid for is checked against the stored project;
+    // without it there is nothing to check against, so nothing is saved.
+    const Result<Project> stored = co_await ProjectService::getInfoResult(projectId);
+    if (!self || isClosed())
+        co_return false;
+    if (!stored.isOk() || !stored.data) {
+        if (isShown(view))
+            showError(view, stored.message);
+        co_return false;
+    }
+    if (const auto refusal = checkPaid(*stored.data)) {
+        if (isShown(view))
+            showError(view, *refusal);
+        co_return false;
+    }
+    const QJsonObject map = saveMap();
+    const Result<Project> saved = co_await ProjectService::updateSetting(map);
+    if (!self || isClosed())
+        co_return false;
+    if (!saved.isOk()) {
+        if (isShown(view))
+            showError(view, saved.message);
+        co_return false;
+    }
+    switchIsSettingChanged(false);
+    bus().emit(Events::projectSettingUpdated, Events::valueArg(projectId));
+    bus().emit(Events::projectUpdated, Events::valueArg(projectId));
+    co_return true;
+}

@@ -1,0 +1,201 @@
+#include "page/widget/project/project_log_dialog.h"
+
+#include "app/navigator.h"
+#include "page/widget/custom/progress_ring.h"
+#include "service/project_service.h"
+#include "utils/date_format_util.h"
+#include "widget/my_drag_to_move_area.h"
+#include "widget/theme.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+enum Page
+{
+    Loading = 0,
+    Empty = 1,
+    List = 2
+};
+
+const QStringList kTimeFormat{QStringLiteral("yyyy"), QStringLiteral("-"),  QStringLiteral("mm"),
+                              QStringLiteral("-"),    QStringLiteral("dd"), QStringLiteral(" "),
+                              QStringLiteral("HH"),   QStringLiteral(":"),  QStringLiteral("nn")};
+
+QColor white(qreal alpha)
+{
+    QColor c = Theme::textPrimary;
+    c.setAlphaF(alpha);
+    return c;
+}
+
+QLabel *text(const QString &s, int px, const QColor &color, QFont::Weight weight = QFont::Normal)
+{
+    auto *l = new QLabel(s);
+    l->setFont(Theme::font(px, weight));
+    l->setWordWrap(true);
+    l->setStyleSheet(QStringLiteral("color: %1").arg(Theme::css(color)));
+    return l;
+}
+
+// One entry: a dot on the timeline's line, the title, the time and the detail.
+class LogEntry final : public QWidget
+{
+public:
+    LogEntry(const ProjectLog &log, bool first, bool last)
+        : m_first(first)
+        , m_last(last)
+    {
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(28, 0, 0, 16);
+        column->setSpacing(4);
+        column->addWidget(text(log.title, 18, first ? white(1) : white(0.6), QFont::Medium));
+        column->addWidget(
+            text(DateFormatUtil::formatSimple(log.createTime, kTimeFormat), 12, first ? white(1) : white(0.5)));
+        column->addWidget(text(log.detail, 13, first ? white(0.8) : white(0.5)));
+    }
+
+    void setLast(bool last)
+    {
+        m_last = last;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QPointF dot(8, 12);
+        p.setPen(QPen(QColor(0x55, 0x55, 0x55), 2));
+        if (!m_last)
+            p.drawLine(QPointF(dot.x(), dot.y()), QPointF(dot.x(), height()));
+        if (!m_first)
+            p.drawLine(QPointF(dot.x(), 0), dot);
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_first ? QColor(Qt::white) : QColor(0x88, 0x88, 0x88));
+        p.drawEllipse(dot, 5, 5);
+    }
+
+private:
+    bool m_first;
+    bool m_last;
+};
+
+} // namespace
+
+ProjectLogDialog::ProjectLogDialog(qint64 projectId, QWidget *parent)
+    : ContentDialog(parent)
+    , m_projectId(projectId)
+    , m_stack(new QStackedWidget)
+    , m_scroll(new QScrollArea)
+    , m_timeline(nullptr)
+{
+    setObjectName(QStringLiteral("projectLogDialog"));
+    setTitle(QStringLiteral("项目日志"));
+    setMaxSize(QSize(600, 600));
+    m_stack->setFixedHeight(kBodyHeight);
+    m_stack->setMinimumWidth(480);
+
+    auto *ring = new QWidget;
+    auto *ringColumn = new QVBoxLayout(ring);
+    ringColumn->addWidget(new ProgressRing(ring), 0, Qt::AlignCenter);
+    m_stack->addWidget(ring);
+
+    auto *empty = text(QStringLiteral("暂无日志"), 14, Theme::textMuted);
+    empty->setObjectName(QStringLiteral("emptyLogs"));
+    empty->setAlignment(Qt::AlignCenter);
+    m_stack->addWidget(empty);
+
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *list = new QWidget;
+    m_timeline = new QVBoxLayout(list);
+    m_timeline->setContentsMargins(4, 8, 12, 8);
+    m_timeline->setSpacing(0);
+    m_timeline->addStretch(1);
+    m_scroll->setWidget(list);
+    m_stack->addWidget(m_scroll);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &ProjectLogDialog::onScrolled);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+            [this] { onScrolled(m_scroll->verticalScrollBar()->value()); });
+
+    setBody(m_stack);
+    showState();
+    loadFirst();
+}
+
+void ProjectLogDialog::open(qint64 projectId)
+{
+    Navigator *nav = Navigator::root();
+    if (!nav)
+        return;
+    DialogOptions options;
+    options.barrierDismissible = true;
+    nav->showDialog(new MyDragToMoveArea(new ProjectLogDialog(projectId)), options);
+}
+
+QCoro::Task<> ProjectLogDialog::loadFirst()
+{
+    QPointer<ProjectLogDialog> self(this);
+    const qint64 id = m_projectId;
+    const QList<ProjectLog> page = co_await ProjectService::getLogList(id, 0);
+    if (!self)
+        co_return;
+    m_loading = false;
+    appendEntries(page);
+    showState();
+}
+
+void ProjectLogDialog::onScrolled(int value)
+{
+    const QScrollBar *bar = m_scroll->verticalScrollBar();
+    // The bottom edge asks for more; the top never does.
+    if (!m_loading && !m_loadingMore && value > 0 && value >= bar->maximum())
+        loadMore();
+}
+
+QCoro::Task<> ProjectLogDialog::loadMore()
+{
+    if (m_loading || m_loadingMore)
+        co_return;
+    QPointer<ProjectLogDialog> self(this);
+    m_loadingMore = true;
+    const qint64 id = m_projectId;
+    const qint64 offset = m_logs.size();
+    const QList<ProjectLog> page = co_await ProjectService::getLogList(id, offset);
+    if (!self)
+        co_return;
+    appendEntries(page);
+    m_loadingMore = false;
+}
+
+void ProjectLogDialog::appendEntries(const QList<ProjectLog> &entries)
+{
+    if (entries.isEmpty())
+        return;
+    const bool hadEntries = !m_logs.isEmpty();
+    // The line below the former last entry now goes on.
+    if (m_lastEntry)
+        static_cast<LogEntry *>(m_lastEntry.data())->setLast(false);
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const bool first = !hadEntries && i == 0;
+        const bool last = i == entries.size() - 1;
+        auto *entry = new LogEntry(entries.at(i), first, last);
+        m_timeline->insertWidget(m_timeline->count() - 1, entry);
+        m_lastEntry = entry;
+    }
+    m_logs.append(entries);
+}
+
+void ProjectLogDialog::showState()
+{
+    m_stack->setCurrentIndex(m_loading ? Loading : m_logs.isEmpty() ? Empty : List);
+}

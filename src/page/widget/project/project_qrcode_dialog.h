@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QPointer>
+#include <QWidget>
+
+class ProjectQrcodeController;
+class QLineEdit;
+class QPushButton;
+class ToggleSwitch;
+
+// "分享选片": the picking password and the limit on pickers, then the codes.
+// Registers the project's ProjectQrcodeController (the first registration
+// wins; the project page removes it) and points its messages at itself.
+class ProjectQrcodeDialog final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ProjectQrcodeDialog)
+public:
+    explicit ProjectQrcodeDialog(qint64 projectId, QWidget *parent = nullptr);
+
+    static void open(qint64 projectId);
+
+    [[nodiscard]] ProjectQrcodeController *controller() const;
+    QCoro::Task<> shareNow();
+
+private:
+    void refresh();
+
+    const qint64 m_projectId;
+    QPointer<ProjectQrcodeController> m_controller;
+    ToggleSwitch *m_pwdSwitch;
+    ToggleSwitch *m_limitSwitch;
+    QWidget *m_pwdBox;
+    QWidget *m_limitBox;
+    QLineEdit *m_pwdEdit;
+    QLineEdit *m_limitEdit;
+    QPushButton *m_generate;
+};
+
+// The codes of a share: the mini-program code and a QR code of the browser
+// picking link, with the project's title and password.
+class QrDialog final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(QrDialog)
+public:
+    QrDialog(const QString &title, const QJsonObject &data, const QString &password, QWidget *parent = nullptr);
+
+    static void open(const QString &title, const QJsonObject &data, const QString &password);
+};

@@ -1,0 +1,266 @@
+#include "page/widget/project/project_title_bar.h"
+
+#include "app/navigator.h"
+#include "controller/controller_registry.h"
+#include "controller/project/project_detail_controller.h"
+#include "controller/project/project_setting_controller.h"
+#include "iconfont/icon_font.h"
+#include "page/widget/common/common_dialog.h"
+#include "page/widget/custom/buttons.h"
+#include "page/widget/custom/content_dialog.h"
+#include "page/widget/custom/icon_button.h"
+#include "page/widget/custom/network_image.h"
+#include "page/widget/custom/slider.h"
+#include "page/widget/custom/text_button.h"
+#include "page/widget/project/project_icons.h"
+#include "page/widget/project/project_qrcode_dialog.h"
+#include "service/project_service.h"
+#include "utils/common_util.h"
+#include "utils/view_util.h"
+#include "widget/my_drag_to_move_area.h"
+#include "widget/my_move_window.h"
+#include "widget/theme.h"
+#include "widget/window_buttons.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+
+namespace {
+
+constexpr int kCoverSize = 25;
+
+// A clickable row (the title and its edit mark).
+class ClickRow final : public QWidget
+{
+public:
+    std::function<void()> onClick;
+    using QWidget::QWidget;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onClick)
+            onClick();
+    }
+};
+
+QLabel *textLabel(const QString &text, int px, QWidget *parent, QFont::Weight weight = QFont::Normal)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFont(Theme::font(px, weight));
+    return label;
+}
+
+} // namespace
+
+ProjectTitleBar::ProjectTitleBar(qint64 projectId, QWidget *parent)
+    : QWidget(parent)
+    , m_projectId(projectId)
+    , m_controller(ControllerRegistry::instance().find<ProjectDetailController>(idTag(projectId)))
+{
+    setObjectName(QStringLiteral("projectTitleBar"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    auto *back = new IconButton(KitIcon::fromFont(IconNames::zhuye_1), 20, this);
+    back->setObjectName(QStringLiteral("backButton"));
+    back->setFixedWidth(60);
+    back->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    back->setTint(Theme::textMuted, Theme::textPrimary);
+    back->setHoverFill(QColor(255, 255, 255, 0x1A));
+    back->setFocusPolicy(Qt::NoFocus);
+    connect(back, &IconButton::clicked, this, [this] { leave(); });
+    row->addWidget(back);
+    row->addSpacing(26);
+
+    m_cover = new NetworkImage(this);
+    m_cover->setFixedSize(kCoverSize, kCoverSize);
+    m_cover->setRadius(kCoverSize / 2.0);
+    m_cover->setPlaceholder(Theme::surfaceRaised);
+    row->addWidget(m_cover);
+    row->addSpacing(10);
+
+    auto *titleGroup = new ClickRow(this);
+    titleGroup->setObjectName(QStringLiteral("titleGroup"));
+    titleGroup->setToolTip(QStringLiteral("编辑项目名称"));
+    titleGroup->setCursor(Qt::PointingHandCursor);
+    auto *titleRow = new QHBoxLayout(titleGroup);
+    titleRow->setContentsMargins(0, 0, 0, 0);
+    titleRow->setSpacing(4);
+    m_title = textLabel(QString(), 14, titleGroup);
+    titleRow->addWidget(m_title);
+    titleRow->addWidget(new IconFont(IconNames::bianjisekuai, 14, QStringLiteral("#FFFFFF"), titleGroup));
+    titleGroup->onClick = [this] { rename(); };
+    row->addWidget(titleGroup);
+
+    row->addWidget(new MyMoveWindow(this), 1);
+
+    auto *refreshButton = new IconButton(ProjectIcons::refresh(), 16, this);
+    refreshButton->setObjectName(QStringLiteral("refreshButton"));
+    refreshButton->setToolTip(QStringLiteral("刷新"));
+    refreshButton->setFixedSize(34, 30);
+    refreshButton->setFocusPolicy(Qt::NoFocus);
+    connect(refreshButton, &IconButton::clicked, this, [this] {
+        if (m_controller)
+            m_controller->refreshData();
+    });
+    row->addSpacing(10);
+    row->addWidget(refreshButton);
+
+    auto *unlock = new PlainButton(QStringLiteral("解锁"), this);
+    unlock->setObjectName(QStringLiteral("unlockButton"));
+    unlock->setToolTip(QStringLiteral("解锁项目"));
+    unlock->setFont(Theme::font(13, QFont::DemiBold));
+    unlock->setFixedSize(80, 30);
+    connect(unlock, &QPushButton::clicked, this, [this] { this->unlock(); });
+    m_unlock = unlock;
+    row->addSpacing(20);
+    row->addWidget(unlock);
+
+    auto *shareButton = new FilledButton(QStringLiteral("分享选片"), this);
+    shareButton->setObjectName(QStringLiteral("shareButton"));
+    shareButton->setFont(Theme::font(13, QFont::DemiBold));
+    shareButton->setFixedSize(110, 30);
+    shareButton->setMinimumHeight(30);
+    connect(shareButton, &QPushButton::clicked, this, [this] { share(); });
+    row->addSpacing(20);
+    row->addWidget(shareButton);
+    row->addSpacing(20);
+    row->addWidget(new WindowButtons(false, this));
+
+    m_slider = new Slider(this);
+    m_slider->setObjectName(QStringLiteral("columnSlider"));
+    m_slider->setRange(0, 100);
+    m_slider->setFixedWidth(kSliderWidth);
+    connect(m_slider, &QSlider::valueChanged, this, [this](int value) {
+        if (m_controller && value != m_controller->position)
+            m_controller->changeSliderPosition(value);
+    });
+
+    if (m_controller)
+        connect(m_controller, &Controller::changed, this, &ProjectTitleBar::refresh);
+    refresh();
+}
+
+void ProjectTitleBar::refresh()
+{
+    if (!m_controller)
+        return;
+    const Project &project = m_controller->project;
+    m_title->setText(project.title);
+    const qreal ratio = ViewUtil::getPxRatio(this);
+    if (!project.cover.isEmpty()) {
+        const QString cover = CommonUtil::scaleImage(project.cover, ratio * kCoverSize);
+        if (cover != m_cover->source())
+            m_cover->setSource(cover);
+    }
+    m_unlock->setVisible(project.statusLocked > 0);
+    m_slider->setVisible(m_controller->index < ProjectDetailController::Settings);
+    if (m_slider->value() != m_controller->position) {
+        const QSignalBlocker quiet(m_slider);
+        m_slider->setValue(m_controller->position);
+    }
+}
+
+void ProjectTitleBar::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const QSize s = m_slider->sizeHint();
+    m_slider->setGeometry((width() - kSliderWidth) / 2, (height() - s.height()) / 2, kSliderWidth, s.height());
+    m_slider->raise();
+}
+
+QCoro::Task<> ProjectTitleBar::leave()
+{
+    QPointer<ProjectTitleBar> self(this);
+    if (m_controller && m_controller->isSettingChanged) {
+        ViewUtil::ConfirmOptions options;
+        options.content = QStringLiteral("你修改了项目设置尚未保存");
+        options.cancelText = QStringLiteral("去保存");
+        const bool leaving = co_await ViewUtil::confirm(this, QStringLiteral("确定关闭该页面吗？"), options);
+        if (!self || !leaving)
+            co_return;
+    }
+    if (Navigator *nav = Navigator::root(); nav && Controller::isShown(self))
+        nav->popRouteOf(self);
+}
+
+QCoro::Task<> ProjectTitleBar::rename()
+{
+    QPointer<ProjectTitleBar> self(this);
+    if (!m_controller)
+        co_return;
+    QPointer<ProjectDetailController> controller = m_controller;
+    auto *dialog = new ContentDialog;
+    dialog->setObjectName(QStringLiteral("renameDialog"));
+    dialog->setTitle(QStringLiteral("编辑项目名称"), 20);
+    dialog->setMaxSize(QSize(368, 300));
+    auto *edit = new QLineEdit(controller->titleController);
+    edit->setObjectName(QStringLiteral("titleEdit"));
+    edit->setPlaceholderText(QStringLiteral("输入项目名称"));
+    edit->setMaxLength(20);
+    edit->setFixedHeight(40);
+    connect(edit, &QLineEdit::textEdited, dialog, [controller](const QString &text) {
+        if (controller)
+            controller->titleController = text;
+    });
+    dialog->setBody(edit);
+    auto *cancel = new PlainButton(QStringLiteral("取消"));
+    auto *ok = new FilledButton(QStringLiteral("确定"));
+    ok->setObjectName(QStringLiteral("confirmButton"));
+    ok->setFont(Theme::font(14, QFont::Medium));
+    dialog->addAction(cancel);
+    dialog->addAction(ok);
+    Navigator *nav = Navigator::root();
+    if (!nav)
+        co_return;
+    const RouteHandle route = nav->showDialog(new MyDragToMoveArea(dialog));
+    edit->setFocus();
+    connect(cancel, &QPushButton::clicked, dialog, [route] {
+        if (Navigator::root())
+            Navigator::root()->remove(route.route());
+    });
+    QPointer<ContentDialog> shown(dialog);
+    connect(ok, &QPushButton::clicked, dialog, [controller, route, shown] {
+        if (!controller)
+            return;
+        if (controller->titleController.trimmed().isEmpty()) {
+            ViewUtil::showInfoBar(shown, {.title = QStringLiteral("请填写项目名称")});
+            return;
+        }
+        [](QPointer<ProjectDetailController> c, RouteHandle r) -> QCoro::Task<> {
+            const bool renamed = co_await c->updateProjectTitle();
+            if (renamed && r.isOpen() && Navigator::root())
+                Navigator::root()->remove(r.route());
+        }(controller, route);
+    });
+    co_await route.result();
+}
+
+QCoro::Task<> ProjectTitleBar::unlock()
+{
+    QPointer<ProjectTitleBar> self(this);
+    ViewUtil::ConfirmOptions options;
+    options.content = QStringLiteral("锁定原因：因客户截图达到2次");
+    const bool confirmed = co_await ViewUtil::confirm(this, QStringLiteral("确定解除锁定吗？"), options);
+    if (!self || !confirmed || !m_controller)
+        co_return;
+    const qint64 id = m_projectId;
+    const bool unlocked = co_await ProjectService::unlock(id);
+    if (!unlocked)
+        co_return;
+    if (self && m_controller) {
+        m_controller->project.statusLocked = 0;
+        m_controller->update();
+    }
+    bus().emit(Events::projectUpdated, Events::valueArg(id));
+    bus().emit(Events::projectSettingUpdated, Events::valueArg(id));
+}
+
+void ProjectTitleBar::openShareDialog()
+{
+    ProjectQrcodeDialog::open(m_projectId);
+}

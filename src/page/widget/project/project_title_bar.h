@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QWidget>
+
+class NetworkImage;
+class ProjectDetailController;
+class QAbstractButton;
+class QLabel;
+class Slider;
+
+// The project page's title bar: back to the home page, the cover and title
+// with renaming, the grid slider of the photo panes, refresh, unlock and
+// share, and the window buttons. Drawn from the page's ProjectDetailController.
+class ProjectTitleBar final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ProjectTitleBar)
+public:
+    static constexpr int kSliderWidth = 130;
+
+    explicit ProjectTitleBar(qint64 projectId, QWidget *parent = nullptr);
+
+    [[nodiscard]] Slider *slider() const { return m_slider; }
+
+    // The actions, as the buttons run them.
+    QCoro::Task<> leave();
+    QCoro::Task<> rename();
+    QCoro::Task<> share();
+    QCoro::Task<> unlock();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void refresh();
+    void openShareDialog();
+
+    const qint64 m_projectId;
+    QPointer<ProjectDetailController> m_controller;
+    NetworkImage *m_cover = nullptr;
+    QLabel *m_title = nullptr;
+    QAbstractButton *m_unlock = nullptr;
+    Slider *m_slider = nullptr;
+};

@@ -1,0 +1,94 @@
+#include "page/widget/project/setting/base_setting.h"
+
+#include "controller/project/project_setting_controller.h"
+#include "page/widget/custom/text_button.h"
+#include "page/widget/custom/toggle_switch.h"
+#include "page/widget/project/package_dialog.h"
+#include "page/widget/project/project_icons.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+using namespace SettingForm;
+
+BaseSetting::BaseSetting(ProjectSettingController *settings, ProjectDetailController *detail, QWidget *parent)
+    : SettingSection(settings, detail, parent)
+{
+    setObjectName(QStringLiteral("baseSetting"));
+    QVBoxLayout *col = column();
+    col->addWidget(label(QStringLiteral("基础可选张数")));
+    m_basicNum = lineEdit(QStringLiteral("可选多少张照片"), 8, QStringLiteral("\\d*"));
+    m_basicNum->setObjectName(QStringLiteral("basicNumEdit"));
+    col->addWidget(m_basicNum);
+
+    m_addSwitch = new ToggleSwitch;
+    m_addSwitch->setObjectName(QStringLiteral("addSwitch"));
+    col->addWidget(switchRow(QStringLiteral("加片设置"), m_addSwitch));
+
+    m_addRows = new QWidget;
+    auto *rows = new QVBoxLayout(m_addRows);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(12);
+    rows->addWidget(label(QStringLiteral("超过基础可选张数后，每张加收：")));
+    m_price = lineEdit(QStringLiteral("单张价格，不填则表示仅按套餐计费"), 5, QStringLiteral("[0-9.]*"));
+    m_price->setObjectName(QStringLiteral("priceEdit"));
+    rows->addWidget(priceRow(m_price));
+    rows->addWidget(label(QStringLiteral("优惠套餐：")));
+    m_packages = new PackageList;
+    rows->addWidget(m_packages);
+    auto *addPackage = new TextButton(QStringLiteral("新增优惠套餐"), TextButton::Tone::Accent);
+    addPackage->setKitIcon(KitIcon::fromFont(IconNames::jiahao), 14);
+    m_addPackage = addPackage;
+    m_addPackage->setObjectName(QStringLiteral("addPackageButton"));
+    rows->addWidget(m_addPackage, 0, Qt::AlignLeft);
+    col->addWidget(m_addRows);
+
+    connect(m_basicNum, &QLineEdit::textEdited, this, [this](const QString &t) {
+        if (!m_settings)
+            return;
+        m_settings->basicNumController = t;
+        changed();
+    });
+    connect(m_addSwitch, &ToggleSwitch::toggled, this, [this](bool on) {
+        if (!m_settings)
+            return;
+        // Turning it off only hides the prices; they come back unchanged.
+        m_settings->addSettingOpen = on;
+        changed();
+    });
+    connect(m_price, &QLineEdit::textEdited, this, [this](const QString &t) {
+        if (!m_settings)
+            return;
+        m_settings->priceController = t;
+        changed();
+    });
+    m_packages->onRemove = [this](int index) {
+        if (!m_settings || index < 0 || index >= m_settings->packages.size())
+            return;
+        m_settings->packages.removeAt(index);
+        changed();
+    };
+    connect(m_addPackage, &QAbstractButton::clicked, this, [this] {
+        if (m_settings)
+            PackageDialog::open(m_settings);
+    });
+    follow();
+}
+
+void BaseSetting::refresh()
+{
+    if (!m_settings)
+        return;
+    const bool enabled = !locked();
+    syncText(m_basicNum, m_settings->basicNumController);
+    m_basicNum->setEnabled(enabled);
+    m_addSwitch->setChecked(m_settings->addSettingOpen);
+    m_addSwitch->setEnabled(enabled);
+    m_addRows->setVisible(m_settings->addSettingOpen);
+    syncText(m_price, m_settings->priceController);
+    m_price->setEnabled(enabled);
+    m_packages->setPackages(m_settings->packages, enabled);
+    m_addPackage->setVisible(m_settings->packages.size() < ProjectSettingController::kMaxPackages);
+    m_addPackage->setEnabled(enabled);
+}

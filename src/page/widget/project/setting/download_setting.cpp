@@ -1,0 +1,116 @@
+#include "page/widget/project/setting/download_setting.h"
+
+#include "controller/project/project_setting_controller.h"
+#include "page/widget/custom/toggle_switch.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+using namespace SettingForm;
+
+namespace {
+const QString kPricePattern = QStringLiteral("[0-9.]*");
+}
+
+DownloadSetting::DownloadSetting(ProjectSettingController *settings, ProjectDetailController *detail, QWidget *parent)
+    : SettingSection(settings, detail, parent)
+{
+    setObjectName(QStringLiteral("downloadSetting"));
+    QVBoxLayout *col = column();
+    m_downSwitch = new ToggleSwitch;
+    m_downSwitch->setObjectName(QStringLiteral("downSwitch"));
+    col->addWidget(switchRow(QStringLiteral("底片下载（网盘）："), m_downSwitch));
+
+    m_downRows = new QWidget;
+    auto *form = new QFormLayout(m_downRows);
+    form->setContentsMargins(0, 0, 0, 0);
+    form->setSpacing(10);
+    m_negativePrice = lineEdit(QStringLiteral("若无需付费可填写0"), 5, kPricePattern);
+    m_negativePrice->setObjectName(QStringLiteral("negativePriceEdit"));
+    form->addRow(QStringLiteral("付费金额："), priceRow(m_negativePrice));
+    m_netdisk = new QComboBox;
+    m_netdisk->setObjectName(QStringLiteral("netdiskBox"));
+    m_netdisk->setFixedWidth(120);
+    m_netdisk->addItem(QStringLiteral("百度网盘"), int(ProjectSettingController::Baidu));
+    m_netdisk->addItem(QStringLiteral("其他网盘"), int(ProjectSettingController::Other));
+    form->addRow(QStringLiteral("        网盘："), m_netdisk);
+    form->addRow(QString(), note(QStringLiteral("* 百度网盘支持跳转小程序进行下载，其他网盘需复制链接在浏览器中打开")));
+    m_link = lineEdit(QStringLiteral("网盘文件的分享链接"), 255, QString());
+    m_link->setObjectName(QStringLiteral("linkEdit"));
+    form->addRow(QStringLiteral("网盘链接："), m_link);
+    m_code = lineEdit(QStringLiteral("提取码"), 5, QString());
+    m_code->setObjectName(QStringLiteral("codeEdit"));
+    form->addRow(QStringLiteral("    提取码："), m_code);
+    col->addWidget(m_downRows);
+    col->addWidget(divider());
+
+    m_finalSwitch = new ToggleSwitch;
+    m_finalSwitch->setObjectName(QStringLiteral("finalSwitch"));
+    col->addWidget(switchRow(QStringLiteral("精修片付费下载："), m_finalSwitch));
+    col->addWidget(note(QStringLiteral("* 开启后客户需要付费才能下载精修片")));
+    m_finalRows = new QWidget;
+    auto *finalForm = new QFormLayout(m_finalRows);
+    finalForm->setContentsMargins(0, 0, 0, 0);
+    m_finalPrice = lineEdit(QStringLiteral("若无需付费可直接关闭该选项，不影响下载"), 5, kPricePattern);
+    m_finalPrice->setObjectName(QStringLiteral("finalPriceEdit"));
+    finalForm->addRow(QStringLiteral("付费总金额："), priceRow(m_finalPrice));
+    col->addWidget(m_finalRows);
+
+    const auto bindText = [this](QLineEdit *edit, QString ProjectSettingController::*field) {
+        connect(edit, &QLineEdit::textEdited, this, [this, field](const QString &t) {
+            if (!m_settings)
+                return;
+            (*m_settings).*field = t;
+            changed();
+        });
+    };
+    bindText(m_negativePrice, &ProjectSettingController::negativePriceController);
+    bindText(m_link, &ProjectSettingController::negativeDnUrlController);
+    bindText(m_code, &ProjectSettingController::negativePwdController);
+    bindText(m_finalPrice, &ProjectSettingController::finalPriceController);
+    connect(m_downSwitch, &ToggleSwitch::toggled, this, [this](bool on) {
+        if (!m_settings)
+            return;
+        m_settings->downEnable = on;
+        changed();
+    });
+    connect(m_finalSwitch, &ToggleSwitch::toggled, this, [this](bool on) {
+        if (!m_settings)
+            return;
+        m_settings->finalCheck = on;
+        changed();
+    });
+    connect(m_netdisk, &QComboBox::activated, this, [this](int index) {
+        if (!m_settings)
+            return;
+        const int type = m_netdisk->itemData(index).toInt();
+        m_settings->netdiskType = type ? type : int(ProjectSettingController::Baidu);
+        changed();
+    });
+    follow();
+}
+
+void DownloadSetting::refresh()
+{
+    if (!m_settings)
+        return;
+    const ProjectSettingController &s = *m_settings;
+    const bool enabled = !locked();
+    m_downSwitch->setChecked(s.downEnable);
+    m_downRows->setVisible(s.downEnable);
+    syncText(m_negativePrice, s.negativePriceController);
+    m_netdisk->setCurrentIndex(m_netdisk->findData(s.netdiskType));
+    syncText(m_link, s.negativeDnUrlController);
+    syncText(m_code, s.negativePwdController);
+    m_code->setPlaceholderText(s.netdiskType == ProjectSettingController::Baidu ? QStringLiteral("提取码")
+                                                                                : QStringLiteral("提取码(可选)"));
+    m_finalSwitch->setChecked(s.finalCheck);
+    m_finalRows->setVisible(s.finalCheck);
+    syncText(m_finalPrice, s.finalPriceController);
+    for (QWidget *w : std::initializer_list<QWidget *>{m_downSwitch, m_negativePrice, m_netdisk, m_link, m_code,
+                                                       m_finalSwitch, m_finalPrice})
+        w->setEnabled(enabled);
+}

@@ -1,0 +1,36 @@
+#include "page/widget/project/setting/image_file_picker.h"
+
+#include <QCoroSignal>
+#include <QFileDialog>
+#include <QPointer>
+
+namespace {
+std::function<QString()> &testAnswer()
+{
+    static std::function<QString()> answer;
+    return answer;
+}
+} // namespace
+
+void setImageFilePickerForTests(std::function<QString()> answer)
+{
+    testAnswer() = std::move(answer);
+}
+
+QCoro::Task<QString> pickImageFile(QWidget *parent, QStringList extensions)
+{
+    if (const auto answer = testAnswer())
+        co_return answer();
+    QStringList patterns;
+    for (const QString &e : std::as_const(extensions))
+        patterns << QStringLiteral("*.") + e;
+    const QString filter = QStringLiteral("images (%1)").arg(patterns.join(QLatin1Char(' ')));
+    QPointer<QFileDialog> dialog = new QFileDialog(parent ? parent->window() : nullptr, QString(), QString(), filter);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+    const int result = co_await qCoro(dialog.data(), &QFileDialog::finished);
+    if (!dialog || result != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        co_return QString();
+    co_return dialog->selectedFiles().constFirst();
+}

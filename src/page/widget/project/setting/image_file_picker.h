@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+
+// Asks for one picture file with the given extensions ("jpg", "png"); the
+// empty text when cancelled. Waits without a nested event loop.
+QCoro::Task<QString> pickImageFile(QWidget *parent, QStringList extensions);
+
+// Tests answer the question themselves.
+void setImageFilePickerForTests(std::function<QString()> answer);

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "utils/add_service_price.h"
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+class ProjectDetailController;
+class ProjectSettingController;
+class QBoxLayout;
+class QLabel;
+class QLineEdit;
+class QVBoxLayout;
+class ToggleSwitch;
+
+// Small pieces the settings sections (a project's and the global preset's)
+// are made of.
+namespace SettingForm {
+
+inline constexpr int kSectionWidth = 530;
+
+QLabel *label(const QString &text, QWidget *parent = nullptr, int px = 14);
+QLabel *note(const QString &text, QWidget *parent = nullptr);
+// A one-line box; `pattern` limits what can be typed (empty: anything).
+QLineEdit *lineEdit(const QString &placeholder, int maxLength, const QString &pattern, QWidget *parent = nullptr);
+// A "￥" before a price box.
+QWidget *priceRow(QLineEdit *edit, QWidget *parent = nullptr);
+// A label with a toggle at its right.
+QWidget *switchRow(const QString &text, ToggleSwitch *toggle, QWidget *parent = nullptr);
+// Sets the box's text only when it differs, so typing keeps its cursor.
+void syncText(QLineEdit *edit, const QString &text);
+QWidget *divider(QWidget *parent = nullptr);
+
+// A package's price as the list shows it: 990 fen is "9.9", 1000 is "10.0".
+[[nodiscard]] QString packagePrice(qint64 fen);
+
+// The rows of the packages, each with its delete button.
+class PackageList final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(PackageList)
+public:
+    explicit PackageList(QWidget *parent = nullptr);
+    void setPackages(const QList<ServicePackage> &packages, bool enabled);
+    std::function<void(int index)> onRemove;
+
+private:
+    QList<ServicePackage> m_shown;
+    bool m_enabled = true;
+    bool m_built = false;
+    QVBoxLayout *m_column;
+};
+
+// The tag chips, each with a remove mark, and "+ 添加标签" after them.
+class TagChips final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TagChips)
+public:
+    explicit TagChips(QWidget *parent = nullptr);
+    void setTags(const QStringList &tags, bool enabled);
+    std::function<void(const QString &tag)> onRemove;
+    std::function<void()> onAdd;
+
+private:
+    QStringList m_shown;
+    bool m_enabled = true;
+    bool m_built = false;
+};
+
+} // namespace SettingForm
+
+// The base of the five sections of a project's settings: each reads and
+// writes the settings controller, follows its changes, and locks every
+// control once the client has submitted the picks (status above 2).
+class SettingSection : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SettingSection)
+public:
+    [[nodiscard]] bool locked() const;
+
+protected:
+    SettingSection(ProjectSettingController *settings, ProjectDetailController *detail, QWidget *parent);
+    // Shows the controller's values.
+    virtual void refresh() = 0;
+    // Called by the sections once they are built.
+    void follow();
+    // Marks the settings as changed (the save button appears).
+    void changed();
+    // The section's column, 530 wide, in a scroll area.
+    [[nodiscard]] QVBoxLayout *column() const { return m_column; }
+
+    QPointer<ProjectSettingController> m_settings;
+    QPointer<ProjectDetailController> m_detail;
+
+private:
+    QVBoxLayout *m_column;
+};

@@ -1,0 +1,286 @@
+#include "controller/controller_registry.h"
+#include "controller/project/global_project_setting_controller.h"
+#include "controller/project/project_detail_controller.h"
+#include "controller/project/project_qrcode_controller.h"
+#include "page/widget/custom/my_num_text_box.h"
+#include "page/widget/project/package_dialog.h"
+#include "page/widget/project/project_log_dialog.h"
+#include "page/widget/project/project_setting_dialog.h"
+#include "page/widget/project/tag_input.h"
+#include "sample_json.h"
+#include "ui_project_support.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+namespace {
+
+constexpr qint64 kId = 7;
+
+QJsonObject o(std::initializer_list<QPair<QString, QJsonValue>> pairs)
+{
+    QJsonObject out;
+    for (const auto &[k, v] : pairs)
+        out.insert(k, v);
+    return out;
+}
+
+ProjectDetailController *openDetail(ProjectFixture &f)
+{
+    Project p;
+    p.id = f.projectId;
+    auto *c = ControllerRegistry::instance().put(
+        std::make_unique<ProjectDetailController>(f.app.nav().currentPage(), p), idTag(f.projectId));
+    f.service.waitForRequests(QStringLiteral("/plan/info/project"), 1);
+    QTest::qWait(20);
+    return c;
+}
+
+QJsonArray logPage(int first, int count)
+{
+    QJsonArray out;
+    for (int i = 0; i < count; ++i)
+        out.append(SampleJson::projectLog(first + i));
+    return out;
+}
+
+} // namespace
+
+class TestProjectDialogs : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup() { ControllerRegistry::instance().clear(); }
+
+    void tagsAreCutToFourCharacters_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("tag");
+        QTest::newRow("blanks trimmed, cut to four") << "  瘦脸美白一点 "
+                                                     << "瘦脸美白";
+        QTest::newRow("short stays") << "美白"
+                                     << "美白";
+        // Four code points are eight UTF-16 units here: no half pair is left.
+        QTest::newRow("surrogate pairs") << QString::fromUtf8("😀😁😂🤣😃")
+                                         << QString::fromUtf8("😀😁😂🤣");
+        QTest::newRow("pair across the fourth place") << QString::fromUtf8("abc😀d") << QString::fromUtf8("abc😀");
+        QTest::newRow("blank") << "   "
+                               << "";
+    }
+    void tagsAreCutToFourCharacters()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, tag);
+        QCOMPARE(TagInput::cut(typed), tag);
+    }
+
+    void tagInputHandsOverOrIgnores()
+    {
+        ProjectFixture f;
+        QStringList got;
+        TagInput::open([&got](const QString &t) { got << t; });
+        auto *input = topDialog(f.app.nav())->findChild<TagInput *>();
+        QVERIFY(input);
+        input->edit()->setText(QStringLiteral("   "));
+        input->confirm();
+        QVERIFY(got.isEmpty());
+        QVERIFY(topDialog(f.app.nav())); // still open
+        input->edit()->setText(QStringLiteral("修图建议多"));
+        input->confirm();
+        AppFixture::settle();
+        QCOMPARE(got, QStringList{QStringLiteral("修图建议")});
+        QVERIFY(!topDialog(f.app.nav()));
+    }
+
+    void packageDialog_data()
+    {
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<qint64>("fen"); // 0: refused
+        QTest::newRow("19.99") << "19.99" << qint64(1999);
+        QTest::newRow("0.29") << "0.29" << qint64(29);
+        QTest::newRow("0") << "0" << qint64(0);
+        QTest::newRow("empty") << "" << qint64(0);
+        QTest::newRow("not a number") << "1.2.3" << qint64(0);
+    }
+    void packageDialog()
+    {
+        QFETCH(QString, price);
+        QFETCH(qint64, fen);
+        ProjectFixture f;
+        PackageDialog dialog(static_cast<ProjectSettingController *>(nullptr));
+        dialog.findChild<QLineEdit *>(QStringLiteral("buyEdit"))->setText(QStringLiteral("10"));
+        dialog.findChild<QLineEdit *>(QStringLiteral("giftEdit"))->setText(QStringLiteral("x"));
+        dialog.findChild<QLineEdit *>(QStringLiteral("priceEdit"))->setText(price);
+        const std::optional<ServicePackage> p = dialog.accept();
+        if (fen == 0) {
+            QVERIFY(!p);
+            return;
+        }
+        QVERIFY(p);
+        QCOMPARE(*p, (ServicePackage{10, 1, fen})); // an unreadable count is 1
+    }
+
+    // The preset's version returns the package to its opener.
+    void presetPackage()
+    {
+        ProjectFixture f;
+        const auto picked = launch(PackageDialog::pick());
+        auto *dialog = topDialog(f.app.nav())->findChild<PackageDialog *>();
+        QVERIFY(dialog);
+        dialog->findChild<MyNumTextBox *>(QStringLiteral("buyBox"))->up();
+        dialog->findChild<QLineEdit *>(QStringLiteral("priceEdit"))->setText(QStringLiteral("19.99"));
+        dialog->findChild<QPushButton *>(QStringLiteral("saveButton"))->click();
+        QVERIFY(spinUntil([&] { return picked->has_value(); }));
+        QCOMPARE(picked->value(), std::optional<ServicePackage>(ServicePackage{2, 1, 1999}));
+    }
+
+    void presetDialogSaves()
+    {
+        ProjectFixture f;
+        f.service.on("GET", QStringLiteral("/project/global/setting"), FakeService::ok(SampleJson::projectSetting()));
+        f.service.on("POST", QStringLiteral("/project/global/setting/save/v2"),
+                     FakeService::ok(SampleJson::projectSetting()));
+        ProjectSettingDialog::open();
+        auto *dialog = topDialog(f.app.nav())->findChild<ProjectSettingDialog *>();
+        QVERIFY(dialog);
+        QVERIFY(spinUntil([&] { return dialog->controller()->setting.has_value(); }));
+        QPointer<GlobalProjectSettingController> c = dialog->controller();
+        c->basicNumController.clear();
+        await(dialog->save());
+        QVERIFY(infoBarTitles(f.app.window.get()).contains(QStringLiteral("请填写可选张数")));
+        QCOMPARE(f.service.count(QStringLiteral("/project/global/setting/save/v2")), 0);
+        c->basicNumController = QStringLiteral("20");
+        await(dialog->save());
+        AppFixture::settle();
+        QCOMPARE(f.service.count(QStringLiteral("/project/global/setting/save/v2")), 1);
+        QVERIFY(infoBarTitles(f.app.window.get()).contains(QStringLiteral("已保存")));
+        QVERIFY(!topDialog(f.app.nav()));
+        QVERIFY(!ControllerRegistry::instance().isRegistered<GlobalProjectSettingController>()); // went with the dialog
+        QVERIFY(!c);
+    }
+
+    void shareControllerStartsFromTheProject_data()
+    {
+        QTest::addColumn<QJsonObject>("project");
+        QTest::addColumn<bool>("pwdCheck");
+        QTest::addColumn<QString>("pwd");
+        QTest::addColumn<bool>("limitCheck");
+        QTest::newRow("new project: password on, empty") << o({{"status", 1}}) << true << "" << false;
+        QTest::newRow("shared without password: off") << o({{"status", 2}}) << false << "" << false;
+        QTest::newRow("password and limit kept")
+            << o({{"status", 3}, {"password", "8421"}, {"limit", 2}}) << true << "8421" << true;
+    }
+    void shareControllerStartsFromTheProject()
+    {
+        QFETCH(QJsonObject, project);
+        QFETCH(bool, pwdCheck);
+        QFETCH(QString, pwd);
+        QFETCH(bool, limitCheck);
+        ProjectFixture f(kId, project);
+        openDetail(f);
+        auto *c =
+            ControllerRegistry::instance().put(std::make_unique<ProjectQrcodeController>(nullptr, kId), idTag(kId));
+        QTest::qWait(10);
+        QCOMPARE(c->pwdCheck, pwdCheck);
+        QCOMPARE(c->pwdController, pwd);
+        QCOMPARE(c->limitCheck, limitCheck);
+    }
+
+    void shareChecksThePassword()
+    {
+        ProjectFixture f(kId, o({{"status", 1}}));
+        openDetail(f);
+        auto *c = ControllerRegistry::instance().put(
+            std::make_unique<ProjectQrcodeController>(f.app.nav().currentPage(), kId), idTag(kId));
+        QTest::qWait(10);
+        f.service.on("POST", QStringLiteral("/project/qr/code"),
+                     FakeService::ok(o({{"mini", "data:image/png;base64,"}, {"mp", "https://h5.test/p"}})));
+        c->setPwdText(QStringLiteral(" 12 "));
+        QVERIFY(!await(c->submit()));
+        QVERIFY(infoBarTitles(f.app.window.get()).contains(QStringLiteral("密码不能少于4个字符")));
+        c->setPwdText(QStringLiteral(" 1234 "));
+        QVERIFY(await(c->submit()));
+        QCOMPARE(f.service.requests(QStringLiteral("/project/qr/code")).first().json().value(QStringLiteral("pwd")),
+                 QJsonValue(QStringLiteral(" 1234 ")));
+        c->genPwd();
+        QVERIFY(QRegularExpression(QStringLiteral("^\\d{4}$")).match(c->pwdController).hasMatch());
+        QCOMPARE(c->pwd, std::optional<QString>(c->pwdController));
+    }
+
+    void presetReadsAndSaves()
+    {
+        ProjectFixture f;
+        QJsonObject preset = SampleJson::projectSetting();
+        preset.insert(QStringLiteral("addServiceType"), 3);
+        preset.insert(QStringLiteral("addServicePrice"), QStringLiteral("990.0,10-2-990"));
+        preset.insert(QStringLiteral("basicServiceNum"), QJsonValue());
+        f.service.on("GET", QStringLiteral("/project/global/setting"), FakeService::ok(preset));
+        auto *c = ControllerRegistry::instance().put(
+            std::make_unique<GlobalProjectSettingController>(f.app.nav().currentPage()));
+        QVERIFY(f.service.waitForRequests(QStringLiteral("/music/list"), 1)); // after the preset
+        QTest::qWait(20);
+        QVERIFY(c->setting);
+        QVERIFY(c->basicNumController.isEmpty());
+        QCOMPARE(c->validate().value_or(QString()), QStringLiteral("请填写可选张数"));
+        QVERIFY(c->addSettingOpen);
+        QCOMPARE(c->priceController, QStringLiteral("9.90"));
+        QCOMPARE(c->packages.size(), 1);
+
+        c->basicNumController = QStringLiteral("0");
+        c->priceController = QStringLiteral("19.99");
+        QVERIFY(!c->validate());
+        const QJsonObject map = c->saveMap();
+        QCOMPARE(map.value(QStringLiteral("addServicePrice")).toString(), QStringLiteral("1999.0,10-2-990"));
+        QCOMPARE(map.value(QStringLiteral("basicServiceNum")).toInteger(), qint64(0));
+        QCOMPARE(map.value(QStringLiteral("tags")), QJsonValue(QJsonValue::Null));
+
+        f.service.on("POST", QStringLiteral("/project/global/setting/save/v2"),
+                     FakeService::envelope(QStringLiteral("0201"), QStringLiteral("预设保存失败")));
+        QVERIFY(!await(c->save()));
+        QVERIFY(infoBarTitles(f.app.window.get()).contains(QStringLiteral("预设保存失败")));
+    }
+
+    void logDialogPagesOneAtATime()
+    {
+        ProjectFixture f;
+        f.service.once("GET", QStringLiteral("/project/logs"), FakeService::ok(logPage(1, 50)));
+        f.service.on("GET", QStringLiteral("/project/logs"), FakeService::held(FakeService::ok(logPage(51, 3))));
+        ProjectLogDialog::open(kId);
+        auto *dialog = topDialog(f.app.nav())->findChild<ProjectLogDialog *>();
+        QVERIFY(dialog);
+        QVERIFY(spinUntil([&] { return dialog->logs().size() == 50; }));
+        QScrollBar *bar = dialog->scrollArea()->verticalScrollBar();
+        QVERIFY(spinUntil([&] { return bar->maximum() > 0; }));
+        bar->setValue(bar->maximum());
+        QVERIFY(f.service.waitForRequests(QStringLiteral("/project/logs"), 2));
+        QCOMPARE(f.service.requests(QStringLiteral("/project/logs")).last().queryValue(QStringLiteral("offset")),
+                 QStringLiteral("50"));
+        // While that page is on its way, more scrolling asks nothing.
+        bar->setValue(bar->maximum() - 1);
+        bar->setValue(bar->maximum());
+        QTest::qWait(100);
+        QCOMPARE(f.service.count(QStringLiteral("/project/logs")), 2);
+        QVERIFY(f.service.release());
+        QVERIFY(spinUntil([&] { return dialog->logs().size() == 53; }));
+        QVERIFY(!dialog->isLoadingMore());
+    }
+
+    void emptyLog()
+    {
+        ProjectFixture f;
+        ProjectLogDialog::open(kId);
+        auto *dialog = topDialog(f.app.nav())->findChild<ProjectLogDialog *>();
+        QVERIFY(spinUntil([&] { return !dialog->isLoading(); }));
+        auto *empty = dialog->findChild<QLabel *>(QStringLiteral("emptyLogs"));
+        QVERIFY(empty && empty->isVisible());
+        QCOMPARE(empty->text(), QStringLiteral("暂无日志"));
+    }
+};
+
+QTEST_MAIN(TestProjectDialogs)
+#include "tst_project_dialogs.moc"

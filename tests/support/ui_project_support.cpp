@@ -1,0 +1,65 @@
+#include "ui_project_support.h"
+
+#include "app/dialog_host.h"
+#include "page/widget/custom/info_bar.h"
+#include "sample_json.h"
+
+ProjectFixture::ProjectFixture(qint64 id, const QJsonObject &overrides)
+    : projectId(id)
+{
+    service.start();
+    app.env.useService(service);
+    app.env.writeVersionKeys();
+    serveProject(overrides);
+    service.on("GET", QStringLiteral("/plan/info/project"), FakeService::ok());
+    service.on("GET", QStringLiteral("/project/users"), FakeService::ok(QJsonArray{SampleJson::userProject(501)}));
+    service.on("GET", QStringLiteral("/music/list"),
+               FakeService::ok(QJsonArray{SampleJson::backMusic(1), SampleJson::backMusic(2)}));
+    service.on("GET", QStringLiteral("/project/logs"), FakeService::ok(QJsonArray{}));
+    app.signIn();
+    app.app->start();
+    app.window->resize(MainWindow::kWidth, MainWindow::kHeight);
+    app.window->show();
+}
+
+ProjectFixture::~ProjectFixture() = default;
+
+QJsonObject ProjectFixture::project(qint64 id, const QJsonObject &overrides)
+{
+    QJsonObject p = SampleJson::project(id);
+    for (auto it = overrides.begin(); it != overrides.end(); ++it)
+        p.insert(it.key(), it.value());
+    return p;
+}
+
+void ProjectFixture::serveProject(const QJsonObject &overrides)
+{
+    service.on("GET", QStringLiteral("/project/info"), FakeService::ok(project(projectId, overrides)));
+}
+
+QList<InfoBar *> infoBars(QWidget *window)
+{
+    QList<InfoBar *> bars;
+    for (InfoBar *b : window->findChildren<InfoBar *>()) {
+        if (b->isVisible())
+            bars.append(b);
+    }
+    return bars;
+}
+
+QStringList infoBarTitles(QWidget *window)
+{
+    QStringList titles;
+    for (InfoBar *b : infoBars(window))
+        titles << b->title();
+    return titles;
+}
+
+QWidget *topDialog(Navigator &nav)
+{
+    Route *top = nav.top();
+    if (!top || top->kind() != Route::Kind::Dialog)
+        return nullptr;
+    auto *host = qobject_cast<DialogHost *>(top->widget());
+    return host ? host->content() : nullptr;
+}

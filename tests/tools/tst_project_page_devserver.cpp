@@ -1,0 +1,147 @@
+// A project page against the local stand-in service: opened, its settings
+// saved and read back, a plan bound and released.
+
+#include "controller/controller_registry.h"
+#include "controller/project/project_detail_controller.h"
+#include "controller/project/project_setting_controller.h"
+#include "dev_server_process.h"
+#include "page/pane/project/setting_pane.h"
+#include "page/project_page.h"
+#include "page/project_page_opener.h"
+#include "page/widget/custom/network_image.h"
+#include "page/widget/project/project_title_bar.h"
+#include "service/plan_service.h"
+#include "service/project_service.h"
+#include "ui_app_fixture.h"
+#include "ui_project_support.h"
+#include "ui_screenshot.h"
+
+#include <QPushButton>
+#include <QTest>
+
+class TestProjectPageDevserver : public QObject
+{
+    Q_OBJECT
+
+    static ProjectPage *openAndWait(AppFixture &f, qint64 id)
+    {
+        openProjectPage(id);
+        auto *page = qobject_cast<ProjectPage *>(f.nav().currentPage());
+        if (!page || !spinUntil([page] { return !page->controller()->project.title.isEmpty(); }))
+            return nullptr;
+        return page;
+    }
+
+private slots:
+    void openSaveAndReload()
+    {
+        AppFixture f;
+        f.env.writeVersionKeys();
+        DevServerProcess dev;
+        QVERIFY(dev.start());
+        AppSettings s = AppSettings::instance();
+        s.apiBaseUrl = QUrl(dev.origin());
+        s.cdnBaseUrl = QUrl(dev.origin() + QStringLiteral("/img"));
+        s.uploadUrl = QUrl(dev.origin() + QStringLiteral("/upload"));
+        AppSettings::setInstance(s);
+        QVERIFY(dev.signIn());
+        f.app->start();
+        f.window->resize(MainWindow::kWidth, MainWindow::kHeight);
+        f.window->show();
+
+        // A project the client has not picked yet, so its settings can change.
+        std::optional<Project> open;
+        for (const Project &p : await(ProjectService::search(QString(), 0, 0))) {
+            if (p.status <= 2 && p.draftPhotoCount > 0) {
+                open = p;
+                break;
+            }
+        }
+        QVERIFY(open);
+        const qint64 id = open->id;
+
+        ProjectPage *page = openAndWait(f, id);
+        QVERIFY(page);
+        ProjectDetailController *detail = page->controller();
+        auto *cover = page->findChild<ProjectTitleBar *>()->findChild<NetworkImage *>();
+        spinUntil([cover] { return cover->hasImage(); }, 3000);
+        spinUntil([detail] { return !detail->selectUsers.isEmpty(); }, 1000);
+        spinUntil(
+            [page] {
+                for (NetworkImage *image : page->findChildren<NetworkImage *>())
+                    if (image->isVisible() && !image->hasImage())
+                        return false;
+                return true;
+            },
+            3000);
+        saveScreenshot(f.window.get(), QStringLiteral("project-page"));
+
+        detail->changeIndex(ProjectDetailController::Settings);
+        auto *pane = qobject_cast<SettingPane *>(page->paneAt(ProjectDetailController::Settings));
+        QVERIFY(pane);
+        ProjectSettingController *settings = pane->settings();
+        QVERIFY(spinUntil([settings] { return !settings->musicList.isEmpty(); }));
+        settings->basicNumController = QStringLiteral("25");
+        settings->addSettingOpen = true;
+        settings->priceController = QStringLiteral("19.99");
+        settings->packages = {{10, 2, 1999}};
+        settings->tags = {QStringLiteral("瘦脸"), QStringLiteral("磨皮")};
+        settings->musicCheck = true;
+        settings->selectedMusic = settings->musicList.first();
+        settings->downEnable = true;
+        settings->negativePriceController = QStringLiteral("0.29");
+        settings->netdiskType = ProjectSettingController::Baidu;
+        settings->negativeDnUrlController = QStringLiteral("https://pan.baidu.com/s/1QyTest");
+        settings->negativePwdController = QStringLiteral("ab12");
+        settings->finalCheck = true;
+        settings->finalPriceController = QStringLiteral("9.9");
+        settings->switchIsSettingChanged(true);
+        QVERIFY(pane->saveButton()->isVisible());
+        QVERIFY(detail->isSettingChanged);
+
+        pane->saveButton()->click();
+        QVERIFY(spinUntil([&] { return infoBarTitles(f.window.get()).contains(QStringLiteral("已保存")); }));
+        QVERIFY(!settings->isSettingChanged);
+        QVERIFY(!detail->isSettingChanged);
+        QVERIFY(!pane->saveButton()->isVisible());
+        QVERIFY(spinUntil([detail] { return detail->project.finalPrice == 990; }));
+        QCOMPARE(detail->project.addServicePrice.value_or(QString()), QStringLiteral("1999.0,10-2-1999"));
+        QCOMPARE(detail->project.negativePrice.value_or(-1), qint64(29));
+
+        // Closed and opened again, the settings read back what was saved.
+        f.nav().pop();
+        page = openAndWait(f, id);
+        QVERIFY(page);
+        page->controller()->changeIndex(ProjectDetailController::Settings);
+        settings = ControllerRegistry::instance().find<ProjectSettingController>(idTag(id));
+        QVERIFY(settings);
+        QVERIFY(spinUntil([settings] { return settings->selectedMusic.has_value(); }));
+        QCOMPARE(settings->basicNumController, QStringLiteral("25"));
+        QCOMPARE(settings->priceController, QStringLiteral("19.99"));
+        QCOMPARE(settings->packages, (QList<ServicePackage>{{10, 2, 1999}}));
+        QCOMPARE(settings->tags, (QStringList{QStringLiteral("瘦脸"), QStringLiteral("磨皮")}));
+        QCOMPARE(settings->negativePriceController, QStringLiteral("0.29"));
+        QCOMPARE(settings->netdiskType, int(ProjectSettingController::Baidu));
+        QCOMPARE(settings->finalPriceController, QStringLiteral("9.90"));
+        QVERIFY(!settings->isSettingChanged);
+
+        // A plan bound from the page shows as bound, and released shows as free.
+        detail = page->controller();
+        std::optional<Plan> plan;
+        for (qint64 planId = 7007; planId < 7030 && !plan; ++planId) {
+            const auto p = await(PlanService::getInfo(planId));
+            if (p && !p->project)
+                plan = p;
+        }
+        QVERIFY(plan);
+        const Result<bool> bound = await(detail->bindPlan(*plan));
+        QVERIFY(bound.isOk() && bound.data.value_or(false));
+        QVERIFY(detail->plan && detail->plan->id == plan->id);
+        const Result<bool> released = await(detail->unBindPlan(*detail->plan));
+        QVERIFY(released.isOk() && released.data.value_or(false));
+        QVERIFY(!detail->plan);
+    }
+};
+
+QTEST_MAIN(TestProjectPageDevserver)
+#include "tst_project_page_devserver.moc"

@@ -18,6 +18,7 @@ class QStackedWidget;
 class ProjectPage final : public QWidget
 {
     Q_OBJECT
+    Q_PROPERTY(qint64 projectId READ projectId CONSTANT)
     Q_DISABLE_COPY_MOVE(ProjectPage)
 public:
     static constexpr int kTitleBarHeight = 44;

@@ -53,6 +53,34 @@ QNetworkAccessManager *restManager()
     return manager;
 }
 
+int openExchanges()
+{
+    int open = 0;
+    for (QNetworkReply *r : restManager()->findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly))
+        open += r->isRunning() ? 1 : 0;
+    return open;
+}
+
+int abortAll()
+{
+    // Callers resumed by an abort may ask again; a few rounds settle that.
+    int total = 0;
+    for (int round = 0; round < 8; ++round) {
+        const auto replies = restManager()->findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly);
+        int open = 0;
+        for (QNetworkReply *r : replies) {
+            if (r->isRunning()) {
+                ++open;
+                r->abort();
+            }
+        }
+        if (!open)
+            break;
+        total += open;
+    }
+    return total;
+}
+
 QCoro::Task<HttpResponse> send(QByteArray verb, QUrl url, HttpHeaders headers, QByteArray body,
                                std::chrono::milliseconds timeout)
 {

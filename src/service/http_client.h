@@ -38,4 +38,10 @@ QCoro::Task<HttpResponse> send(QByteArray verb, QUrl url, HttpHeaders headers, Q
 // The manager of the REST service (main thread).
 QNetworkAccessManager *restManager();
 
+// Ends every exchange still open as a failure, so that no caller is left
+// waiting once the program winds down. Returns how many were open.
+int abortAll();
+// How many exchanges are open now.
+int openExchanges();
+
 } // namespace HttpClient

@@ -152,7 +152,9 @@ private slots:
             QCOMPARE(bars[i]->severity(), InfoBar::Severity::Success);
             QVERIFY(bars[i]->y() < f.app.window->height() / 2); // at the top
         }
-        // Ten seconds, then they go.
+        // Ten seconds, then they go. The photographer's reload is in first, so
+        // moving the clock times nothing out.
+        QVERIFY(HomeFixture::quiet());
         f.advance(std::chrono::milliseconds(9900));
         QCOMPARE(f.bars().size(), barTexts.size());
         f.advance(std::chrono::milliseconds(100));
@@ -230,6 +232,7 @@ private slots:
                        FakeService::held(FakeService::ok(QJsonArray{notice(1, 1, QStringLiteral("7"), "x")})));
         f.advance(HomeController::kPollInterval);
         QVERIFY(f.service.waitForRequests(QStringLiteral("/notification/list"), 1));
+        QVERIFY(HomeFixture::quiet(1)); // all but the held poll are back
         EventLog log({Events::notificationCreated, Events::photogUpdated});
         QPointer<HomeController> guard(home);
         ControllerRegistry::instance().remove<HomeController>();

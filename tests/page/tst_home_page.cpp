@@ -254,8 +254,11 @@ private slots:
         QCOMPARE(overlay->parentWidget(), f.app.window.get()); // above the navigator's pages and dialogs
         QVERIFY(overlay->isVisible());
 
+        // Half an hour at once also sends the six hundred polls of that half
+        // hour: the token's request queues behind them.
         f.advance(UploadController::kTokenRefresh);
-        QVERIFY(f.service.waitForRequests(QStringLiteral("/qiniu/token"), 2));
+        QVERIFY(f.service.waitForRequests(QStringLiteral("/qiniu/token"), 2, 60000));
+        QVERIFY(HomeFixture::quiet());
 
         f.home()->logout();
         AppFixture::settle();

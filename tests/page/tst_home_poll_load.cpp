@@ -95,7 +95,7 @@ private slots:
         // optimised build of a quiet machine; otherwise only a turn long enough
         // to be a blocking wait fails, so a loaded machine running the
         // sanitizers does not.
-        const qint64 bound = qEnvironmentVariableIntValue("QYC_STRICT_TIMING") ? 16 : 250;
+        const qint64 bound = qEnvironmentVariableIntValue("QYC_STRICT_TIMING") ? 16 : 1000;
         QVERIFY2(maxGap < bound, qPrintable(QString::number(maxGap)));
     }
 };

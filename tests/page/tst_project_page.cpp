@@ -143,10 +143,13 @@ private slots:
         picker.insert(QStringLiteral("user"), user);
         f.service.on("GET", QStringLiteral("/project/users"), FakeService::ok(QJsonArray{picker}));
         ProjectDrawer *drawer = drawerOf(openPage(f));
-        QWidget *row = drawer->findChild<QWidget *>(QStringLiteral("pickerRow"));
-        QVERIFY(row);
-        NetworkImage *avatar = row->findChild<NetworkImage *>();
-        QVERIFY(spinUntil([&] { return avatar->hasImage(); }));
+        // The rows are built again on every load of the pickers: look each time.
+        NetworkImage *avatar = nullptr;
+        QVERIFY(spinUntil([&] {
+            auto *row = drawer->findChild<QWidget *>(QStringLiteral("pickerRow"));
+            avatar = row ? row->findChild<NetworkImage *>() : nullptr;
+            return avatar && avatar->hasImage();
+        }));
         const QColor centre = avatar->grab().toImage().pixelColor(12, 12);
         QVERIFY2(centre.red() > 200 && centre.green() < 60, qPrintable(centre.name()));
     }

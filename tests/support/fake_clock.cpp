@@ -41,12 +41,23 @@ int FakeClock::activeTimers() const
 
 void FakeClock::advance(std::chrono::milliseconds by)
 {
-    const qint64 target = m_now + by.count();
-    for (;;) {
+    run(m_now + by.count(), false);
+}
+
+void FakeClock::finishSingleShots()
+{
+    run(std::numeric_limits<qint64>::max(), true);
+}
+
+void FakeClock::run(qint64 target, bool singleShotsOnly)
+{
+    // A single shot that keeps starting itself again would never end.
+    int budget = singleShotsOnly ? 10000 : std::numeric_limits<int>::max();
+    while (budget-- > 0) {
         m_timers.removeAll(nullptr);
         FakeTimer *next = nullptr;
         for (const auto &t : m_timers) {
-            if (!t || !t->m_active || t->m_due > target)
+            if (!t || !t->m_active || t->m_due > target || (singleShotsOnly && !t->isSingleShot()))
                 continue;
             if (!next || t->m_due < next->m_due || (t->m_due == next->m_due && t->m_order < next->m_order))
                 next = t;
@@ -62,7 +73,8 @@ void FakeClock::advance(std::chrono::milliseconds by)
         Q_EMIT next->timeout();
         Q_UNUSED(guard);
     }
-    m_now = target;
+    if (!singleShotsOnly)
+        m_now = target;
 }
 
 FakeTimer::FakeTimer(FakeClock *clock, QObject *parent)

@@ -21,11 +21,16 @@ public:
     // Moves time forward, firing every timer that falls due on the way.
     void advance(std::chrono::milliseconds by);
     [[nodiscard]] int activeTimers() const;
+    // Fires every pending single-shot timer, however far ahead, so that no
+    // wait is left hanging when a test winds down. Repeating timers stay put.
+    void finishSingleShots();
 
     // Installs itself as the program's clock for its lifetime.
     void install() { Clock::setInstance(this); }
 
 private:
+    void run(qint64 target, bool singleShotsOnly);
+
     friend class FakeTimer;
     QList<QPointer<class FakeTimer>> m_timers;
     qint64 m_now;

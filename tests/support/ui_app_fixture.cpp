@@ -1,6 +1,7 @@
 #include "ui_app_fixture.h"
 
 #include "controller/controller_registry.h"
+#include "service/http_client.h"
 #include "utils/common_util.h"
 #include "widget/theme.h"
 
@@ -26,6 +27,11 @@ AppFixture::~AppFixture()
     app.reset();
     window.reset();
     ControllerRegistry::instance().clear();
+    settle();
+    // Nothing may stay suspended once the test ends: waits on the clock end,
+    // and exchanges still open fail.
+    clock.finishSingleShots();
+    HttpClient::abortAll();
     settle();
 }
 

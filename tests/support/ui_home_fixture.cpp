@@ -4,6 +4,7 @@
 #include "controller/home_controller.h"
 #include "page/home_page.h"
 #include "page/widget/custom/info_bar.h"
+#include "service/http_client.h"
 #include "sample_json.h"
 
 #include <QBuffer>
@@ -125,6 +126,11 @@ bool HomeFixture::poll(const std::function<bool()> &then)
         return spinUntil(then);
     idle();
     return true;
+}
+
+bool HomeFixture::quiet(int open)
+{
+    return spinUntil([open] { return HttpClient::openExchanges() <= open; });
 }
 
 void HomeFixture::idle(int ms)

@@ -41,6 +41,9 @@ struct HomeFixture
     bool poll(const std::function<bool()> &then = {});
     // Turns the loop for `ms` of real time (replies that should change nothing).
     static void idle(int ms = 150);
+    // Waits until at most `open` requests are still out (held ones count),
+    // so that moving the clock on times none of the others out.
+    static bool quiet(int open = 0);
 
     // The photographer as the service sends it, with an avatar the fake serves.
     [[nodiscard]] QJsonObject photog(qint64 storageUsed = 512000, qint64 storage = 1048576) const;

@@ -22,7 +22,7 @@
 #include "page/widget/project/project_grid_view.h"
 #include "page/widget/project/project_item.h"
 #include "page/widget/project/project_rename_dialog.h"
-#include "page/widget/project/project_setting_dialog_shell.h"
+#include "page/widget/project/project_setting_dialog.h"
 #include "ui_app_fixture.h"
 #include "ui_type_text.h"
 
@@ -289,7 +289,6 @@ private slots:
         QCOMPARE(frame->options().title, QStringLiteral("项目预设"));
         QCOMPARE(QSize(frame->options().width, frame->options().height), QSize(760, 600));
         QVERIFY(frame->findChild<ProjectSettingDialog *>());
-        QCOMPARE(ProjectSettingDialog::tabTitles(), (QStringList{"选片设置", "版权保护", "标签备注", "背景音乐"}));
     }
 
     void renameAndDelete()

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QVariantAnimation>
 
 namespace {
 
@@ -159,10 +160,13 @@ private slots:
         QCOMPARE(dim->opacity(), VersionDialog::kDraggedOpacity);
         QCOMPARE(dialog->pos(), start + QPoint(30, 20));
         QTest::mouseRelease(dialog, Qt::LeftButton, {}, grab + QPoint(30, 20));
-        // Back to full opacity over half a second.
-        QTest::qWait(100);
+        // Back to full opacity over half a second: stepped by hand, not waited for.
+        auto *undim = dialog->findChild<QVariantAnimation *>();
+        QVERIFY(undim && undim->state() == QAbstractAnimation::Running);
+        undim->setCurrentTime(undim->duration() / 2);
         QVERIFY(dialog->graphicsEffect() && dim->opacity() > 0.8 && dim->opacity() < 1.0);
-        QTRY_VERIFY_WITH_TIMEOUT(!dialog->graphicsEffect(), 2000);
+        undim->setCurrentTime(undim->duration());
+        QVERIFY(!dialog->graphicsEffect());
         QCOMPARE(dialog->pos(), start + QPoint(30, 20)); // it stays where it was dropped
     }
 

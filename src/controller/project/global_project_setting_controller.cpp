@@ -1,20 +1,14 @@
 #include "controller/project/global_project_setting_controller.h"
 
-#include "imaging/image_metadata.h"
+#include "controller/project/setting_shared.h"
 #include "platform/app_settings.h"
-#include "platform/clock.h"
-#include "platform/cloud_uploader.h"
 #include "platform/url_opener.h"
 #include "service/back_music_service.h"
 #include "service/project_service.h"
-#include "service/qiniu_service.h"
 #include "service/request_params.h"
-#include "utils/money.h"
 #include "utils/view_util.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
 #include <QPointer>
 
 using RequestParams::switchValue;
@@ -134,62 +128,25 @@ void GlobalProjectSettingController::removeTag(const QString &tag)
 
 QCoro::Task<> GlobalProjectSettingController::uploadWatermark(QString file)
 {
-    QPointer<GlobalProjectSettingController> self(this);
-    ViewUtil::LoadingScope loading(context());
-    const QString token = co_await QiniuService::getUploadKey();
-    if (!self || isClosed())
-        co_return;
-    watermarkFile = file;
-    update();
-    const auto fail = [&](const QString &why) {
-        if (isMounted())
-            ViewUtil::showInfoBar(context(), {.title = QStringLiteral("水印上传失败"), .content = why});
-    };
-    if (token.isEmpty()) {
-        fail(QStringLiteral("无法获取上传凭证"));
-        co_return;
-    }
-    QFile in(file);
-    const QByteArray bytes = in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
-    const std::optional<QSize> size = readUprightSize(bytes);
-    if (!size) {
-        fail(QStringLiteral("无法读取图片"));
-        co_return;
-    }
     // The preset belongs to no project: the process id stands in its place.
-    const QString key = QStringLiteral("image/watermark/%1-%2-%3x%4-.%5")
-                            .arg(QCoreApplication::applicationPid())
-                            .arg(Clock::instance().nowMs())
-                            .arg(size->width())
-                            .arg(size->height())
-                            .arg(QFileInfo(file).suffix());
-    const CloudUploadResult uploaded = co_await CloudUploader::uploadBytes(bytes, key, token);
-    if (!self || isClosed())
-        co_return;
-    if (!uploaded.ok()) {
-        fail(uploaded.message);
-        co_return;
-    }
-    watermark = uploaded.key.isEmpty() ? key : uploaded.key;
-    update();
+    return SettingShared::uploadWatermark(
+        this, file, QString::number(QCoreApplication::applicationPid()),
+        [this, file] {
+            watermarkFile = file;
+            update();
+        },
+        [this](QString key) {
+            watermark = key;
+            update();
+        });
 }
 
 std::optional<QString> GlobalProjectSettingController::validate() const
 {
     if (basicNumController.trimmed().isEmpty())
         return QStringLiteral("请填写可选张数");
-    if (addSettingOpen) {
-        const QString price = priceController.trimmed();
-        if (price.isEmpty() && packages.isEmpty())
-            return QStringLiteral("开启加片后，单张价格与优惠套餐至少填写一项");
-        if (!price.isEmpty()) {
-            const auto fen = yuanToFen(price);
-            if (!fen)
-                return QStringLiteral("单张价格格式不正确");
-            if (*fen < kMinPriceFen)
-                return QStringLiteral("单张价格不能小于0.1元");
-        }
-    }
+    if (auto refusal = SettingShared::checkAddService(addSettingOpen, priceController, packages))
+        return refusal;
     if (musicCheck && !selectedMusic)
         return QStringLiteral("背景音乐已开启，但未选择任何歌曲");
     return std::nullopt;
@@ -209,20 +166,10 @@ QJsonObject GlobalProjectSettingController::saveMap() const
         {QStringLiteral("addSettingOpen"), switchValue(addSettingOpen)},
         {QStringLiteral("musicCheck"), switchValue(musicCheck)},
     };
-    if (addSettingOpen) {
-        const QString price = priceController.trimmed();
-        const std::optional<qint64> single = price.isEmpty() ? std::nullopt : yuanToFen(price);
-        map.insert(QStringLiteral("addServiceType"), AddServicePrice::kMixedType);
-        map.insert(QStringLiteral("addServicePrice"), AddServicePrice::write(single, packages));
-    }
-    if (markCheck) {
-        map.insert(QStringLiteral("watermarkType"),
-                   setting ? orNull(setting->watermarkType) : QJsonValue(QJsonValue::Null));
-        map.insert(QStringLiteral("watermarkOpacity"),
-                   setting ? orNull(setting->watermarkOpacity) : QJsonValue(QJsonValue::Null));
-        if (watermark)
-            map.insert(QStringLiteral("watermark"), *watermark);
-    }
+    SettingShared::insertAddService(map, addSettingOpen, priceController, packages);
+    SettingShared::insertWatermark(
+        map, markCheck, setting ? orNull(setting->watermarkType) : QJsonValue(QJsonValue::Null),
+        setting ? orNull(setting->watermarkOpacity) : QJsonValue(QJsonValue::Null), watermark);
     if (musicCheck && selectedMusic)
         map.insert(QStringLiteral("music"), selectedMusic->url);
     return map;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controller/controller.h"
+#include "controller/project/setting_shared.h"
 #include "model/back_music.h"
 #include "model/project_setting.h"
 #include "utils/add_service_price.h"
@@ -22,7 +23,7 @@ class GlobalProjectSettingController final : public Controller
     Q_DISABLE_COPY_MOVE(GlobalProjectSettingController)
 public:
     static constexpr int kDefaultWatermarkOpacity = 30;
-    static constexpr qint64 kMinPriceFen = 10; // 0.1 yuan
+    static constexpr qint64 kMinPriceFen = SettingShared::kMinPriceFen;
     static constexpr int kMaxPackages = 5;
 
     explicit GlobalProjectSettingController(QObject *context = nullptr);

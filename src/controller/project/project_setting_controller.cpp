@@ -2,18 +2,12 @@
 
 #include "controller/controller_registry.h"
 #include "controller/project/project_detail_controller.h"
-#include "imaging/image_metadata.h"
+#include "controller/project/setting_shared.h"
 #include "platform/app_settings.h"
-#include "platform/clock.h"
-#include "platform/cloud_uploader.h"
 #include "platform/url_opener.h"
 #include "service/back_music_service.h"
-#include "service/qiniu_service.h"
 #include "utils/money.h"
-#include "utils/view_util.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QPointer>
 
 ProjectSettingController::ProjectSettingController(QObject *context, qint64 id)
@@ -175,41 +169,14 @@ void ProjectSettingController::musicOnTap(const BackMusic &music)
 
 QCoro::Task<> ProjectSettingController::uploadWatermark(QString file)
 {
-    QPointer<ProjectSettingController> self(this);
-    ViewUtil::LoadingScope loading(context());
-    const QString token = co_await QiniuService::getUploadKey();
-    if (!self || isClosed())
-        co_return;
-    watermarkFile = file;
-    update();
-    const auto fail = [&](const QString &why) {
-        if (isMounted())
-            ViewUtil::showInfoBar(context(), {.title = QStringLiteral("水印上传失败"), .content = why});
-    };
-    if (token.isEmpty()) {
-        fail(QStringLiteral("无法获取上传凭证"));
-        co_return;
-    }
-    QFile in(file);
-    const QByteArray bytes = in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
-    const std::optional<QSize> size = readUprightSize(bytes);
-    if (!size) {
-        fail(QStringLiteral("无法读取图片"));
-        co_return;
-    }
-    const QString key = QStringLiteral("image/watermark/%1-%2-%3x%4-.%5")
-                            .arg(projectId)
-                            .arg(Clock::instance().nowMs())
-                            .arg(size->width())
-                            .arg(size->height())
-                            .arg(QFileInfo(file).suffix());
-    const CloudUploadResult uploaded = co_await CloudUploader::uploadBytes(bytes, key, token);
-    if (!self || isClosed())
-        co_return;
-    if (!uploaded.ok()) {
-        fail(uploaded.message);
-        co_return;
-    }
-    watermark = uploaded.key.isEmpty() ? key : uploaded.key;
-    switchIsSettingChanged(true);
+    return SettingShared::uploadWatermark(
+        this, file, QString::number(projectId),
+        [this, file] {
+            watermarkFile = file;
+            update();
+        },
+        [this](QString key) {
+            watermark = key;
+            switchIsSettingChanged(true);
+        });
 }

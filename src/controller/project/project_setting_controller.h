@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controller/controller.h"
+#include "controller/project/setting_shared.h"
 #include "event_bus.h"
 #include "model/back_music.h"
 #include "model/project.h"
@@ -27,7 +28,7 @@ class ProjectSettingController final : public Controller
 public:
     static constexpr int kDefaultWatermarkType = 1;
     static constexpr int kDefaultWatermarkOpacity = 30;
-    static constexpr qint64 kMinPriceFen = 10; // 0.1 yuan
+    static constexpr qint64 kMinPriceFen = SettingShared::kMinPriceFen;
     static constexpr int kMaxPackages = 5;
     // Link types of the negatives.
     enum NetdiskType

@@ -1,5 +1,6 @@
 // The checks and the request of the project settings' save.
 #include "controller/project/project_setting_controller.h"
+#include "controller/project/setting_shared.h"
 #include "platform/app_settings.h"
 #include "service/project_service.h"
 #include "service/request_params.h"
@@ -15,9 +16,6 @@ namespace {
 
 // Refusals of the save.
 namespace Refusal {
-const QString noPriceNorPackage = QStringLiteral("开启加片后，单张价格与优惠套餐至少填写一项");
-const QString priceTooLow = QStringLiteral("单张价格不能小于0.1元");
-const QString priceUnreadable = QStringLiteral("单张价格格式不正确");
 const QString noMusic = QStringLiteral("背景音乐已开启，但未选择任何歌曲");
 const QString noNegativePrice = QStringLiteral("未填写底片付费金额");
 const QString negativePriceUnreadable = QStringLiteral("底片付费金额格式不正确");
@@ -56,18 +54,8 @@ bool ProjectSettingController::containsWebLink(const QString &link)
 
 std::optional<QString> ProjectSettingController::validate() const
 {
-    if (addSettingOpen) {
-        const QString price = priceController.trimmed();
-        if (price.isEmpty() && packages.isEmpty())
-            return Refusal::noPriceNorPackage;
-        if (!price.isEmpty()) {
-            const auto fen = yuanToFen(price);
-            if (!fen)
-                return Refusal::priceUnreadable;
-            if (*fen < kMinPriceFen)
-                return Refusal::priceTooLow;
-        }
-    }
+    if (auto refusal = SettingShared::checkAddService(addSettingOpen, priceController, packages))
+        return refusal;
     if (musicCheck && !selectedMusic)
         return Refusal::noMusic;
     if (downEnable) {
@@ -135,18 +123,8 @@ QJsonObject ProjectSettingController::saveMap() const
         {QStringLiteral("downEnable"), switchValue(downEnable)},
         {QStringLiteral("finalCheck"), switchValue(finalCheck)},
     };
-    if (addSettingOpen) {
-        const QString price = priceController.trimmed();
-        const std::optional<qint64> single = price.isEmpty() ? std::nullopt : yuanToFen(price);
-        map.insert(QStringLiteral("addServiceType"), AddServicePrice::kMixedType);
-        map.insert(QStringLiteral("addServicePrice"), AddServicePrice::write(single, packages));
-    }
-    if (markCheck) {
-        map.insert(QStringLiteral("watermarkType"), watermarkType);
-        map.insert(QStringLiteral("watermarkOpacity"), watermarkOpacity);
-        if (watermark)
-            map.insert(QStringLiteral("watermark"), *watermark);
-    }
+    SettingShared::insertAddService(map, addSettingOpen, priceController, packages);
+    SettingShared::insertWatermark(map, markCheck, watermarkType, watermarkOpacity, watermark);
     if (musicCheck && selectedMusic)
         map.insert(QStringLiteral("music"), selectedMusic->url);
     if (downEnable) {

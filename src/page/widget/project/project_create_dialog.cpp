@@ -2,8 +2,8 @@
 
 #include "app/navigator.h"
 #include "iconfont/icon_font.h"
-#include "page/widget/custom/buttons.h"
 #include "page/widget/project/plan_select_dialog.h"
+#include "page/widget/project/project_dialog_actions.h"
 #include "page/widget/project/project_text_box.h"
 #include "utils/date_format_util.h"
 #include "utils/view_util.h"
@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -55,23 +56,8 @@ ProjectCreateDialog::ProjectCreateDialog(std::optional<Plan> plan, QWidget *pare
     column->addWidget(m_planField);
     setBody(body);
 
-    auto *cancel = new PlainButton(QStringLiteral("取消"));
-    auto *confirm = new FilledButton(QStringLiteral("确定"));
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    confirm->setObjectName(QStringLiteral("confirmButton"));
-    confirm->setFont(Theme::font(14, QFont::Medium));
-    for (QPushButton *b : {static_cast<QPushButton *>(cancel), static_cast<QPushButton *>(confirm)}) {
-        b->setFixedHeight(36);
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setAutoDefault(false);
-    }
-    connect(cancel, &QPushButton::clicked, this, [this] {
-        if (Navigator *nav = Navigator::root())
-            nav->popRouteOf(this);
-    });
+    QPushButton *confirm = ProjectDialogActions::addCancelConfirm(this);
     connect(confirm, &QPushButton::clicked, this, &ProjectCreateDialog::complete);
-    addAction(cancel);
-    addAction(confirm);
 
     if (m_plan) {
         m_planField->setText(planFieldText(*m_plan));

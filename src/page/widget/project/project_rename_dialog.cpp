@@ -1,14 +1,14 @@
 #include "page/widget/project/project_rename_dialog.h"
 
 #include "app/navigator.h"
-#include "page/widget/custom/buttons.h"
+#include "page/widget/project/project_dialog_actions.h"
 #include "page/widget/project/project_text_box.h"
 #include "utils/view_util.h"
 #include "widget/my_drag_to_move_area.h"
-#include "widget/theme.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 
 ProjectRenameDialog::ProjectRenameDialog(const QString &currentTitle, QWidget *parent)
     : ContentDialog(parent)
@@ -18,23 +18,8 @@ ProjectRenameDialog::ProjectRenameDialog(const QString &currentTitle, QWidget *p
     setTitle(QStringLiteral("重命名：") + currentTitle, 16);
     setMaxSize(QSize(368, 756));
     setBody(m_edit);
-    auto *cancel = new PlainButton(QStringLiteral("取消"));
-    auto *confirm = new FilledButton(QStringLiteral("确定"));
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    confirm->setObjectName(QStringLiteral("confirmButton"));
-    confirm->setFont(Theme::font(14, QFont::Medium));
-    for (QPushButton *b : {static_cast<QPushButton *>(cancel), static_cast<QPushButton *>(confirm)}) {
-        b->setFixedHeight(36);
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setAutoDefault(false);
-    }
-    connect(cancel, &QPushButton::clicked, this, [this] {
-        if (Navigator *nav = Navigator::root())
-            nav->popRouteOf(this);
-    });
+    QPushButton *confirm = ProjectDialogActions::addCancelConfirm(this);
     connect(confirm, &QPushButton::clicked, this, &ProjectRenameDialog::submit);
-    addAction(cancel);
-    addAction(confirm);
 }
 
 void ProjectRenameDialog::submit()

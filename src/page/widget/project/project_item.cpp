@@ -3,6 +3,7 @@
 #include "app/navigator.h"
 #include "event_bus.h"
 #include "iconfont/icon_art.h"
+#include "model/project_simple.h"
 #include "page/project_page_opener.h"
 #include "page/widget/custom/icon_button.h"
 #include "page/widget/custom/menu_flyout.h"
@@ -80,21 +81,7 @@ void ProjectItem::setProject(const Project &project)
 
 QString ProjectItem::statusTag(qint64 status)
 {
-    switch (status) {
-    case 1:
-    case 2:
-        return QStringLiteral("待选片");
-    case 3:
-        return QStringLiteral("已选片");
-    case 4:
-        return QStringLiteral("已分片");
-    case 5:
-        return QStringLiteral("已精修");
-    case 6:
-        return QStringLiteral("已完成");
-    default:
-        return {};
-    }
+    return ProjectStatus::text(status);
 }
 
 QString ProjectItem::timeText() const

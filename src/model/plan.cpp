@@ -35,6 +35,20 @@ QString Plan::statusDesc() const
     }
 }
 
+QString Plan::payStatusDesc() const
+{
+    switch (payStatus) {
+    case 0:
+        return QStringLiteral("未付款");
+    case 1:
+        return QStringLiteral("已付定金");
+    case 2:
+        return QStringLiteral("已付全款");
+    default:
+        return {};
+    }
+}
+
 QColor Plan::statusColor() const
 {
     if (project)

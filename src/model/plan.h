@@ -28,6 +28,8 @@ struct Plan
     // The bound project's status when there is one, else the plan's own.
     [[nodiscard]] QString statusDesc() const;
     [[nodiscard]] QColor statusColor() const;
+    // "未付款", "已付定金", "已付全款"; empty for any other state.
+    [[nodiscard]] QString payStatusDesc() const;
 
     static std::optional<Plan> fromJson(const QJsonObject &json);
 };

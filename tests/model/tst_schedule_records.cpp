@@ -138,6 +138,24 @@ private slots:
             QCOMPARE(p->project->statusColor().rgba(), color);
     }
 
+    void planPayStatus_data()
+    {
+        QTest::addColumn<int>("payStatus");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("unpaid") << 0 << "未付款";
+        QTest::newRow("deposit") << 1 << "已付定金";
+        QTest::newRow("in full") << 2 << "已付全款";
+        QTest::newRow("unknown") << 3 << "";
+    }
+    void planPayStatus()
+    {
+        QFETCH(int, payStatus);
+        QFETCH(QString, text);
+        const auto p = Plan::fromJson(with(plan(), "payStatus", payStatus));
+        QVERIFY(p);
+        QCOMPARE(p->payStatusDesc(), text);
+    }
+
     void slotsOfADay()
     {
         // An empty list reads as none, equal to a day read without the key.

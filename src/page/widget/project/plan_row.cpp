@@ -44,20 +44,6 @@ PlanRow::Marker PlanRow::marker() const
     return Marker::None;
 }
 
-QString PlanRow::payText(qint64 payStatus)
-{
-    switch (payStatus) {
-    case 0:
-        return QStringLiteral("未付款");
-    case 1:
-        return QStringLiteral("已付定金");
-    case 2:
-        return QStringLiteral("已付全款");
-    default:
-        return {};
-    }
-}
-
 QString PlanRow::comboPriceText(const Plan &plan)
 {
     QString text = plan.combo ? plan.combo->title : QString();
@@ -137,7 +123,7 @@ void PlanRow::paintEvent(QPaintEvent *)
     p.setFont(small);
     p.setPen(Theme::textMuted);
     p.drawText(QRectF(left, 88, right - left, 20), Qt::AlignVCenter | Qt::AlignLeft,
-               QStringLiteral("付款情况：") + payText(m_plan.payStatus));
+               QStringLiteral("付款情况：") + m_plan.payStatusDesc());
 }
 
 void PlanRow::enterEvent(QEnterEvent *)

@@ -29,8 +29,6 @@ public:
     [[nodiscard]] bool isSelected() const { return m_selected; }
     [[nodiscard]] Marker marker() const;
 
-    // "未付款", "已付定金", "已付全款", else empty.
-    [[nodiscard]] static QString payText(qint64 payStatus);
     // The package title, "｜" when both are there, and "￥" with the price in yuan.
     [[nodiscard]] static QString comboPriceText(const Plan &plan);
 

@@ -25,20 +25,6 @@ QLabel *text(const QString &s, int px, const QColor &color, QFont::Weight weight
 
 } // namespace
 
-QString ProjectPlanDialog::payStatusText(qint64 payStatus)
-{
-    switch (payStatus) {
-    case 0:
-        return QStringLiteral("未付款");
-    case 1:
-        return QStringLiteral("已付定金");
-    case 2:
-        return QStringLiteral("已付全款");
-    default:
-        return {};
-    }
-}
-
 ProjectPlanDialog::ProjectPlanDialog(ProjectDetailController *controller, QWidget *parent)
     : QWidget(parent)
     , m_controller(controller)
@@ -81,7 +67,7 @@ ProjectPlanDialog::ProjectPlanDialog(ProjectDetailController *controller, QWidge
     third->addStretch(1);
     lines->addLayout(third);
     lines->addSpacing(8);
-    auto *pay = text(QStringLiteral("付款情况：") + payStatusText(m_plan.payStatus), 12, Theme::textMuted);
+    auto *pay = text(QStringLiteral("付款情况：") + m_plan.payStatusDesc(), 12, Theme::textMuted);
     pay->setObjectName(QStringLiteral("payStatus"));
     lines->addWidget(pay);
     column->addWidget(card);

@@ -21,9 +21,6 @@ public:
 
     QCoro::Task<> unbind();
 
-    // "未付款", "已付定金", "已付全款"; empty for any other state.
-    [[nodiscard]] static QString payStatusText(qint64 payStatus);
-
 private:
     QPointer<ProjectDetailController> m_controller;
     Plan m_plan;

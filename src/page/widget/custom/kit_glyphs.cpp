@@ -1,26 +1,15 @@
 #include "page/widget/custom/kit_glyphs.h"
 
+#include "page/widget/custom/glyph_grid.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
 namespace KitGlyphs {
 
-namespace {
-
-// Line glyphs are drawn on a 16-unit grid scaled into the box.
-constexpr qreal kGrid = 16.0;
-
-QPen linePen(const QRectF &box, const QColor &tint, qreal units = 1.4)
-{
-    return QPen(tint, units * box.width() / kGrid, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-}
-
-QPointF at(const QRectF &box, qreal x, qreal y)
-{
-    return {box.left() + x * box.width() / kGrid, box.top() + y * box.height() / kGrid};
-}
-
-} // namespace
+using GlyphGrid::at;
+using GlyphGrid::kGrid;
+using GlyphGrid::linePen;
 
 KitIcon chevron(Direction direction)
 {

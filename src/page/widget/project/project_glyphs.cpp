@@ -1,30 +1,16 @@
 #include "page/widget/project/project_glyphs.h"
 
+#include "page/widget/custom/glyph_grid.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
 namespace ProjectGlyphs {
 
-namespace {
-
-constexpr qreal kGrid = 16.0;
-
-QPen linePen(const QRectF &box, const QColor &tint, qreal units = 1.4)
-{
-    return QPen(tint, units * box.width() / kGrid, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-}
-
-QPointF at(const QRectF &box, qreal x, qreal y)
-{
-    return {box.left() + x * box.width() / kGrid, box.top() + y * box.height() / kGrid};
-}
-
-QRectF rectIn(const QRectF &box, qreal x, qreal y, qreal w, qreal h)
-{
-    return {at(box, x, y), at(box, x + w, y + h)};
-}
-
-} // namespace
+using GlyphGrid::at;
+using GlyphGrid::kGrid;
+using GlyphGrid::linePen;
+using GlyphGrid::rectIn;
 
 KitIcon lock()
 {

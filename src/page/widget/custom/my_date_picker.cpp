@@ -73,16 +73,8 @@ void MyDatePicker::openPopup()
         m_date = Clock::instance().now();
         update();
     }
-    QPointer<MyDatePicker> self(this);
-    auto *popup = new DatePickerContentPopUp(
-        m_date,
-        [self](const QDateTime &chosen) {
-            if (!self || !self->m_onChanged)
-                return;
-            const ChangeAction report = self->m_onChanged; // the owner may replace it
-            report(chosen);
-        },
-        m_range.startDate, m_range.endDate, fieldOrder());
+    auto *popup =
+        new DatePickerContentPopUp(m_date, changeReporter(), m_range.startDate, m_range.endDate, fieldOrder());
     m_popup = popup;
     if (!popup->showOver(this)) {
         delete popup;

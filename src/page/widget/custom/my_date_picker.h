@@ -23,14 +23,11 @@ class MyDatePicker final : public PickerField
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MyDatePicker)
 public:
-    using ChangeAction = std::function<void(const QDateTime &)>;
-
     explicit MyDatePicker(QWidget *parent = nullptr);
     ~MyDatePicker() override;
 
     // The owner's rebuild with its value (none while nothing is chosen).
     void setSelected(const std::optional<QDateTime> &selected);
-    void setOnChanged(ChangeAction onChanged) { m_onChanged = std::move(onChanged); }
     // How the fields sit in the field (centred by default) and the space
     // around them.
     void setAlignment(Qt::Alignment alignment);
@@ -57,7 +54,6 @@ protected:
     void paintContent(QPainter &p, const QRect &box) override;
 
 private:
-    ChangeAction m_onChanged;
     std::optional<QDateTime> m_selected;
     QDateTime m_date;
     PickerRanges::DateRange m_range;

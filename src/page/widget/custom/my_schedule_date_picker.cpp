@@ -71,16 +71,7 @@ void MyScheduleDatePicker::openPopup()
 {
     if (m_popup)
         m_popup->cancel();
-    QPointer<MyScheduleDatePicker> self(this);
-    auto *popup = new DatePickerContentPopUp(
-        m_date,
-        [self](const QDateTime &chosen) {
-            if (!self || !self->m_onChanged)
-                return;
-            const ChangeAction report = self->m_onChanged; // the owner may replace it
-            report(chosen);
-        },
-        m_startDate, m_endDate, fields());
+    auto *popup = new DatePickerContentPopUp(m_date, changeReporter(), m_startDate, m_endDate, fields());
     m_popup = popup;
     if (!popup->showOver(this))
         delete popup;

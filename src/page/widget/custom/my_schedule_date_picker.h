@@ -20,8 +20,6 @@ class MyScheduleDatePicker final : public PickerField
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MyScheduleDatePicker)
 public:
-    using ChangeAction = std::function<void(const QDateTime &)>;
-
     MyScheduleDatePicker(const QDateTime &selected, const QDateTime &startDate, const QDateTime &endDate,
                          QWidget *parent = nullptr);
     ~MyScheduleDatePicker() override;
@@ -31,7 +29,6 @@ public:
 
     // The owner's rebuild with its value.
     void setSelected(const QDateTime &selected);
-    void setOnChanged(ChangeAction onChanged) { m_onChanged = std::move(onChanged); }
 
     [[nodiscard]] QDateTime date() const { return m_date; }
     [[nodiscard]] QDateTime startDate() const { return m_startDate; }
@@ -49,7 +46,6 @@ protected:
 private:
     [[nodiscard]] QList<DatePickerField> fields() const;
 
-    ChangeAction m_onChanged;
     QDateTime m_date;
     QDateTime m_startDate;
     QDateTime m_endDate;

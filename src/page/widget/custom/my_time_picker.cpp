@@ -54,16 +54,7 @@ void MyTimePicker::openPopup()
         m_time = Clock::instance().now();
         update();
     }
-    QPointer<MyTimePicker> self(this);
-    auto *popup = new TimePickerContentPopup(
-        m_time,
-        [self](const QDateTime &chosen) {
-            if (!self || !self->m_onChanged)
-                return;
-            const ChangeAction report = self->m_onChanged; // the owner may replace it
-            report(chosen);
-        },
-        m_minuteIncrement, m_startTime, m_endTime);
+    auto *popup = new TimePickerContentPopup(m_time, changeReporter(), m_minuteIncrement, m_startTime, m_endTime);
     m_popup = popup;
     if (!popup->showOver(this))
         delete popup;

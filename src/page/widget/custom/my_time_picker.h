@@ -20,14 +20,11 @@ class MyTimePicker final : public PickerField
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MyTimePicker)
 public:
-    using ChangeAction = std::function<void(const QDateTime &)>;
-
     explicit MyTimePicker(QWidget *parent = nullptr);
     ~MyTimePicker() override;
 
     // The owner's rebuild with its value (none while nothing is chosen).
     void setSelected(const std::optional<QDateTime> &selected);
-    void setOnChanged(ChangeAction onChanged) { m_onChanged = std::move(onChanged); }
     void setMinuteIncrement(int minutes) { m_minuteIncrement = minutes; }
     // The hour column offers the hours after the start's hour up to the end's
     // hour; the start's minute bounds the first of them, the end's minute the
@@ -47,7 +44,6 @@ protected:
     void paintContent(QPainter &p, const QRect &box) override;
 
 private:
-    ChangeAction m_onChanged;
     std::optional<QDateTime> m_selected;
     QDateTime m_time;
     int m_minuteIncrement = 1;

@@ -3,6 +3,7 @@
 #include "widget/theme.h"
 
 #include <QPainter>
+#include <QPointer>
 
 PickerField::PickerField(QWidget *parent)
     : QAbstractButton(parent)
@@ -29,4 +30,14 @@ void PickerField::paintEvent(QPaintEvent *)
     }
     p.setFont(font());
     paintContent(p, rect());
+}
+
+PickerField::ChangeAction PickerField::changeReporter()
+{
+    return [self = QPointer<PickerField>(this)](const QDateTime &chosen) {
+        if (!self || !self->m_onChanged)
+            return;
+        const ChangeAction report = self->m_onChanged; // the owner may replace it
+        report(chosen);
+    };
 }

@@ -7,6 +7,7 @@
 #include "service/photog_mp_service.h"
 #include "service/photog_service.h"
 #include "service/version_service.h"
+#include "service_fixture.h"
 #include "service_table.h"
 #include "test_env.h"
 
@@ -36,23 +37,11 @@ class TestAccountServices : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<FakeService> service;
+    ServiceFixture fx;
 
 private slots:
-    void init()
-    {
-        env = std::make_unique<TestEnv>();
-        service = std::make_unique<FakeService>();
-        QVERIFY(service->start());
-        env->useService(*service);
-        env->writeVersionKeys();
-    }
-    void cleanup()
-    {
-        service.reset();
-        env.reset();
-    }
+    void init() { QVERIFY(fx.start()); }
+    void cleanup() { fx.stop(); }
 
     void photogService_data()
     {
@@ -86,7 +75,7 @@ private slots:
         addRow("bindAlipayCount", SERVICE_CALL(PhotogService::bindAlipayCount("a@b.cn", "林小满")), "POST",
                "/photog/account/bind/alipay", {{"account", "a@b.cn"}, {"name", "林小满"}}, true, "yes", Rule::flag());
     }
-    void photogService() { checkRow(*service); }
+    void photogService() { checkRow(*fx.service); }
 
     void photogMpService_data()
     {
@@ -100,7 +89,7 @@ private slots:
         addRow("getQrCode", SERVICE_CALL(PhotogMpService::getQrCode()), "GET", "/mp/qr/bind", kNoParams,
                "https://mp.test/bind?t=1", 5, Rule::record());
     }
-    void photogMpService() { checkRow(*service); }
+    void photogMpService() { checkRow(*fx.service); }
 
     void photogHomeService_data()
     {
@@ -116,7 +105,7 @@ private slots:
                "/photog/home/save", {{"tabs", "[{\"action\":1,\"title\":\"首页\"}]"}}, SampleJson::photogHome(),
                badTabs, Rule::record());
     }
-    void photogHomeService() { checkRow(*service); }
+    void photogHomeService() { checkRow(*fx.service); }
 
     void otherServices_data()
     {
@@ -135,7 +124,7 @@ private slots:
         addRow("VersionService.getLastVersion", SERVICE_CALL(VersionService::getLastVersion()), "GET", "/version/last",
                kNoParams, SampleJson::version(), noDownUrl, Rule::data());
     }
-    void otherServices() { checkRow(*service); }
+    void otherServices() { checkRow(*fx.service); }
 
     void loginService_data()
     {
@@ -147,13 +136,13 @@ private slots:
         addRow("loginByCode", SERVICE_CALL(LoginService::loginByCode("13800138000", "012345")), "POST", "/login/code",
                {{"mobileNum", "13800138000"}, {"code", "012345"}}, SampleJson::photog(), noId, Rule::envelope());
     }
-    void loginService() { checkRow(*service); }
+    void loginService() { checkRow(*fx.service); }
 
     // The closed test's refusal reaches the sign-in form with its code.
     void closedTestCodeReachesTheCaller()
     {
-        service->on("POST", QStringLiteral("/login/code/get"),
-                    FakeService::envelope(QStringLiteral("0007"), QStringLiteral("内测中")));
+        fx.service->on("POST", QStringLiteral("/login/code/get"),
+                       FakeService::envelope(QStringLiteral("0007"), QStringLiteral("内测中")));
         const PlainResult r = await(LoginService::getCode(QStringLiteral("17012345678")));
         QCOMPARE(r.code, QStringLiteral("0007"));
         QCOMPARE(r.message, QStringLiteral("内测中"));

@@ -3,6 +3,7 @@
 #include "service/photo_draft_service.h"
 #include "service/photo_final_service.h"
 #include "service/qiniu_service.h"
+#include "service_fixture.h"
 #include "service_table.h"
 #include "test_env.h"
 
@@ -34,23 +35,11 @@ class TestPhotoServices : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<FakeService> service;
+    ServiceFixture fx;
 
 private slots:
-    void init()
-    {
-        env = std::make_unique<TestEnv>();
-        service = std::make_unique<FakeService>();
-        QVERIFY(service->start());
-        env->useService(*service);
-        env->writeVersionKeys();
-    }
-    void cleanup()
-    {
-        service.reset();
-        env.reset();
-    }
+    void init() { QVERIFY(fx.start()); }
+    void cleanup() { fx.stop(); }
 
     void photoDraftService_data()
     {
@@ -106,7 +95,7 @@ private slots:
                "POST", "/photo/draft/remark", {{"pid", 7}, {"id", 12}, {"tags", ""}, {"remark", ""}}, true, "yes",
                Rule::envelope());
     }
-    void photoDraftService() { checkRow(*service); }
+    void photoDraftService() { checkRow(*fx.service); }
 
     void photoFinalService_data()
     {
@@ -127,7 +116,7 @@ private slots:
         addRow("remove", SERVICE_CALL(PhotoFinalService::remove(7, {40})), "POST", "/photo/final/remove",
                {{"pid", 7}, {"ids", "40"}}, true, "yes", Rule::envelope());
     }
-    void photoFinalService() { checkRow(*service); }
+    void photoFinalService() { checkRow(*fx.service); }
 
     void qiniuService_data()
     {
@@ -135,13 +124,13 @@ private slots:
         addRow("getUploadKey", SERVICE_CALL(QiniuService::getUploadKey()), "GET", "/qiniu/token", kNoParams,
                "tok:abc=", 42, Rule::text(QStringLiteral("tok:abc=")));
     }
-    void qiniuService() { checkRow(*service); }
+    void qiniuService() { checkRow(*fx.service); }
 
     // The deleting endpoints' own codes reach the caller with their message.
     void partialDeletionKeepsItsCode()
     {
-        service->on("POST", QStringLiteral("/photo/draft/remove"),
-                    FakeService::envelope(QStringLiteral("0103"), QStringLiteral("部分照片删除失败"), true));
+        fx.service->on("POST", QStringLiteral("/photo/draft/remove"),
+                       FakeService::envelope(QStringLiteral("0103"), QStringLiteral("部分照片删除失败"), true));
         const Result<bool> r = await(PhotoDraftService::remove(7, {12, 15}));
         QCOMPARE(r.code, QStringLiteral("0103"));
         QCOMPARE(r.message, QStringLiteral("部分照片删除失败"));

@@ -2,6 +2,7 @@
 #include "sample_json.h"
 #include "service/back_music_service.h"
 #include "service/project_service.h"
+#include "service_fixture.h"
 #include "service_table.h"
 #include "test_env.h"
 
@@ -41,23 +42,11 @@ class TestProjectService : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<FakeService> service;
+    ServiceFixture fx;
 
 private slots:
-    void init()
-    {
-        env = std::make_unique<TestEnv>();
-        service = std::make_unique<FakeService>();
-        QVERIFY(service->start());
-        env->useService(*service);
-        env->writeVersionKeys();
-    }
-    void cleanup()
-    {
-        service.reset();
-        env.reset();
-    }
+    void init() { QVERIFY(fx.start()); }
+    void cleanup() { fx.stop(); }
 
     void projectService_data()
     {
@@ -135,7 +124,7 @@ private slots:
         addRow("doFilter", SERVICE_CALL(ProjectService::doFilter(7)), "POST", "/project/filter/do", {{"id", 7}}, true,
                "anything", Rule::envelopeAnyData());
     }
-    void projectService() { checkRow(*service); }
+    void projectService() { checkRow(*fx.service); }
 
     void backMusicService_data()
     {
@@ -144,13 +133,13 @@ private slots:
                QJsonArray{SampleJson::backMusic(1), SampleJson::backMusic(2), SampleJson::backMusic(3)},
                QJsonArray{QJsonObject{{"id", 1}, {"title", "t"}}}, Rule::list(3));
     }
-    void backMusicService() { checkRow(*service); }
+    void backMusicService() { checkRow(*fx.service); }
 
     // The envelope keeps the service's own message for the caller to show.
     void envelopeCarriesTheMessage()
     {
-        service->on("POST", QStringLiteral("/project/rename"),
-                    FakeService::envelope(QStringLiteral("0201"), QStringLiteral("项目名称已存在")));
+        fx.service->on("POST", QStringLiteral("/project/rename"),
+                       FakeService::envelope(QStringLiteral("0201"), QStringLiteral("项目名称已存在")));
         const Result<Project> r = await(ProjectService::rename(7, QStringLiteral("重名")));
         QCOMPARE(r.code, QStringLiteral("0201"));
         QCOMPARE(r.message, QStringLiteral("项目名称已存在"));

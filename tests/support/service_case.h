@@ -2,6 +2,7 @@
 
 #include "fake_service.h"
 #include "service/result.h"
+#include "service_fixture.h"
 #include "test_env.h"
 
 #include <QJsonDocument>
@@ -163,27 +164,7 @@ inline QStringList data(const QString &got, const QString &onFailure = QStringLi
 } // namespace Rule
 
 // A fake service and a private store for each test function.
-struct Fixture
-{
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<FakeService> service;
-
-    bool start()
-    {
-        env = std::make_unique<TestEnv>();
-        service = std::make_unique<FakeService>();
-        if (!service->start())
-            return false;
-        env->useService(*service);
-        env->writeVersionKeys();
-        return true;
-    }
-    void stop()
-    {
-        service.reset();
-        env.reset();
-    }
-};
+using Fixture = ServiceFixture;
 
 } // namespace ServiceCase
 

@@ -1,6 +1,7 @@
 #include "controller/controller_registry.h"
 #include "controller/project/project_detail_controller.h"
 #include "event_bus.h"
+#include "event_log.h"
 #include "fake_clock.h"
 #include "fake_service.h"
 #include "platform/kv_store.h"
@@ -19,23 +20,6 @@ QJsonObject projectWith(qint64 id, const QString &title)
     p.insert(QStringLiteral("title"), title);
     return p;
 }
-
-// Records the arguments an event was emitted with.
-struct EventLog
-{
-    explicit EventLog(const QString &name)
-        : m_name(name)
-        , m_listener(EventBus::listener([this](const QVariant &v) { args.append(v); }))
-    {
-        bus().on(m_name, m_listener);
-    }
-    ~EventLog() { bus().off(m_name, m_listener); }
-    QVariantList args;
-
-private:
-    QString m_name;
-    EventBus::Listener m_listener;
-};
 
 } // namespace
 

@@ -2,6 +2,7 @@
 #include "controller/project/project_detail_controller.h"
 #include "controller/project/project_setting_controller.h"
 #include "event_bus.h"
+#include "event_log.h"
 #include "fake_cloud_store.h"
 #include "image_fixtures.h"
 #include "ui_project_support.h"
@@ -45,22 +46,6 @@ void apply(ProjectSettingController &c, const QVariantMap &s)
     c.finalCheck = s.value(QStringLiteral("final")).toBool();
     c.finalPriceController = s.value(QStringLiteral("finalPrice")).toString();
 }
-
-struct EventLog
-{
-    explicit EventLog(const QString &name)
-        : m_name(name)
-        , m_listener(EventBus::listener([this](const QVariant &v) { args.append(v); }))
-    {
-        bus().on(m_name, m_listener);
-    }
-    ~EventLog() { bus().off(m_name, m_listener); }
-    QVariantList args;
-
-private:
-    QString m_name;
-    EventBus::Listener m_listener;
-};
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "routes_catalog.h"
 
+#include <QDateTime>
 #include <QStringList>
 
 #include <algorithm>
@@ -41,6 +42,63 @@ void devApplyWatermark(QJsonObject &record, const QJsonObject &body)
     else if (record.value(QStringLiteral("watermark")).isNull())
         record.insert(QStringLiteral("watermark"),
                       DevBusiness::imageUrl(QStringLiteral("image/watermark/default-400x160-.png")));
+}
+
+QJsonObject devItemList(const DevCatalog &catalog, const DevRequest &r,
+                        const std::function<bool(const QJsonObject &item)> &keep)
+{
+    const qint64 catId = r.queryInt(QStringLiteral("catId"));
+    QJsonArray shown;
+    for (const QJsonValue &v : DevJson::sortedByOrderNum(catalog.items)) {
+        const QJsonObject item = v.toObject();
+        if (catId != 0 && item.value(QStringLiteral("categoryId")).toInteger() != catId)
+            continue;
+        if (keep && !keep(item))
+            continue;
+        shown.append(catalog.render(item));
+    }
+    return devOk(DevJson::slice(shown, r.queryInt(QStringLiteral("offset")), r.queryInt(QStringLiteral("limit"), 20)));
+}
+
+QJsonObject devItemInfo(const DevCatalog &catalog, const DevRequest &r, const QJsonObject &notFound)
+{
+    const int i = DevJson::indexOf(catalog.items, r.queryInt(QStringLiteral("id")));
+    return i < 0 ? notFound : devOk(catalog.render(catalog.items[i].toObject()));
+}
+
+QJsonObject devNewItem(const DevCatalog &catalog, const DevRequest &r, qint64 id, const QString &title)
+{
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const QJsonObject &preset = catalog.preset;
+    return QJsonObject{
+        {QStringLiteral("id"), id},
+        {QStringLiteral("photogId"), r.photogId},
+        {QStringLiteral("cover"), QString()},
+        {QStringLiteral("title"), title},
+        {QStringLiteral("readCount"), 0},
+        {QStringLiteral("orderNum"), DevJson::maxOrderNum(catalog.items) + 1},
+        {QStringLiteral("watermark"), preset.value(QStringLiteral("watermark"))},
+        {QStringLiteral("watermarkType"), preset.value(QStringLiteral("watermarkType")).toInteger(1)},
+        {QStringLiteral("watermarkOpacity"), preset.value(QStringLiteral("watermarkOpacity")).toInteger(30)},
+        {QStringLiteral("displayMode"), 1},
+        {QStringLiteral("isPublic"), 1},
+        {QStringLiteral("downEnable"), 0},
+        {QStringLiteral("lastUpdateTime"), now},
+        {QStringLiteral("createTime"), now},
+        {QStringLiteral("categoryId"), DevJson::toInt(r.body().value(QStringLiteral("catId")))},
+    };
+}
+
+std::optional<QJsonObject> devEditItem(DevCatalog &catalog, qint64 id,
+                                       const std::function<void(QJsonObject &item)> &edit)
+{
+    const int i = DevJson::indexOf(catalog.items, id);
+    if (i < 0)
+        return std::nullopt;
+    QJsonObject item = catalog.items[i].toObject();
+    edit(item);
+    catalog.items[i] = item;
+    return item;
 }
 
 void registerCatalogRoutes(DevServer &server, DevCatalog &(*catalog)(), const QString &prefix, const QString &kind)

@@ -43,72 +43,33 @@ DEV_ROUTES(combo)
     registerCatalogRoutes(server, &combos, QStringLiteral("combo"), QStringLiteral("combo"));
 
     server.route("GET", QStringLiteral("/combo/list"), [](const DevRequest &r) {
-        const DevCatalog &c = combos();
-        const qint64 catId = r.queryInt(QStringLiteral("catId"));
         const qint64 status = r.queryInt(QStringLiteral("status"), -1);
-        QJsonArray shown;
-        for (const QJsonValue &v : DevJson::sortedByOrderNum(c.items)) {
-            const QJsonObject item = v.toObject();
-            if (catId != 0 && item.value(QStringLiteral("categoryId")).toInteger() != catId)
-                continue;
-            if (status >= 0 && item.value(QStringLiteral("status")).toInteger() != status)
-                continue;
-            shown.append(c.render(item));
-        }
-        return devOk(
-            DevJson::slice(shown, r.queryInt(QStringLiteral("offset")), r.queryInt(QStringLiteral("limit"), 20)));
+        return devItemList(combos(), r, [status](const QJsonObject &item) {
+            return status < 0 || item.value(QStringLiteral("status")).toInteger() == status;
+        });
     });
-    server.route("GET", QStringLiteral("/combo/info"), [](const DevRequest &r) {
-        const DevCatalog &c = combos();
-        const int i = DevJson::indexOf(c.items, r.queryInt(QStringLiteral("id")));
-        return i < 0 ? notFound() : devOk(c.render(c.items[i].toObject()));
-    });
+    server.route("GET", QStringLiteral("/combo/info"),
+                 [](const DevRequest &r) { return devItemInfo(combos(), r, notFound()); });
     server.route("POST", QStringLiteral("/combo/create"), [](const DevRequest &r) {
         DevCatalog &c = combos();
-        const QJsonObject body = r.body();
-        const QString title = body.value(QStringLiteral("title")).toString().trimmed();
+        const QString title = r.body().value(QStringLiteral("title")).toString().trimmed();
         if (title.isEmpty())
             return devFail(QStringLiteral("0002"), QStringLiteral("请输入套系名称"));
         const qint64 id = DevBusiness::instance().nextId();
-        const qint64 now = QDateTime::currentMSecsSinceEpoch();
-        c.items.append(QJsonObject{
-            {QStringLiteral("id"), id},
-            {QStringLiteral("photogId"), r.photogId},
-            {QStringLiteral("cover"), QString()},
-            {QStringLiteral("title"), title},
-            {QStringLiteral("price"), 0},
-            {QStringLiteral("draftCount"), 0},
-            {QStringLiteral("draftFree"), 0},
-            {QStringLiteral("finalCount"), 0},
-            {QStringLiteral("isOfferClothing"), 0},
-            {QStringLiteral("isOfferMake"), 0},
-            {QStringLiteral("isOfferAlbum"), 0},
-            {QStringLiteral("status"), 0},
-            {QStringLiteral("readCount"), 0},
-            {QStringLiteral("orderNum"), DevJson::maxOrderNum(c.items) + 1},
-            {QStringLiteral("watermark"), c.preset.value(QStringLiteral("watermark"))},
-            {QStringLiteral("watermarkType"), c.preset.value(QStringLiteral("watermarkType")).toInteger(1)},
-            {QStringLiteral("watermarkOpacity"), c.preset.value(QStringLiteral("watermarkOpacity")).toInteger(30)},
-            {QStringLiteral("statusCapture"), 0},
-            {QStringLiteral("displayMode"), 1},
-            {QStringLiteral("isPublic"), 1},
-            {QStringLiteral("downEnable"), 0},
-            {QStringLiteral("lastUpdateTime"), now},
-            {QStringLiteral("createTime"), now},
-            {QStringLiteral("categoryId"), DevJson::toInt(body.value(QStringLiteral("catId")))},
-        });
+        QJsonObject item = devNewItem(c, r, id, title);
+        for (const char *key : {"price", "draftCount", "draftFree", "finalCount", "isOfferClothing", "isOfferMake",
+                                "isOfferAlbum", "status", "statusCapture"})
+            item.insert(QLatin1String(key), 0);
+        c.items.append(item);
         return devOk(DevBusiness::instance().comboSimple(id));
     });
     server.route("POST", QStringLiteral("/combo/update"), [](const DevRequest &r) {
         DevCatalog &c = combos();
         const QJsonObject body = r.body();
-        const int i = DevJson::indexOf(c.items, DevJson::toInt(body.value(QStringLiteral("id"))));
-        if (i < 0)
-            return notFound();
-        QJsonObject item = c.items[i].toObject();
-        item.insert(QStringLiteral("title"), body.value(QStringLiteral("title")).toString());
-        c.items[i] = item;
-        return devOk(c.render(item));
+        const auto saved = devEditItem(c, DevJson::toInt(body.value(QStringLiteral("id"))), [&body](QJsonObject &item) {
+            item.insert(QStringLiteral("title"), body.value(QStringLiteral("title")).toString());
+        });
+        return saved ? devOk(c.render(*saved)) : notFound();
     });
     server.route("POST", QStringLiteral("/combo/cover/upload"), [](const DevRequest &r) {
         DevCatalog &c = combos();
@@ -127,12 +88,8 @@ DEV_ROUTES(combo)
     server.route("POST", QStringLiteral("/combo/setting/save"), [](const DevRequest &r) {
         DevCatalog &c = combos();
         const QJsonObject body = r.body();
-        const int i = DevJson::indexOf(c.items, DevJson::toInt(body.value(QStringLiteral("id"))));
-        if (i < 0)
-            return notFound();
-        QJsonObject item = c.items[i].toObject();
-        applySettings(item, body);
-        c.items[i] = item;
-        return devOk(c.render(item));
+        const auto saved = devEditItem(c, DevJson::toInt(body.value(QStringLiteral("id"))),
+                                       [&body](QJsonObject &item) { applySettings(item, body); });
+        return saved ? devOk(c.render(*saved)) : notFound();
     });
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 // Drafts and finals of a project, and the cloud store's upload token.
 namespace {
@@ -74,6 +75,16 @@ int forDrafts(qint64 projectId, const std::function<bool(const QJsonObject &)> &
     return n;
 }
 
+// Applies `change` to the project's draft `id`: "0105" when there is none.
+std::optional<QJsonObject> changeDraft(qint64 projectId, qint64 id, const std::function<void(QJsonObject &)> &change)
+{
+    const int n = forDrafts(
+        projectId, [id](const QJsonObject &d) { return d.value(QStringLiteral("id")).toInteger() == id; }, change);
+    if (n == 0)
+        return devFail(QStringLiteral("0105"), QStringLiteral("照片不存在"));
+    return std::nullopt;
+}
+
 // A new photo registered after its upload to the cloud store.
 QJsonObject newPhoto(const QJsonObject &body, qint64 projectId)
 {
@@ -91,14 +102,16 @@ QJsonObject newPhoto(const QJsonObject &body, qint64 projectId)
         {QStringLiteral("uploadTime"), DevData::nowMs()}};
 }
 
-bool validUpload(const QJsonObject &body, QString *why)
+// Why a photo uploaded to project `projectId` is not registered: no such
+// project, or the body lacks its key or name. Nothing when it is sound.
+std::optional<QJsonObject> refuseUpload(const QJsonObject &body, qint64 projectId)
 {
+    if (!data().project(projectId))
+        return devFail(QStringLiteral("0101"), QStringLiteral("项目不存在"));
     if (body.value(QStringLiteral("key")).toString().isEmpty() ||
-        body.value(QStringLiteral("name")).toString().isEmpty()) {
-        *why = QStringLiteral("缺少照片信息");
-        return false;
-    }
-    return true;
+        body.value(QStringLiteral("name")).toString().isEmpty())
+        return devFail(QStringLiteral("0104"), QStringLiteral("缺少照片信息"));
+    return std::nullopt;
 }
 
 } // namespace
@@ -121,11 +134,8 @@ DEV_ROUTES(photo)
     server.route("POST", QStringLiteral("/photo/draft/create"), [](const DevRequest &r) {
         const QJsonObject body = r.body();
         const qint64 pid = intOf(body, QStringLiteral("pid"));
-        if (!data().project(pid))
-            return devFail(QStringLiteral("0101"), QStringLiteral("项目不存在"));
-        QString why;
-        if (!validUpload(body, &why))
-            return devFail(QStringLiteral("0104"), why);
+        if (const auto refusal = refuseUpload(body, pid))
+            return *refusal;
         QJsonObject d = newPhoto(body, pid);
         if (d.value(QStringLiteral("shootingTime")).isNull())
             d.insert(QStringLiteral("shootingTime"), QString::number(DevData::nowMs()));
@@ -192,16 +202,13 @@ DEV_ROUTES(photo)
         const qint64 pid = intOf(body, QStringLiteral("pid"));
         const qint64 id = intOf(body, QStringLiteral("id"));
         const bool pick = intOf(body, QStringLiteral("status")) == 1;
-        const int n = forDrafts(
-            pid, [id](const QJsonObject &d) { return d.value(QStringLiteral("id")).toInteger() == id; },
-            [pick](QJsonObject &d) {
-                d.insert(QStringLiteral("status"), pick ? 1 : 0);
-                d.insert(QStringLiteral("selectTime"),
-                         pick ? QJsonValue(QString::number(DevData::nowMs())) : QJsonValue());
-                d.insert(QStringLiteral("selectUser"), QJsonValue());
-            });
-        if (n == 0)
-            return devFail(QStringLiteral("0105"), QStringLiteral("照片不存在"));
+        const auto missing = changeDraft(pid, id, [pick](QJsonObject &d) {
+            d.insert(QStringLiteral("status"), pick ? 1 : 0);
+            d.insert(QStringLiteral("selectTime"), pick ? QJsonValue(QString::number(DevData::nowMs())) : QJsonValue());
+            d.insert(QStringLiteral("selectUser"), QJsonValue());
+        });
+        if (missing)
+            return *missing;
         data().recount(pid);
         return devOk(true);
     });
@@ -211,16 +218,11 @@ DEV_ROUTES(photo)
         const qint64 id = intOf(body, QStringLiteral("id"));
         const QString tags = body.value(QStringLiteral("tags")).toString();
         const QString remark = body.value(QStringLiteral("remark")).toString();
-        const int n = forDrafts(
-            intOf(body, QStringLiteral("pid")),
-            [id](const QJsonObject &d) { return d.value(QStringLiteral("id")).toInteger() == id; },
-            [&](QJsonObject &d) {
-                d.insert(QStringLiteral("tags"), tags.isEmpty() ? QJsonValue() : QJsonValue(tags));
-                d.insert(QStringLiteral("remark"), remark.isEmpty() ? QJsonValue() : QJsonValue(remark));
-            });
-        if (n == 0)
-            return devFail(QStringLiteral("0105"), QStringLiteral("照片不存在"));
-        return devOk(true);
+        const auto missing = changeDraft(intOf(body, QStringLiteral("pid")), id, [&](QJsonObject &d) {
+            d.insert(QStringLiteral("tags"), tags.isEmpty() ? QJsonValue() : QJsonValue(tags));
+            d.insert(QStringLiteral("remark"), remark.isEmpty() ? QJsonValue() : QJsonValue(remark));
+        });
+        return missing ? *missing : devOk(true);
     });
 
     server.route("GET", QStringLiteral("/photo/final/list"), [](const DevRequest &r) {
@@ -230,11 +232,8 @@ DEV_ROUTES(photo)
     server.route("POST", QStringLiteral("/photo/final/create"), [](const DevRequest &r) {
         const QJsonObject body = r.body();
         const qint64 pid = intOf(body, QStringLiteral("pid"));
-        if (!data().project(pid))
-            return devFail(QStringLiteral("0101"), QStringLiteral("项目不存在"));
-        QString why;
-        if (!validUpload(body, &why))
-            return devFail(QStringLiteral("0104"), why);
+        if (const auto refusal = refuseUpload(body, pid))
+            return *refusal;
         QJsonObject f = newPhoto(body, pid);
         f.insert(QStringLiteral("remark"), QJsonValue());
         f.insert(QStringLiteral("uploadTime"), QString::number(DevData::nowMs()));

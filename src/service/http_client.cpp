@@ -3,13 +3,12 @@
 #include "platform/clock.h"
 
 #include <QCoreApplication>
+#include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QPointer>
-
-#include <QCoroNetworkReply>
 
 #include <memory>
 
@@ -26,9 +25,9 @@ public:
 
 bool sameOrigin(const QUrl &a, const QUrl &b)
 {
-    return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
-           && a.port(a.scheme() == QLatin1String("https") ? 443 : 80)
-                  == b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
+    return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
+           a.port(a.scheme() == QLatin1String("https") ? 443 : 80) ==
+               b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
 }
 
 struct AttemptState
@@ -53,12 +52,23 @@ QNetworkAccessManager *restManager()
     return manager;
 }
 
+namespace {
+
+QList<QNetworkReply *> runningReplies()
+{
+    QList<QNetworkReply *> running;
+    for (QNetworkReply *r : restManager()->findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly)) {
+        if (r->isRunning())
+            running.append(r);
+    }
+    return running;
+}
+
+} // namespace
+
 int openExchanges()
 {
-    int open = 0;
-    for (QNetworkReply *r : restManager()->findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly))
-        open += r->isRunning() ? 1 : 0;
-    return open;
+    return int(runningReplies().size());
 }
 
 int abortAll()
@@ -66,17 +76,12 @@ int abortAll()
     // Callers resumed by an abort may ask again; a few rounds settle that.
     int total = 0;
     for (int round = 0; round < 8; ++round) {
-        const auto replies = restManager()->findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly);
-        int open = 0;
-        for (QNetworkReply *r : replies) {
-            if (r->isRunning()) {
-                ++open;
-                r->abort();
-            }
-        }
-        if (!open)
+        const QList<QNetworkReply *> running = runningReplies();
+        if (running.isEmpty())
             break;
-        total += open;
+        total += int(running.size());
+        for (QNetworkReply *r : running)
+            r->abort();
     }
     return total;
 }
@@ -96,8 +101,7 @@ QCoro::Task<HttpResponse> send(QByteArray verb, QUrl url, HttpHeaders headers, Q
 
     QNetworkAccessManager *manager = restManager();
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
-        verb == "GET" ? manager->get(request) : manager->sendCustomRequest(request, verb, body),
-        [](QNetworkReply *r) {
+        verb == "GET" ? manager->get(request) : manager->sendCustomRequest(request, verb, body), [](QNetworkReply *r) {
             r->disconnect();
             r->deleteLater();
         });

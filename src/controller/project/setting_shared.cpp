@@ -2,14 +2,17 @@
 
 #include "controller/controller.h"
 #include "imaging/image_metadata.h"
+#include "imaging/imaging_pool.h"
 #include "platform/clock.h"
 #include "platform/cloud_uploader.h"
 #include "service/qiniu_service.h"
 #include "utils/money.h"
 #include "utils/view_util.h"
 
+#include <QCoroFuture>
 #include <QFile>
 #include <QFileInfo>
+#include <QtConcurrent>
 
 namespace SettingShared {
 
@@ -69,9 +72,24 @@ QCoro::Task<> uploadWatermark(QPointer<Controller> controller, QString file, QSt
         fail(QStringLiteral("无法获取上传凭证"));
         co_return;
     }
-    QFile in(file);
-    const QByteArray bytes = in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
-    const std::optional<QSize> size = readUprightSize(bytes);
+    // The file is read and its size taken on a worker: never on the UI loop.
+    struct Picture
+    {
+        QByteArray bytes;
+        std::optional<QSize> size;
+    };
+    QFuture<Picture> reading = QtConcurrent::run(&imagingPool(), [file] {
+        QFile in(file);
+        Picture p;
+        p.bytes = in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+        p.size = readUprightSize(p.bytes);
+        return p;
+    });
+    const Picture picture = co_await reading;
+    if (!controller || controller->isClosed())
+        co_return;
+    const QByteArray &bytes = picture.bytes;
+    const std::optional<QSize> &size = picture.size;
     if (!size) {
         fail(QStringLiteral("无法读取图片"));
         co_return;

@@ -15,6 +15,7 @@ MyApp::MyApp(MainWindow *window, QObject *parent)
     : QObject(parent)
     , m_window(window)
 {
+    ControllerRegistry::instance().setShell(&m_shell);
     m_window->setPreventClose(true);
     // A registration from an earlier start stays: the flag survives rebuilds.
     ControllerRegistry::instance().put(std::make_unique<MainController>());
@@ -30,6 +31,11 @@ MyApp::MyApp(MainWindow *window, QObject *parent)
     connect(&keys, &HeldKeys::pressed, this, &MyApp::onKeyPressed);
 
     Routes::install(*m_window->navigator());
+}
+
+MyApp::~MyApp()
+{
+    ControllerRegistry::instance().setShell(nullptr);
 }
 
 void MyApp::start()

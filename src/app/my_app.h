@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/app_shell.h"
+
 #include <QObject>
 
 #include <QCoroTask>
@@ -17,6 +19,7 @@ public:
     static constexpr int kMinimiseDelayMs = 200;
 
     explicit MyApp(MainWindow *window, QObject *parent = nullptr);
+    ~MyApp() override;
 
     // Starts at the first location ("/", which the redirect may turn into "/login").
     void start();
@@ -28,5 +31,6 @@ private:
     void onKeyPressed();
 
     MainWindow *m_window;
+    AppShell m_shell;
     bool m_closing = false;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controller/shell.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -50,6 +52,10 @@ public:
     }
 
     void update() { Q_EMIT changed(); }
+
+    // Notices, the loading ring and confirmations, shown over this
+    // controller's view (see Shell).
+    [[nodiscard]] Shell &shell() const;
 
 signals:
     void changed();

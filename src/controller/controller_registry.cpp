@@ -8,6 +8,12 @@ ControllerRegistry &ControllerRegistry::instance()
     return registry;
 }
 
+Shell &ControllerRegistry::nullShell()
+{
+    static NullShell quiet;
+    return quiet;
+}
+
 Controller *ControllerRegistry::putImpl(const QByteArray &typeName, const QString &tag,
                                         std::unique_ptr<Controller> controller)
 {
@@ -66,4 +72,9 @@ void ControllerRegistry::close(Controller *controller)
     controller->onClose();
     // Later, not now: the caller may be one of the controller's own methods.
     controller->deleteLater();
+}
+
+Shell &Controller::shell() const
+{
+    return ControllerRegistry::instance().shell();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controller/controller.h"
+#include "controller/shell.h"
 
 #include <QByteArray>
 #include <QPointer>
@@ -48,6 +49,11 @@ public:
     [[nodiscard]] Controller *findByName(const QByteArray &typeName, const QString &tag = {}) const;
     bool removeByName(const QByteArray &typeName, const QString &tag = {});
 
+    // The window's services for controllers; a quiet stand-in until one is
+    // installed. The installer keeps ownership and uninstalls (nullptr) first.
+    void setShell(Shell *shell) { m_shell = shell; }
+    [[nodiscard]] Shell &shell() const { return m_shell ? *m_shell : nullShell(); }
+
     // Removes every controller (tests, shutdown).
     void clear();
     [[nodiscard]] std::size_t size() const { return m_entries.size(); }
@@ -55,6 +61,8 @@ public:
 private:
     Controller *putImpl(const QByteArray &typeName, const QString &tag, std::unique_ptr<Controller> controller);
     static void close(Controller *controller);
+    static Shell &nullShell();
 
     std::map<std::pair<QByteArray, QString>, QPointer<Controller>> m_entries;
+    Shell *m_shell = nullptr;
 };

@@ -1,0 +1,36 @@
+#include "app/app_shell.h"
+
+#include "utils/view_util.h"
+
+void AppShell::notify(QObject *context, const Notice &notice)
+{
+    ViewUtil::InfoBarOptions options;
+    options.title = notice.title;
+    options.content = notice.content;
+    options.severity = static_cast<ViewUtil::Severity>(notice.severity);
+    options.seconds = notice.seconds;
+    options.position = notice.position == BarPosition::TopCenter ? ViewUtil::BarPosition::TopCenter
+                                                                  : ViewUtil::BarPosition::BottomCenter;
+    options.actionText = notice.actionText;
+    options.onAction = notice.onAction;
+    ViewUtil::showInfoBar(context, options);
+}
+
+Shell::Loading AppShell::showLoading(QObject *context)
+{
+    const RouteHandle handle = ViewUtil::showLoadingDialog(context);
+    return Loading([handle] { ViewUtil::hideLoadingDialog(handle); });
+}
+
+QCoro::Task<bool> AppShell::confirm(QObject *context, Confirmation confirmation)
+{
+    ViewUtil::ConfirmOptions options;
+    options.content = confirmation.content;
+    options.cancelText = confirmation.cancelText;
+    options.confirmText = confirmation.confirmText;
+    co_return co_await ViewUtil::confirm(context, confirmation.title, options);
+}
+
+static_assert(int(Shell::Severity::Error) == int(ViewUtil::Severity::Error)
+              && int(Shell::Severity::Warning) == int(ViewUtil::Severity::Warning)
+              && int(Shell::Severity::Success) == int(ViewUtil::Severity::Success));

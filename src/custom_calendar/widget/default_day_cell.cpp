@@ -18,8 +18,8 @@ void DefaultDayCell::setDateModel(const DateModel &day)
     m_day = day;
     if (!sameDay) {
         m_label = day.lunarString();
-        m_labelIsFestival = !day.solarTerm().isEmpty() || !day.gregorianFestival().isEmpty()
-                            || !day.traditionFestival().isEmpty();
+        m_labelIsFestival =
+            !day.solarTerm().isEmpty() || !day.gregorianFestival().isEmpty() || !day.traditionFestival().isEmpty();
     }
     update();
 }

@@ -2,13 +2,18 @@
 #include "app/my_app.h"
 #include "app/startup_probe.h"
 #include "platform/app_paths.h"
+#include "platform/app_settings.h"
 #include "platform/kv_store.h"
 #include "platform/single_instance.h"
+#include "platform/start_problems.h"
+#include "utils/view_util.h"
 #include "version.h"
 #include "widget/theme.h"
 
 #include <QApplication>
 #include <QDir>
+
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
@@ -22,11 +27,17 @@ int main(int argc, char *argv[])
     store.setValue(QStringLiteral("version"), QStringLiteral(QYC_BUILD_NUMBER));
     store.setValue(QStringLiteral("versionName"), QStringLiteral(QYC_VERSION_NAME));
     store.setValue(QStringLiteral("platform"), QStringLiteral("windows"));
+    store.flush();
 
     // A later start hands its arguments to the first and ends unseen.
     SingleInstance guard(qEnvironmentVariable("QYC_INSTANCE_NAME", QString::fromLatin1(SingleInstance::kName)));
     if (!guard.ensureSingle(QCoreApplication::arguments().mid(1)))
         return 0;
+
+    // Told on the terminal and over the window.
+    const QStringList problems = StartProblems::collect(AppSettings::instance(), store);
+    for (const QString &problem : problems)
+        std::fprintf(stderr, "qingyouce: %s\n", problem.toUtf8().constData());
 
     Theme::apply(app);
     MainWindow window;
@@ -35,5 +46,13 @@ int main(int argc, char *argv[])
     StartupProbe::attach(&window);
     frame.start();
     window.prepareAndShow();
-    return app.exec();
+    if (!problems.isEmpty())
+        ViewUtil::showInfoBar(&window, {.title = QStringLiteral("设置有误"),
+                                        .content = problems.join(QLatin1Char('\n')),
+                                        .severity = ViewUtil::Severity::Warning,
+                                        .seconds = 60,
+                                        .position = ViewUtil::BarPosition::TopCenter});
+    const int status = app.exec();
+    store.flush();
+    return status;
 }

@@ -1,7 +1,7 @@
 #include "page/home_menu_bar.h"
 
 #include "platform/app_settings.h"
-#include "platform/url_opener.h"
+#include "utils/view_util_web_page.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -12,11 +12,6 @@
 
 namespace {
 
-QString websitePage(const QString &suffix)
-{
-    return AppSettings::instance().websiteUrl.toString() + suffix;
-}
-
 void addEntry(QMenu *menu, const QString &text, QWidget *page, std::function<void(QWidget *window)> act)
 {
     QPointer<QWidget> guard(page);
@@ -26,10 +21,11 @@ void addEntry(QMenu *menu, const QString &text, QWidget *page, std::function<voi
     });
 }
 
-void addLink(QMenu *menu, const QString &text, std::function<QString()> address)
+void addLink(QMenu *menu, const QString &text, QWidget *page, AppSettings::WebPage target, const QString &path = {})
 {
+    QPointer<QWidget> guard(page);
     QObject::connect(menu->addAction(text), &QAction::triggered, menu,
-                     [address = std::move(address)] { UrlOpener::openWeb(address()); });
+                     [guard, target, path] { ViewUtil::openWebPage(guard, target, path); });
 }
 
 } // namespace
@@ -43,7 +39,8 @@ QMenuBar *build(QWidget *page)
     bar->hide();
 
     QMenu *app = bar->addMenu(QStringLiteral("青柚册"));
-    addLink(app, QStringLiteral("关于我们"), [] { return websitePage(QStringLiteral("/#index=2")); });
+    using Page = AppSettings::WebPage;
+    addLink(app, QStringLiteral("关于我们"), page, Page::Website, QStringLiteral("/#index=2"));
     addEntry(app, QStringLiteral("退出"), page, [](QWidget *window) { window->close(); });
 
     QMenu *window = bar->addMenu(QStringLiteral("窗口"));
@@ -54,9 +51,9 @@ QMenuBar *build(QWidget *page)
     addEntry(window, QStringLiteral("退出全屏"), page, [](QWidget *w) { setFullScreen(w, false); });
 
     QMenu *help = bar->addMenu(QStringLiteral("帮助"));
-    addLink(help, QStringLiteral("帮助中心"), [] { return AppSettings::instance().helpCenterUrl.toString(); });
-    addLink(help, QStringLiteral("意见反馈"), [] { return websitePage(QStringLiteral("/#index=4")); });
-    addLink(help, QStringLiteral("联系客服"), [] { return AppSettings::instance().customerServiceUrl.toString(); });
+    addLink(help, QStringLiteral("帮助中心"), page, Page::HelpCenter);
+    addLink(help, QStringLiteral("意见反馈"), page, Page::Website, QStringLiteral("/#index=4"));
+    addLink(help, QStringLiteral("联系客服"), page, Page::CustomerService);
     return bar;
 }
 

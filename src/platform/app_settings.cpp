@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -69,26 +70,34 @@ bool AppSettings::isAllowedApiOrigin(const QUrl &url)
 AppSettings AppSettings::load(const QString &file, const QProcessEnvironment &env)
 {
     AppSettings s;
-    s.cdnBaseUrl = QUrl(QStringLiteral("https://cdn.qingyouce.com"));
-    s.websiteUrl = QUrl(QStringLiteral("https://www.qingyouce.com"));
-    s.helpCenterUrl = QUrl(QStringLiteral("https://www.qingyouce.com/help"));
-    s.quickStartUrl = QUrl(QStringLiteral("https://www.qingyouce.com/help/quick-start"));
-    s.customerServiceUrl = QUrl(QStringLiteral("https://www.qingyouce.com/service"));
+    // The netdisk's own share-link form, not an address of the service.
     s.cloudDriveLinkPrefix = QStringLiteral("https://pan.baidu.com/s/");
-    s.uploadUrl = QUrl(QStringLiteral("https://upload.qiniup.com"));
 
     bool watermarkGiven = false;
+    const QString fileName = QFileInfo(file).fileName();
     QFile f(file);
-    if (!file.isEmpty() && f.open(QIODevice::ReadOnly)) {
-        const QJsonDocument doc = QJsonDocument::fromJson(f.readAll());
-        if (!doc.isObject())
-            s.errors << QStringLiteral("%1 is not a JSON object").arg(file);
+    if (!file.isEmpty() && f.exists()) {
+        QJsonParseError error{};
+        QJsonDocument doc;
+        if (!f.open(QIODevice::ReadOnly))
+            s.errors << QStringLiteral("%1 无法读取（%2），其中的设置均未采用").arg(file, f.errorString());
+        else
+            doc = QJsonDocument::fromJson(f.readAll(), &error);
+        if (f.isOpen() && error.error != QJsonParseError::NoError)
+            s.errors << QStringLiteral("%1 不是有效的 JSON（第 %2 个字符处：%3），其中的设置均未采用")
+                            .arg(fileName)
+                            .arg(error.offset + 1)
+                            .arg(error.errorString());
+        else if (f.isOpen() && !doc.isObject())
+            s.errors << QStringLiteral("%1 应为一个 JSON 对象，其中的设置均未采用").arg(fileName);
         const QJsonObject o = doc.object();
         for (const Entry &e : kEntries) {
             const QJsonValue v = o.value(QLatin1String(e.key));
             if (v.isString()) {
                 apply(s, e, v.toString());
                 watermarkGiven |= e.url == &AppSettings::defaultWatermarkUrl;
+            } else if (!v.isUndefined() && !v.isNull()) {
+                s.errors << QStringLiteral("%1 中的 %2 应为文本，未采用").arg(fileName, QLatin1String(e.key));
             }
         }
     }
@@ -99,15 +108,54 @@ AppSettings AppSettings::load(const QString &file, const QProcessEnvironment &en
             watermarkGiven |= e.url == &AppSettings::defaultWatermarkUrl;
         }
     }
-    if (!watermarkGiven)
+    if (!watermarkGiven && !s.cdnBaseUrl.isEmpty())
         s.defaultWatermarkUrl = QUrl(s.cdnBaseUrl.toString() + QStringLiteral("/image/default_watermark.png"));
 
     if (!s.apiBaseUrl.isEmpty() && !isAllowedApiOrigin(s.apiBaseUrl)) {
-        s.errors << QStringLiteral("apiBaseUrl must be https (plain http only on loopback): %1")
-                        .arg(s.apiBaseUrl.toString());
+        s.errors << QStringLiteral("服务地址 apiBaseUrl（%1）未采用：须为 https 地址，http 仅限本机")
+                        .arg(s.apiBaseUrl.toString(QUrl::RemoveUserInfo));
         s.apiBaseUrl = QUrl();
+    } else if (s.apiBaseUrl.isEmpty()) {
+        s.errors << QStringLiteral("服务地址 apiBaseUrl 尚未配置，无法连接服务");
     }
     return s;
+}
+
+QUrl AppSettings::webPage(WebPage page, const QString &path) const
+{
+    const QUrl *base = nullptr;
+    switch (page) {
+    case WebPage::Website:
+        base = &websiteUrl;
+        break;
+    case WebPage::HelpCenter:
+        base = &helpCenterUrl;
+        break;
+    case WebPage::QuickStart:
+        base = &quickStartUrl;
+        break;
+    case WebPage::CustomerService:
+        base = &customerServiceUrl;
+        break;
+    }
+    if (!base || base->isEmpty())
+        return {};
+    return QUrl(base->toString() + path);
+}
+
+QString AppSettings::webPageKey(WebPage page)
+{
+    switch (page) {
+    case WebPage::Website:
+        return QStringLiteral("websiteUrl");
+    case WebPage::HelpCenter:
+        return QStringLiteral("helpCenterUrl");
+    case WebPage::QuickStart:
+        return QStringLiteral("quickStartUrl");
+    case WebPage::CustomerService:
+        return QStringLiteral("customerServiceUrl");
+    }
+    return {};
 }
 
 AppSettings AppSettings::loadDefault()

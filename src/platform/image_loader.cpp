@@ -3,8 +3,11 @@
 #include "platform/app_paths.h"
 #include "platform/once.h"
 
+#include <QAbstractNetworkCache>
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QCoroFuture>
+#include <QCoroNetworkReply>
 #include <QDir>
 #include <QImageReader>
 #include <QNetworkAccessManager>
@@ -12,9 +15,6 @@
 #include <QNetworkReply>
 #include <QStandardPaths>
 #include <QtConcurrent>
-
-#include <QCoroFuture>
-#include <QCoroNetworkReply>
 
 namespace {
 constexpr qint64 kDefaultBudget = 256LL * 1024 * 1024;
@@ -157,9 +157,18 @@ QCoro::Task<QImage> ImageLoader::load(QUrl url, QSize targetPx)
     co_await reply;
 
     QImage image;
+    const QUrl finalUrl = reply->url();
     if (reply->error() == QNetworkReply::NoError) {
         const QByteArray bytes = reply->readAll();
         image = co_await QtConcurrent::run(&ImageLoader::decode, bytes, targetPx);
+    }
+    // The disk cache keeps pictures only: an error page or a broken file
+    // would otherwise stand in for the picture until it expired.
+    if (image.isNull()) {
+        if (QAbstractNetworkCache *disk = network()->cache()) {
+            disk->remove(url);
+            disk->remove(finalUrl);
+        }
     }
     remember(k, image);
     m_pending.remove(k);

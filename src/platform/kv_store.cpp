@@ -1,15 +1,22 @@
 #include "platform/kv_store.h"
 
 #include "platform/app_paths.h"
+#include "platform/clock.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QObject>
 #include <QSaveFile>
 
 namespace {
 constexpr auto kPrivateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+QString folderInPlace(const QString &path)
+{
+    return QStringLiteral("设置文件 %1 的位置上是一个文件夹，登录状态和偏好无法保存").arg(path);
 }
+} // namespace
 
 KvStore &KvStore::instance()
 {
@@ -17,19 +24,38 @@ KvStore &KvStore::instance()
     return store;
 }
 
+KvStore::KvStore()
+    : m_timers(std::make_unique<QObject>())
+{}
+
+KvStore::~KvStore()
+{
+    flush();
+}
+
 bool KvStore::open(const QString &path)
 {
+    flush(); // what was written to the previous file stays there
     m_path = path;
     m_data = {};
+    m_problem.clear();
+    m_dirty = false;
     if (path.isEmpty())
         return true;
     AppPaths::makePrivateDir(QFileInfo(path).absolutePath());
 
+    const QFileInfo info(path);
+    if (info.isDir()) {
+        m_problem = folderInPlace(path);
+        return false;
+    }
     QFile file(path);
     if (!file.exists())
         return true;
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_problem = QStringLiteral("设置文件 %1 无法读取：%2").arg(path, file.errorString());
         return false;
+    }
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
     file.close();
@@ -64,25 +90,71 @@ double KvStore::number(const QString &key, double fallback) const
 bool KvStore::setValue(const QString &key, const QJsonValue &value)
 {
     m_data.insert(key, value);
-    return save();
+    changed();
+    return isOpen() && m_problem.isEmpty();
 }
 
 bool KvStore::remove(const QString &key)
 {
-    if (!m_data.contains(key))
-        return true;
-    m_data.remove(key);
+    if (m_data.contains(key)) {
+        m_data.remove(key);
+        changed();
+    }
+    return isOpen() && m_problem.isEmpty();
+}
+
+void KvStore::changed()
+{
+    m_dirty = true;
+    if (!isOpen())
+        return;
+    // A timer whose clock went away (tests swap clocks) never fires: start another.
+    if (m_pendingSave && m_pendingSave->isActive())
+        return;
+    delete m_pendingSave.data();
+    Timer *timer = Clock::instance().createTimer(m_timers.get());
+    timer->setSingleShot(true);
+    QObject::connect(timer, &Timer::timeout, timer, [this, timer] {
+        m_pendingSave = nullptr;
+        timer->deleteLater();
+        save();
+    });
+    m_pendingSave = timer;
+    timer->start(kSaveDelay);
+}
+
+bool KvStore::flush()
+{
+    if (m_pendingSave) {
+        m_pendingSave->stop();
+        m_pendingSave->deleteLater();
+        m_pendingSave = nullptr;
+    }
+    if (!m_dirty)
+        return isOpen() && m_problem.isEmpty();
     return save();
 }
 
-bool KvStore::save() const
+bool KvStore::save()
 {
     if (m_path.isEmpty())
         return false;
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (QFileInfo(m_path).isDir()) {
+        m_problem = folderInPlace(m_path);
         return false;
-    file.setPermissions(kPrivateFile);
-    file.write(QJsonDocument(m_data).toJson(QJsonDocument::Compact));
-    return file.commit();
+    }
+    QSaveFile file(m_path);
+    bool saved = file.open(QIODevice::WriteOnly);
+    if (saved) {
+        file.setPermissions(kPrivateFile);
+        file.write(QJsonDocument(m_data).toJson(QJsonDocument::Compact));
+        saved = file.commit();
+    }
+    if (!saved) {
+        m_problem = QStringLiteral("设置文件 %1 无法保存：%2").arg(m_path, file.errorString());
+        return false;
+    }
+    m_dirty = false;
+    m_problem.clear();
+    return true;
 }

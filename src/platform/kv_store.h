@@ -2,18 +2,36 @@
 
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QPointer>
 #include <QString>
 
+#include <chrono>
+#include <memory>
+
+class Clock;
+class QObject;
+class Timer;
+
 // The program's small persistent key-value store: sign-in, version and
-// preference keys. A write reaches memory at once and is saved to disk
-// straight away, atomically (temporary file renamed into place), mode 0600.
+// preference keys. A write reaches memory at once; writes that follow each
+// other are saved to disk together a moment later (a dragged slider costs one
+// save, not a hundred), atomically (temporary file renamed into place), mode
+// 0600. What is pending is saved by flush(), on open() of another file and
+// when the store goes away.
 class KvStore
 {
 public:
-    KvStore() = default;
+    // How long a write may wait for others before the file is saved (the program's clock).
+    static constexpr std::chrono::milliseconds kSaveDelay{500};
+
+    KvStore();
+    ~KvStore();
+    KvStore(const KvStore &) = delete;
+    KvStore &operator=(const KvStore &) = delete;
 
     // Loads the file at `path`; a missing file is an empty store. A file that
-    // cannot be parsed is kept aside as "<path>.broken" and the store starts empty.
+    // cannot be parsed is kept aside as "<path>.broken" and the store starts
+    // empty. False, with problem() set, when the file cannot be read.
     bool open(const QString &path);
     [[nodiscard]] bool isOpen() const { return !m_path.isEmpty(); }
     [[nodiscard]] QString path() const { return m_path; }
@@ -24,16 +42,27 @@ public:
     [[nodiscard]] bool flag(const QString &key, bool fallback) const;
     [[nodiscard]] double number(const QString &key, double fallback) const;
 
-    // Returns false when the change could not be saved (it is kept in memory).
+    // The change is kept in memory at once and saved soon. False when it
+    // cannot reach the disk (no file, or the file could not be read or saved).
     bool setValue(const QString &key, const QJsonValue &value);
     bool remove(const QString &key);
+
+    // Saves what is pending now; false when it could not be saved.
+    bool flush();
+    // Why the store cannot be read or saved, for the user; empty when all is well.
+    [[nodiscard]] QString problem() const { return m_problem; }
 
     // The store of the running program.
     static KvStore &instance();
 
 private:
-    bool save() const;
+    void changed();
+    bool save();
 
     QString m_path;
     QJsonObject m_data;
+    QString m_problem;
+    bool m_dirty = false;
+    std::unique_ptr<QObject> m_timers; // parent of the pending save's timer
+    QPointer<Timer> m_pendingSave;
 };

@@ -17,6 +17,7 @@ namespace {
 
 const QString kEmptyToken = QStringLiteral("上传凭证为空");
 const QString kNoAddress = QStringLiteral("上传地址无效");
+const QString kAddressNotSet = QStringLiteral("上传地址尚未配置（uploadUrl）");
 const QString kUnreadable = QStringLiteral("无法读取文件");
 const QString kTimedOut = QStringLiteral("上传超时");
 constexpr qsizetype kMaxMessageBody = 200;
@@ -109,6 +110,10 @@ void UploadTask::start()
         return;
     }
     m_url = AppSettings::instance().uploadUrl;
+    if (m_url.isEmpty()) {
+        finish(CloudUploadResult::Outcome::Error, kAddressNotSet);
+        return;
+    }
     if (!m_url.isValid() || m_url.host().isEmpty()) {
         finish(CloudUploadResult::Outcome::Error, kNoAddress);
         return;

@@ -3,6 +3,7 @@
 #include "controller/controller_registry.h"
 #include "model/photog.h"
 #include "platform/app_settings.h"
+#include "platform/clock.h"
 #include "platform/kv_store.h"
 #include "utils/common_util.h"
 
@@ -71,19 +72,23 @@ void BaseService::logout()
         QMetaObject::invokeMethod(home, "logout", Qt::QueuedConnection);
 }
 
-QCoro::Task<QJsonObject> BaseService::getData(QString path, QJsonObject query, bool isRetry)
+QCoro::Task<QJsonObject> BaseService::getData(QString path, Query query, bool isRetry)
 {
-    co_return co_await request("GET", std::move(path), std::move(query), {}, isRetry);
+    co_return co_await request("GET", std::move(path), std::move(query), {}, isRetry, 0);
 }
 
 QCoro::Task<QJsonObject> BaseService::postData(QString path, QJsonObject body, bool isRetry)
 {
-    co_return co_await request("POST", std::move(path), {}, std::move(body), isRetry);
+    co_return co_await request("POST", std::move(path), {}, std::move(body), isRetry, 0);
 }
 
-QCoro::Task<QJsonObject> BaseService::request(QByteArray verb, QString path, QJsonObject query, QJsonObject body,
-                                              bool isRetry)
+QCoro::Task<QJsonObject> BaseService::request(QByteArray verb, QString path, Query query, QJsonObject body,
+                                              bool isRetry, qint64 deadlineMs)
 {
+    // Both attempts share one deadline: the caller waits about ten seconds at most.
+    if (deadlineMs == 0)
+        deadlineMs = Clock::instance().nowMs() + HttpClient::kDeadline.count();
+
     const QUrl origin = AppSettings::instance().apiBaseUrl;
     if (!origin.isValid() || origin.isEmpty())
         co_return failure(ResultCode::busy, ResultText::busy);
@@ -93,10 +98,10 @@ QCoro::Task<QJsonObject> BaseService::request(QByteArray verb, QString path, QJs
         // Every reserved character is encoded, so "+" and "&" inside a value
         // reach the service as themselves.
         QByteArray encoded;
-        for (auto it = query.constBegin(); it != query.constEnd(); ++it) {
+        for (const auto &[key, value] : std::as_const(query)) {
             if (!encoded.isEmpty())
                 encoded += '&';
-            encoded += QUrl::toPercentEncoding(it.key()) + '=' + QUrl::toPercentEncoding(queryText(it.value()));
+            encoded += QUrl::toPercentEncoding(key) + '=' + QUrl::toPercentEncoding(queryText(value));
         }
         url.setQuery(QString::fromLatin1(encoded), QUrl::StrictMode);
     }
@@ -108,7 +113,7 @@ QCoro::Task<QJsonObject> BaseService::request(QByteArray verb, QString path, QJs
         payload = QJsonDocument(body).toJson(QJsonDocument::Compact);
     }
 
-    const HttpResponse response = co_await HttpClient::send(verb, url, headers, payload);
+    const HttpResponse response = co_await HttpClient::send(verb, url, headers, payload, deadlineMs);
 
     if (response.status && *response.status == 200) {
         const QJsonDocument doc = QJsonDocument::fromJson(response.body);
@@ -121,11 +126,11 @@ QCoro::Task<QJsonObject> BaseService::request(QByteArray verb, QString path, QJs
     }
     if (!isTimeOut(response))
         co_return failure(ResultCode::busy, ResultText::busy);
-    if (isRetry)
+    if (isRetry || Clock::instance().nowMs() >= deadlineMs)
         co_return failure(ResultCode::network, ResultText::network);
     // A POST that may have reached the server is not sent twice: a duplicate
     // create or payment is worse than asking the user to try again.
     if (verb == "POST" && response.requestSent && response.status.value_or(0) != 408)
         co_return failure(ResultCode::network, ResultText::network);
-    co_return co_await request(verb, std::move(path), std::move(query), std::move(body), true);
+    co_return co_await request(verb, std::move(path), std::move(query), std::move(body), true, deadlineMs);
 }

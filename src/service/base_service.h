@@ -3,10 +3,13 @@
 #include "service/http_client.h"
 #include "service/result.h"
 
+#include <QCoroTask>
 #include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
 #include <QString>
 
-#include <QCoroTask>
+#include <utility>
 
 // Base of the REST services: GET with query parameters and POST with a JSON
 // body to the service's origin, the sign-in headers, one resend after a
@@ -16,9 +19,12 @@
 class BaseService
 {
 public:
-    // The reply body as a map. `query` values go out as text: numbers in
-    // decimal, flags as "true"/"false".
-    static QCoro::Task<QJsonObject> getData(QString path, QJsonObject query = {}, bool isRetry = false);
+    // Query parameters in the order they go out.
+    using Query = QList<std::pair<QString, QJsonValue>>;
+
+    // The reply body as a map. `query` values go out as text, in the order
+    // given: numbers in decimal, flags as "true"/"false".
+    static QCoro::Task<QJsonObject> getData(QString path, Query query = {}, bool isRetry = false);
     static QCoro::Task<QJsonObject> postData(QString path, QJsonObject body = {}, bool isRetry = false);
 
     // "version", "platform", "gid", "sessiontoken", read from the store now.
@@ -36,6 +42,7 @@ protected:
     BaseService() = default;
 
 private:
-    static QCoro::Task<QJsonObject> request(QByteArray verb, QString path, QJsonObject query, QJsonObject body,
-                                            bool isRetry);
+    // `deadlineMs` (the program's clock) bounds the whole call, resend included.
+    static QCoro::Task<QJsonObject> request(QByteArray verb, QString path, Query query, QJsonObject body, bool isRetry,
+                                            qint64 deadlineMs);
 };

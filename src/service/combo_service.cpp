@@ -42,10 +42,9 @@ QJsonObject ComboSettingForm::toBody() const
 
 QCoro::Task<QList<Combo>> ComboService::getList(qint64 catId, qint64 offset, qint64 limit, std::optional<qint64> status)
 {
-    QJsonObject query{
-        {QStringLiteral("catId"), catId}, {QStringLiteral("offset"), offset}, {QStringLiteral("limit"), limit}};
+    Query query{{QStringLiteral("catId"), catId}, {QStringLiteral("offset"), offset}, {QStringLiteral("limit"), limit}};
     if (status)
-        query.insert(QStringLiteral("status"), *status);
+        query.append({QStringLiteral("status"), *status});
     const QJsonObject reply = co_await getData(QStringLiteral("/combo/list"), query);
     co_return Reduce::list<Combo>(reply);
 }
@@ -58,7 +57,7 @@ QCoro::Task<qint64> ComboService::getCount()
 
 QCoro::Task<std::optional<Combo>> ComboService::getInfo(qint64 id)
 {
-    const QJsonObject query{{QStringLiteral("id"), id}};
+    const Query query{{QStringLiteral("id"), id}};
     const QJsonObject reply = co_await getData(QStringLiteral("/combo/info"), query);
     co_return Reduce::record<Combo>(reply);
 }

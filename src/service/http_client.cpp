@@ -10,6 +10,7 @@
 #include <QNetworkReply>
 #include <QPointer>
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -29,6 +30,40 @@ bool sameOrigin(const QUrl &a, const QUrl &b)
            a.port(a.scheme() == QLatin1String("https") ? 443 : 80) ==
                b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
 }
+
+// The request body as the manager reads it: once. When a connection drops
+// after the request went out, the manager would quietly send it again (the
+// server then sees a create or a payment twice); a body that cannot be rewound
+// makes it give up instead. GETs carry an empty one for the same reason.
+class OneShotBody final : public QIODevice
+{
+public:
+    OneShotBody(QByteArray data, QObject *parent)
+        : QIODevice(parent)
+        , m_data(std::move(data))
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+    qint64 size() const override { return m_data.size(); }
+    qint64 bytesAvailable() const override { return m_data.size() - m_pos; }
+    bool atEnd() const override { return m_pos >= m_data.size(); }
+    bool reset() override { return false; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 n = std::min(maxSize, qint64(m_data.size()) - m_pos);
+        std::memcpy(data, m_data.constData() + m_pos, size_t(n));
+        m_pos += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_data;
+    qint64 m_pos = 0;
+};
 
 struct AttemptState
 {
@@ -86,7 +121,7 @@ int abortAll()
     return total;
 }
 
-QCoro::Task<HttpResponse> send(QByteArray verb, QUrl url, HttpHeaders headers, QByteArray body,
+QCoro::Task<HttpResponse> send(QByteArray verb, QUrl url, HttpHeaders headers, QByteArray body, qint64 deadlineMs,
                                std::chrono::milliseconds timeout)
 {
     QNetworkRequest request(url);
@@ -98,32 +133,52 @@ QCoro::Task<HttpResponse> send(QByteArray verb, QUrl url, HttpHeaders headers, Q
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    // Streamed from the one-shot body rather than copied into a buffer the manager could rewind.
+    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
 
     QNetworkAccessManager *manager = restManager();
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
-        verb == "GET" ? manager->get(request) : manager->sendCustomRequest(request, verb, body), [](QNetworkReply *r) {
-            r->disconnect();
-            r->deleteLater();
-        });
+    auto *payload = new OneShotBody(std::move(body), nullptr);
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(manager->sendCustomRequest(request, verb, payload),
+                                                                    [](QNetworkReply *r) {
+                                                                        r->disconnect();
+                                                                        r->deleteLater();
+                                                                    });
     QNetworkReply *r = reply.get();
+    payload->setParent(r);
 
     auto state = std::make_shared<AttemptState>();
-    std::unique_ptr<Timer, DeleteLater> timer(Clock::instance().createTimer());
-    timer->setSingleShot(true);
-    QObject::connect(timer.get(), &Timer::timeout, r, [r, state] {
+    const auto expire = [r, state] {
         state->timedOut = true;
         r->abort();
-    });
-    // An inactivity time-out: it starts again whenever the exchange moves on.
-    Timer *t = timer.get();
+    };
+    Clock &clock = Clock::instance();
+    std::unique_ptr<Timer, DeleteLater> idle(clock.createTimer());
+    idle->setSingleShot(true);
+    QObject::connect(idle.get(), &Timer::timeout, r, expire);
+    // A trickling reply keeps the inactivity time-out at bay; the deadline does not move.
+    std::unique_ptr<Timer, DeleteLater> deadline(clock.createTimer());
+    deadline->setSingleShot(true);
+    QObject::connect(deadline.get(), &Timer::timeout, r, expire);
+    const qint64 until = deadlineMs > 0 ? deadlineMs : clock.nowMs() + kDeadline.count();
+    deadline->start(std::chrono::milliseconds(std::max<qint64>(0, until - clock.nowMs())));
+
+    Timer *t = idle.get();
     auto restart = [t, timeout] { t->start(timeout); };
     QObject::connect(r, &QNetworkReply::requestSent, r, [state, restart] {
         state->sent = true;
         restart();
     });
     QObject::connect(r, &QNetworkReply::metaDataChanged, r, restart);
+    // readyRead as well: progress signals are rate-limited, arriving data is not.
+    QObject::connect(r, &QNetworkReply::readyRead, r, restart);
     QObject::connect(r, &QNetworkReply::downloadProgress, r, restart);
-    QObject::connect(r, &QNetworkReply::uploadProgress, r, restart);
+    QObject::connect(r, &QNetworkReply::uploadProgress, r, [state, restart](qint64 sent, qint64) {
+        // Any byte of the body on the wire means the server may have the request.
+        if (sent > 0)
+            state->sent = true;
+        restart();
+    });
     QObject::connect(r, &QNetworkReply::redirected, r, [r, url, state](const QUrl &target) {
         if (sameOrigin(url, target)) {
             Q_EMIT r->redirectAllowed();
@@ -135,7 +190,8 @@ QCoro::Task<HttpResponse> send(QByteArray verb, QUrl url, HttpHeaders headers, Q
     restart();
 
     co_await r;
-    timer->stop();
+    idle->stop();
+    deadline->stop();
 
     HttpResponse response;
     response.requestSent = state->sent;

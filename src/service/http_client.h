@@ -25,14 +25,21 @@ struct HttpResponse
 
 using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
 
-// The REST transport: one shared manager without cookies or cache, an
-// inactivity time-out on the program's clock, redirects only within the origin.
+// The REST transport: one shared manager without cookies or cache, time-outs
+// on the program's clock, redirects only within the origin. Each call puts the
+// request on the wire at most once: the manager's own silent resend after a
+// dropped connection is turned off, so the caller alone decides on a resend.
 namespace HttpClient {
 
+// An attempt ends when nothing moves for this long (connecting, waiting for the
+// reply to begin, or between two pieces of it)...
 inline constexpr std::chrono::milliseconds kTimeout{5000};
+// ...and at the latest at its deadline, however slowly the reply trickles in.
+inline constexpr std::chrono::milliseconds kDeadline{10000};
 inline constexpr int kMaxRedirects = 5;
 
-QCoro::Task<HttpResponse> send(QByteArray verb, QUrl url, HttpHeaders headers, QByteArray body,
+// `deadlineMs` is a time on the program's clock; 0 gives the attempt kDeadline from now.
+QCoro::Task<HttpResponse> send(QByteArray verb, QUrl url, HttpHeaders headers, QByteArray body, qint64 deadlineMs = 0,
                                std::chrono::milliseconds timeout = kTimeout);
 
 // The manager of the REST service (main thread).

@@ -4,7 +4,7 @@
 
 QCoro::Task<QList<PhotoCombo>> PhotoComboService::getList(qint64 pid, qint64 offset)
 {
-    const QJsonObject query{
+    const Query query{
         {QStringLiteral("pid"), pid}, {QStringLiteral("offset"), offset}, {QStringLiteral("limit"), kPageSize}};
     const QJsonObject reply = co_await getData(QStringLiteral("/photo/combo/list"), query);
     co_return Reduce::list<PhotoCombo>(reply);

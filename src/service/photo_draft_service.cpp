@@ -17,13 +17,13 @@ const QString kLimit = QStringLiteral("limit");
 
 QCoro::Task<QList<PhotoDraft>> PhotoDraftService::getList(qint64 pid, qint64 offset)
 {
-    const QJsonObject query{{kPid, pid}, {kOffset, offset}, {kLimit, kPageSize}};
+    const Query query{{kPid, pid}, {kOffset, offset}, {kLimit, kPageSize}};
     co_return Reduce::list<PhotoDraft>(co_await getData(QStringLiteral("/photo/draft/list/all"), query));
 }
 
 QCoro::Task<QList<PhotoDraft>> PhotoDraftService::getListBySelect(qint64 pid, qint64 offset, qint64 limit)
 {
-    const QJsonObject query{{kPid, pid}, {kOffset, offset}, {kLimit, limit}};
+    const Query query{{kPid, pid}, {kOffset, offset}, {kLimit, limit}};
     co_return Reduce::list<PhotoDraft>(co_await getData(QStringLiteral("/photo/draft/list/select"), query));
 }
 

@@ -11,7 +11,7 @@ const QString kPid = QStringLiteral("pid");
 
 QCoro::Task<QList<PhotoFinal>> PhotoFinalService::getList(qint64 pid, qint64 offset)
 {
-    const QJsonObject query{{kPid, pid}, {QStringLiteral("offset"), offset}, {QStringLiteral("limit"), kPageSize}};
+    const Query query{{kPid, pid}, {QStringLiteral("offset"), offset}, {QStringLiteral("limit"), kPageSize}};
     co_return Reduce::list<PhotoFinal>(co_await getData(QStringLiteral("/photo/final/list"), query));
 }
 

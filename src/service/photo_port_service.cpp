@@ -4,7 +4,7 @@
 
 QCoro::Task<QList<PhotoPort>> PhotoPortService::getList(qint64 pid, qint64 offset)
 {
-    const QJsonObject query{
+    const Query query{
         {QStringLiteral("pid"), pid}, {QStringLiteral("offset"), offset}, {QStringLiteral("limit"), kPageSize}};
     const QJsonObject reply = co_await getData(QStringLiteral("/photo/port/list"), query);
     co_return Reduce::list<PhotoPort>(reply);

@@ -2,21 +2,21 @@
 
 QCoro::Task<std::optional<Plan>> PlanService::getInfo(qint64 id)
 {
-    const QJsonObject query{{QStringLiteral("id"), id}};
+    const Query query{{QStringLiteral("id"), id}};
     const QJsonObject reply = co_await getData(QStringLiteral("/plan/info"), query);
     co_return Reduce::record<Plan>(reply);
 }
 
 QCoro::Task<std::optional<Plan>> PlanService::findByProject(qint64 projectId)
 {
-    const QJsonObject query{{QStringLiteral("projectId"), projectId}};
+    const Query query{{QStringLiteral("projectId"), projectId}};
     const QJsonObject reply = co_await getData(QStringLiteral("/plan/info/project"), query);
     co_return Reduce::record<Plan>(reply);
 }
 
 QCoro::Task<QList<Plan>> PlanService::getPlanListByDay(qint64 dayTime)
 {
-    const QJsonObject query{{QStringLiteral("dayTime"), dayTime}};
+    const Query query{{QStringLiteral("dayTime"), dayTime}};
     const QJsonObject reply = co_await getData(QStringLiteral("/plan/list/day"), query);
     co_return Reduce::list<Plan>(reply);
 }

@@ -23,7 +23,7 @@ QJsonObject PortfolioSettingForm::toBody() const
 
 QCoro::Task<QList<Portfolio>> PortfolioService::getList(qint64 catId, qint64 offset)
 {
-    const QJsonObject query{
+    const Query query{
         {QStringLiteral("catId"), catId}, {QStringLiteral("offset"), offset}, {QStringLiteral("limit"), kPageSize}};
     const QJsonObject reply = co_await getData(QStringLiteral("/portfolio/list"), query);
     co_return Reduce::list<Portfolio>(reply);
@@ -37,7 +37,7 @@ QCoro::Task<qint64> PortfolioService::getCount()
 
 QCoro::Task<std::optional<Portfolio>> PortfolioService::getInfo(qint64 id)
 {
-    const QJsonObject query{{QStringLiteral("id"), id}};
+    const Query query{{QStringLiteral("id"), id}};
     const QJsonObject reply = co_await getData(QStringLiteral("/portfolio/info/v2"), query);
     co_return Reduce::record<Portfolio>(reply);
 }

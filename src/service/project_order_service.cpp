@@ -17,7 +17,7 @@ QCoro::Task<QJsonObject> ProjectOrderService::getList(qint64 pageNum, qint64 siz
 
 QCoro::Task<std::optional<QJsonObject>> ProjectOrderService::preWithdraw(QString orderId)
 {
-    const QJsonObject query{{QStringLiteral("orderId"), orderId}};
+    const Query query{{QStringLiteral("orderId"), orderId}};
     const QJsonObject reply = co_await getData(QStringLiteral("/project/order/withdraw/pre"), query);
     co_return Reduce::data<QJsonObject>(reply);
 }

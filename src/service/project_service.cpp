@@ -25,19 +25,19 @@ const QString kWidth = QStringLiteral("width");
 
 QCoro::Task<std::optional<Project>> ProjectService::getInfo(qint64 id)
 {
-    const QJsonObject query{{kId, id}};
+    const Query query{{kId, id}};
     co_return Reduce::record<Project>(co_await getData(QStringLiteral("/project/info"), query));
 }
 
 QCoro::Task<Result<Project>> ProjectService::getInfoResult(qint64 id)
 {
-    const QJsonObject query{{kId, id}};
+    const Query query{{kId, id}};
     co_return Reduce::envelope<Project>(co_await getData(QStringLiteral("/project/info"), query));
 }
 
 QCoro::Task<QList<Project>> ProjectService::search(QString keyword, qint64 offset, qint64 status)
 {
-    const QJsonObject query{{kKeyword, keyword}, {kOffset, offset}, {kLimit, kPageSize}, {kStatus, status}};
+    const Query query{{kKeyword, keyword}, {kOffset, offset}, {kLimit, kPageSize}, {kStatus, status}};
     co_return Reduce::list<Project>(co_await getData(QStringLiteral("/project/list/search"), query));
 }
 
@@ -84,7 +84,7 @@ QCoro::Task<Result<bool>> ProjectService::removeAllProjectForever()
 
 QCoro::Task<QList<Project>> ProjectService::getListByRemoved(qint64 offset)
 {
-    const QJsonObject query{{kOffset, offset}, {kLimit, kPageSize}};
+    const Query query{{kOffset, offset}, {kLimit, kPageSize}};
     co_return Reduce::list<Project>(co_await getData(QStringLiteral("/project/list/removed"), query));
 }
 
@@ -106,7 +106,7 @@ QCoro::Task<Result<Project>> ProjectService::updateSetting(QJsonObject setting)
 
 QCoro::Task<QList<UserProject>> ProjectService::getSelectUsers(qint64 id)
 {
-    const QJsonObject query{{kId, id}};
+    const Query query{{kId, id}};
     co_return Reduce::list<UserProject>(co_await getData(QStringLiteral("/project/users"), query));
 }
 
@@ -166,7 +166,7 @@ QCoro::Task<bool> ProjectService::unlock(qint64 id)
 
 QCoro::Task<QList<ProjectLog>> ProjectService::getLogList(qint64 id, qint64 offset)
 {
-    const QJsonObject query{{kId, id}, {kOffset, offset}, {kLimit, kLogPageSize}};
+    const Query query{{kId, id}, {kOffset, offset}, {kLimit, kLogPageSize}};
     co_return Reduce::list<ProjectLog>(co_await getData(QStringLiteral("/project/logs"), query));
 }
 

@@ -2,14 +2,14 @@
 
 QCoro::Task<qint64> ReservationService::getCount()
 {
-    const QJsonObject query{{QStringLiteral("status"), 0}};
+    const Query query{{QStringLiteral("status"), 0}};
     const QJsonObject reply = co_await getData(QStringLiteral("/reservation/count"), query);
     co_return Reduce::count(reply);
 }
 
 QCoro::Task<QList<Reservation>> ReservationService::getList(qint64 status, qint64 offset)
 {
-    const QJsonObject query{
+    const Query query{
         {QStringLiteral("status"), status}, {QStringLiteral("offset"), offset}, {QStringLiteral("limit"), kPageSize}};
     const QJsonObject reply = co_await getData(QStringLiteral("/reservation/list"), query);
     co_return Reduce::list<Reservation>(reply);
@@ -17,7 +17,7 @@ QCoro::Task<QList<Reservation>> ReservationService::getList(qint64 status, qint6
 
 QCoro::Task<std::optional<Reservation>> ReservationService::getInfo(qint64 id)
 {
-    const QJsonObject query{{QStringLiteral("id"), id}};
+    const Query query{{QStringLiteral("id"), id}};
     const QJsonObject reply = co_await getData(QStringLiteral("/reservation/info"), query);
     co_return Reduce::record<Reservation>(reply);
 }

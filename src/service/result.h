@@ -54,11 +54,11 @@ struct JsonConvert<QList<T>>
         const QJsonArray array = v.toArray();
         QList<T> out;
         out.reserve(array.size());
+        // Element by element: one unreadable entry is left out, and the
+        // readable ones around it still show.
         for (const QJsonValue &item : array) {
-            auto r = JsonConvert<T>::from(item);
-            if (!r)
-                return std::nullopt; // one bad entry fails the whole list
-            out.append(std::move(*r));
+            if (auto r = JsonConvert<T>::from(item))
+                out.append(std::move(*r));
         }
         return out;
     }
@@ -129,7 +129,9 @@ struct Result
     using Converter = std::function<std::optional<T>(const QJsonValue &)>;
 
     // Data that is present but does not convert (a record missing a required
-    // key, say) makes the reply a failure, "9999", rather than a partial record.
+    // key, say) gives no data, never a partial record. The code stays as sent:
+    // a "0000" still means the service did it, and a caller that needs the
+    // record reloads it rather than report a failure that invites a repeat.
     static Result fromJson(const QJsonObject &json, const Converter &converter = &JsonConvert<T>::from)
     {
         Result r;
@@ -137,13 +139,8 @@ struct Result
         const QJsonValue message = json.value(QLatin1String("message"));
         r.message = message.isString() ? message.toString() : ResultText::unknown;
         const QJsonValue data = json.value(QLatin1String("data"));
-        if (!data.isUndefined() && !data.isNull()) {
+        if (!data.isUndefined() && !data.isNull())
             r.data = converter(data);
-            if (!r.data) {
-                r.code = ResultCode::busy;
-                r.message = ResultText::busy;
-            }
-        }
         return r;
     }
 

@@ -74,14 +74,14 @@ QJsonObject ScheduleService::globalSettingBody(const ScheduleSetting &setting)
 
 QCoro::Task<QList<Plan>> ScheduleService::getPlanList(qint64 startTime)
 {
-    const QJsonObject query{{QStringLiteral("startTime"), startTime}};
+    const Query query{{QStringLiteral("startTime"), startTime}};
     const QJsonObject reply = co_await getData(QStringLiteral("/plan/list"), query);
     co_return Reduce::list<Plan>(reply);
 }
 
 QCoro::Task<QList<Plan>> ScheduleService::getPlanListByDay(qint64 dayTime)
 {
-    const QJsonObject query{{QStringLiteral("dayTime"), dayTime}};
+    const Query query{{QStringLiteral("dayTime"), dayTime}};
     const QJsonObject reply = co_await getData(QStringLiteral("/plan/list/day"), query);
     co_return Reduce::list<Plan>(reply);
 }
@@ -115,14 +115,14 @@ QCoro::Task<Result<bool>> ScheduleService::changePlanPayStatus(qint64 id, qint64
 
 QCoro::Task<QList<ScheduleDay>> ScheduleService::getDaySettingList(qint64 startTime)
 {
-    const QJsonObject query{{QStringLiteral("startTime"), startTime}};
+    const Query query{{QStringLiteral("startTime"), startTime}};
     const QJsonObject reply = co_await getData(QStringLiteral("/schedule/day/list"), query);
     co_return Reduce::list<ScheduleDay>(reply);
 }
 
 QCoro::Task<std::optional<ScheduleDay>> ScheduleService::getDaySetting(qint64 time)
 {
-    const QJsonObject query{{QStringLiteral("time"), time}};
+    const Query query{{QStringLiteral("time"), time}};
     const QJsonObject reply = co_await getData(QStringLiteral("/schedule/day/info"), query);
     co_return Reduce::record<ScheduleDay>(reply);
 }
@@ -136,7 +136,7 @@ QCoro::Task<std::optional<ScheduleDay>> ScheduleService::updateDaySetting(QJsonO
 QCoro::Task<bool> ScheduleService::deleteSettingByDay(qint64 time)
 {
     // A GET on the service's side, like the reads.
-    const QJsonObject query{{QStringLiteral("time"), time}};
+    const Query query{{QStringLiteral("time"), time}};
     const QJsonObject reply = co_await getData(QStringLiteral("/schedule/day/delete"), query);
     co_return Reduce::flag(reply);
 }

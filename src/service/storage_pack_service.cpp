@@ -8,14 +8,14 @@ QCoro::Task<QList<StoragePack>> StoragePackService::getList()
 
 QCoro::Task<QList<MyStoragePack>> StoragePackService::getMyList()
 {
-    const QJsonObject query{{QStringLiteral("offset"), 0}, {QStringLiteral("limit"), kMyPackLimit}};
+    const Query query{{QStringLiteral("offset"), 0}, {QStringLiteral("limit"), kMyPackLimit}};
     const QJsonObject reply = co_await getData(QStringLiteral("/storage/list/my"), query);
     co_return Reduce::list<MyStoragePack>(reply);
 }
 
 QCoro::Task<std::optional<MyStoragePack>> StoragePackService::getInfo(qint64 myPackId)
 {
-    const QJsonObject query{{QStringLiteral("myPackId"), myPackId}};
+    const Query query{{QStringLiteral("myPackId"), myPackId}};
     const QJsonObject reply = co_await getData(QStringLiteral("/storage/info/my"), query);
     co_return Reduce::data<MyStoragePack>(reply);
 }

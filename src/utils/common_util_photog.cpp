@@ -72,12 +72,15 @@ bool storeLocalPhotog(const Photog &photog)
             return false;
     }
     o.insert(QStringLiteral("wallet"), wallet);
-    return KvStore::instance().setValue(kPhotogKey, o);
+    // A sign-in or sign-out reaches the disk before anything else happens.
+    KvStore::instance().setValue(kPhotogKey, o);
+    return KvStore::instance().flush();
 }
 
 void removeLocalPhotog()
 {
     KvStore::instance().remove(kPhotogKey);
+    KvStore::instance().flush();
 }
 
 } // namespace CommonUtil

@@ -395,7 +395,7 @@ private slots:
             << QStringLiteral("0000") << none << false << QStringLiteral("登录失败，请重试");
         QTest::newRow("0000 with an unreadable record")
             << QStringLiteral("0000") << QJsonValue(QJsonObject{{QStringLiteral("id"), QStringLiteral("x")}}) << false
-            << QStringLiteral("系统繁忙");
+            << QStringLiteral("登录失败，请重试");
         QTest::newRow("store cannot save") << QStringLiteral("0000") << QJsonValue(SampleJson::photog()) << true
                                            << QStringLiteral("登录信息保存失败，请重试");
     }

@@ -23,7 +23,11 @@ QByteArray jpeg(int w, int h)
 class TestImageLoader : public QObject
 {
     Q_OBJECT
+    QTemporaryDir cache; // the disk cache of this run only
+
 private slots:
+    void initTestCase() { qputenv("XDG_CACHE_HOME", cache.path().toUtf8()); }
+
     void loadsScaledSharedAndCached()
     {
         TestEnv env;
@@ -67,6 +71,37 @@ private slots:
         QImage(10, 10, QImage::Format_RGB32).save(path);
         QVERIFY(await(loader.load(QUrl::fromLocalFile(path), QSize(50, 0))).isNull());
         QCOMPARE(await(loader.loadFile(path, QSize(5, 0))).size(), QSize(5, 5));
+    }
+
+    // What is not a picture does not stay in the disk cache: once the host
+    // serves the picture, it shows.
+    void diskCacheKeepsOnlyPictures_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("error page") << 200 << QByteArray("<html>busy</html>");
+        QTest::newRow("404") << 404 << QByteArray("missing");
+    }
+    void diskCacheKeepsOnlyPictures()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        TestEnv env;
+        FakeService cdn;
+        QVERIFY(cdn.start());
+        FakeService::Reply junk = FakeService::status(status, body);
+        junk.contentType = "text/html";
+        junk.headers = {{"Cache-Control", "public, max-age=86400"}};
+        cdn.on("GET", QStringLiteral("/later.jpg"), junk);
+        ImageLoader &loader = ImageLoader::instance();
+        const QUrl url(cdn.origin() + QStringLiteral("/later.jpg"));
+        QVERIFY(await(loader.load(url, QSize(40, 0))).isNull());
+
+        FakeService::Reply picture = FakeService::status(200, jpeg(80, 60));
+        picture.contentType = "image/jpeg";
+        cdn.on("GET", QStringLiteral("/later.jpg"), picture);
+        QCOMPARE(await(loader.load(url, QSize(40, 0))).size(), QSize(40, 30));
+        QCOMPARE(cdn.count(QStringLiteral("/later.jpg")), 2);
     }
 };
 

@@ -1,12 +1,17 @@
+#include "fake_clock.h"
 #include "platform/app_settings.h"
 #include "platform/kv_store.h"
+#include "platform/start_problems.h"
 #include "platform/token_protector.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 class TestPlatformStore : public QObject
 {
@@ -32,6 +37,54 @@ private slots:
         QVERIFY(!again.contains(QStringLiteral("gone")));
         QCOMPARE(QFile::permissions(path) & 0x0077, QFileDevice::Permissions());
         QVERIFY(QFile::permissions(path) & QFileDevice::ReadOwner);
+    }
+
+    // Writes that follow each other reach the disk together, a moment later
+    // on the program's clock; flush() saves at once.
+    void writesAreCoalesced()
+    {
+        FakeClock clock;
+        clock.install();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("store.json"));
+        KvStore s;
+        QVERIFY(s.open(path));
+        auto onDisk = [&path](const QString &key) {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll()).object().value(key)
+                                               : QJsonValue(QJsonValue::Undefined);
+        };
+        for (int step = 0; step <= 100; ++step) // a dragged slider
+            QVERIFY(s.setValue(QStringLiteral("slider"), step));
+        QCOMPARE(s.number(QStringLiteral("slider"), -1), 100.0);
+        QVERIFY(!QFile::exists(path));
+        clock.advance(KvStore::kSaveDelay - std::chrono::milliseconds(1));
+        QVERIFY(!QFile::exists(path));
+        clock.advance(std::chrono::milliseconds(1));
+        QCOMPARE(onDisk(QStringLiteral("slider")), QJsonValue(100));
+
+        QVERIFY(s.setValue(QStringLiteral("slider"), 7));
+        QVERIFY(s.flush());
+        QCOMPARE(onDisk(QStringLiteral("slider")), QJsonValue(7));
+        QCOMPARE(clock.activeTimers(), 0);
+    }
+
+    // A folder where the store file belongs: nothing can be saved, and the
+    // start says so, naming the file.
+    void folderInPlaceOfTheStoreIsReported()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("store.json"));
+        QVERIFY(QDir().mkpath(path));
+        KvStore s;
+        QVERIFY(!s.open(path));
+        QVERIFY(!s.setValue(QStringLiteral("version"), QStringLiteral("1")));
+        QVERIFY(!s.flush());
+        QCOMPARE(s.text(QStringLiteral("version")), QStringLiteral("1")); // kept in memory
+        const QStringList problems = StartProblems::collect(AppSettings::load(QString(), {}), s);
+        QVERIFY(std::any_of(problems.begin(), problems.end(), [&](const QString &p) {
+            return p.contains(path) && p.contains(QStringLiteral("文件夹"));
+        }));
     }
 
     void brokenStoreIsKeptAsideNotOverwritten()
@@ -105,9 +158,57 @@ private slots:
             env.insert(QStringLiteral("QYC_API_BASE_URL"), envValue);
         const AppSettings s = AppSettings::load(file, env);
         QCOMPARE(s.apiBaseUrl.toString(), expected);
-        QCOMPARE(!s.errors.isEmpty(), rejected);
+        // A refused origin is told, naming the setting and the rule.
+        const QString told = s.errors.join(u'\n');
+        QCOMPARE(told.contains(QStringLiteral("apiBaseUrl")) && told.contains(QStringLiteral("https")), rejected);
         QCOMPARE(s.cdnBaseUrl.toString(), QStringLiteral("https://cdn.example.com"));
         QCOMPARE(s.defaultWatermarkUrl.toString(), QStringLiteral("https://cdn.example.com/image/default_watermark.png"));
+    }
+
+    // What cannot be taken from the settings is told at start, naming the
+    // setting (or the file) and why.
+    void settingsProblemsAreTold_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("told");
+        QTest::newRow("not json") << QByteArray("{\"apiBaseUrl\": \"https://a.example.com\",")
+                                  << QStringList{"settings.json", "JSON", "apiBaseUrl 尚未配置"};
+        QTest::newRow("not an object") << QByteArray("[\"https://a.example.com\"]")
+                                       << QStringList{"settings.json", "JSON 对象"};
+        QTest::newRow("not a text") << QByteArray("{\"apiBaseUrl\": \"https://a.example.com\", \"helpCenterUrl\": 3}")
+                                    << QStringList{"helpCenterUrl", "文本"};
+        QTest::newRow("plain http") << QByteArray("{\"apiBaseUrl\": \"http://a.example.com\"}")
+                                    << QStringList{"apiBaseUrl", "http://a.example.com", "https"};
+    }
+    void settingsProblemsAreTold()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, told);
+        QTemporaryDir dir;
+        QFile f(dir.filePath(QStringLiteral("settings.json")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(file);
+        f.close();
+        KvStore store;
+        const QStringList problems = StartProblems::collect(AppSettings::load(f.fileName(), {}), store);
+        const QString text = problems.join(u'\n');
+        for (const QString &part : told)
+            QVERIFY2(text.contains(part), qPrintable(text));
+    }
+
+    // Addresses of the service have no built-in values: they stay empty until
+    // set, and so do the pages built on them.
+    void addressesStartEmpty()
+    {
+        const AppSettings s = AppSettings::load(QString(), {});
+        for (const QUrl &url : {s.cdnBaseUrl, s.websiteUrl, s.helpCenterUrl, s.quickStartUrl, s.customerServiceUrl,
+                                s.defaultWatermarkUrl, s.uploadUrl})
+            QVERIFY2(url.isEmpty(), qPrintable(url.toString()));
+        QVERIFY(s.webPage(AppSettings::WebPage::Website, QStringLiteral("/agreement")).isEmpty());
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("QYC_WEBSITE_URL"), QStringLiteral("https://www.example.com/"));
+        QCOMPARE(AppSettings::load(QString(), env).webPage(AppSettings::WebPage::Website, QStringLiteral("/agreement")),
+                 QUrl(QStringLiteral("https://www.example.com/agreement")));
     }
 };
 

@@ -145,9 +145,9 @@ private slots:
         QCOMPARE(task->status(), Status::Cancelled);
         QCOMPARE(task->result().outcome, CloudUploadResult::Outcome::Cancelled);
 
-        // The store's late answer changes nothing.
-        store->releaseOne();
-        spinUntil([] { return false; }, 100);
+        // The connection goes with the cancel, so the store's late answer reaches nobody.
+        QVERIFY(spinUntil([&] { return !store->heldConnected(); }));
+        QVERIFY(store->releaseOne());
         QCOMPARE(log.seen.last(), Status::Cancelled);
         QCOMPARE(log.seen.count(Status::Cancelled), 1);
         task->cancel(); // twice is harmless
@@ -157,11 +157,12 @@ private slots:
     void cancelBeforeStart()
     {
         const UploadTaskPtr task = UploadTask::fromBytes("x", QStringLiteral("k"), QStringLiteral("t"));
+        StatusLog log;
+        log.attach(task.get());
         task->cancel();
         task->start();
         QCOMPARE(task->status(), Status::Cancelled);
-        spinUntil([] { return false; }, 50);
-        QCOMPARE(store->uploadCount(), 0);
+        QCOMPARE(log.seen, QList<Status>{Status::Cancelled}); // never started, so nothing went out
     }
 
     void refusedConnectionIsSentOnceMore()
@@ -213,9 +214,17 @@ private slots:
         QVERIFY(waitFinished(task));
         QCOMPARE(task->result().outcome, CloudUploadResult::Outcome::Error);
         QCOMPARE(task->result().message, QStringLiteral("上传超时"));
-        spinUntil([] { return false; }, 100);
+        QVERIFY(!log.seen.contains(Status::Retrying)); // a resend would have passed through here
         QCOMPARE(store->uploadCount(), 1);
-        QVERIFY(!log.seen.contains(Status::Retrying));
+    }
+
+    void failsAtOnceWithoutAnAddress()
+    {
+        pointUploadsAt(QString());
+        const UploadTaskPtr task = UploadTask::fromBytes("abc", QStringLiteral("k"), QStringLiteral("t"));
+        task->start();
+        QVERIFY(task->isFinished());
+        QCOMPARE(task->result().message, QStringLiteral("上传地址尚未配置（uploadUrl）"));
     }
 
     void failsAtOnceWithoutToken_data()
@@ -237,11 +246,14 @@ private slots:
         QFETCH(QString, message);
         const UploadTaskPtr task = path.isEmpty() ? UploadTask::fromBytes("abc", QStringLiteral("k"), token)
                                                   : UploadTask::fromFile(env->path(path), QStringLiteral("k"), token);
+        StatusLog log;
+        log.attach(task.get());
         task->start();
         QVERIFY(task->isFinished()); // no wait
         QCOMPARE(task->status(), Status::Error);
         QCOMPARE(task->result().message, message);
-        spinUntil([] { return false; }, 50);
+        // Ended before the first return to the event loop: nothing went out.
+        QVERIFY(!log.seen.contains(Status::RequestSent));
         QCOMPARE(store->uploadCount(), 0);
     }
 };

@@ -6,6 +6,7 @@
 // "0000" reply whose data cannot be read.
 
 #include "fake_service.h"
+#include "ordered_params.h"
 #include "service/result.h"
 #include "test_env.h"
 
@@ -58,10 +59,12 @@ struct Reduction
 
 // The eight rules, as their outcomes.
 namespace Rule {
-inline Reduction list(int n)
+// `readable`: how many entries of the row's unreadable data still read (the
+// others are left out, one by one).
+inline Reduction list(int n, int readable = 0)
 {
     const QString l = QStringLiteral("list:%1").arg(n);
-    return {l, l, QStringLiteral("list:0"), QStringLiteral("list:0")};
+    return {l, l, QStringLiteral("list:0"), QStringLiteral("list:%1").arg(readable)};
 }
 inline Reduction record()
 {
@@ -79,9 +82,10 @@ inline Reduction success()
 {
     return {QStringLiteral("true"), QStringLiteral("false"), QStringLiteral("false"), QStringLiteral("true")};
 }
+// A "0000" whose data cannot be read stays a success, without the data.
 inline Reduction envelope()
 {
-    return {QStringLiteral("0000+data"), QStringLiteral("0102+data"), QStringLiteral("9999"), QStringLiteral("9999")};
+    return {QStringLiteral("0000+data"), QStringLiteral("0102+data"), QStringLiteral("9999"), QStringLiteral("0000")};
 }
 // An envelope whose data is taken as it comes.
 inline Reduction envelopeAnyData()
@@ -115,14 +119,15 @@ inline void addColumns()
     QTest::addColumn<Call>("call");
     QTest::addColumn<QByteArray>("method");
     QTest::addColumn<QString>("path");
-    QTest::addColumn<QJsonObject>("params");
+    QTest::addColumn<OrderedParams>("params");
     QTest::addColumn<QJsonValue>("data");
     QTest::addColumn<QJsonValue>("bad");
     QTest::addColumn<Reduction>("reduction");
 }
 
 inline void addRow(const char *name, const Call &call, const QByteArray &method, const QString &path,
-                   const QJsonObject &params, const QJsonValue &data, const QJsonValue &bad, const Reduction &reduction)
+                   const OrderedParams &params, const QJsonValue &data, const QJsonValue &bad,
+                   const Reduction &reduction)
 {
     QTest::newRow(name) << call << method << path << params << data << bad << reduction;
 }
@@ -141,24 +146,27 @@ inline QString queryText(const QJsonValue &v)
     return QString::number(v.toInteger());
 }
 
-// A GET carries exactly the parameters as query texts; a POST exactly the
-// body, with the JSON types of the table (1 is not true, null is not absent).
-inline bool sameParams(const FakeService::Recorded &r, const QJsonObject &params, QString *why)
+// A GET carries exactly the parameters as query texts, in the row's order; a
+// POST exactly the body, with the JSON types of the table (1 is not true, null
+// is not absent).
+inline bool sameParams(const FakeService::Recorded &r, const OrderedParams &params, QString *why)
 {
     if (r.method == "POST") {
-        if (r.json() == params)
+        if (r.json() == params.object())
             return true;
-        *why = QStringLiteral("body %1, expected %2").arg(jsonText(r.json()), jsonText(params));
+        *why = QStringLiteral("body %1, expected %2").arg(jsonText(r.json()), jsonText(params.object()));
         return false;
     }
-    if (r.query.queryItems().size() != params.size()) {
-        *why = QStringLiteral("query %1, expected %2").arg(r.query.toString(), jsonText(params));
+    QStringList keys;
+    for (const auto &[key, value] : r.query.queryItems())
+        keys << key;
+    if (keys != params.keys()) {
+        *why = QStringLiteral("query %1, expected the keys %2").arg(r.query.toString(), params.keys().join(u','));
         return false;
     }
-    for (auto it = params.begin(); it != params.end(); ++it) {
-        if (r.queryValue(it.key()) != queryText(it.value())) {
-            *why = QStringLiteral("query %1: %2, expected %3")
-                       .arg(it.key(), r.queryValue(it.key()), queryText(it.value()));
+    for (const auto &[key, value] : params.items) {
+        if (r.queryValue(key) != queryText(value)) {
+            *why = QStringLiteral("query %1: %2, expected %3").arg(key, r.queryValue(key), queryText(value));
             return false;
         }
     }
@@ -171,7 +179,7 @@ inline void checkRow(FakeService &service)
     QFETCH(Call, call);
     QFETCH(QByteArray, method);
     QFETCH(QString, path);
-    QFETCH(QJsonObject, params);
+    QFETCH(OrderedParams, params);
     QFETCH(QJsonValue, data);
     QFETCH(QJsonValue, bad);
     QFETCH(Reduction, reduction);

@@ -6,8 +6,13 @@
 #include "utils/common_util.h"
 
 #include <QJsonArray>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
+
+#include <algorithm>
 
 // Stands in for the home controller: the frame reaches it by type name.
 class HomeController : public Controller
@@ -43,19 +48,41 @@ class TestBaseService : public QObject
     std::unique_ptr<FakeService> service;
     std::unique_ptr<FakeClock> clock;
 
-    // Each time another attempt reaches the service, lets the client settle and
-    // then moves the clock past the time-out, until the call ends.
+    // Each time an attempt meets silence, moves the clock past the time-out,
+    // until the call ends. The attempt's timers run by the time its request
+    // arrives; an answered attempt is left to its answer.
     bool finishWithTimeouts(const Json &result)
     {
-        qsizetype handled = 0;
+        int silenced = 0;
         return spinUntil([&] {
-            if (service->requests().size() > handled) {
-                handled = service->requests().size();
-                spinUntil([] { return false; }, 50);
+            if (service->silencedCount() > silenced) {
+                silenced = service->silencedCount();
                 clock->advance(HttpClient::kTimeout + std::chrono::milliseconds(1));
             }
             return result->has_value();
         });
+    }
+
+    // Points the program at 127.0.0.1:<a port nobody listens on>.
+    static quint16 refusingPort()
+    {
+        QTcpServer probe;
+        if (!probe.listen(QHostAddress::LocalHost, 0))
+            return 0;
+        const quint16 port = probe.serverPort();
+        probe.close();
+        AppSettings s = AppSettings::instance();
+        s.apiBaseUrl = QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port));
+        AppSettings::setInstance(s);
+        return port;
+    }
+
+    static QCoro::Task<QJsonObject> send(QByteArray verb, QString path)
+    {
+        if (verb == "GET")
+            co_return co_await BaseService::getData(path);
+        const QJsonObject body{{QStringLiteral("title"), QStringLiteral("婚纱")}};
+        co_return co_await BaseService::postData(path, body);
     }
 
     QString code(const Json &r) const { return (*r)->value(QStringLiteral("code")).toString(); }
@@ -105,7 +132,7 @@ private slots:
         QCOMPARE(reqs[1].header("sessiontoken"), QByteArray("tok-42"));
     }
 
-    void queryValuesGoOutAsText()
+    void queryValuesGoOutAsTextInTheirOrder()
     {
         service->on("GET", QStringLiteral("/q"), FakeService::ok());
         await(BaseService::getData(QStringLiteral("/q"),
@@ -118,7 +145,10 @@ private slots:
         QCOMPARE(r.queryValue(QStringLiteral("limit")), QStringLiteral("20"));
         QCOMPARE(r.queryValue(QStringLiteral("on")), QStringLiteral("true"));
         QCOMPARE(r.queryValue(QStringLiteral("keyword")), QStringLiteral("a+b&c=d 婚纱"));
-        QCOMPARE(r.query.queryItems().size(), 4);
+        QStringList keys;
+        for (const auto &[key, value] : r.query.queryItems())
+            keys << key;
+        QCOMPARE(keys, (QStringList{"offset", "limit", "on", "keyword"})); // as listed, not sorted
     }
 
     void postSendsJsonBody()
@@ -212,13 +242,57 @@ private slots:
         QVERIFY(spinUntil([&] { return home->logouts == 1; }));
     }
 
-    void postIsNotResentOnceSent()
+    // The server reads the request and closes the connection without a word.
+    // Underneath, the HTTP layer would quietly send it again; a POST that may
+    // have arrived must arrive once, and a GET at most twice (our one resend).
+    void droppedConnectionAfterTheRequest_data()
     {
-        service->on("POST", QStringLiteral("/pay"), FakeService::silence());
-        const Json result = launch(BaseService::postData(QStringLiteral("/pay"), {{QStringLiteral("fen"), 100}}));
-        QVERIFY(finishWithTimeouts(result));
-        QCOMPARE(code(result), QStringLiteral("-1"));
-        QCOMPARE(service->count(QStringLiteral("/pay")), 1);
+        QTest::addColumn<QByteArray>("verb");
+        QTest::addColumn<int>("arrivals");
+        QTest::newRow("GET") << QByteArray("GET") << 2;
+        QTest::newRow("POST") << QByteArray("POST") << 1;
+    }
+    void droppedConnectionAfterTheRequest()
+    {
+        QFETCH(QByteArray, verb);
+        QFETCH(int, arrivals);
+        service->on(verb, QStringLiteral("/project/create"), FakeService::hangUp());
+        const QJsonObject reply = await(send(verb, QStringLiteral("/project/create")));
+        QCOMPARE(reply.value(QStringLiteral("code")).toString(), QStringLiteral("-1"));
+        QCOMPARE(service->count(QStringLiteral("/project/create")), arrivals);
+    }
+
+    // A refused connection never reached the server: both methods try again
+    // once, and the second try arrives.
+    void refusedConnectionIsTriedAgain_data()
+    {
+        QTest::addColumn<QByteArray>("verb");
+        QTest::newRow("GET") << QByteArray("GET");
+        QTest::newRow("POST") << QByteArray("POST");
+    }
+    void refusedConnectionIsTriedAgain()
+    {
+        QFETCH(QByteArray, verb);
+        const quint16 port = refusingPort();
+        QVERIFY(port != 0);
+        // The first attempt is refused; the server is there for the second.
+        FakeService late;
+        late.on(verb, QStringLiteral("/x"), FakeService::ok());
+        bool started = false;
+        const QMetaObject::Connection c = connect(HttpClient::restManager(), &QNetworkAccessManager::finished, this,
+                                                  [&] { started = started || late.start(port); });
+        const QJsonObject reply = await(send(verb, QStringLiteral("/x")));
+        disconnect(c);
+        QVERIFY(started);
+        QCOMPARE(reply.value(QStringLiteral("code")).toString(), QStringLiteral("0000"));
+        QCOMPARE(late.count(QStringLiteral("/x")), 1);
+    }
+
+    void refusedTwiceIsANetworkFailure()
+    {
+        QVERIFY(refusingPort() != 0);
+        QCOMPARE(await(BaseService::postData(QStringLiteral("/x"))).value(QStringLiteral("code")).toString(),
+                 QStringLiteral("-1"));
     }
 
     void postIsResentOn408()
@@ -230,27 +304,44 @@ private slots:
         QCOMPARE(service->count(QStringLiteral("/p")), 2);
     }
 
-    void refusedConnectionIsTriedTwice_data()
+    // A reply that trickles in keeps resetting the inactivity time-out; the
+    // whole call still ends about ten seconds after it began.
+    void tricklingReplyEndsAtTheDeadline()
     {
-        QTest::addColumn<QByteArray>("verb");
-        QTest::newRow("GET") << QByteArray("GET");
-        QTest::newRow("POST") << QByteArray("POST");
-    }
-    void refusedConnectionIsTriedTwice()
-    {
-        QFETCH(QByteArray, verb);
-        // A port with nobody listening.
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-        const quint16 port = probe.serverPort();
-        probe.close();
+        QTcpServer trickle;
+        QVERIFY(trickle.listen(QHostAddress::LocalHost, 0));
+        QPointer<QTcpSocket> peer;
+        connect(&trickle, &QTcpServer::newConnection, this, [&] {
+            peer = trickle.nextPendingConnection();
+            connect(peer, &QTcpSocket::readyRead, peer, [&] {
+                peer->readAll();
+                peer->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 1000\r\n\r\n{");
+            });
+        });
         AppSettings s = AppSettings::instance();
-        s.apiBaseUrl = QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port));
+        s.apiBaseUrl = QUrl(QStringLiteral("http://127.0.0.1:%1").arg(trickle.serverPort()));
         AppSettings::setInstance(s);
 
-        const QJsonObject reply = await(verb == "GET" ? BaseService::getData(QStringLiteral("/x"))
-                                                      : BaseService::postData(QStringLiteral("/x")));
-        QCOMPARE(reply.value(QStringLiteral("code")).toString(), QStringLiteral("-1"));
+        const qint64 start = clock->nowMs();
+        const Json result = launch(BaseService::getData(QStringLiteral("/slow")));
+        qint64 bytes = 1;
+        while (!result->has_value() && clock->nowMs() - start < 30000) {
+            // Once the client holds every byte sent so far, a little time passes and one more comes.
+            QVERIFY(spinUntil([&] {
+                const auto replies = HttpClient::restManager()->findChildren<QNetworkReply *>();
+                return result->has_value() || std::any_of(replies.begin(), replies.end(), [&](QNetworkReply *r) {
+                           return r->isRunning() && r->bytesAvailable() >= bytes;
+                       });
+            }));
+            clock->advance(std::chrono::milliseconds(3000));
+            if (peer) {
+                peer->write(" ");
+                ++bytes;
+            }
+        }
+        QVERIFY(result->has_value());
+        QCOMPARE(code(result), QStringLiteral("-1"));
+        QVERIFY(clock->nowMs() - start <= HttpClient::kDeadline.count() + 3000);
     }
 
     void redirectsStayWithinTheOrigin()
@@ -289,9 +380,10 @@ private slots:
         struct Caller : QObject
         {
             QString seen;
-            static QCoro::Task<> run(QPointer<Caller> self)
+            static QCoro::Task<> run(QPointer<Caller> self, std::shared_ptr<bool> resumed)
             {
                 const QJsonObject reply = co_await BaseService::getData(QStringLiteral("/slow"));
+                *resumed = true;
                 if (!self)
                     co_return;
                 self->seen = reply.value(QStringLiteral("code")).toString();
@@ -299,11 +391,13 @@ private slots:
         };
         service->on("GET", QStringLiteral("/slow"), FakeService::held(FakeService::ok()));
         auto *caller = new Caller;
-        Caller::run(caller);
+        auto resumed = std::make_shared<bool>(false);
+        Caller::run(caller, resumed);
         QVERIFY(service->waitForRequests(QStringLiteral("/slow"), 1));
         delete caller;
         QVERIFY(service->release(QStringLiteral("/slow")));
-        QVERIFY(spinUntil([] { return false; }, 50) == false); // let the reply land on nobody
+        // The reply lands on a caller that is gone (ASan would catch a touch).
+        QVERIFY(spinUntil([&] { return *resumed; }));
     }
 };
 
@@ -347,8 +441,10 @@ private slots:
         QCOMPARE(Reduce::list<Rec>(reply(QStringLiteral("0002"), list)).size(), 2);
         QCOMPARE(Reduce::list<Rec>(failure()).size(), 0);
         QCOMPARE(Reduce::list<Rec>(reply(QStringLiteral("0000"))).size(), 0);
-        // a bad entry fails the whole list, never half of it
-        QCOMPARE(Reduce::list<Rec>(reply(QStringLiteral("0000"), QJsonArray{list[0], QJsonObject{}})).size(), 0);
+        // element by element: an unreadable entry is dropped, the readable ones stay
+        const auto kept = Reduce::list<Rec>(reply(QStringLiteral("0000"), QJsonArray{QJsonObject{}, list[1], 7}));
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(kept[0].id, 2);
         // record rule
         QCOMPARE(Reduce::record<Rec>(reply(QStringLiteral("0000"), list[0]))->id, 1);
         QVERIFY(!Reduce::record<Rec>(reply(QStringLiteral("0002"), list[0])));
@@ -374,6 +470,10 @@ private slots:
         QCOMPARE(env.data->id, 2);
         QCOMPARE(Reduce::data<Rec>(reply(QStringLiteral("0003"), list[1]))->id, 2);
         QVERIFY(!Reduce::data<Rec>(failure()));
+        // a "0000" whose record cannot be read is still a success, without the record
+        const auto unreadable = Reduce::envelope<Rec>(reply(QStringLiteral("0000"), QJsonObject{}));
+        QVERIFY(unreadable.isOk());
+        QVERIFY(!unreadable.data);
     }
 };
 

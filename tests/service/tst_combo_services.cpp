@@ -30,47 +30,47 @@ private slots:
         const QJsonArray two = pair(combo(21), combo(22));
         QTest::newRow("getList without status")
             << call([] { return ComboService::getList(0, 20, 20); }) << QByteArray("GET") << "/combo/list"
-            << QJsonObject{{"catId", 0}, {"offset", 20}, {"limit", 20}} << QJsonValue(two) << Rule::list(2);
+            << OrderedParams{{"catId", 0}, {"offset", 20}, {"limit", 20}} << QJsonValue(two) << Rule::list(2);
         QTest::newRow("getList on sale") << call([] { return ComboService::getList(5, 0, 9999, 1); })
                                          << QByteArray("GET") << "/combo/list"
-                                         << QJsonObject{{"catId", 5}, {"offset", 0}, {"limit", 9999}, {"status", 1}}
+                                         << OrderedParams{{"catId", 5}, {"offset", 0}, {"limit", 9999}, {"status", 1}}
                                          << QJsonValue(two) << Rule::list(2);
         QTest::newRow("getCount") << call([] { return ComboService::getCount(); }) << QByteArray("GET")
-                                  << "/combo/count" << QJsonObject{} << QJsonValue(4) << Rule::count(4);
+                                  << "/combo/count" << OrderedParams{} << QJsonValue(4) << Rule::count(4);
         QTest::newRow("getInfo") << call([] { return ComboService::getInfo(21); }) << QByteArray("GET") << "/combo/info"
-                                 << QJsonObject{{"id", 21}} << QJsonValue(combo()) << Rule::record;
+                                 << OrderedParams{{"id", 21}} << QJsonValue(combo()) << Rule::record;
         QTest::newRow("create") << call([] { return ComboService::create("全家福", 5); }) << QByteArray("POST")
-                                << "/combo/create" << QJsonObject{{"title", "全家福"}, {"catId", 5}}
+                                << "/combo/create" << OrderedParams{{"title", "全家福"}, {"catId", 5}}
                                 << QJsonValue(comboSimple()) << Rule::record;
         QTest::newRow("update") << call([] { return ComboService::update(21, "亲子"); }) << QByteArray("POST")
-                                << "/combo/update" << QJsonObject{{"id", 21}, {"title", "亲子"}} << QJsonValue(combo())
-                                << Rule::record;
+                                << "/combo/update" << OrderedParams{{"id", 21}, {"title", "亲子"}}
+                                << QJsonValue(combo()) << Rule::record;
         QTest::newRow("reorder") << call([] { return ComboService::reorder(21, 22); }) << QByteArray("POST")
-                                 << "/combo/reorder" << QJsonObject{{"oldId", 21}, {"newId", 22}} << QJsonValue(true)
+                                 << "/combo/reorder" << OrderedParams{{"oldId", 21}, {"newId", 22}} << QJsonValue(true)
                                  << Rule::flag;
         QTest::newRow("removeComboForever")
             << call([] { return ComboService::removeComboForever(21); }) << QByteArray("POST")
-            << "/combo/remove/forever" << QJsonObject{{"id", 21}} << QJsonValue(true) << Rule::envelope;
+            << "/combo/remove/forever" << OrderedParams{{"id", 21}} << QJsonValue(true) << Rule::envelope;
         QTest::newRow("uploadCover") << call([] { return ComboService::uploadCover(21, "photo/combo/c-1x1-.jpg"); })
                                      << QByteArray("POST") << "/combo/cover/upload"
-                                     << QJsonObject{{"pid", 21}, {"key", "photo/combo/c-1x1-.jpg"}} << QJsonValue(false)
-                                     << Rule::flag;
+                                     << OrderedParams{{"pid", 21}, {"key", "photo/combo/c-1x1-.jpg"}}
+                                     << QJsonValue(false) << Rule::flag;
         QTest::newRow("updateSetting") << call([] { return ComboService::updateSetting(kSettingBody); })
-                                       << QByteArray("POST") << "/combo/setting/save" << kSettingBody
+                                       << QByteArray("POST") << "/combo/setting/save" << OrderedParams(kSettingBody)
                                        << QJsonValue(combo()) << Rule::envelope;
         QTest::newRow("getGlobalSetting")
             << call([] { return ComboService::getGlobalSetting(); }) << QByteArray("GET") << "/combo/global/setting"
-            << QJsonObject{} << QJsonValue(comboSetting()) << Rule::record;
+            << OrderedParams{} << QJsonValue(comboSetting()) << Rule::record;
         QTest::newRow("updateGlobalSetting") << call([] {
             return ComboService::updateGlobalSetting(QJsonObject{{"watermarkCheck", 0}});
         }) << QByteArray("POST") << "/combo/global/setting/save"
-                                             << QJsonObject{{"watermarkCheck", 0}} << QJsonValue(comboSetting())
+                                             << OrderedParams{{"watermarkCheck", 0}} << QJsonValue(comboSetting())
                                              << Rule::envelope;
         QTest::newRow("getMiniCode") << call([] { return ComboService::getMiniCode(21); }) << QByteArray("POST")
-                                     << "/combo/mini/code" << QJsonObject{{"width", 375}, {"pid", 21}}
+                                     << "/combo/mini/code" << OrderedParams{{"width", 375}, {"pid", 21}}
                                      << QJsonValue(kCode) << Rule::data("text:" + kCode);
         QTest::newRow("getListMiniCode") << call([] { return ComboService::getListMiniCode(5); }) << QByteArray("POST")
-                                         << "/combo/list/mini/code" << QJsonObject{{"width", 375}, {"tab", 5}}
+                                         << "/combo/list/mini/code" << OrderedParams{{"width", 375}, {"tab", 5}}
                                          << QJsonValue(kCode) << Rule::data("text:" + kCode);
     }
     void comboService() { ServiceCase::runRow(*fx.service); }
@@ -79,18 +79,19 @@ private slots:
     {
         ServiceCase::addColumns();
         QTest::newRow("getList") << call([] { return ComboCategoryService::getList(); }) << QByteArray("GET")
-                                 << "/combo/category/list" << QJsonObject{}
+                                 << "/combo/category/list" << OrderedParams{}
                                  << QJsonValue(pair(comboCategory(5), comboCategory(6))) << Rule::list(2);
         QTest::newRow("create") << call([] { return ComboCategoryService::create("儿童"); }) << QByteArray("POST")
-                                << "/combo/category/create" << QJsonObject{{"title", "儿童"}}
+                                << "/combo/category/create" << OrderedParams{{"title", "儿童"}}
                                 << QJsonValue(comboCategory()) << Rule::record;
         QTest::newRow("update") << call([] { return ComboCategoryService::update(5, "孕照"); }) << QByteArray("POST")
-                                << "/combo/category/update" << QJsonObject{{"id", 5}, {"title", "孕照"}}
+                                << "/combo/category/update" << OrderedParams{{"id", 5}, {"title", "孕照"}}
                                 << QJsonValue(comboCategory()) << Rule::record;
         QTest::newRow("remove") << call([] { return ComboCategoryService::remove(5); }) << QByteArray("POST")
-                                << "/combo/category/remove" << QJsonObject{{"id", 5}} << QJsonValue(true) << Rule::flag;
+                                << "/combo/category/remove" << OrderedParams{{"id", 5}} << QJsonValue(true)
+                                << Rule::flag;
         QTest::newRow("reorder") << call([] { return ComboCategoryService::reorder(5, 6); }) << QByteArray("POST")
-                                 << "/combo/category/reorder" << QJsonObject{{"oldId", 5}, {"newId", 6}}
+                                 << "/combo/category/reorder" << OrderedParams{{"oldId", 5}, {"newId", 6}}
                                  << QJsonValue(true) << Rule::flag;
     }
     void comboCategoryService() { ServiceCase::runRow(*fx.service); }
@@ -99,23 +100,23 @@ private slots:
     {
         ServiceCase::addColumns();
         QTest::newRow("getList") << call([] { return PhotoComboService::getList(21, 0); }) << QByteArray("GET")
-                                 << "/photo/combo/list" << QJsonObject{{"pid", 21}, {"offset", 0}, {"limit", 50}}
+                                 << "/photo/combo/list" << OrderedParams{{"pid", 21}, {"offset", 0}, {"limit", 50}}
                                  << QJsonValue(pair(photoCombo(1), photoCombo(2))) << Rule::list(2);
         QTest::newRow("create") << call([] {
             return PhotoComboService::create(21, "photo/combo/k-10x20-.jpg", "b.jpg", 99, "{}");
         }) << QByteArray("POST") << "/photo/combo/create"
-                                << QJsonObject{{"pid", 21},
-                                               {"key", "photo/combo/k-10x20-.jpg"},
-                                               {"name", "b.jpg"},
-                                               {"size", 99},
-                                               {"exif", "{}"}}
+                                << OrderedParams{{"pid", 21},
+                                                 {"key", "photo/combo/k-10x20-.jpg"},
+                                                 {"name", "b.jpg"},
+                                                 {"size", 99},
+                                                 {"exif", "{}"}}
                                 << QJsonValue(photoCombo()) << Rule::envelope;
         QTest::newRow("remove") << call([] {
             return PhotoComboService::remove(21, {8, 9, 10});
         }) << QByteArray("POST") << "/photo/combo/remove"
-                                << QJsonObject{{"pid", 21}, {"ids", "8,9,10"}} << QJsonValue(true) << Rule::flag;
+                                << OrderedParams{{"pid", 21}, {"ids", "8,9,10"}} << QJsonValue(true) << Rule::flag;
         QTest::newRow("reorder") << call([] { return PhotoComboService::reorder(21, 8, 9); }) << QByteArray("POST")
-                                 << "/photo/combo/reorder" << QJsonObject{{"pid", 21}, {"oldId", 8}, {"newId", 9}}
+                                 << "/photo/combo/reorder" << OrderedParams{{"pid", 21}, {"oldId", 8}, {"newId", 9}}
                                  << QJsonValue(true) << Rule::flag;
     }
     void photoComboService() { ServiceCase::runRow(*fx.service); }

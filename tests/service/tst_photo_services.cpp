@@ -50,7 +50,7 @@ private slots:
         const QJsonArray drafts{draft, SampleJson::draft(13), SampleJson::draft(14)};
 
         addRow("getList", SERVICE_CALL(PhotoDraftService::getList(7, 50)), "GET", "/photo/draft/list/all",
-               {{"pid", 7}, {"offset", 50}, {"limit", 50}}, drafts, QJsonArray{draft, badExif}, Rule::list(3));
+               {{"pid", 7}, {"offset", 50}, {"limit", 50}}, drafts, QJsonArray{draft, badExif}, Rule::list(3, 1));
         addRow("getListBySelect all at once", SERVICE_CALL(PhotoDraftService::getListBySelect(7, 0, 9999)), "GET",
                "/photo/draft/list/select", {{"pid", 7}, {"offset", 0}, {"limit", 9999}}, drafts, QJsonArray{badExif},
                Rule::list(3));

@@ -29,52 +29,52 @@ private slots:
         ServiceCase::addColumns();
         const QJsonArray two = pair(portfolio(11), portfolio(12));
         QTest::newRow("getList") << call([] { return PortfolioService::getList(3, 40); }) << QByteArray("GET")
-                                 << "/portfolio/list" << QJsonObject{{"catId", 3}, {"offset", 40}, {"limit", 20}}
+                                 << "/portfolio/list" << OrderedParams{{"catId", 3}, {"offset", 40}, {"limit", 20}}
                                  << QJsonValue(two) << Rule::list(2);
         QTest::newRow("getList every category")
             << call([] { return PortfolioService::getList(0, 0); }) << QByteArray("GET") << "/portfolio/list"
-            << QJsonObject{{"catId", 0}, {"offset", 0}, {"limit", 20}} << QJsonValue(two) << Rule::list(2);
+            << OrderedParams{{"catId", 0}, {"offset", 0}, {"limit", 20}} << QJsonValue(two) << Rule::list(2);
         QTest::newRow("getCount") << call([] { return PortfolioService::getCount(); }) << QByteArray("GET")
-                                  << "/portfolio/count" << QJsonObject{} << QJsonValue(7) << Rule::count(7);
+                                  << "/portfolio/count" << OrderedParams{} << QJsonValue(7) << Rule::count(7);
         QTest::newRow("getInfo") << call([] { return PortfolioService::getInfo(11); }) << QByteArray("GET")
-                                 << "/portfolio/info/v2" << QJsonObject{{"id", 11}} << QJsonValue(portfolio())
+                                 << "/portfolio/info/v2" << OrderedParams{{"id", 11}} << QJsonValue(portfolio())
                                  << Rule::record;
         QTest::newRow("create") << call([] { return PortfolioService::create("西湖", "春日", 0); })
                                 << QByteArray("POST") << "/portfolio/create"
-                                << QJsonObject{{"title", "西湖"}, {"desc", "春日"}, {"catId", 0}}
+                                << OrderedParams{{"title", "西湖"}, {"desc", "春日"}, {"catId", 0}}
                                 << QJsonValue(portfolio()) << Rule::record;
         QTest::newRow("update") << call([] { return PortfolioService::update(11, "西湖", ""); }) << QByteArray("POST")
-                                << "/portfolio/update" << QJsonObject{{"id", 11}, {"title", "西湖"}, {"desc", ""}}
+                                << "/portfolio/update" << OrderedParams{{"id", 11}, {"title", "西湖"}, {"desc", ""}}
                                 << QJsonValue(portfolio()) << Rule::record;
         QTest::newRow("reorder") << call([] { return PortfolioService::reorder(11, 12); }) << QByteArray("POST")
-                                 << "/portfolio/reorder" << QJsonObject{{"oldId", 11}, {"newId", 12}}
+                                 << "/portfolio/reorder" << OrderedParams{{"oldId", 11}, {"newId", 12}}
                                  << QJsonValue(true) << Rule::flag;
         // The success rule ignores the data: a false flag still reads as done.
         QTest::newRow("setCover") << call([] { return PortfolioService::setCover(11, "http://img/a-1x1-.jpg"); })
                                   << QByteArray("POST") << "/portfolio/cover/set"
-                                  << QJsonObject{{"pid", 11}, {"cover", "http://img/a-1x1-.jpg"}} << QJsonValue(false)
+                                  << OrderedParams{{"pid", 11}, {"cover", "http://img/a-1x1-.jpg"}} << QJsonValue(false)
                                   << Rule::flag;
         QTest::newRow("removePortfolioForever")
             << call([] { return PortfolioService::removePortfolioForever(11); }) << QByteArray("POST")
-            << "/portfolio/remove/forever" << QJsonObject{{"id", 11}} << QJsonValue(true) << Rule::envelope;
+            << "/portfolio/remove/forever" << OrderedParams{{"id", 11}} << QJsonValue(true) << Rule::envelope;
         QTest::newRow("updateSetting") << call([] { return PortfolioService::updateSetting(kSettingBody); })
-                                       << QByteArray("POST") << "/portfolio/setting/save" << kSettingBody
+                                       << QByteArray("POST") << "/portfolio/setting/save" << OrderedParams(kSettingBody)
                                        << QJsonValue(portfolio()) << Rule::envelope;
         QTest::newRow("getGlobalSetting")
             << call([] { return PortfolioService::getGlobalSetting(); }) << QByteArray("GET")
-            << "/portfolio/global/setting" << QJsonObject{} << QJsonValue(portfolioSetting()) << Rule::record;
+            << "/portfolio/global/setting" << OrderedParams{} << QJsonValue(portfolioSetting()) << Rule::record;
         QTest::newRow("updateGlobalSetting") << call([] {
             return PortfolioService::updateGlobalSetting(QJsonObject{{"watermarkCheck", 0}});
         }) << QByteArray("POST") << "/portfolio/global/setting/save"
-                                             << QJsonObject{{"watermarkCheck", 0}} << QJsonValue(portfolioSetting())
+                                             << OrderedParams{{"watermarkCheck", 0}} << QJsonValue(portfolioSetting())
                                              << Rule::envelope;
         // Codes are taken from the data whatever the reply's code.
         QTest::newRow("getMiniCode") << call([] { return PortfolioService::getMiniCode(11); }) << QByteArray("POST")
-                                     << "/portfolio/mini/code" << QJsonObject{{"width", 375}, {"pid", 11}}
+                                     << "/portfolio/mini/code" << OrderedParams{{"width", 375}, {"pid", 11}}
                                      << QJsonValue(kCode) << Rule::data("text:" + kCode);
         QTest::newRow("getListMiniCode") << call([] { return PortfolioService::getListMiniCode(3); })
                                          << QByteArray("POST") << "/portfolio/list/mini/code"
-                                         << QJsonObject{{"width", 375}, {"tab", 3}} << QJsonValue(kCode)
+                                         << OrderedParams{{"width", 375}, {"tab", 3}} << QJsonValue(kCode)
                                          << Rule::data("text:" + kCode);
     }
     void portfolioService() { ServiceCase::runRow(*fx.service); }
@@ -83,20 +83,20 @@ private slots:
     {
         ServiceCase::addColumns();
         QTest::newRow("getList") << call([] { return PortfolioCategoryService::getList(); }) << QByteArray("GET")
-                                 << "/portfolio/category/list" << QJsonObject{}
+                                 << "/portfolio/category/list" << OrderedParams{}
                                  << QJsonValue(pair(portfolioCategory(3), portfolioCategory(4))) << Rule::list(2);
         QTest::newRow("create") << call([] { return PortfolioCategoryService::create(" 婚纱 "); }) << QByteArray("POST")
-                                << "/portfolio/category/create" << QJsonObject{{"title", " 婚纱 "}}
+                                << "/portfolio/category/create" << OrderedParams{{"title", " 婚纱 "}}
                                 << QJsonValue(portfolioCategory()) << Rule::record;
         QTest::newRow("update") << call([] { return PortfolioCategoryService::update(3, "写真"); })
                                 << QByteArray("POST") << "/portfolio/category/update"
-                                << QJsonObject{{"id", 3}, {"title", "写真"}} << QJsonValue(portfolioCategory())
+                                << OrderedParams{{"id", 3}, {"title", "写真"}} << QJsonValue(portfolioCategory())
                                 << Rule::record;
         QTest::newRow("remove") << call([] { return PortfolioCategoryService::remove(3); }) << QByteArray("POST")
-                                << "/portfolio/category/remove" << QJsonObject{{"id", 3}} << QJsonValue(true)
+                                << "/portfolio/category/remove" << OrderedParams{{"id", 3}} << QJsonValue(true)
                                 << Rule::flag;
         QTest::newRow("reorder") << call([] { return PortfolioCategoryService::reorder(3, 4); }) << QByteArray("POST")
-                                 << "/portfolio/category/reorder" << QJsonObject{{"oldId", 3}, {"newId", 4}}
+                                 << "/portfolio/category/reorder" << OrderedParams{{"oldId", 3}, {"newId", 4}}
                                  << QJsonValue(true) << Rule::flag;
     }
     void portfolioCategoryService() { ServiceCase::runRow(*fx.service); }
@@ -105,57 +105,59 @@ private slots:
     {
         ServiceCase::addColumns();
         QTest::newRow("getList") << call([] { return PhotoPortService::getList(11, 50); }) << QByteArray("GET")
-                                 << "/photo/port/list" << QJsonObject{{"pid", 11}, {"offset", 50}, {"limit", 50}}
+                                 << "/photo/port/list" << OrderedParams{{"pid", 11}, {"offset", 50}, {"limit", 50}}
                                  << QJsonValue(pair(photoPort(1), photoPort(2))) << Rule::list(2);
         QTest::newRow("create") << call([] {
             return PhotoPortService::create(11, "photo/port/k-10x20-.jpg", "a.jpg", 1234, "{}");
         }) << QByteArray("POST") << "/photo/port/create"
-                                << QJsonObject{{"pid", 11},
-                                               {"key", "photo/port/k-10x20-.jpg"},
-                                               {"name", "a.jpg"},
-                                               {"size", 1234},
-                                               {"exif", "{}"}}
+                                << OrderedParams{{"pid", 11},
+                                                 {"key", "photo/port/k-10x20-.jpg"},
+                                                 {"name", "a.jpg"},
+                                                 {"size", 1234},
+                                                 {"exif", "{}"}}
                                 << QJsonValue(photoPort()) << Rule::envelope;
         QTest::newRow("remove two") << call([] {
             return PhotoPortService::remove(11, {3, 7});
         }) << QByteArray("POST") << "/photo/port/remove"
-                                    << QJsonObject{{"pid", 11}, {"ids", "3,7"}} << QJsonValue(true) << Rule::flag;
+                                    << OrderedParams{{"pid", 11}, {"ids", "3,7"}} << QJsonValue(true) << Rule::flag;
         QTest::newRow("remove one") << call([] { return PhotoPortService::remove(11, {3}); }) << QByteArray("POST")
-                                    << "/photo/port/remove" << QJsonObject{{"pid", 11}, {"ids", "3"}}
+                                    << "/photo/port/remove" << OrderedParams{{"pid", 11}, {"ids", "3"}}
                                     << QJsonValue(true) << Rule::flag;
         QTest::newRow("reorder") << call([] { return PhotoPortService::reorder(11, 3, 7); }) << QByteArray("POST")
-                                 << "/photo/port/reorder" << QJsonObject{{"pid", 11}, {"oldId", 3}, {"newId", 7}}
+                                 << "/photo/port/reorder" << OrderedParams{{"pid", 11}, {"oldId", 3}, {"newId", 7}}
                                  << QJsonValue(true) << Rule::flag;
         QTest::newRow("reorderByName") << call([] { return PhotoPortService::reorderByName(11); }) << QByteArray("POST")
-                                       << "/photo/port/reorder/name" << QJsonObject{{"pid", 11}} << QJsonValue(true)
+                                       << "/photo/port/reorder/name" << OrderedParams{{"pid", 11}} << QJsonValue(true)
                                        << Rule::flag;
     }
     void photoPortService() { ServiceCase::runRow(*fx.service); }
 
-    // A record the program cannot read fails its call as a whole.
-    void unreadableDataFails_data()
+    // A record the program cannot read is left out: a list keeps the others, a
+    // record call gives nothing, an envelope keeps its code without the data.
+    void unreadableData_data()
     {
         ServiceCase::addColumns();
         const QJsonObject noTitle = with(portfolio(12), "title", QJsonValue::Undefined);
-        QTest::newRow("one bad entry empties the list")
+        QTest::newRow("one bad entry is left out")
             << call([] { return PortfolioService::getList(0, 0); }) << QByteArray("GET") << "/portfolio/list"
-            << QJsonObject{{"catId", 0}, {"offset", 0}, {"limit", 20}} << QJsonValue(pair(portfolio(11), noTitle))
-            << Rule::list(0);
+            << OrderedParams{{"catId", 0}, {"offset", 0}, {"limit", 20}} << QJsonValue(pair(portfolio(11), noTitle))
+            << Rule::list(1);
         QTest::newRow("record") << call([] { return PortfolioService::getInfo(12); }) << QByteArray("GET")
-                                << "/portfolio/info/v2" << QJsonObject{{"id", 12}} << QJsonValue(noTitle)
+                                << "/portfolio/info/v2" << OrderedParams{{"id", 12}} << QJsonValue(noTitle)
                                 << Rule::nothing;
-        QTest::newRow("envelope becomes 9999")
+        QTest::newRow("envelope keeps its code")
             << call([] { return PortfolioService::updateSetting(kSettingBody); }) << QByteArray("POST")
-            << "/portfolio/setting/save" << kSettingBody << QJsonValue(noTitle) << Rule::failure;
+            << "/portfolio/setting/save" << OrderedParams(kSettingBody) << QJsonValue(noTitle)
+            << QStringList{"0000", "0002", "9999"};
         QTest::newRow("exif not an object")
             << call([] { return PhotoPortService::getList(11, 0); }) << QByteArray("GET") << "/photo/port/list"
-            << QJsonObject{{"pid", 11}, {"offset", 0}, {"limit", 50}}
+            << OrderedParams{{"pid", 11}, {"offset", 0}, {"limit", 50}}
             << QJsonValue(QJsonArray{with(photoPort(), "exif", "[1,2]")}) << Rule::list(0);
         QTest::newRow("mini code not a text")
             << call([] { return PortfolioService::getMiniCode(11); }) << QByteArray("POST") << "/portfolio/mini/code"
-            << QJsonObject{{"width", 375}, {"pid", 11}} << QJsonValue(5) << Rule::nothing;
+            << OrderedParams{{"width", 375}, {"pid", 11}} << QJsonValue(5) << Rule::nothing;
     }
-    void unreadableDataFails() { ServiceCase::runRow(*fx.service); }
+    void unreadableData() { ServiceCase::runRow(*fx.service); }
 
     void settingBodies_data()
     {

@@ -59,12 +59,12 @@ private slots:
                broken, Rule::record());
         addRow("search first page", SERVICE_CALL(ProjectService::search(QString(), 0, 0)), "GET",
                "/project/list/search", {{"keyword", ""}, {"offset", 0}, {"limit", 20}, {"status", 0}}, twice(project),
-               brokenList, Rule::list(2));
+               brokenList, Rule::list(2, 1));
         addRow("search keyword", SERVICE_CALL(ProjectService::search(QStringLiteral("婚纱 a+b"), 40, 3)), "GET",
                "/project/list/search", {{"keyword", "婚纱 a+b"}, {"offset", 40}, {"limit", 20}, {"status", 3}},
-               twice(project), brokenList, Rule::list(2));
+               twice(project), brokenList, Rule::list(2, 1));
         addRow("getAllProjectNames", SERVICE_CALL(ProjectService::getAllProjectNames()), "GET", "/project/names",
-               kNoParams, QJsonArray{"西湖婚纱", "毕业照"}, QJsonArray{"西湖婚纱", 3}, Rule::list(2));
+               kNoParams, QJsonArray{"西湖婚纱", "毕业照"}, QJsonArray{"西湖婚纱", 3}, Rule::list(2, 1));
         addRow("create", SERVICE_CALL(ProjectService::create(QStringLiteral("西湖婚纱"))), "POST", "/project/create",
                {{"title", "西湖婚纱"}}, project, broken, Rule::envelope());
         addRow("create for a plan", SERVICE_CALL(ProjectService::create(QStringLiteral("西湖婚纱"), 88)), "POST",
@@ -80,7 +80,7 @@ private slots:
         addRow("removeAllProjectForever", SERVICE_CALL(ProjectService::removeAllProjectForever()), "POST",
                "/project/remove/all/forever", kNoParams, true, "yes", Rule::envelope());
         addRow("getListByRemoved", SERVICE_CALL(ProjectService::getListByRemoved(20)), "GET", "/project/list/removed",
-               {{"offset", 20}, {"limit", 20}}, twice(project), brokenList, Rule::list(2));
+               {{"offset", 20}, {"limit", 20}}, twice(project), brokenList, Rule::list(2, 1));
         addRow("getGlobalSetting", SERVICE_CALL(ProjectService::getGlobalSetting()), "GET", "/project/global/setting",
                kNoParams, SampleJson::projectSetting(), QJsonObject{{"statusCapture", "1"}}, Rule::record());
         addRow("updateGlobalSetting", SERVICE_CALL(ProjectService::updateGlobalSetting(presetMap())), "POST",

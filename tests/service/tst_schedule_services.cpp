@@ -41,45 +41,45 @@ private slots:
         ServiceCase::addColumns();
         const QJsonArray plans = pair(plan(31), plan(32));
         QTest::newRow("getPlanList") << call([] { return ScheduleService::getPlanList(kMonth); }) << QByteArray("GET")
-                                     << "/plan/list" << QJsonObject{{"startTime", kMonth}} << QJsonValue(plans)
+                                     << "/plan/list" << OrderedParams{{"startTime", kMonth}} << QJsonValue(plans)
                                      << Rule::list(2);
         QTest::newRow("getPlanListByDay")
             << call([] { return ScheduleService::getPlanListByDay(kDay); }) << QByteArray("GET") << "/plan/list/day"
-            << QJsonObject{{"dayTime", kDay}} << QJsonValue(plans) << Rule::list(2);
+            << OrderedParams{{"dayTime", kDay}} << QJsonValue(plans) << Rule::list(2);
         QTest::newRow("savePlan") << call([] { return ScheduleService::savePlan(kPlanBody); }) << QByteArray("POST")
-                                  << "/plan/save" << kPlanBody << QJsonValue(plan()) << Rule::envelope;
+                                  << "/plan/save" << OrderedParams(kPlanBody) << QJsonValue(plan()) << Rule::envelope;
         QTest::newRow("deletePlan") << call([] { return ScheduleService::deletePlan(31, 2); }) << QByteArray("POST")
-                                    << "/plan/delete" << QJsonObject{{"id", 31}, {"action", 2}} << QJsonValue(true)
+                                    << "/plan/delete" << OrderedParams{{"id", 31}, {"action", 2}} << QJsonValue(true)
                                     << Rule::flag;
         QTest::newRow("changePlanStatus")
             << call([] { return ScheduleService::changePlanStatus(31, 2); }) << QByteArray("POST")
-            << "/plan/status/change" << QJsonObject{{"id", 31}, {"status", 2}} << QJsonValue(true) << Rule::envelope;
+            << "/plan/status/change" << OrderedParams{{"id", 31}, {"status", 2}} << QJsonValue(true) << Rule::envelope;
         QTest::newRow("changePlanPayStatus")
             << call([] { return ScheduleService::changePlanPayStatus(31, 1); }) << QByteArray("POST")
-            << "/plan/status/pay/change" << QJsonObject{{"id", 31}, {"status", 1}} << QJsonValue(true)
+            << "/plan/status/pay/change" << OrderedParams{{"id", 31}, {"status", 1}} << QJsonValue(true)
             << Rule::envelope;
         QTest::newRow("getDaySettingList")
             << call([] { return ScheduleService::getDaySettingList(kMonth); }) << QByteArray("GET")
-            << "/schedule/day/list" << QJsonObject{{"startTime", kMonth}}
+            << "/schedule/day/list" << OrderedParams{{"startTime", kMonth}}
             << QJsonValue(pair(scheduleDay(), scheduleDay())) << Rule::list(2);
         QTest::newRow("getDaySetting") << call([] { return ScheduleService::getDaySetting(kDay); }) << QByteArray("GET")
-                                       << "/schedule/day/info" << QJsonObject{{"time", kDay}}
+                                       << "/schedule/day/info" << OrderedParams{{"time", kDay}}
                                        << QJsonValue(scheduleDay()) << Rule::record;
         QTest::newRow("updateDaySetting")
             << call([] { return ScheduleService::updateDaySetting(ScheduleService::dayOpenBody(kDay, false)); })
-            << QByteArray("POST") << "/schedule/day/save/v2" << QJsonObject{{"isOpen", 0}, {"time", kDay}}
+            << QByteArray("POST") << "/schedule/day/save/v2" << OrderedParams{{"isOpen", 0}, {"time", kDay}}
             << QJsonValue(scheduleDay()) << Rule::record;
         // Deleting a day's setting is a GET on the service's side.
         QTest::newRow("deleteSettingByDay")
             << call([] { return ScheduleService::deleteSettingByDay(kDay); }) << QByteArray("GET")
-            << "/schedule/day/delete" << QJsonObject{{"time", kDay}} << QJsonValue(true) << Rule::flag;
+            << "/schedule/day/delete" << OrderedParams{{"time", kDay}} << QJsonValue(true) << Rule::flag;
         QTest::newRow("getGlobalSetting")
             << call([] { return ScheduleService::getGlobalSetting(); }) << QByteArray("GET") << "/schedule/setting/info"
-            << QJsonObject{} << QJsonValue(scheduleSetting()) << Rule::record;
+            << OrderedParams{} << QJsonValue(scheduleSetting()) << Rule::record;
         QTest::newRow("updateGlobalSetting") << call([] {
             return ScheduleService::updateGlobalSetting(QJsonObject{{"reservable", 1}});
         }) << QByteArray("POST") << "/schedule/setting/save/v2"
-                                             << QJsonObject{{"reservable", 1}} << QJsonValue(scheduleSetting())
+                                             << OrderedParams{{"reservable", 1}} << QJsonValue(scheduleSetting())
                                              << Rule::record;
     }
     void scheduleService() { ServiceCase::runRow(*fx.service); }
@@ -88,13 +88,13 @@ private slots:
     {
         ServiceCase::addColumns();
         QTest::newRow("getInfo") << call([] { return PlanService::getInfo(31); }) << QByteArray("GET") << "/plan/info"
-                                 << QJsonObject{{"id", 31}} << QJsonValue(plan()) << Rule::record;
+                                 << OrderedParams{{"id", 31}} << QJsonValue(plan()) << Rule::record;
         QTest::newRow("findByProject") << call([] { return PlanService::findByProject(7); }) << QByteArray("GET")
-                                       << "/plan/info/project" << QJsonObject{{"projectId", 7}} << QJsonValue(plan())
+                                       << "/plan/info/project" << OrderedParams{{"projectId", 7}} << QJsonValue(plan())
                                        << Rule::record;
         QTest::newRow("getPlanListByDay")
             << call([] { return PlanService::getPlanListByDay(kDay); }) << QByteArray("GET") << "/plan/list/day"
-            << QJsonObject{{"dayTime", kDay}} << QJsonValue(QJsonArray{plan()}) << Rule::list(1);
+            << OrderedParams{{"dayTime", kDay}} << QJsonValue(QJsonArray{plan()}) << Rule::list(1);
     }
     void planService() { ServiceCase::runRow(*fx.service); }
 
@@ -102,16 +102,16 @@ private slots:
     {
         ServiceCase::addColumns();
         QTest::newRow("getCount") << call([] { return ReservationService::getCount(); }) << QByteArray("GET")
-                                  << "/reservation/count" << QJsonObject{{"status", 0}} << QJsonValue(3)
+                                  << "/reservation/count" << OrderedParams{{"status", 0}} << QJsonValue(3)
                                   << Rule::count(3);
         QTest::newRow("getList") << call([] { return ReservationService::getList(1, 20); }) << QByteArray("GET")
-                                 << "/reservation/list" << QJsonObject{{"status", 1}, {"offset", 20}, {"limit", 20}}
+                                 << "/reservation/list" << OrderedParams{{"status", 1}, {"offset", 20}, {"limit", 20}}
                                  << QJsonValue(pair(reservation(41), reservation(42))) << Rule::list(2);
         QTest::newRow("getInfo") << call([] { return ReservationService::getInfo(41); }) << QByteArray("GET")
-                                 << "/reservation/info" << QJsonObject{{"id", 41}} << QJsonValue(reservation())
+                                 << "/reservation/info" << OrderedParams{{"id", 41}} << QJsonValue(reservation())
                                  << Rule::record;
         QTest::newRow("handle") << call([] { return ReservationService::handle(41, 2); }) << QByteArray("POST")
-                                << "/reservation/handle" << QJsonObject{{"id", 41}, {"status", 2}} << QJsonValue(true)
+                                << "/reservation/handle" << OrderedParams{{"id", 41}, {"status", 2}} << QJsonValue(true)
                                 << Rule::envelope;
     }
     void reservationService() { ServiceCase::runRow(*fx.service); }

@@ -31,32 +31,32 @@ private slots:
         const QString pageText = ServiceCase::summary(page);
         QTest::newRow("getList page 2") << call([] { return ProjectOrderService::getList(2, 20); })
                                         << QByteArray("POST") << "/project/order/list"
-                                        << QJsonObject{{"pageNum", 2}, {"size", 20}} << QJsonValue(page)
+                                        << OrderedParams{{"pageNum", 2}, {"size", 20}} << QJsonValue(page)
                                         << Rule::data(pageText, kEmptyPage);
         QTest::newRow("getList filtered")
             << call([] { return ProjectOrderService::getList(1, 99999, 1, 1700000000000LL, 1702592000000LL); })
             << QByteArray("POST") << "/project/order/list"
-            << QJsonObject{{"pageNum", 1},
-                           {"size", 99999},
-                           {"statusWithdraw", 1},
-                           {"startTime", 1700000000000LL},
-                           {"endTime", 1702592000000LL}}
+            << OrderedParams{{"pageNum", 1},
+                             {"size", 99999},
+                             {"statusWithdraw", 1},
+                             {"startTime", 1700000000000LL},
+                             {"endTime", 1702592000000LL}}
             << QJsonValue(page) << Rule::data(pageText, kEmptyPage);
         QTest::newRow("getList only a start")
             << call([] { return ProjectOrderService::getList(1, 20, std::nullopt, 5, std::nullopt); })
             << QByteArray("POST") << "/project/order/list"
-            << QJsonObject{{"pageNum", 1}, {"size", 20}, {"startTime", 5}} << QJsonValue(page)
+            << OrderedParams{{"pageNum", 1}, {"size", 20}, {"startTime", 5}} << QJsonValue(page)
             << Rule::data(pageText, kEmptyPage);
         const QJsonObject pre{{"wx", QJsonObject{{"able", true}}},
                               {"ali", QJsonObject{{"able", false}, {"msg", "未绑定"}}}};
         const QString preText = ServiceCase::summary(pre);
         QTest::newRow("preWithdraw") << call([] { return ProjectOrderService::preWithdraw("202312130001"); })
                                      << QByteArray("GET") << "/project/order/withdraw/pre"
-                                     << QJsonObject{{"orderId", "202312130001"}} << QJsonValue(pre)
+                                     << OrderedParams{{"orderId", "202312130001"}} << QJsonValue(pre)
                                      << Rule::data(preText, "none");
         QTest::newRow("withdraw") << call([] { return ProjectOrderService::withdraw("202312130001", 2); })
                                   << QByteArray("POST") << "/project/order/withdraw"
-                                  << QJsonObject{{"orderId", "202312130001"}, {"payWay", 2}} << QJsonValue(true)
+                                  << OrderedParams{{"orderId", "202312130001"}, {"payWay", 2}} << QJsonValue(true)
                                   << Rule::envelope;
     }
     void projectOrderService() { ServiceCase::runRow(*fx.service); }
@@ -65,22 +65,23 @@ private slots:
     {
         ServiceCase::addColumns();
         QTest::newRow("getList") << call([] { return StoragePackService::getList(); }) << QByteArray("GET")
-                                 << "/storage/list" << QJsonObject{} << QJsonValue(pair(storagePack(1), storagePack(2)))
-                                 << Rule::list(2);
+                                 << "/storage/list" << OrderedParams{}
+                                 << QJsonValue(pair(storagePack(1), storagePack(2))) << Rule::list(2);
         QTest::newRow("getMyList") << call([] { return StoragePackService::getMyList(); }) << QByteArray("GET")
-                                   << "/storage/list/my" << QJsonObject{{"offset", 0}, {"limit", 100}}
+                                   << "/storage/list/my" << OrderedParams{{"offset", 0}, {"limit", 100}}
                                    << QJsonValue(QJsonArray{myStoragePack()}) << Rule::list(1);
         QTest::newRow("getInfo") << call([] { return StoragePackService::getInfo(61); }) << QByteArray("GET")
-                                 << "/storage/info/my" << QJsonObject{{"myPackId", 61}} << QJsonValue(myStoragePack())
+                                 << "/storage/info/my" << OrderedParams{{"myPackId", 61}} << QJsonValue(myStoragePack())
                                  << Rule::data("record");
         QTest::newRow("getPayCode") << call([] { return StoragePackService::getPayCode(2); }) << QByteArray("POST")
-                                    << "/storage/pay" << QJsonObject{{"storageId", 2}} << QJsonValue(kPayCode)
+                                    << "/storage/pay" << OrderedParams{{"storageId", 2}} << QJsonValue(kPayCode)
                                     << Rule::text(kPayCode);
         QTest::newRow("getRenewalPayCode")
             << call([] { return StoragePackService::getRenewalPayCode(61); }) << QByteArray("POST")
-            << "/storage/renewal/pay" << QJsonObject{{"myPackId", 61}} << QJsonValue(kPayCode) << Rule::text(kPayCode);
+            << "/storage/renewal/pay" << OrderedParams{{"myPackId", 61}} << QJsonValue(kPayCode)
+            << Rule::text(kPayCode);
         QTest::newRow("remove") << call([] { return StoragePackService::remove(61); }) << QByteArray("POST")
-                                << "/storage/my/remove" << QJsonObject{{"myPackId", 61}} << QJsonValue(true)
+                                << "/storage/my/remove" << OrderedParams{{"myPackId", 61}} << QJsonValue(true)
                                 << Rule::flag;
     }
     void storagePackService() { ServiceCase::runRow(*fx.service); }
@@ -90,11 +91,11 @@ private slots:
         ServiceCase::addColumns();
         const QJsonArray two = pair(userFootprint(), userFootprint());
         QTest::newRow("getList") << call([] { return UserFootprintService::getList(40); }) << QByteArray("GET")
-                                 << "/footprint/list" << QJsonObject{{"offset", 40}, {"limit", 20}} << QJsonValue(two)
+                                 << "/footprint/list" << OrderedParams{{"offset", 40}, {"limit", 20}} << QJsonValue(two)
                                  << Rule::list(2);
         QTest::newRow("getListByUser") << call([] { return UserFootprintService::getListByUser(501, 0); })
                                        << QByteArray("GET") << "/footprint/list/user"
-                                       << QJsonObject{{"uid", 501}, {"offset", 0}, {"limit", 20}} << QJsonValue(two)
+                                       << OrderedParams{{"uid", 501}, {"offset", 0}, {"limit", 20}} << QJsonValue(two)
                                        << Rule::list(2);
     }
     void userFootprintService() { ServiceCase::runRow(*fx.service); }

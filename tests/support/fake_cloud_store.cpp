@@ -8,6 +8,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+
 FakeCloudStore::FakeCloudStore(QObject *parent)
     : QObject(parent)
 {
@@ -40,6 +42,11 @@ bool FakeCloudStore::waitForUploads(int n, int timeoutMs)
     while (m_uploads.size() < n && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
     return m_uploads.size() >= n;
+}
+
+bool FakeCloudStore::heldConnected() const
+{
+    return std::any_of(m_held.begin(), m_held.end(), [](const Held &h) { return h.responder.isConnected(); });
 }
 
 bool FakeCloudStore::releaseOne()

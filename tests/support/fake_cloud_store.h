@@ -56,6 +56,8 @@ public:
     [[nodiscard]] QByteArray object(const QString &key) const { return m_objects.value(key); }
 
     [[nodiscard]] int heldCount() const { return int(m_held.size()); }
+    // Whether a held upload's client is still connected.
+    [[nodiscard]] bool heldConnected() const;
     // Stores and answers the oldest held upload; false if none.
     bool releaseOne();
 

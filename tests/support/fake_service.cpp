@@ -33,9 +33,9 @@ FakeService::FakeService(QObject *parent)
     });
 }
 
-bool FakeService::start()
+bool FakeService::start(quint16 port)
 {
-    return m_server.listen(QHostAddress::LocalHost, 0) != 0;
+    return m_server.listen(QHostAddress::LocalHost, port) != 0;
 }
 
 void FakeService::on(const QByteArray &method, const QString &path, const Reply &reply)
@@ -83,6 +83,13 @@ FakeService::Reply FakeService::silence()
 {
     Reply r;
     r.noReply = true;
+    return r;
+}
+
+FakeService::Reply FakeService::hangUp()
+{
+    Reply r;
+    r.hangUp = true;
     return r;
 }
 
@@ -149,7 +156,9 @@ void FakeService::handle(const MiniHttp::Request &request, MiniHttp::Responder r
     if (!reply)
         reply = status(404, "{}");
 
-    if (reply->noReply)
+    if (reply->hangUp)
+        responder.hangUp();
+    else if (reply->noReply)
         m_silent.append(responder);
     else if (reply->hold)
         m_held.append({request.path, *reply, responder});

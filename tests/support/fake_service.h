@@ -43,13 +43,14 @@ public:
         QByteArray contentType = "application/json; charset=utf-8";
         QList<QPair<QByteArray, QByteArray>> headers;
         bool noReply = false; // accept the request and never answer
+        bool hangUp = false;  // read the request, then close the connection without a word
         bool hold = false;    // answer only when the test calls release()
     };
 
     explicit FakeService(QObject *parent = nullptr);
 
-    // Listens on 127.0.0.1, port 0; false on failure.
-    bool start();
+    // Listens on 127.0.0.1, on `port` (0 picks a free one); false on failure.
+    bool start(quint16 port = 0);
     [[nodiscard]] QString origin() const { return m_server.origin(); }
     [[nodiscard]] quint16 port() const { return m_server.port(); }
 
@@ -68,6 +69,7 @@ public:
     static Reply json(const QJsonObject &object, int status = 200);
     static Reply status(int code, const QByteArray &body = "{}");
     static Reply silence(); // no reply at all
+    static Reply hangUp();  // the connection closed once the request was read
     static Reply held(Reply reply);
 
     [[nodiscard]] const QList<Recorded> &requests() const { return m_requests; }
@@ -80,6 +82,8 @@ public:
     bool waitForRequests(const QString &path, int n, int timeoutMs = 5000);
 
     [[nodiscard]] int heldCount() const { return int(m_held.size()); }
+    // How many requests were met with silence (no reply at all) so far.
+    [[nodiscard]] int silencedCount() const { return int(m_silent.size()); }
     // Sends the oldest held reply (of `path` when given); false if none.
     bool release(const QString &path = {});
 

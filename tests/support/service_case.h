@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fake_service.h"
+#include "ordered_params.h"
 #include "service/result.h"
 #include "service_fixture.h"
 #include "test_env.h"
@@ -78,14 +79,14 @@ inline void addColumns()
     QTest::addColumn<Call>("call");
     QTest::addColumn<QByteArray>("method");
     QTest::addColumn<QString>("path");
-    QTest::addColumn<QJsonObject>("params");
+    QTest::addColumn<OrderedParams>("params");
     QTest::addColumn<QJsonValue>("data");       // the data of the scripted replies
     QTest::addColumn<QStringList>("outcomes"); // on "0000", on "0002" with the same data, on a failed request
 }
 
 // The request recorded for the last call matches the row.
 inline void checkRequest(const FakeService &service, const QByteArray &method, const QString &path,
-                         const QJsonObject &params)
+                         const OrderedParams &params)
 {
     const auto requests = service.requests(path);
     QCOMPARE(requests.size(), 1);
@@ -96,15 +97,12 @@ inline void checkRequest(const FakeService &service, const QByteArray &method, c
         QStringList keys;
         for (const auto &item : r.query.queryItems())
             keys << item.first;
-        keys.sort();
-        QStringList expected = params.keys();
-        expected.sort();
-        QCOMPARE(keys, expected);
-        for (auto it = params.begin(); it != params.end(); ++it)
-            QCOMPARE(r.queryValue(it.key()), queryText(it.value()));
+        QCOMPARE(keys, params.keys()); // in the order the row lists them
+        for (const auto &[key, value] : params.items)
+            QCOMPARE(r.queryValue(key), queryText(value));
     } else {
         // Types count: 1 is not true and not "1".
-        QCOMPARE(r.json(), params);
+        QCOMPARE(r.json(), params.object());
         QVERIFY(r.query.isEmpty());
     }
 }
@@ -115,7 +113,7 @@ inline void runRow(FakeService &service)
     QFETCH(Call, call);
     QFETCH(QByteArray, method);
     QFETCH(QString, path);
-    QFETCH(QJsonObject, params);
+    QFETCH(OrderedParams, params);
     QFETCH(QJsonValue, data);
     QFETCH(QStringList, outcomes);
     QCOMPARE(outcomes.size(), 3);

@@ -2,6 +2,9 @@
 #include "service/base_service.h"
 #include "test_env.h"
 
+#include <QCoroNetworkReply>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTest>
 
 // The local stand-in service speaks the service's envelope and sign-in flow.
@@ -37,6 +40,25 @@ private slots:
         QVERIFY(photog);
         QCOMPARE(photog->value(QStringLiteral("mobileNum")).toString(), QStringLiteral("13912345678"));
         QVERIFY(!photog->value(QStringLiteral("sessionToken")).toString().isEmpty());
+    }
+
+    // scripts/run points each web address at these pages.
+    void servesAPageForEveryWebAddress()
+    {
+        DevServerProcess dev;
+        QVERIFY(dev.start());
+        QNetworkAccessManager network;
+        const QStringList pages{"/site",      "/site/agreement",   "/site/",
+                                "/site/help", "/site/quick-start", "/site/service"};
+        for (const QString &page : pages) {
+            QNetworkReply *reply = network.get(QNetworkRequest(QUrl(dev.origin() + page)));
+            await(qCoro(reply).waitForFinished());
+            QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+            QVERIFY(
+                reply->header(QNetworkRequest::ContentTypeHeader).toString().startsWith(QStringLiteral("text/html")));
+            QVERIFY(QString::fromUtf8(reply->readAll()).contains(QStringLiteral("青柚册")));
+            reply->deleteLater();
+        }
     }
 };
 

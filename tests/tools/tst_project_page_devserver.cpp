@@ -64,16 +64,15 @@ private slots:
         QVERIFY(page);
         ProjectDetailController *detail = page->controller();
         auto *cover = page->findChild<ProjectTitleBar *>()->findChild<NetworkImage *>();
-        spinUntil([cover] { return cover->hasImage(); }, 3000);
-        spinUntil([detail] { return !detail->selectUsers.isEmpty(); }, 1000);
-        spinUntil(
-            [page] {
-                for (NetworkImage *image : page->findChildren<NetworkImage *>())
-                    if (image->isVisible() && !image->hasImage())
-                        return false;
-                return true;
-            },
-            3000);
+        // The picture is taken once everything it shows has arrived.
+        QVERIFY(spinUntil([cover] { return cover->hasImage(); }));
+        QVERIFY(spinUntil([detail] { return !detail->selectUsers.isEmpty(); }));
+        QVERIFY(spinUntil([page] {
+            for (NetworkImage *image : page->findChildren<NetworkImage *>())
+                if (image->isVisible() && !image->hasImage())
+                    return false;
+            return true;
+        }));
         saveScreenshot(f.window.get(), QStringLiteral("project-page"));
 
         detail->changeIndex(ProjectDetailController::Settings);

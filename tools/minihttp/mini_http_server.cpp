@@ -1,5 +1,6 @@
 #include "mini_http_server.h"
 
+#include <QPointer>
 #include <QTcpSocket>
 #include <QUrl>
 
@@ -29,6 +30,8 @@ QByteArray reason(int status)
     case 404: return "Not Found";
     case 408: return "Request Timeout";
     case 413: return "Payload Too Large";
+    case 431:
+        return "Request Header Fields Too Large";
     case 500: return "Internal Server Error";
     case 502: return "Bad Gateway";
     case 503: return "Service Unavailable";
@@ -37,41 +40,87 @@ QByteArray reason(int status)
     }
 }
 
-// Decodes a chunked body; false while incomplete, sets `consumed` when done.
-bool takeChunked(const QByteArray &buf, qsizetype from, QByteArray &out, qsizetype &consumed, bool &bad)
+enum class Parse
+{
+    Incomplete,
+    Done,
+    Bad,
+    TooLarge
+};
+
+// Decodes a chunked body starting at `from`; on Done, `consumed` is where the
+// next request starts. The body is held to `maxBody` while it arrives, and a
+// size line too long to be a size is refused before it is read as a number.
+Parse takeChunked(const QByteArray &buf, qsizetype from, qint64 maxBody, QByteArray &out, qsizetype &consumed)
 {
     qsizetype pos = from;
     out.clear();
     for (;;) {
         const qsizetype eol = buf.indexOf("\r\n", pos);
         if (eol < 0)
-            return false;
+            return buf.size() - pos > 1024 ? Parse::Bad : Parse::Incomplete;
+        const QByteArray digits = buf.mid(pos, eol - pos).split(';').first().trimmed();
+        if (digits.isEmpty() || digits.size() > 15) // 15 hex digits stay far below qint64's limit
+            return Parse::Bad;
         bool ok = false;
-        const qsizetype size = buf.mid(pos, eol - pos).split(';').first().trimmed().toLongLong(&ok, 16);
-        if (!ok || size < 0) {
-            bad = true;
-            return false;
-        }
+        const qint64 size = digits.toLongLong(&ok, 16);
+        if (!ok || size < 0)
+            return Parse::Bad;
+        if (size > maxBody - out.size())
+            return Parse::TooLarge;
         pos = eol + 2;
         if (size == 0) {
-            const qsizetype end = buf.indexOf("\r\n", pos); // trailers end with an empty line
+            // Trailers, if any, end with an empty line.
+            const qsizetype end = buf.indexOf("\r\n", pos);
             if (end < 0)
-                return false;
+                return Parse::Incomplete;
             if (end != pos) {
                 const qsizetype trailerEnd = buf.indexOf("\r\n\r\n", pos);
                 if (trailerEnd < 0)
-                    return false;
+                    return Parse::Incomplete;
                 consumed = trailerEnd + 4;
             } else {
                 consumed = end + 2;
             }
-            return true;
+            return Parse::Done;
         }
-        if (buf.size() < pos + size + 2)
-            return false;
+        if (buf.size() - pos < size + 2)
+            return Parse::Incomplete;
+        if (buf.mid(pos + size, 2) != "\r\n")
+            return Parse::Bad;
         out += buf.mid(pos, size);
         pos += size + 2;
     }
+}
+
+// A Content-Length value: digits only, within the body limit.
+Parse contentLength(const QByteArray &value, qint64 maxBody, qint64 &length)
+{
+    length = 0;
+    if (value.isEmpty())
+        return Parse::Done;
+    for (const char c : value) {
+        if (c < '0' || c > '9')
+            return Parse::Bad;
+    }
+    if (value.size() > 15)
+        return Parse::TooLarge;
+    length = value.toLongLong();
+    return length > maxBody ? Parse::TooLarge : Parse::Done;
+}
+
+QByteArray formatReply(const Response &response, bool head, bool keepAlive)
+{
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reason(response.status) + "\r\n";
+    out += "Content-Type: " + response.contentType + "\r\n";
+    out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+    for (const auto &[k, v] : response.headers)
+        out += k + ": " + v + "\r\n";
+    out += keepAlive ? "Connection: keep-alive\r\n" : "Connection: close\r\n";
+    out += "\r\n";
+    if (!head)
+        out += response.body;
+    return out;
 }
 
 } // namespace
@@ -101,20 +150,36 @@ void Responder::send(const Response &response) const
     if (!isConnected())
         return;
     Conn *conn = connOf(m_socket);
-    if (!conn || conn->answered >= m_serial)
-        return; // answered already, or an older request of this connection
-    conn->answered = m_serial;
-    QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reason(response.status) + "\r\n";
-    out += "Content-Type: " + response.contentType + "\r\n";
-    out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
-    for (const auto &[k, v] : response.headers)
-        out += k + ": " + v + "\r\n";
-    out += conn->keepAlive ? "Connection: keep-alive\r\n" : "Connection: close\r\n";
-    out += "\r\n";
-    out += response.body;
-    m_socket->write(out);
-    if (!conn->keepAlive)
-        m_socket->disconnectFromHost();
+    if (!conn)
+        return;
+    const auto it = conn->pending.find(m_serial);
+    if (it == conn->pending.end() || it->answered)
+        return; // answered already
+    it->answered = true;
+    it->reply = formatReply(response, it->head, it->keepAlive);
+    conn->writeReady(m_socket);
+}
+
+void Responder::hangUp() const
+{
+    if (isConnected())
+        m_socket->abort();
+}
+
+void detail::Connection::writeReady(QTcpSocket *socket)
+{
+    for (auto it = pending.begin(); it != pending.end() && it.key() == nextToWrite && it->answered;) {
+        socket->write(it->reply);
+        const bool keepAlive = it->keepAlive;
+        it = pending.erase(it);
+        ++nextToWrite;
+        if (!keepAlive) {
+            closing = true;
+            pending.clear();
+            socket->disconnectFromHost();
+            return;
+        }
+    }
 }
 
 QList<FormPart> parseMultipart(const Request &request)
@@ -217,18 +282,27 @@ void Server::onReadyRead(QTcpSocket *socket)
     if (!conn)
         return;
     conn->buffer += socket->readAll();
-    for (;;) {
+    QPointer<QTcpSocket> alive(socket);
+    // Answers a request that cannot be read and closes once it is written.
+    auto refuse = [conn, socket](int status) {
+        const quint64 serial = conn->nextSerial++;
+        conn->pending.insert(serial, {.keepAlive = false});
+        conn->buffer.clear();
+        conn->closing = true;
+        Responder(socket, serial).send({status, "{}"});
+    };
+    while (alive && !conn->closing) {
         const qsizetype headEnd = conn->buffer.indexOf("\r\n\r\n");
         if (headEnd < 0) {
             if (conn->buffer.size() > 64 * 1024)
-                socket->abort();
+                refuse(431);
             return;
         }
         Request req;
         const QList<QByteArray> lines = conn->buffer.left(headEnd).split('\n');
         const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
-        if (requestLine.size() < 3) {
-            socket->abort();
+        if (requestLine.size() != 3 || !requestLine.at(2).startsWith("HTTP/1.")) {
+            refuse(400);
             return;
         }
         req.method = requestLine.at(0);
@@ -241,35 +315,50 @@ void Server::onReadyRead(QTcpSocket *socket)
             if (colon > 0)
                 req.headers.append({l.left(colon).trimmed(), l.mid(colon + 1).trimmed()});
         }
-        conn->keepAlive = req.header("Connection").toLower() != "close";
+        const bool keepAlive = req.header("Connection").toLower() != "close";
 
         qsizetype consumed = 0;
-        if (req.header("Transfer-Encoding").toLower().contains("chunked")) {
-            bool bad = false;
-            if (!takeChunked(conn->buffer, headEnd + 4, req.body, consumed, bad)) {
-                if (bad)
-                    socket->abort();
-                return;
+        Parse parsed = Parse::Done;
+        const bool chunked = req.header("Transfer-Encoding").toLower().contains("chunked");
+        qint64 length = 0;
+        if (chunked)
+            parsed = takeChunked(conn->buffer, headEnd + 4, m_maxBody, req.body, consumed);
+        else if ((parsed = contentLength(req.header("Content-Length"), m_maxBody, length)) == Parse::Done)
+            parsed = conn->buffer.size() - (headEnd + 4) < length ? Parse::Incomplete : Parse::Done;
+        if (parsed == Parse::Bad) {
+            refuse(400);
+            return;
+        }
+        if (parsed == Parse::TooLarge) {
+            refuse(413);
+            return;
+        }
+        if (parsed == Parse::Incomplete) {
+            // A client that waits for leave to send its body gets it once every
+            // earlier reply has gone, so the interim reply cannot overtake them.
+            if (!conn->continued && req.header("Expect").toLower() == "100-continue" &&
+                conn->nextToWrite == conn->nextSerial) {
+                conn->continued = true;
+                socket->write("HTTP/1.1 100 Continue\r\n\r\n");
             }
-        } else {
-            const qint64 length = req.header("Content-Length").toLongLong();
-            if (length > m_maxBody) {
-                conn->keepAlive = false;
-                Responder(socket, conn->nextSerial++).send({413, "{}"});
-                return;
-            }
-            if (conn->buffer.size() < headEnd + 4 + length)
-                return;
+            return;
+        }
+        if (!chunked) {
             req.body = conn->buffer.mid(headEnd + 4, length);
             consumed = headEnd + 4 + length;
         }
         conn->buffer.remove(0, consumed);
-        const Responder responder(socket, conn->nextSerial++);
+        conn->continued = false;
+        const quint64 serial = conn->nextSerial++;
+        conn->pending.insert(serial, {.head = req.method == "HEAD", .keepAlive = keepAlive});
+        if (!keepAlive)
+            conn->closing = true; // what follows a "close" request is not read
+        const Responder responder(socket, serial);
         if (m_handler)
             m_handler(req, responder);
         else
             responder.send({404, "{}"});
-        if (!socket || socket->state() != QAbstractSocket::ConnectedState)
+        if (!alive || socket->state() != QAbstractSocket::ConnectedState)
             return;
     }
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHostAddress>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QPair>
 #include <QPointer>
@@ -15,9 +16,10 @@
 class QTcpSocket;
 
 // A small HTTP/1.1 server for the tests' fake service and the local stand-in
-// service: keep-alive, Content-Length and chunked bodies, replies written now
-// or later. A late reply to a client that has gone is dropped, never written
-// to a dead socket.
+// service: keep-alive, Content-Length and chunked bodies (both held to the body
+// limit), "100 Continue", HEAD, and replies written now or later but always in
+// the order the requests came. A late reply to a client that has gone is
+// dropped, never written to a dead socket.
 namespace MiniHttp {
 
 struct Request
@@ -47,6 +49,8 @@ public:
     Responder() = default;
     Responder(QTcpSocket *socket, quint64 serial);
     void send(const Response &response) const;
+    // Closes the connection without an answer (the request was read).
+    void hangUp() const;
     [[nodiscard]] bool isConnected() const;
 
 private:
@@ -61,10 +65,21 @@ class Connection : public QObject
     Q_OBJECT
 public:
     using QObject::QObject;
+    struct Pending
+    {
+        bool head = false;     // answer with the headers alone
+        bool keepAlive = true; // false: close once answered
+        bool answered = false; // its reply is waiting in `ready` or written
+        QByteArray reply;      // the reply, until its turn comes
+    };
     QByteArray buffer;
     quint64 nextSerial = 1; // serial of the next request read
-    quint64 answered = 0;   // serial of the last request answered
-    bool keepAlive = true;
+    quint64 nextToWrite = 1; // replies leave in the order the requests came
+    QMap<quint64, Pending> pending;
+    bool continued = false; // "100 Continue" sent for the request being read
+    bool closing = false;   // the last reply closes the connection: read no more
+
+    void writeReady(QTcpSocket *socket);
 };
 } // namespace detail
 

@@ -15,6 +15,7 @@
 #include "platform/app_settings.h"
 #include "platform/kv_store.h"
 #include "platform/url_opener.h"
+#include "utils/view_util_web_page.h"
 #include "widget/my_move_window.h"
 #include "widget/window_buttons.h"
 
@@ -49,14 +50,13 @@ KitIcon fontIcon(IconNames name)
     });
 }
 
-QUrl websitePage(const QString &path)
-{
-    return QUrl(AppSettings::instance().websiteUrl.toString() + path);
-}
-
 // "扫码下载APP": the website's address as a QR code.
-void openDownloadDialog()
+void openDownloadDialog(QObject *context)
 {
+    if (AppSettings::instance().websiteUrl.isEmpty()) {
+        ViewUtil::openWebPage(context, AppSettings::WebPage::Website); // says it is not configured
+        return;
+    }
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
     auto *qr = new QrCodeView(AppSettings::instance().websiteUrl.toString(), body);
@@ -96,13 +96,13 @@ public:
         quickStart->setObjectName(QStringLiteral("quickStartButton"));
         quickStart->setKitIcon(fontIcon(IconNames::lightningbshandian), kLinkIconPx);
         connect(quickStart, &QAbstractButton::clicked, this,
-                [] { UrlOpener::openWeb(AppSettings::instance().quickStartUrl); });
+                [this] { ViewUtil::openWebPage(this, AppSettings::WebPage::QuickStart); });
         row->addWidget(quickStart, 0, Qt::AlignVCenter);
 
         auto *download = new TextButton(QStringLiteral("下载APP"), TextButton::Tone::Plain, this);
         download->setObjectName(QStringLiteral("downloadAppButton"));
         download->setKitIcon(fontIcon(IconNames::xianshiqi), kLinkIconPx);
-        connect(download, &QAbstractButton::clicked, this, [] { openDownloadDialog(); });
+        connect(download, &QAbstractButton::clicked, this, [this] { openDownloadDialog(this); });
         row->addWidget(download, 0, Qt::AlignVCenter);
 
         m_setting->setObjectName(QStringLiteral("settingButton"));
@@ -173,16 +173,15 @@ private:
                                             [self] { openVersionDialog(self); });
         if (m_home->hasNewerVersion())
             version.withTag(QStringLiteral("点击更新"));
-        const AppSettings &settings = AppSettings::instance();
+        using Page = AppSettings::WebPage;
         menu->setEntries({
             MenuEntry::item(QStringLiteral("消息设置"), [] { MsgSettingDialog::open(); }),
-            MenuEntry::item(QStringLiteral("帮助中心"), [url = settings.helpCenterUrl] { UrlOpener::openWeb(url); }),
+            MenuEntry::item(QStringLiteral("帮助中心"), [self] { ViewUtil::openWebPage(self, Page::HelpCenter); }),
             MenuEntry::item(QStringLiteral("用户协议"),
-                            [url = websitePage(QStringLiteral("/agreement"))] { UrlOpener::openWeb(url); }),
+                            [self] { ViewUtil::openWebPage(self, Page::Website, QStringLiteral("/agreement")); }),
             version,
             MenuEntry::line(),
-            MenuEntry::item(QStringLiteral("联系客服"),
-                            [url = settings.customerServiceUrl] { UrlOpener::openWeb(url); }),
+            MenuEntry::item(QStringLiteral("联系客服"), [self] { ViewUtil::openWebPage(self, Page::CustomerService); }),
         });
         menu->showAt(m_setting, Flyout::Placement::BelowRight);
     }

@@ -7,8 +7,8 @@
 #include "page/widget/custom/progress_ring.h"
 #include "page/widget/custom/text_button.h"
 #include "platform/app_settings.h"
-#include "platform/url_opener.h"
 #include "routes.h"
+#include "utils/view_util_web_page.h"
 #include "widget/theme.h"
 
 #include <QEvent>
@@ -133,7 +133,7 @@ LoginForm::LoginForm(QWidget *parent)
             m_controller->setAgreed(checked);
     });
     connect(m_agreement, &QAbstractButton::clicked, this,
-            [] { UrlOpener::openWeb(AppSettings::instance().websiteUrl.toString() + kAgreementPath); });
+            [this] { ViewUtil::openWebPage(this, AppSettings::WebPage::Website, kAgreementPath); });
 
     bindController();
 }

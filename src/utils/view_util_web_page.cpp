@@ -1,0 +1,37 @@
+#include "utils/view_util_web_page.h"
+
+#include "platform/url_opener.h"
+#include "utils/view_util.h"
+
+namespace ViewUtil {
+
+namespace {
+QString pageName(AppSettings::WebPage page)
+{
+    switch (page) {
+    case AppSettings::WebPage::Website:
+        return QStringLiteral("官网");
+    case AppSettings::WebPage::HelpCenter:
+        return QStringLiteral("帮助中心");
+    case AppSettings::WebPage::QuickStart:
+        return QStringLiteral("快速上手");
+    case AppSettings::WebPage::CustomerService:
+        return QStringLiteral("客服");
+    }
+    return {};
+}
+} // namespace
+
+void openWebPage(QObject *context, AppSettings::WebPage page, const QString &path)
+{
+    const QUrl address = AppSettings::instance().webPage(page, path);
+    if (!address.isEmpty()) {
+        UrlOpener::openWeb(address);
+        return;
+    }
+    showInfoBar(context, {.title = QStringLiteral("%1的地址尚未配置").arg(pageName(page)),
+                          .content = QStringLiteral("请在 settings.json 中设置 %1").arg(AppSettings::webPageKey(page)),
+                          .severity = Severity::Warning});
+}
+
+} // namespace ViewUtil

@@ -1,6 +1,7 @@
 #include "widget/theme.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QStyleFactory>
 
 namespace Theme {
@@ -46,6 +47,18 @@ QFont font(int pixelSize, QFont::Weight weight)
 QString css(const QColor &c)
 {
     return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+}
+
+QLabel *label(const QString &text, const LabelStyle &style, QWidget *parent)
+{
+    auto *l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setText(text);
+    l->setFont(font(style.px, style.weight));
+    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(css(style.color)));
+    l->setAlignment(style.align);
+    l->setWordWrap(style.wrap);
+    return l;
 }
 
 QPalette palette()

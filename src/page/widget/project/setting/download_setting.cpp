@@ -37,7 +37,9 @@ DownloadSetting::DownloadSetting(ProjectSettingController *settings, ProjectDeta
     m_netdisk->addItem(QStringLiteral("百度网盘"), int(ProjectSettingController::Baidu));
     m_netdisk->addItem(QStringLiteral("其他网盘"), int(ProjectSettingController::Other));
     form->addRow(QStringLiteral("        网盘："), m_netdisk);
-    form->addRow(QString(), note(QStringLiteral("* 百度网盘支持跳转小程序进行下载，其他网盘需复制链接在浏览器中打开")));
+    form->addRow(
+        QString(),
+        Theme::label(QStringLiteral("* 百度网盘支持跳转小程序进行下载，其他网盘需复制链接在浏览器中打开"), kNote));
     m_link = lineEdit(QStringLiteral("网盘文件的分享链接"), 255, QString());
     m_link->setObjectName(QStringLiteral("linkEdit"));
     form->addRow(QStringLiteral("网盘链接："), m_link);
@@ -50,7 +52,7 @@ DownloadSetting::DownloadSetting(ProjectSettingController *settings, ProjectDeta
     m_finalSwitch = new ToggleSwitch;
     m_finalSwitch->setObjectName(QStringLiteral("finalSwitch"));
     col->addWidget(switchRow(QStringLiteral("精修片付费下载："), m_finalSwitch));
-    col->addWidget(note(QStringLiteral("* 开启后客户需要付费才能下载精修片")));
+    col->addWidget(Theme::label(QStringLiteral("* 开启后客户需要付费才能下载精修片"), kNote));
     m_finalRows = new QWidget;
     auto *finalForm = new QFormLayout(m_finalRows);
     finalForm->setContentsMargins(0, 0, 0, 0);

@@ -32,22 +32,6 @@ void clearLayout(QBoxLayout *layout)
 }
 } // namespace
 
-QLabel *label(const QString &text, QWidget *parent, int px)
-{
-    auto *l = new QLabel(text, parent);
-    l->setFont(Theme::font(px));
-    return l;
-}
-
-QLabel *note(const QString &text, QWidget *parent)
-{
-    auto *l = new QLabel(text, parent);
-    l->setFont(Theme::font(12));
-    l->setWordWrap(true);
-    l->setStyleSheet(QStringLiteral("color: %1").arg(Theme::css(Theme::textMuted)));
-    return l;
-}
-
 QLineEdit *lineEdit(const QString &placeholder, int maxLength, const QString &pattern, QWidget *parent)
 {
     auto *edit = new QLineEdit(parent);
@@ -65,7 +49,7 @@ QWidget *priceRow(QLineEdit *edit, QWidget *parent)
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
-    layout->addWidget(label(QStringLiteral("￥"), row));
+    layout->addWidget(Theme::label(QStringLiteral("￥"), {}, row));
     edit->setParent(row);
     layout->addWidget(edit, 1);
     return row;
@@ -76,7 +60,7 @@ QWidget *switchRow(const QString &text, ToggleSwitch *toggle, QWidget *parent)
     auto *row = new QWidget(parent);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 6, 0, 6);
-    layout->addWidget(label(text, row));
+    layout->addWidget(Theme::label(text, {}, row));
     layout->addStretch(1);
     toggle->setParent(row);
     layout->addWidget(toggle);
@@ -134,9 +118,9 @@ void PackageList::setPackages(const QList<ServicePackage> &packages, bool enable
         auto *layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(16);
-        layout->addWidget(label(QStringLiteral("套餐%1").arg(i + 1), row));
-        layout->addWidget(label(QStringLiteral("买%1赠%2").arg(p.buyNum).arg(p.giftNum), row));
-        auto *price = label(QStringLiteral("￥") + packagePrice(p.price), row);
+        layout->addWidget(Theme::label(QStringLiteral("套餐%1").arg(i + 1), {}, row));
+        layout->addWidget(Theme::label(QStringLiteral("买%1赠%2").arg(p.buyNum).arg(p.giftNum), {}, row));
+        QLabel *price = Theme::label(QStringLiteral("￥") + packagePrice(p.price), {}, row);
         price->setObjectName(QStringLiteral("packagePrice"));
         layout->addWidget(price);
         layout->addStretch(1);
@@ -177,7 +161,7 @@ void TagChips::setTags(const QStringList &tags, bool enabled)
         auto *row = new QHBoxLayout(chip);
         row->setContentsMargins(10, 4, 4, 4);
         row->setSpacing(4);
-        row->addWidget(label(tag, chip, 13));
+        row->addWidget(Theme::label(tag, {.px = 13}, chip));
         auto *remove = new IconButton(KitGlyphs::cross(), 8, chip);
         remove->setObjectName(QStringLiteral("removeTag"));
         remove->setFixedSize(14, 14);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "utils/add_service_price.h"
+#include "widget/theme.h"
 
 #include <QPointer>
 #include <QString>
@@ -23,8 +24,8 @@ namespace SettingForm {
 
 inline constexpr int kSectionWidth = 530;
 
-QLabel *label(const QString &text, QWidget *parent = nullptr, int px = 14);
-QLabel *note(const QString &text, QWidget *parent = nullptr);
+// The small dimmed notes under a setting.
+inline constexpr Theme::LabelStyle kNote{.px = 12, .color = Theme::textMuted, .wrap = true};
 // A one-line box; `pattern` limits what can be typed (empty: anything).
 QLineEdit *lineEdit(const QString &placeholder, int maxLength, const QString &pattern, QWidget *parent = nullptr);
 // A "￥" before a price box.

@@ -129,7 +129,24 @@ QString baseStyleSheet()
                               .arg(css(divider))
                               .arg(kRadius)
                               .arg(css(over(surfaceRaised, hoverOverlay)), css(accent), css(textDisabled));
-    return buttons + lineEdits + toolTips + menus + scrollBarSheet();
+    // Drop-downs look like the line edits beside them, with the program's own
+    // arrow, and open a list styled as the menus are.
+    const QString comboBoxes =
+        QStringLiteral("QComboBox { background-color: %1; color: %2; border: %3px solid transparent; "
+                       "border-radius: %4px; padding: 0 8px; }"
+                       "QComboBox:hover { border-color: %5; }"
+                       "QComboBox:focus, QComboBox:on { border-color: %6; }"
+                       "QComboBox:disabled { color: %7; }"
+                       "QComboBox::drop-down { border: none; width: 24px; }"
+                       "QComboBox::down-arrow { image: url(:/iconfont/xiala.svg); width: 10px; height: 10px; }"
+                       "QComboBox QAbstractItemView { background-color: %8; color: %2; border: %3px solid %5; "
+                       "outline: 0; padding: 4px 0; selection-background-color: %9; selection-color: %6; }")
+            .arg(css(surface), css(textPrimary))
+            .arg(kBorderWidth)
+            .arg(kRadius)
+            .arg(css(divider), css(accent), css(textDisabled), css(surfaceRaised),
+                 css(over(surfaceRaised, hoverOverlay)));
+    return buttons + lineEdits + toolTips + menus + comboBoxes + scrollBarSheet();
 }
 
 void apply(QApplication &app)

@@ -6,6 +6,7 @@
 #include "page/widget/custom/kit_glyphs.h"
 #include "page/widget/custom/text_button.h"
 #include "page/widget/custom/toggle_switch.h"
+#include "utils/common_util.h"
 #include "widget/theme.h"
 
 #include <QHBoxLayout>
@@ -37,7 +38,7 @@ QLineEdit *lineEdit(const QString &placeholder, int maxLength, const QString &pa
     auto *edit = new QLineEdit(parent);
     edit->setPlaceholderText(placeholder);
     edit->setMaxLength(maxLength);
-    edit->setFixedHeight(34);
+    edit->setFixedHeight(kFieldHeight);
     if (!pattern.isEmpty())
         edit->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit));
     return edit;
@@ -84,17 +85,6 @@ QWidget *divider(QWidget *parent)
     return line;
 }
 
-QString packagePrice(qint64 fen)
-{
-    const qint64 whole = fen / 100;
-    const qint64 cents = fen % 100;
-    if (cents == 0)
-        return QString::number(whole) + QStringLiteral(".0");
-    if (cents % 10 == 0)
-        return QString::number(whole) + QLatin1Char('.') + QString::number(cents / 10);
-    return QString::number(whole) + QLatin1Char('.') + QStringLiteral("%1").arg(cents, 2, 10, QLatin1Char('0'));
-}
-
 PackageList::PackageList(QWidget *parent)
     : QWidget(parent)
     , m_column(new QVBoxLayout(this))
@@ -120,7 +110,8 @@ void PackageList::setPackages(const QList<ServicePackage> &packages, bool enable
         layout->setSpacing(16);
         layout->addWidget(Theme::label(QStringLiteral("套餐%1").arg(i + 1), {}, row));
         layout->addWidget(Theme::label(QStringLiteral("买%1赠%2").arg(p.buyNum).arg(p.giftNum), {}, row));
-        QLabel *price = Theme::label(QStringLiteral("￥") + packagePrice(p.price), {}, row);
+        // The money text every list shows: 8800 fen is "￥88", 1235 is "￥12.35".
+        QLabel *price = Theme::label(QStringLiteral("￥") + CommonUtil::formatPrice(double(p.price) / 100.0), {}, row);
         price->setObjectName(QStringLiteral("packagePrice"));
         layout->addWidget(price);
         layout->addStretch(1);

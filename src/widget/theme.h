@@ -56,7 +56,7 @@ inline constexpr char kFontFace[] = "Noto Sans CJK SC";
 // The program's font at a pixel size.
 [[nodiscard]] QFont font(int pixelSize = kBodyTextPx, QFont::Weight weight = QFont::Normal);
 [[nodiscard]] QPalette palette();
-// The small base sheet: buttons, line edits, scroll bars, tooltips, menus.
+// The small base sheet: buttons, line edits, drop-downs, scroll bars, tooltips, menus.
 [[nodiscard]] QString baseStyleSheet();
 // A colour as a style-sheet value ("rgba(255, 255, 255, 128)").
 [[nodiscard]] QString css(const QColor &c);
@@ -74,8 +74,9 @@ struct LabelStyle
 
 // The one way to make a styled label: plain text (never read as markup, so a
 // client's or visitor's text shows as typed) in the program's font, on no
-// background of its own. A wrapping label asks its layout for the height its
-// width needs.
+// background of its own. Add a wrapping label to its layout without an
+// alignment (align its text instead): the layout then gives it the height of
+// all its lines at the width it really gets.
 [[nodiscard]] QLabel *label(const QString &text, const LabelStyle &style = {}, QWidget *parent = nullptr);
 
 // Installs the font family, palette, font and base sheet on the application.

@@ -1,5 +1,6 @@
 #include "app/dialog_host.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -7,6 +8,7 @@ DialogHost::DialogHost(QWidget *content, const DialogOptions &options, QWidget *
     : QWidget(parent)
     , m_content(content)
     , m_options(options)
+    , m_focusBefore(QApplication::focusWidget())
 {
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::StrongFocus);
@@ -57,10 +59,28 @@ void DialogHost::resizeEvent(QResizeEvent *)
     placeContent();
 }
 
+void DialogHost::hideEvent(QHideEvent *)
+{
+    // Left to Qt, a focus inside a hidden dialog moves on to the next control
+    // of the page, which then wears a focus frame nobody asked for.
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || !isAncestorOf(focus))
+        return;
+    if (m_focusBefore && m_focusBefore->isVisible() && !isAncestorOf(m_focusBefore))
+        m_focusBefore->setFocus(Qt::OtherFocusReason);
+    else
+        focus->clearFocus();
+}
+
 bool DialogHost::eventFilter(QObject *watched, QEvent *event)
 {
-    // Content that changes its size is centred again.
-    if (watched == m_content && event->type() == QEvent::LayoutRequest && m_options.centred)
-        placeContent();
+    // Content that changes its size is centred again; a floating frame keeps
+    // the place it was dragged to and only takes its new size.
+    if (watched == m_content && event->type() == QEvent::LayoutRequest) {
+        if (m_options.centred)
+            placeContent();
+        else
+            m_content->resize(m_content->sizeHint().boundedTo(size()));
+    }
     return QWidget::eventFilter(watched, event);
 }

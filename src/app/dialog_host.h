@@ -24,10 +24,13 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QPointer<QWidget> m_content;
     DialogOptions m_options;
+    // Where the keyboard focus was before the dialog opened; it goes back there.
+    QPointer<QWidget> m_focusBefore;
     bool m_placed = false;
 };

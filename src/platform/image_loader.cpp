@@ -20,7 +20,6 @@ namespace {
 constexpr qint64 kDefaultBudget = 256LL * 1024 * 1024;
 constexpr qint64 kDiskCacheBytes = 512LL * 1024 * 1024;
 constexpr int kTransferTimeoutMs = 30000;
-constexpr qint64 kMaxDownload = 64LL * 1024 * 1024;
 
 QSize fitSize(QSize original, QSize target)
 {
@@ -151,7 +150,7 @@ QCoro::Task<QImage> ImageLoader::load(QUrl url, QSize targetPx)
     QNetworkReply *reply = network()->get(request);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> guard(reply, [](QNetworkReply *r) { r->deleteLater(); });
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-        if (received > kMaxDownload)
+        if (received > kMaxBytes)
             reply->abort();
     });
     co_await reply;

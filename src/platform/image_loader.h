@@ -22,6 +22,9 @@ class ImageLoader final : public QObject
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ImageLoader)
 public:
+    // The most bytes of one picture: a larger download is cut off.
+    static constexpr qint64 kMaxBytes = 64LL * 1024 * 1024;
+
     static ImageLoader &instance();
 
     // The picture at `url` scaled to fit `targetPx` (device pixels; a zero

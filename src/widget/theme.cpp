@@ -1,6 +1,7 @@
 #include "widget/theme.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QStyleFactory>
 
 namespace Theme {
@@ -46,6 +47,18 @@ QFont font(int pixelSize, QFont::Weight weight)
 QString css(const QColor &c)
 {
     return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+}
+
+QLabel *label(const QString &text, const LabelStyle &style, QWidget *parent)
+{
+    auto *l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setText(text);
+    l->setFont(font(style.px, style.weight));
+    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(css(style.color)));
+    l->setAlignment(style.align);
+    l->setWordWrap(style.wrap);
+    return l;
 }
 
 QPalette palette()
@@ -116,7 +129,24 @@ QString baseStyleSheet()
                               .arg(css(divider))
                               .arg(kRadius)
                               .arg(css(over(surfaceRaised, hoverOverlay)), css(accent), css(textDisabled));
-    return buttons + lineEdits + toolTips + menus + scrollBarSheet();
+    // Drop-downs look like the line edits beside them, with the program's own
+    // arrow, and open a list styled as the menus are.
+    const QString comboBoxes =
+        QStringLiteral("QComboBox { background-color: %1; color: %2; border: %3px solid transparent; "
+                       "border-radius: %4px; padding: 0 8px; }"
+                       "QComboBox:hover { border-color: %5; }"
+                       "QComboBox:focus, QComboBox:on { border-color: %6; }"
+                       "QComboBox:disabled { color: %7; }"
+                       "QComboBox::drop-down { border: none; width: 24px; }"
+                       "QComboBox::down-arrow { image: url(:/iconfont/xiala.svg); width: 10px; height: 10px; }"
+                       "QComboBox QAbstractItemView { background-color: %8; color: %2; border: %3px solid %5; "
+                       "outline: 0; padding: 4px 0; selection-background-color: %9; selection-color: %6; }")
+            .arg(css(surface), css(textPrimary))
+            .arg(kBorderWidth)
+            .arg(kRadius)
+            .arg(css(divider), css(accent), css(textDisabled), css(surfaceRaised),
+                 css(over(surfaceRaised, hoverOverlay)));
+    return buttons + lineEdits + toolTips + menus + comboBoxes + scrollBarSheet();
 }
 
 void apply(QApplication &app)

@@ -6,6 +6,8 @@
 #include <QString>
 
 class QApplication;
+class QLabel;
+class QWidget;
 
 // The program's one dark theme. Views paint from these tokens, never from
 // literal colours, so a colour changes in one place.
@@ -54,10 +56,28 @@ inline constexpr char kFontFace[] = "Noto Sans CJK SC";
 // The program's font at a pixel size.
 [[nodiscard]] QFont font(int pixelSize = kBodyTextPx, QFont::Weight weight = QFont::Normal);
 [[nodiscard]] QPalette palette();
-// The small base sheet: buttons, line edits, scroll bars, tooltips, menus.
+// The small base sheet: buttons, line edits, drop-downs, scroll bars, tooltips, menus.
 [[nodiscard]] QString baseStyleSheet();
 // A colour as a style-sheet value ("rgba(255, 255, 255, 128)").
 [[nodiscard]] QString css(const QColor &c);
+
+// How a label looks. Fields in this order, so callers name only what differs:
+// Theme::label(text, {.px = 12, .color = Theme::textMuted, .wrap = true}).
+struct LabelStyle
+{
+    int px = kBodyTextPx;
+    QColor color = textPrimary;
+    QFont::Weight weight = QFont::Normal;
+    bool wrap = false;
+    Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
+};
+
+// The one way to make a styled label: plain text (never read as markup, so a
+// client's or visitor's text shows as typed) in the program's font, on no
+// background of its own. Add a wrapping label to its layout without an
+// alignment (align its text instead): the layout then gives it the height of
+// all its lines at the width it really gets.
+[[nodiscard]] QLabel *label(const QString &text, const LabelStyle &style = {}, QWidget *parent = nullptr);
 
 // Installs the font family, palette, font and base sheet on the application.
 void apply(QApplication &app);

@@ -23,6 +23,7 @@
 #include "ui_home_fixture.h"
 #include "ui_screenshot.h"
 #include "utils/common_util.h"
+#include "widget/theme.h"
 
 #include <QAbstractButton>
 #include <QMenu>
@@ -194,7 +195,7 @@ private slots:
         QTest::newRow("half a gigabyte of one") << qint64(512000) << qint64(1048576) << 48.828125;
         QTest::newRow("over-full") << qint64(2048) << qint64(1024) << 100.0;
         QTest::newRow("nothing of nothing") << qint64(0) << qint64(0) << 0.0;
-        QTest::newRow("something of nothing") << qint64(5) << qint64(0) << 0.0;
+        QTest::newRow("something of nothing is over-full") << qint64(5) << qint64(0) << 100.0;
     }
     void storagePercent()
     {
@@ -208,6 +209,9 @@ private slots:
         StorageBox *box = f.page()->storageBox();
         QVERIFY(box);
         QCOMPARE(box->bar()->percent(), percent);
+        // What is painted: the accent reaches the right end only when full.
+        const QImage painted = box->bar()->grab().toImage();
+        QCOMPARE(painted.pixelColor(painted.width() - 3, painted.height() / 2) == Theme::accent, percent == 100.0);
         if (used == 512000)
             QCOMPARE(box->usedText() + box->totalText(),
                      QStringLiteral("已用 %1 / 共 %2")

@@ -2,10 +2,13 @@
 #include "controller/project/global_project_setting_controller.h"
 #include "controller/project/project_detail_controller.h"
 #include "controller/project/project_qrcode_controller.h"
+#include "page/widget/common/common_dialog.h"
 #include "page/widget/custom/my_num_text_box.h"
 #include "page/widget/project/package_dialog.h"
 #include "page/widget/project/project_log_dialog.h"
+#include "page/widget/project/project_qrcode_dialog.h"
 #include "page/widget/project/project_setting_dialog.h"
+#include "page/widget/project/setting/setting_form.h"
 #include "page/widget/project/tag_input.h"
 #include "sample_json.h"
 #include "ui_project_support.h"
@@ -210,6 +213,43 @@ private slots:
         c->genPwd();
         QVERIFY(QRegularExpression(QStringLiteral("^\\d{4}$")).match(c->pwdController).hasMatch());
         QCOMPARE(c->pwd, std::optional<QString>(c->pwdController));
+    }
+
+    // The money text of the format utilities, the one every list shows.
+    void packageRowsShowPrices_data()
+    {
+        QTest::addColumn<qint64>("fen");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("whole yuan") << qint64(8800) << QStringLiteral("￥88");
+        QTest::newRow("fen") << qint64(1235) << QStringLiteral("￥12.35");
+        QTest::newRow("ten fen") << qint64(990) << QStringLiteral("￥9.9");
+        QTest::newRow("under a yuan") << qint64(7) << QStringLiteral("￥0.07");
+    }
+    void packageRowsShowPrices()
+    {
+        QFETCH(qint64, fen);
+        QFETCH(QString, shown);
+        SettingForm::PackageList list;
+        list.setPackages({{10, 2, fen}}, true);
+        auto *price = list.findChild<QLabel *>(QStringLiteral("packagePrice"));
+        QVERIFY(price);
+        QCOMPARE(price->text(), shown);
+    }
+
+    // The note under the two codes is shown whole, every line of it.
+    void qrNoteIsShownWhole()
+    {
+        ProjectFixture f(kId);
+        QrDialog::open(QStringLiteral("王大锤・校园写真"),
+                       o({{"mini", "data:image/png;base64,"}, {"mp", "https://h5.test/p"}}), QStringLiteral("8848"));
+        AppFixture::settle();
+        auto *frame = qobject_cast<CommonDialog *>(topDialog(f.app.nav()));
+        QVERIFY(frame);
+        auto *note = frame->findChild<QLabel *>(QStringLiteral("qrNote"));
+        QVERIFY(note && note->isVisible());
+        QVERIFY2(note->height() >= note->heightForWidth(note->width()),
+                 qPrintable(QStringLiteral("%1 < %2").arg(note->height()).arg(note->heightForWidth(note->width()))));
+        QVERIFY(frame->rect().contains(QRect(note->mapTo(frame, QPoint(0, 0)), note->size())));
     }
 
     void presetReadsAndSaves()

@@ -3,9 +3,12 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QGlyphRun>
+#include <QLabel>
 #include <QRawFont>
 #include <QTest>
 #include <QTextLayout>
+
+#include <memory>
 
 namespace {
 
@@ -63,6 +66,14 @@ private slots:
         QVERIFY(sheet.contains(QStringLiteral("border-radius: 4px")));
         // Every placeholder of the sheet was filled.
         QVERIFY2(!sheet.contains(u'%'), qPrintable(sheet));
+    }
+
+    // A label never reads its text as markup: a client's "<b>" shows as typed.
+    void labelsShowTheirTextAsTyped()
+    {
+        const std::unique_ptr<QLabel> label(Theme::label(QStringLiteral("<b>王</b> &amp; 李")));
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        QCOMPARE(label->text(), QStringLiteral("<b>王</b> &amp; 李"));
     }
 };
 

@@ -11,9 +11,7 @@
 inline void fillPlaceholderPane(QWidget *pane, const QString &title)
 {
     auto *column = new QVBoxLayout(pane);
-    auto *label = new QLabel(title, pane);
+    QLabel *label = Theme::label(title, {.px = 16, .color = Theme::textMuted}, pane);
     label->setObjectName(QStringLiteral("paneTitle"));
-    label->setFont(Theme::font(16));
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(Theme::css(Theme::textMuted)));
     column->addWidget(label, 0, Qt::AlignCenter);
 }

@@ -40,10 +40,7 @@ PhotoPaneFrame::PhotoPaneFrame(qint64 projectId, const QString &title, QWidget *
     auto *main = new QWidget(this);
     main->setObjectName(QStringLiteral("paneMain"));
     auto *column = new QVBoxLayout(main);
-    auto *label = new QLabel(title, main);
-    label->setFont(Theme::font(14));
-    label->setStyleSheet(QStringLiteral("color: %1").arg(Theme::css(Theme::textMuted)));
-    column->addWidget(label, 0, Qt::AlignCenter);
+    column->addWidget(Theme::label(title, {.color = Theme::textMuted}, main), 0, Qt::AlignCenter);
     row->addWidget(main, 1);
     row->addWidget(new PaneDrawer(projectId, this));
 }

@@ -40,11 +40,9 @@ ProjectPane::ProjectPane(QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(buildHeader());
-    m_keywordLine = new QLabel(this);
+    m_keywordLine = Theme::label(QString(), {.px = 13, .color = Theme::textMuted}, this);
     m_keywordLine->setObjectName(QStringLiteral("keywordLine"));
-    m_keywordLine->setFont(Theme::font(13));
-    m_keywordLine->setStyleSheet(
-        QStringLiteral("color: %1; padding: 0 %2px 8px %2px;").arg(Theme::css(Theme::textMuted)).arg(kHeaderMargin));
+    m_keywordLine->setContentsMargins(kHeaderMargin, 0, kHeaderMargin, 8);
     column->addWidget(m_keywordLine);
 
     m_list = new QStackedWidget(this);
@@ -119,9 +117,8 @@ QWidget *ProjectPane::buildHeader()
     inside->setContentsMargins(14, 0, 12, 0);
     inside->setSpacing(6);
     auto *folder = new IconFont(IconNames::xinjianxiangmu, 16, QString(), m_create);
-    auto *label = new QLabel(QStringLiteral("新建项目"), m_create);
-    label->setFont(Theme::font(14, QFont::Medium));
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(Theme::css(Theme::onAccent)));
+    QLabel *label =
+        Theme::label(QStringLiteral("新建项目"), {.color = Theme::onAccent, .weight = QFont::Medium}, m_create);
     auto *plus = new IconFont(IconNames::jiahao, 12, QStringLiteral("#000000"), m_create);
     for (QWidget *w : {static_cast<QWidget *>(folder), static_cast<QWidget *>(label), static_cast<QWidget *>(plus)}) {
         w->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -141,10 +138,8 @@ QWidget *ProjectPane::buildEmptyState()
     column->addStretch(1);
     auto *icon = new IconFont(IconNames::xiangmuwenjianjia, 120, QStringLiteral("rgba(255,255,255,0.2)"), empty);
     column->addWidget(icon, 0, Qt::AlignHCenter);
-    auto *text = new QLabel(QStringLiteral("尚未创建任何项目~"), empty);
+    QLabel *text = Theme::label(QStringLiteral("尚未创建任何项目~"), {.px = 15, .color = Theme::textMuted}, empty);
     text->setObjectName(QStringLiteral("emptyText"));
-    text->setFont(Theme::font(15));
-    text->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::textMuted)));
     column->addSpacing(16);
     column->addWidget(text, 0, Qt::AlignHCenter);
     column->addStretch(2);

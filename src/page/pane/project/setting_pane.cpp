@@ -49,10 +49,8 @@ SettingPane::SettingPane(qint64 projectId, QWidget *parent)
     column->addWidget(m_stack, 1);
 
     auto *footer = new QHBoxLayout;
-    auto *note = new QLabel(QStringLiteral("* 当前设置仅对本项目生效，客户提交选片后无法更改"), main);
-    note->setFont(Theme::font(12));
-    note->setStyleSheet(QStringLiteral("color: %1").arg(Theme::css(Theme::textMuted)));
-    footer->addWidget(note);
+    footer->addWidget(Theme::label(QStringLiteral("* 当前设置仅对本项目生效，客户提交选片后无法更改"),
+                                   {.px = 12, .color = Theme::textMuted}, main));
     footer->addStretch(1);
     m_save = new FilledButton(QStringLiteral("保存设置"), main);
     m_save->setObjectName(QStringLiteral("saveSettingButton"));

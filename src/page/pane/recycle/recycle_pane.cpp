@@ -59,10 +59,8 @@ QWidget *RecyclePane::buildEmptyState()
     column->addStretch(1);
     column->addWidget(new IconFont(IconNames::huishouzhan_dahao, 120, QStringLiteral("rgba(255,255,255,0.2)"), empty),
                       0, Qt::AlignHCenter);
-    auto *text = new QLabel(QStringLiteral("这里空空如也~~"), empty);
+    QLabel *text = Theme::label(QStringLiteral("这里空空如也~~"), {.px = 15, .color = Theme::textMuted}, empty);
     text->setObjectName(QStringLiteral("emptyText"));
-    text->setFont(Theme::font(15));
-    text->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::textMuted)));
     column->addSpacing(16);
     column->addWidget(text, 0, Qt::AlignHCenter);
     m_refreshLink = new TextButton(QStringLiteral("点击刷新"), TextButton::Tone::Accent, empty);

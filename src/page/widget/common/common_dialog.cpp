@@ -25,10 +25,8 @@ public:
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(bar);
-        auto *label = new QLabel(title, this);
+        QLabel *label = Theme::label(title, {.px = 15, .weight = QFont::Medium, .align = Qt::AlignCenter}, this);
         label->setObjectName(QStringLiteral("dialogTitle"));
-        label->setAlignment(Qt::AlignCenter);
-        label->setFont(Theme::font(15, QFont::Medium));
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_label = label;
     }
@@ -75,9 +73,13 @@ CommonDialog::CommonDialog(const Options &options, QWidget *body, QWidget *paren
 
 QSize CommonDialog::sizeHint() const
 {
-    const QSize natural = QWidget::sizeHint();
-    const int h = m_options.expand ? m_options.height : std::min(natural.height(), m_options.height);
-    return {std::min(std::max(natural.width(), m_options.width), m_options.width), h};
+    // As wide as allowed; as tall as the body needs at that width, so wrapped
+    // text gets all its lines.
+    const int w = m_options.width;
+    int h = QWidget::sizeHint().height();
+    if (layout() && layout()->hasHeightForWidth())
+        h = layout()->totalHeightForWidth(w);
+    return {w, m_options.expand ? m_options.height : std::min(h, m_options.height)};
 }
 
 RouteHandle CommonDialog::open(CommonDialog *dialog, bool barrierDismissible)

@@ -17,15 +17,12 @@ constexpr int kTintAlpha = 0x1F; // the accent at about 12 %
 MsgCloseTips::MsgCloseTips(const QString &tip, QWidget *parent)
     : QWidget(parent)
     , m_home(ControllerRegistry::instance().find<HomeController>())
-    , m_tip(new QLabel(tip, this))
+    , m_tip(Theme::label(tip, {.px = 13, .color = Theme::accent, .wrap = true}, this))
 {
     setObjectName(QStringLiteral("msgCloseTips"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 8, 12, 8);
     row->setSpacing(12);
-    m_tip->setFont(Theme::font(13));
-    m_tip->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::accent)));
-    m_tip->setWordWrap(true);
     row->addWidget(m_tip, 1);
     auto *link = new TextButton(QStringLiteral("前往设置"), TextButton::Tone::Accent, this);
     link->setObjectName(QStringLiteral("msgCloseTipsLink"));

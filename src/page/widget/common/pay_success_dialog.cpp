@@ -57,11 +57,8 @@ PaySuccessDialog::PaySuccessDialog(QWidget *parent)
     column->setContentsMargins(16, 16, 16, 0);
     column->setSpacing(16);
     column->addWidget(new SuccessMark(body), 0, Qt::AlignHCenter);
-    auto *text = new QLabel(QStringLiteral("支付成功"), body);
-    text->setFont(Theme::font(18, QFont::Medium));
-    text->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::textPrimary)));
-    text->setAlignment(Qt::AlignCenter);
-    column->addWidget(text);
+    column->addWidget(
+        Theme::label(QStringLiteral("支付成功"), {.px = 18, .weight = QFont::Medium, .align = Qt::AlignCenter}, body));
     column->addSpacing(8);
     auto *ok = new FilledButton(QStringLiteral("好的"), body);
     ok->setObjectName(QStringLiteral("okButton"));

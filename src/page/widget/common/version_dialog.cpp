@@ -26,17 +26,6 @@ CommonDialog::Options frame()
     return options;
 }
 
-QLabel *label(const QString &text, int px, const QColor &color, QWidget *parent, const QString &name = {})
-{
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(name);
-    l->setFont(Theme::font(px, px >= 16 ? QFont::Medium : QFont::Normal));
-    l->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(color)));
-    l->setAlignment(Qt::AlignCenter);
-    l->setWordWrap(true);
-    return l;
-}
-
 QVBoxLayout *column(QWidget *w)
 {
     auto *c = new QVBoxLayout(w);
@@ -92,9 +81,14 @@ QWidget *VersionDialog::buildNewer(QWidget *parent)
     auto *w = new QWidget(parent);
     auto *c = column(w);
     const Version &release = *m_home->version;
-    c->addWidget(label(QStringLiteral("青柚册 v") + release.versionName, 16, Theme::textPrimary, w,
-                       QStringLiteral("versionTitle")));
-    c->addWidget(label(release.desc, 13, Theme::textSecondary, w, QStringLiteral("versionDesc")));
+    QLabel *title = Theme::label(QStringLiteral("青柚册 v") + release.versionName,
+                                 {.px = 16, .weight = QFont::Medium, .wrap = true, .align = Qt::AlignCenter}, w);
+    title->setObjectName(QStringLiteral("versionTitle"));
+    c->addWidget(title);
+    QLabel *desc = Theme::label(release.desc,
+                                {.px = 13, .color = Theme::textSecondary, .wrap = true, .align = Qt::AlignCenter}, w);
+    desc->setObjectName(QStringLiteral("versionDesc"));
+    c->addWidget(desc);
     c->addSpacing(12);
     auto *update = new FilledButton(QStringLiteral("立即更新"), w);
     update->setObjectName(QStringLiteral("updateNowButton"));
@@ -112,11 +106,18 @@ QWidget *VersionDialog::buildCurrent(QWidget *parent)
     auto *w = new QWidget(parent);
     auto *c = column(w);
     const QString installed = KvStore::instance().text(QStringLiteral("versionName"));
-    c->addWidget(label(QStringLiteral("青柚册"), 16, Theme::textPrimary, w, QStringLiteral("versionTitle")));
-    c->addWidget(label(QStringLiteral("当前版本v") + installed, 14, Theme::textSecondary, w,
-                       QStringLiteral("installedVersion")));
-    c->addWidget(
-        label(QStringLiteral("更新版本，立即体验新功能"), 13, Theme::textMuted, w, QStringLiteral("versionDesc")));
+    QLabel *title = Theme::label(QStringLiteral("青柚册"),
+                                 {.px = 16, .weight = QFont::Medium, .wrap = true, .align = Qt::AlignCenter}, w);
+    title->setObjectName(QStringLiteral("versionTitle"));
+    c->addWidget(title);
+    QLabel *installedLine = Theme::label(QStringLiteral("当前版本v") + installed,
+                                         {.color = Theme::textSecondary, .wrap = true, .align = Qt::AlignCenter}, w);
+    installedLine->setObjectName(QStringLiteral("installedVersion"));
+    c->addWidget(installedLine);
+    QLabel *desc = Theme::label(QStringLiteral("更新版本，立即体验新功能"),
+                                {.px = 13, .color = Theme::textMuted, .wrap = true, .align = Qt::AlignCenter}, w);
+    desc->setObjectName(QStringLiteral("versionDesc"));
+    c->addWidget(desc);
     c->addSpacing(12);
     auto *check = new FilledButton(QStringLiteral("检查更新"), w);
     check->setObjectName(QStringLiteral("checkUpdateButton"));

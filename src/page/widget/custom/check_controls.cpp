@@ -1,5 +1,6 @@
 #include "page/widget/custom/check_controls.h"
 
+#include "page/widget/custom/focus_frame.h"
 #include "page/widget/custom/kit_glyphs.h"
 #include "widget/theme.h"
 
@@ -47,7 +48,7 @@ QColor onFill(const QAbstractButton &b)
 
 void paintFocus(QPainter &p, const QAbstractButton &b, const QRectF &box, qreal radius)
 {
-    if (!b.hasFocus())
+    if (!showsFocusFrame(b))
         return;
     p.setPen(QPen(Theme::textSecondary, 1));
     p.setBrush(Qt::NoBrush);

@@ -9,7 +9,7 @@
 
 ContentDialog::ContentDialog(QWidget *parent)
     : QWidget(parent)
-    , m_title(new QLabel(this))
+    , m_title(Theme::label(QString(), {.px = 20, .weight = QFont::DemiBold, .wrap = true}, this))
     , m_column(new QVBoxLayout)
     , m_actionsBar(new QWidget(this))
     , m_actions(new QHBoxLayout(m_actionsBar))
@@ -19,10 +19,7 @@ ContentDialog::ContentDialog(QWidget *parent)
     outer->setSpacing(0);
     m_column->setContentsMargins(24, 24, 24, 20);
     m_column->setSpacing(12);
-    m_title->setWordWrap(true);
     m_title->setVisible(false);
-    m_title->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-    m_title->setFont(Theme::font(20, QFont::DemiBold));
     m_column->addWidget(m_title);
     outer->addLayout(m_column, 1);
     m_actions->setContentsMargins(24, 16, 24, 20);

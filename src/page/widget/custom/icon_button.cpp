@@ -1,6 +1,7 @@
 #include "page/widget/custom/icon_button.h"
 
 #include "page/widget/custom/badge.h"
+#include "page/widget/custom/focus_frame.h"
 #include "widget/theme.h"
 
 #include <QPainter>
@@ -81,7 +82,7 @@ void IconButton::paintEvent(QPaintEvent *)
         p.setBrush(fill);
         p.drawRoundedRect(QRectF(rect()), Theme::kRadius, Theme::kRadius);
     }
-    if (hasFocus() && focusPolicy() != Qt::NoFocus) {
+    if (focusPolicy() != Qt::NoFocus && showsFocusFrame(*this)) {
         p.setPen(QPen(Theme::textSecondary, 1));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Theme::kRadius, Theme::kRadius);

@@ -47,8 +47,8 @@ protected:
 InfoBar::InfoBar(Severity severity, const QString &title, const QString &content, QWidget *parent)
     : QWidget(parent)
     , m_severity(severity)
-    , m_title(new QLabel(title, this))
-    , m_content(new QLabel(content, this))
+    , m_title(Theme::label(title, {.weight = QFont::Bold}, this))
+    , m_content(Theme::label(content, {}, this))
     , m_row(new QHBoxLayout(this))
 {
     setAttribute(Qt::WA_StyledBackground, false);
@@ -56,13 +56,8 @@ InfoBar::InfoBar(Severity severity, const QString &title, const QString &content
     row->setContentsMargins(14, 8, 8, 8);
     row->setSpacing(10);
     row->addWidget(new SeverityIcon(severity, this));
-    QFont bold = m_title->font();
-    bold.setBold(true);
-    m_title->setFont(bold);
     m_title->setVisible(!title.isEmpty());
     m_content->setVisible(!content.isEmpty());
-    for (QLabel *l : {m_title, m_content})
-        l->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     row->addWidget(m_title);
     row->addWidget(m_content, 1);
     auto *close = new CrossButton(this);

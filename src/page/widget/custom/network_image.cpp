@@ -2,6 +2,7 @@
 
 #include "platform/image_loader.h"
 
+#include <QFileInfo>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -64,17 +65,38 @@ void NetworkImage::reload()
     fetch(this, m_source, m_fit == Fit::Cover ? QSize(w, 0) : target, ++m_generation);
 }
 
+namespace {
+
+bool isWeb(const QString &source)
+{
+    const QUrl url(source);
+    return url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) &&
+           !url.host().isEmpty();
+}
+
+// The resource path of ":/x" or "qrc:/x"; empty for anything else.
+QString resourcePath(const QString &source)
+{
+    if (source.startsWith(QLatin1String(":/")))
+        return source;
+    if (source.startsWith(QLatin1String("qrc:/")))
+        return source.mid(3);
+    return {};
+}
+
+} // namespace
+
 QCoro::Task<> NetworkImage::fetch(QPointer<NetworkImage> self, QString source, QSize target, quint64 generation)
 {
-    const bool web = source.startsWith(QLatin1String("http://")) || source.startsWith(QLatin1String("https://"));
     // Not `web ? co_await a : co_await b`: g++ 12 then destroys the result twice
     // when the load completes at once (a memory-cache hit), freeing the cached picture.
     QImage image;
-    if (web) {
+    if (isWeb(source)) {
         const QUrl address(source);
         image = co_await ImageLoader::instance().load(address, target);
-    } else {
-        image = co_await ImageLoader::instance().loadFile(source, target);
+    } else if (const QString resource = resourcePath(source);
+               !resource.isEmpty() && QFileInfo(resource).size() <= ImageLoader::kMaxBytes) {
+        image = co_await ImageLoader::instance().loadFile(resource, target);
     }
     if (!self || self->m_generation != generation)
         co_return; // gone, or asked for something else meanwhile

@@ -6,9 +6,13 @@
 
 #include <QCoroTask>
 
-// A picture from the network or disk, loaded off the UI thread at the size
-// shown. Covers (cropping) or fits (letterboxing) its rectangle; paints the
-// placeholder colour until the picture is there.
+// A picture from the web or from the program's own resources, loaded off the
+// UI thread at the size shown. Covers (cropping) or fits (letterboxing) its
+// rectangle; paints the placeholder colour until the picture is there.
+//
+// Addresses come from the service (avatars, promotions), so nothing else is
+// read: a local path, a file: address or any other scheme shows the
+// placeholder and reports loaded(false).
 class NetworkImage final : public QWidget
 {
     Q_OBJECT
@@ -18,7 +22,7 @@ public:
 
     explicit NetworkImage(QWidget *parent = nullptr);
 
-    // A web address, or a local file path.
+    // An http or https address, or a resource (":/..." or "qrc:/...").
     void setSource(const QString &source);
     [[nodiscard]] QString source() const { return m_source; }
     void setFit(Fit fit);

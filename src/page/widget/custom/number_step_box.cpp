@@ -38,7 +38,7 @@ protected:
         p.setPen(QPen(colour, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         const QRectF glyph(QPointF(0, 0), QSizeF(kGlyphSize, kGlyphSize));
         const QRectF box = QRectF(glyph).translated(rect().center() - glyph.center() + QPointF(0.5, 0.5));
-        // The material chevron: a 12 x 7.4 arrow inside a 24 square, here in 10.
+        // A flat chevron half as wide as its square and about a third as tall.
         const double half = box.width() * 0.25;
         const double rise = box.height() * 0.155;
         const QPointF c = box.center();

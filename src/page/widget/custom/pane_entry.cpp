@@ -1,5 +1,6 @@
 #include "page/widget/custom/pane_entry.h"
 
+#include "page/widget/custom/focus_frame.h"
 #include "page/widget/custom/navigation_pane.h"
 #include "page/widget/custom/pane_expander.h"
 #include "page/widget/custom/pane_section.h"
@@ -109,7 +110,7 @@ void PaneEntry::paintBackground(QPainter &p, bool selectionFill) const
         p.setBrush(Theme::accent);
         p.drawRoundedRect(mark, kIndicatorWidth / 2.0, kIndicatorWidth / 2.0);
     }
-    if (m_keyboardFocus && hasFocus()) {
+    if (m_keyboardFocus && showsFocusFrame(*this)) {
         p.setPen(QPen(Theme::textSecondary, 1));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), Theme::kRadius, Theme::kRadius);

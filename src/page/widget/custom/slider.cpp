@@ -1,5 +1,6 @@
 #include "page/widget/custom/slider.h"
 
+#include "page/widget/custom/focus_frame.h"
 #include "widget/theme.h"
 
 #include <QFocusEvent>
@@ -92,7 +93,7 @@ void Slider::paintEvent(QPaintEvent *)
     p.setPen(Qt::NoPen);
     p.setBrush(enabled ? Theme::accent : Theme::textDisabled);
     p.drawEllipse(QPointF(x, cy), inner, inner);
-    if (hasFocus() && m_keyboardFocus) {
+    if (m_keyboardFocus && showsFocusFrame(*this)) {
         p.setPen(QPen(Theme::textSecondary, 1));
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(QPointF(x, cy), kThumb / 2.0 + 1.5, kThumb / 2.0 + 1.5);

@@ -1,5 +1,6 @@
 #include "page/widget/custom/text_button.h"
 
+#include "page/widget/custom/focus_frame.h"
 #include "widget/theme.h"
 
 #include <QPainter>
@@ -94,7 +95,7 @@ void TextButton::paintEvent(QPaintEvent *)
     p.setFont(f);
     p.setPen(color);
     p.drawText(QRect(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
-    if (hasFocus()) {
+    if (showsFocusFrame(*this)) {
         p.setPen(QPen(Theme::textSecondary, 1, Qt::DotLine));
         p.setBrush(Qt::NoBrush);
         p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));

@@ -1,5 +1,6 @@
 #include "page/widget/custom/toggle_switch.h"
 
+#include "page/widget/custom/focus_frame.h"
 #include "widget/theme.h"
 
 #include <QKeyEvent>
@@ -108,7 +109,7 @@ void ToggleSwitch::paintEvent(QPaintEvent *)
     p.setPen(Qt::NoPen);
     p.setBrush(knobColor);
     p.drawEllipse(centre, knob / 2, knob / 2);
-    if (hasFocus()) {
+    if (showsFocusFrame(*this)) {
         p.setPen(QPen(Theme::textSecondary, 1));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(track.adjusted(-2, -2, 2, 2), radius + 2, radius + 2);

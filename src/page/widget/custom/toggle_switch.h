@@ -4,8 +4,8 @@
 
 class QVariantAnimation;
 
-// The Fluent toggle switch: a 40x20 track with a knob, filled with the accent
-// while on, with an optional text at its right.
+// Our on/off switch: a 40x20 rounded track with a round knob, filled with the
+// accent while on, with an optional text at its right.
 //
 // It keeps no value of its own: the owner sets the state with setChecked and
 // gets a change request, toggled(requested), when the user clicks it or

@@ -22,12 +22,9 @@ MpQrCode::MpQrCode(QWidget *parent)
     column->setContentsMargins(32, 16, 32, 32);
     column->setSpacing(20);
 
-    auto *tip = new QLabel(kTip, this);
+    QLabel *tip =
+        Theme::label(kTip, {.px = 13, .color = Theme::textMuted, .wrap = true, .align = Qt::AlignCenter}, this);
     tip->setObjectName(QStringLiteral("mpQrTip"));
-    tip->setWordWrap(true);
-    tip->setAlignment(Qt::AlignCenter);
-    tip->setFont(Theme::font(13));
-    tip->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::textMuted)));
     column->addWidget(tip);
 
     // The white square: the ring while the address loads, then the code.

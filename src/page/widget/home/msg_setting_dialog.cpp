@@ -32,14 +32,6 @@ const QList<Reminder> &reminders()
     return list;
 }
 
-QLabel *label(const QString &text, int px, const QColor &color, QWidget *parent, QFont::Weight weight = QFont::Normal)
-{
-    auto *l = new QLabel(text, parent);
-    l->setFont(Theme::font(px, weight));
-    l->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(color)));
-    return l;
-}
-
 // The small dot before each reminder's title.
 class Dot final : public QWidget
 {
@@ -81,12 +73,13 @@ MsgSettingDialog::MsgSettingDialog(QWidget *parent)
 
     auto *row = new QHBoxLayout;
     row->setSpacing(16);
-    row->addWidget(label(QStringLiteral("公众号消息提醒"), 15, Theme::textPrimary, this, QFont::Medium));
+    row->addWidget(Theme::label(QStringLiteral("公众号消息提醒"), {.px = 15, .weight = QFont::Medium}, this));
     m_switch->setObjectName(QStringLiteral("msgSwitch"));
     row->addWidget(m_switch);
     row->addStretch(1);
     column->addLayout(row);
-    column->addWidget(label(QStringLiteral("开启后，可通过微信公众号接收以下消息提醒"), 13, Theme::textMuted, this));
+    column->addWidget(Theme::label(QStringLiteral("开启后，可通过微信公众号接收以下消息提醒"),
+                                   {.px = 13, .color = Theme::textMuted, .wrap = true}, this));
     column->addSpacing(16);
 
     auto *grid = new QGridLayout;
@@ -95,14 +88,14 @@ MsgSettingDialog::MsgSettingDialog(QWidget *parent)
     int r = 0;
     for (const Reminder &reminder : reminders()) {
         grid->addWidget(new Dot(this), r, 0, Qt::AlignCenter);
-        grid->addWidget(label(reminder.title, 14, Theme::textPrimary, this), r, 1);
-        grid->addWidget(label(reminder.desc, 13, Theme::textMuted, this), r + 1, 1);
+        grid->addWidget(Theme::label(reminder.title, {}, this), r, 1);
+        grid->addWidget(Theme::label(reminder.desc, {.px = 13, .color = Theme::textMuted, .wrap = true}, this), r + 1,
+                        1);
         grid->setRowMinimumHeight(r + 2, 16);
         r += 3;
     }
     grid->setColumnStretch(1, 1);
     column->addLayout(grid);
-    column->addStretch(1);
 
     connect(m_switch, &ToggleSwitch::toggled, this,
             [this](bool requested) { onSwitch(QPointer<MsgSettingDialog>(this), requested); });
@@ -116,7 +109,6 @@ RouteHandle MsgSettingDialog::open()
     options.width = kWidth;
     options.height = kHeight;
     options.title = QStringLiteral("消息设置");
-    options.expand = true;
     return CommonDialog::open(new CommonDialog(options, new MsgSettingDialog));
 }
 

@@ -18,16 +18,6 @@ namespace {
 constexpr int kTextPx = 12;
 constexpr int kGlyphPx = 10;
 
-QLabel *label(const QString &text, const QColor &color, QWidget *parent)
-{
-    auto *l = new QLabel(text, parent);
-    l->setFont(Theme::font(kTextPx));
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(Theme::css(color)));
-    // The press goes to the pane entry around the box.
-    l->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return l;
-}
-
 // A small glyph in a fixed colour.
 class Glyph final : public QWidget
 {
@@ -58,8 +48,9 @@ private:
 
 double storagePercent(qint64 usedKb, qint64 totalKb)
 {
+    // Space in use with no quota at all is over the quota: full, as over-full is.
     if (totalKb <= 0)
-        return 0.0;
+        return usedKb > 0 ? 100.0 : 0.0;
     return std::min(100.0, double(usedKb) * 100.0 / double(totalKb));
 }
 
@@ -96,8 +87,8 @@ void StorageBar::paintEvent(QPaintEvent *)
 
 StorageBox::StorageBox(QWidget *parent)
     : QWidget(parent)
-    , m_used(label(QString(), Theme::textPrimary, this))
-    , m_total(label(QString(), Theme::textMuted, this))
+    , m_used(Theme::label(QString(), {.px = kTextPx}, this))
+    , m_total(Theme::label(QString(), {.px = kTextPx, .color = Theme::textMuted}, this))
     , m_bar(new StorageBar(this))
 {
     setObjectName(QStringLiteral("storageBox"));
@@ -110,10 +101,13 @@ StorageBox::StorageBox(QWidget *parent)
     row->addWidget(m_used);
     row->addWidget(m_total);
     row->addStretch(1);
-    row->addWidget(label(QStringLiteral("扩容 "), Theme::accent, this));
+    row->addWidget(Theme::label(QStringLiteral("扩容 "), {.px = kTextPx, .color = Theme::accent}, this));
     row->addWidget(new Glyph(KitGlyphs::chevron(KitGlyphs::Direction::Right), Theme::accent, this));
     column->addLayout(row);
     column->addWidget(m_bar);
+    // The press goes to the pane entry around the box.
+    for (QLabel *l : findChildren<QLabel *>())
+        l->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 void StorageBox::setPhotog(const std::optional<Photog> &photog)

@@ -8,7 +8,8 @@ class QLabel;
 struct Photog;
 
 // The share of the quota in use, in percent: used × 100 ÷ total in floating
-// point, at most 100. A quota of 0 (none known) gives an empty bar.
+// point, at most 100. With a quota of 0 the bar is full when anything is used
+// and empty when nothing is.
 [[nodiscard]] double storagePercent(qint64 usedKb, qint64 totalKb);
 
 // A thin progress bar over its full width, filled to a percentage in the accent.

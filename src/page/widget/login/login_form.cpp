@@ -28,14 +28,6 @@ constexpr int kRingDiameter = 16;
 constexpr int kRingGap = 8;
 const QString kAgreementPath = QStringLiteral("/agreement");
 
-QLabel *label(const QString &text, int px, QFont::Weight weight, const QColor &color, QWidget *parent)
-{
-    auto *l = new QLabel(text, parent);
-    l->setFont(Theme::font(px, weight));
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(Theme::css(color)));
-    return l;
-}
-
 // A one-line box of at most `maxDigits` digits; anything else is refused as typed.
 QLineEdit *digitBox(const QString &placeholder, int maxDigits, QWidget *parent)
 {
@@ -62,12 +54,12 @@ LoginForm::LoginForm(QWidget *parent)
     column->setContentsMargins(kShakeRoom, 0, kShakeRoom, 0);
     column->setSpacing(0);
 
-    m_heading = label(QStringLiteral("验证码快捷登录"), 26, QFont::Bold, Theme::textPrimary, this);
+    m_heading = Theme::label(QStringLiteral("验证码快捷登录"), {.px = 26, .weight = QFont::Bold}, this);
     m_heading->setObjectName(QStringLiteral("loginHeading"));
     m_heading->installEventFilter(this);
     column->addWidget(m_heading);
     column->addSpacing(10);
-    column->addWidget(label(QStringLiteral("手机号码直接登录，无需注册"), 14, QFont::Normal, Theme::textMuted, this));
+    column->addWidget(Theme::label(QStringLiteral("手机号码直接登录，无需注册"), {.color = Theme::textMuted}, this));
     column->addSpacing(40);
 
     m_mobile = digitBox(QStringLiteral("输入手机号"), kMobileMax, this);
@@ -104,7 +96,8 @@ LoginForm::LoginForm(QWidget *parent)
     m_agree = new CheckBox(QString(), m_agreeRow);
     m_agree->setObjectName(QStringLiteral("agreeBox"));
     row->addWidget(m_agree);
-    row->addWidget(label(QStringLiteral("已阅读并同意青柚册"), 13, QFont::Normal, Theme::textMuted, m_agreeRow));
+    row->addWidget(
+        Theme::label(QStringLiteral("已阅读并同意青柚册"), {.px = 13, .color = Theme::textMuted}, m_agreeRow));
     m_agreement = new TextButton(QStringLiteral("《用户协议》"), TextButton::Tone::Accent, m_agreeRow);
     m_agreement->setObjectName(QStringLiteral("agreementLink"));
     m_agreement->setPixelSize(13);

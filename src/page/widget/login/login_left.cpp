@@ -61,11 +61,7 @@ QWidget *featuresRow(QWidget *parent)
         auto *item = new QHBoxLayout;
         item->setSpacing(6);
         item->addWidget(new FeatureMark(row));
-        auto *label = new QLabel(text, row);
-        label->setFont(Theme::font(14));
-        label->setStyleSheet(
-            QStringLiteral("color: %1; background: transparent;").arg(Theme::css(Theme::textSecondary)));
-        item->addWidget(label);
+        item->addWidget(Theme::label(text, {.color = Theme::textSecondary}, row));
         layout->addLayout(item);
     }
     row->adjustSize();

@@ -17,15 +17,6 @@ constexpr QColor kEdge{0, 0, 0, 0x66};
 constexpr int kButtonHeight = 36;
 constexpr int kButtonPadding = 24;
 
-QLabel *paragraph(const QString &text, const QColor &color, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    label->setFont(Theme::font(14));
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(Theme::css(color)));
-    return label;
-}
-
 } // namespace
 
 NotPreDialog::NotPreDialog(QWidget *parent)
@@ -43,8 +34,9 @@ NotPreDialog::NotPreDialog(QWidget *parent)
     body->setContentsMargins(kPadding, 0, kPadding, 0);
     body->setSpacing(8);
     body->addWidget(
-        paragraph(QStringLiteral("青柚册目前尚在内测阶段，仅预约成功的用户可以登录。"), Theme::textPrimary, this));
-    body->addWidget(paragraph(QStringLiteral("没有来得及预约的摄影狮们，敬请期待公测呀~"), Theme::textSecondary, this));
+        Theme::label(QStringLiteral("青柚册目前尚在内测阶段，仅预约成功的用户可以登录。"), {.wrap = true}, this));
+    body->addWidget(Theme::label(QStringLiteral("没有来得及预约的摄影狮们，敬请期待公测呀~"),
+                                 {.color = Theme::textSecondary, .wrap = true}, this));
     body->addSpacing(kPadding - 8);
 
     auto *ok = new FilledButton(QStringLiteral("好吧，那我再等等"), this);

@@ -18,8 +18,7 @@ PaneDrawer::PaneDrawer(qint64 projectId, QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto *title = new QLabel(QStringLiteral("项目信息"), this);
-    title->setFont(Theme::font(14, QFont::Medium));
+    QLabel *title = Theme::label(QStringLiteral("项目信息"), {.weight = QFont::Medium}, this);
     title->setContentsMargins(16, 12, 16, 12);
     column->addWidget(title);
     auto *line = new QFrame(this);

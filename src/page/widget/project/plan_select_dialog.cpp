@@ -59,8 +59,8 @@ PlanSelectDialog::PlanSelectDialog(std::optional<Plan> plan, QWidget *parent)
     , m_given(std::move(plan))
     , m_picker(new MyDatePicker)
     , m_ring(new ProgressRing(nullptr, 32, 4))
-    , m_empty(new QLabel(QStringLiteral("本日暂无计划")))
-    , m_count(new QLabel)
+    , m_empty(Theme::label(QStringLiteral("本日暂无计划"), {.color = Theme::textMuted, .align = Qt::AlignCenter}))
+    , m_count(Theme::label(QString(), {.px = 13, .color = Theme::textMuted, .wrap = true}))
     , m_scroll(new QScrollArea)
     , m_list(new QWidget)
     , m_listColumn(new QVBoxLayout(m_list))
@@ -86,13 +86,8 @@ PlanSelectDialog::PlanSelectDialog(std::optional<Plan> plan, QWidget *parent)
 
     column->addWidget(m_ring, 0, Qt::AlignHCenter);
     m_empty->setObjectName(QStringLiteral("noPlans"));
-    m_empty->setAlignment(Qt::AlignCenter);
-    m_empty->setFont(Theme::font(14));
-    m_empty->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::textMuted)));
     column->addWidget(m_empty, 1);
     m_count->setObjectName(QStringLiteral("planCount"));
-    m_count->setFont(Theme::font(13));
-    m_count->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::textMuted)));
     column->addWidget(m_count);
 
     m_scroll->setFrameShape(QFrame::NoFrame);

@@ -30,7 +30,9 @@ ProjectCreateDialog::ProjectCreateDialog(std::optional<Plan> plan, QWidget *pare
     setObjectName(QStringLiteral("projectCreateDialog"));
     setFocusPolicy(Qt::StrongFocus);
     setTitle(QStringLiteral("创建新的项目"), 20);
-    setMaxSize(QSize(368, 756));
+    // The full width allowed, so a plan's name and time fit in the field.
+    setMaxSize(QSize(kWidth, 756));
+    setMinimumWidth(kWidth);
 
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
@@ -39,9 +41,7 @@ ProjectCreateDialog::ProjectCreateDialog(std::optional<Plan> plan, QWidget *pare
     m_title->setObjectName(QStringLiteral("titleBox"));
     column->addWidget(m_title);
     column->addSpacing(20);
-    auto *label = new QLabel(QStringLiteral("绑定档期"));
-    label->setFont(Theme::font(14, QFont::DemiBold));
-    column->addWidget(label);
+    column->addWidget(Theme::label(QStringLiteral("绑定档期"), {.weight = QFont::DemiBold}));
     column->addSpacing(10);
     m_planField->setObjectName(QStringLiteral("planField"));
     m_planField->setReadOnly(true);
@@ -60,7 +60,7 @@ ProjectCreateDialog::ProjectCreateDialog(std::optional<Plan> plan, QWidget *pare
     connect(confirm, &QPushButton::clicked, this, &ProjectCreateDialog::complete);
 
     if (m_plan) {
-        m_planField->setText(planFieldText(*m_plan));
+        showPlan(*m_plan);
         m_title->setText(titleText(*m_plan));
     }
 }
@@ -96,7 +96,14 @@ void ProjectCreateDialog::complete()
 void ProjectCreateDialog::choosePlan(const Plan &plan)
 {
     m_plan = plan;
+    showPlan(plan);
+}
+
+void ProjectCreateDialog::showPlan(const Plan &plan)
+{
     m_planField->setText(planFieldText(plan));
+    // A text too long for the field shows its beginning, the plan's name.
+    m_planField->setCursorPosition(0);
 }
 
 QCoro::Task<> ProjectCreateDialog::pickPlan()

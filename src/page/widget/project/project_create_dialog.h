@@ -20,6 +20,7 @@ class ProjectCreateDialog final : public ContentDialog
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ProjectCreateDialog)
 public:
+    static constexpr int kWidth = 368;
     static constexpr int kTitleMaxLength = 20;
     static constexpr int kPlanFieldMaxLength = 100;
     static inline const QString kTitleKey = QStringLiteral("title");
@@ -51,6 +52,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void showPlan(const Plan &plan);
+
     std::optional<Plan> m_plan;
     QLineEdit *m_title;
     QLineEdit *m_planField;

@@ -26,14 +26,6 @@ namespace {
 
 constexpr int kAvatar = 24;
 
-QLabel *label(const QString &text, int px, const QColor &color, QWidget *parent = nullptr)
-{
-    auto *l = new QLabel(text, parent);
-    l->setFont(Theme::font(px));
-    l->setStyleSheet(QStringLiteral("color: %1").arg(Theme::css(color)));
-    return l;
-}
-
 QWidget *divider()
 {
     auto *line = new QFrame;
@@ -89,11 +81,10 @@ QWidget *ProjectDrawer::buildContentItem(const QString &name, const QString &val
     auto *row = new QWidget;
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 4, 0, 4);
-    layout->addWidget(label(name, 12, Theme::textMuted, row));
+    layout->addWidget(Theme::label(name, {.px = 12, .color = Theme::textMuted}, row));
     layout->addStretch(1);
-    auto *v = label(value, 12, Theme::textPrimary, row);
+    QLabel *v = Theme::label(value, {.px = 12, .align = Qt::AlignRight | Qt::AlignVCenter}, row);
     v->setObjectName(QStringLiteral("value"));
-    v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     v->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(v);
     row->setAccessibleName(name);
@@ -106,7 +97,7 @@ QWidget *ProjectDrawer::buildContentItemWithAction(const QString &name, const QS
     auto *row = new QWidget;
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 4, 0, 4);
-    layout->addWidget(label(name, 12, Theme::textMuted, row));
+    layout->addWidget(Theme::label(name, {.px = 12, .color = Theme::textMuted}, row));
     layout->addStretch(1);
     auto *link = new TextButton(action, TextButton::Tone::Accent, row);
     link->setObjectName(objectName);
@@ -171,7 +162,7 @@ void ProjectDrawer::rebuild()
     }
 
     column->addWidget(divider());
-    column->addWidget(label(QStringLiteral("快捷操作"), 12, Theme::textMuted, content));
+    column->addWidget(Theme::label(QStringLiteral("快捷操作"), {.px = 12, .color = Theme::textMuted}, content));
     auto *recommend = fullWidthButton(QStringLiteral("快捷推荐"), QStringLiteral("fastRecommendButton"));
     connect(recommend, &QPushButton::clicked, this, [this] { fastRecommend(); });
     column->addWidget(recommend);
@@ -215,7 +206,7 @@ QWidget *ProjectDrawer::buildSelectUsersBox()
         avatar->setPlaceholder(Theme::surfaceRaised);
         avatar->setSource(u.user.avatar);
         layout->addWidget(avatar);
-        auto *name = label(u.user.nickname, 12, Theme::textSecondary, row);
+        QLabel *name = Theme::label(u.user.nickname, {.px = 12, .color = Theme::textSecondary}, row);
         name->setObjectName(QStringLiteral("pickerName"));
         name->setToolTip(u.user.nickname);
         // Cut rather than pushing the menu button out of the row.
@@ -223,7 +214,7 @@ QWidget *ProjectDrawer::buildSelectUsersBox()
         name->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
         layout->addWidget(name);
         if (u.alias && !u.alias->isEmpty()) {
-            auto *alias = label(*u.alias, 8, Theme::textSecondary, row);
+            QLabel *alias = Theme::label(*u.alias, {.px = 8, .color = Theme::textSecondary}, row);
             alias->setObjectName(QStringLiteral("pickerAlias"));
             alias->setStyleSheet(QStringLiteral("color: %1; border: 1px solid %1; border-radius: 2px; padding: 0 2px;")
                                      .arg(Theme::css(Theme::textMuted)));

@@ -96,10 +96,10 @@ QCoro::Task<> ProjectDrawer::resetProjectStatus()
         text += QStringLiteral("<br>可选照片数量自动调整为 <span style=\"color:%1\">%2</span>张；")
                     .arg(Theme::accent.name())
                     .arg(p.draftPhotoSelectCount);
-    auto *content = new QLabel(text);
+    QLabel *content = Theme::label(QString(), {.wrap = true});
     content->setObjectName(QStringLiteral("resetContent"));
-    content->setTextFormat(Qt::RichText);
-    content->setWordWrap(true);
+    content->setTextFormat(Qt::RichText); // our own markup: line breaks and the number in the accent
+    content->setText(text);
     ViewUtil::ConfirmOptions options;
     options.contentWidget = content;
     options.cancelText = QStringLiteral("取消");

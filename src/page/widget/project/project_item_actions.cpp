@@ -22,15 +22,6 @@ template <class T> void showFailure(const QPointer<QWidget> &card, const Result<
         ViewUtil::showInfoBar(card, {.title = reply.message});
 }
 
-QWidget *dialogText(const QString &text)
-{
-    auto *label = new QLabel(text);
-    label->setWordWrap(true);
-    label->setFont(Theme::font(14));
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(Theme::css(Theme::textSecondary)));
-    return label;
-}
-
 } // namespace
 
 QCoro::Task<> rename(QPointer<QWidget> card, Project project)
@@ -73,7 +64,8 @@ QCoro::Task<> removeForever(QPointer<QWidget> card, Project project)
 {
     ViewUtil::ConfirmOptions options;
     options.contentWidget =
-        dialogText(QStringLiteral("彻底删除后将无法找回，\n客户在小程序端的选片记录也将被一同删除"));
+        Theme::label(QStringLiteral("彻底删除后将无法找回，\n客户在小程序端的选片记录也将被一同删除"),
+                     {.color = Theme::textSecondary, .wrap = true});
     if (!co_await ViewUtil::confirm(card.data(), QStringLiteral("确定要彻底删除吗？"), options))
         co_return;
     const Result<bool> reply = co_await ProjectService::removeProjectForever(project.id);

@@ -35,15 +35,6 @@ QColor white(qreal alpha)
     return c;
 }
 
-QLabel *text(const QString &s, int px, const QColor &color, QFont::Weight weight = QFont::Normal)
-{
-    auto *l = new QLabel(s);
-    l->setFont(Theme::font(px, weight));
-    l->setWordWrap(true);
-    l->setStyleSheet(QStringLiteral("color: %1").arg(Theme::css(color)));
-    return l;
-}
-
 // One entry: a dot on the timeline's line, the title, the time and the detail.
 class LogEntry final : public QWidget
 {
@@ -55,10 +46,11 @@ public:
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(28, 0, 0, 16);
         column->setSpacing(4);
-        column->addWidget(text(log.title, 18, first ? white(1) : white(0.6), QFont::Medium));
-        column->addWidget(
-            text(DateFormatUtil::formatSimple(log.createTime, kTimeFormat), 12, first ? white(1) : white(0.5)));
-        column->addWidget(text(log.detail, 13, first ? white(0.8) : white(0.5)));
+        column->addWidget(Theme::label(
+            log.title, {.px = 18, .color = first ? white(1) : white(0.6), .weight = QFont::Medium, .wrap = true}));
+        column->addWidget(Theme::label(DateFormatUtil::formatSimple(log.createTime, kTimeFormat),
+                                       {.px = 12, .color = first ? white(1) : white(0.5), .wrap = true}));
+        column->addWidget(Theme::label(log.detail, {.px = 13, .color = first ? white(0.8) : white(0.5), .wrap = true}));
     }
 
     void setLast(bool last)
@@ -108,9 +100,9 @@ ProjectLogDialog::ProjectLogDialog(qint64 projectId, QWidget *parent)
     ringColumn->addWidget(new ProgressRing(ring), 0, Qt::AlignCenter);
     m_stack->addWidget(ring);
 
-    auto *empty = text(QStringLiteral("暂无日志"), 14, Theme::textMuted);
+    QLabel *empty =
+        Theme::label(QStringLiteral("暂无日志"), {.color = Theme::textMuted, .wrap = true, .align = Qt::AlignCenter});
     empty->setObjectName(QStringLiteral("emptyLogs"));
-    empty->setAlignment(Qt::AlignCenter);
     m_stack->addWidget(empty);
 
     m_scroll->setFrameShape(QFrame::NoFrame);

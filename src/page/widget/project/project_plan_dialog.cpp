@@ -13,18 +13,6 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-namespace {
-
-QLabel *text(const QString &s, int px, const QColor &color, QFont::Weight weight = QFont::Normal)
-{
-    auto *l = new QLabel(s);
-    l->setFont(Theme::font(px, weight));
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(Theme::css(color)));
-    return l;
-}
-
-} // namespace
-
 ProjectPlanDialog::ProjectPlanDialog(ProjectDetailController *controller, QWidget *parent)
     : QWidget(parent)
     , m_controller(controller)
@@ -42,11 +30,11 @@ ProjectPlanDialog::ProjectPlanDialog(ProjectDetailController *controller, QWidge
     lines->setContentsMargins(20, 15, 20, 15);
     lines->setSpacing(0);
     auto *top = new QHBoxLayout;
-    top->addWidget(text(m_plan.name, 14, Theme::textPrimary, QFont::Medium), 1);
-    top->addWidget(text(DateFormatUtil::formatHours(m_plan.time), 12, Theme::textSecondary));
+    top->addWidget(Theme::label(m_plan.name, {.weight = QFont::Medium}), 1);
+    top->addWidget(Theme::label(DateFormatUtil::formatHours(m_plan.time), {.px = 12, .color = Theme::textSecondary}));
     lines->addLayout(top);
     lines->addSpacing(5);
-    lines->addWidget(text(CommonUtil::formatMobile(m_plan.mobile), 22, Theme::textPrimary, QFont::Medium));
+    lines->addWidget(Theme::label(CommonUtil::formatMobile(m_plan.mobile), {.px = 22, .weight = QFont::Medium}));
     lines->addSpacing(8);
     auto *third = new QHBoxLayout;
     third->setSpacing(0);
@@ -55,19 +43,20 @@ ProjectPlanDialog::ProjectPlanDialog(ProjectDetailController *controller, QWidge
         offer += QStringLiteral("｜");
     if (m_plan.price)
         offer += QStringLiteral("￥") + CommonUtil::formatPrice(double(*m_plan.price) / 100);
-    auto *offerLabel = text(offer, 12, Theme::textPrimary);
+    QLabel *offerLabel = Theme::label(offer, {.px = 12});
     offerLabel->setObjectName(QStringLiteral("planOffer"));
     third->addWidget(offerLabel);
     if (!offer.isEmpty())
         third->addSpacing(10);
-    auto *status = text(m_plan.statusDesc(), 10, Theme::onAccent, QFont::Medium);
+    QLabel *status = Theme::label(m_plan.statusDesc(), {.px = 10, .color = Theme::onAccent, .weight = QFont::Medium});
     status->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 9px; padding: 1px 6px 2px 6px;")
                               .arg(Theme::css(Theme::onAccent), Theme::css(m_plan.statusColor())));
     third->addWidget(status);
     third->addStretch(1);
     lines->addLayout(third);
     lines->addSpacing(8);
-    auto *pay = text(QStringLiteral("付款情况：") + m_plan.payStatusDesc(), 12, Theme::textMuted);
+    QLabel *pay =
+        Theme::label(QStringLiteral("付款情况：") + m_plan.payStatusDesc(), {.px = 12, .color = Theme::textMuted});
     pay->setObjectName(QStringLiteral("payStatus"));
     lines->addWidget(pay);
     column->addWidget(card);

@@ -19,14 +19,6 @@
 
 namespace {
 
-QLabel *text(const QString &s, int px, const QColor &color, QFont::Weight weight = QFont::Normal)
-{
-    auto *l = new QLabel(s);
-    l->setFont(Theme::font(px, weight));
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(Theme::css(color)));
-    return l;
-}
-
 // A QR code of `content`, black modules on white with a quiet zone.
 QImage qrImage(const QString &content, int side)
 {
@@ -70,16 +62,18 @@ QWidget *codeCard(const QString &heading, const QPixmap &code, const QString &ti
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(10, 30, 10, 20);
     column->setSpacing(10);
-    column->addWidget(text(heading, 16, Theme::textPrimary, QFont::DemiBold), 0, Qt::AlignHCenter);
+    column->addWidget(Theme::label(heading, {.px = 16, .weight = QFont::DemiBold, .align = Qt::AlignCenter}));
     auto *picture = new QLabel;
     picture->setFixedSize(140, 140);
     picture->setAlignment(Qt::AlignCenter);
     picture->setStyleSheet(QStringLiteral("background: white; border-radius: 8px;"));
     picture->setPixmap(code.scaled(120, 120, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     column->addWidget(picture, 0, Qt::AlignHCenter);
-    column->addWidget(text(title, 16, Theme::textPrimary, QFont::Medium), 0, Qt::AlignHCenter);
+    // A long project name wraps inside the card rather than being cut.
+    column->addWidget(Theme::label(title, {.px = 16, .weight = QFont::Medium, .wrap = true, .align = Qt::AlignCenter}));
     if (!password.isEmpty())
-        column->addWidget(text(QStringLiteral("选片密码：") + password, 14, Theme::accent), 0, Qt::AlignHCenter);
+        column->addWidget(Theme::label(QStringLiteral("选片密码：") + password,
+                                       {.color = Theme::accent, .wrap = true, .align = Qt::AlignCenter}));
     return card;
 }
 
@@ -100,7 +94,7 @@ ProjectQrcodeDialog::ProjectQrcodeDialog(qint64 projectId, QWidget *parent)
     column->setSpacing(0);
 
     auto *pwdRow = new QHBoxLayout;
-    pwdRow->addWidget(text(QStringLiteral("选片密码"), 16, Theme::textPrimary, QFont::Medium));
+    pwdRow->addWidget(Theme::label(QStringLiteral("选片密码"), {.px = 16, .weight = QFont::Medium}));
     pwdRow->addStretch(1);
     m_pwdSwitch = new ToggleSwitch(this);
     m_pwdSwitch->setObjectName(QStringLiteral("pwdSwitch"));
@@ -123,12 +117,13 @@ ProjectQrcodeDialog::ProjectQrcodeDialog(qint64 projectId, QWidget *parent)
     m_generate->setObjectName(QStringLiteral("generateButton"));
     pwdLine->addWidget(m_generate);
     pwdColumn->addLayout(pwdLine);
-    pwdColumn->addWidget(text(QStringLiteral("* 客户需要先输入密码才能选片"), 13, Theme::textMuted));
+    pwdColumn->addWidget(Theme::label(QStringLiteral("* 客户需要先输入密码才能选片"),
+                                      {.px = 13, .color = Theme::textMuted, .wrap = true}));
     column->addWidget(m_pwdBox);
     column->addSpacing(30);
 
     auto *limitRow = new QHBoxLayout;
-    limitRow->addWidget(text(QStringLiteral("限制选片人数"), 16, Theme::textPrimary, QFont::Medium));
+    limitRow->addWidget(Theme::label(QStringLiteral("限制选片人数"), {.px = 16, .weight = QFont::Medium}));
     limitRow->addStretch(1);
     m_limitSwitch = new ToggleSwitch(this);
     m_limitSwitch->setObjectName(QStringLiteral("limitSwitch"));
@@ -244,10 +239,11 @@ QrDialog::QrDialog(const QString &title, const QJsonObject &data, const QString 
                               QPixmap::fromImage(qrImage(data.value(QStringLiteral("mp")).toString(), 240)), title,
                               password));
     column->addLayout(cards);
-    auto *note = text(QStringLiteral("小程序体验更佳，但内存占用较高；若出现“运行内存不足”，可使用H5选片。"), 13,
-                      Theme::textMuted);
-    note->setWordWrap(true);
-    column->addWidget(note, 0, Qt::AlignHCenter);
+    // Across the whole width, so the layout gives it the height of all its lines.
+    QLabel *note = Theme::label(QStringLiteral("小程序体验更佳，但内存占用较高；若出现“运行内存不足”，可使用H5选片。"),
+                                {.px = 13, .color = Theme::textMuted, .wrap = true, .align = Qt::AlignCenter});
+    note->setObjectName(QStringLiteral("qrNote"));
+    column->addWidget(note);
 }
 
 void QrDialog::open(const QString &title, const QJsonObject &data, const QString &password)

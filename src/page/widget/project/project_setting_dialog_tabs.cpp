@@ -53,7 +53,7 @@ QWidget *ProjectSettingDialog::buildBasicSetting()
     auto *tab = new QWidget;
     tab->setObjectName(QStringLiteral("presetBasic"));
     QVBoxLayout *col = tabColumn(tab);
-    col->addWidget(label(QStringLiteral("可选张数")));
+    col->addWidget(Theme::label(QStringLiteral("可选张数")));
     auto *basic = lineEdit(QStringLiteral("可选多少张照片"), 8, QStringLiteral("\\d*"));
     basic->setObjectName(QStringLiteral("basicNumEdit"));
     col->addWidget(basic);
@@ -63,11 +63,11 @@ QWidget *ProjectSettingDialog::buildBasicSetting()
     auto *rows = new QWidget;
     auto *rowsColumn = new QVBoxLayout(rows);
     rowsColumn->setContentsMargins(0, 0, 0, 0);
-    rowsColumn->addWidget(label(QStringLiteral("超过基础可选张数后，每张加收：")));
+    rowsColumn->addWidget(Theme::label(QStringLiteral("超过基础可选张数后，每张加收：")));
     auto *price = lineEdit(QStringLiteral("单张价格，不填则表示仅按套餐计费"), 5, QStringLiteral("[0-9.]*"));
     price->setObjectName(QStringLiteral("priceEdit"));
     rowsColumn->addWidget(priceRow(price));
-    rowsColumn->addWidget(label(QStringLiteral("优惠套餐：")));
+    rowsColumn->addWidget(Theme::label(QStringLiteral("优惠套餐：")));
     auto *packages = new PackageList;
     rowsColumn->addWidget(packages);
     auto *add = new TextButton(QStringLiteral("新增优惠套餐"), TextButton::Tone::Accent);
@@ -140,7 +140,7 @@ QWidget *ProjectSettingDialog::buildRightSetting()
     row->addWidget(preview, 0, Qt::AlignTop);
     auto *controls = new QVBoxLayout;
     auto *layoutRow = new QHBoxLayout;
-    layoutRow->addWidget(label(QStringLiteral("分布")));
+    layoutRow->addWidget(Theme::label(QStringLiteral("分布")));
     auto *centred = new RadioButton(QStringLiteral("居中"));
     auto *tiled = new RadioButton(QStringLiteral("平铺（仅使用小程序选片时支持）"));
     auto *group = new QButtonGroup(tab);
@@ -152,7 +152,7 @@ QWidget *ProjectSettingDialog::buildRightSetting()
     layoutRow->addStretch(1);
     controls->addLayout(layoutRow);
     auto *opacityRow = new QHBoxLayout;
-    opacityRow->addWidget(label(QStringLiteral("不透明度")));
+    opacityRow->addWidget(Theme::label(QStringLiteral("不透明度")));
     auto *slider = new Slider;
     slider->setRange(0, 100);
     opacityRow->addWidget(slider, 1);
@@ -164,7 +164,7 @@ QWidget *ProjectSettingDialog::buildRightSetting()
     auto *choose = new PlainButton(QStringLiteral("自定义水印"));
     choose->setObjectName(QStringLiteral("chooseWatermark"));
     chooseRow->addWidget(choose);
-    chooseRow->addWidget(note(QStringLiteral("（支持PNG格式，大小不超过200K）")));
+    chooseRow->addWidget(Theme::label(QStringLiteral("（支持PNG格式，大小不超过200K）"), kNote));
     chooseRow->addStretch(1);
     controls->addLayout(chooseRow);
     row->addLayout(controls, 1);
@@ -246,7 +246,7 @@ QWidget *ProjectSettingDialog::buildRemarkSetting()
     auto *remarkSwitch = new ToggleSwitch;
     remarkSwitch->setObjectName(QStringLiteral("remarkSwitch"));
     col->addWidget(switchRow(QStringLiteral("选片备注"), remarkSwitch));
-    col->addWidget(label(QStringLiteral("标签设置")));
+    col->addWidget(Theme::label(QStringLiteral("标签设置")));
     auto *chips = new TagChips;
     col->addWidget(chips);
     col->addStretch(1);

@@ -46,13 +46,6 @@ protected:
     }
 };
 
-QLabel *textLabel(const QString &text, int px, QWidget *parent, QFont::Weight weight = QFont::Normal)
-{
-    auto *label = new QLabel(text, parent);
-    label->setFont(Theme::font(px, weight));
-    return label;
-}
-
 } // namespace
 
 ProjectTitleBar::ProjectTitleBar(qint64 projectId, QWidget *parent)
@@ -90,7 +83,7 @@ ProjectTitleBar::ProjectTitleBar(qint64 projectId, QWidget *parent)
     auto *titleRow = new QHBoxLayout(titleGroup);
     titleRow->setContentsMargins(0, 0, 0, 0);
     titleRow->setSpacing(4);
-    m_title = textLabel(QString(), 14, titleGroup);
+    m_title = Theme::label(QString(), {}, titleGroup);
     titleRow->addWidget(m_title);
     titleRow->addWidget(new IconFont(IconNames::bianjisekuai, 14, QStringLiteral("#FFFFFF"), titleGroup));
     titleGroup->onClick = [this] { rename(); };

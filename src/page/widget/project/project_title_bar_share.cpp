@@ -31,14 +31,8 @@ QPushButton *choiceButton(QPushButton *button, QWidget *body, int choice, QSize 
     return button;
 }
 
-QLabel *centred(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    label->setFont(Theme::font(14));
-    return label;
-}
+// The lines of the two questions: centred, wrapped when long.
+constexpr Theme::LabelStyle kQuestion{.wrap = true, .align = Qt::AlignCenter};
 
 // "温馨提示" with unsaved settings: 1 "继续", 2 "保存并继续", 0 closed.
 QCoro::Task<int> askUnsaved()
@@ -47,7 +41,7 @@ QCoro::Task<int> askUnsaved()
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(20, 20, 20, 24);
     column->setSpacing(20);
-    auto *text = centred(QStringLiteral("当前项目设置尚未保存，是否继续分享？"), body);
+    QLabel *text = Theme::label(QStringLiteral("当前项目设置尚未保存，是否继续分享？"), kQuestion, body);
     text->setFixedWidth(200);
     column->addWidget(text, 0, Qt::AlignHCenter);
     auto *row = new QHBoxLayout;
@@ -74,12 +68,12 @@ QCoro::Task<int> askNoBasicNumber(qint64 basicNumber)
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(20, 20, 20, 24);
     column->setSpacing(12);
-    column->addWidget(centred(QStringLiteral("你可能还未进行选片设置"), body));
-    auto *count = centred(QStringLiteral("当前基础可选张数：<span style=\"color:%1\">%2</span>张")
-                              .arg(Theme::accent.name())
-                              .arg(basicNumber),
-                          body);
-    count->setTextFormat(Qt::RichText);
+    column->addWidget(Theme::label(QStringLiteral("你可能还未进行选片设置"), kQuestion, body));
+    QLabel *count = Theme::label(QString(), kQuestion, body);
+    count->setTextFormat(Qt::RichText); // the number in the accent colour
+    count->setText(QStringLiteral("当前基础可选张数：<span style=\"color:%1\">%2</span>张")
+                       .arg(Theme::accent.name())
+                       .arg(basicNumber));
     column->addWidget(count);
     auto *toSettings = new TextButton(QStringLiteral("去设置"), TextButton::Tone::Accent, body);
     toSettings->setObjectName(QStringLiteral("toSettingsLink"));

@@ -5,14 +5,18 @@
 #include "page/widget/common/home_dialogs.h"
 #include "page/widget/common/pay_success_dialog.h"
 #include "page/widget/common/version_dialog.h"
+#include "page/widget/custom/text_button.h"
 #include "ui_home_state.h"
 #include "ui_screenshot.h"
 #include "widget/my_drag_to_move_area.h"
+#include "widget/theme.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QVariantAnimation>
 
 namespace {
@@ -235,6 +239,77 @@ private slots:
             click(dialog->findChild<QWidget *>(how));
         AppFixture::settle();
         QCOMPARE(f.topDialog(), nullptr);
+    }
+
+    // Without expand the frame is as tall as its body at the frame's width,
+    // wrapped text with all its lines; with expand it takes the whole height.
+    void frameHeights_data()
+    {
+        QTest::addColumn<bool>("expand");
+        QTest::newRow("shrinks to the body") << false;
+        QTest::newRow("expand fills the height") << true;
+    }
+    void frameHeights()
+    {
+        QFETCH(bool, expand);
+        HomeState f;
+        auto *body = new QWidget;
+        auto *column = new QVBoxLayout(body);
+        column->setContentsMargins(20, 20, 20, 20);
+        QLabel *text = Theme::label(QString(40, QChar(0x5B57)), {.wrap = true}, body);
+        column->addWidget(text);
+        auto *dialog =
+            new CommonDialog({.width = 300, .height = 500, .title = QStringLiteral("标题"), .expand = expand}, body);
+        CommonDialog::open(dialog);
+        AppFixture::settle();
+        QCOMPARE(dialog->width(), 300);
+        QVERIFY(text->heightForWidth(text->width()) >= 3 * text->fontMetrics().lineSpacing());
+        QVERIFY(text->height() >= text->heightForWidth(text->width()));
+        if (expand) {
+            QCOMPARE(dialog->height(), 500);
+        } else {
+            QVERIFY(dialog->height() < 500);
+            QCOMPARE(dialog->height(), body->geometry().bottom() + 1); // nothing empty below the body
+        }
+    }
+
+    // Closing a dialog hands the keyboard focus back to where it was, never on
+    // to the next control of the page, which would wear a focus frame.
+    void focusGoesBackWhenADialogCloses_data()
+    {
+        QTest::addColumn<bool>("fieldFocused");
+        QTest::newRow("a field had the focus") << true;
+        QTest::newRow("nothing had it") << false;
+    }
+    void focusGoesBackWhenADialogCloses()
+    {
+        QFETCH(bool, fieldFocused);
+        HomeState f;
+        f.app.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.app.window.get()));
+        auto *column = new QVBoxLayout(f.page);
+        auto *field = new QLineEdit(f.page);
+        auto *link = new TextButton(QStringLiteral("查看"), TextButton::Tone::Accent, f.page);
+        column->addWidget(field);
+        column->addWidget(link);
+        AppFixture::settle(); // shown
+        if (fieldFocused)
+            field->setFocus();
+        else if (QWidget *focused = QApplication::focusWidget())
+            focused->clearFocus();
+        QWidget *before = QApplication::focusWidget();
+        QCOMPARE(before, fieldFocused ? field : nullptr);
+
+        auto *box = new QLineEdit;
+        auto *dialog = new CommonDialog({.title = QStringLiteral("标题")}, box);
+        const RouteHandle route = CommonDialog::open(dialog);
+        box->setFocus();
+        QCOMPARE(QApplication::focusWidget(), box);
+        click(dialog->findChild<QAbstractButton *>(QStringLiteral("closeButton")));
+        AppFixture::settle();
+        QVERIFY(!route.isOpen());
+        QCOMPARE(QApplication::focusWidget(), before);
+        QVERIFY(!link->hasFocus());
     }
 
     void offScreenContextOpensNothing()

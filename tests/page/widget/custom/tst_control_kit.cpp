@@ -33,16 +33,6 @@ QString docsPath(const QString &name)
     return dir.absoluteFilePath(QStringLiteral("docs/") + name);
 }
 
-QLabel *label(const QString &text, int px, const QColor &color, QWidget *parent)
-{
-    auto *l = new QLabel(text, parent);
-    l->setFont(Theme::font(px));
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, color);
-    l->setPalette(pal);
-    return l;
-}
-
 } // namespace
 
 class TestControlKit : public QObject
@@ -154,6 +144,42 @@ private slots:
     }
 
     // A demo arrangement of the kit, grabbed; written to docs/ when QYC_WRITE_DOCS=1.
+    // A focus frame marks where the keyboard is. Focus that Qt hands on by
+    // itself (as when a dialog closes or a page goes away, with the reason
+    // "Tab") draws none; the Tab key does.
+    void focusFramesFollowTheKeyboard()
+    {
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        auto *field = new QLineEdit(&window);
+        auto *link = new TextButton(QStringLiteral("查看"), TextButton::Tone::Accent, &window);
+        auto *toggle = new ToggleSwitch(&window);
+        auto *icon = new IconButton(KitGlyphs::cross(), 12, &window);
+        auto *check = new CheckBox(QStringLiteral("同意"), &window);
+        auto *slider = new Slider(&window);
+        const QList<QWidget *> controls{link, toggle, icon, check, slider};
+        column->addWidget(field);
+        for (QWidget *control : controls)
+            column->addWidget(control);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        QList<QImage> plain;
+        for (QWidget *control : controls) {
+            plain << control->grab().toImage();
+            control->setFocus(Qt::TabFocusReason);
+            QVERIFY(control->hasFocus());
+            QCOMPARE(control->grab().toImage(), plain.last());
+        }
+        field->setFocus(Qt::MouseFocusReason);
+        for (int i = 0; i < controls.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY(controls.at(i)->hasFocus());
+            QVERIFY2(controls.at(i)->grab().toImage() != plain.at(i), controls.at(i)->metaObject()->className());
+        }
+    }
+
     void demoScreenshot()
     {
         QWidget window;
@@ -204,7 +230,7 @@ private slots:
         topRow->addWidget(more);
         column->addLayout(topRow);
         column->addSpacing(150);
-        column->addWidget(label(QStringLiteral("选片设置"), 16, Theme::textPrimary, content));
+        column->addWidget(Theme::label(QStringLiteral("选片设置"), {.px = 16}, content));
         auto *on = new ToggleSwitch(QStringLiteral("选片密码"));
         on->setChecked(true);
         column->addWidget(on);
@@ -233,8 +259,8 @@ private slots:
         sliderRow->addWidget(link);
         sliderRow->addStretch(1);
         column->addLayout(sliderRow);
-        QLabel *dropText = label(QStringLiteral("拖入照片或文件夹"), 14, Theme::textMuted, nullptr);
-        dropText->setAlignment(Qt::AlignCenter);
+        QLabel *dropText =
+            Theme::label(QStringLiteral("拖入照片或文件夹"), {.color = Theme::textMuted, .align = Qt::AlignCenter});
         auto *drop = new DashedBorder(dropText);
         drop->setFixedSize(260, 70);
         column->addWidget(drop);

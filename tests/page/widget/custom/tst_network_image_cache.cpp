@@ -4,14 +4,51 @@
 #include "test_env.h"
 
 #include <QBuffer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
-// A picture already in the memory cache reaches a second image widget at once;
-// that path once freed the cached picture under the first widget's feet.
+// The image widget: what it agrees to read, and a picture already in the memory
+// cache reaching a second widget.
 class TestNetworkImageCache : public QObject
 {
     Q_OBJECT
 private slots:
+    // Addresses come from the service: only web addresses and the program's own
+    // resources are read, never a file on this computer, however it is written.
+    void readsOnlyTheWebAndResources_data()
+    {
+        QTest::addColumn<QString>("source"); // %1: a real PNG on disk
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("resource") << QStringLiteral(":/iconfont/xiala.svg") << true;
+        QTest::newRow("resource address") << QStringLiteral("qrc:/iconfont/xiala.svg") << true;
+        QTest::newRow("local path") << QStringLiteral("%1") << false;
+        QTest::newRow("file address") << QStringLiteral("file://%1") << false;
+        QTest::newRow("path with a scheme-like prefix") << QStringLiteral("http:%1") << false;
+        QTest::newRow("other scheme") << QStringLiteral("ftp://127.0.0.1/%1") << false;
+    }
+    void readsOnlyTheWebAndResources()
+    {
+        QFETCH(QString, source);
+        QFETCH(bool, shown);
+        TestEnv env;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("avatar.png"));
+        QImage picture(QSize(40, 40), QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QVERIFY(picture.save(path));
+
+        NetworkImage image;
+        image.resize(40, 40);
+        QSignalSpy loaded(&image, &NetworkImage::loaded);
+        image.setSource(source.contains(QLatin1String("%1")) ? source.arg(path) : source);
+        image.show();
+        if (loaded.isEmpty()) // a refusal or a cached picture answers at once
+            QVERIFY(loaded.wait());
+        QCOMPARE(loaded.first().first().toBool(), shown);
+        QCOMPARE(image.hasImage(), shown);
+    }
+
     void aCachedPictureSurvivesItsSecondViewer()
     {
         TestEnv env;

@@ -72,7 +72,10 @@ private slots:
         QTRY_COMPARE(dialog->msgSwitch()->isChecked(), on);
         auto *frame = f.topDialogAs<CommonDialog>();
         QCOMPARE(frame->options().title, QStringLiteral("消息设置"));
-        QCOMPARE(frame->size(), QSize(528, 500));
+        // At most 528 x 500, and no taller than its body: nothing empty below.
+        QCOMPARE(frame->width(), 528);
+        QVERIFY(frame->height() < 500);
+        QCOMPARE(frame->height(), dialog->geometry().bottom() + 1);
     }
 
     void switchingOnWhileNotBoundShowsTheBindingCode_data()

@@ -126,6 +126,36 @@ private slots:
         QCOMPARE(dialog.planField()->maxLength(), 100);
     }
 
+    // Opened with a plan, the dialog takes the whole width it may have and the
+    // plan field shows a plan's name and time in full; a name too long for
+    // it shows its beginning.
+    void planFieldShowsThePlan_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("a usual name") << QStringLiteral("王大锤・校园写真") << true;
+        QTest::newRow("a long name") << QStringLiteral("西湖边的婚纱外景拍摄与晚宴跟拍全天套餐") << false;
+    }
+    void planFieldShowsThePlan()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, fits);
+        DialogFixture f;
+        const auto result =
+            launch(ProjectCreateDialog::open(plan(planJson(1, name, ms(QDate(2024, 7, 3), QTime(9, 5)), 0))));
+        auto *dialog = f.top<ProjectCreateDialog>();
+        QVERIFY(dialog);
+        AppFixture::settle();
+        QCOMPARE(dialog->width(), ProjectCreateDialog::kWidth);
+        QLineEdit *field = dialog->planField();
+        const QMargins margins = field->textMargins();
+        const int room = field->width() - margins.left() - margins.right() - 2 * 9; // the box's padding and border
+        QCOMPARE(field->fontMetrics().horizontalAdvance(field->text()) <= room, fits);
+        QCOMPARE(field->cursorPosition(), 0);
+        f.app.nav().pop();
+        QVERIFY(spinUntil([&] { return result->has_value(); }));
+    }
+
     void completing_data()
     {
         QTest::addColumn<QString>("typed");

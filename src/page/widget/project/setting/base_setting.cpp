@@ -17,7 +17,7 @@ BaseSetting::BaseSetting(ProjectSettingController *settings, ProjectDetailContro
 {
     setObjectName(QStringLiteral("baseSetting"));
     QVBoxLayout *col = column();
-    col->addWidget(label(QStringLiteral("基础可选张数")));
+    col->addWidget(Theme::label(QStringLiteral("基础可选张数")));
     m_basicNum = lineEdit(QStringLiteral("可选多少张照片"), 8, QStringLiteral("\\d*"));
     m_basicNum->setObjectName(QStringLiteral("basicNumEdit"));
     col->addWidget(m_basicNum);
@@ -30,11 +30,11 @@ BaseSetting::BaseSetting(ProjectSettingController *settings, ProjectDetailContro
     auto *rows = new QVBoxLayout(m_addRows);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(12);
-    rows->addWidget(label(QStringLiteral("超过基础可选张数后，每张加收：")));
+    rows->addWidget(Theme::label(QStringLiteral("超过基础可选张数后，每张加收：")));
     m_price = lineEdit(QStringLiteral("单张价格，不填则表示仅按套餐计费"), 5, QStringLiteral("[0-9.]*"));
     m_price->setObjectName(QStringLiteral("priceEdit"));
     rows->addWidget(priceRow(m_price));
-    rows->addWidget(label(QStringLiteral("优惠套餐：")));
+    rows->addWidget(Theme::label(QStringLiteral("优惠套餐：")));
     m_packages = new PackageList;
     rows->addWidget(m_packages);
     auto *addPackage = new TextButton(QStringLiteral("新增优惠套餐"), TextButton::Tone::Accent);

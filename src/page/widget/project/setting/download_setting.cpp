@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace SettingForm;
 
 namespace {
@@ -24,40 +26,55 @@ DownloadSetting::DownloadSetting(ProjectSettingController *settings, ProjectDeta
     m_downSwitch->setObjectName(QStringLiteral("downSwitch"));
     col->addWidget(switchRow(QStringLiteral("底片下载（网盘）："), m_downSwitch));
 
+    // Both forms put their labels in one right-aligned column.
+    QList<QLabel *> formLabels;
+    const auto addRow = [&formLabels](QFormLayout *form, const QString &text, QWidget *field) {
+        QLabel *label = Theme::label(text, {.align = Qt::AlignRight | Qt::AlignVCenter});
+        formLabels << label;
+        form->addRow(label, field);
+    };
     m_downRows = new QWidget;
     auto *form = new QFormLayout(m_downRows);
     form->setContentsMargins(0, 0, 0, 0);
     form->setSpacing(10);
     m_negativePrice = lineEdit(QStringLiteral("若无需付费可填写0"), 5, kPricePattern);
     m_negativePrice->setObjectName(QStringLiteral("negativePriceEdit"));
-    form->addRow(QStringLiteral("付费金额："), priceRow(m_negativePrice));
+    addRow(form, QStringLiteral("付费金额："), priceRow(m_negativePrice));
     m_netdisk = new QComboBox;
     m_netdisk->setObjectName(QStringLiteral("netdiskBox"));
-    m_netdisk->setFixedWidth(120);
+    m_netdisk->setFixedSize(120, kFieldHeight);
     m_netdisk->addItem(QStringLiteral("百度网盘"), int(ProjectSettingController::Baidu));
     m_netdisk->addItem(QStringLiteral("其他网盘"), int(ProjectSettingController::Other));
-    form->addRow(QStringLiteral("        网盘："), m_netdisk);
-    form->addRow(QString(), note(QStringLiteral("* 百度网盘支持跳转小程序进行下载，其他网盘需复制链接在浏览器中打开")));
+    addRow(form, QStringLiteral("网盘："), m_netdisk);
+    form->addRow(
+        QString(),
+        Theme::label(QStringLiteral("* 百度网盘支持跳转小程序进行下载，其他网盘需复制链接在浏览器中打开"), kNote));
     m_link = lineEdit(QStringLiteral("网盘文件的分享链接"), 255, QString());
     m_link->setObjectName(QStringLiteral("linkEdit"));
-    form->addRow(QStringLiteral("网盘链接："), m_link);
+    addRow(form, QStringLiteral("网盘链接："), m_link);
     m_code = lineEdit(QStringLiteral("提取码"), 5, QString());
     m_code->setObjectName(QStringLiteral("codeEdit"));
-    form->addRow(QStringLiteral("    提取码："), m_code);
+    addRow(form, QStringLiteral("提取码："), m_code);
     col->addWidget(m_downRows);
     col->addWidget(divider());
 
     m_finalSwitch = new ToggleSwitch;
     m_finalSwitch->setObjectName(QStringLiteral("finalSwitch"));
     col->addWidget(switchRow(QStringLiteral("精修片付费下载："), m_finalSwitch));
-    col->addWidget(note(QStringLiteral("* 开启后客户需要付费才能下载精修片")));
+    col->addWidget(Theme::label(QStringLiteral("* 开启后客户需要付费才能下载精修片"), kNote));
     m_finalRows = new QWidget;
     auto *finalForm = new QFormLayout(m_finalRows);
     finalForm->setContentsMargins(0, 0, 0, 0);
+    finalForm->setSpacing(10);
     m_finalPrice = lineEdit(QStringLiteral("若无需付费可直接关闭该选项，不影响下载"), 5, kPricePattern);
     m_finalPrice->setObjectName(QStringLiteral("finalPriceEdit"));
-    finalForm->addRow(QStringLiteral("付费总金额："), priceRow(m_finalPrice));
+    addRow(finalForm, QStringLiteral("付费总金额："), priceRow(m_finalPrice));
     col->addWidget(m_finalRows);
+    int labelWidth = 0;
+    for (QLabel *label : formLabels)
+        labelWidth = std::max(labelWidth, label->sizeHint().width());
+    for (QLabel *label : formLabels)
+        label->setFixedWidth(labelWidth);
 
     const auto bindText = [this](QLineEdit *edit, QString ProjectSettingController::*field) {
         connect(edit, &QLineEdit::textEdited, this, [this, field](const QString &t) {

@@ -66,11 +66,9 @@ void MusicList::setSongs(const QList<BackMusic> &songs, const std::optional<Back
                 .arg(Theme::css(Theme::surface), selected ? Theme::accent.name() : QStringLiteral("transparent")));
         auto *layout = new QHBoxLayout(row);
         layout->setContentsMargins(14, 0, 10, 0);
-        auto *title = new QLabel(m.title + (selected ? QStringLiteral("  ✓") : QString()), row);
+        QLabel *title = Theme::label(m.title + (selected ? QStringLiteral("  ✓") : QString()),
+                                     {.px = 13, .color = selected ? Theme::accent : Theme::textPrimary}, row);
         title->setObjectName(QStringLiteral("songTitle"));
-        title->setFont(Theme::font(13));
-        title->setStyleSheet(selected ? QStringLiteral("color: %1; border: none;").arg(Theme::accent.name())
-                                      : QStringLiteral("border: none;"));
         layout->addWidget(title, 1);
         auto *play = new IconButton(KitGlyphs::chevron(KitGlyphs::Direction::Right), 12, row);
         play->setObjectName(QStringLiteral("previewButton"));

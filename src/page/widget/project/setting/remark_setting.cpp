@@ -17,9 +17,9 @@ RemarkSetting::RemarkSetting(ProjectSettingController *settings, ProjectDetailCo
     m_remarkSwitch = new ToggleSwitch;
     m_remarkSwitch->setObjectName(QStringLiteral("remarkSwitch"));
     col->addWidget(switchRow(QStringLiteral("选片备注"), m_remarkSwitch));
-    m_remarkNote = note(QStringLiteral("* 开启后，客户可以在选片时填写修片建议。"));
+    m_remarkNote = Theme::label(QStringLiteral("* 开启后，客户可以在选片时填写修片建议。"), kNote);
     col->addWidget(m_remarkNote);
-    col->addWidget(label(QStringLiteral("标签设置")));
+    col->addWidget(Theme::label(QStringLiteral("标签设置")));
     m_tags = new TagChips;
     col->addWidget(m_tags);
 

@@ -40,7 +40,7 @@ RightsSetting::RightsSetting(ProjectSettingController *settings, ProjectDetailCo
     auto *controls = new QVBoxLayout;
     controls->setSpacing(10);
     auto *layoutRow = new QHBoxLayout;
-    layoutRow->addWidget(label(QStringLiteral("分布")));
+    layoutRow->addWidget(Theme::label(QStringLiteral("分布")));
     m_centred = new RadioButton(QStringLiteral("居中"));
     m_centred->setObjectName(QStringLiteral("centredRadio"));
     m_tiled = new RadioButton(QStringLiteral("平铺（仅使用小程序选片时支持）"));
@@ -53,7 +53,7 @@ RightsSetting::RightsSetting(ProjectSettingController *settings, ProjectDetailCo
     layoutRow->addStretch(1);
     controls->addLayout(layoutRow);
     auto *opacityRow = new QHBoxLayout;
-    opacityRow->addWidget(label(QStringLiteral("不透明度")));
+    opacityRow->addWidget(Theme::label(QStringLiteral("不透明度")));
     m_opacity = new Slider;
     m_opacity->setRange(0, 100);
     opacityRow->addWidget(m_opacity, 1);
@@ -66,7 +66,7 @@ RightsSetting::RightsSetting(ProjectSettingController *settings, ProjectDetailCo
     choose->setObjectName(QStringLiteral("chooseWatermark"));
     m_choose = choose;
     chooseRow->addWidget(choose);
-    chooseRow->addWidget(note(QStringLiteral("（支持PNG格式，大小不超过200K）")));
+    chooseRow->addWidget(Theme::label(QStringLiteral("（支持PNG格式，大小不超过200K）"), kNote));
     chooseRow->addStretch(1);
     controls->addLayout(chooseRow);
     row->addLayout(controls, 1);
@@ -75,10 +75,11 @@ RightsSetting::RightsSetting(ProjectSettingController *settings, ProjectDetailCo
     m_captureSwitch = new ToggleSwitch;
     m_captureSwitch->setObjectName(QStringLiteral("captureSwitch"));
     col->addWidget(switchRow(QStringLiteral("截图/录屏保护"), m_captureSwitch));
-    m_captureNote =
-        note(QStringLiteral("*（仅在使用小程序选片时支持）开启截图保护后，若用户截图达到2次，将触发截图保护程序以锁定项"
-                            "目，客户将无法继续选片。"
-                            "客户若想继续选片，需要联系摄影师在后台手动解锁。录屏：开启保护后，录屏时会黑屏。"));
+    m_captureNote = Theme::label(
+        QStringLiteral("*（仅在使用小程序选片时支持）开启截图保护后，若用户截图达到2次，将触发截图保护程序以锁定项"
+                       "目，客户将无法继续选片。"
+                       "客户若想继续选片，需要联系摄影师在后台手动解锁。录屏：开启保护后，录屏时会黑屏。"),
+        kNote);
     col->addWidget(m_captureNote);
 
     connect(m_markSwitch, &ToggleSwitch::toggled, this, [this](bool on) {

@@ -6,6 +6,7 @@
 #include "page/widget/custom/kit_glyphs.h"
 #include "page/widget/custom/text_button.h"
 #include "page/widget/custom/toggle_switch.h"
+#include "utils/common_util.h"
 #include "widget/theme.h"
 
 #include <QHBoxLayout>
@@ -32,28 +33,12 @@ void clearLayout(QBoxLayout *layout)
 }
 } // namespace
 
-QLabel *label(const QString &text, QWidget *parent, int px)
-{
-    auto *l = new QLabel(text, parent);
-    l->setFont(Theme::font(px));
-    return l;
-}
-
-QLabel *note(const QString &text, QWidget *parent)
-{
-    auto *l = new QLabel(text, parent);
-    l->setFont(Theme::font(12));
-    l->setWordWrap(true);
-    l->setStyleSheet(QStringLiteral("color: %1").arg(Theme::css(Theme::textMuted)));
-    return l;
-}
-
 QLineEdit *lineEdit(const QString &placeholder, int maxLength, const QString &pattern, QWidget *parent)
 {
     auto *edit = new QLineEdit(parent);
     edit->setPlaceholderText(placeholder);
     edit->setMaxLength(maxLength);
-    edit->setFixedHeight(34);
+    edit->setFixedHeight(kFieldHeight);
     if (!pattern.isEmpty())
         edit->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit));
     return edit;
@@ -65,7 +50,7 @@ QWidget *priceRow(QLineEdit *edit, QWidget *parent)
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
-    layout->addWidget(label(QStringLiteral("￥"), row));
+    layout->addWidget(Theme::label(QStringLiteral("￥"), {}, row));
     edit->setParent(row);
     layout->addWidget(edit, 1);
     return row;
@@ -76,7 +61,7 @@ QWidget *switchRow(const QString &text, ToggleSwitch *toggle, QWidget *parent)
     auto *row = new QWidget(parent);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 6, 0, 6);
-    layout->addWidget(label(text, row));
+    layout->addWidget(Theme::label(text, {}, row));
     layout->addStretch(1);
     toggle->setParent(row);
     layout->addWidget(toggle);
@@ -98,17 +83,6 @@ QWidget *divider(QWidget *parent)
     pal.setColor(QPalette::Window, Theme::divider);
     line->setPalette(pal);
     return line;
-}
-
-QString packagePrice(qint64 fen)
-{
-    const qint64 whole = fen / 100;
-    const qint64 cents = fen % 100;
-    if (cents == 0)
-        return QString::number(whole) + QStringLiteral(".0");
-    if (cents % 10 == 0)
-        return QString::number(whole) + QLatin1Char('.') + QString::number(cents / 10);
-    return QString::number(whole) + QLatin1Char('.') + QStringLiteral("%1").arg(cents, 2, 10, QLatin1Char('0'));
 }
 
 PackageList::PackageList(QWidget *parent)
@@ -134,9 +108,10 @@ void PackageList::setPackages(const QList<ServicePackage> &packages, bool enable
         auto *layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(16);
-        layout->addWidget(label(QStringLiteral("套餐%1").arg(i + 1), row));
-        layout->addWidget(label(QStringLiteral("买%1赠%2").arg(p.buyNum).arg(p.giftNum), row));
-        auto *price = label(QStringLiteral("￥") + packagePrice(p.price), row);
+        layout->addWidget(Theme::label(QStringLiteral("套餐%1").arg(i + 1), {}, row));
+        layout->addWidget(Theme::label(QStringLiteral("买%1赠%2").arg(p.buyNum).arg(p.giftNum), {}, row));
+        // The money text every list shows: 8800 fen is "￥88", 1235 is "￥12.35".
+        QLabel *price = Theme::label(QStringLiteral("￥") + CommonUtil::formatPrice(double(p.price) / 100.0), {}, row);
         price->setObjectName(QStringLiteral("packagePrice"));
         layout->addWidget(price);
         layout->addStretch(1);
@@ -177,7 +152,7 @@ void TagChips::setTags(const QStringList &tags, bool enabled)
         auto *row = new QHBoxLayout(chip);
         row->setContentsMargins(10, 4, 4, 4);
         row->setSpacing(4);
-        row->addWidget(label(tag, chip, 13));
+        row->addWidget(Theme::label(tag, {.px = 13}, chip));
         auto *remove = new IconButton(KitGlyphs::cross(), 8, chip);
         remove->setObjectName(QStringLiteral("removeTag"));
         remove->setFixedSize(14, 14);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "utils/add_service_price.h"
+#include "widget/theme.h"
 
 #include <QPointer>
 #include <QString>
@@ -22,9 +23,11 @@ class ToggleSwitch;
 namespace SettingForm {
 
 inline constexpr int kSectionWidth = 530;
+// The height of the one-line boxes and drop-downs of the forms.
+inline constexpr int kFieldHeight = 34;
 
-QLabel *label(const QString &text, QWidget *parent = nullptr, int px = 14);
-QLabel *note(const QString &text, QWidget *parent = nullptr);
+// The small dimmed notes under a setting.
+inline constexpr Theme::LabelStyle kNote{.px = 12, .color = Theme::textMuted, .wrap = true};
 // A one-line box; `pattern` limits what can be typed (empty: anything).
 QLineEdit *lineEdit(const QString &placeholder, int maxLength, const QString &pattern, QWidget *parent = nullptr);
 // A "￥" before a price box.
@@ -34,9 +37,6 @@ QWidget *switchRow(const QString &text, ToggleSwitch *toggle, QWidget *parent = 
 // Sets the box's text only when it differs, so typing keeps its cursor.
 void syncText(QLineEdit *edit, const QString &text);
 QWidget *divider(QWidget *parent = nullptr);
-
-// A package's price as the list shows it: 990 fen is "9.9", 1000 is "10.0".
-[[nodiscard]] QString packagePrice(qint64 fen);
 
 // The rows of the packages, each with its delete button.
 class PackageList final : public QWidget

@@ -2,7 +2,9 @@
 
 #include "imaging/compress_image.h"
 #include "imaging/image_geometry.h"
+#include "imaging/imaging_pool.h"
 #include "imaging/jpeg_codec.h"
+#include "imaging/jpeg_strips.h"
 #include "imaging/png_codec.h"
 #include "imaging/watermark_geometry.h"
 
@@ -458,5 +460,6 @@ QByteArray getJpgData(const RawImageData &raw)
         return {};
     const QImage view(reinterpret_cast<const uchar *>(raw.data.constData()), raw.width, raw.height, raw.width * 4,
                       QImage::Format_RGBA8888_Premultiplied);
-    return JpegCodec::encode(view, 100, JpegCodec::Chroma::Full444);
+    // The costliest step of a photo, spread over the imaging workers.
+    return JpegStrips::encode444(view, 100, &imagingPool());
 }

@@ -103,5 +103,6 @@ public:
 // Encodes a rendered photo as a baseline JPEG of quality 100 with full-size
 // chroma (4:4:4) from its red, green and blue bytes; the alpha byte is
 // ignored, so transparent areas come out black. Empty when there are no
-// pixels or the encoder fails. Runs on a worker.
+// pixels or the encoder fails. Runs on a worker; large pictures are encoded
+// in strips on the imaging pool (see JpegStrips).
 [[nodiscard]] QByteArray getJpgData(const RawImageData &raw);

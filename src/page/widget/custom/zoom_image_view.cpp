@@ -50,6 +50,7 @@ void ZoomImageView::setImage(const QImage &image, QSize naturalSize)
 {
     m_image = image;
     m_pixmap = image.isNull() ? QPixmap() : QPixmap::fromImage(image);
+    m_fitted = QPixmap();
     m_naturalSize = naturalSize.isEmpty() ? image.size() : naturalSize;
     update();
     Q_EMIT imageRectChanged();
@@ -245,8 +246,25 @@ void ZoomImageView::paintEvent(QPaintEvent *)
     p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     p.setTransform(m_transform);
     const QRectF box = imageRect();
-    if (!m_pixmap.isNull())
-        p.drawPixmap(box, m_pixmap, QRectF(m_pixmap.rect()));
+    if (!m_pixmap.isNull()) {
+        if (qFuzzyCompare(zoom(), 1)) {
+            // At no zoom a picture larger than its box is drawn from a copy
+            // smoothed down to the box once, not resampled at every paint.
+            const qreal ratio = devicePixelRatioF();
+            const QSize target = (box.size() * ratio).toSize();
+            if (m_fitted.size() != target && target.width() < m_image.width()) {
+                m_fitted = QPixmap::fromImage(m_image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+                m_fitted.setDevicePixelRatio(ratio);
+            }
+            if (m_fitted.size() == target) {
+                p.drawPixmap(box.topLeft(), m_fitted);
+            } else {
+                p.drawPixmap(box, m_pixmap, QRectF(m_pixmap.rect()));
+            }
+        } else {
+            p.drawPixmap(box, m_pixmap, QRectF(m_pixmap.rect()));
+        }
+    }
     p.save();
     paintOverlay(p, box);
     p.restore();

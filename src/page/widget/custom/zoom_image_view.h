@@ -124,6 +124,7 @@ private:
 
     QImage m_image;
     QPixmap m_pixmap;
+    QPixmap m_fitted; // the picture smoothed down to its box at no zoom
     QSize m_naturalSize;
     Fit m_fit = Fit::Contain;
     QTransform m_transform;

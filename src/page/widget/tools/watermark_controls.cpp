@@ -94,7 +94,6 @@ MarkTypeSwitch::MarkTypeSwitch(QWidget *parent)
         setCurrent(m_current);
         Q_EMIT picked(WatermarkToolController::ImageMark);
     });
-    setAttribute(Qt::WA_StyledBackground, false);
     setCurrent(1);
 }
 
@@ -104,6 +103,15 @@ void MarkTypeSwitch::setCurrent(int type)
     m_text->setChecked(type == WatermarkToolController::TextMark);
     m_picture->setChecked(type == WatermarkToolController::ImageMark);
     update();
+}
+
+void MarkTypeSwitch::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Theme::surface);
+    p.drawRoundedRect(QRectF(rect()), Theme::kRadius + 2, Theme::kRadius + 2);
 }
 
 QAbstractButton *MarkTypeSwitch::half(int type) const

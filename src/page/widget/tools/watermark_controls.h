@@ -29,6 +29,9 @@ public:
 signals:
     void picked(int type);
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     QAbstractButton *m_text;
     QAbstractButton *m_picture;

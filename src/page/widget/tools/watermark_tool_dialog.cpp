@@ -16,6 +16,7 @@
 
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QStackedWidget>
@@ -127,6 +128,28 @@ WatermarkToolDialog::~WatermarkToolDialog()
     auto &registry = ControllerRegistry::instance();
     if (m_controller && registry.find<WatermarkToolController>() == m_controller)
         registry.remove<WatermarkToolController>();
+}
+
+void WatermarkToolDialog::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_watchingEscape)
+        return;
+    m_watchingEscape = true;
+    // Esc reaches the frames around the dialog, which close it at once; while
+    // a run is on it asks first, as the close button does.
+    for (QWidget *w = parentWidget(); w && !qobject_cast<Navigator *>(w) && !w->isWindow(); w = w->parentWidget())
+        w->installEventFilter(this);
+}
+
+bool WatermarkToolDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && m_controller &&
+        m_controller->status() == WatermarkToolController::Running) {
+        requestClose();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QWidget *WatermarkToolDialog::buildPhotos()

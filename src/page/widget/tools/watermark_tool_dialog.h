@@ -47,6 +47,10 @@ public:
     // the run after the photo in progress.
     QCoro::Task<> requestClose();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void refresh();
     QWidget *buildPhotos();
@@ -64,6 +68,7 @@ private:
     IconButton *m_delete = nullptr;
     WatermarkSettingsPanel *m_settings = nullptr;
     bool m_closing = false;
+    bool m_watchingEscape = false;
 };
 
 // Opens the batch watermark dialog over `context`'s window (the tools pane's card).

@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSemaphore>
@@ -281,7 +282,9 @@ private slots:
         f.tool->setRotate(0);
         WatermarkPhotoView *view = f.dialog->photoView();
         const QPoint centre = view->markOutline().boundingRect().center().toPoint();
-        QTest::mouseMove(view, centre);
+        QMouseEvent hover(QEvent::MouseMove, QPointF(centre), QPointF(view->mapToGlobal(centre)), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &hover);
         QCOMPARE(view->cursor().shape(), Qt::SizeAllCursor);
         QTest::mousePress(view, Qt::LeftButton, {}, centre);
         QTest::mouseMove(view, centre + QPoint(30, -10));
@@ -340,9 +343,15 @@ private slots:
             QWidget *top = topDialog(f.app.nav());
             return top ? top->findChild<ConfirmDialog *>() : nullptr;
         };
-        QTest::mouseClick(f.panel->closeButton(), Qt::LeftButton);
+        // Esc asks too while the run is on.
+        QTest::keyClick(f.app.nav().top()->widget(), Qt::Key_Escape);
         QVERIFY(confirmDialog());
         QCOMPARE(confirmDialog()->titleLabel()->text(), QStringLiteral("任务尚未完成，确定关闭吗？"));
+        QTest::mouseClick(confirmDialog()->findChild<QPushButton *>(QStringLiteral("cancelButton")), Qt::LeftButton);
+        AppFixture::settle();
+        QVERIFY(f.dialog->isVisible());
+        QTest::mouseClick(f.panel->closeButton(), Qt::LeftButton);
+        QVERIFY(confirmDialog());
         QTest::mouseClick(confirmDialog()->findChild<QPushButton *>(QStringLiteral("cancelButton")), Qt::LeftButton);
         AppFixture::settle();
         QCOMPARE(f.tool->status(), int(WatermarkToolController::Running));

@@ -26,6 +26,7 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -121,6 +122,15 @@ int toolMode(const QString &kind, const QString &mark, const QString &outDir, co
     qint64 longest = 0;
     int over16 = 0;
     int ticks = 0;
+    // The UI thread's own CPU time between two turns: work done on the loop,
+    // as opposed to the machine giving the thread no time.
+    const auto threadCpuNs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+    };
+    qint64 lastCpu = threadCpuNs();
+    qint64 longestCpu = 0;
     QTimer tick;
     tick.setTimerType(Qt::PreciseTimer);
     tick.setInterval(1);
@@ -130,6 +140,9 @@ int toolMode(const QString &kind, const QString &mark, const QString &outDir, co
         over16 += now - last > 16'000'000;
         ++ticks;
         last = now;
+        const qint64 cpu = threadCpuNs();
+        longestCpu = std::max(longestCpu, cpu - lastCpu);
+        lastCpu = cpu;
     });
     QEventLoop loop;
     QObject::connect(c, &Controller::changed, &loop, [&] {
@@ -141,8 +154,10 @@ int toolMode(const QString &kind, const QString &mark, const QString &outDir, co
     c->startExport();
     loop.exec();
     const double ms = clock.nsecsElapsed() / 1e6;
-    std::printf("%s: %lld photos, %.0f ms per photo, longest UI-loop stall %.1f ms, %lld failed\n", qPrintable(kind),
-                qlonglong(photos.size()), ms / double(photos.size()), longest / 1e6, qlonglong(c->failures().size()));
+    std::printf("%s: %lld photos, %.0f ms per photo; UI loop: longest wait between turns %.1f ms (%d of %d over "
+                "16 ms), longest work between turns %.1f ms of CPU; %lld failed\n",
+                qPrintable(kind), qlonglong(photos.size()), ms / double(photos.size()), longest / 1e6, over16, ticks,
+                longestCpu / 1e6, qlonglong(c->failures().size()));
     for (const QString &f : c->failures())
         std::fprintf(stderr, "%s\n", qPrintable(f));
     ControllerRegistry::instance().clear();

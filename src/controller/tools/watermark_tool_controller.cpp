@@ -293,16 +293,13 @@ bool WatermarkToolController::setWaterImage(const QString &path)
     return true;
 }
 
-QSizeF WatermarkToolController::tiledMarkSize() const
+QSizeF WatermarkToolController::tiledMarkSize(const QByteArray &picture, int scale)
 {
-    if (!m_waterImage)
+    const QSizeF size = uprightSize(picture);
+    if (size.isEmpty())
         return {};
-    const std::optional<QByteArray> bytes = readAll(*m_waterImage);
-    const QSizeF picture = bytes ? uprightSize(*bytes) : QSizeF();
-    if (picture.isEmpty())
-        return {};
-    const qreal width = kTiledMarkWidth * m_scale / 100.0;
-    return {width, width * picture.height() / picture.width()};
+    const qreal width = kTiledMarkWidth * scale / 100.0;
+    return {width, width * size.height() / size.width()};
 }
 
 QCoro::Task<> WatermarkToolController::updateWatermarkData()
@@ -332,18 +329,19 @@ QCoro::Task<> WatermarkToolController::updateWatermarkData()
             return finish(WaterMarkUtil::textPattern(color, text, size, opacity, canvas, rotation));
         });
     } else {
+        // The picture is read here, at most 2 MiB; its size is learnt on the
+        // worker (a first decoder lookup can take a while).
         const std::optional<QByteArray> bytes = m_waterImage ? readAll(*m_waterImage) : std::nullopt;
-        const QSizeF picture = bytes ? uprightSize(*bytes) : QSizeF();
-        if (picture.isEmpty()) {
+        if (!bytes || bytes->isEmpty()) {
             m_previewLoading = false;
             update();
             co_return;
         }
-        const qreal width = kTiledMarkWidth * m_scale / 100.0;
-        const QSizeF mark(width, width * picture.height() / picture.width());
-        job = QtConcurrent::run(&imagingPool(), [bytes = *bytes, mark, opacity = m_opacity / 100.0,
+        job = QtConcurrent::run(&imagingPool(), [bytes = *bytes, scale = m_scale, opacity = m_opacity / 100.0,
                                                  canvas = canvas * kTiledCanvasTimes, rotation = m_rotate] {
-            return finish(WaterMarkUtil::imagePattern(bytes, mark, opacity, canvas, rotation));
+            const QSizeF mark = tiledMarkSize(bytes, scale);
+            return mark.isEmpty() ? Pattern{}
+                                  : finish(WaterMarkUtil::imagePattern(bytes, mark, opacity, canvas, rotation));
         });
     }
     QPointer<WatermarkToolController> self(this);
@@ -465,7 +463,15 @@ QCoro::Task<> WatermarkToolController::addWatermark()
     values.reference = areaKey.size();
     values.color = markColor(m_waterTextColor);
     values.singleMark = markKey.size();
-    values.tiledMark = tiledMarkSize();
+    if (m_waterImage) {
+        QFuture<QSizeF> measuring = QtConcurrent::run(&imagingPool(), [path = *m_waterImage, scale = m_scale] {
+            const std::optional<QByteArray> bytes = readAll(path);
+            return bytes ? tiledMarkSize(*bytes, scale) : QSizeF();
+        });
+        values.tiledMark = co_await measuring;
+        if (!self)
+            co_return;
+    }
 
     for (const QString &photo : photos) {
         if (self->m_status == Closed)

@@ -167,7 +167,8 @@ private:
     };
     [[nodiscard]] std::optional<WatermarkJob> jobFor(const QString &photo, const QString &output,
                                                      const RunValues &values, QString *refusal) const;
-    [[nodiscard]] QSizeF tiledMarkSize() const;
+    // A tiled picture mark's size in preview units for `scale` percent.
+    [[nodiscard]] static QSizeF tiledMarkSize(const QByteArray &picture, int scale);
     void notice(const QString &title, bool warning = false);
 
     QStringList m_photos;

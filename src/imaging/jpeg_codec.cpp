@@ -83,6 +83,37 @@ int scaleDenominator(QSize full, QSize atLeast)
     return 1;
 }
 
+namespace {
+
+// tjDecompress2 into `pixels`; warnings that leave a usable picture pass.
+bool decompress(tjhandle h, QByteArrayView bytes, uchar *pixels, QSize size, int stride, int format, QString *error)
+{
+    const int rc = tjDecompress2(h, data(bytes), static_cast<unsigned long>(bytes.size()), pixels, size.width(), stride,
+                                 size.height(), format, 0);
+    if (rc == 0)
+        return true;
+    // Warnings leave a usable picture (stray bytes before a marker, say),
+    // except a file that ends early: its lower part would be grey.
+    const QString message = QString::fromLocal8Bit(tjGetErrorStr2(h));
+    if (tjGetErrorCode(h) != TJERR_WARNING || message.contains(QLatin1String("Premature end"))) {
+        if (error)
+            *error = message;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool decodeRgbaInto(QByteArrayView bytes, uchar *pixels, int stride, QString *error)
+{
+    const std::optional<Header> header = readHeader(bytes, error);
+    if (!header)
+        return false;
+    Handle h(tjInitDecompress());
+    return decompress(h.get(), bytes, pixels, header->size, stride, TJPF_RGBA, error);
+}
+
 QImage decode(QByteArrayView bytes, int denominator, QString *error)
 {
     const std::optional<Header> header = readHeader(bytes, error);
@@ -97,18 +128,8 @@ QImage decode(QByteArrayView bytes, int denominator, QString *error)
             *error = QStringLiteral("out of memory");
         return {};
     }
-    const int rc = tjDecompress2(h.get(), data(bytes), static_cast<unsigned long>(bytes.size()), image.bits(), width,
-                                 int(image.bytesPerLine()), height, kPixelFormat, 0);
-    if (rc != 0) {
-        // Warnings leave a usable picture (stray bytes before a marker, say),
-        // except a file that ends early: its lower part would be grey.
-        const QString message = QString::fromLocal8Bit(tjGetErrorStr2(h.get()));
-        if (tjGetErrorCode(h.get()) != TJERR_WARNING || message.contains(QLatin1String("Premature end"))) {
-            if (error)
-                *error = message;
-            return {};
-        }
-    }
+    if (!decompress(h.get(), bytes, image.bits(), image.size(), int(image.bytesPerLine()), kPixelFormat, error))
+        return {};
     return image;
 }
 
@@ -119,13 +140,16 @@ QByteArray encode(const QImage &image, int quality, Chroma chroma, QString *erro
             *error = QStringLiteral("empty picture");
         return {};
     }
-    const QImage pixels = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
+    const QImage::Format format = image.format();
+    const bool rgba = format == QImage::Format_RGBX8888 || format == QImage::Format_RGBA8888 ||
+                      format == QImage::Format_RGBA8888_Premultiplied;
+    const QImage pixels = rgba || format == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
     Handle h(tjInitCompress());
     unsigned char *out = nullptr;
     unsigned long size = 0;
     const int rc = tjCompress2(h.get(), pixels.constBits(), pixels.width(), int(pixels.bytesPerLine()), pixels.height(),
-                               kPixelFormat, &out, &size, chroma == Chroma::Full444 ? TJSAMP_444 : TJSAMP_420,
-                               qBound(1, quality, 100), 0);
+                               rgba ? TJPF_RGBX : kPixelFormat, &out, &size,
+                               chroma == Chroma::Full444 ? TJSAMP_444 : TJSAMP_420, qBound(1, quality, 100), 0);
     std::unique_ptr<unsigned char, void (*)(unsigned char *)> buffer(out, [](unsigned char *p) { tjFree(p); });
     if (rc != 0) {
         setError(error, h.get());

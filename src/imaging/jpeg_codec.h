@@ -36,7 +36,14 @@ struct Header
 // image and `error` set when the data is broken or cut short.
 [[nodiscard]] QImage decode(QByteArrayView bytes, int denominator, QString *error = nullptr);
 
-// Encodes at `quality` (1..100). Any QImage format; alpha is dropped.
+// Decodes at full size straight into `pixels` (Format_RGBA8888_Premultiplied
+// layout: R, G, B, 255 per pixel, `stride` bytes a row), which must hold the
+// header's size. False and `error` set as for decode().
+[[nodiscard]] bool decodeRgbaInto(QByteArrayView bytes, uchar *pixels, int stride, QString *error = nullptr);
+
+// Encodes at `quality` (1..100). Any QImage format; alpha is dropped. The
+// RGBA8888 formats are read as they are, premultiplied or not: their red,
+// green and blue bytes go to the encoder unchanged.
 [[nodiscard]] QByteArray encode(const QImage &image, int quality, Chroma chroma, QString *error = nullptr);
 
 } // namespace JpegCodec

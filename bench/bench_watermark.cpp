@@ -1,0 +1,257 @@
+// Batch watermarking of full-size photos: a tiled Chinese text mark at 45°
+// ("text") and a single picture mark ("image"), as the tool draws them with a
+// 620 x 520 preview area.
+//
+//   bench_watermark --make-mark PATH           writes the picture mark (800 x 400 PNG with alpha)
+//   bench_watermark --one KIND MARK PHOTO OUT  one photo, once (for /usr/bin/time)
+//   bench_watermark --tool KIND MARK OUTDIR PHOTO...
+//                                              the tool's own run on the UI loop: prints the
+//                                              mean ms per photo and the longest loop stall
+//   bench_watermark [--benchmark_...]          Google Benchmark phases over $QYC_BENCH_PHOTOS
+#include "controller/controller_registry.h"
+#include "controller/tools/watermark_tool_controller.h"
+#include "imaging/jpeg_codec.h"
+#include "imaging/watermark_export.h"
+#include "imaging/watermark_util.h"
+#include "platform/file_dialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+const QSizeF kReference(620, 520);
+const QString kText = QStringLiteral("青柚册 版权所有");
+constexpr int kTextSize = 20;
+constexpr int kRotation = 45;
+constexpr qreal kOpacity = 0.5;
+
+bool isText(const QString &kind)
+{
+    return kind == QLatin1String("text");
+}
+
+// The tool's job for one photo with the settings above.
+WatermarkJob jobFor(const QString &kind, const QString &mark, const QString &photo, const QString &out)
+{
+    WatermarkJob job;
+    job.photoPath = photo;
+    job.outputPath = out;
+    job.opacity = kOpacity;
+    job.rotation = kRotation;
+    job.reference = kReference;
+    if (isText(kind)) {
+        job.kind = WatermarkJob::Kind::Text;
+        job.layout = WatermarkJob::Layout::Tiled;
+        job.text = kText;
+        job.fontSize = kTextSize;
+    } else {
+        job.kind = WatermarkJob::Kind::Image;
+        job.layout = WatermarkJob::Layout::Single;
+        job.markPath = mark;
+        job.markSize = QSizeF(WatermarkToolController::kPreviewMarkWidth, 0);
+    }
+    return job;
+}
+
+int makeMark(const QString &path)
+{
+    QImage mark(800, 400, QImage::Format_ARGB32_Premultiplied);
+    mark.fill(Qt::transparent);
+    QPainter p(&mark);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(0, 230, 75, 200));
+    p.setPen(Qt::NoPen);
+    p.drawRoundedRect(QRectF(20, 20, 760, 360), 60, 60);
+    QFont font(QStringLiteral("Noto Sans CJK SC"));
+    font.setPixelSize(150);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(mark.rect(), Qt::AlignCenter, QStringLiteral("青柚册"));
+    p.end();
+    return mark.save(path, "PNG") ? 0 : 1;
+}
+
+int oneMode(const QString &kind, const QString &mark, const QString &photo, const QString &out)
+{
+    const WatermarkOutcome outcome = runWatermarkJob(jobFor(kind, mark, photo, out));
+    if (!outcome.ok())
+        std::fprintf(stderr, "%s: %s\n", qPrintable(photo), qPrintable(outcome.error));
+    return outcome.ok() ? 0 : 1;
+}
+
+// The controller's run as the dialog starts it, with a 1 ms timer measuring
+// how long the UI loop is ever kept from turning.
+int toolMode(const QString &kind, const QString &mark, const QString &outDir, const QStringList &photos)
+{
+    QDir(outDir).removeRecursively();
+    QDir().mkpath(outDir);
+    auto *c = ControllerRegistry::instance().put(std::make_unique<WatermarkToolController>());
+    c->areaKey.attach([] { return kReference; });
+    c->markKey.attach([] { return QSizeF(WatermarkToolController::kPreviewMarkWidth, 100); });
+    c->addPhotos(photos);
+    if (isText(kind)) {
+        c->changeDisplayType(WatermarkToolController::Tiled);
+        c->changeWaterText(kText);
+    } else {
+        c->changeWaterType(WatermarkToolController::ImageMark);
+        c->setWaterImage(mark);
+    }
+    c->setOpacity(int(kOpacity * 100));
+    c->setRotate(kRotation);
+    FileDialogs::setForTests([outDir](const FileDialogs::Request &) { return QStringList{outDir}; });
+    c->selectDesPath();
+    FileDialogs::setForTests({});
+    if (!c->desPath()) {
+        std::fprintf(stderr, "no destination\n");
+        return 1;
+    }
+
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longest = 0;
+    int over16 = 0;
+    int ticks = 0;
+    // The UI thread's own CPU time between two turns: work done on the loop,
+    // as opposed to the machine giving the thread no time.
+    const auto threadCpuNs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+    };
+    qint64 lastCpu = threadCpuNs();
+    qint64 longestCpu = 0;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - last);
+        over16 += now - last > 16'000'000;
+        ++ticks;
+        last = now;
+        const qint64 cpu = threadCpuNs();
+        longestCpu = std::max(longestCpu, cpu - lastCpu);
+        lastCpu = cpu;
+    });
+    QEventLoop loop;
+    QObject::connect(c, &Controller::changed, &loop, [&] {
+        if (c->status() != WatermarkToolController::Running)
+            loop.quit();
+    });
+    clock.start();
+    tick.start();
+    c->startExport();
+    loop.exec();
+    const double ms = clock.nsecsElapsed() / 1e6;
+    std::printf("%s: %lld photos, %.0f ms per photo; UI loop: longest wait between turns %.1f ms (%d of %d over "
+                "16 ms), longest work between turns %.1f ms of CPU; %lld failed\n",
+                qPrintable(kind), qlonglong(photos.size()), ms / double(photos.size()), longest / 1e6, over16, ticks,
+                longestCpu / 1e6, qlonglong(c->failures().size()));
+    for (const QString &f : c->failures())
+        std::fprintf(stderr, "%s\n", qPrintable(f));
+    ControllerRegistry::instance().clear();
+    return c->failures().isEmpty() ? 0 : 1;
+}
+
+void BM_job(benchmark::State &state, QString kind, QString mark, QString photo)
+{
+    const QString out = QDir::temp().filePath(QStringLiteral("qyc-bench-watermark.jpg"));
+    for (auto _ : state) {
+        const WatermarkOutcome o = runWatermarkJob(jobFor(kind, mark, photo, out));
+        if (!o.ok())
+            state.SkipWithError(qPrintable(o.error));
+    }
+    QFile::remove(out);
+}
+
+void BM_render(benchmark::State &state, QString kind, QString mark, QString photo)
+{
+    for (auto _ : state) {
+        const WatermarkResult r = renderWatermark(jobFor(kind, mark, photo, QString()));
+        if (!r.ok())
+            state.SkipWithError(qPrintable(r.error));
+        benchmark::DoNotOptimize(r.image.data.constData());
+    }
+}
+
+void BM_decode(benchmark::State &state, QString photo)
+{
+    QFile f(photo);
+    f.open(QIODevice::ReadOnly);
+    const QByteArray bytes = f.readAll();
+    const auto header = JpegCodec::readHeader(bytes);
+    QByteArray pixels(qsizetype(header->size.width()) * header->size.height() * 4, Qt::Uninitialized);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            JpegCodec::decodeRgbaInto(bytes, reinterpret_cast<uchar *>(pixels.data()), header->size.width() * 4));
+}
+
+void BM_encode(benchmark::State &state, QString photo)
+{
+    const WatermarkResult r = renderWatermark(jobFor(QStringLiteral("text"), QString(), photo, QString()));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(getJpgData(r.image));
+}
+
+// The same encoding on one thread, for comparison.
+void BM_encodeOneThread(benchmark::State &state, QString photo)
+{
+    const WatermarkResult r = renderWatermark(jobFor(QStringLiteral("text"), QString(), photo, QString()));
+    const QImage view(reinterpret_cast<const uchar *>(r.image.data.constData()), r.image.width, r.image.height,
+                      r.image.width * 4, QImage::Format_RGBA8888_Premultiplied);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(JpegCodec::encode(view, 100, JpegCodec::Chroma::Full444));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 3 && args.at(1) == QLatin1String("--make-mark"))
+        return makeMark(args.at(2));
+    if (args.size() == 6 && args.at(1) == QLatin1String("--one"))
+        return oneMode(args.at(2), args.at(3), args.at(4), args.at(5));
+    if (args.size() >= 6 && args.at(1) == QLatin1String("--tool"))
+        return toolMode(args.at(2), args.at(3), args.at(4), args.mid(5));
+
+    const QDir dir(qEnvironmentVariable("QYC_BENCH_PHOTOS", QStringLiteral("build/bench/watermark-photos")));
+    const QStringList names = dir.entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
+    if (names.isEmpty()) {
+        std::fprintf(stderr, "no photos: run bench/bench_watermark.sh or set QYC_BENCH_PHOTOS\n");
+        return 1;
+    }
+    const QString photo = dir.filePath(names.first());
+    const QString mark = QDir::temp().filePath(QStringLiteral("qyc-bench-mark.png"));
+    makeMark(mark);
+    benchmark::RegisterBenchmark("decode (turbojpeg, RGBA)", BM_decode, photo)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("render tiled text 45°", BM_render, QStringLiteral("text"), mark, photo)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("render single image", BM_render, QStringLiteral("image"), mark, photo)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("encode q100 4:4:4, one thread", BM_encodeOneThread, photo)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("encode q100 4:4:4, in strips", BM_encode, photo)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("whole photo, tiled text", BM_job, QStringLiteral("text"), mark, photo)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("whole photo, single image", BM_job, QStringLiteral("image"), mark, photo)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# Times batch watermarking of 50 photo-like 24 MP JPEGs against ImageMagick
+# and libvips, side by side in one run, for two marks: a tiled Chinese text
+# mark turned 45° and a single picture mark (turned 45°, half opacity), both
+# written as JPEG quality 100 without chroma subsampling.
+#
+# Each photo is done by one process per tool, in turns, under /usr/bin/time
+# (wall seconds, peak memory). The outside tools get their overlay made once
+# beforehand (the tile for ImageMagick, the whole overlay for libvips), so
+# only the per-photo work counts for them; ours draws the mark afresh for
+# every photo, as the tool does. Then the tool's own run (the controller on
+# the UI loop) goes through all 50 photos in one process and reports its
+# time per photo, its longest UI-loop stall and its peak memory.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup-deps --bench
+cmake --preset bench >/dev/null
+cmake --build --preset bench --target bench_watermark >/dev/null
+
+bin=$PWD/build/bench/bench/bench_watermark
+work=$PWD/build/bench/watermark
+photos=$work/photos
+out=$work/out
+count=${COUNT:-50}
+export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
+mkdir -p "$photos" "$out"
+
+# The preview area is 620 x 520, so a 6000 x 4000 photo takes f = 6000 / 620:
+# text size 20 becomes 194 px, the picture mark 200 units becomes 1935 px.
+text="青柚册 版权所有"
+font_px=194
+mark_px=1935
+cell=2115x1124 # the tool's cell for that text: 1.5 x its width, 4 x its height
+
+# Five plasma frames with sensor-like noise, then 50 shifted and re-tinted
+# variants of them, 4:2:0 at quality 92 as cameras write them.
+make_base() {
+  local f=$photos/base$1.jpg
+  [[ -s $f ]] && return 0
+  /usr/bin/convert -size 6000x4000 -seed $((40 + $1)) plasma:fractal -blur 0x1 \
+    -attenuate 0.4 +noise Gaussian -quality 92 -sampling-factor 2x2 "$f.tmp.jpg"
+  mv "$f.tmp.jpg" "$f"
+}
+make_photo() {
+  local i=$1 f
+  f=$photos/photo$(printf %02d "$1").jpg
+  [[ -s $f ]] && return 0
+  /usr/bin/convert "$photos/base$(( (i - 1) % 5 + 1 )).jpg" -roll +$((i * 97))+$((i * 61)) \
+    -modulate 100,$((85 + i % 30)),$((90 + i % 20)) -quality 92 -sampling-factor 2x2 "$f.tmp.jpg"
+  mv "$f.tmp.jpg" "$f"
+}
+for i in 1 2 3 4 5; do make_base "$i" & done
+wait
+for i in $(seq 1 "$count"); do
+  make_photo "$i" &
+  (( i % 3 == 0 )) && wait
+done
+wait
+mapfile -t files < <(ls "$photos"/photo*.jpg | head -n "$count")
+cat "${files[@]}" >/dev/null # warm the page cache
+
+# The marks and the outside tools' overlays, made once.
+"$bin" --make-mark "$work/mark.png" 2>/dev/null
+/usr/bin/convert -background none -fill "rgba(255,255,255,0.5)" -font Noto-Sans-CJK-SC -pointsize $font_px \
+  label:"$text" -rotate 45 -gravity center -extent $cell +repage "$work/im_tile.png"
+/usr/bin/convert "$work/mark.png" -resize ${mark_px}x -channel A -evaluate multiply 0.5 +channel \
+  -background none -rotate 45 +repage "$work/im_mark.png"
+(
+  cd "$work"
+  vips text v_text.v "$text" --font "Noto Sans CJK SC $font_px" --dpi 72
+  vips rotate v_text.v v_rot.v 45
+  vips gravity v_rot.v v_cell.v centre ${cell%x*} ${cell#*x}
+  vips replicate v_cell.v v_tiles.v 4 5
+  vips crop v_tiles.v v_crop.v 172 810 6000 4000 # a cell centred on the photo's centre
+  vips linear v_crop.v v_rgba.v "0 0 0 0.5" "255 255 255 0" --uchar
+  vips copy v_rgba.v v_text_overlay.v --interpretation srgb
+  vips resize mark.png v_mark.v "$(awk -v m=$mark_px 'BEGIN { print m / 800 }')"
+  vips rotate v_mark.v v_mark_rot.v 45
+  vips linear v_mark_rot.v v_mark_overlay.v "1 1 1 0.5" "0 0 0 0" --uchar
+) >/dev/null
+mw=$(vipsheader -f width "$work/v_mark_overlay.v")
+mh=$(vipsheader -f height "$work/v_mark_overlay.v")
+
+# Runs a command under /usr/bin/time; prints "<wall seconds> <peak KiB>".
+measure() {
+  local t=$out/time.$BASHPID
+  /usr/bin/time -f '%e %M' -o "$t" "$@" >/dev/null 2>"$t.err" || { cat "$t.err" >&2; return 1; }
+  cat "$t"
+  rm -f "$t" "$t.err"
+}
+command_for() { # tool kind photo
+  local n
+  n=$(basename "$3" .jpg)
+  case $1-$2 in
+    ours-text) cmd=("$bin" --one text "$work/mark.png" "$3" "$out/${n}_ours.jpg") ;;
+    ours-image) cmd=("$bin" --one image "$work/mark.png" "$3" "$out/${n}_ours.jpg") ;;
+    vips-text) cmd=(vips composite2 "$3" "$work/v_text_overlay.v" "$out/${n}_vips.jpg[Q=100,no_subsample]" over) ;;
+    vips-image) cmd=(vips composite2 "$3" "$work/v_mark_overlay.v" "$out/${n}_vips.jpg[Q=100,no_subsample]" over
+                     --x $(( (6000 - mw) / 2 )) --y $(( (4000 - mh) / 2 ))) ;;
+    magick-text) cmd=(/usr/bin/composite -tile "$work/im_tile.png" "$3" -quality 100 -sampling-factor 1x1 "$out/${n}_im.jpg") ;;
+    magick-image) cmd=(/usr/bin/composite -gravity center "$work/im_mark.png" "$3" -quality 100 -sampling-factor 1x1
+                       "$out/${n}_im.jpg") ;;
+  esac
+}
+
+echo "machine: $(nproc) threads, load $(cut -d' ' -f1 /proc/loadavg); $(vips --version); $(/usr/bin/convert -version | head -n 1 | cut -d' ' -f2-3)"
+for kind in text image; do
+  echo
+  echo "$kind mark: one process per photo, $count photos (mean wall s / largest peak MiB)"
+  tot_o=0 tot_v=0 tot_i=0 max_o=0 max_v=0 max_i=0
+  for f in "${files[@]}"; do
+    command_for ours $kind "$f"; read -r w m < <(measure "${cmd[@]}")
+    tot_o=$(awk -v a="$tot_o" -v b="$w" 'BEGIN { print a + b }'); max_o=$(( m > max_o ? m : max_o ))
+    command_for vips $kind "$f"; read -r w m < <(measure "${cmd[@]}")
+    tot_v=$(awk -v a="$tot_v" -v b="$w" 'BEGIN { print a + b }'); max_v=$(( m > max_v ? m : max_v ))
+    command_for magick $kind "$f"; read -r w m < <(measure "${cmd[@]}")
+    tot_i=$(awk -v a="$tot_i" -v b="$w" 'BEGIN { print a + b }'); max_i=$(( m > max_i ? m : max_i ))
+    rm -f "$out"/*.jpg
+  done
+  awk -v n="$count" -v o="$tot_o" -v v="$tot_v" -v i="$tot_i" -v mo=$max_o -v mv=$max_v -v mi=$max_i 'BEGIN {
+    printf "%-12s %14s %14s %14s %10s %10s\n", "", "ours", "libvips", "ImageMagick", "ours/vips", "ours/IM"
+    printf "%-12s %7.2f / %4.0f %7.2f / %4.0f %7.2f / %4.0f %10.2f %10.2f\n", "per photo", o/n, mo/1024, v/n, mv/1024, i/n, mi/1024, o/v, o/i }'
+  echo "the tool's own run (one process, UI loop):"
+  /usr/bin/time -f '%e %M' -o "$out/tool.time" "$bin" --tool $kind "$work/mark.png" "$out/tool" "${files[@]}" \
+    2>/dev/null | sed 's/^/  /'
+  read -r w m <"$out/tool.time"
+  awk -v w="$w" -v m="$m" -v n="$count" 'BEGIN { printf "  wall %.1f s for %d photos, peak %.0f MiB\n", w, n, m/1024 }'
+  rm -rf "$out/tool"
+done
+
+echo
+echo "In process (Google Benchmark, first photo)"
+QYC_BENCH_PHOTOS=$photos "$bin" --benchmark_repetitions=1 --benchmark_filter='.*' 2>/dev/null

@@ -1,0 +1,518 @@
+#include "controller/tools/watermark_tool_controller.h"
+
+#include "imaging/imaging_pool.h"
+#include "imaging/png_codec.h"
+#include "platform/file_dialogs.h"
+#include "platform/url_opener.h"
+#include "utils/color_util.h"
+
+#include <QBuffer>
+#include <QCoroFuture>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QSet>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+
+namespace {
+
+const FileFilter kMarkFilter{QStringLiteral("jpg"),
+                             {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")}};
+constexpr int kPatternPngLevel = 1;
+constexpr int kFailureNoticeSeconds = 5;
+
+// The size a viewer shows (EXIF orientation applied), from the header alone.
+QSizeF uprightSize(const QByteArray &bytes)
+{
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    QSize size = reader.size();
+    if (reader.transformation() & QImageIOHandler::TransformationRotate90)
+        size.transpose();
+    return size.isValid() ? QSizeF(size) : QSizeF();
+}
+
+std::optional<QByteArray> readAll(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+struct Pattern
+{
+    QByteArray png;
+    QImage image;
+};
+
+// The pattern as PNG (what the tool keeps) and as a picture for the view.
+Pattern finish(const QImage &pattern)
+{
+    if (pattern.isNull())
+        return {};
+    Pattern out;
+    out.png = PngCodec::encode(pattern, kPatternPngLevel);
+    out.image = pattern.width() > WatermarkToolController::kPatternMaxWidth
+                    ? pattern.scaledToWidth(WatermarkToolController::kPatternMaxWidth, Qt::SmoothTransformation)
+                    : pattern;
+    return out;
+}
+
+// Built outside the coroutines: g++ 12 mishandles temporaries in a co_await's operand.
+Shell::Confirmation replaceQuestion(int earlier)
+{
+    return {.title = QStringLiteral("导出位置已有同名照片"),
+            .content = QStringLiteral("“水印”文件夹中已有%1张同名照片，继续导出将替换它们").arg(earlier),
+            .cancelText = QStringLiteral("取消"),
+            .confirmText = QStringLiteral("替换")};
+}
+
+QString failureLine(const QString &photo, const QString &reason)
+{
+    return QFileInfo(photo).fileName() + QStringLiteral("：") + reason;
+}
+
+Shell::Notice failureNotice(const QStringList &failures)
+{
+    return {.title = QStringLiteral("有%1张照片未能添加水印").arg(failures.size()),
+            .content = failures.constFirst(),
+            .severity = Shell::Severity::Warning,
+            .seconds = kFailureNoticeSeconds};
+}
+
+QString outputFolder(const QString &destination)
+{
+    return QDir(destination).filePath(QString::fromUtf8(WatermarkToolController::kOutputFolder));
+}
+
+const QString kNoFolder = QStringLiteral("无法创建导出文件夹");
+const QString kSkippedInput = QStringLiteral("与导入的照片是同一个文件，已跳过");
+
+QString canonical(const QString &path)
+{
+    return QFileInfo(path).canonicalFilePath();
+}
+
+} // namespace
+
+WatermarkToolController::WatermarkToolController(QObject *context)
+{
+    setContext(context);
+}
+
+WatermarkToolController::~WatermarkToolController() = default;
+
+std::optional<QString> WatermarkToolController::currentPhoto() const
+{
+    if (m_currentIndex < 0 || m_currentIndex >= m_photos.size())
+        return std::nullopt;
+    return m_photos.at(m_currentIndex);
+}
+
+MarkColor WatermarkToolController::markColor(const QString &text)
+{
+    const std::optional<quint64> value = ColorUtil::hexToInt(text);
+    if (!value)
+        return {255, 255, 255};
+    return {int((*value >> 16) & 0xFF), int((*value >> 8) & 0xFF), int(*value & 0xFF)};
+}
+
+QColor WatermarkToolController::displayColor(const QString &text)
+{
+    const std::optional<quint64> value = ColorUtil::hexToInt(text);
+    if (!value)
+        return QColor(255, 255, 255);
+    return QColor::fromRgba(QRgb(*value & 0xFFFFFFFFu));
+}
+
+QString WatermarkToolController::outputName(const QString &photoPath)
+{
+    const QFileInfo info(photoPath);
+    if (info.suffix().compare(QLatin1String("png"), Qt::CaseInsensitive) == 0)
+        return info.completeBaseName() + QStringLiteral(".jpg");
+    return info.fileName();
+}
+
+void WatermarkToolController::onClose()
+{
+    if (m_status == Running)
+        m_status = Closed;
+    ++m_previewGeneration; // a pattern still being made is dropped
+    areaKey.detach();
+    photoKey.detach();
+    markKey.detach();
+}
+
+void WatermarkToolController::changeWaterType(int type)
+{
+    m_waterType = type == ImageMark ? ImageMark : TextMark;
+    update();
+    updateWatermarkData();
+}
+
+void WatermarkToolController::changeDisplayType(int type)
+{
+    const int display = type == Tiled ? Tiled : Single;
+    if (!isEditable() || display == m_displayType)
+        return;
+    m_displayType = display;
+    update();
+    updateWatermarkData();
+}
+
+void WatermarkToolController::changeWaterText(const QString &text)
+{
+    if (!isEditable() || text == m_waterText)
+        return;
+    m_waterText = text;
+    update();
+}
+
+void WatermarkToolController::changeWaterTextColor(const QString &text)
+{
+    if (!isEditable())
+        return;
+    m_waterTextColor = text;
+    update();
+}
+
+void WatermarkToolController::changeWaterTextSize(int size)
+{
+    if (!isEditable())
+        return;
+    m_waterTextSize = size;
+    update();
+}
+
+void WatermarkToolController::setScale(int scale)
+{
+    if (!isEditable())
+        return;
+    m_scale = scale;
+    update();
+}
+
+void WatermarkToolController::setRotate(int degrees)
+{
+    if (!isEditable())
+        return;
+    m_rotate = degrees;
+    update();
+}
+
+void WatermarkToolController::setOpacity(int percent)
+{
+    if (!isEditable())
+        return;
+    m_opacity = percent;
+    update();
+}
+
+void WatermarkToolController::changeIndex(int index)
+{
+    if (index == m_currentIndex || index < 0 || index >= m_photos.size())
+        return;
+    m_currentIndex = index;
+    update();
+}
+
+void WatermarkToolController::addPhotos(const QStringList &paths)
+{
+    if (!isEditable() || paths.isEmpty())
+        return;
+    m_photos << paths;
+    update();
+}
+
+void WatermarkToolController::removeCurrent()
+{
+    if (!isEditable() || m_photos.isEmpty())
+        return;
+    m_photos.removeAt(std::clamp(m_currentIndex, 0, int(m_photos.size()) - 1));
+    if (m_photos.isEmpty())
+        m_currentIndex = 0;
+    else if (m_currentIndex >= m_photos.size())
+        m_currentIndex = int(m_photos.size()) - 1;
+    update();
+}
+
+void WatermarkToolController::setWaterOffset(std::optional<QPointF> offset)
+{
+    m_waterOffset = offset;
+    update();
+}
+
+void WatermarkToolController::moveWaterOffset(QPointF delta)
+{
+    m_waterOffset = m_waterOffset.value_or(QPointF()) + delta;
+    update();
+}
+
+QCoro::Task<> WatermarkToolController::selectDesPath()
+{
+    if (!isEditable())
+        co_return;
+    QPointer<WatermarkToolController> self(this);
+    QObject *view = context();
+    const std::optional<QString> folder = co_await FileDialogs::pickFolder(view);
+    if (!self || !folder || !self->isEditable())
+        co_return;
+    self->m_desPath = QDir::cleanPath(*folder);
+    self->update();
+}
+
+QCoro::Task<> WatermarkToolController::chooseWaterImage()
+{
+    if (!isEditable())
+        co_return;
+    QPointer<WatermarkToolController> self(this);
+    const FileFilter filter = kMarkFilter;
+    QObject *view = context();
+    const std::optional<QString> file = co_await FileDialogs::openFile(filter, view);
+    if (!self || !file || !self->isEditable())
+        co_return;
+    self->setWaterImage(*file);
+}
+
+bool WatermarkToolController::setWaterImage(const QString &path)
+{
+    if (QFileInfo(path).size() > kMaxMarkBytes) {
+        notice(QStringLiteral("水印图片不能大于2MB"));
+        return false;
+    }
+    m_waterImage = path;
+    update();
+    updateWatermarkData();
+    return true;
+}
+
+QSizeF WatermarkToolController::tiledMarkSize(const QByteArray &picture, int scale)
+{
+    const QSizeF size = uprightSize(picture);
+    if (size.isEmpty())
+        return {};
+    const qreal width = kTiledMarkWidth * scale / 100.0;
+    return {width, width * size.height() / size.width()};
+}
+
+QCoro::Task<> WatermarkToolController::updateWatermarkData()
+{
+    if (m_displayType != Tiled)
+        co_return;
+    const QSizeF canvas = photoKey.size();
+    m_previewSize = canvas;
+    if (!(canvas.width() > 0))
+        co_return;
+    const quint64 generation = ++m_previewGeneration;
+    m_previewData.clear();
+    m_previewImage = QImage();
+    m_previewLoading = true;
+    update();
+
+    QFuture<Pattern> job;
+    if (m_waterType == TextMark) {
+        if (m_waterText.isEmpty()) {
+            m_previewLoading = false;
+            update();
+            co_return;
+        }
+        job = QtConcurrent::run(&imagingPool(), [color = markColor(m_waterTextColor), text = m_waterText,
+                                                 size = m_waterTextSize, opacity = m_opacity / 100.0, canvas,
+                                                 rotation = m_rotate] {
+            return finish(WaterMarkUtil::textPattern(color, text, size, opacity, canvas, rotation));
+        });
+    } else {
+        // The picture is read here, at most 2 MiB; its size is learnt on the
+        // worker (a first decoder lookup can take a while).
+        const std::optional<QByteArray> bytes = m_waterImage ? readAll(*m_waterImage) : std::nullopt;
+        if (!bytes || bytes->isEmpty()) {
+            m_previewLoading = false;
+            update();
+            co_return;
+        }
+        job = QtConcurrent::run(&imagingPool(), [bytes = *bytes, scale = m_scale, opacity = m_opacity / 100.0,
+                                                 canvas = canvas * kTiledCanvasTimes, rotation = m_rotate] {
+            const QSizeF mark = tiledMarkSize(bytes, scale);
+            return mark.isEmpty() ? Pattern{}
+                                  : finish(WaterMarkUtil::imagePattern(bytes, mark, opacity, canvas, rotation));
+        });
+    }
+    QPointer<WatermarkToolController> self(this);
+    Pattern pattern = co_await job;
+    if (!self || generation != self->m_previewGeneration)
+        co_return; // a later call owns the preview now
+    self->m_previewData = std::move(pattern.png);
+    self->m_previewImage = std::move(pattern.image);
+    self->m_previewLoading = false;
+    self->update();
+}
+
+std::optional<QString> WatermarkToolController::startRefusal() const
+{
+    if (m_photos.isEmpty())
+        return QStringLiteral("没有需要添加水印的照片");
+    if (m_waterType == TextMark && m_waterText.trimmed().isEmpty())
+        return QStringLiteral("请输入水印文字");
+    if (m_waterType == ImageMark && !m_waterImage)
+        return QStringLiteral("请添加水印图片");
+    if (!m_desPath)
+        return QStringLiteral("请选择照片导出的位置");
+    return std::nullopt;
+}
+
+void WatermarkToolController::startExport()
+{
+    if (const std::optional<QString> refusal = startRefusal()) {
+        notice(*refusal);
+        return;
+    }
+    addWatermark();
+}
+
+std::optional<WatermarkJob> WatermarkToolController::jobFor(const QString &photo, const QString &output,
+                                                            const RunValues &values, QString *refusal) const
+{
+    WatermarkJob job;
+    job.photoPath = photo;
+    job.outputPath = output;
+    job.layout = m_displayType == Tiled ? WatermarkJob::Layout::Tiled : WatermarkJob::Layout::Single;
+    job.offset = m_waterOffset;
+    job.opacity = m_opacity / 100.0;
+    job.rotation = m_rotate;
+    job.reference = values.reference;
+    if (m_waterType == TextMark) {
+        if (m_waterText.trimmed().isEmpty()) {
+            *refusal = QStringLiteral("未输入水印文字");
+            return std::nullopt;
+        }
+        job.kind = WatermarkJob::Kind::Text;
+        job.text = m_waterText;
+        job.color = values.color;
+        job.fontSize = m_waterTextSize;
+        return job;
+    }
+    // The kind can be switched during a run: without a picture there is nothing to draw.
+    if (!m_waterImage) {
+        *refusal = QStringLiteral("未添加水印图片");
+        return std::nullopt;
+    }
+    job.kind = WatermarkJob::Kind::Image;
+    job.markPath = *m_waterImage;
+    if (job.layout == WatermarkJob::Layout::Single) {
+        job.markSize = QSizeF(values.singleMark.width() * m_scale / 100.0, 0);
+    } else {
+        job.markSize = values.tiledMark;
+        job.reference = values.reference * kTiledCanvasTimes;
+    }
+    return job;
+}
+
+QCoro::Task<> WatermarkToolController::addWatermark()
+{
+    if (m_status != Idle || !m_desPath || m_photos.isEmpty())
+        co_return;
+    QPointer<WatermarkToolController> self(this);
+    m_status = Running;
+    m_count = 0;
+    m_failures.clear();
+    update();
+
+    const QDir outDir(outputFolder(*m_desPath));
+    const QStringList photos = m_photos; // adding and removing wait for the run
+    QSet<QString> inputs;
+    for (const QString &p : photos) {
+        if (const QString c = canonical(p); !c.isEmpty())
+            inputs.insert(c);
+    }
+    // Files that an earlier export left under the same names are replaced
+    // only when the photographer says so; inputs are never written over.
+    QSet<QString> outputs;
+    int earlier = 0;
+    for (const QString &p : photos) {
+        const QString out = outDir.filePath(outputName(p));
+        if (!outputs.contains(out) && QFileInfo::exists(out) && !inputs.contains(canonical(out)))
+            ++earlier;
+        outputs.insert(out);
+    }
+    if (earlier > 0) {
+        Shell::Confirmation question = replaceQuestion(earlier);
+        const bool replace = co_await shell().confirm(context(), std::move(question));
+        if (!self || self->m_status != Running)
+            co_return;
+        if (!replace) {
+            self->m_status = Idle;
+            self->update();
+            co_return;
+        }
+    }
+    if (!outDir.exists() && !QDir().mkpath(outDir.path())) {
+        m_status = Idle;
+        update();
+        notice(kNoFolder);
+        co_return;
+    }
+
+    RunValues values;
+    values.reference = areaKey.size();
+    values.color = markColor(m_waterTextColor);
+    values.singleMark = markKey.size();
+    if (m_waterImage) {
+        QFuture<QSizeF> measuring = QtConcurrent::run(&imagingPool(), [path = *m_waterImage, scale = m_scale] {
+            const std::optional<QByteArray> bytes = readAll(path);
+            return bytes ? tiledMarkSize(*bytes, scale) : QSizeF();
+        });
+        values.tiledMark = co_await measuring;
+        if (!self)
+            co_return;
+    }
+
+    for (const QString &photo : photos) {
+        if (self->m_status == Closed)
+            break;
+        const QString output = outDir.filePath(outputName(photo));
+        QString reason;
+        if (inputs.contains(canonical(output))) {
+            reason = kSkippedInput;
+        } else if (std::optional<WatermarkJob> job = self->jobFor(photo, output, values, &reason)) {
+            const WatermarkOutcome outcome = co_await runWatermarkJobAsync(std::move(*job));
+            if (!self)
+                co_return; // the dialog went; the photo in progress has been written
+            reason = outcome.error;
+        }
+        if (!reason.isEmpty())
+            self->m_failures << failureLine(photo, reason);
+        ++self->m_count;
+        self->update();
+    }
+    if (m_status != Closed)
+        m_status = Done;
+    update();
+    if (!m_failures.isEmpty())
+        shell().notify(context(), failureNotice(m_failures));
+}
+
+void WatermarkToolController::markClosed()
+{
+    if (m_status == Running) {
+        m_status = Closed;
+        update();
+    }
+}
+
+bool WatermarkToolController::openResult() const
+{
+    return m_desPath && UrlOpener::openLocal(*m_desPath);
+}
+
+void WatermarkToolController::notice(const QString &title, bool warning)
+{
+    shell().notify(context(),
+                   {.title = title, .severity = warning ? Shell::Severity::Warning : Shell::Severity::Error});
+}

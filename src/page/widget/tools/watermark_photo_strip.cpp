@@ -1,0 +1,171 @@
+#include "page/widget/tools/watermark_photo_strip.h"
+
+#include "controller/tools/watermark_tool_controller.h"
+#include "platform/image_loader.h"
+#include "widget/theme.h"
+
+#include <QAbstractListModel>
+#include <QCache>
+#include <QCoroTask>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QSet>
+#include <QStyledItemDelegate>
+
+namespace {
+constexpr qint64 kThumbBudget = 24LL * 1024 * 1024;
+constexpr qreal kCorner = 4;
+} // namespace
+
+// The photos as rows; thumbnails load on first request and are kept within
+// a byte budget.
+class WatermarkPhotoStrip::Model final : public QAbstractListModel
+{
+public:
+    explicit Model(QObject *parent)
+        : QAbstractListModel(parent)
+    {
+        m_thumbs.setMaxCost(int(kThumbBudget / 1024));
+    }
+
+    void setPhotos(const QStringList &photos)
+    {
+        if (photos == m_photos)
+            return;
+        beginResetModel();
+        m_photos = photos;
+        endResetModel();
+    }
+    void setPixelRatio(qreal ratio) { m_ratio = ratio; }
+
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_photos.size()); }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= m_photos.size())
+            return {};
+        const QString &path = m_photos.at(index.row());
+        if (role == Qt::ToolTipRole || role == Qt::DisplayRole)
+            return path;
+        if (role != Qt::DecorationRole)
+            return {};
+        if (const QImage *thumb = m_thumbs.object(path))
+            return *thumb;
+        const_cast<Model *>(this)->request(path);
+        return {};
+    }
+
+private:
+    void request(const QString &path)
+    {
+        if (m_pending.contains(path))
+            return;
+        m_pending.insert(path);
+        load(this, path, QSize(int(kThumb * m_ratio), 0));
+    }
+
+    static QCoro::Task<> load(QPointer<Model> self, QString path, QSize target)
+    {
+        const QImage image = co_await ImageLoader::instance().loadFile(path, target);
+        if (!self)
+            co_return;
+        self->m_pending.remove(path);
+        if (image.isNull())
+            co_return; // drawn as an empty tile
+        self->m_thumbs.insert(path, new QImage(image), int(std::max<qint64>(1, image.sizeInBytes() / 1024)));
+        for (int row = 0; row < self->m_photos.size(); ++row) {
+            if (self->m_photos.at(row) == path)
+                Q_EMIT self->dataChanged(self->index(row), self->index(row), {Qt::DecorationRole});
+        }
+    }
+
+    QStringList m_photos;
+    QCache<QString, QImage> m_thumbs;
+    QSet<QString> m_pending;
+    qreal m_ratio = 1;
+};
+
+class WatermarkPhotoStrip::Delegate final : public QStyledItemDelegate
+{
+public:
+    Delegate(WatermarkPhotoStrip *strip)
+        : QStyledItemDelegate(strip)
+        , m_strip(strip)
+    {}
+
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override { return {kThumb, kThumb + kGap}; }
+
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QRectF tile(option.rect.x() + (option.rect.width() - kThumb) / 2.0, option.rect.y(), kThumb, kThumb);
+        p->save();
+        p->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        QPainterPath clip;
+        clip.addRoundedRect(tile, kCorner, kCorner);
+        p->fillPath(clip, Theme::surface);
+        const QImage thumb = index.data(Qt::DecorationRole).value<QImage>();
+        if (!thumb.isNull()) {
+            const QSizeF fitted = QSizeF(thumb.size()).scaled(tile.size(), Qt::KeepAspectRatio);
+            p->setClipPath(clip);
+            p->drawImage(QRectF(tile.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted), thumb);
+            p->setClipping(false);
+        }
+        const auto *c = m_strip->m_controller.data();
+        if (c && index.row() == c->currentIndex()) {
+            p->setPen(QPen(Qt::white, kFrame));
+            p->setBrush(Qt::NoBrush);
+            p->drawRoundedRect(tile.adjusted(kFrame / 2, kFrame / 2, -kFrame / 2, -kFrame / 2), kCorner, kCorner);
+        }
+        p->restore();
+    }
+
+private:
+    WatermarkPhotoStrip *m_strip;
+};
+
+WatermarkPhotoStrip::WatermarkPhotoStrip(WatermarkToolController *controller, QWidget *parent)
+    : QListView(parent)
+    , m_controller(controller)
+    , m_model(new Model(this))
+{
+    setObjectName(QStringLiteral("watermarkPhotoStrip"));
+    m_model->setPixelRatio(devicePixelRatioF());
+    setModel(m_model);
+    setItemDelegate(new Delegate(this));
+    setUniformItemSizes(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setFocusPolicy(Qt::NoFocus);
+    setMouseTracking(true);
+    viewport()->setCursor(Qt::PointingHandCursor);
+    viewport()->setAutoFillBackground(false);
+    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    connect(this, &QListView::clicked, this, [this](const QModelIndex &index) {
+        if (m_controller)
+            m_controller->changeIndex(index.row());
+    });
+    connect(controller, &Controller::changed, this, &WatermarkPhotoStrip::refresh);
+    refresh();
+}
+
+WatermarkPhotoStrip::~WatermarkPhotoStrip() = default;
+
+QRect WatermarkPhotoStrip::rowRect(int row) const
+{
+    return visualRect(m_model->index(row));
+}
+
+void WatermarkPhotoStrip::refresh()
+{
+    if (!m_controller)
+        return;
+    m_model->setPhotos(m_controller->photos());
+    if (m_controller->currentIndex() != m_shownIndex) {
+        m_shownIndex = m_controller->currentIndex();
+        scrollTo(m_model->index(m_shownIndex));
+    }
+    viewport()->update();
+}

@@ -1,0 +1,360 @@
+// The batch watermark tool's state and export run, without its dialog: the
+// view's laid-out sizes come from probes, file choices from a script.
+
+#include "controller/controller_registry.h"
+#include "controller/tools/watermark_tool_controller.h"
+#include "image_fixtures.h"
+#include "imaging/imaging_pool.h"
+#include "recording_shell.h"
+#include "test_env.h"
+#include "ui_file_dialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSemaphore>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThreadPool>
+
+namespace {
+
+const QSizeF kArea(300, 200);
+
+QSize pictureSize(const QString &path)
+{
+    return QImage(path).size();
+}
+
+// Holds every worker of the imaging pool until released, so a job given to
+// the pool now waits behind them.
+class PoolGate
+{
+public:
+    PoolGate()
+    {
+        m_count = imagingPool().maxThreadCount();
+        for (int i = 0; i < m_count; ++i)
+            imagingPool().start([this] { m_open.acquire(); });
+    }
+    ~PoolGate() { release(); }
+    void release()
+    {
+        m_open.release(m_count);
+        m_count = 0;
+    }
+
+private:
+    QSemaphore m_open;
+    int m_count = 0;
+};
+
+} // namespace
+
+class TestWatermarkToolController : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<RecordingShell> shell;
+    std::unique_ptr<ScriptedFileDialogs> dialogs;
+    WatermarkToolController *c = nullptr;
+    QSizeF photoShown{240, 160};
+
+    QString path(const QString &name) const { return dir->filePath(name); }
+    QString photo(const QString &name, QSize size = QSize(90, 60))
+    {
+        const QImage image = ImageFixtures::photoLike(size);
+        const QByteArray bytes = name.endsWith(QLatin1String("png"), Qt::CaseInsensitive) ? ImageFixtures::png(image)
+                                                                                          : ImageFixtures::jpeg(image);
+        ImageFixtures::writeFile(path(name), bytes);
+        return path(name);
+    }
+    QString output(const QString &name) const { return dir->filePath(QStringLiteral("out/水印/") + name); }
+
+    // A tool ready to export text marks into out/.
+    void ready(const QStringList &photos)
+    {
+        c->addPhotos(photos);
+        c->changeWaterText(QStringLiteral("青柚册"));
+        QDir().mkpath(path(QStringLiteral("out")));
+        dialogs->answer(path(QStringLiteral("out")));
+        await(c->selectDesPath());
+        QVERIFY(c->desPath());
+    }
+    bool runToEnd()
+    {
+        c->startExport();
+        return spinUntil([this] { return c->status() != WatermarkToolController::Running; }, 20000);
+    }
+
+private slots:
+    void init()
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        photoShown = QSizeF(240, 160);
+        shell = std::make_unique<RecordingShell>();
+        dialogs = std::make_unique<ScriptedFileDialogs>();
+        c = ControllerRegistry::instance().put(std::make_unique<WatermarkToolController>());
+        c->areaKey.attach([] { return kArea; });
+        c->photoKey.attach([this] { return photoShown; });
+    }
+    void cleanup()
+    {
+        imagingPool().waitForDone();
+        ControllerRegistry::instance().clear();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        dialogs.reset();
+        shell.reset();
+        dir.reset();
+    }
+
+    void colours_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("red");
+        QTest::addColumn<int>("green");
+        QTest::addColumn<int>("blue");
+        QTest::addColumn<QColor>("shown"); // swatches and preview: the value as ARGB
+        QTest::newRow("six digits") << "62A3FF" << 98 << 163 << 255 << QColor(98, 163, 255);
+        QTest::newRow("no number: white") << "GG" << 255 << 255 << 255 << QColor(255, 255, 255);
+        QTest::newRow("empty: FF alone") << "" << 0 << 0 << 255 << QColor(0, 0, 255, 0);
+        QTest::newRow("three digits: low bytes as they fall")
+            << "ABC" << 0x0F << 0xFA << 0xBC << QColor(0x0F, 0xFA, 0xBC, 0);
+        QTest::newRow("five digits: nearly clear") << "12345" << 0xF1 << 0x23 << 0x45 << QColor(0xF1, 0x23, 0x45, 0x0F);
+    }
+    void colours()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, red);
+        QFETCH(int, green);
+        QFETCH(int, blue);
+        QFETCH(QColor, shown);
+        QCOMPARE(WatermarkToolController::markColor(text), (MarkColor{red, green, blue}));
+        QCOMPARE(WatermarkToolController::displayColor(text), shown);
+    }
+
+    void startRefusals_data()
+    {
+        QTest::addColumn<bool>("photos");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("markImage");
+        QTest::addColumn<bool>("destination");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("no photos, nothing else set") << false << 1 << "" << false << false << "没有需要添加水印的照片";
+        QTest::newRow("text of spaces") << true << 1 << "   " << false << true << "请输入水印文字";
+        QTest::newRow("no mark picture") << true << 2 << "青柚册" << false << true << "请添加水印图片";
+        QTest::newRow("text, no destination") << true << 1 << "青柚册" << false << false << "请选择照片导出的位置";
+        QTest::newRow("picture, no destination") << true << 2 << "" << true << false << "请选择照片导出的位置";
+    }
+    void startRefusals()
+    {
+        QFETCH(bool, photos);
+        QFETCH(int, type);
+        QFETCH(QString, text);
+        QFETCH(bool, markImage);
+        QFETCH(bool, destination);
+        QFETCH(QString, refusal);
+        if (photos)
+            c->addPhotos({photo(QStringLiteral("a.jpg"))});
+        c->changeWaterType(type);
+        c->changeWaterText(text);
+        if (markImage)
+            QVERIFY(c->setWaterImage(photo(QStringLiteral("mark.png"))));
+        if (destination) {
+            dialogs->answer(path(QStringLiteral("out")));
+            await(c->selectDesPath());
+        }
+        c->startExport();
+        QCOMPARE(shell->titles(), QStringList{refusal});
+        QCOMPARE(shell->notices.first().severity, Shell::Severity::Error);
+        QCOMPARE(c->status(), int(WatermarkToolController::Idle));
+        QVERIFY(!QFileInfo::exists(path(QStringLiteral("out"))));
+    }
+
+    // The picker offers jpg, jpeg and png; 2,097,152 bytes pass, one more does not.
+    void markPictureLimit()
+    {
+        const QByteArray png = ImageFixtures::png(ImageFixtures::photoLike(QSize(40, 20)));
+        const auto padded = [&](const QString &name, qint64 size) {
+            QByteArray bytes = png;
+            bytes.append(QByteArray(size - png.size(), '\0')); // after IEND: still a PNG
+            ImageFixtures::writeFile(path(name), bytes);
+            return path(name);
+        };
+        c->changeWaterType(WatermarkToolController::ImageMark);
+        dialogs->answer(padded(QStringLiteral("exact.png"), 2'097'152));
+        await(c->chooseWaterImage());
+        QCOMPARE(c->waterImage().value_or(QString()), path(QStringLiteral("exact.png")));
+        const FileDialogs::Request asked = dialogs->requests().constFirst();
+        QCOMPARE(asked.kind, FileDialogs::Request::Kind::OpenFile);
+        QCOMPARE(asked.filter.label, QStringLiteral("jpg"));
+        QCOMPARE(asked.filter.extensions, (QStringList{"jpg", "jpeg", "png"}));
+
+        dialogs->answer(padded(QStringLiteral("over.png"), 2'097'153));
+        await(c->chooseWaterImage());
+        QCOMPARE(shell->titles(), QStringList{QStringLiteral("水印图片不能大于2MB")});
+        QCOMPARE(c->waterImage().value_or(QString()), path(QStringLiteral("exact.png")));
+        await(c->chooseWaterImage()); // cancelled: nothing changes
+        QCOMPARE(c->waterImage().value_or(QString()), path(QStringLiteral("exact.png")));
+    }
+
+    void removingPhotos()
+    {
+        const QString a = photo(QStringLiteral("a.jpg"));
+        const QString b = photo(QStringLiteral("b.jpg"));
+        c->addPhotos({a, b, a}); // nothing filtered
+        QCOMPARE(c->photos().size(), 3);
+        c->changeIndex(2);
+        c->removeCurrent();
+        QCOMPARE(c->photos(), (QStringList{a, b}));
+        QCOMPARE(c->currentIndex(), 1); // the new last one
+        c->removeCurrent();
+        c->removeCurrent();
+        QVERIFY(c->photos().isEmpty());
+        QCOMPARE(c->currentIndex(), 0);
+    }
+
+    // One run: every photo at its own (upright) size under its own name, a
+    // PNG as .jpg, a file twice, a broken photo reported without stopping the
+    // run, a photo inside "水印" not written over itself, nothing half-written.
+    void exportRun()
+    {
+        const QString a = photo(QStringLiteral("a.jpg"), QSize(120, 80));
+        const QString png = photo(QStringLiteral("B.PNG"), QSize(60, 90));
+        ImageFixtures::writeFile(path(QStringLiteral("bad.jpg")), "not a photo");
+        QDir().mkpath(path(QStringLiteral("out/水印")));
+        const QString inside = path(QStringLiteral("out/水印/c.jpg"));
+        ImageFixtures::writeFile(inside, ImageFixtures::jpeg(ImageFixtures::photoLike(QSize(50, 50))));
+        const QByteArray insideBefore = [&] {
+            QFile f(inside);
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }();
+        ready({a, png, path(QStringLiteral("bad.jpg")), inside, a});
+        QList<int> counts;
+        connect(c, &Controller::changed, this, [&] {
+            if (counts.isEmpty() || counts.last() != c->count())
+                counts << c->count();
+        });
+        QVERIFY(runToEnd());
+        QCOMPARE(counts, (QList<int>{0, 1, 2, 3, 4, 5})); // one photo at a time
+        QCOMPARE(c->status(), int(WatermarkToolController::Done));
+        QCOMPARE(c->count(), 5);
+        QCOMPARE(c->failures().size(), 2);
+        QVERIFY(c->failures().at(0).startsWith(QStringLiteral("bad.jpg：")));
+        QVERIFY(c->failures().at(1).startsWith(QStringLiteral("c.jpg：")));
+        QCOMPARE(shell->titles(), QStringList{QStringLiteral("有2张照片未能添加水印")});
+        QVERIFY(shell->confirmations.isEmpty());
+        QCOMPARE(QDir(path(QStringLiteral("out/水印"))).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 (QStringList{"B.jpg", "a.jpg", "c.jpg"}));
+        QCOMPARE(pictureSize(output(QStringLiteral("a.jpg"))), QSize(120, 80));
+        QCOMPARE(pictureSize(output(QStringLiteral("B.jpg"))), QSize(60, 90));
+        QFile f(inside);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll() == insideBefore);
+        c->startExport(); // no second run from the same tool
+        QCOMPARE(c->status(), int(WatermarkToolController::Done));
+    }
+
+    void earlierFilesAreReplacedOnlyWhenAllowed()
+    {
+        const QString a = photo(QStringLiteral("a.jpg"), QSize(120, 80));
+        ready({a});
+        QDir().mkpath(path(QStringLiteral("out/水印")));
+        ImageFixtures::writeFile(output(QStringLiteral("a.jpg")), "earlier");
+        shell->answers << false;
+        QVERIFY(runToEnd());
+        QCOMPARE(shell->confirmations.size(), 1);
+        QCOMPARE(c->status(), int(WatermarkToolController::Idle));
+        QCOMPARE(QFileInfo(output(QStringLiteral("a.jpg"))).size(), 7);
+
+        shell->answers << true;
+        QVERIFY(runToEnd());
+        QCOMPARE(c->status(), int(WatermarkToolController::Done));
+        QCOMPARE(pictureSize(output(QStringLiteral("a.jpg"))), QSize(120, 80));
+    }
+
+    // Closing mid-run: the photo in progress is written, no other is started.
+    void closingMidRun()
+    {
+        const QStringList photos{photo(QStringLiteral("1.jpg")), photo(QStringLiteral("2.jpg")),
+                                 photo(QStringLiteral("3.jpg"))};
+        ready(photos);
+        std::unique_ptr<PoolGate> gate;
+        connect(c, &Controller::changed, this, [&] {
+            if (c->count() == 1 && !gate)
+                gate = std::make_unique<PoolGate>(); // photo 2 waits behind it
+        });
+        c->startExport();
+        QVERIFY(spinUntil([&] { return gate != nullptr; }));
+        QPointer<WatermarkToolController> tool = c;
+        ControllerRegistry::instance().remove<WatermarkToolController>(); // the dialog closes
+        QCOMPARE(tool->status(), int(WatermarkToolController::Closed));
+        gate->release();
+        imagingPool().waitForDone();
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+        }
+        imagingPool().waitForDone(); // a third photo, had one been started
+        QVERIFY(!tool);
+        QCOMPARE(QDir(path(QStringLiteral("out/水印"))).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 (QStringList{"1.jpg", "2.jpg"}));
+    }
+
+    // The kind of mark may be switched during a run; without a picture that
+    // photo is reported and the run goes on.
+    void switchingToPicturesMidRun()
+    {
+        ready({photo(QStringLiteral("1.jpg")), photo(QStringLiteral("2.jpg"))});
+        connect(c, &Controller::changed, this, [&] {
+            if (c->count() == 1 && c->waterType() == WatermarkToolController::TextMark)
+                c->changeWaterType(WatermarkToolController::ImageMark);
+        });
+        QVERIFY(runToEnd());
+        QCOMPARE(c->status(), int(WatermarkToolController::Done));
+        QCOMPARE(c->failures().size(), 1);
+        QVERIFY(c->failures().constFirst().startsWith(QStringLiteral("2.jpg：")));
+    }
+
+    // Overlapping patterns: the latest settings win, whatever finishes first.
+    void latestPatternWins()
+    {
+        c->addPhotos({photo(QStringLiteral("a.jpg"))});
+        c->changeWaterText(QStringLiteral("青柚册"));
+        photoShown = QSizeF(3000, 2000); // slow
+        c->changeDisplayType(WatermarkToolController::Tiled);
+        photoShown = QSizeF(120, 80); // fast
+        c->changeWaterTextSize(12);
+        c->updateWatermarkData();
+        QVERIFY(c->isPreviewLoading());
+        QVERIFY(spinUntil([&] { return !c->isPreviewLoading(); }));
+        imagingPool().waitForDone();
+        QCoreApplication::processEvents();
+        QCOMPARE(c->previewImage().size(), QSize(120, 80));
+        QCOMPARE(QImage::fromData(c->previewData(), "PNG").size(), QSize(120, 80));
+        QCOMPARE(c->previewSize().value_or(QSizeF()), QSizeF(120, 80));
+        QVERIFY(!c->isPreviewLoading());
+
+        // An emptied text leaves no pattern and no ring; a single mark keeps the last pattern.
+        c->changeWaterText(QString());
+        await(c->updateWatermarkData());
+        QVERIFY(c->previewData().isEmpty());
+        QVERIFY(!c->isPreviewLoading());
+    }
+
+    // Picture marks: the pattern is made on three times the shown size.
+    void picturePatternOnThreeTimesTheCanvas()
+    {
+        c->addPhotos({photo(QStringLiteral("a.jpg"))});
+        c->changeDisplayType(WatermarkToolController::Tiled);
+        c->changeWaterType(WatermarkToolController::ImageMark);
+        QVERIFY(c->setWaterImage(photo(QStringLiteral("mark.png"), QSize(100, 50))));
+        QVERIFY(spinUntil([&] { return !c->previewData().isEmpty(); }));
+        QCOMPARE(QImage::fromData(c->previewData(), "PNG").size(), QSize(720, 480));
+    }
+};
+
+QTEST_MAIN(TestWatermarkToolController)
+#include "tst_watermark_tool_controller.moc"

@@ -1,0 +1,401 @@
+// The watermark renderer: its geometry without pixels, then pixels on tiny
+// canvases, then the encoded file of one exported photo.
+
+#include "image_fixtures.h"
+#include "imaging/watermark_export.h"
+#include "imaging/watermark_geometry.h"
+#include "imaging/watermark_util.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <turbojpeg.h>
+
+using namespace WatermarkGeometry;
+
+namespace {
+
+QImage solid(QSize size, const QColor &c, QImage::Format format = QImage::Format_ARGB32)
+{
+    QImage image(size, format);
+    image.fill(c);
+    return image;
+}
+
+// The result's pixels as a picture (same bytes, premultiplied RGBA).
+QImage pixelsOf(const RawImageData &raw)
+{
+    return QImage(reinterpret_cast<const uchar *>(raw.data.constData()), raw.width, raw.height, raw.width * 4,
+                  QImage::Format_RGBA8888_Premultiplied)
+        .copy();
+}
+
+// The premultiplied RGBA bytes a lossless photo should come back as.
+QByteArray rgbaOf(const QImage &image)
+{
+    const QImage c = image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    QByteArray out;
+    for (int y = 0; y < c.height(); ++y)
+        out.append(reinterpret_cast<const char *>(c.constScanLine(y)), c.width() * 4);
+    return out;
+}
+
+bool isRed(QRgb c)
+{
+    return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60;
+}
+
+// The smallest rectangle holding every red pixel.
+QRect redBox(const QImage &image)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (isRed(image.pixel(x, y)))
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+struct JpegInfo
+{
+    QSize size;
+    int subsampling = -1;
+    bool allQuantOnes = false; // quality 100 scales every table entry to 1
+};
+
+JpegInfo jpegInfo(const QByteArray &jpeg)
+{
+    JpegInfo info;
+    tjhandle h = tjInitDecompress();
+    int w = 0, hgt = 0, cs = 0;
+    tjDecompressHeader3(h, reinterpret_cast<const unsigned char *>(jpeg.constData()), jpeg.size(), &w, &hgt,
+                        &info.subsampling, &cs);
+    tjDestroy(h);
+    info.size = QSize(w, hgt);
+    int tables = 0;
+    bool ones = true;
+    for (qsizetype i = 2; i + 4 < jpeg.size();) {
+        if (quint8(jpeg[i]) != 0xFF)
+            break;
+        const int marker = quint8(jpeg[i + 1]);
+        const int length = (quint8(jpeg[i + 2]) << 8) | quint8(jpeg[i + 3]);
+        if (marker == 0xDB) {
+            for (qsizetype p = i + 4; p < i + 2 + length; p += 65) {
+                ++tables;
+                for (int k = 1; k <= 64; ++k)
+                    ones = ones && quint8(jpeg[p + k]) == 1;
+            }
+        }
+        if (marker == 0xDA)
+            break;
+        i += 2 + length;
+    }
+    info.allQuantOnes = tables > 0 && ones;
+    return info;
+}
+
+} // namespace
+
+class TestWatermarkUtil : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+
+    QString file(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = dir.filePath(name);
+        ImageFixtures::writeFile(path, bytes);
+        return path;
+    }
+
+private slots:
+    void scaleFactor_data()
+    {
+        QTest::addColumn<QSizeF>("photo");
+        QTest::addColumn<QSizeF>("reference");
+        QTest::addColumn<qreal>("factor");
+        QTest::newRow("landscape: width rule") << QSizeF(6000, 4000) << QSizeF(600, 400) << 10.0;
+        QTest::newRow("portrait: height rule") << QSizeF(4000, 6000) << QSizeF(600, 400) << 15.0;
+        QTest::newRow("square: width rule") << QSizeF(4000, 4000) << QSizeF(600, 400) << 4000.0 / 600;
+        QTest::newRow("nothing laid out") << QSizeF(6000, 4000) << QSizeF(0, 0) << 0.0;
+        QTest::newRow("portrait, no height") << QSizeF(4000, 6000) << QSizeF(600, 0) << 0.0;
+    }
+    void scaleFactor()
+    {
+        QFETCH(QSizeF, photo);
+        QFETCH(QSizeF, reference);
+        QFETCH(qreal, factor);
+        QCOMPARE(WatermarkGeometry::scaleFactor(photo, reference), factor);
+    }
+
+    void alpha_data()
+    {
+        QTest::addColumn<qreal>("opacity");
+        QTest::addColumn<int>("alpha");
+        QTest::newRow("0.5 rounds down") << 0.5 << 127;
+        QTest::newRow("0") << 0.0 << 0;
+        QTest::newRow("1") << 1.0 << 255;
+        QTest::newRow("0.01") << 0.01 << 2;
+        QTest::newRow("above 1 clamps") << 1.5 << 255;
+    }
+    void alpha()
+    {
+        QFETCH(qreal, opacity);
+        QFETCH(int, alpha);
+        QCOMPARE(alphaOf(opacity), alpha);
+    }
+
+    void tilingGeometry_data()
+    {
+        QTest::addColumn<QSizeF>("canvas");
+        QTest::addColumn<QSizeF>("mark");
+        QTest::addColumn<qreal>("cellFactor");
+        QTest::addColumn<QSizeF>("cell");
+        QTest::addColumn<QSize>("marks"); // columns x rows
+        QTest::addColumn<QRectF>("span"); // first to last centre
+        QTest::newRow("long low text: cells 4 text heights high")
+            << QSizeF(6000, 4000) << QSizeF(400, 50) << kTextCellFactor << QSizeF(600, 200) << QSize(13, 23)
+            << QRectF(QPointF(-600, -200), QPointF(6600, 4200));
+        QTest::newRow("square picture: square cells")
+            << QSizeF(1000, 800) << QSizeF(100, 100) << kImageCellFactor << QSizeF(160, 160) << QSize(9, 7)
+            << QRectF(QPointF(500 - 4 * 160, 400 - 3 * 160), QPointF(500 + 4 * 160, 400 + 3 * 160));
+        QTest::newRow("fractional sides are cut first")
+            << QSizeF(300, 300) << QSizeF(99.9, 40.5) << kTextCellFactor << QSizeF(148.5, 148.5) << QSize(5, 5)
+            << QRectF(QPointF(150 - 2 * 148.5, 150 - 2 * 148.5), QPointF(150 + 2 * 148.5, 150 + 2 * 148.5));
+    }
+    void tilingGeometry()
+    {
+        QFETCH(QSizeF, canvas);
+        QFETCH(QSizeF, mark);
+        QFETCH(qreal, cellFactor);
+        QFETCH(QSizeF, cell);
+        QFETCH(QSize, marks);
+        QFETCH(QRectF, span);
+        const TileGrid grid = tileGrid(canvas, mark, cellFactor);
+        QCOMPARE(QSizeF(grid.cellWidth, grid.cellHeight), cell);
+        QCOMPARE(QSize(2 * grid.columnsPerSide - 1, 2 * grid.rowsPerSide - 1), marks);
+        const QList<QPointF> centres = grid.centres();
+        QCOMPARE(centres.size(), qsizetype(marks.width()) * marks.height());
+        QPointF low = centres.first();
+        QPointF high = low;
+        for (const QPointF &c : centres) {
+            low = QPointF(std::min(low.x(), c.x()), std::min(low.y(), c.y()));
+            high = QPointF(std::max(high.x(), c.x()), std::max(high.y(), c.y()));
+        }
+        QCOMPARE(QRectF(low, high), span);
+        QCOMPARE(centres.first(), QPointF(canvas.width() / 2, canvas.height() / 2)); // one mark at the exact centre
+    }
+
+    void tilingDrawingOrder()
+    {
+        // 3 x 3 per side: rows 0, 1, 2, -1, -2; in each, columns 0, 1, 2, -1, -2.
+        const TileGrid grid = tileGrid(QSizeF(300, 300), QSizeF(100, 100), kTextCellFactor);
+        QCOMPARE(grid.columnsPerSide, 3);
+        QList<QPointF> expected;
+        for (int j : {0, 1, 2, -1, -2})
+            for (int k : {0, 1, 2, -1, -2})
+                expected << QPointF(150 + 150 * k, 150 + 150 * j);
+        QCOMPARE(grid.centres(), expected);
+        QVERIFY(tileGrid(QSizeF(300, 300), QSizeF(0, 0), kTextCellFactor).isEmpty());
+        QVERIFY(tileGrid(QSizeF(300, 300), QSizeF(0.5, 20), kTextCellFactor).centres().size() > 0);
+    }
+
+    // A fully transparent mark (opacity 0) gives the photo back as it was,
+    // in every mode; a PNG photo's transparent areas read back as zero.
+    void opacityZeroKeepsThePhoto()
+    {
+        QImage photo = ImageFixtures::photoLike(QSize(48, 32)).convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 12; ++x)
+                photo.setPixel(x, y, qRgba(255, 40, 40, 0)); // colour under no coverage
+        const QString photoPath = file(QStringLiteral("clear.png"), ImageFixtures::png(photo));
+        const QString markPath = file(QStringLiteral("mark.png"), ImageFixtures::png(solid({10, 10}, Qt::red)));
+        const QSizeF ref(48, 32);
+        const QList<WatermarkResult> results{
+            WaterMarkUtil::addSingleTextMark({255, 0, 0}, QStringLiteral("青柚册"), 10, photoPath, QPointF(3, 2), 0,
+                                             ref, 45),
+            WaterMarkUtil::addMultiTextMark({255, 0, 0}, QStringLiteral("青柚册"), 8, photoPath, 0, ref, 30),
+            WaterMarkUtil::addSingleImageMark(photoPath, markPath, 10, std::nullopt, 0, ref, 0),
+            WaterMarkUtil::addMultiImageMark(photoPath, markPath, QSizeF(10, 10), 0, ref, 45),
+        };
+        const QByteArray expected = rgbaOf(photo);
+        QVERIFY(expected.startsWith(QByteArray(4, '\0')));
+        for (const WatermarkResult &r : results) {
+            QVERIFY2(r.ok(), qPrintable(r.error));
+            QCOMPARE(QSize(r.image.width, r.image.height), QSize(48, 32));
+            QCOMPARE(r.image.data.size(), 48 * 32 * 4);
+            QVERIFY(r.image.data == expected);
+        }
+    }
+
+    void singleMarkSitsAtTheOffset()
+    {
+        const QString photoPath = file(QStringLiteral("black.png"), ImageFixtures::png(solid({200, 100}, Qt::black)));
+        const QString markPath = file(QStringLiteral("red.png"), ImageFixtures::png(solid({20, 20}, Qt::red)));
+        // Reference 100 x 50: f = 2, so a 5-unit mark is 10 px and (30, -10) is (60, -20).
+        const WatermarkResult moved =
+            WaterMarkUtil::addSingleImageMark(photoPath, markPath, 5, QPointF(30, -10), 1, QSizeF(100, 50), 0);
+        QVERIFY2(moved.ok(), qPrintable(moved.error));
+        QCOMPARE(redBox(pixelsOf(moved.image)), QRect(155, 25, 10, 10));
+        const WatermarkResult centred =
+            WaterMarkUtil::addSingleImageMark(photoPath, markPath, 5, std::nullopt, 1, QSizeF(100, 50), 0);
+        QCOMPARE(redBox(pixelsOf(centred.image)), QRect(95, 45, 10, 10));
+        // A quarter turn about its own centre keeps a square in place.
+        const WatermarkResult turned =
+            WaterMarkUtil::addSingleImageMark(photoPath, markPath, 5, QPointF(30, -10), 1, QSizeF(100, 50), 90);
+        QCOMPARE(redBox(pixelsOf(turned.image)), QRect(155, 25, 10, 10));
+    }
+
+    void wholeTurnsAreNoTurn()
+    {
+        const QString photoPath =
+            file(QStringLiteral("turn.png"), ImageFixtures::png(ImageFixtures::photoLike(QSize(120, 80))));
+        const auto draw = [&](int rotation) {
+            return WaterMarkUtil::addMultiTextMark({98, 163, 255}, QStringLiteral("水印 Mark"), 6, photoPath, 0.5,
+                                                   QSizeF(60, 40), rotation)
+                .image.data;
+        };
+        const QByteArray upright = draw(0);
+        QVERIFY(!upright.isEmpty());
+        QVERIFY(draw(360) == upright);
+        QVERIFY(draw(45) != upright);
+    }
+
+    // Orientation 6 stores the picture lying on its side: it comes out upright,
+    // its stored top-left corner at the top right.
+    void photosAreDrawnUpright()
+    {
+        const QByteArray stored = ImageFixtures::jpeg(ImageFixtures::markedCorner(QSize(80, 40)), 95, false);
+        const QString path =
+            file(QStringLiteral("turned.jpg"),
+                 ImageFixtures::withExif(stored, {{QStringLiteral("Exif.Image.Orientation"), QStringLiteral("6")}}));
+        const WatermarkResult r = WaterMarkUtil::addSingleTextMark({255, 255, 255}, QStringLiteral("x"), 10, path,
+                                                                   std::nullopt, 0, QSizeF(40, 80), 0);
+        QVERIFY2(r.ok(), qPrintable(r.error));
+        QCOMPARE(QSize(r.image.width, r.image.height), QSize(40, 80));
+        const QImage px = pixelsOf(r.image);
+        QVERIFY(isRed(px.pixel(35, 4)));
+        QVERIFY(!isRed(px.pixel(4, 4)));
+        QCOMPARE(qAlpha(px.pixel(20, 40)), 255);
+    }
+
+    void failuresAreReported_data()
+    {
+        QTest::addColumn<QString>("photo");
+        QTest::addColumn<QString>("mark");
+        QTest::addColumn<qreal>("markWidth");
+        QTest::addColumn<QSizeF>("reference");
+        QTest::newRow("no such photo") << "missing.jpg"
+                                       << "red.png" << 5.0 << QSizeF(100, 50);
+        QTest::newRow("not a picture") << "text.jpg"
+                                       << "red.png" << 5.0 << QSizeF(100, 50);
+        QTest::newRow("nothing laid out: reference 0") << "black.png"
+                                                       << "red.png" << 5.0 << QSizeF(0, 0);
+        QTest::newRow("mark not laid out: width 0") << "black.png"
+                                                    << "red.png" << 0.0 << QSizeF(100, 50);
+        QTest::newRow("mark no picture") << "black.png"
+                                         << "text.jpg" << 5.0 << QSizeF(100, 50);
+    }
+    void failuresAreReported()
+    {
+        QFETCH(QString, photo);
+        QFETCH(QString, mark);
+        QFETCH(qreal, markWidth);
+        QFETCH(QSizeF, reference);
+        file(QStringLiteral("black.png"), ImageFixtures::png(solid({200, 100}, Qt::black)));
+        file(QStringLiteral("red.png"), ImageFixtures::png(solid({20, 20}, Qt::red)));
+        file(QStringLiteral("text.jpg"), "not a picture");
+        const WatermarkResult single = WaterMarkUtil::addSingleImageMark(dir.filePath(photo), dir.filePath(mark),
+                                                                         markWidth, std::nullopt, 1, reference, 0);
+        const WatermarkResult tiled = WaterMarkUtil::addMultiImageMark(dir.filePath(photo), dir.filePath(mark),
+                                                                       QSizeF(markWidth, 5), 1, reference, 0);
+        QVERIFY(!single.ok() && !single.image.hasPixels());
+        QVERIFY(!tiled.ok() && !tiled.image.hasPixels());
+    }
+
+    void previewPatterns()
+    {
+        // Text: a transparent PNG of the canvas size with marks in it.
+        const QByteArray text =
+            WaterMarkUtil::addEmptyTextMark({255, 255, 255}, QStringLiteral("青柚册"), 14, 1, QSizeF(160.7, 90.2), 45);
+        const QImage textImage = QImage::fromData(text, "PNG");
+        QCOMPARE(textImage.size(), QSize(160, 90));
+        int covered = 0;
+        for (int y = 0; y < 90; ++y)
+            for (int x = 0; x < 160; ++x)
+                covered += qAlpha(textImage.pixel(x, y)) > 0;
+        QVERIFY(covered > 0 && covered < 160 * 90);
+
+        // Picture: 10 x 10 red marks in 16 px cells from the centre, at alpha 127.
+        const QByteArray mark = ImageFixtures::png(solid({40, 40}, Qt::red));
+        const QImage tiles =
+            QImage::fromData(WaterMarkUtil::addEmptyImageMark(mark, QSizeF(10, 10), 0.5, QSizeF(100, 60), 0), "PNG");
+        QCOMPARE(tiles.size(), QSize(100, 60));
+        QCOMPARE(qAlpha(tiles.pixel(50, 30)), 127);
+        QCOMPARE(qRed(tiles.pixel(50, 30)), 255);
+        QCOMPARE(qAlpha(tiles.pixel(66, 46)), 127);
+        QCOMPARE(qAlpha(tiles.pixel(58, 30)), 0); // the gap between two cells
+        QVERIFY(WaterMarkUtil::addEmptyImageMark("no picture", QSizeF(10, 10), 0.5, QSizeF(100, 60), 0).isEmpty());
+        QVERIFY(WaterMarkUtil::addEmptyTextMark({}, QStringLiteral("x"), 14, 1, QSizeF(0, 60), 0).isEmpty());
+    }
+
+    void loadsAtTheTargetWidth()
+    {
+        const QByteArray png = ImageFixtures::png(solid({300, 100}, Qt::red));
+        QCOMPARE(WaterMarkUtil::loadImageByUint8List(png, 150).size(), QSize(150, 50));
+        QCOMPARE(WaterMarkUtil::loadImageByUint8List(png, 600).size(), QSize(600, 200));
+        QCOMPARE(WaterMarkUtil::loadImageByUint8List(png).size(), QSize(300, 100));
+        QString error;
+        QVERIFY(WaterMarkUtil::loadImageByFile(dir.filePath(QStringLiteral("none.png")), 10, &error).isNull());
+        QVERIFY(!error.isEmpty());
+    }
+
+    // The exported file: the photo's pixel size, baseline JPEG, 4:4:4,
+    // quality 100, transparent areas black; the photo itself is never replaced.
+    void exportedFile()
+    {
+        QImage photo = solid({64, 40}, QColor(20, 200, 90));
+        for (int x = 0; x < 16; ++x)
+            for (int y = 0; y < 40; ++y)
+                photo.setPixel(x, y, qRgba(255, 255, 255, 0));
+        WatermarkJob job;
+        job.photoPath = file(QStringLiteral("P.png"), ImageFixtures::png(photo));
+        job.outputPath = dir.filePath(QStringLiteral("out.jpg"));
+        job.text = QStringLiteral("水印");
+        job.layout = WatermarkJob::Layout::Tiled;
+        job.reference = QSizeF(64, 40);
+        job.opacity = 0;
+        QVERIFY(runWatermarkJob(job).ok());
+        QFile out(job.outputPath);
+        QVERIFY(out.open(QIODevice::ReadOnly));
+        const QByteArray jpeg = out.readAll();
+        QVERIFY(jpeg.startsWith("\xFF\xD8\xFF\xE0") && jpeg.mid(6, 4) == "JFIF");
+        const JpegInfo info = jpegInfo(jpeg);
+        QCOMPARE(info.size, QSize(64, 40));
+        QCOMPARE(info.subsampling, int(TJSAMP_444));
+        QVERIFY(info.allQuantOnes);
+        const QImage back = QImage::fromData(jpeg, "JPEG");
+        QVERIFY(qRed(back.pixel(4, 20)) < 8 && qGreen(back.pixel(4, 20)) < 8); // transparent became black
+        QVERIFY(qGreen(back.pixel(40, 20)) > 180);
+
+        WatermarkJob self = job;
+        self.outputPath = job.photoPath;
+        QVERIFY(!runWatermarkJob(self).ok());
+        QCOMPARE(QImage(job.photoPath).pixel(40, 20), photo.pixel(40, 20));
+        QVERIFY(getJpgData(RawImageData{}).isEmpty());
+    }
+};
+
+int main(int argc, char **argv)
+{
+    // Text layout needs the GUI application; no widgets.
+    QGuiApplication app(argc, argv);
+    TestWatermarkUtil test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_watermark_util.moc"

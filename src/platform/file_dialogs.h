@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class QObject;
+
+// What a file dialog lets through: a label and the extensions under it, such
+// as {"jpg", {"jpg", "jpeg", "png"}}. No extensions: every file.
+struct FileFilter
+{
+    QString label;
+    QStringList extensions;
+
+    // The name filter the system dialog takes: "jpg (*.jpg *.jpeg *.png)".
+    [[nodiscard]] QString nameFilter() const;
+};
+
+// The system's file dialogs as questions to await: choose files to open, pick
+// a folder, choose where to save. None runs a nested event loop. A dialog
+// opens over the window of `context` (a widget, or an object whose parents
+// lead to one; the active window when none). Every answer is absent or empty
+// when the user cancels.
+//
+// Tests answer instead of the dialogs with setForTests (tests/support has a
+// scripted answerer that records the questions).
+namespace FileDialogs {
+
+// Several existing files.
+QCoro::Task<QStringList> openFiles(FileFilter filter, QObject *context = nullptr);
+// One existing file.
+QCoro::Task<std::optional<QString>> openFile(FileFilter filter, QObject *context = nullptr);
+// An existing folder.
+QCoro::Task<std::optional<QString>> pickFolder(QObject *context = nullptr);
+// Where to save, starting from `suggestedName`; the system dialog asks before
+// replacing an existing file.
+QCoro::Task<std::optional<QString>> saveFile(QString suggestedName, FileFilter filter, QObject *context = nullptr);
+
+// One question as a test's answerer sees it.
+struct Request
+{
+    enum class Kind
+    {
+        OpenFiles,
+        OpenFile,
+        PickFolder,
+        SaveFile
+    };
+    Kind kind = Kind::OpenFiles;
+    FileFilter filter;
+    QString suggestedName;
+};
+
+// Answers every question with the paths `answer` gives (empty: cancelled;
+// single questions take the first path) instead of showing a dialog.
+// An empty function brings the dialogs back.
+using Answerer = std::function<QStringList(const Request &)>;
+void setForTests(Answerer answerer);
+
+} // namespace FileDialogs

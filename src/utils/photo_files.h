@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QFuture>
+#include <QString>
+#include <QStringList>
+
+// Gathering the photos a tool works on from what the user chose or dropped.
+namespace PhotoFiles {
+
+// The photos among `paths`, in their order: a folder gives its files one
+// level deep whose names pass CommonUtil::isValidJpgFile, sorted by name as
+// the system lists them; a file counts when its own name passes. Nothing
+// below a folder's first level and nothing that is not a file is taken.
+[[nodiscard]] QStringList gather(const QStringList &paths);
+// The same on a worker (a folder listing never blocks the UI loop).
+[[nodiscard]] QFuture<QStringList> gatherAsync(QStringList paths);
+
+} // namespace PhotoFiles

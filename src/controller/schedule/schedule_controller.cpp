@@ -93,6 +93,9 @@ void ScheduleController::onMonthChanged(int year, int month)
     m_year = year;
     m_month = month;
     m_current = DateModel::fromDate(QDate(year, month, 1));
+    // The last month's plans are no plans of this one, not even for an export.
+    m_plans.clear();
+    m_planMap.clear();
     update();
     loadSetting();
     loadPlans();

@@ -4,6 +4,7 @@
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/custom/buttons.h"
 #include "page/widget/custom/progress_ring.h"
+#include "page/widget/schedule/setting_controls.h"
 #include "service/combo_category_service.h"
 #include "service/combo_service.h"
 #include "widget/theme.h"
@@ -106,7 +107,7 @@ ComboSelectDialog::ComboSelectDialog(std::optional<qint64> chosenId, QWidget *pa
     auto *label = new QLabel(QStringLiteral("分类"));
     label->setFont(Theme::font(14));
     categoryRow->addWidget(label);
-    m_categoryBox = new QComboBox;
+    m_categoryBox = new DropDown;
     m_categoryBox->setObjectName(QStringLiteral("categoryBox"));
     m_categoryBox->setFixedSize(200, 32);
     categoryRow->addWidget(m_categoryBox);

@@ -11,6 +11,7 @@
 #include "page/widget/custom/my_time_picker.h"
 #include "page/widget/custom/time_picker_content_popup.h"
 #include "page/widget/schedule/combo_select_dialog.h"
+#include "page/widget/schedule/setting_controls.h"
 #include "utils/view_util.h"
 #include "widget/theme.h"
 
@@ -120,7 +121,7 @@ PlanEditDialog::PlanEditDialog(Input input, QWidget *parent)
     m_date = new MyDatePicker;
     m_date->setFixedWidth(100);
     timeLayout->addWidget(m_date);
-    m_slots = new QComboBox;
+    m_slots = new DropDown;
     m_slots->setObjectName(QStringLiteral("slotBox"));
     m_slots->setFixedHeight(32);
     m_slots->setMinimumWidth(150);
@@ -164,7 +165,7 @@ PlanEditDialog::PlanEditDialog(Input input, QWidget *parent)
     priceLayout->addWidget(m_price, 1);
     addRow(QStringLiteral("拍摄价格"), false, priceRow, kPrice);
 
-    m_pay = new QComboBox;
+    m_pay = new DropDown;
     m_pay->setObjectName(QStringLiteral("payBox"));
     m_pay->setFixedHeight(32);
     m_pay->addItems({QStringLiteral("未付款"), QStringLiteral("已付定金"), QStringLiteral("已付全款")});

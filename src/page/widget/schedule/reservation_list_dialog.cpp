@@ -8,6 +8,7 @@
 #include "page/widget/schedule/plan_edit_dialog.h"
 #include "page/widget/schedule/reservation_card.h"
 #include "page/widget/schedule/reservation_masonry.h"
+#include "page/widget/schedule/setting_controls.h"
 #include "service/reservation_service.h"
 #include "utils/view_util.h"
 #include "widget/theme.h"
@@ -47,7 +48,7 @@ ReservationListDialog::ReservationListDialog(QWidget *parent)
     auto *label = new QLabel(QStringLiteral("状态："));
     label->setFont(Theme::font(14));
     filter->addWidget(label);
-    m_status = new QComboBox;
+    m_status = new DropDown;
     m_status->setObjectName(QStringLiteral("statusBox"));
     m_status->setFixedSize(140, 32);
     for (qint64 s = 0; s <= 2; ++s)

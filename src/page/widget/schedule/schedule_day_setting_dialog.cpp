@@ -193,6 +193,7 @@ void ScheduleDaySettingDialog::refresh()
     }
     const ScheduleDay &d = *m_daySetting;
     m_stack->setCurrentWidget(m_content);
+    fitDialogFrame(this);
     m_open->setChecked(d.isOpen > 0);
     m_openType->setOpenType(d.openType);
     m_limitSection->setVisible(d.openType == 1);

@@ -116,7 +116,7 @@ ScheduleSettingDialog::ScheduleSettingDialog(QWidget *parent)
     auto *remindRow = new QHBoxLayout;
     remindRow->setSpacing(10);
     remindRow->addWidget(settingNote(QStringLiteral("拍摄开始前")));
-    m_remind = new QComboBox;
+    m_remind = new DropDown;
     m_remind->setObjectName(QStringLiteral("remindBox"));
     m_remind->setFixedSize(120, 32);
     for (const auto &[text, hours] : remindChoices())
@@ -209,8 +209,9 @@ void ScheduleSettingDialog::refresh()
         return;
     }
     const ScheduleSetting &s = *m_setting;
-    m_stack->setCurrentWidget(m_content);
     m_content->setFixedHeight(s.openType == 1 ? 650 : 660);
+    m_stack->setCurrentWidget(m_content);
+    fitDialogFrame(this);
     m_reservable->setChecked(s.reservable > 0);
     for (WeekdayChip *chip : std::as_const(m_chips))
         chip->setSelected(OpenDays::contains(s.openDays, chip->value()));

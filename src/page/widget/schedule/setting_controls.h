@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QWidget>
 
 class MyNumTextBox;
@@ -73,6 +74,23 @@ private:
     int m_value;
     bool m_selected = false;
 };
+
+// The drop-down of the schedule's dialogs: the field in the look of the line
+// edits, with a chevron, and its list on the raised surface.
+class DropDown final : public QComboBox
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DropDown)
+public:
+    explicit DropDown(QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// Resizes the dialog frame around `body` to what it now asks for (the frame
+// keeps its place on screen).
+void fitDialogFrame(QWidget *body);
 
 // A section caption of the settings dialogs, and the small dimmed note.
 [[nodiscard]] QLabel *settingCaption(const QString &text);

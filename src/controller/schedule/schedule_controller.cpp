@@ -1,5 +1,6 @@
 #include "controller/schedule/schedule_controller.h"
 
+#include "controller/schedule/open_time_rules.h"
 #include "custom_calendar/model/calendar_controller.h"
 #include "custom_calendar/model/calendar_logic.h"
 #include "platform/clock.h"
@@ -203,8 +204,7 @@ bool ScheduleController::isOpen(const DateModel &day) const
         return own->isOpen > 0;
     if (!m_setting)
         return true;
-    const QString weekday = QString::number(day.date().dayOfWeek() % 7); // Sunday 0
-    return m_setting->openDays.split(QLatin1Char(',')).contains(weekday);
+    return OpenDays::contains(m_setting->openDays, OpenDays::weekdayOf(day.date()));
 }
 
 bool ScheduleController::hasDaySetting(const DateModel &day) const

@@ -78,8 +78,11 @@ QCoro::Task<bool> sendChange(QPointer<QWidget> card, qint64 id, qint64 status, b
     Result<bool> reply;
     {
         ViewUtil::LoadingScope loading(card.data());
-        reply = payment ? co_await ScheduleService::changePlanPayStatus(id, status)
-                        : co_await ScheduleService::changePlanStatus(id, status);
+        // Not one conditional expression of two co_awaits: g++ 12 destroys its result twice.
+        if (payment)
+            reply = co_await ScheduleService::changePlanPayStatus(id, status);
+        else
+            reply = co_await ScheduleService::changePlanStatus(id, status);
     }
     const bool changed = reply.data.value_or(false);
     if (changed)

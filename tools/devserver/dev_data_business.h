@@ -69,9 +69,9 @@ struct DevBusiness
 
     // A reservation waiting to be handled, made now (as a client would).
     QJsonObject addReservation();
-    // Adds `planCount` plans spread over the days of `month` and
-    // `reservationCount` reservations, most of them waiting (for trying a busy month).
-    void addBulk(const QDate &month, int planCount, int reservationCount);
+    // Adds `planCount` plans spread over the days of `month`, `pendingCount`
+    // reservations waiting and `handledCount` accepted or refused (for trying a busy month).
+    void addBulk(const QDate &month, int planCount, int pendingCount, int handledCount);
 
     // The package summary that plans and reservations carry; null when there is no such package.
     [[nodiscard]] QJsonValue comboSimple(qint64 comboId) const;

@@ -203,7 +203,7 @@ QJsonObject DevBusiness::addReservation()
     return r;
 }
 
-void DevBusiness::addBulk(const QDate &month, int planCount, int reservationCount)
+void DevBusiness::addBulk(const QDate &month, int planCount, int pendingCount, int handledCount)
 {
     const QDate first(month.year(), month.month(), 1);
     const int days = first.daysInMonth();
@@ -213,9 +213,9 @@ void DevBusiness::addBulk(const QDate &month, int planCount, int reservationCoun
         plans.append(samplePlan(nextId(), QStringLiteral("客户%1").arg(i + 1), at));
     }
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    for (int i = 0; i < reservationCount; ++i) {
+    for (int i = 0; i < pendingCount + handledCount; ++i) {
         QJsonObject r = sampleReservation(nextId(), now - qint64(i + 1) * 60 * 1000);
-        r.insert(QStringLiteral("status"), i % 10 < 8 ? 0 : 1 + i % 2);
+        r.insert(QStringLiteral("status"), i < pendingCount ? 0 : 1 + i % 2);
         reservations.append(r);
     }
 }

@@ -52,16 +52,17 @@ DEV_ROUTES(reservation)
                                         QStringLiteral("您有新的预约"));
         return devOk(r);
     });
-    // A busy month: {"plans": 300, "reservations": 2000, "month": "2024-05"} (this month without "month").
+    // A busy month: {"plans": 300, "reservations": 2000, "handled": 100, "month": "2024-05"}
+    // ("reservations" waiting, "handled" accepted or refused; this month without "month").
     server.openRoute("POST", QStringLiteral("/dev/schedule/bulk"), [](const DevRequest &r) {
         const QJsonObject body = r.body();
         QDate month = QDate::fromString(body.value(QStringLiteral("month")).toString(), QStringLiteral("yyyy-MM"));
         if (!month.isValid())
             month = QDate::currentDate();
-        const int plans = int(std::clamp<qint64>(DevJson::toInt(body.value(QStringLiteral("plans"))), 0, 5000));
-        const int reservations =
-            int(std::clamp<qint64>(DevJson::toInt(body.value(QStringLiteral("reservations"))), 0, 20000));
-        data().addBulk(month, plans, reservations);
+        const auto count = [&body](const char *key, qint64 most) {
+            return int(std::clamp<qint64>(DevJson::toInt(body.value(QLatin1String(key))), 0, most));
+        };
+        data().addBulk(month, count("plans", 5000), count("reservations", 20000), count("handled", 20000));
         return devOk(true);
     });
     server.route("POST", QStringLiteral("/reservation/handle"), [](const DevRequest &r) {

@@ -219,16 +219,30 @@ void CurrentDayPanel::refresh()
     if (key == m_cardsKey)
         return;
     m_cardsKey = key;
-    m_cards->clear();
-    for (const Plan &plan : plans)
-        m_cards->addWidget(new PlanDetailItem(plan, m_cardsBox));
+    // Cards take the day's plans in place and stay, hidden, when a day has
+    // fewer: only cards never made before are made.
+    QList<PlanDetailItem *> all;
+    for (int i = 0; i < m_cards->count(); ++i)
+        all << static_cast<PlanDetailItem *>(m_cards->itemAt(i)->widget());
+    for (qsizetype i = 0; i < plans.size(); ++i) {
+        if (i < all.size()) {
+            all.at(i)->setPlan(plans.at(i));
+            all.at(i)->show();
+        } else {
+            m_cards->addWidget(new PlanDetailItem(plans.at(i), m_cardsBox));
+        }
+    }
+    for (qsizetype i = plans.size(); i < all.size(); ++i)
+        all.at(i)->hide();
+    m_cards->invalidate();
 }
 
 QList<PlanDetailItem *> CurrentDayPanel::cards() const
 {
     QList<PlanDetailItem *> out;
     for (int i = 0; i < m_cards->count(); ++i) {
-        if (auto *card = qobject_cast<PlanDetailItem *>(m_cards->itemAt(i)->widget()))
+        auto *card = qobject_cast<PlanDetailItem *>(m_cards->itemAt(i)->widget());
+        if (card && !card->isHidden())
             out << card;
     }
     return out;

@@ -32,6 +32,9 @@ ScheduleDayItem::ScheduleDayItem(const DateModel &day, ScheduleController *contr
     , m_menu(new MenuFlyout(this))
 {
     setObjectName(QStringLiteral("scheduleDayItem"));
+    // The cell paints all of its rectangle (the gaps in the window's colour),
+    // so nothing behind it is painted first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     m_menu->setBarrierColor(Flyout::kMenuBarrier);
     setDateModel(day);
 }
@@ -45,12 +48,90 @@ void ScheduleDayItem::setDateModel(const DateModel &day)
         m_scroll = 0;
     }
     m_day = day;
+    // Every cell hears of every change of the schedule: only those whose
+    // look changed are painted again.
+    const Look now = look();
+    if (now == m_look)
+        return;
+    m_look = now;
     update();
+}
+
+ScheduleDayItem::Look ScheduleDayItem::look() const
+{
+    Look l;
+    l.day = m_day;
+    if (!m_controller)
+        return l;
+    l.inMonth = m_controller->isInShownMonth(m_day);
+    l.current = m_day == m_controller->current();
+    if (l.inMonth) {
+        l.open = m_controller->isOpen(m_day);
+        const QList<Plan> plans = m_controller->plansOf(m_day);
+        l.plans = plans.constData();
+        l.planCount = plans.size();
+    }
+    return l;
 }
 
 bool ScheduleDayItem::isInShownMonth() const
 {
     return m_controller && m_controller->isInShownMonth(m_day);
+}
+
+const ScheduleDayItem::Fonts &ScheduleDayItem::fonts()
+{
+    static const Fonts f = [] {
+        Fonts made{CalendarStyle::dayNumberStyle(), CalendarStyle::dayLabelStyle(), Theme::font(10),
+                   Theme::font(8, QFont::DemiBold)};
+        const QFontMetricsF number(made.number);
+        made.numberAscent = number.ascent();
+        made.numberDescent = number.descent();
+        made.labelAscent = QFontMetricsF(made.label).ascent();
+        return made;
+    }();
+    return f;
+}
+
+const ScheduleDayItem::Content &ScheduleDayItem::content_(bool isToday, qreal width)
+{
+    const QList<Plan> plans = m_controller ? m_controller->plansOf(m_day) : QList<Plan>();
+    if (m_content.valid && m_content.day == m_day && m_content.today == isToday &&
+        m_content.plans.constData() == plans.constData() && m_content.plans.size() == plans.size() &&
+        m_content.width == width)
+        return m_content;
+    // Texts are laid out once per change of the day or its plans, not on every paint.
+    Content c;
+    c.valid = true;
+    c.day = m_day;
+    c.today = isToday;
+    c.plans = plans;
+    c.width = width;
+    const auto plain = [](const QString &s) {
+        QStaticText t(s);
+        t.setTextFormat(Qt::PlainText); // client names are never markup
+        return t;
+    };
+    const QString number = QString::number(m_day.day);
+    c.numberWidth = QFontMetricsF(fonts().number).horizontalAdvance(number);
+    c.number = plain(number);
+    const qreal labelRoom = width - c.numberWidth - 5 - (isToday ? 28 : 0);
+    c.lunar = plain(QFontMetricsF(fonts().label).elidedText(m_lunar, Qt::ElideRight, labelRoom));
+    const QFontMetricsF chipMetrics(fonts().chip);
+    for (const Plan &plan : plans) {
+        ChipText chip;
+        const QString time = DateFormatUtil::formatHours(plan.time);
+        chip.timeWidth = chipMetrics.horizontalAdvance(time);
+        chip.time = plain(time);
+        const qreal nameRoom = width - 6 - 4 - chip.timeWidth - 10;
+        chip.name = plain(chipMetrics.elidedText(plan.name, Qt::ElideRight, nameRoom));
+        chip.color = plan.statusColor();
+        c.chips.append(chip);
+    }
+    if (!plans.isEmpty())
+        c.count = plain(QString::number(plans.size()) + QStringLiteral("单"));
+    m_content = std::move(c);
+    return m_content;
 }
 
 void ScheduleDayItem::paintHatch(QPainter &p, const QSizeF &size)
@@ -87,6 +168,7 @@ void ScheduleDayItem::paintEvent(QPaintEvent *)
     const ScheduleController &c = *m_controller;
     QPainter p(this);
     const QRectF cell = QRectF(rect()).adjusted(0, 0, -CalendarStyle::kCellGap, -CalendarStyle::kCellGap);
+    p.fillRect(rect(), Theme::windowBg);
     const bool inMonth = isInShownMonth();
     const QDate today = Clock::instance().now().date();
     p.fillRect(cell, inMonth && !(m_day.date() < today) ? CalendarStyle::dayBg : CalendarStyle::otherMonthDayBg);
@@ -101,65 +183,55 @@ void ScheduleDayItem::paintEvent(QPaintEvent *)
         }
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF content = cell.adjusted(kPadding, kPadding, -kPadding, -kPadding);
+        const bool isToday = m_day.date() == today;
+        const Content &text = content_(isToday, content.width());
 
         // The day, its lunar label and the "today" badge on one line.
-        const QFont numberFont = CalendarStyle::dayNumberStyle();
-        const QFontMetricsF numberMetrics(numberFont);
-        const QString number = QString::number(m_day.day);
-        const qreal baseline = content.top() + (kHeadHeight + numberMetrics.ascent() - numberMetrics.descent()) / 2;
-        p.setFont(numberFont);
         p.setPen(Theme::textPrimary);
-        p.drawText(QPointF(content.left(), baseline), number);
-        qreal right = content.right();
-        if (m_day.date() == today) {
+        p.setFont(fonts().number);
+        p.drawStaticText(QPointF(content.left(), content.top() + (kHeadHeight - text.number.size().height()) / 2),
+                         text.number);
+        if (isToday) {
             const QRectF badge(content.right() - 24, content.top() + (kHeadHeight - 14) / 2.0, 24, 14);
             p.setPen(Qt::NoPen);
             p.setBrush(Theme::textPrimary);
             p.drawRoundedRect(badge, 7, 7);
-            p.setFont(Theme::font(8, QFont::DemiBold));
+            p.setFont(fonts().badge);
             p.setPen(QColor(Qt::black));
             p.drawText(badge, Qt::AlignCenter, QStringLiteral("今天"));
-            right = badge.left() - 4;
         }
-        const QFont labelFont = CalendarStyle::dayLabelStyle();
-        p.setFont(labelFont);
+        p.setFont(fonts().label);
         p.setPen(Theme::textMuted);
-        const qreal x = content.left() + numberMetrics.horizontalAdvance(number) + 5;
-        p.drawText(QPointF(x, baseline), QFontMetricsF(labelFont).elidedText(m_lunar, Qt::ElideRight, right - x));
+        // On the number's baseline.
+        const qreal baseline = content.top() + (kHeadHeight + fonts().numberAscent - fonts().numberDescent) / 2;
+        p.drawStaticText(QPointF(content.left() + text.numberWidth + 5, baseline - fonts().labelAscent), text.lunar);
 
-        const QList<Plan> plans = c.plansOf(m_day);
-        if (!plans.isEmpty()) {
+        if (!text.chips.isEmpty()) {
             const QRectF area = chipArea();
             p.save();
             p.setClipRect(area);
-            const QFont chipFont = Theme::font(10);
-            const QFontMetricsF chipMetrics(chipFont);
-            p.setFont(chipFont);
+            p.setFont(fonts().chip);
+            p.setPen(Theme::textPrimary);
             qreal y = area.top() - m_scroll;
-            for (const Plan &plan : plans) {
-                const QRectF chip(area.left(), y, area.width(), kChipHeight);
+            for (const ChipText &chip : text.chips) {
+                const QRectF box(area.left(), y, area.width(), kChipHeight);
                 y += kChipHeight + kChipGap;
-                if (chip.bottom() < area.top() || chip.top() > area.bottom())
+                if (box.bottom() < area.top() || box.top() > area.bottom())
                     continue;
-                const QColor color = plan.statusColor();
-                QColor wash = color;
-                wash.setAlphaF(color.alphaF() * 0.1);
-                p.fillRect(chip, wash);
-                p.fillRect(QRectF(chip.left(), chip.top(), 2, chip.height()), color);
-                const QRectF text = chip.adjusted(2 + 4, 1, -4, -2);
-                const QString time = DateFormatUtil::formatHours(plan.time);
-                const qreal timeWidth = chipMetrics.horizontalAdvance(time);
-                p.setPen(Theme::textPrimary);
-                p.drawText(text, Qt::AlignRight | Qt::AlignVCenter, time);
-                const QRectF nameBox = text.adjusted(0, 0, -(timeWidth + 10), 0);
-                p.drawText(nameBox, Qt::AlignLeft | Qt::AlignVCenter,
-                           chipMetrics.elidedText(plan.name, Qt::ElideRight, nameBox.width()));
+                QColor wash = chip.color;
+                wash.setAlphaF(chip.color.alphaF() * 0.1);
+                p.fillRect(box, wash);
+                p.fillRect(QRectF(box.left(), box.top(), 2, box.height()), chip.color);
+                const qreal top = box.top() + 1 + (kChipHeight - 3 - chip.time.size().height()) / 2;
+                p.drawStaticText(QPointF(box.right() - 4 - chip.timeWidth, top), chip.time);
+                p.drawStaticText(QPointF(box.left() + 6, top), chip.name);
             }
             p.restore();
-            p.setFont(chipFont);
+            p.setFont(fonts().chip);
             p.setPen(Theme::textMuted);
-            p.drawText(QRectF(content.left(), content.bottom() - kCountHeight, content.width(), kCountHeight),
-                       Qt::AlignRight | Qt::AlignBottom, QString::number(plans.size()) + QStringLiteral("单"));
+            p.drawStaticText(
+                QPointF(content.right() - text.count.size().width(), content.bottom() - text.count.size().height()),
+                text.count);
         }
     }
 

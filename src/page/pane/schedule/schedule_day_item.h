@@ -1,9 +1,11 @@
 #pragma once
 
 #include "custom_calendar/widget/calendar_day_cell.h"
+#include "model/plan.h"
 
 #include <QCoroTask>
 #include <QPointer>
+#include <QStaticText>
 
 class MenuFlyout;
 class ScheduleController;
@@ -55,6 +57,39 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
 
 private:
+    struct Fonts
+    {
+        QFont number;
+        QFont label;
+        QFont chip;
+        QFont badge;
+        qreal numberAscent = 0;
+        qreal numberDescent = 0;
+        qreal labelAscent = 0;
+    };
+    struct ChipText
+    {
+        QStaticText name;
+        QStaticText time;
+        qreal timeWidth = 0;
+        QColor color;
+    };
+    // What the cell draws of its day, laid out.
+    struct Content
+    {
+        bool valid = false;
+        DateModel day;
+        bool today = false;
+        QList<Plan> plans; // kept, so a new list of the day never shares its address
+        qreal width = 0;
+        QStaticText number;
+        qreal numberWidth = 0;
+        QStaticText lunar;
+        QList<ChipText> chips;
+        QStaticText count;
+    };
+    static const Fonts &fonts();
+    const Content &content_(bool isToday, qreal width);
     QCoro::Task<> deleteOwnSetting(DateModel day);
     [[nodiscard]] QRectF chipArea() const;
     [[nodiscard]] int chipContentHeight() const;
@@ -67,4 +102,18 @@ private:
     qint64 m_lastTapTime = 0; // a first tap is never a second one
     int m_tapCount = 1;
     int m_scroll = 0; // of the chips, when they overflow
+    Content m_content;
+    // What the cell showed last: a rebuild that changes none of it repaints nothing.
+    struct Look
+    {
+        DateModel day;
+        bool inMonth = false;
+        bool open = true;
+        bool current = false;
+        const void *plans = nullptr;
+        qsizetype planCount = 0;
+        friend bool operator==(const Look &, const Look &) = default;
+    };
+    Look m_look;
+    [[nodiscard]] Look look() const;
 };

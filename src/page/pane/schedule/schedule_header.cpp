@@ -154,10 +154,12 @@ void ScheduleHeader::refresh()
     if (!m_controller)
         return;
     const ScheduleController &c = *m_controller;
-    m_month->setText(QStringLiteral("<span style=\"font-size:36px; font-weight:600;\">%1月</span>"
-                                    "<span style=\"font-size:14px;\"> /&nbsp;&nbsp;%2年</span>")
-                         .arg(c.currentMonth())
-                         .arg(c.currentYear()));
+    const QString month = QStringLiteral("<span style=\"font-size:36px; font-weight:600;\">%1月</span>"
+                                         "<span style=\"font-size:14px;\"> /&nbsp;&nbsp;%2年</span>")
+                              .arg(c.currentMonth())
+                              .arg(c.currentYear());
+    if (m_month->text() != month)
+        m_month->setText(month);
     m_picker->setSelected(firstOfMonth(c));
     m_badge->setCount(int(c.reservationCount()));
 }

@@ -15,7 +15,6 @@
 #include "widget/theme.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -23,21 +22,13 @@
 namespace {
 
 constexpr int kPadding = 12;
-
-QLabel *text(const QString &s, int px, const QColor &color, QFont::Weight weight = QFont::Normal)
-{
-    auto *l = new QLabel(s);
-    // Names, numbers and titles come from clients: never read as markup.
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(Theme::font(px, weight));
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(Theme::css(color)));
-    return l;
-}
-
-QString elided(const QString &s, int px, QFont::Weight weight, int width)
-{
-    return QFontMetrics(Theme::font(px, weight)).elidedText(s, Qt::ElideRight, width);
-}
+constexpr int kTop = 10;
+constexpr int kGap = 6;
+constexpr int kNameRow = 20;
+constexpr int kMobileRow = 28;
+constexpr int kSmallRow = 18;
+constexpr int kStatusRow = 24;
+constexpr int kButtonRow = 24;
 
 // The flat 24 px buttons under the card's text.
 class CardButton final : public QAbstractButton
@@ -51,7 +42,7 @@ public:
         setFont(Theme::font(12));
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
-        setFixedHeight(24);
+        setFixedHeight(kButtonRow);
     }
 
 protected:
@@ -74,95 +65,114 @@ protected:
 
 private:
     bool m_chevron;
+
+public:
+    void setChevron(bool chevron)
+    {
+        m_chevron = chevron;
+        update();
+    }
 };
 
 } // namespace
 
 PlanDetailItem::PlanDetailItem(const Plan &plan, QWidget *parent)
     : QWidget(parent)
-    , m_plan(plan)
     , m_menu(new MenuFlyout(this))
 {
+    // The card draws its texts itself, and takes another plan in place: a day
+    // of many plans shows its cards without a widget per line.
     setObjectName(QStringLiteral("planDetailItem"));
-    setFixedWidth(kWidth);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     m_menu->setBarrierColor(Flyout::kMenuBarrier);
-    const int inner = kWidth - 2 * kPadding;
 
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(kPadding, 10, kPadding, 10);
-    column->setSpacing(6);
-
-    // Name, then the clock and the time.
-    auto *top = new QHBoxLayout;
-    top->setSpacing(4);
-    const QString time = DateFormatUtil::formatHours(plan.time);
-    const int timeWidth = QFontMetrics(Theme::font(12)).horizontalAdvance(time) + 14 + 4;
-    QLabel *name =
-        text(elided(plan.name, 14, QFont::Medium, inner - timeWidth - 8), 14, Theme::textPrimary, QFont::Medium);
-    name->setObjectName(QStringLiteral("planName"));
-    top->addWidget(name, 1);
-    auto *clock = new IconButton(ProjectGlyphs::clock(), 12, this);
-    clock->setTint(Theme::textSecondary, Theme::textSecondary);
-    clock->setHoverFill(Qt::transparent);
-    clock->setFixedSize(14, 14);
-    clock->setAttribute(Qt::WA_TransparentForMouseEvents);
-    top->addWidget(clock);
-    top->addWidget(text(time, 12, Theme::textSecondary));
-    column->addLayout(top);
-
-    QLabel *mobile = text(CommonUtil::formatMobile(plan.mobile), 20, Theme::textPrimary, QFont::Medium);
-    mobile->setObjectName(QStringLiteral("planMobile"));
-    column->addWidget(mobile);
-
-    if (plan.combo || plan.price) {
-        QString offer = plan.combo ? plan.combo->title : QString();
-        if (plan.combo && plan.price)
-            offer += QStringLiteral("｜");
-        if (plan.price)
-            offer += QStringLiteral("￥") + PlanRules::yuanText(*plan.price);
-        QLabel *offerLabel = text(elided(offer, 12, QFont::Normal, inner), 12, Theme::textPrimary);
-        offerLabel->setObjectName(QStringLiteral("planOffer"));
-        column->addWidget(offerLabel);
-    }
-    QLabel *pay = text(QStringLiteral("付款情况：") + plan.payStatusDesc(), 12, Theme::textMuted);
-    pay->setObjectName(QStringLiteral("planPay"));
-    column->addWidget(pay);
-
-    auto *statusRow = new QHBoxLayout;
-    QLabel *status = text(plan.statusDesc(), 10, QColor(Qt::black), QFont::Medium);
-    status->setObjectName(QStringLiteral("planStatus"));
-    status->setStyleSheet(QStringLiteral("color: black; background: %1; border-radius: 9px; padding: 1px 8px 2px 8px;")
-                              .arg(Theme::css(plan.statusColor())));
-    statusRow->addWidget(status);
-    statusRow->addStretch(1);
     auto *more = new IconButton(KitGlyphs::more(), 16, this);
     more->setObjectName(QStringLiteral("planMore"));
     more->setFixedSize(24, 24);
     m_more = more;
-    statusRow->addWidget(more);
-    column->addLayout(statusRow);
-
-    if (plan.project) {
-        auto *b = new CardButton(QStringLiteral("项目：") + plan.project->title, true, this);
-        b->setObjectName(QStringLiteral("planProject"));
-        m_projectButton = b;
-        column->addWidget(b);
-        const qint64 projectId = plan.project->id;
-        connect(b, &QAbstractButton::clicked, this,
-                [this, projectId] { PlanItemActions::openProject(QPointer<QWidget>(this), projectId); });
-    } else if (plan.status == 0 || plan.status == 1) {
-        auto *b = new CardButton(QStringLiteral("+ 创建选片项目"), false, this);
-        b->setObjectName(QStringLiteral("planCreateProject"));
-        m_createButton = b;
-        column->addWidget(b);
-        connect(b, &QAbstractButton::clicked, this,
-                [this] { PlanItemActions::createProject(QPointer<QWidget>(this), m_plan); });
-    }
-
     // "More" opens on the release of a tap, at the point of the tap.
     more->installEventFilter(this);
+    setPlan(plan);
+}
+
+void PlanDetailItem::setPlan(const Plan &plan)
+{
+    m_plan = plan;
+    // The bound project's button, or the one that creates a project while the plan is not over.
+    const bool project = plan.project.has_value();
+    const bool create = !project && (plan.status == 0 || plan.status == 1);
+    if ((project || create) && !m_action) {
+        m_action = new CardButton(QString(), true, this);
+        connect(m_action, &QAbstractButton::clicked, this, [this] {
+            if (m_plan.project)
+                PlanItemActions::openProject(QPointer<QWidget>(this), m_plan.project->id);
+            else
+                PlanItemActions::createProject(QPointer<QWidget>(this), m_plan);
+        });
+    }
+    if (m_action) {
+        auto *button = static_cast<CardButton *>(m_action);
+        button->setChevron(project);
+        m_action->setText(project ? QStringLiteral("项目：") + plan.project->title : QStringLiteral("+ 创建选片项目"));
+        m_action->setObjectName(project ? QStringLiteral("planProject") : QStringLiteral("planCreateProject"));
+        m_action->setVisible(project || create);
+    }
+
+    int height = kTop + kNameRow + kGap + kMobileRow + kGap;
+    if (!offerText().isEmpty())
+        height += kSmallRow + kGap;
+    height += kSmallRow + kGap + kStatusRow;
+    if (project || create)
+        height += kGap + kButtonRow;
+    setFixedSize(kWidth, height + kTop);
+    placeButtons();
+    update();
+}
+
+QAbstractButton *PlanDetailItem::projectButton() const
+{
+    return m_action && m_plan.project && !m_action->isHidden() ? m_action : nullptr;
+}
+
+QAbstractButton *PlanDetailItem::createButton() const
+{
+    return m_action && !m_plan.project && !m_action->isHidden() ? m_action : nullptr;
+}
+
+QString PlanDetailItem::mobileText() const
+{
+    return CommonUtil::formatMobile(m_plan.mobile);
+}
+
+QString PlanDetailItem::offerText() const
+{
+    QString offer = m_plan.combo ? m_plan.combo->title : QString();
+    if (m_plan.combo && m_plan.price)
+        offer += QStringLiteral("｜");
+    if (m_plan.price)
+        offer += QStringLiteral("￥") + PlanRules::yuanText(*m_plan.price);
+    return offer;
+}
+
+QString PlanDetailItem::payText() const
+{
+    return QStringLiteral("付款情况：") + m_plan.payStatusDesc();
+}
+
+void PlanDetailItem::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeButtons();
+}
+
+void PlanDetailItem::placeButtons()
+{
+    const bool action = m_action && !m_action->isHidden();
+    const int bottomRow = height() - kTop - (action ? kButtonRow + kGap : 0);
+    m_more->move(width() - kPadding - m_more->width(), bottomRow - kStatusRow);
+    if (action)
+        m_action->setGeometry(kPadding, height() - kTop - kButtonRow, width() - 2 * kPadding, kButtonRow);
 }
 
 bool PlanDetailItem::eventFilter(QObject *watched, QEvent *event)
@@ -214,11 +224,58 @@ void PlanDetailItem::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    QColor fill = m_plan.statusColor();
-    fill.setAlphaF(fill.alphaF() * (m_hovering ? 0.2 : 0.08));
+    const QColor status = m_plan.statusColor();
+    QColor fill = status;
+    fill.setAlphaF(status.alphaF() * (m_hovering ? 0.2 : 0.08));
     p.setPen(Qt::NoPen);
     p.setBrush(fill);
     p.drawRoundedRect(QRectF(rect()), Theme::kRadius, Theme::kRadius);
+
+    const int inner = width() - 2 * kPadding;
+    int y = kTop;
+    // The client's name, then the clock and the time at the right.
+    const QFont small = Theme::font(12);
+    const QFontMetrics smallMetrics(small);
+    const QString time = DateFormatUtil::formatHours(m_plan.time);
+    const int timeWidth = smallMetrics.horizontalAdvance(time);
+    p.setFont(small);
+    p.setPen(Theme::textSecondary);
+    p.drawText(QRect(kPadding, y, inner, kNameRow), Qt::AlignRight | Qt::AlignVCenter, time);
+    ProjectGlyphs::clock().paint(p, QRectF(width() - kPadding - timeWidth - 16, y + (kNameRow - 12) / 2.0, 12, 12),
+                                 Theme::textSecondary);
+    const QFont nameFont = Theme::font(14, QFont::Medium);
+    p.setFont(nameFont);
+    p.setPen(Theme::textPrimary);
+    const int nameWidth = inner - timeWidth - 24;
+    p.drawText(QRect(kPadding, y, nameWidth, kNameRow), Qt::AlignLeft | Qt::AlignVCenter,
+               QFontMetrics(nameFont).elidedText(m_plan.name, Qt::ElideRight, nameWidth));
+    y += kNameRow + kGap;
+
+    p.setFont(Theme::font(20, QFont::Medium));
+    p.drawText(QRect(kPadding, y, inner, kMobileRow), Qt::AlignLeft | Qt::AlignVCenter, mobileText());
+    y += kMobileRow + kGap;
+
+    p.setFont(small);
+    if (const QString offer = offerText(); !offer.isEmpty()) {
+        p.drawText(QRect(kPadding, y, inner, kSmallRow), Qt::AlignLeft | Qt::AlignVCenter,
+                   smallMetrics.elidedText(offer, Qt::ElideRight, inner));
+        y += kSmallRow + kGap;
+    }
+    p.setPen(Theme::textMuted);
+    p.drawText(QRect(kPadding, y, inner, kSmallRow), Qt::AlignLeft | Qt::AlignVCenter, payText());
+    y += kSmallRow + kGap;
+
+    // The status badge in black on the status colour.
+    const QFont badgeFont = Theme::font(10, QFont::Medium);
+    const QString desc = m_plan.statusDesc();
+    const int badgeWidth = QFontMetrics(badgeFont).horizontalAdvance(desc) + 16;
+    const QRectF badge(kPadding, y + (kStatusRow - 18) / 2.0, badgeWidth, 18);
+    p.setPen(Qt::NoPen);
+    p.setBrush(status);
+    p.drawRoundedRect(badge, 9, 9);
+    p.setFont(badgeFont);
+    p.setPen(QColor(Qt::black));
+    p.drawText(badge, Qt::AlignCenter, desc);
 }
 
 void PlanDetailItem::enterEvent(QEnterEvent *event)

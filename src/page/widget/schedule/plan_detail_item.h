@@ -24,11 +24,17 @@ public:
     ~PlanDetailItem() override;
 
     [[nodiscard]] const Plan &plan() const { return m_plan; }
+    // Shows another plan in place.
+    void setPlan(const Plan &plan);
     [[nodiscard]] MenuFlyout *menu() const { return m_menu; }
     // The bound project's button, or the one that creates a project (or none).
-    [[nodiscard]] QAbstractButton *projectButton() const { return m_projectButton; }
-    [[nodiscard]] QAbstractButton *createButton() const { return m_createButton; }
+    [[nodiscard]] QAbstractButton *projectButton() const;
+    [[nodiscard]] QAbstractButton *createButton() const;
     [[nodiscard]] QAbstractButton *moreButton() const { return m_more; }
+    // The texts the card draws.
+    [[nodiscard]] QString mobileText() const;
+    [[nodiscard]] QString offerText() const; // empty when there is no such line
+    [[nodiscard]] QString payText() const;
 
     // Opens the menu with its top-left corner at `pos` (card coordinates).
     void showRightMenu(const QPoint &pos);
@@ -40,13 +46,15 @@ protected:
     void leaveEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void placeButtons();
+
     Plan m_plan;
     MenuFlyout *m_menu;
     QAbstractButton *m_more = nullptr;
-    QAbstractButton *m_projectButton = nullptr;
-    QAbstractButton *m_createButton = nullptr;
+    QAbstractButton *m_action = nullptr; // the bound project's button, or the one that creates one
     bool m_hovering = false;
     bool m_pressed = false;
 };

@@ -123,6 +123,7 @@ private slots:
         auto *list = top<ReservationListDialog>(f.nav());
         QVERIFY(list);
         QVERIFY(spinUntil([&] { return !list->controller()->isLoading(); }));
+        f.clock.advance(std::chrono::seconds(3));
         AppFixture::settle();
         QVERIFY(!saveScreenshot(f.window.get(), QStringLiteral("schedule-reservations")).isEmpty());
         const Reservation first = list->controller()->reservations().constFirst();
@@ -148,6 +149,7 @@ private slots:
         auto *daySetting = top<ScheduleDaySettingDialog>(f.nav());
         QVERIFY(daySetting);
         QVERIFY(spinUntil([&] { return daySetting->showsControls(); }));
+        f.clock.advance(std::chrono::seconds(3)); // the bars of the saves go
         rest();
         QVERIFY(!saveScreenshot(f.window.get(), QStringLiteral("schedule-day-settings")).isEmpty());
         daySetting->setOpen(false);

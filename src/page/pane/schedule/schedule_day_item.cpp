@@ -12,7 +12,6 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QtMath>
 
 namespace {

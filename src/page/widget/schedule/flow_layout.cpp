@@ -26,18 +26,6 @@ QLayoutItem *FlowLayout::takeAt(int index)
     return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
 }
 
-void FlowLayout::clear()
-{
-    while (QLayoutItem *item = takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-    invalidate();
-}
-
 int FlowLayout::heightForWidth(int width) const
 {
     return place(QRect(0, 0, width, 0), false);

@@ -22,9 +22,6 @@ public:
     [[nodiscard]] QSize sizeHint() const override { return minimumSize(); }
     void setGeometry(const QRect &rect) override;
 
-    // Removes and deletes every item and its widget.
-    void clear();
-
 private:
     int place(const QRect &rect, bool apply) const;
 

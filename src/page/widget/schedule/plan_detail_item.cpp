@@ -4,7 +4,6 @@
 #include "page/widget/custom/icon_button.h"
 #include "page/widget/custom/kit_glyphs.h"
 #include "page/widget/custom/menu_flyout.h"
-#include "page/widget/custom/text_button.h"
 #include "page/widget/project/project_glyphs.h"
 #include "page/widget/schedule/plan_detail_opener.h"
 #include "page/widget/schedule/plan_edit_dialog.h"
@@ -14,10 +13,8 @@
 #include "utils/date_format_util.h"
 #include "widget/theme.h"
 
-#include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QVBoxLayout>
 
 namespace {
 

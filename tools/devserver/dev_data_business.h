@@ -12,7 +12,8 @@
 //
 // Sample ids: portfolios 2001.. (2001..2003 are the showcase's representative
 // works), packages 3001.., plans 7001.. (7001..7006 bound to projects
-// 1030, 1029, 1027, 1025, 1022, 1018), reservations 7101.., clients 501..508,
+// 1030, 1029, 1027, 1025, 1022, 1018; 7051.. in the months around this one),
+// reservations 7101.., clients 501..508,
 // storage packs 1..4, held packs 61...
 
 // One kind of showcase item (portfolios or packages) with its categories, photos and preset.
@@ -66,12 +67,20 @@ struct DevBusiness
     // A clock time as the schedule keeps it: that time on 1 January 1971, local.
     static qint64 slotTime(int hour, int minute = 0);
 
+    // A reservation waiting to be handled, made now (as a client would).
+    QJsonObject addReservation();
+    // Adds `planCount` plans spread over the days of `month`, `pendingCount`
+    // reservations waiting and `handledCount` accepted or refused (for trying a busy month).
+    void addBulk(const QDate &month, int planCount, int pendingCount, int handledCount);
+
     // The package summary that plans and reservations carry; null when there is no such package.
     [[nodiscard]] QJsonValue comboSimple(qint64 comboId) const;
     [[nodiscard]] QJsonObject user(qint64 id) const;
 
 private:
     DevBusiness();
+    [[nodiscard]] QJsonObject samplePlan(qint64 id, const QString &name, qint64 time) const;
+    [[nodiscard]] QJsonObject sampleReservation(qint64 id, qint64 createdMs) const;
     void buildCatalog();  // dev_data_catalog.cpp
     void buildSchedule(); // dev_data_schedule.cpp
     void buildWallet();   // dev_data_wallet.cpp

@@ -101,6 +101,15 @@ void DevBusiness::buildSchedule()
         plans.append(plan);
     }
 
+    // The months around this one have bookings too.
+    for (int i = 0; i < 10; ++i) {
+        const QDate base = i < 5 ? first.addMonths(-1) : first.addMonths(1);
+        const QDate d = base.addDays((i % 5) * 6 + 2);
+        QJsonObject plan = samplePlan(7051 + i, names[(i + 3) % names.size()], midnight(d) + (9 + i % 6) * kHourMs);
+        plan.insert(QStringLiteral("status"), i < 5 ? 2 : 0);
+        plans.append(plan);
+    }
+
     // Reservations: four waiting, two accepted (with their plans), two refused.
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     const QJsonArray slotList = scheduleSetting.value(QStringLiteral("openTimes")).toArray();
@@ -131,6 +140,82 @@ void DevBusiness::buildSchedule()
             {QStringLiteral("createTime"), i % 2 ? QJsonValue(created) : QJsonValue(QString::number(created))},
             {QStringLiteral("planId"), statuses[i] == 1 ? QJsonValue(7007 + i % 2) : QJsonValue()},
         };
+        reservations.append(r);
+    }
+    // Waiting ones that left the day open, booked no slot, or wrote an empty remark.
+    for (int i = 0; i < 3; ++i) {
+        QJsonObject r = sampleReservation(7109 + i, now - (i + 1) * 3 * kHourMs);
+        if (i == 0)
+            r.remove(QStringLiteral("time"));
+        if (i != 2)
+            r.remove(QStringLiteral("openTime"));
+        r.insert(QStringLiteral("remark"), i == 2 ? QJsonValue(QString()) : QJsonValue());
+        reservations.append(r);
+    }
+}
+
+QJsonObject DevBusiness::samplePlan(qint64 id, const QString &name, qint64 time) const
+{
+    return QJsonObject{
+        {QStringLiteral("id"), id},
+        {QStringLiteral("name"), name},
+        {QStringLiteral("mobile"), QStringLiteral("1370000%1").arg(id % 10000, 4, 10, QLatin1Char('0'))},
+        {QStringLiteral("time"), time},
+        {QStringLiteral("price"), qint64(29900 + (id % 7) * 10050)},
+        {QStringLiteral("address"), id % 2 ? QJsonValue(QStringLiteral("西溪湿地")) : QJsonValue()},
+        {QStringLiteral("status"), id % 3},
+        {QStringLiteral("payStatus"), (id / 3) % 3},
+        {QStringLiteral("remark"), id % 5 == 0 ? QJsonValue(QStringLiteral("需要化妆")) : QJsonValue()},
+        {QStringLiteral("combo"), id % 4 == 0 ? QJsonValue() : comboSimple(3001 + id % 8)},
+        {QStringLiteral("project"), QJsonValue()},
+    };
+}
+
+QJsonObject DevBusiness::sampleReservation(qint64 id, qint64 createdMs) const
+{
+    static const QStringList kNames{QStringLiteral("林女士"), QStringLiteral("高先生"), QStringLiteral("黄同学"),
+                                    QStringLiteral("罗女士"), QStringLiteral("梁先生"), QStringLiteral("宋女士")};
+    const QJsonArray slotList = scheduleSetting.value(QStringLiteral("openTimes")).toArray();
+    const QJsonObject booked = slotList.isEmpty() ? QJsonObject() : slotList[int(id % slotList.size())].toObject();
+    const QDate today = QDate::currentDate();
+    const QDate day = today.addDays(1 + id % 20);
+    const qint64 clock = booked.isEmpty() ? 0 : booked.value(QStringLiteral("startTime")).toInteger() - slotTime(0);
+    return QJsonObject{
+        {QStringLiteral("id"), id},
+        {QStringLiteral("userId"), 501 + id % 8},
+        {QStringLiteral("name"), kNames[int(id % kNames.size())]},
+        {QStringLiteral("openTime"), booked.isEmpty() ? QJsonValue() : QJsonValue(booked)},
+        {QStringLiteral("mobile"), QStringLiteral("1398765%1").arg(id % 10000, 4, 10, QLatin1Char('0'))},
+        {QStringLiteral("time"), QString::number(midnight(day) + clock)},
+        {QStringLiteral("status"), 0},
+        {QStringLiteral("remark"),
+         id % 3 == 0 ? QJsonValue(QStringLiteral("想拍一组情侣写真，时间可以商量")) : QJsonValue()},
+        {QStringLiteral("combo"), id % 2 ? QJsonValue() : comboSimple(3001 + id % 8)},
+        {QStringLiteral("createTime"), QString::number(createdMs)},
+        {QStringLiteral("planId"), QJsonValue()},
+    };
+}
+
+QJsonObject DevBusiness::addReservation()
+{
+    const QJsonObject r = sampleReservation(nextId(), QDateTime::currentMSecsSinceEpoch());
+    reservations.append(r);
+    return r;
+}
+
+void DevBusiness::addBulk(const QDate &month, int planCount, int pendingCount, int handledCount)
+{
+    const QDate first(month.year(), month.month(), 1);
+    const int days = first.daysInMonth();
+    for (int i = 0; i < planCount; ++i) {
+        const QDate d = first.addDays(i % days);
+        const qint64 at = midnight(d) + (8 + (i / days) % 12) * kHourMs + (i % 4) * 15 * 60 * 1000;
+        plans.append(samplePlan(nextId(), QStringLiteral("客户%1").arg(i + 1), at));
+    }
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    for (int i = 0; i < pendingCount + handledCount; ++i) {
+        QJsonObject r = sampleReservation(nextId(), now - qint64(i + 1) * 60 * 1000);
+        r.insert(QStringLiteral("status"), i < pendingCount ? 0 : 1 + i % 2);
         reservations.append(r);
     }
 }

@@ -1,3 +1,4 @@
+#include "dev_data.h"
 #include "dev_data_business.h"
 #include "dev_plan_links.h"
 #include "dev_server.h"
@@ -205,10 +206,19 @@ DEV_ROUTES(schedule)
         return devOk(); // no plan bound
     });
     server.route("POST", QStringLiteral("/plan/save"), &savePlan);
+    // Action 2 deletes the bound project too; action 1 leaves it, unbound.
     server.route("POST", QStringLiteral("/plan/delete"), [](const DevRequest &r) {
-        const int i = DevJson::indexOf(data().plans, DevJson::toInt(r.body().value(QStringLiteral("id"))));
+        const QJsonObject body = r.body();
+        const qint64 id = DevJson::toInt(body.value(QStringLiteral("id")));
+        const int i = DevJson::indexOf(data().plans, id);
         if (i < 0)
             return devOk(false);
+        if (QJsonObject *project = DevPlanLinks::boundProject(id)) {
+            if (DevJson::toInt(body.value(QStringLiteral("action"))) == 2)
+                DevData::instance().removeProject(project->value(QStringLiteral("id")).toInteger());
+            else
+                project->remove(QStringLiteral("planId"));
+        }
         data().plans.removeAt(i);
         return devOk(true);
     });

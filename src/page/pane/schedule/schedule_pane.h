@@ -1,23 +1,54 @@
 #pragma once
 
-#include "controller/controller_registry.h"
-#include "controller/schedule/schedule_controller.h"
-#include "page/pane/pane_placeholder.h"
-
+#include <QCoroTask>
+#include <QPointer>
 #include <QWidget>
 
-// The schedule pane (navigation index 0): registers the schedule controller; the schedule itself comes with its own
-// feature.
+class CalendarViewWidget;
+class CurrentDayPanel;
+class QScrollArea;
+class QStackedLayout;
+class ScheduleController;
+class ScheduleHeader;
+
+// The schedule (navigation index 0): the header with the shown month and the
+// pane's buttons, the legend of plan states, the month calendar of the
+// schedule's own day cells and, beside it, the selected day. Registers the
+// schedule controller (the first registration stays) and shows a progress
+// ring until its first settings load has answered.
 class SchedulePane final : public QWidget
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SchedulePane)
 public:
-    explicit SchedulePane(QWidget *parent = nullptr)
-        : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("schedulePane"));
-        ControllerRegistry::instance().put(std::make_unique<ScheduleController>());
-        fillPlaceholderPane(this, QStringLiteral("档期管理"));
-    }
+    static constexpr int kCalendarItemSize = 135;
+
+    explicit SchedulePane(QWidget *parent = nullptr);
+    ~SchedulePane() override;
+
+    [[nodiscard]] ScheduleController *controller() const { return m_controller; }
+    [[nodiscard]] ScheduleHeader *header() const { return m_header; }
+    [[nodiscard]] CalendarViewWidget *calendar() const { return m_calendar; }
+    [[nodiscard]] CurrentDayPanel *panel() const { return m_panel; }
+    [[nodiscard]] QScrollArea *scrollArea() const { return m_scroll; }
+    [[nodiscard]] bool showsContent() const;
+
+    // "刷新": the loading dialog while everything reloads.
+    QCoro::Task<> refresh();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void rebuild();
+    void sizePanel();
+
+    QPointer<ScheduleController> m_controller;
+    QStackedLayout *m_stack;
+    QWidget *m_ring;
+    QWidget *m_content;
+    ScheduleHeader *m_header;
+    QScrollArea *m_scroll;
+    CalendarViewWidget *m_calendar;
+    CurrentDayPanel *m_panel;
 };

@@ -1,0 +1,207 @@
+#include "page/widget/schedule/plan_item_actions.h"
+
+#include "controller/controller.h"
+#include "event_bus.h"
+#include "page/project_page_opener.h"
+#include "page/widget/common/common_dialog.h"
+#include "page/widget/custom/buttons.h"
+#include "page/widget/project/project_create_dialog.h"
+#include "service/project_service.h"
+#include "service/schedule_service.h"
+#include "utils/view_util.h"
+#include "widget/theme.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace PlanItemActions {
+
+namespace {
+
+bool shown(const QPointer<QWidget> &card)
+{
+    return card && Controller::isShown(card);
+}
+
+struct Answer
+{
+    QString text;
+    int value;
+    bool filled;
+};
+
+QLabel *line(const QString &text, int px, const QColor &color, QFont::Weight weight = QFont::Normal)
+{
+    auto *label = new QLabel(text);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignCenter);
+    label->setFont(Theme::font(px, weight));
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(Theme::css(color)));
+    return label;
+}
+
+// A question in the common frame whose buttons close it with their value.
+QCoro::Task<std::optional<int>> ask(CommonDialog::Options options, QStringList texts, QList<Answer> answers)
+{
+    auto *body = new QWidget;
+    body->setObjectName(QStringLiteral("planQuestion"));
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(24, options.title.isEmpty() ? 4 : 20, 24, 24);
+    column->setSpacing(10);
+    for (int i = 0; i < texts.size(); ++i)
+        column->addWidget(i == 0 && texts.size() > 1 ? line(texts[i], 18, Theme::textPrimary, QFont::Medium)
+                                                     : line(texts[i], 14, Theme::textSecondary));
+    column->addSpacing(14);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(12);
+    for (const Answer &a : answers) {
+        QPushButton *b = a.filled ? static_cast<QPushButton *>(new FilledButton(a.text))
+                                  : static_cast<QPushButton *>(new PlainButton(a.text));
+        b->setMinimumWidth(110);
+        const int value = a.value;
+        QObject::connect(b, &QPushButton::clicked, b, [b, value] { CommonDialog::closeOf(b, value); });
+        row->addWidget(b, 1);
+    }
+    column->addLayout(row);
+    const RouteHandle route = CommonDialog::open(new CommonDialog(options, body));
+    const QVariant result = co_await route.result();
+    if (!result.isValid())
+        co_return std::nullopt;
+    co_return result.toInt();
+}
+
+QCoro::Task<bool> sendChange(QPointer<QWidget> card, qint64 id, qint64 status, bool payment)
+{
+    Result<bool> reply;
+    {
+        ViewUtil::LoadingScope loading(card.data());
+        // Not one conditional expression of two co_awaits: g++ 12 destroys its result twice.
+        if (payment)
+            reply = co_await ScheduleService::changePlanPayStatus(id, status);
+        else
+            reply = co_await ScheduleService::changePlanStatus(id, status);
+    }
+    const bool changed = reply.data.value_or(false);
+    if (changed)
+        bus().emit(Events::planUpdated);
+    if (shown(card)) {
+        if (changed)
+            ViewUtil::showInfoBar(card, {.title = QStringLiteral("变更成功"), .severity = ViewUtil::Severity::Success});
+        else
+            ViewUtil::showInfoBar(card, {.title = QStringLiteral("变更失败："), .content = reply.message});
+    }
+    co_return changed;
+}
+
+} // namespace
+
+void copy(QWidget *card, const Plan &plan)
+{
+    QGuiApplication::clipboard()->setText(PlanRules::copyText(plan));
+    ViewUtil::showInfoBar(card, {.title = QStringLiteral("已复制"), .severity = ViewUtil::Severity::Success});
+}
+
+QCoro::Task<bool> changeStatus(QPointer<QWidget> card, Plan plan, qint64 status)
+{
+    return sendChange(std::move(card), plan.id, status, false);
+}
+
+QCoro::Task<bool> changePayStatus(QPointer<QWidget> card, Plan plan, qint64 status)
+{
+    return sendChange(std::move(card), plan.id, status, true);
+}
+
+QCoro::Task<std::optional<int>> askShot()
+{
+    return ask({.width = 350, .height = 500, .title = QStringLiteral("修改档期状态")},
+               {QStringLiteral("是否确定将该计划变更为「已拍摄」？")},
+               {{QStringLiteral("仅变更状态"), 1, false}, {QStringLiteral("确定，并创建项目"), 2, true}});
+}
+
+QCoro::Task<std::optional<int>> askDelete(bool withProject)
+{
+    QList<Answer> answers;
+    if (withProject)
+        answers = {{QStringLiteral("仅删除计划"), 1, false}, {QStringLiteral("同时删除项目"), 2, true}};
+    else
+        answers = {{QStringLiteral("取消"), 0, false}, {QStringLiteral("确定"), 2, true}};
+    return ask({.width = 300, .height = 500, .title = QString()},
+               {QStringLiteral("确定删除该计划吗？"), QStringLiteral("删除后不可恢复，请谨慎操作！")}, answers);
+}
+
+QCoro::Task<> chooseStatus(QPointer<QWidget> card, Plan plan, PlanRules::Choice choice)
+{
+    if (!choice.refusal.isEmpty()) {
+        if (shown(card))
+            ViewUtil::showInfoBar(card, {.title = choice.refusal});
+        co_return;
+    }
+    if (choice.value != 1) {
+        co_await changeStatus(card, plan, choice.value);
+        co_return;
+    }
+    const std::optional<int> answer = co_await askShot();
+    if (!answer || !shown(card))
+        co_return;
+    const bool changed = co_await changeStatus(card, plan, 1);
+    if (*answer == 2 && changed && shown(card))
+        co_await createProject(card, plan);
+}
+
+QCoro::Task<> remove(QPointer<QWidget> card, Plan plan)
+{
+    const std::optional<int> answer = co_await askDelete(plan.project.has_value());
+    if (!answer || *answer == 0)
+        co_return;
+    // The project goes too only when the card showed one and the user chose it.
+    const qint64 action = PlanRules::deleteAction(plan, *answer);
+    bool deleted = false;
+    {
+        ViewUtil::LoadingScope loading(card.data());
+        deleted = co_await ScheduleService::deletePlan(plan.id, action);
+    }
+    if (deleted) {
+        bus().emit(Events::planUpdated);
+        if (action == PlanRules::kDeleteWithProject && plan.project)
+            bus().emit(Events::projectDeleted, Events::valueArg(plan.project->id));
+    }
+    if (!shown(card))
+        co_return;
+    if (deleted)
+        ViewUtil::showInfoBar(card, {.title = QStringLiteral("已删除"), .severity = ViewUtil::Severity::Success});
+    else
+        ViewUtil::showInfoBar(card, {.title = QStringLiteral("删除失败")});
+}
+
+QCoro::Task<> createProject(QPointer<QWidget> card, Plan plan)
+{
+    const std::optional<QVariantMap> chosen = co_await ProjectCreateDialog::open(plan);
+    if (!chosen)
+        co_return;
+    const QString title = chosen->value(ProjectCreateDialog::kTitleKey).toString();
+    const Result<Project> reply = co_await ProjectService::create(title, plan.id);
+    if (reply.isOk()) {
+        bus().emit(Events::projectCreated);
+        bus().emit(Events::planUpdated);
+        if (reply.data && shown(card))
+            openProjectPage(reply.data->id);
+    } else if (shown(card)) {
+        ViewUtil::showInfoBar(card, {.title = QStringLiteral("失败："), .content = reply.message});
+    }
+}
+
+QCoro::Task<> openProject(QPointer<QWidget> card, qint64 projectId)
+{
+    std::optional<Project> project;
+    {
+        ViewUtil::LoadingScope loading(card.data());
+        project = co_await ProjectService::getInfo(projectId);
+    }
+    if (project && shown(card))
+        openProjectPage(project->id);
+}
+
+} // namespace PlanItemActions

@@ -1,0 +1,261 @@
+#include "page/widget/schedule/schedule_setting_dialog.h"
+
+#include "controller/controller_registry.h"
+#include "controller/schedule/open_time_rules.h"
+#include "controller/schedule/schedule_controller.h"
+#include "page/widget/common/common_dialog.h"
+#include "page/widget/common/msg_close_tips.h"
+#include "page/widget/custom/buttons.h"
+#include "page/widget/custom/toggle_switch.h"
+#include "page/widget/schedule/flow_layout.h"
+#include "page/widget/schedule/open_time_list.h"
+#include "page/widget/schedule/setting_controls.h"
+#include "service/schedule_service.h"
+#include "utils/view_util.h"
+#include "widget/theme.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kWidth = 590;
+
+const QList<std::pair<QString, int>> &weekDays()
+{
+    static const QList<std::pair<QString, int>> days{
+        {QStringLiteral("周一"), 1}, {QStringLiteral("周二"), 2}, {QStringLiteral("周三"), 3},
+        {QStringLiteral("周四"), 4}, {QStringLiteral("周五"), 5}, {QStringLiteral("周六"), 6},
+        {QStringLiteral("周日"), 0},
+    };
+    return days;
+}
+
+} // namespace
+
+const QList<std::pair<QString, qint64>> &ScheduleSettingDialog::remindChoices()
+{
+    static const QList<std::pair<QString, qint64>> choices{{QStringLiteral("1小时"), 1},
+                                                           {QStringLiteral("2小时"), 2},
+                                                           {QStringLiteral("5小时"), 5},
+                                                           {QStringLiteral("一天"), 24},
+                                                           {QStringLiteral("两天"), 48}};
+    return choices;
+}
+
+ScheduleSettingDialog::ScheduleSettingDialog(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("scheduleSettingDialog"));
+    setFixedWidth(kWidth);
+    m_stack = new QStackedLayout(this);
+    m_empty = new QWidget;
+    m_empty->setFixedHeight(600);
+    m_stack->addWidget(m_empty);
+
+    m_content = new QWidget;
+    auto *outer = new QVBoxLayout(m_content);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(new MsgCloseTips(QStringLiteral("您未开启消息提醒，无法及时收到档期提醒！")));
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    auto *body = new QWidget;
+    body->setObjectName(QStringLiteral("settingBody"));
+    body->setStyleSheet(QStringLiteral("#settingBody { background: transparent; }"));
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(30, 20, 30, 20);
+    column->setSpacing(12);
+
+    auto *reservableRow = new QHBoxLayout;
+    reservableRow->addWidget(settingCaption(QStringLiteral("开放小程序预约")));
+    reservableRow->addStretch(1);
+    m_reservable = new ToggleSwitch;
+    m_reservable->setObjectName(QStringLiteral("reservableSwitch"));
+    reservableRow->addWidget(m_reservable);
+    column->addLayout(reservableRow);
+    column->addWidget(settingNote(QStringLiteral("客户是否可通过小程序预约档期")));
+    column->addSpacing(8);
+
+    column->addWidget(settingCaption(QStringLiteral("开放日期")));
+    auto *chipBox = new QWidget;
+    auto *chips = new FlowLayout(chipBox, 10, 10);
+    for (const auto &[name, value] : weekDays()) {
+        auto *chip = new WeekdayChip(name, value);
+        chips->addWidget(chip);
+        m_chips << chip;
+        const int weekday = value;
+        connect(chip, &QAbstractButton::clicked, this, [this, weekday] { toggleDay(weekday); });
+    }
+    column->addWidget(chipBox);
+    column->addSpacing(8);
+
+    m_openType = new OpenTypeRow;
+    column->addWidget(m_openType);
+    m_limitSection = new QWidget;
+    auto *limitColumn = new QVBoxLayout(m_limitSection);
+    limitColumn->setContentsMargins(0, 0, 0, 0);
+    limitColumn->addWidget(settingCaption(QStringLiteral("计划饱和数量")));
+    m_limit = new PlanLimitRow;
+    limitColumn->addWidget(m_limit);
+    column->addWidget(m_limitSection);
+    m_slots = new OpenTimeList(
+        [this]() -> std::optional<QList<OpenTime>> * { return m_setting ? &m_setting->openTimes : nullptr; });
+    column->addWidget(m_slots);
+    column->addSpacing(8);
+
+    column->addWidget(settingCaption(QStringLiteral("档期提醒")));
+    auto *remindRow = new QHBoxLayout;
+    remindRow->setSpacing(10);
+    remindRow->addWidget(settingNote(QStringLiteral("拍摄开始前")));
+    m_remind = new DropDown;
+    m_remind->setObjectName(QStringLiteral("remindBox"));
+    m_remind->setFixedSize(120, 32);
+    for (const auto &[text, hours] : remindChoices())
+        m_remind->addItem(text, hours);
+    remindRow->addWidget(m_remind);
+    remindRow->addWidget(settingNote(QStringLiteral("通知我")));
+    remindRow->addStretch(1);
+    column->addLayout(remindRow);
+    column->addStretch(1);
+    scroll->setWidget(body);
+    outer->addWidget(scroll, 1);
+
+    auto *bar = new QWidget;
+    auto *barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(30, 12, 30, 20);
+    m_save = new FilledButton(QStringLiteral("保存"));
+    m_save->setObjectName(QStringLiteral("saveButton"));
+    m_save->setFixedSize(200, 40);
+    barLayout->addWidget(m_save, 0, Qt::AlignCenter);
+    outer->addWidget(bar);
+    m_stack->addWidget(m_content);
+
+    connect(m_reservable, &ToggleSwitch::toggled, this, [this](bool on) {
+        if (m_setting) {
+            m_setting->reservable = on ? 1 : 0;
+            refresh();
+        }
+    });
+    connect(m_openType, &OpenTypeRow::openTypeChosen, this, &ScheduleSettingDialog::setOpenType);
+    connect(m_limit, &PlanLimitRow::valueChosen, this, &ScheduleSettingDialog::setPlanLimit);
+    connect(m_slots, &OpenTimeList::changed, this, &ScheduleSettingDialog::refresh);
+    connect(m_remind, &QComboBox::activated, this, [this](int index) {
+        if (m_setting && index >= 0)
+            m_setting->remindTime = m_remind->itemData(index).toLongLong();
+    });
+    connect(m_save, &QPushButton::clicked, this, [this] { save(); });
+    refresh();
+    loadSetting();
+}
+
+void ScheduleSettingDialog::open()
+{
+    CommonDialog::open(new CommonDialog({.width = kWidth, .height = 700, .title = QStringLiteral("全局档期设置")},
+                                        new ScheduleSettingDialog));
+}
+
+bool ScheduleSettingDialog::showsControls() const
+{
+    return m_stack->currentWidget() == m_content;
+}
+
+QCoro::Task<> ScheduleSettingDialog::loadSetting()
+{
+    QPointer<ScheduleSettingDialog> self(this);
+    std::optional<ScheduleSetting> setting = co_await ScheduleService::getGlobalSetting();
+    if (!self || !setting)
+        co_return;
+    m_setting = std::move(setting);
+    refresh();
+}
+
+void ScheduleSettingDialog::toggleDay(int weekday)
+{
+    if (!m_setting)
+        return;
+    m_setting->openDays = OpenDays::toggle(m_setting->openDays, weekday);
+    refresh();
+}
+
+void ScheduleSettingDialog::setOpenType(int type)
+{
+    if (!m_setting)
+        return;
+    m_setting->openType = type;
+    refresh();
+}
+
+void ScheduleSettingDialog::setPlanLimit(int limit)
+{
+    if (!m_setting)
+        return;
+    m_setting->planLimit = limit;
+    refresh();
+}
+
+void ScheduleSettingDialog::refresh()
+{
+    if (!m_setting) {
+        m_stack->setCurrentWidget(m_empty);
+        return;
+    }
+    const ScheduleSetting &s = *m_setting;
+    m_content->setFixedHeight(s.openType == 1 ? 650 : 660);
+    m_stack->setCurrentWidget(m_content);
+    fitDialogFrame(this);
+    m_reservable->setChecked(s.reservable > 0);
+    for (WeekdayChip *chip : std::as_const(m_chips))
+        chip->setSelected(OpenDays::contains(s.openDays, chip->value()));
+    m_openType->setOpenType(s.openType);
+    m_limitSection->setVisible(s.openType == 1);
+    m_limit->setValue(s.planLimit);
+    m_slots->setVisible(s.openType == 2);
+    m_slots->refresh();
+    int remind = -1;
+    for (int i = 0; i < remindChoices().size(); ++i) {
+        if (s.remindTime && remindChoices().at(i).second == *s.remindTime)
+            remind = i;
+    }
+    m_remind->setCurrentIndex(remind);
+}
+
+QCoro::Task<bool> ScheduleSettingDialog::saveSetting()
+{
+    const QJsonObject body = ScheduleService::globalSettingBody(*m_setting);
+    const std::optional<ScheduleSetting> saved = co_await ScheduleService::updateGlobalSetting(body);
+    // The schedule shows what the back end holds now, whatever the answer.
+    if (auto *schedule = ControllerRegistry::instance().find<ScheduleController>())
+        co_await schedule->loadSetting();
+    co_return saved.has_value();
+}
+
+QCoro::Task<> ScheduleSettingDialog::save()
+{
+    if (!m_setting)
+        co_return;
+    if (m_setting->openType == 2 && (!m_setting->openTimes || m_setting->openTimes->isEmpty())) {
+        ViewUtil::showInfoBar(this, {.title = QStringLiteral("未添加任何时间段")});
+        co_return;
+    }
+    QPointer<ScheduleSettingDialog> self(this);
+    const RouteHandle loading = ViewUtil::showLoadingDialog(this);
+    const bool saved = co_await saveSetting();
+    ViewUtil::hideLoadingDialog(loading);
+    if (!self || !Controller::isShown(self))
+        co_return;
+    if (saved) {
+        CommonDialog::closeOf(self);
+        ViewUtil::showInfoBar(nullptr, {.title = QStringLiteral("已保存"), .severity = ViewUtil::Severity::Success});
+    } else {
+        ViewUtil::showInfoBar(self, {.title = QStringLiteral("保存失败"), .severity = ViewUtil::Severity::Warning});
+    }
+}

@@ -1,0 +1,150 @@
+#include "page/widget/schedule/setting_controls.h"
+
+#include "page/widget/common/common_dialog.h"
+#include "page/widget/custom/check_controls.h"
+#include "page/widget/custom/kit_glyphs.h"
+#include "page/widget/custom/my_num_text_box.h"
+#include "page/widget/custom/slider.h"
+#include "widget/theme.h"
+
+#include <QAbstractItemView>
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+
+PlanLimitRow::PlanLimitRow(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("planLimitRow"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(14);
+    m_slider = new Slider;
+    m_slider->setObjectName(QStringLiteral("planLimitSlider"));
+    m_slider->setRange(kMin, kMax);
+    row->addWidget(m_slider, 1);
+    m_box = new MyNumTextBox(kMin, kMax);
+    m_box->setObjectName(QStringLiteral("planLimitBox"));
+    m_box->setFixedWidth(90);
+    row->addWidget(m_box);
+    connect(m_slider, &QSlider::valueChanged, this, &PlanLimitRow::valueChosen);
+    m_box->setOnChanged([this](int v) { Q_EMIT valueChosen(v); });
+}
+
+void PlanLimitRow::setValue(qint64 limit)
+{
+    const QSignalBlocker block(m_slider);
+    m_slider->setValue(int(std::clamp<qint64>(limit, kMin, kMax)));
+    m_box->setValue(int(limit));
+}
+
+OpenTypeRow::OpenTypeRow(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("openTypeRow"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(20);
+    auto *label = new QLabel(QStringLiteral("开放时段："));
+    label->setFont(Theme::font(14));
+    row->addWidget(label);
+    m_allDay = new RadioButton(QStringLiteral("全天"));
+    m_allDay->setObjectName(QStringLiteral("allDayRadio"));
+    m_custom = new RadioButton(QStringLiteral("自定义场次"));
+    m_custom->setObjectName(QStringLiteral("customRadio"));
+    auto *group = new QButtonGroup(this);
+    group->addButton(m_allDay, 1);
+    group->addButton(m_custom, 2);
+    row->addWidget(m_allDay);
+    row->addWidget(m_custom);
+    row->addStretch(1);
+    connect(group, &QButtonGroup::idClicked, this, &OpenTypeRow::openTypeChosen);
+}
+
+void OpenTypeRow::setOpenType(qint64 type)
+{
+    m_allDay->setChecked(type == 1);
+    m_custom->setChecked(type == 2);
+}
+
+WeekdayChip::WeekdayChip(const QString &name, int value, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_value(value)
+{
+    setText(name);
+    setObjectName(QStringLiteral("weekdayChip"));
+    setFont(Theme::font(14));
+    setCursor(Qt::PointingHandCursor);
+    setFixedSize(64, 32);
+}
+
+void WeekdayChip::setSelected(bool selected)
+{
+    m_selected = selected;
+    update();
+}
+
+void WeekdayChip::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(m_selected ? QPen(Theme::accent, 1) : QPen(Qt::NoPen));
+    p.setBrush(Theme::surface);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Theme::kRadius, Theme::kRadius);
+    p.setPen(m_selected ? Theme::accent : Theme::textMuted);
+    p.setFont(font());
+    p.drawText(rect(), Qt::AlignCenter, text());
+}
+
+QLabel *settingCaption(const QString &text)
+{
+    auto *l = new QLabel(text);
+    l->setFont(Theme::font(14, QFont::Medium));
+    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(Theme::css(Theme::textPrimary)));
+    return l;
+}
+
+QLabel *settingNote(const QString &text)
+{
+    auto *l = new QLabel(text);
+    l->setFont(Theme::font(12));
+    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(Theme::css(Theme::textMuted)));
+    return l;
+}
+
+DropDown::DropDown(QWidget *parent)
+    : QComboBox(parent)
+{
+    setFont(Theme::font(14));
+    setCursor(Qt::PointingHandCursor);
+    view()->setStyleSheet(QStringLiteral("QAbstractItemView { background: %1; color: %2; border: 1px solid %3; "
+                                         "outline: 0; selection-background-color: %4; selection-color: %5; }")
+                              .arg(Theme::css(Theme::surfaceRaised), Theme::css(Theme::textPrimary),
+                                   Theme::css(Theme::divider), Theme::css(Theme::hoverOverlay),
+                                   Theme::css(Theme::accent)));
+}
+
+void DropDown::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(hasFocus() ? QPen(Theme::accent, 1) : QPen(Qt::NoPen));
+    p.setBrush(underMouse() ? Theme::surfaceRaised : Theme::surface);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Theme::kRadius, Theme::kRadius);
+    p.setPen(isEnabled() ? Theme::textPrimary : Theme::textDisabled);
+    p.setFont(font());
+    const QRect text = rect().adjusted(10, 0, -28, 0);
+    p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+               fontMetrics().elidedText(currentText(), Qt::ElideRight, text.width()));
+    KitGlyphs::chevron(KitGlyphs::Direction::Down)
+        .paint(p, QRectF(width() - 22, (height() - 12) / 2.0, 12, 12), Theme::textSecondary);
+}
+
+void fitDialogFrame(QWidget *body)
+{
+    if (auto *frame = qobject_cast<CommonDialog *>(body ? body->parentWidget() : nullptr)) {
+        if (frame->size() != frame->sizeHint())
+            frame->resize(frame->sizeHint());
+    }
+}

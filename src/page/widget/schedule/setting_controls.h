@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QWidget>
+
+class MyNumTextBox;
+class QLabel;
+class RadioButton;
+class Slider;
+
+// The controls both schedule settings dialogs share.
+
+// "计划饱和数量": a slider and a number box from 1 to 50 that follow each other.
+class PlanLimitRow final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(PlanLimitRow)
+public:
+    static constexpr int kMin = 1;
+    static constexpr int kMax = 50;
+
+    explicit PlanLimitRow(QWidget *parent = nullptr);
+
+    // A limit outside 1..50 shows at the nearest end; the value itself is the owner's.
+    void setValue(qint64 limit);
+    [[nodiscard]] Slider *slider() const { return m_slider; }
+    [[nodiscard]] MyNumTextBox *box() const { return m_box; }
+
+signals:
+    void valueChosen(int limit);
+
+private:
+    Slider *m_slider;
+    MyNumTextBox *m_box;
+};
+
+// "开放时段：" with "全天" (1) and "自定义场次" (2).
+class OpenTypeRow final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(OpenTypeRow)
+public:
+    explicit OpenTypeRow(QWidget *parent = nullptr);
+
+    void setOpenType(qint64 type);
+    [[nodiscard]] RadioButton *allDay() const { return m_allDay; }
+    [[nodiscard]] RadioButton *custom() const { return m_custom; }
+
+signals:
+    void openTypeChosen(int type);
+
+private:
+    RadioButton *m_allDay;
+    RadioButton *m_custom;
+};
+
+// A weekday chip: green border and text while selected, dimmed text otherwise.
+class WeekdayChip final : public QAbstractButton
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(WeekdayChip)
+public:
+    WeekdayChip(const QString &name, int value, QWidget *parent = nullptr);
+
+    [[nodiscard]] int value() const { return m_value; }
+    void setSelected(bool selected);
+    [[nodiscard]] bool isSelected() const { return m_selected; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    int m_value;
+    bool m_selected = false;
+};
+
+// The drop-down of the schedule's dialogs: the field in the look of the line
+// edits, with a chevron, and its list on the raised surface.
+class DropDown final : public QComboBox
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DropDown)
+public:
+    explicit DropDown(QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// Resizes the dialog frame around `body` to what it now asks for (the frame
+// keeps its place on screen).
+void fitDialogFrame(QWidget *body);
+
+// A section caption of the settings dialogs, and the small dimmed note.
+[[nodiscard]] QLabel *settingCaption(const QString &text);
+[[nodiscard]] QLabel *settingNote(const QString &text);

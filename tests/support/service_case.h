@@ -23,6 +23,14 @@ namespace ServiceCase {
 // Runs one service call to its end and summarises the outcome.
 using Call = std::function<QString()>;
 
+} // namespace ServiceCase
+
+// Declared before the first QFETCH or addColumn of it: an optimised build
+// instantiates the metatype at that first use.
+Q_DECLARE_METATYPE(ServiceCase::Call)
+
+namespace ServiceCase {
+
 // Summaries of the reduced values.
 template <class T> QString summary(const QList<T> &list)
 {
@@ -79,7 +87,7 @@ inline void addColumns()
     QTest::addColumn<QByteArray>("method");
     QTest::addColumn<QString>("path");
     QTest::addColumn<QJsonObject>("params");
-    QTest::addColumn<QJsonValue>("data");       // the data of the scripted replies
+    QTest::addColumn<QJsonValue>("data");      // the data of the scripted replies
     QTest::addColumn<QStringList>("outcomes"); // on "0000", on "0002" with the same data, on a failed request
 }
 
@@ -167,5 +175,3 @@ inline QStringList data(const QString &got, const QString &onFailure = QStringLi
 using Fixture = ServiceFixture;
 
 } // namespace ServiceCase
-
-Q_DECLARE_METATYPE(ServiceCase::Call)

@@ -1,11 +1,21 @@
 #!/usr/bin/env bash
 # Times image preparation (compressImage at the drafts' defaults: quality 75,
-# 2,000,000 pixels) against libvips's vipsthumbnail and ImageMagick's convert
-# doing the same resize and 4:4:4 quality-75 encode of the same photo-like
-# 24 MP JPEGs, one photo at a time and five at once. Wall time and peak
-# memory come from /usr/bin/time. The tools take turns on each photo, REPEAT
-# times (default 3), and the best wall time counts, so that a busy machine
-# weighs on all three alike.
+# 2,000,000 pixels, upright, 4:4:4) against outside tools on photo-like
+# 24 MP JPEGs: five landscape frames and one portrait stored sideways with
+# EXIF Orientation 6. Each tool runs as its own process; wall time and peak
+# memory come from /usr/bin/time.
+#
+# Two comparisons:
+# - as usually called: vipsthumbnail and convert read all 24 MP, because at
+#   a 3.5x reduction neither uses the decoder's own scaling;
+# - like for like: libvips and ImageMagick reading at half size in the JPEG
+#   decoder (jpegload shrink=2; -define jpeg:size), as compressImage does,
+#   and the floor of a half-size decode and a re-encode without a resize
+#   (djpeg -scale 1/2 | cjpeg).
+#
+# Every round runs each tool once on a photo, in an order that turns from
+# round to round, so that a busy machine weighs on all alike; a tool's figure
+# is the median of its ROUNDS (default 5) runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup-deps --bench
@@ -15,28 +25,78 @@ cmake --build --preset bench --target bench_imaging >/dev/null
 bin=build/bench/bench/bench_imaging
 photos=build/bench/imaging-photos
 out=$PWD/build/bench/imaging-out
-count=5
-repeat=${REPEAT:-3}
-size=1732x1155 # what 6000 x 4000 becomes at 2,000,000 pixels
+rounds=${ROUNDS:-5}
+budget=2000000
 mkdir -p "$photos" "$out"
+rm -f "$out"/*.jpg
 
 # Photo-like frames: fractal plasma, a little blur, sensor-like noise, 4:2:0
 # at quality 92 as cameras write them, and the usual EXIF tags.
-make_photo() {
-  local i=$1 f=$photos/photo$1.jpg
+make_photo() { # name seed orientation
+  local f=$photos/$1.jpg
   [[ -s $f ]] && return 0
-  /usr/bin/convert -size 6000x4000 -seed $((40 + i)) plasma:fractal -blur 0x1 \
+  /usr/bin/convert -size 6000x4000 -seed "$2" plasma:fractal -blur 0x1 \
     -attenuate 0.4 +noise Gaussian -quality 92 -sampling-factor 2x2 "$f.tmp.jpg"
   exiv2 -M"set Exif.Image.Make Canon" -M"set Exif.Image.Model EOS R5" \
-    -M"set Exif.Image.Orientation 1" -M"set Exif.Photo.ExposureTime Rational 1/200" \
+    -M"set Exif.Image.Orientation $3" -M"set Exif.Photo.ExposureTime Rational 1/200" \
     -M"set Exif.Photo.FNumber Rational 28/10" -M"set Exif.Photo.ISOSpeedRatings 400" \
-    -M"set Exif.Photo.DateTimeOriginal 2024:05:0$i 10:00:00" "$f.tmp.jpg"
+    -M"set Exif.Photo.DateTimeOriginal 2024:05:01 10:00:00" "$f.tmp.jpg"
   mv "$f.tmp.jpg" "$f"
 }
-for i in $(seq 1 $count); do make_photo "$i" & done
+for i in 1 2 3 4 5; do make_photo "photo$i" $((40 + i)) 1 & done
+make_photo portrait 50 6 &
 wait
-mapfile -t files < <(ls "$photos"/photo*.jpg)
+files=("$photos"/photo{1..5}.jpg "$photos/portrait.jpg")
 cat "${files[@]}" >/dev/null # warm the page cache
+
+# The stored size of a photo, its orientation, and the upright size that fits
+# the pixel budget (the size every tool is asked for).
+stored_size() { vipsheader -f width "$1" | tr -d '\n'; printf 'x'; vipsheader -f height "$1"; }
+orientation() { exiv2 -q -K Exif.Image.Orientation -Pv "$1" 2>/dev/null || echo 1; }
+upright_target() { # WxH orientation -> WxH upright within the budget
+  awk -v s="$1" -v o="$2" -v b=$budget 'BEGIN {
+    split(s, d, "x"); w = d[1]; h = d[2]
+    if (o >= 5) { t = w; w = h; h = t }
+    k = sqrt(b / (w * h)); if (k > 1) k = 1
+    printf "%dx%d\n", int(w * k + 0.5), int(h * k + 0.5) }'
+}
+
+tools=(ours vips im vips-half im-half floor)
+declare -A label=(
+  [ours]="ours (compressImage)"
+  [vips]="vipsthumbnail"
+  [im]="convert"
+  [vips-half]="libvips, half-size read"
+  [im-half]="convert, half-size read"
+  [floor]="djpeg 1/2 | cjpeg"
+)
+
+# The command for one tool on one photo: photo in, upright, scaled to the
+# target, 4:4:4 quality 75 out (the floor: half-size decode, encode, no resize).
+command_for() { # tool photo
+  local f=$2 n size o target tw th half_w half_h
+  n=$(basename "$f" .jpg)
+  size=$(stored_size "$f")
+  o=$(orientation "$f")
+  target=$(upright_target "$size" "$o")
+  tw=${target%x*} th=${target#*x}
+  half_w=$(( (${size%x*} + 1) / 2 )) half_h=$(( (${size#*x} + 1) / 2 ))
+  case $1 in
+    ours) cmd=("$bin" --compress "$f" "$out/${n}_ours.jpg") ;;
+    vips) cmd=(vipsthumbnail "$f" --size "$target" -o "$out/%s_vips.jpg[Q=75,no_subsample]") ;;
+    im) cmd=(/usr/bin/convert "$f" -auto-orient -resize "$target" -quality 75 -sampling-factor 1x1 "$out/${n}_im.jpg") ;;
+    vips-half)
+      # The shrunk image is turned upright on load, so the scale is upright too.
+      local uw=$half_w uh=$half_h
+      if (( o >= 5 )); then uw=$half_h uh=$half_w; fi
+      cmd=(vips resize "$f[shrink=2,autorotate]" "$out/${n}_vipshalf.jpg[Q=75,no_subsample]"
+        "$(awk -v a="$tw" -v b="$uw" 'BEGIN { printf "%.6f", a / b }')"
+        --vscale "$(awk -v a="$th" -v b="$uh" 'BEGIN { printf "%.6f", a / b }')") ;;
+    im-half) cmd=(/usr/bin/convert -define "jpeg:size=${half_w}x${half_h}" "$f" -auto-orient -resize "$target"
+      -quality 75 -sampling-factor 1x1 "$out/${n}_imhalf.jpg") ;;
+    floor) cmd=(sh -c 'djpeg -scale 1/2 "$1" | cjpeg -quality 75 -sample 1x1 > "$2"' floor "$f" "$out/${n}_floor.jpg") ;;
+  esac
+}
 
 # Runs a command under /usr/bin/time; prints "<wall seconds> <peak KiB>".
 measure() {
@@ -45,51 +105,87 @@ measure() {
   cat "$t"
   rm -f "$t" "$t.err"
 }
-# The same job for each tool: photo in, upright, scaled to $size, 4:4:4 q75 out.
-command_for() { # tool photo
-  local n
-  n=$(basename "$2" .jpg)
-  case $1 in
-    ours) cmd=("$bin" --compress "$2" "$out/${n}_ours.jpg") ;;
-    vips) cmd=(vipsthumbnail "$2" --size $size -o "$out/%s_vips.jpg[Q=75,no_subsample]") ;;
-    magick) cmd=(/usr/bin/convert "$2" -auto-orient -resize $size -quality 75 -sampling-factor 1x1 "$out/${n}_im.jpg") ;;
-  esac
-}
 
-echo "machine: $(nproc) threads, load $(cut -d' ' -f1 /proc/loadavg); $(vips --version); $(/usr/bin/convert -version | head -n 1 | cut -d' ' -f2-3)"
-echo
-echo "One photo at a time (best wall s of $repeat / peak MiB)"
-printf "%-8s %16s %16s %16s %10s %10s\n" photo ours libvips ImageMagick ours/vips ours/IM
-sum() { awk -v a="$1" -v b="$2" 'BEGIN { print a + b }'; }
-best() { awk -v a="$1" -v b="$2" 'BEGIN { print (b < a ? b : a) }'; }
-tot_o=0 tot_v=0 tot_i=0 max_o=0 max_v=0 max_i=0
+echo "machine: $(nproc) threads, load $(cut -d' ' -f1 /proc/loadavg); $(vips --version);" \
+  "$(/usr/bin/convert -version | head -n 1 | cut -d' ' -f2-3); ${rounds} interleaved rounds"
+
+runs=$out/runs.txt # photo tool wall kib
+: >"$runs"
 for f in "${files[@]}"; do
-  ow=999 om=0 vw=999 vm=0 iw=999 im=0
-  for _ in $(seq 1 "$repeat"); do
-    command_for ours "$f"; read -r w m < <(measure "${cmd[@]}")
-    ow=$(best "$ow" "$w"); om=$(( m > om ? m : om ))
-    command_for vips "$f"; read -r w m < <(measure "${cmd[@]}")
-    vw=$(best "$vw" "$w"); vm=$(( m > vm ? m : vm ))
-    command_for magick "$f"; read -r w m < <(measure "${cmd[@]}")
-    iw=$(best "$iw" "$w"); im=$(( m > im ? m : im ))
+  n=$(basename "$f" .jpg)
+  for r in $(seq 0 $((rounds - 1))); do
+    for k in $(seq 0 $((${#tools[@]} - 1))); do
+      tool=${tools[$(( (k + r) % ${#tools[@]} ))]}
+      command_for "$tool" "$f"
+      read -r w m < <(measure "${cmd[@]}")
+      echo "$n $tool $w $m" >>"$runs"
+    done
   done
-  awk -v n="$(basename "$f" .jpg)" -v ow="$ow" -v om="$om" -v vw="$vw" -v vm="$vm" -v iw="$iw" -v im="$im" 'BEGIN {
-    printf "%-8s %8.2f / %5.0f %8.2f / %5.0f %8.2f / %5.0f %10.2f %10.2f\n", n, ow, om/1024, vw, vm/1024, iw, im/1024, ow/vw, ow/iw }'
-  tot_o=$(sum "$tot_o" "$ow"); tot_v=$(sum "$tot_v" "$vw"); tot_i=$(sum "$tot_i" "$iw")
-  max_o=$(( om > max_o ? om : max_o )); max_v=$(( vm > max_v ? vm : max_v )); max_i=$(( im > max_i ? im : max_i ))
 done
-awk -v n=$count -v o="$tot_o" -v v="$tot_v" -v i="$tot_i" -v mo=$max_o -v mv=$max_v -v mi=$max_i 'BEGIN {
-  printf "%-8s %8.2f / %5.0f %8.2f / %5.0f %8.2f / %5.0f %10.2f %10.2f\n", "mean", o/n, mo/1024, v/n, mv/1024, i/n, mi/1024, o/v, o/i
-  printf "(mean wall per photo; memory is the largest peak)\n" }'
+
+# Every tool must have made the same picture, upright, give or take a pixel
+# of rounding (the floor excepted).
+echo
+mismatch=0
+for f in "${files[@]}"; do
+  n=$(basename "$f" .jpg)
+  want=$(vipsheader -f width "$out/${n}_ours.jpg")x$(vipsheader -f height "$out/${n}_ours.jpg")
+  for s in vips im vipshalf imhalf; do
+    got=$(vipsheader -f width "$out/${n}_$s.jpg")x$(vipsheader -f height "$out/${n}_$s.jpg")
+    if ! awk -v a="$want" -v b="$got" 'BEGIN { split(a, x, "x"); split(b, y, "x")
+        exit !((x[1] - y[1]) ^ 2 <= 1 && (x[2] - y[2]) ^ 2 <= 1) }'; then
+      echo "size differs: $n ours $want, $s $got" >&2
+      mismatch=1
+    fi
+  done
+  echo "$n: stored $(stored_size "$f"), orientation $(orientation "$f"), out $want"
+done
+((mismatch == 0)) || { echo "the tools did not make the same picture" >&2; exit 1; }
+
+# Medians per photo and tool; ratios of ours to each tool.
+summary() {
+  awk -v tools="${tools[*]}" '
+    { w[$1 " " $2] = w[$1 " " $2] " " $3; if ($4 > m[$1 " " $2]) m[$1 " " $2] = $4
+      if (!($1 in seen)) { seen[$1] = 1; order[++np] = $1 } }
+    function median(list,   a, n, i, j, t) {
+      n = split(list, a, " ")
+      for (i = 2; i <= n; i++) for (j = i; j > 1 && a[j] < a[j - 1]; j--) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
+      return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+    }
+    END {
+      nt = split(tools, t, " ")
+      printf "%-9s", "median s"; for (i = 1; i <= nt; i++) printf " %10s", t[i]; printf "\n"
+      for (p = 1; p <= np; p++) {
+        printf "%-9s", order[p]
+        for (i = 1; i <= nt; i++) { v = median(w[order[p] " " t[i]]); med[p, i] = v; sum[i] += v; printf " %10.3f", v }
+        printf "\n"
+      }
+      printf "%-9s", "mean"; for (i = 1; i <= nt; i++) printf " %10.3f", sum[i] / np; printf "\n"
+      printf "%-9s", "peak MiB"
+      for (i = 1; i <= nt; i++) { pk = 0; for (p = 1; p <= np; p++) if (m[order[p] " " t[i]] > pk) pk = m[order[p] " " t[i]]; printf " %10.0f", pk / 1024 }
+      printf "\n\nours / tool (mean of medians; below 1 is faster)\n"
+      for (i = 2; i <= nt; i++) printf "  %-10s %5.2f x\n", t[i], sum[1] / sum[i]
+      printf "ours / tool, portrait (Orientation 6)\n"
+      for (p = 1; p <= np; p++) if (order[p] == "portrait")
+        for (i = 2; i <= nt; i++) printf "  %-10s %5.2f x\n", t[i], med[p, 1] / med[p, i]
+    }' "$runs"
+}
+echo
+for t in "${tools[@]}"; do printf '  %-10s %s\n' "$t" "${label[$t]}"; done
+echo
+summary
 
 echo
-echo "Five photos at once (wall s, photos/s, peak MiB)"
-report() { awk -v l="$1" -v w="$2" -v m="$3" -v n=$count 'BEGIN { printf "%-44s %6.2f s %6.1f/s %6.0f MiB\n", l, w, n/w, m/1024 }'; }
+echo "All photos at once (wall s, photos/s, peak MiB)"
+count=${#files[@]}
+report() { awk -v l="$1" -v w="$2" -v m="$3" -v n="$count" 'BEGIN { printf "%-44s %6.2f s %6.1f/s %6.0f MiB\n", l, w, n/w, m/1024 }'; }
 read -r w m < <(measure "$bin" --pool "$out" "${files[@]}")
 report "ours: one process, the imaging pool" "$w" "$m"
-read -r w m < <(measure vipsthumbnail "${files[@]}" --size $size -o "$out/%s_vips.jpg[Q=75,no_subsample]")
-report "libvips: one process, photos in turn" "$w" "$m"
-# Five processes side by side: memory is the sum of their peaks.
+# One box for all: the long side, so the portrait fits it upright as well.
+long=$(upright_target "$(stored_size "${files[0]}")" 1); long=${long%x*}
+read -r w m < <(measure vipsthumbnail "${files[@]}" --size "${long}x${long}" -o "$out/%s_vips.jpg[Q=75,no_subsample]")
+report "vipsthumbnail: one process, photos in turn" "$w" "$m"
+# Processes side by side: memory is the sum of their peaks.
 parallel_run() {
   local tool=$1 start end peak=0 i=0
   start=$(date +%s.%N)
@@ -103,10 +199,10 @@ parallel_run() {
   for j in $(seq 1 $i); do peak=$((peak + $(cat "$out/par.$j"))); done
   awk -v s="$start" -v e="$end" -v p=$peak 'BEGIN { print e - s, p }'
 }
-read -r w m < <(parallel_run vips)
-report "libvips: five processes" "$w" "$m"
-read -r w m < <(parallel_run magick)
-report "ImageMagick: five processes" "$w" "$m"
+for t in vips vips-half im im-half; do
+  read -r w m < <(parallel_run "$t")
+  report "${label[$t]}: a process per photo" "$w" "$m"
+done
 
 echo
 echo "In process (Google Benchmark)"

@@ -1,10 +1,11 @@
 // The projects list at the size a busy photographer reaches: 2,000 projects
 // loaded page by page (20 a page). Measured: regrouping the whole list by
 // month (a reload, an update or a removal), one more page arriving (append,
-// group, the grid's update), the relayout on a window resize, scrolling
-// through the list, and the heap the list and its grid hold. The grid is
-// virtual, so what it costs should not grow with the list. Covers are left
-// empty: no downloads, only the client's own work.
+// group, the grid's update), the relayout on a window resize, a scroll step,
+// and the memory the list and its grid hold. Where the user waits for the
+// screen, the time runs until the window is painted. The grid is virtual, so
+// what it costs should not grow with the list. Covers are left empty: no
+// downloads, only the client's own work.
 //
 //   cmake --preset bench && cmake --build build/bench --target bench_project_list
 //   TZ=Asia/Shanghai QT_QPA_PLATFORM=offscreen build/bench/bench/bench_project_list
@@ -15,10 +16,12 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QFile>
 #include <QScrollBar>
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <unistd.h>
 
 namespace {
 
@@ -55,10 +58,24 @@ protected:
     qint64 groupTime(const Project &p) const override { return p.createTime; }
 };
 
-// Bytes the program holds on the heap now.
-qint64 heapBytes()
+// The process's resident memory: everything the list and the grid hold,
+// large blocks and pixmaps included. Freed memory goes back first, so that
+// what is measured after is what was added.
+qint64 residentBytes()
 {
-    return qint64(mallinfo2().uordblks);
+    malloc_trim(0);
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields.at(1).toLongLong() * ::sysconf(_SC_PAGESIZE) : -1;
+}
+
+// What the user waits for after a change: the posted layouts, then the paint
+// of the window, as the event loop would run them.
+void paintNow()
+{
+    QCoreApplication::sendPostedEvents();
 }
 
 struct Loaded
@@ -77,6 +94,7 @@ struct Loaded
             grid.sync();
         }
         QCoreApplication::processEvents();
+        paintNow();
     }
 };
 
@@ -95,7 +113,7 @@ void BM_Regroup(benchmark::State &state)
 BENCHMARK(BM_Regroup)->Arg(200)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMicrosecond)->Complexity();
 
 // One more page arriving when `range` projects are loaded: append, regroup,
-// and the grid's update (layout of the groups, the cards on screen).
+// the grid's update (layout of the groups, the cards on screen) and its paint.
 void BM_AppendPage(benchmark::State &state)
 {
     Loaded loaded(state.range(0));
@@ -110,12 +128,14 @@ void BM_AppendPage(benchmark::State &state)
         state.ResumeTiming();
         list.loadMore();
         loaded.grid.sync();
+        paintNow();
     }
     state.counters["cardWidgets"] = loaded.grid.cardWidgets();
 }
 BENCHMARK(BM_AppendPage)->Arg(200)->Arg(500)->Arg(1000)->Arg(1980)->Unit(benchmark::kMicrosecond);
 
-// A window resize: 4 <-> 6 columns and new card sizes, the cards on screen placed again.
+// A window resize: 4 <-> 6 columns and new card sizes, the cards on screen
+// placed again and painted.
 void BM_ResizeRelayout(benchmark::State &state)
 {
     Loaded loaded(state.range(0));
@@ -124,36 +144,37 @@ void BM_ResizeRelayout(benchmark::State &state)
         wide = !wide;
         loaded.grid.resize(wide ? 1560 : 1040, 680);
         loaded.grid.setColumns(wide ? 6 : 4);
-        QCoreApplication::sendPostedEvents();
+        paintNow();
     }
     state.counters["cardWidgets"] = loaded.grid.cardWidgets();
 }
 BENCHMARK(BM_ResizeRelayout)->Arg(200)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
-// Scrolling from the top to the end of the list, a screen at a time.
-void BM_ScrollThrough(benchmark::State &state)
+// One scroll step of a screen, painted; from the top to the end of the list
+// and over again.
+void BM_ScrollStep(benchmark::State &state)
 {
     Loaded loaded(state.range(0));
+    QScrollBar *bar = loaded.grid.verticalScrollBar();
     for (auto _ : state) {
-        QScrollBar *bar = loaded.grid.verticalScrollBar();
-        for (int v = 0; v <= bar->maximum(); v += bar->pageStep())
-            bar->setValue(v);
-        bar->setValue(0);
+        const int next = bar->value() + bar->pageStep();
+        bar->setValue(next > bar->maximum() ? 0 : next);
+        paintNow();
     }
     state.counters["cardWidgets"] = loaded.grid.cardWidgets();
 }
-BENCHMARK(BM_ScrollThrough)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollStep)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
 
-// What the loaded list and its grid hold on the heap (the program's fonts
+// The resident memory the loaded list and its grid add (the program's fonts
 // and the first card's caches are warmed up before).
 void BM_Memory(benchmark::State &state)
 {
     static const auto warm = std::make_unique<Loaded>(40);
     for (auto _ : state) {
-        const qint64 before = heapBytes();
+        const qint64 before = residentBytes();
         auto loaded = std::make_unique<Loaded>(state.range(0));
-        const qint64 after = heapBytes();
-        state.counters["heapKiB"] = double(after - before) / 1024.0;
+        const qint64 after = residentBytes();
+        state.counters["residentKiB"] = double(after - before) / 1024.0;
         state.counters["bytesPerProject"] = double(after - before) / double(state.range(0));
         state.counters["cardWidgets"] = loaded->grid.cardWidgets();
         state.counters["sizeofProject"] = double(sizeof(Project));

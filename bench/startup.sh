@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Start to first painted frame and idle memory of the program, against a bare
-# Qt window, on the same machine and platform plugin. Medians of N runs.
+# Start to the first frame that shows the page (the sign-in page for the
+# program, the empty window for the yardstick) and idle memory of the
+# program, against a bare Qt window, on the same machine and platform plugin.
+# The two take turns; medians of N runs each.
 #   bench/startup.sh [runs]        (QT_QPA_PLATFORM defaults to offscreen)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,26 +14,36 @@ export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} QYC_STARTUP_PROBE=1
 cfg=$(mktemp -d)
 trap 'rm -rf "$cfg"' EXIT
 export QYC_CONFIG_DIR="$cfg"
+prog=build/bench/src/qingyouce
+bare=build/bench/bench/bare_window
 
-measure() { # prints "ms rss" per run
-  local bin=$1
-  for _ in $(seq "$runs"); do
-    local t0 out
-    t0=$(date +%s%3N)
-    out=$("$bin")
-    local t1 rss
-    t1=$(awk '/first-frame-epoch-ms/{print $2}' <<<"$out")
-    rss=$(awk '/idle-rss-kb/{print $2}' <<<"$out")
-    echo "$((t1 - t0)) $rss"
-  done
+# One start: prints "ms rss". Each run has its own instance name, so a copy of
+# the program already running (or a run before) cannot take the start over.
+start_once() { # binary run
+  local t0 out t1 rss status=0
+  t0=$(date +%s%3N)
+  out=$(QYC_INSTANCE_NAME="qyc-startup-$$-$2" timeout 60 "$1" 2>"$cfg/stderr") || status=$?
+  t1=$(awk '/^first-frame-epoch-ms /{print $2}' <<<"$out")
+  rss=$(awk '/^idle-rss-kb /{print $2}' <<<"$out")
+  if [[ $status -ne 0 || -z $t1 || -z $rss ]]; then
+    echo "startup: run $2 of $1 gave no figure (exit status $status)" >&2
+    [[ -n $out ]] && echo "$out" >&2
+    cat "$cfg/stderr" >&2
+    return 1
+  fi
+  echo "$((t1 - t0)) $rss"
 }
-median() { sort -n | awk '{a[NR]=$1} END{print a[int((NR+1)/2)]}'; }
 
-prog=$(measure build/bench/src/qingyouce)
-bare=$(measure build/bench/bench/bare_window)
-pm=$(cut -d' ' -f1 <<<"$prog" | median); pr=$(cut -d' ' -f2 <<<"$prog" | median)
-bm=$(cut -d' ' -f1 <<<"$bare" | median); br=$(cut -d' ' -f2 <<<"$bare" | median)
-printf 'platform %s, %d runs, medians\n' "$QT_QPA_PLATFORM" "$runs"
+: >"$cfg/prog" && : >"$cfg/bare"
+for i in $(seq "$runs"); do
+  start_once "$prog" "$i" >>"$cfg/prog"
+  start_once "$bare" "$i" >>"$cfg/bare"
+done
+
+median() { sort -n | awk '{a[NR]=$1} END{print a[int((NR+1)/2)]}'; }
+pm=$(cut -d' ' -f1 "$cfg/prog" | median); pr=$(cut -d' ' -f2 "$cfg/prog" | median)
+bm=$(cut -d' ' -f1 "$cfg/bare" | median); br=$(cut -d' ' -f2 "$cfg/bare" | median)
+printf 'platform %s, %d runs each, taking turns; medians\n' "$QT_QPA_PLATFORM" "$runs"
 printf '%-12s %8s %12s\n' "" "first-ms" "idle-rss-kb"
 printf '%-12s %8s %12s\n' qingyouce "$pm" "$pr" bare-window "$bm" "$br"
 awk -v a="$pm" -v b="$bm" -v c="$pr" -v d="$br" 'BEGIN{printf "ratio        %8.2f %12.2f\n", a/b, c/d}'

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QEvent>
 #include <QFile>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -23,14 +24,27 @@ long residentKb()
     return -1;
 }
 
+// Watches every paint of the application for the first one of what the
+// window shows at its centre (the page, not only the window's background).
 class FirstFrame final : public QObject
 {
 public:
-    using QObject::QObject;
+    explicit FirstFrame(QWidget *window)
+        : QObject(window)
+        , m_window(window)
+    {}
+
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && !m_done) {
-            m_done = true;
+        if (event->type() != QEvent::Paint || m_done || !m_window || !watched->isWidgetType())
+            return false;
+        QWidget *centre = m_window->childAt(m_window->rect().center());
+        if (watched != (centre ? centre : m_window.data()))
+            return false;
+        m_done = true;
+        qApp->removeEventFilter(this);
+        // The rest of the frame is painted and flushed before the loop turns.
+        QTimer::singleShot(0, this, [] {
             std::printf("first-frame-epoch-ms %lld\n", static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
             std::fflush(stdout);
             // Idle memory is read once the start-up work has settled.
@@ -39,11 +53,12 @@ public:
                 std::fflush(stdout);
                 QCoreApplication::exit(0);
             });
-        }
-        return QObject::eventFilter(watched, event);
+        });
+        return false;
     }
 
 private:
+    QPointer<QWidget> m_window;
     bool m_done = false;
 };
 
@@ -53,5 +68,5 @@ void StartupProbe::attach(QWidget *window)
 {
     if (qEnvironmentVariableIsEmpty("QYC_STARTUP_PROBE"))
         return;
-    window->installEventFilter(new FirstFrame(window));
+    qApp->installEventFilter(new FirstFrame(window));
 }

@@ -17,7 +17,15 @@ struct Reader
     std::function<bool(const QJsonObject &)> reads; // true when fromJson gave a record
 };
 
-template<class T> Reader readerOf()
+} // namespace RecordTable
+
+// Declared before the first QFETCH or addColumn of it: an optimised build
+// instantiates the metatype at that first use.
+Q_DECLARE_METATYPE(RecordTable::Reader)
+
+namespace RecordTable {
+
+template <class T> Reader readerOf()
 {
     return {[](const QJsonObject &o) { return T::fromJson(o).has_value(); }};
 }
@@ -56,5 +64,3 @@ inline void checkRow()
 }
 
 } // namespace RecordTable
-
-Q_DECLARE_METATYPE(RecordTable::Reader)

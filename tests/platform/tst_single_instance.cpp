@@ -28,7 +28,8 @@ static int runPeer(int argc, char *argv[])
         return 0;
     }
     QObject::connect(&guard, &SingleInstance::secondStart, [](const QStringList &received) {
-        std::printf("got %s\n", QJsonDocument(QJsonArray::fromStringList(received)).toJson(QJsonDocument::Compact).constData());
+        std::printf("got %s\n",
+                    QJsonDocument(QJsonArray::fromStringList(received)).toJson(QJsonDocument::Compact).constData());
         std::fflush(stdout);
     });
     std::printf("first\n");

@@ -11,6 +11,14 @@ namespace RecordCase {
 
 using Reader = std::function<bool(const QJsonObject &)>;
 
+} // namespace RecordCase
+
+// Declared before the first QFETCH or addColumn of it: an optimised build
+// instantiates the metatype at that first use.
+Q_DECLARE_METATYPE(RecordCase::Reader)
+
+namespace RecordCase {
+
 template <class T> Reader reader()
 {
     return [](const QJsonObject &json) { return T::fromJson(json).has_value(); };
@@ -52,5 +60,3 @@ inline void runRow()
 }
 
 } // namespace RecordCase
-
-Q_DECLARE_METATYPE(RecordCase::Reader)

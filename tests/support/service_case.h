@@ -24,6 +24,14 @@ namespace ServiceCase {
 // Runs one service call to its end and summarises the outcome.
 using Call = std::function<QString()>;
 
+} // namespace ServiceCase
+
+// Declared before the first QFETCH or addColumn of it: an optimised build
+// instantiates the metatype at that first use.
+Q_DECLARE_METATYPE(ServiceCase::Call)
+
+namespace ServiceCase {
+
 // Summaries of the reduced values.
 template <class T> QString summary(const QList<T> &list)
 {
@@ -165,5 +173,3 @@ inline QStringList data(const QString &got, const QString &onFailure = QStringLi
 using Fixture = ServiceFixture;
 
 } // namespace ServiceCase
-
-Q_DECLARE_METATYPE(ServiceCase::Call)

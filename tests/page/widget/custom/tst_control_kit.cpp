@@ -10,11 +10,10 @@
 #include "page/widget/custom/slider.h"
 #include "page/widget/custom/text_button.h"
 #include "page/widget/custom/toggle_switch.h"
+#include "ui_screenshot.h"
 #include "widget/theme.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,18 +21,6 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-namespace {
-
-// The repository's docs folder, found from this file's own path.
-QString docsPath(const QString &name)
-{
-    QDir dir = QFileInfo(QStringLiteral(__FILE__)).absoluteDir();
-    for (int up = 0; up < 4; ++up)
-        dir.cdUp();
-    return dir.absoluteFilePath(QStringLiteral("docs/") + name);
-}
-
-} // namespace
 
 class TestControlKit : public QObject
 {
@@ -307,8 +294,8 @@ private slots:
         QVERIFY2(near(paneShot, dimmed(Theme::paneBg)), qPrintable(paneShot.name()));
         QVERIFY2(near(windowShot, dimmed(Theme::windowBg)), qPrintable(windowShot.name()));
         if (qEnvironmentVariable("QYC_WRITE_DOCS") == QLatin1String("1")) {
-            const QString path = docsPath(QStringLiteral("control-kit.png"));
-            QDir().mkpath(QFileInfo(path).absolutePath());
+            QVERIFY2(!docsDir().isEmpty(), "QYC_SOURCE_DIR names the repository");
+            const QString path = docsDir() + QStringLiteral("/control-kit.png");
             QVERIFY2(shot.save(path), qPrintable(path));
         }
     }

@@ -1,18 +1,36 @@
+// The notification poll on real time against a service whose every reply
+// takes 4 seconds, for about 22 seconds: the UI loop keeps turning, the
+// requests in flight stay few, and nothing is asked once signed out. Prints
+// the figures (loop turns, the longest gap between them, requests in flight)
+// and fails when they are out of bounds. A load figure, run by hand:
+//
+//   cmake --preset bench && cmake --build --preset bench --target home_poll_load
+//   build/bench/bench/home_poll_load             (QYC_STRICT_TIMING=1: gaps under 16 ms)
+
 #include "controller/home_controller.h"
 #include "platform/clock.h"
 #include "sample_json.h"
 #include "ui_home_fixture.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
 
-// The notification poll on real time against a service whose every reply
-// takes 4 seconds: the UI loop keeps turning, the requests in flight stay
-// few, and nothing is asked once signed out. Prints the figures.
-class TestHomePollLoad : public QObject
+namespace {
+// Turns the event loop for `ms` of real time.
+void runFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+} // namespace
+
+class HomePollLoad : public QObject
 {
     Q_OBJECT
 private slots:
@@ -67,7 +85,7 @@ private slots:
         });
         pulse.start();
         beat.start();
-        HomeFixture::idle(kPollingMs);
+        runFor(kPollingMs);
         beat.stop();
 
         const int polls = f.service.count(QStringLiteral("/notification/list"));
@@ -78,7 +96,7 @@ private slots:
         home->logout();
         AppFixture::settle();
         const int afterSignOut = arrived;
-        HomeFixture::idle(kReplyDelayMs + 1500);
+        runFor(kReplyDelayMs + 1500);
 
         std::sort(gaps.begin(), gaps.end());
         const qint64 maxGap = gaps.isEmpty() ? 0 : gaps.last();
@@ -100,5 +118,17 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestHomePollLoad)
-#include "tst_home_poll_load.moc"
+int main(int argc, char *argv[])
+{
+    // The tests' surroundings: no screen and their time zone (the fixture
+    // makes its own configuration folder).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("TZ", "Asia/Shanghai");
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    HomePollLoad load;
+    return QTest::qExec(&load, argc, argv);
+}
+
+#include "home_poll_load.moc"

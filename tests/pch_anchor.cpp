@@ -1,0 +1,1 @@
+// Holds the tests' precompiled headers; compiles to nothing.

@@ -38,16 +38,25 @@ struct Opened
     QString error;
 };
 
-Opened openSheet(XlsxSheetWriter &writer)
+// The worker's jobs. The writer is shared with the coroutine, which hands it
+// to one job at a time.
+using Writer = std::shared_ptr<XlsxSheetWriter>;
+
+Opened openSheet(Writer writer)
 {
-    if (!writer.open() || !writer.writeRow(headerRow()))
-        return {false, writer.error()};
+    if (!writer->open() || !writer->writeRow(headerRow()))
+        return {false, writer->error()};
     return {true, {}};
 }
 
-Opened finishSheet(XlsxSheetWriter &writer)
+Opened finishSheet(Writer writer)
 {
-    return writer.finish() ? Opened{true, {}} : Opened{false, writer.error()};
+    return writer->finish() ? Opened{true, {}} : Opened{false, writer->error()};
+}
+
+PageResult writeSheetPage(Writer writer, QByteArray body, RowsDone rowsDone)
+{
+    return writePage(*writer, body, rowsDone);
 }
 
 // Hands a percentage to the UI loop, from wherever it is known.
@@ -153,10 +162,10 @@ QCoro::Task<Outcome> run(QString path, Filters filters, qint64 now, ProgressFn p
     const Plan p = plan(filters.startTime, filters.endTime, now);
     Outcome outcome;
     outcome.range = p.whole;
-    auto writer = std::make_shared<XlsxSheetWriter>(path, rangeText(p.whole));
+    const Writer writer = std::make_shared<XlsxSheetWriter>(path, rangeText(p.whole));
 
-    const Opened opened =
-        co_await QtConcurrent::run(QThreadPool::globalInstance(), [writer] { return openSheet(*writer); });
+    QFuture<Opened> opening = QtConcurrent::run(QThreadPool::globalInstance(), &openSheet, writer);
+    const Opened opened = co_await opening;
     if (!opened.ok) {
         outcome.error = opened.error;
         co_return outcome;
@@ -182,10 +191,9 @@ QCoro::Task<Outcome> run(QString path, Filters filters, qint64 now, ProgressFn p
                     report(progress, int((base + share * done / std::max(1, of)) * 100));
                 };
             }
-            const PageResult page = co_await QtConcurrent::run(
-                QThreadPool::globalInstance(),
-                [writer, rowsDone](QByteArray body) { return writePage(*writer, body, rowsDone); },
-                std::move(raw.body));
+            QFuture<PageResult> writing = QtConcurrent::run(QThreadPool::globalInstance(), &writeSheetPage, writer,
+                                                            std::move(raw.body), rowsDone);
+            const PageResult page = co_await writing;
             if (page.code == ResultCode::invalidSignIn)
                 BaseService::logout();
             if (!page.ok) {
@@ -201,8 +209,8 @@ QCoro::Task<Outcome> run(QString path, Filters filters, qint64 now, ProgressFn p
         report(progress, int(100.0 * (w + 1) / windows));
     }
 
-    const Opened finished =
-        co_await QtConcurrent::run(QThreadPool::globalInstance(), [writer] { return finishSheet(*writer); });
+    QFuture<Opened> finishing = QtConcurrent::run(QThreadPool::globalInstance(), &finishSheet, writer);
+    const Opened finished = co_await finishing;
     outcome.ok = finished.ok;
     outcome.error = finished.error;
     co_return outcome;

@@ -22,7 +22,8 @@ QJsonObject listBody(qint64 pageNum, qint64 size, std::optional<qint64> statusWi
 QCoro::Task<QJsonObject> ProjectOrderService::getList(qint64 pageNum, qint64 size, std::optional<qint64> statusWithdraw,
                                                       std::optional<qint64> startTime, std::optional<qint64> endTime)
 {
-    const QJsonObject reply = co_await postData(kListPath, listBody(pageNum, size, statusWithdraw, startTime, endTime));
+    const QJsonObject body = listBody(pageNum, size, statusWithdraw, startTime, endTime);
+    const QJsonObject reply = co_await postData(kListPath, body);
     co_return Reduce::data<QJsonObject>(reply).value_or(
         QJsonObject{{QStringLiteral("total"), 0}, {QStringLiteral("list"), QJsonArray()}});
 }
@@ -32,7 +33,8 @@ QCoro::Task<BaseService::RawReply> ProjectOrderService::getListRaw(qint64 pageNu
                                                                    std::optional<qint64> startTime,
                                                                    std::optional<qint64> endTime)
 {
-    co_return co_await postRaw(kListPath, listBody(pageNum, size, statusWithdraw, startTime, endTime));
+    const QJsonObject body = listBody(pageNum, size, statusWithdraw, startTime, endTime);
+    co_return co_await postRaw(kListPath, body);
 }
 
 QCoro::Task<std::optional<QJsonObject>> ProjectOrderService::preWithdraw(QString orderId)

@@ -101,8 +101,10 @@ QCoro::Task<> StorageController::deletePack(qint64 myPackId)
     const MyStoragePack *pack = find(myPackId);
     if (!pack || !isExpired(*pack))
         co_return;
-    const bool confirmed = co_await shell().confirm(context(), {.title = QStringLiteral("确定要删除该容量包吗？"),
-                                                                .content = QStringLiteral("也可以续期继续使用哦")});
+    const Shell::Confirmation question{.title = QStringLiteral("确定要删除该容量包吗？"),
+                                       .content = QStringLiteral("也可以续期继续使用哦")};
+    QCoro::Task<bool> asking = shell().confirm(context(), question);
+    const bool confirmed = co_await std::move(asking);
     if (!self || !confirmed || !isMounted())
         co_return;
     Shell::Loading loading = shell().showLoading(context());

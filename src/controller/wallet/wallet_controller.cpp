@@ -147,11 +147,16 @@ QCoro::Task<> WalletController::exportExcel(QString path)
     const Filters f = currentFilters();
     Shell::Loading loading = isMounted() ? shell().showLoading(context()) : Shell::Loading();
     setExportPercent(0);
-    const OrderExport::Outcome outcome = co_await OrderExport::run(
-        path, {f.statusWithdraw, f.startTime, f.endTime}, Clock::instance().nowMs(), [self](int percent) {
-            if (self && self->isExporting())
-                self->setExportPercent(std::max(percent, *self->m_exportPercent));
-        });
+    const OrderExport::ProgressFn progress = [self](int percent) {
+        if (self && self->isExporting())
+            self->setExportPercent(std::max(percent, *self->m_exportPercent));
+    };
+    // Every coroutine with arguments that own memory is made as a named task
+    // before it is awaited: g++ 12 destroys the argument temporaries of a call
+    // made inside a co_await twice.
+    QCoro::Task<OrderExport::Outcome> exporting = OrderExport::run(
+        path, OrderExport::Filters{f.statusWithdraw, f.startTime, f.endTime}, Clock::instance().nowMs(), progress);
+    const OrderExport::Outcome outcome = co_await std::move(exporting);
     loading.hide();
     if (!self)
         co_return;
@@ -173,7 +178,8 @@ QCoro::Task<> WalletController::exportExcel(QString path)
 
 QCoro::Task<std::optional<QJsonObject>> WalletController::preWithdraw(ProjectOrder order)
 {
-    co_return co_await ProjectOrderService::preWithdraw(order.id);
+    QCoro::Task<std::optional<QJsonObject>> asking = ProjectOrderService::preWithdraw(order.id);
+    co_return co_await std::move(asking);
 }
 
 QCoro::Task<bool> WalletController::withdraw(ProjectOrder order, int payWay, QObject *dialog)
@@ -181,7 +187,8 @@ QCoro::Task<bool> WalletController::withdraw(ProjectOrder order, int payWay, QOb
     QPointer<WalletController> self(this);
     QPointer<QObject> view(dialog);
     Shell::Loading loading = shell().showLoading(dialog);
-    const Result<bool> reply = co_await ProjectOrderService::withdraw(order.id, payWay);
+    QCoro::Task<Result<bool>> withdrawing = ProjectOrderService::withdraw(order.id, payWay);
+    const Result<bool> reply = co_await std::move(withdrawing);
     loading.hide();
     const bool ok = reply.isOk() && reply.data.value_or(false);
     const bool shown = view && isShown(view);
@@ -209,7 +216,8 @@ QCoro::Task<bool> WalletController::withdraw(ProjectOrder order, int payWay, QOb
 
 QCoro::Task<bool> WalletController::bindAlipayAccount(QString account, QString name)
 {
-    co_return co_await PhotogService::bindAlipayCount(account, name);
+    QCoro::Task<bool> binding = PhotogService::bindAlipayCount(account, name);
+    co_return co_await std::move(binding);
 }
 
 QCoro::Task<> WalletController::changeAlipayAccount(QString account, QString name)
@@ -218,13 +226,16 @@ QCoro::Task<> WalletController::changeAlipayAccount(QString account, QString nam
     if (const std::optional<Wallet> wallet = homeWallet(); wallet && wallet->hasAliAccount()) {
         const QString before =
             maskedAccount(wallet->nameAlipay.value_or(QString()), wallet->accountAlipay.value_or(QString()));
-        const bool go = co_await shell().confirm(
-            context(), {.title = QStringLiteral("确定要更换支付宝收款账户吗？"),
-                        .content = QStringLiteral("原账户：%1\n新账户：%2").arg(before, maskedAccount(name, account))});
+        const Shell::Confirmation question{
+            .title = QStringLiteral("确定要更换支付宝收款账户吗？"),
+            .content = QStringLiteral("原账户：%1\n新账户：%2").arg(before, maskedAccount(name, account))};
+        QCoro::Task<bool> asking = shell().confirm(context(), question);
+        const bool go = co_await std::move(asking);
         if (!self || !go)
             co_return;
     }
-    const bool bound = co_await bindAlipayAccount(account, name);
+    QCoro::Task<bool> binding = bindAlipayAccount(account, name);
+    const bool bound = co_await std::move(binding);
     if (!self || !isMounted())
         co_return;
     if (bound) {
@@ -243,10 +254,10 @@ QCoro::Task<bool> WalletController::confirmWxRebind()
         co_return true;
     const QString current = WalletText::maskName(wallet->name.value_or(QString()));
     const QString account = WalletText::maskAccount(wallet->account.value_or(QString()));
-    co_return co_await shell().confirm(
-        context(),
-        {.title = QStringLiteral("确定要更换微信收款账户吗？"),
-         .content =
-             QStringLiteral("当前账户：%1\n扫码绑定后，收账将转入新的微信账户")
-                 .arg(current.isEmpty() ? account : current + QStringLiteral("（") + account + QStringLiteral("）"))});
+    const QString who = current.isEmpty() ? account : current + QStringLiteral("（") + account + QStringLiteral("）");
+    const Shell::Confirmation question{.title = QStringLiteral("确定要更换微信收款账户吗？"),
+                                       .content =
+                                           QStringLiteral("当前账户：%1\n扫码绑定后，收账将转入新的微信账户").arg(who)};
+    QCoro::Task<bool> asking = shell().confirm(context(), question);
+    co_return co_await std::move(asking);
 }

@@ -85,21 +85,25 @@ QCoro::Task<> WalletPane::bind(int payWay)
     }
     const std::optional<Wallet> current =
         m_home && m_home->photog ? std::optional<Wallet>(m_home->photog->wallet) : std::nullopt;
-    const QVariant result = co_await BindAlipayAccountDialog::open(current).result();
+    const RouteHandle form = BindAlipayAccountDialog::open(current);
+    const QVariant result = co_await form.result();
     const QVariantMap entered = result.toMap();
     if (!self || !controller || entered.isEmpty())
         co_return;
-    co_await controller->changeAlipayAccount(entered.value(QStringLiteral("account")).toString(),
-                                             entered.value(QStringLiteral("name")).toString());
+    QCoro::Task<> binding = controller->changeAlipayAccount(entered.value(QStringLiteral("account")).toString(),
+                                                            entered.value(QStringLiteral("name")).toString());
+    co_await std::move(binding);
 }
 
 QCoro::Task<> WalletPane::exportOrders()
 {
     QPointer<WalletPane> self(this);
-    const QString path = co_await SaveAs::ask(this, WalletController::exportFileName());
+    QCoro::Task<QString> asking = SaveAs::ask(this, WalletController::exportFileName());
+    const QString path = co_await std::move(asking);
     if (!self || path.isEmpty() || !m_controller)
         co_return;
-    co_await m_controller->exportExcel(path);
+    QCoro::Task<> exporting = m_controller->exportExcel(path);
+    co_await std::move(exporting);
 }
 
 QCoro::Task<> WalletPane::refresh()

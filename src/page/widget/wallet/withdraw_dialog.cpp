@@ -161,7 +161,8 @@ QCoro::Task<> WithdrawDialog::preWithdraw()
     QPointer<WithdrawDialog> self(this);
     if (!m_controller)
         co_return;
-    std::optional<QJsonObject> preCheck = co_await m_controller->preWithdraw(m_order);
+    QCoro::Task<std::optional<QJsonObject>> asking = m_controller->preWithdraw(m_order);
+    std::optional<QJsonObject> preCheck = co_await std::move(asking);
     if (!self || !Controller::isShown(self))
         co_return; // closed meanwhile
     m_preCheck = std::move(preCheck);
@@ -180,13 +181,15 @@ QCoro::Task<> WithdrawDialog::choose(int payWay)
         co_return;
     }
     m_choosing = true;
-    const QVariant confirmed = co_await WithdrawConfirmDialog::open(payWay, *w).result();
+    const RouteHandle confirmation = WithdrawConfirmDialog::open(payWay, *w);
+    const QVariant confirmed = co_await confirmation.result();
     if (!self)
         co_return;
     m_choosing = false;
     if (!confirmed.isValid() || !Controller::isShown(self) || !m_controller)
         co_return;
-    const bool done = co_await m_controller->withdraw(m_order, confirmed.toInt(), this);
+    QCoro::Task<bool> withdrawing = m_controller->withdraw(m_order, confirmed.toInt(), this);
+    const bool done = co_await std::move(withdrawing);
     if (done && self && Controller::isShown(self))
         CommonDialog::closeOf(this);
 }

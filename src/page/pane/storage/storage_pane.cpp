@@ -50,6 +50,26 @@ protected:
     }
 };
 
+// The small chevron after "查看详细 ".
+class DetailsChevron final : public QWidget
+{
+public:
+    explicit DetailsChevron(QWidget *parent)
+        : QWidget(parent)
+    {
+        setFixedSize(10, 22);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        KitGlyphs::chevron(KitGlyphs::Direction::Right).paint(p, QRectF(0, 6, 10, 10), Theme::textMuted);
+    }
+};
+
 QWidget *infoBody()
 {
     auto *body = new QWidget;
@@ -108,6 +128,7 @@ StoragePane::StoragePane(QWidget *parent)
     details->setObjectName(QStringLiteral("detailsLink"));
     details->setCursor(Qt::PointingHandCursor);
     figures->addWidget(details, 0, Qt::AlignBottom);
+    figures->addWidget(new DetailsChevron(box), 0, Qt::AlignBottom);
     figures->addStretch(1);
     m_buy = new FilledButton(QStringLiteral("购买容量 "), box);
     m_buy->setObjectName(QStringLiteral("buyButton"));

@@ -292,12 +292,19 @@ void WalletOrderBox::rebuild()
     m_rowWidgets.clear();
     const QList<ProjectOrder> &orders = c.orderList();
     for (qsizetype i = 0; i < orders.size(); ++i) {
-        if (i > 0)
-            m_rows->addWidget(line(this));
+        if (i > 0) {
+            QWidget *divider = line(this);
+            m_rows->addWidget(divider);
+            divider->show();
+        }
         QWidget *row = buildRow(orders.at(i));
         m_rows->addWidget(row);
         m_rowWidgets.append(row);
     }
+    // Shown now, not on the layout's next turn, so the page never shows a
+    // moment without its rows.
+    for (QWidget *w : m_rowWidgets)
+        w->show();
     m_empty->setVisible(orders.isEmpty());
 
     m_totalText->setText(QStringLiteral("共 %1 页").arg(c.total()));

@@ -14,7 +14,7 @@ class PackList final : public QWidget
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PackList)
 public:
-    static constexpr int kCardWidth = 150;
+    static constexpr int kCardWidth = 136; // four fit the dialog without scrolling
     static constexpr int kCardHeight = 176;
     static constexpr int kGap = 10;
 

@@ -81,6 +81,7 @@ QLabel *tag(const QString &text, QWidget *parent)
     l->setStyleSheet(
         QStringLiteral("QLabel#nameTag { color: %1; background: %2; border-radius: 3px; padding: 1px 6px; }")
             .arg(Theme::css(Theme::accent), Theme::css(QColor(0x00, 0xE6, 0x4B, 0x26))));
+    l->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return l;
 }
 
@@ -104,7 +105,7 @@ AccountItem::AccountItem(IconNames icon, QWidget *parent)
     m_tag = tag(QString(), this);
     m_tag->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_tag->hide();
-    row->addWidget(m_tag);
+    row->addWidget(m_tag, 0, Qt::AlignVCenter);
     row->addWidget(new Chevron(this));
 }
 

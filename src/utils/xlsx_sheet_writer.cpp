@@ -81,13 +81,21 @@ bool XlsxSheetWriter::open()
 
 bool XlsxSheetWriter::writeRow(const QStringList &cells)
 {
+    QList<QByteArray> utf8;
+    utf8.reserve(cells.size());
+    for (const QString &text : cells)
+        utf8 << text.left(kMaxCellChars).toUtf8();
+    return writeRow(utf8);
+}
+
+bool XlsxSheetWriter::writeRow(const QList<QByteArray> &utf8Cells)
+{
     if (!m_sheet)
         return false;
-    for (qsizetype col = 0; col < cells.size(); ++col) {
-        const QString &text = cells.at(col);
-        if (text.isEmpty())
+    for (qsizetype col = 0; col < utf8Cells.size(); ++col) {
+        const QByteArray &utf8 = utf8Cells.at(col);
+        if (utf8.isEmpty())
             continue; // an empty cell is a cell left blank
-        const QByteArray utf8 = text.left(kMaxCellChars).toUtf8();
         const lxw_error err =
             worksheet_write_string(m_sheet, lxw_row_t(m_rows), lxw_col_t(col), utf8.constData(), nullptr);
         if (err != LXW_NO_ERROR) {

@@ -30,6 +30,8 @@ public:
     bool open();
     // The next row, every cell as text; false after a failure.
     bool writeRow(const QStringList &cells);
+    // The same with the cells already in UTF-8 (large sheets skip a conversion).
+    bool writeRow(const QList<QByteArray> &utf8Cells);
     // Writes the workbook and moves it over the target; false on failure.
     bool finish();
 

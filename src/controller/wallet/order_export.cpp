@@ -15,21 +15,73 @@
 #include <QThreadPool>
 #include <QtConcurrent>
 
+#include <cstdio>
+#include <ctime>
 #include <memory>
+#include <utility>
 
 namespace OrderExport {
 
 namespace {
 
-// How often a worker tells how far it got.
-constexpr int kProgressEveryRows = 2000;
+// Orders read and formatted by one job while the last run is written.
+constexpr qsizetype kChunk = 4096;
 
-const QStringList &payTimeTokens()
+// "2023-12-13 09:05" in local time, as the pane writes it, through the C
+// library: a hundred thousand of them cost a fraction of QDateTime's way.
+QByteArray payTimeText(qint64 ms)
 {
-    static const QStringList tokens{QStringLiteral("yyyy"), QStringLiteral("-"),  QStringLiteral("mm"),
-                                    QStringLiteral("-"),    QStringLiteral("dd"), QStringLiteral(" "),
-                                    QStringLiteral("HH"),   QStringLiteral(":"),  QStringLiteral("nn")};
-    return tokens;
+    const auto secs = std::time_t(ms >= 0 ? ms / 1000 : (ms - 999) / 1000);
+    std::tm local{};
+#ifdef _WIN32
+    if (localtime_s(&local, &secs) != 0)
+        return {};
+#else
+    if (!localtime_r(&secs, &local))
+        return {};
+#endif
+    char text[40];
+    const int n = std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
+                                local.tm_mday, local.tm_hour, local.tm_min);
+    return QByteArray(text, std::clamp(n, 0, int(sizeof text) - 1));
+}
+
+// The fixed texts of the type and status columns, converted once.
+const QByteArray &typeCell(qint64 type)
+{
+    static const QByteArray cells[] = {WalletText::orderType(0).toUtf8(), WalletText::orderType(1).toUtf8(),
+                                       WalletText::orderType(2).toUtf8(), WalletText::orderType(3).toUtf8()};
+    return cells[type >= 1 && type <= 3 ? type : 0];
+}
+
+const QByteArray &statusCell(qint64 statusWithdraw)
+{
+    static const QByteArray open = WalletText::withdrawStatus(0).toUtf8();
+    static const QByteArray done = WalletText::withdrawStatus(1).toUtf8();
+    return statusWithdraw != 0 ? done : open;
+}
+
+// One order's cells as UTF-8, the form the spreadsheet writer takes.
+QList<QByteArray> orderCells(const ProjectOrder &order)
+{
+    return {order.project.title.toUtf8(), typeCell(order.type), payTimeText(order.payTime),
+            WalletText::money(order.amount).toLatin1(), statusCell(order.statusWithdraw)};
+}
+
+// The rows of the orders [from, to) of a page; an entry that cannot be read is
+// left out, as the list in the pane leaves it out.
+using CellRows = QList<QList<QByteArray>>;
+CellRows cellRows(QJsonArray list, qsizetype from, qsizetype to)
+{
+    CellRows rows;
+    rows.reserve(to - from);
+    for (qsizetype i = from; i < to; ++i) {
+        const QJsonValue item = list.at(i);
+        if (const std::optional<ProjectOrder> order =
+                item.isObject() ? ProjectOrder::fromJson(item.toObject()) : std::nullopt)
+            rows.append(orderCells(*order));
+    }
+    return rows;
 }
 
 struct Opened
@@ -54,9 +106,11 @@ Opened finishSheet(Writer writer)
     return writer->finish() ? Opened{true, {}} : Opened{false, writer->error()};
 }
 
-PageResult writeSheetPage(Writer writer, QByteArray body, RowsDone rowsDone)
+// The reply's bytes come in a holder of their own so that the job, their only
+// owner, can let them go as soon as they are read.
+PageResult writeSheetPage(Writer writer, std::shared_ptr<QByteArray> body, RowsDone rowsDone)
 {
-    return writePage(*writer, body, rowsDone);
+    return writePage(*writer, std::exchange(*body, {}), rowsDone);
 }
 
 // Hands a percentage to the UI loop, from wherever it is known.
@@ -108,18 +162,19 @@ QStringList headerRow()
 
 QStringList orderRow(const ProjectOrder &order)
 {
-    return {order.project.title, WalletText::orderType(order.type),
-            DateFormatUtil::formatSimple(order.payTime, payTimeTokens()), WalletText::money(order.amount),
-            WalletText::withdrawStatus(order.statusWithdraw)};
+    QStringList row;
+    for (const QByteArray &cell : orderCells(order))
+        row << QString::fromUtf8(cell);
+    return row;
 }
 
-PageResult writePage(XlsxSheetWriter &writer, const QByteArray &body, const RowsDone &rowsDone)
+PageResult writePage(XlsxSheetWriter &writer, QByteArray body, const RowsDone &rowsDone)
 {
     PageResult result;
     QJsonObject reply;
     {
-        // The document is dropped as soon as the reply map is taken out of it.
-        const QJsonDocument doc = QJsonDocument::fromJson(body);
+        // The bytes and the document go as soon as the reply map is out of them.
+        const QJsonDocument doc = QJsonDocument::fromJson(std::exchange(body, {}));
         if (!doc.isObject()) {
             result.code = ResultCode::busy;
             result.message = ResultText::busy;
@@ -138,20 +193,27 @@ PageResult writePage(XlsxSheetWriter &writer, const QByteArray &body, const Rows
     result.pages = page.value(QLatin1String("total")).toInteger();
     const QJsonArray list = page.value(QLatin1String("list")).toArray();
     reply = {};
-    for (const QJsonValue &item : list) {
-        // An entry that cannot be read is left out, as the list leaves it out.
-        const std::optional<ProjectOrder> order =
-            item.isObject() ? ProjectOrder::fromJson(item.toObject()) : std::nullopt;
-        if (!order)
-            continue;
-        if (!writer.writeRow(orderRow(*order))) {
-            result.wroteAll = false;
-            result.message = writer.error();
-            return result;
+    // Reading and formatting the next run of orders goes on in another worker
+    // while this one writes the last: the writer takes rows one at a time.
+    const qsizetype n = list.size();
+    QFuture<CellRows> next = QtConcurrent::run(QThreadPool::globalInstance(), &cellRows, list, 0, std::min(kChunk, n));
+    for (qsizetype from = 0; from < n; from += kChunk) {
+        const CellRows rows = next.result();
+        if (from + kChunk < n)
+            next = QtConcurrent::run(QThreadPool::globalInstance(), &cellRows, list, from + kChunk,
+                                     std::min(from + 2 * kChunk, n));
+        for (const QList<QByteArray> &row : rows) {
+            if (!writer.writeRow(row)) {
+                result.wroteAll = false;
+                result.message = writer.error();
+                if (from + kChunk < n)
+                    next.waitForFinished(); // it holds the list: let it end before the list goes
+                return result;
+            }
+            ++result.rows;
         }
-        ++result.rows;
-        if (rowsDone && result.rows % kProgressEveryRows == 0)
-            rowsDone(result.rows, int(list.size()));
+        if (rowsDone)
+            rowsDone(int(std::min(from + kChunk, n)), int(n));
     }
     result.ok = true;
     return result;
@@ -191,8 +253,9 @@ QCoro::Task<Outcome> run(QString path, Filters filters, qint64 now, ProgressFn p
                     report(progress, int((base + share * done / std::max(1, of)) * 100));
                 };
             }
-            QFuture<PageResult> writing = QtConcurrent::run(QThreadPool::globalInstance(), &writeSheetPage, writer,
-                                                            std::move(raw.body), rowsDone);
+            auto bytes = std::make_shared<QByteArray>(std::move(raw.body));
+            QFuture<PageResult> writing =
+                QtConcurrent::run(QThreadPool::globalInstance(), &writeSheetPage, writer, std::move(bytes), rowsDone);
             const PageResult page = co_await writing;
             if (page.code == ResultCode::invalidSignIn)
                 BaseService::logout();

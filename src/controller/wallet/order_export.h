@@ -63,7 +63,7 @@ struct PageResult
 // `rowsDone` hears now and then how many of the page's orders are out (from
 // the worker).
 using RowsDone = std::function<void(int done, int of)>;
-PageResult writePage(XlsxSheetWriter &writer, const QByteArray &body, const RowsDone &rowsDone = {});
+PageResult writePage(XlsxSheetWriter &writer, QByteArray body, const RowsDone &rowsDone = {});
 
 struct Filters
 {

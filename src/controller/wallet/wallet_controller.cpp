@@ -220,7 +220,7 @@ QCoro::Task<bool> WalletController::bindAlipayAccount(QString account, QString n
     co_return co_await std::move(binding);
 }
 
-QCoro::Task<> WalletController::changeAlipayAccount(QString account, QString name)
+QCoro::Task<std::optional<bool>> WalletController::changeAlipayAccount(QString account, QString name)
 {
     QPointer<WalletController> self(this);
     if (const std::optional<Wallet> wallet = homeWallet(); wallet && wallet->hasAliAccount()) {
@@ -232,19 +232,10 @@ QCoro::Task<> WalletController::changeAlipayAccount(QString account, QString nam
         QCoro::Task<bool> asking = shell().confirm(context(), question);
         const bool go = co_await std::move(asking);
         if (!self || !go)
-            co_return;
+            co_return std::nullopt;
     }
     QCoro::Task<bool> binding = bindAlipayAccount(account, name);
-    const bool bound = co_await std::move(binding);
-    if (!self || !isMounted())
-        co_return;
-    if (bound) {
-        bus().emit(Events::photogUpdated);
-        if (self && isMounted())
-            shell().notify(context(), {.title = QStringLiteral("绑定成功"), .severity = Shell::Severity::Success});
-    } else {
-        shell().notify(context(), {.title = QStringLiteral("绑定失败，请稍后再试")});
-    }
+    co_return co_await std::move(binding);
 }
 
 QCoro::Task<bool> WalletController::confirmWxRebind()

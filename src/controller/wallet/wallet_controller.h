@@ -70,9 +70,9 @@ public:
     // True when the service bound the account.
     QCoro::Task<bool> bindAlipayAccount(QString account, QString name);
     // The pair from the Alipay dialog: a bound account is replaced only after
-    // a confirmation naming the old and the new one, masked; then binds and
-    // says how it went while the pane is shown ("photogUpdated" on success).
-    QCoro::Task<> changeAlipayAccount(QString account, QString name);
+    // a confirmation naming the old and the new one, masked; then binds.
+    // Nothing when the photographer declined, else whether it was bound.
+    QCoro::Task<std::optional<bool>> changeAlipayAccount(QString account, QString name);
     // Before a bound WeChat account is replaced by scanning: asks, naming it
     // masked. True when there is none or the photographer goes on.
     QCoro::Task<bool> confirmWxRebind();

@@ -136,7 +136,18 @@ private slots:
         QCOMPARE(shell.confirmations.constFirst().title, QStringLiteral("确定要删除该容量包吗？"));
         QCOMPARE(shell.confirmations.constFirst().content, QStringLiteral("也可以续期继续使用哦"));
         deliver(batch({{5, 5}}));
-        QVERIFY(spinUntil([&] { return c->packs().size() == reloaded.size() && f.service->count(kMyList) == 2; }));
+        // The reload has landed once the list is the reloaded one, pack by pack.
+        QVERIFY(spinUntil([&] {
+            if (c->packs().size() != reloaded.size())
+                return false;
+            for (qsizetype i = 0; i < reloaded.size(); ++i) {
+                const QJsonObject r = reloaded.at(i).toObject();
+                if (c->packs().at(i).id != r.value("id").toInteger() ||
+                    QString::number(c->packs().at(i).endTime) != r.value("endTime").toString())
+                    return false;
+            }
+            return true;
+        }));
         shell.answerHeld(true);
         QVERIFY(spinUntil([&] { return done->has_value(); }));
         QCOMPARE(f.service->count(kRemove), sent ? 1 : 0);

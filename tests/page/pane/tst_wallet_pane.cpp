@@ -381,6 +381,27 @@ private slots:
         QCOMPARE(updated.args.size(), 1);
     }
 
+    void aBindingThatEndsAfterLeavingThePaneSaysNothing()
+    {
+        const QString bind = QStringLiteral("/photog/account/bind/alipay");
+        WalletFixture w;
+        w.f.service.on("POST", bind, FakeService::held(FakeService::ok(true)));
+        QVERIFY(w.open());
+        click(w.pane()->accountBox()->aliItem());
+        auto *form = w.top<BindAlipayAccountDialog>();
+        QVERIFY(form);
+        form->accountBox()->setText("pay.me@example.com");
+        form->nameBox()->setText("李小四");
+        click(form->findChild<QPushButton *>("okButton"));
+        QVERIFY(w.f.service.waitForRequests(bind, 1));
+        EventLog updated(Events::photogUpdated);
+        w.f.home()->changeIndex(HomePage::kRecycle);
+        QVERIFY(w.f.service.release(bind));
+        HomeFixture::idle();
+        QCOMPARE(updated.args.size(), 0);
+        QVERIFY(!w.barTitles().contains(QStringLiteral("绑定成功")));
+    }
+
     void wechatBindingClosesOnItsNotificationOnceTheAccountShowsIt()
     {
         WalletFixture w(wallet(QJsonValue::Null, QJsonValue::Null));

@@ -3,6 +3,7 @@
 #include "controller/controller_registry.h"
 #include "controller/home_controller.h"
 #include "controller/wallet/wallet_controller.h"
+#include "event_bus.h"
 #include "page/pane/wallet/wallet_boxes.h"
 #include "page/pane/wallet/wallet_order_box.h"
 #include "page/widget/wallet/bind_account_dialog.h"
@@ -90,9 +91,20 @@ QCoro::Task<> WalletPane::bind(int payWay)
     const QVariantMap entered = result.toMap();
     if (!self || !controller || entered.isEmpty())
         co_return;
-    QCoro::Task<> binding = controller->changeAlipayAccount(entered.value(QStringLiteral("account")).toString(),
-                                                            entered.value(QStringLiteral("name")).toString());
-    co_await std::move(binding);
+    QCoro::Task<std::optional<bool>> binding = controller->changeAlipayAccount(
+        entered.value(QStringLiteral("account")).toString(), entered.value(QStringLiteral("name")).toString());
+    const std::optional<bool> bound = co_await std::move(binding);
+    // Left meanwhile (another pane, or the page gone): nothing more is said;
+    // the account shows with the next reload of the photographer.
+    if (!bound || !self || !Controller::isShown(self) || !isVisible())
+        co_return;
+    if (*bound) {
+        bus().emit(Events::photogUpdated);
+        if (self)
+            ViewUtil::showInfoBar(this, {.title = QStringLiteral("绑定成功"), .severity = ViewUtil::Severity::Success});
+    } else {
+        ViewUtil::showInfoBar(this, {.title = QStringLiteral("绑定失败，请稍后再试")});
+    }
 }
 
 QCoro::Task<> WalletPane::exportOrders()

@@ -2,6 +2,8 @@
 
 #include "model/json_reader.h"
 
+#include <algorithm>
+
 std::optional<Noti> Noti::fromJson(const QJsonObject &json)
 {
     JsonReader r(json);
@@ -12,4 +14,10 @@ std::optional<Noti> Noti::fromJson(const QJsonObject &json)
     n.action = r.reqInt(QStringLiteral("action"));
     n.message = r.optText(QStringLiteral("message"));
     return r.finish(std::move(n));
+}
+
+bool Noti::contains(const QList<Noti> &batch, qint64 type, qint64 action)
+{
+    return std::any_of(batch.cbegin(), batch.cend(),
+                       [type, action](const Noti &n) { return n.type == type && n.action == action; });
 }

@@ -18,6 +18,10 @@ struct Noti
     std::optional<QString> message;
 
     static std::optional<Noti> fromJson(const QJsonObject &json);
+
+    // Whether a batch holds a notification of this type and action (the
+    // feature controllers react to their own pair once per batch).
+    [[nodiscard]] static bool contains(const QList<Noti> &batch, qint64 type, qint64 action);
 };
 
 Q_DECLARE_METATYPE(Noti)

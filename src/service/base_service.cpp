@@ -74,16 +74,37 @@ void BaseService::logout()
 
 QCoro::Task<QJsonObject> BaseService::getData(QString path, Query query, bool isRetry)
 {
-    co_return co_await request("GET", std::move(path), std::move(query), {}, isRetry, 0);
+    co_return co_await request("GET", std::move(path), std::move(query), {}, isRetry);
 }
 
 QCoro::Task<QJsonObject> BaseService::postData(QString path, QJsonObject body, bool isRetry)
 {
-    co_return co_await request("POST", std::move(path), {}, std::move(body), isRetry, 0);
+    co_return co_await request("POST", std::move(path), {}, std::move(body), isRetry);
+}
+
+QCoro::Task<BaseService::RawReply> BaseService::postRaw(QString path, QJsonObject body)
+{
+    co_return co_await exchange("POST", std::move(path), {}, std::move(body), false, 0);
 }
 
 QCoro::Task<QJsonObject> BaseService::request(QByteArray verb, QString path, Query query, QJsonObject body,
-                                              bool isRetry, qint64 deadlineMs)
+                                              bool isRetry)
+{
+    const RawReply raw =
+        co_await exchange(std::move(verb), std::move(path), std::move(query), std::move(body), isRetry, 0);
+    if (!raw.isOk())
+        co_return raw.failure;
+    const QJsonDocument doc = QJsonDocument::fromJson(raw.body);
+    if (!doc.isObject() || !doc.object().value(QLatin1String("code")).isString())
+        co_return failure(ResultCode::busy, ResultText::busy);
+    QJsonObject reply = doc.object();
+    if (reply.value(QLatin1String("code")).toString() == ResultCode::invalidSignIn)
+        logout();
+    co_return reply;
+}
+
+QCoro::Task<BaseService::RawReply> BaseService::exchange(QByteArray verb, QString path, Query query, QJsonObject body,
+                                                         bool isRetry, qint64 deadlineMs)
 {
     // Both attempts share one deadline: the caller waits about ten seconds at most.
     if (deadlineMs == 0)
@@ -91,7 +112,7 @@ QCoro::Task<QJsonObject> BaseService::request(QByteArray verb, QString path, Que
 
     const QUrl origin = AppSettings::instance().apiBaseUrl;
     if (!origin.isValid() || origin.isEmpty())
-        co_return failure(ResultCode::busy, ResultText::busy);
+        co_return RawReply{{}, failure(ResultCode::busy, ResultText::busy)};
 
     QUrl url(origin.toString() + path);
     if (!query.isEmpty()) {
@@ -113,24 +134,17 @@ QCoro::Task<QJsonObject> BaseService::request(QByteArray verb, QString path, Que
         payload = QJsonDocument(body).toJson(QJsonDocument::Compact);
     }
 
-    const HttpResponse response = co_await HttpClient::send(verb, url, headers, payload, deadlineMs);
+    HttpResponse response = co_await HttpClient::send(verb, url, headers, payload, deadlineMs);
 
-    if (response.status && *response.status == 200) {
-        const QJsonDocument doc = QJsonDocument::fromJson(response.body);
-        if (!doc.isObject() || !doc.object().value(QLatin1String("code")).isString())
-            co_return failure(ResultCode::busy, ResultText::busy);
-        QJsonObject reply = doc.object();
-        if (reply.value(QLatin1String("code")).toString() == ResultCode::invalidSignIn)
-            logout();
-        co_return reply;
-    }
+    if (response.status && *response.status == 200)
+        co_return RawReply{std::move(response.body), {}};
     if (!isTimeOut(response))
-        co_return failure(ResultCode::busy, ResultText::busy);
+        co_return RawReply{{}, failure(ResultCode::busy, ResultText::busy)};
     if (isRetry || Clock::instance().nowMs() >= deadlineMs)
-        co_return failure(ResultCode::network, ResultText::network);
+        co_return RawReply{{}, failure(ResultCode::network, ResultText::network)};
     // A POST that may have reached the server is not sent twice: a duplicate
     // create or payment is worse than asking the user to try again.
     if (verb == "POST" && response.requestSent && response.status.value_or(0) != 408)
-        co_return failure(ResultCode::network, ResultText::network);
-    co_return co_await request(verb, std::move(path), std::move(query), std::move(body), true, deadlineMs);
+        co_return RawReply{{}, failure(ResultCode::network, ResultText::network)};
+    co_return co_await exchange(verb, std::move(path), std::move(query), std::move(body), true, deadlineMs);
 }

@@ -27,6 +27,17 @@ public:
     static QCoro::Task<QJsonObject> getData(QString path, Query query = {}, bool isRetry = false);
     static QCoro::Task<QJsonObject> postData(QString path, QJsonObject body = {}, bool isRetry = false);
 
+    // A reply too large to parse on the UI loop: the body of a 200 answer as
+    // it came, or the failure map postData would have given. The caller parses
+    // it (in a worker) and calls logout() itself on the code "0001".
+    struct RawReply
+    {
+        QByteArray body;
+        QJsonObject failure; // empty when `body` holds the reply
+        [[nodiscard]] bool isOk() const { return failure.isEmpty(); }
+    };
+    static QCoro::Task<RawReply> postRaw(QString path, QJsonObject body = {});
+
     // "version", "platform", "gid", "sessiontoken", read from the store now.
     static HttpHeaders getHeaders();
 
@@ -42,7 +53,9 @@ protected:
     BaseService() = default;
 
 private:
-    // `deadlineMs` (the program's clock) bounds the whole call, resend included.
-    static QCoro::Task<QJsonObject> request(QByteArray verb, QString path, Query query, QJsonObject body, bool isRetry,
-                                            qint64 deadlineMs);
+    static QCoro::Task<QJsonObject> request(QByteArray verb, QString path, Query query, QJsonObject body, bool isRetry);
+    // The exchange with its one resend; `deadlineMs` (the program's clock)
+    // bounds the whole call, resend included.
+    static QCoro::Task<RawReply> exchange(QByteArray verb, QString path, Query query, QJsonObject body, bool isRetry,
+                                          qint64 deadlineMs);
 };

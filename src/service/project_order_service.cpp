@@ -1,7 +1,11 @@
 #include "service/project_order_service.h"
 
-QCoro::Task<QJsonObject> ProjectOrderService::getList(qint64 pageNum, qint64 size, std::optional<qint64> statusWithdraw,
-                                                      std::optional<qint64> startTime, std::optional<qint64> endTime)
+namespace {
+
+const QString kListPath = QStringLiteral("/project/order/list");
+
+QJsonObject listBody(qint64 pageNum, qint64 size, std::optional<qint64> statusWithdraw, std::optional<qint64> startTime,
+                     std::optional<qint64> endTime)
 {
     QJsonObject body{{QStringLiteral("pageNum"), pageNum}, {QStringLiteral("size"), size}};
     if (statusWithdraw)
@@ -10,9 +14,27 @@ QCoro::Task<QJsonObject> ProjectOrderService::getList(qint64 pageNum, qint64 siz
         body.insert(QStringLiteral("startTime"), *startTime);
     if (endTime)
         body.insert(QStringLiteral("endTime"), *endTime);
-    const QJsonObject reply = co_await postData(QStringLiteral("/project/order/list"), body);
+    return body;
+}
+
+} // namespace
+
+QCoro::Task<QJsonObject> ProjectOrderService::getList(qint64 pageNum, qint64 size, std::optional<qint64> statusWithdraw,
+                                                      std::optional<qint64> startTime, std::optional<qint64> endTime)
+{
+    const QJsonObject body = listBody(pageNum, size, statusWithdraw, startTime, endTime);
+    const QJsonObject reply = co_await postData(kListPath, body);
     co_return Reduce::data<QJsonObject>(reply).value_or(
         QJsonObject{{QStringLiteral("total"), 0}, {QStringLiteral("list"), QJsonArray()}});
+}
+
+QCoro::Task<BaseService::RawReply> ProjectOrderService::getListRaw(qint64 pageNum, qint64 size,
+                                                                   std::optional<qint64> statusWithdraw,
+                                                                   std::optional<qint64> startTime,
+                                                                   std::optional<qint64> endTime)
+{
+    const QJsonObject body = listBody(pageNum, size, statusWithdraw, startTime, endTime);
+    co_return co_await postRaw(kListPath, body);
 }
 
 QCoro::Task<std::optional<QJsonObject>> ProjectOrderService::preWithdraw(QString orderId)

@@ -10,6 +10,7 @@ class ProjectOrderService final : public BaseService
 {
 public:
     static constexpr int kPageSize = 20;
+    static constexpr int kExportPageSize = 99999;
 
     // One page (from 1): the reply's data unchanged, {"total", "list"}, or
     // {"total": 0, "list": []} when it carries none. The filters go out only when given.
@@ -17,6 +18,10 @@ public:
                                             std::optional<qint64> statusWithdraw = std::nullopt,
                                             std::optional<qint64> startTime = std::nullopt,
                                             std::optional<qint64> endTime = std::nullopt);
+    // The same request for a page too large to read on the UI loop (the
+    // export): the reply's bytes, read by the caller.
+    static QCoro::Task<RawReply> getListRaw(qint64 pageNum, qint64 size, std::optional<qint64> statusWithdraw,
+                                            std::optional<qint64> startTime, std::optional<qint64> endTime);
     // {"wx": {"able", "msg"}, "ali": {...}} or nothing; the code is not tested.
     static QCoro::Task<std::optional<QJsonObject>> preWithdraw(QString orderId);
     // payWay 1 WeChat, 2 Alipay.

@@ -8,9 +8,14 @@ QCoro::Task<QList<StoragePack>> StoragePackService::getList()
 
 QCoro::Task<QList<MyStoragePack>> StoragePackService::getMyList()
 {
+    co_return (co_await readMyList()).value_or(QList<MyStoragePack>{});
+}
+
+QCoro::Task<std::optional<QList<MyStoragePack>>> StoragePackService::readMyList()
+{
     const Query query{{QStringLiteral("offset"), 0}, {QStringLiteral("limit"), kMyPackLimit}};
     const QJsonObject reply = co_await getData(QStringLiteral("/storage/list/my"), query);
-    co_return Reduce::list<MyStoragePack>(reply);
+    co_return Reduce::data<QList<MyStoragePack>>(reply);
 }
 
 QCoro::Task<std::optional<MyStoragePack>> StoragePackService::getInfo(qint64 myPackId)

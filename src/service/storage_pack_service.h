@@ -13,6 +13,9 @@ public:
 
     static QCoro::Task<QList<StoragePack>> getList();
     static QCoro::Task<QList<MyStoragePack>> getMyList();
+    // The same list, or nothing when the reply carries none: for a caller
+    // that must tell "holds no pack" from "could not tell".
+    static QCoro::Task<std::optional<QList<MyStoragePack>>> readMyList();
     // Whatever the reply's code; nothing without data.
     static QCoro::Task<std::optional<MyStoragePack>> getInfo(qint64 myPackId);
     // The text the buying dialog draws as a QR code.

@@ -59,3 +59,13 @@ QString fenToYuanText(qint64 fen)
     return (negative ? QStringLiteral("-") : QString()) + QString::number(magnitude / 100) + QLatin1Char('.') +
            QStringLiteral("%1").arg(magnitude % 100, 2, 10, QLatin1Char('0'));
 }
+
+QString fenToYuanShort(qint64 fen)
+{
+    QString text = fenToYuanText(fen);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text;
+}

@@ -20,3 +20,7 @@
 
 // Fen as yuan with exactly two decimals: 1999 -> "19.99", 5 -> "0.05".
 [[nodiscard]] QString fenToYuanText(qint64 fen);
+
+// Fen as yuan in the shortest exact form: no trailing zeros and no point for
+// whole yuan (12340 -> "123.4", 10000 -> "100", 1 -> "0.01", 0 -> "0").
+[[nodiscard]] QString fenToYuanShort(qint64 fen);

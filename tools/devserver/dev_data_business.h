@@ -48,6 +48,10 @@ struct DevBusiness
     QJsonArray orders;
     QJsonArray storagePacks;
     QJsonArray myPacks;
+    // Pay codes handed out: code -> what paying it does ("buy" or "renew", and
+    // the pack on sale or the held pack); the last one handed out.
+    QHash<QString, QPair<QString, qint64>> payCodes;
+    QString lastPayCode;
     QJsonArray users; // the mini-program's clients
     QJsonArray footprints;
 
@@ -72,6 +76,14 @@ struct DevBusiness
     // Adds `planCount` plans spread over the days of `month`, `pendingCount`
     // reservations waiting and `handledCount` accepted or refused (for trying a busy month).
     void addBulk(const QDate &month, int planCount, int pendingCount, int handledCount);
+
+    // `count` generated income orders paid over the `spanMs` before `now`, the
+    // newest first (the export's benchmark asks for 99,999).
+    static QJsonArray generatedOrders(int count, qint64 now, qint64 spanMs);
+    // Pays a code handed out by "/storage/pay" or "/storage/renewal/pay": a
+    // new held pack, or one renewed for a year; the quota follows and the
+    // notices (3, 3) and (5, 5) are queued. False for an unknown code.
+    bool pay(const QString &code);
 
     // The package summary that plans and reservations carry; null when there is no such package.
     [[nodiscard]] QJsonValue comboSimple(qint64 comboId) const;

@@ -77,6 +77,17 @@ void DevBusiness::buildWallet()
         });
     }
 
+    // An order of a kind this program does not know and one whose project is
+    // gone for good: both still list and export.
+    QJsonObject odd = orders.at(7).toObject();
+    odd.insert(QStringLiteral("type"), QStringLiteral("4"));
+    orders.replace(7, odd);
+    QJsonObject gone = orders.at(9).toObject();
+    QJsonObject goneProject = gone.value(QStringLiteral("project")).toObject();
+    goneProject.insert(QStringLiteral("statusRemoved"), 2);
+    gone.insert(QStringLiteral("project"), goneProject);
+    orders.replace(9, gone);
+
     storagePacks = QJsonArray{
         storagePack(1, QStringLiteral("10G 年包"), 10, 1990, 3900),
         storagePack(2, QStringLiteral("50G 年包"), 50, 4900, 9900),
@@ -118,4 +129,29 @@ void DevBusiness::buildWallet()
             {QStringLiteral("createTime"), i % 2 ? QJsonValue(at) : QJsonValue(QString::number(at))},
         });
     }
+}
+
+QJsonArray DevBusiness::generatedOrders(int count, qint64 now, qint64 spanMs)
+{
+    QJsonArray out;
+    const qint64 step = count > 0 ? std::max<qint64>(1, spanMs / count) : 1;
+    for (int i = 0; i < count; ++i) {
+        const qint64 paid = now - 60000 - i * step;
+        const qint64 type = 1 + i % 3;
+        const qint64 projectId = 1030 - i % 24;
+        out.append(QJsonObject{
+            {QStringLiteral("id"), QStringLiteral("G%1").arg(i, 8, 10, QLatin1Char('0'))},
+            {QStringLiteral("amount"), type == 1   ? 1000 + (i % 97) * 10
+                                       : type == 2 ? 9900
+                                                   : 19900},
+            {QStringLiteral("payTime"), QString::number(paid)},
+            {QStringLiteral("statusWithdraw"), i % 4 == 0 ? 0 : 1},
+            {QStringLiteral("type"), QString::number(type)},
+            {QStringLiteral("project"), QJsonObject{{QStringLiteral("id"), projectId},
+                                                    {QStringLiteral("title"), projectTitle(projectId)},
+                                                    {QStringLiteral("cover"), QStringLiteral("")},
+                                                    {QStringLiteral("statusRemoved"), 0}}},
+        });
+    }
+    return out;
 }

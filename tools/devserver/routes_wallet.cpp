@@ -64,6 +64,14 @@ DEV_ROUTES(wallet)
                                  {QStringLiteral("list"), DevJson::slice(matching, (pageNum - 1) * size, size)}});
     });
 
+    // For the export's benchmark: {"count": N} puts N generated orders paid
+    // over the last 29 days in place of the samples.
+    server.openRoute("POST", QStringLiteral("/dev/orders"), [](const DevRequest &r) {
+        const qint64 count = std::clamp<qint64>(DevJson::toInt(r.body().value(QStringLiteral("count")), 0), 0, 500000);
+        data().orders = DevBusiness::generatedOrders(int(count), QDateTime::currentMSecsSinceEpoch(), 29 * kDayMs);
+        return devOk(count);
+    });
+
     server.route("GET", QStringLiteral("/project/order/withdraw/pre"), [](const DevRequest &r) {
         const int i = orderIndex(r.query(QStringLiteral("orderId")));
         if (i < 0)

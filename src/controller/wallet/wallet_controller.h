@@ -1,12 +1,103 @@
 #pragma once
 
 #include "controller/controller.h"
+#include "model/project_order.h"
 
-// The wallet's state; for now only its registration by the wallet pane.
+#include <QCoroTask>
+#include <QDateTime>
+#include <QJsonObject>
+#include <QList>
+
+#include <optional>
+
+// The wallet pane's state: one page of income orders with its paging and
+// filters (withdrawal status, first and last day of payment), and the
+// wallet's actions: paging, filtering, refreshing, the spreadsheet export,
+// the withdrawal pre-check, the withdrawal and the Alipay binding. The
+// income figures and payout accounts are the home controller's photographer.
+// Registered once, without a tag, by the wallet pane, whose view is its context.
 class WalletController final : public Controller
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(WalletController)
 public:
-    WalletController() = default;
+    static constexpr int kPageSize = 20;
+    static constexpr int kAllStatuses = -1;
+
+    explicit WalletController(QObject *view = nullptr);
+
+    void onInit() override;
+
+    [[nodiscard]] const QList<ProjectOrder> &orderList() const { return m_orderList; }
+    // The page shown, from 1; 0 while it is empty.
+    [[nodiscard]] qint64 pageNum() const { return m_pageNum; }
+    // The number of pages, as the last reply said.
+    [[nodiscard]] qint64 total() const { return m_total; }
+    // -1 all, 0 not yet withdrawn, 1 withdrawn.
+    [[nodiscard]] int statusWithdraw() const { return m_statusWithdraw; }
+    [[nodiscard]] const std::optional<QDateTime> &startTime() const { return m_startTime; }
+    [[nodiscard]] const std::optional<QDateTime> &endTime() const { return m_endTime; }
+    [[nodiscard]] bool isLoading() const { return m_isLoading; }
+
+    // Loads a page with the given filters. Every load supersedes the ones
+    // before it: their replies are dropped when they come.
+    QCoro::Task<> loadOrderList(qint64 pageNum, std::optional<qint64> statusWithdraw = std::nullopt,
+                                std::optional<qint64> startTime = std::nullopt,
+                                std::optional<qint64> endTime = std::nullopt);
+    void toNextPage();
+    void toPrePage();
+    void changeStatusWithdraw(int status);
+    void changeStartTime(const QDateTime &start);
+    void changeEndTime(const QDateTime &end);
+    // Clears the filters, reloads the photographer, then page 1.
+    QCoro::Task<> refreshData();
+
+    // Writes the orders of the current filters to `path` (the view asked
+    // where); reports a failure, and the dates written on success.
+    QCoro::Task<> exportExcel(QString path);
+    [[nodiscard]] bool isExporting() const { return m_exportPercent.has_value(); }
+    // 0..100 while an export runs.
+    [[nodiscard]] std::optional<int> exportPercent() const { return m_exportPercent; }
+    // The file name the save dialog suggests: "收账明细" + now in ms + ".xlsx".
+    [[nodiscard]] static QString exportFileName();
+
+    // Which payout ways may take the order: {"wx": {"able", "msg"}, "ali": {...}}, or nothing.
+    QCoro::Task<std::optional<QJsonObject>> preWithdraw(ProjectOrder order);
+    // Withdraws the order to WeChat (1) or Alipay (2). The loading ring and
+    // the outcome's bar show over `dialog` while it is shown; true when the
+    // service took it (the dialog then closes itself).
+    QCoro::Task<bool> withdraw(ProjectOrder order, int payWay, QObject *dialog);
+    // True when the service bound the account.
+    QCoro::Task<bool> bindAlipayAccount(QString account, QString name);
+    // The pair from the Alipay dialog: a bound account is replaced only after
+    // a confirmation naming the old and the new one, masked; then binds.
+    // Nothing when the photographer declined, else whether it was bound.
+    QCoro::Task<std::optional<bool>> changeAlipayAccount(QString account, QString name);
+    // Before a bound WeChat account is replaced by scanning: asks, naming it
+    // masked. True when there is none or the photographer goes on.
+    QCoro::Task<bool> confirmWxRebind();
+
+signals:
+    void exportProgressChanged();
+
+private:
+    struct Filters
+    {
+        std::optional<qint64> statusWithdraw;
+        std::optional<qint64> startTime;
+        std::optional<qint64> endTime;
+    };
+    [[nodiscard]] Filters currentFilters() const;
+    void loadWithCurrentFilters(qint64 pageNum);
+    void setExportPercent(std::optional<int> percent);
+
+    QList<ProjectOrder> m_orderList;
+    qint64 m_pageNum = 0;
+    qint64 m_total = 0;
+    int m_statusWithdraw = kAllStatuses;
+    std::optional<QDateTime> m_startTime;
+    std::optional<QDateTime> m_endTime;
+    bool m_isLoading = false;
+    quint64 m_generation = 0;
+    std::optional<int> m_exportPercent;
 };

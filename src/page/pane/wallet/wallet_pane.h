@@ -1,22 +1,48 @@
 #pragma once
 
-#include "controller/controller_registry.h"
-#include "controller/wallet/wallet_controller.h"
-#include "page/pane/pane_placeholder.h"
+#include "controller/home_controller.h"
+#include "model/project_order.h"
 
+#include <QCoroTask>
+#include <QPointer>
 #include <QWidget>
+class WalletAccountBox;
+#include "controller/wallet/wallet_controller.h"
+class WalletIncomeBox;
+class WalletOrderBox;
 
-// The wallet pane (navigation index 6): registers the wallet controller; the wallet itself comes with its own feature.
+// The wallet pane ("我的钱包"): the payout accounts, the income figures and
+// the order table in one scrolling column. The orders, filters and paging
+// are the wallet controller's, kept while the home page lives; the figures
+// and accounts are the home controller's photographer.
 class WalletPane final : public QWidget
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(WalletPane)
 public:
-    explicit WalletPane(QWidget *parent = nullptr)
-        : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("walletPane"));
-        ControllerRegistry::instance().put(std::make_unique<WalletController>());
-        fillPlaceholderPane(this, QStringLiteral("我的钱包"));
-    }
+    explicit WalletPane(QWidget *parent = nullptr);
+    ~WalletPane() override;
+
+    [[nodiscard]] WalletController *controller() const { return m_controller; }
+    [[nodiscard]] WalletAccountBox *accountBox() const { return m_accounts; }
+    [[nodiscard]] WalletIncomeBox *incomeBox() const { return m_income; }
+    [[nodiscard]] WalletOrderBox *orderBox() const { return m_orders; }
+
+    // The account rows: WeChat binds by code, Alipay by its form.
+    QCoro::Task<> bind(int payWay);
+    // "导出": asks where, then exports without holding the pane.
+    QCoro::Task<> exportOrders();
+    // "刷新": the loading ring until the filters are cleared and page 1 is in.
+    QCoro::Task<> refresh();
+    // "收账" on a row.
+    void withdraw(const ProjectOrder &order);
+
+private:
+    void refreshPhotog();
+
+    QPointer<WalletController> m_controller;
+    QPointer<HomeController> m_home;
+    WalletAccountBox *m_accounts;
+    WalletIncomeBox *m_income;
+    WalletOrderBox *m_orders;
 };

@@ -4,6 +4,7 @@
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/common/festivity_dialog.h"
 #include "page/widget/common/version_dialog.h"
+#include "page/widget/storage/storage_buying_dialog.h"
 
 namespace {
 // A context that is given but gone or off screen opens nothing; no context
@@ -28,7 +29,6 @@ void openFestivityDialog(QObject *context, const Festivity &festivity)
 
 void openStorageBuyingDialog(QObject *context)
 {
-    // The storage-pack purchase is not built yet; the banner's tap lands here
-    // and shows nothing until it is.
-    Q_UNUSED(context);
+    if (canOpen(context))
+        StorageBuyingDialog::open();
 }

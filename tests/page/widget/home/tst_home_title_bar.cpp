@@ -7,6 +7,7 @@
 #include "page/widget/custom/qr_code.h"
 #include "page/widget/home/home_title_bar.h"
 #include "page/widget/home/msg_setting_dialog.h"
+#include "page/widget/storage/storage_buying_dialog.h"
 #include "ui_home_state.h"
 #include "ui_screenshot.h"
 #include "widget/my_move_window.h"
@@ -131,19 +132,20 @@ private slots:
         QTest::addColumn<qint64>("type");
         QTest::addColumn<QString>("url");
         QTest::addColumn<QString>("opened");
+        QTest::addColumn<int>("dialogs"); // routes the tap adds
         QTest::newRow("3 opens its address") << qint64(3) << "https://act.qingyouce.test/618"
-                                             << "https://act.qingyouce.test/618";
-        QTest::newRow("3 without an address") << qint64(3) << QString() << QString();
-        QTest::newRow("3 with a non-web address") << qint64(3) << "file:///etc/passwd" << QString();
-        // The storage-pack purchase is not built yet: the tap reaches its opener, which shows nothing.
-        QTest::newRow("2 buys storage") << qint64(2) << "https://act.qingyouce.test/618" << QString();
-        QTest::newRow("5 does nothing") << qint64(5) << "https://act.qingyouce.test/618" << QString();
+                                             << "https://act.qingyouce.test/618" << 0;
+        QTest::newRow("3 without an address") << qint64(3) << QString() << QString() << 0;
+        QTest::newRow("3 with a non-web address") << qint64(3) << "file:///etc/passwd" << QString() << 0;
+        QTest::newRow("2 buys storage") << qint64(2) << "https://act.qingyouce.test/618" << QString() << 1;
+        QTest::newRow("5 does nothing") << qint64(5) << "https://act.qingyouce.test/618" << QString() << 0;
     }
     void bannerTapActsByType()
     {
         QFETCH(qint64, type);
         QFETCH(QString, url);
         QFETCH(QString, opened);
+        QFETCH(int, dialogs);
         TitleBarFixture f;
         const QString cover = f.servePicture(QStringLiteral("/cdn/f.png"), QSize(136, 34));
         f.setFestivity(festivity(type, url.isEmpty() ? std::nullopt : std::optional<QString>(url), cover));
@@ -152,7 +154,9 @@ private slots:
         click(f.banner());
         AppFixture::settle();
         QCOMPARE(HomeState::opened, opened.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl(opened)});
-        QCOMPARE(f.app.nav().depth(), depth);
+        QCOMPARE(f.app.nav().depth(), depth + dialogs);
+        if (dialogs)
+            QVERIFY(f.app.nav().top()->widget()->findChild<StorageBuyingDialog *>());
     }
 
     void linksAndMenuEntriesOpenTheirPages_data()

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The wallet's export of 99,999 orders from the stand-in service against a
+# bare libxlsxwriter program writing the same cells. Medians of N runs.
+#   bench/bench_wallet_export.sh [runs]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs=${1:-5}
+scripts/setup-deps --bench
+cmake --preset bench >/dev/null
+cmake --build --preset bench --target bench_wallet_export xlsx_bare devserver >/dev/null
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} TZ=${TZ:-Asia/Shanghai}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+median() { sort -n | awk '{a[NR]=$1} END{print a[int((NR+1)/2)]}'; }
+field() { awk -v k="$1" '$1==k{print $2}'; }
+
+build/bench/bench/bench_wallet_export --out "$work/first.xlsx" --cells "$work/cells.tsv" >/dev/null
+: >"$work/ours"
+: >"$work/bare"
+for _ in $(seq "$runs"); do
+  build/bench/bench/bench_wallet_export --out "$work/ours.xlsx" >>"$work/ours"
+  build/bench/bench/xlsx_bare "$work/cells.tsv" "$work/bare.xlsx" >>"$work/bare"
+done
+ours_ms=$(field export_ms <"$work/ours" | median)
+stall=$(field stall_ms <"$work/ours" | median)
+peak=$(field peak_rss_mb <"$work/ours" | median)
+base=$(field baseline_rss_mb <"$work/ours" | median)
+req=$(field phase_request_ms <"$work/ours" | median)
+parse=$(field phase_parse_ms <"$work/ours" | median)
+rows=$(field phase_rows_ms <"$work/ours" | median)
+close=$(field phase_close_ms <"$work/ours" | median)
+cpu=$(field stall_cpu_ms <"$work/ours" | median)
+bare_ms=$(field write_ms <"$work/bare" | median)
+bare_peak=$(field peak_rss_mb <"$work/bare" | median)
+echo "rows: $(($(wc -l <"$work/cells.tsv") - 1)) orders"
+echo "export, request to file: ${ours_ms} ms (longest UI-loop stall ${stall} ms wall, ${cpu} ms of the loop's own CPU)"
+echo "  phases: reply ${req} ms, parse ${parse} ms, rows ${rows} ms, close ${close} ms"
+echo "peak memory: ${peak} MB (${base} MB before the export)"
+echo "bare libxlsxwriter, same cells: ${bare_ms} ms, peak ${bare_peak} MB"
+awk -v a="$ours_ms" -v b="$bare_ms" 'BEGIN{printf "ratio, request to file against the bare write: %.2f x\n", a/b}'
+awk -v r="$rows" -v c="$close" -v b="$bare_ms" 'BEGIN{printf "ratio, writing the cells (rows and close) against the bare write: %.2f x\n", (r+c)/b}'

@@ -1,0 +1,148 @@
+#include "controller/storage/storage_buying_controller.h"
+
+#include "service/storage_pack_service.h"
+
+namespace {
+constexpr qint64 kPaidType = 3, kPaidAction = 3;
+} // namespace
+
+StorageBuyingController::StorageBuyingController(QObject *view)
+{
+    setContext(view);
+}
+
+StorageBuyingController::~StorageBuyingController()
+{
+    if (m_notificationCallback)
+        bus().off(Events::notificationCreated, m_notificationCallback);
+}
+
+void StorageBuyingController::onInit()
+{
+    loadPacks();
+    takeSnapshot();
+    QPointer<StorageBuyingController> self(this);
+    m_notificationCallback = EventBus::listener([self](const QVariant &arg) {
+        if (self)
+            self->syncNotification(arg.value<QList<Noti>>());
+    });
+    bus().on(Events::notificationCreated, m_notificationCallback);
+}
+
+void StorageBuyingController::onClose()
+{
+    bus().off(Events::notificationCreated, m_notificationCallback);
+    m_notificationCallback.reset();
+}
+
+const StoragePack *StorageBuyingController::selected() const
+{
+    return m_index >= 0 && m_index < m_packs.size() ? &m_packs.at(m_index) : nullptr;
+}
+
+QCoro::Task<> StorageBuyingController::loadPacks()
+{
+    QPointer<StorageBuyingController> self(this);
+    QList<StoragePack> packs = co_await StoragePackService::getList();
+    if (!self || isClosed())
+        co_return;
+    m_packs = std::move(packs);
+    m_index = std::clamp(m_index, 0, std::max(0, int(m_packs.size()) - 1));
+    calPrice();
+    update();
+}
+
+QCoro::Task<> StorageBuyingController::calPrice()
+{
+    QPointer<StorageBuyingController> self(this);
+    const StoragePack *pack = selected();
+    if (!pack)
+        co_return;
+    const qint64 packId = pack->id;
+    const QString key = cacheKey(packId);
+    m_payUrl = m_payUrlCache.contains(key) ? std::optional<QString>(m_payUrlCache.value(key)) : std::nullopt;
+    update();
+    if (m_payUrl || m_asking.contains(packId))
+        co_return;
+    m_asking.insert(packId);
+    const std::optional<QString> code = co_await StoragePackService::getPayCode(packId);
+    if (!self || isClosed())
+        co_return;
+    m_asking.remove(packId);
+    if (code && !code->isEmpty()) {
+        // Kept for its own pack whichever card is selected by now.
+        m_payUrlCache.insert(key, *code);
+        if (const StoragePack *now = selected(); now && now->id == packId)
+            m_payUrl = code;
+        // A snapshot that failed is taken again before this code can be paid.
+        if (!m_heldBefore && !m_snapshotting)
+            takeSnapshot();
+    }
+    update();
+}
+
+void StorageBuyingController::select(int index)
+{
+    if (index < 0 || index >= m_packs.size())
+        return;
+    m_index = index;
+    calPrice();
+    update();
+}
+
+QCoro::Task<> StorageBuyingController::takeSnapshot()
+{
+    QPointer<StorageBuyingController> self(this);
+    m_snapshotting = true;
+    const std::optional<QList<MyStoragePack>> held = co_await StoragePackService::readMyList();
+    if (!self)
+        co_return;
+    m_snapshotting = false;
+    if (!held || m_heldBefore)
+        co_return;
+    QHash<qint64, qint64> before;
+    for (const MyStoragePack &p : *held)
+        before.insert(p.id, p.endTime);
+    m_heldBefore = std::move(before);
+}
+
+void StorageBuyingController::syncNotification(const QList<Noti> &list)
+{
+    if (!isClosed() && !m_paid && Noti::contains(list, kPaidType, kPaidAction))
+        confirmPaid();
+}
+
+QCoro::Task<> StorageBuyingController::confirmPaid()
+{
+    if (m_checking) {
+        m_recheck = true; // the check under way reads again when it is done
+        co_return;
+    }
+    QPointer<StorageBuyingController> self(this);
+    m_checking = true;
+    bool found = false;
+    do {
+        m_recheck = false;
+        const std::optional<QList<MyStoragePack>> held = co_await StoragePackService::readMyList();
+        if (!self || isClosed())
+            co_return;
+        // Without a list from before, a pack held now proves nothing.
+        if (!held || !m_heldBefore)
+            continue;
+        for (const MyStoragePack &p : *held) {
+            if (!m_payUrlCache.contains(cacheKey(p.pack.id)))
+                continue; // no code of that pack was shown here
+            const auto before = m_heldBefore->constFind(p.id);
+            if (before == m_heldBefore->cend() || p.endTime > *before) {
+                found = true;
+                break;
+            }
+        }
+    } while (!found && m_recheck);
+    m_checking = false;
+    if (!found)
+        co_return;
+    m_paid = true;
+    update();
+    Q_EMIT paid();
+}

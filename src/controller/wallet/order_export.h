@@ -1,0 +1,91 @@
+#pragma once
+
+#include "model/project_order.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class XlsxSheetWriter;
+
+// The wallet's spreadsheet of income orders: the chosen time range asked for
+// in windows of at most 30 days (the most one request may span), each page of
+// up to 99,999 orders read and written in a worker, so the UI loop never
+// parses or writes the large replies.
+namespace OrderExport {
+
+inline constexpr qint64 kWindowMs = 2'592'000'000; // 30 days
+// A bogus page count never keeps the export asking.
+inline constexpr qint64 kMaxPagesPerWindow = 100;
+
+struct Range
+{
+    qint64 start = 0;
+    qint64 end = 0;
+    bool operator==(const Range &) const = default;
+};
+
+// The range covered and its windows. Without a start day the range is the
+// 30 days up to the end; without an end day it runs to `now`. Windows meet
+// without overlapping (each starts 1 ms after the last ended); an end before
+// the start is sent as chosen, in one window.
+struct Plan
+{
+    Range whole;
+    QList<Range> windows;
+};
+[[nodiscard]] Plan plan(std::optional<qint64> startTime, std::optional<qint64> endTime, qint64 now);
+
+// "2023-05-01至2023-06-30": the sheet's name and the message's dates.
+[[nodiscard]] QString rangeText(const Range &range);
+
+// The header row and one order's row: project, type, payment time, amount
+// (yuan, no sign), status; every cell text.
+[[nodiscard]] QStringList headerRow();
+[[nodiscard]] QStringList orderRow(const ProjectOrder &order);
+
+// What a worker made of one reply.
+struct PageResult
+{
+    bool ok = false;      // the reply carried a page and its rows were written
+    QString code;         // the reply's code
+    QString message;      // the reply's message, or why the rows could not be written
+    qint64 pages = 0;     // the reply's "total": the number of pages
+    int rows = 0;         // orders written
+    bool wroteAll = true; // false when the file could not be written
+};
+// Reads the reply body and writes its orders below the rows already there.
+// `rowsDone` hears now and then how many of the page's orders are out (from
+// the worker).
+using RowsDone = std::function<void(int done, int of)>;
+PageResult writePage(XlsxSheetWriter &writer, QByteArray body, const RowsDone &rowsDone = {});
+
+struct Filters
+{
+    std::optional<qint64> statusWithdraw;
+    std::optional<qint64> startTime;
+    std::optional<qint64> endTime;
+};
+
+struct Outcome
+{
+    bool ok = false;
+    QString error; // for the user, when not ok
+    int rows = 0;  // orders written
+    Range range;
+};
+
+// Percent done, called on the UI loop; it guards its own receiver.
+using ProgressFn = std::function<void(int percent)>;
+
+// Writes the orders of `filters` to `path`, replacing the file there only
+// once the new one is complete. A request that fails or a file that cannot
+// be written leaves no file behind and gives the reason.
+QCoro::Task<Outcome> run(QString path, Filters filters, qint64 now, ProgressFn progress = {});
+
+} // namespace OrderExport

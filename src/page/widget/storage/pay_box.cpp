@@ -1,0 +1,171 @@
+#include "page/widget/storage/pay_box.h"
+
+#include "iconfont/icon_font.h"
+#include "page/widget/custom/progress_ring.h"
+#include "page/widget/custom/qr_code.h"
+#include "page/widget/custom/text_button.h"
+#include "utils/money.h"
+#include "utils/view_util_web_page.h"
+#include "widget/theme.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel *text(const QString &s, int px, const QColor &color, QWidget *parent, QFont::Weight weight = QFont::Normal)
+{
+    auto *l = new QLabel(s, parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setFont(Theme::font(px, weight));
+    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(Theme::css(color)));
+    return l;
+}
+
+QLabel *struck(const QString &s, int px, QWidget *parent)
+{
+    QLabel *l = text(s, px, Theme::textMuted, parent);
+    QFont f = l->font();
+    f.setStrikeOut(true);
+    l->setFont(f);
+    return l;
+}
+
+} // namespace
+
+namespace StoragePay {
+
+QString price(qint64 fen)
+{
+    return fenToYuanShort(fen);
+}
+
+qint64 saving(const StoragePack &pack)
+{
+    return pack.priceOld - pack.price;
+}
+
+} // namespace StoragePay
+
+PayBox::PayBox(int codeSide, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("payBox"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 16, 20, 18);
+    column->setSpacing(12);
+    column->addWidget(text(QStringLiteral("扫码支付"), 15, Theme::textPrimary, this, QFont::Medium));
+
+    auto *row = new QHBoxLayout;
+    row->setSpacing(20);
+    auto *square = new QWidget(this);
+    square->setObjectName(QStringLiteral("codeSquare"));
+    square->setFixedSize(kSquare, kSquare);
+    square->setAttribute(Qt::WA_StyledBackground);
+    square->setStyleSheet(QStringLiteral("QWidget#codeSquare { background: white; border-radius: 6px; }"));
+    auto *inSquare = new QGridLayout(square);
+    inSquare->setContentsMargins(0, 0, 0, 0);
+    m_code = new QrCodeView(QString(), square);
+    m_code->setObjectName(QStringLiteral("payCode"));
+    m_code->setFixedSize(codeSide, codeSide);
+    m_ring = new ProgressRing(square, 24, 3);
+    m_ring->setColor(Theme::accent);
+    inSquare->addWidget(m_code, 0, 0, Qt::AlignCenter);
+    inSquare->addWidget(m_ring, 0, 0, Qt::AlignCenter);
+    row->addWidget(square);
+
+    auto *side = new QVBoxLayout;
+    side->setSpacing(10);
+    auto *priceRow = new QHBoxLayout;
+    priceRow->setSpacing(6);
+    priceRow->addWidget(text(QStringLiteral("￥"), 16, Theme::accent, this, QFont::Medium), 0, Qt::AlignBottom);
+    m_price = text(QString(), 28, Theme::accent, this, QFont::Bold);
+    m_price->setObjectName(QStringLiteral("payPrice"));
+    priceRow->addWidget(m_price, 0, Qt::AlignBottom);
+    m_old = struck(QString(), 13, this);
+    m_old->setObjectName(QStringLiteral("payOldPrice"));
+    priceRow->addSpacing(6);
+    priceRow->addWidget(m_old, 0, Qt::AlignBottom);
+    m_saving = text(QString(), 13, Theme::accent, this);
+    m_saving->setObjectName(QStringLiteral("paySaving"));
+    priceRow->addSpacing(6);
+    priceRow->addWidget(m_saving, 0, Qt::AlignBottom);
+    priceRow->addStretch(1);
+    side->addStretch(1);
+    side->addLayout(priceRow);
+    side->addWidget(text(QStringLiteral("支持以下付款方式"), 13, Theme::textMuted, this));
+    auto *tag = new QWidget(this);
+    tag->setObjectName(QStringLiteral("wxPayTag"));
+    tag->setAttribute(Qt::WA_StyledBackground);
+    tag->setStyleSheet(QStringLiteral("QWidget#wxPayTag { background: %1; border-radius: 4px; }")
+                           .arg(Theme::css(Theme::surfaceRaised)));
+    auto *tagRow = new QHBoxLayout(tag);
+    tagRow->setContentsMargins(8, 4, 10, 4);
+    tagRow->setSpacing(6);
+    tagRow->addWidget(new IconFont(IconNames::weixinzhifu, 16, QString(), tag));
+    tagRow->addWidget(text(QStringLiteral("微信支付"), 13, Theme::textPrimary, tag));
+    auto *tagLine = new QHBoxLayout;
+    tagLine->addWidget(tag);
+    tagLine->addStretch(1);
+    side->addLayout(tagLine);
+    side->addStretch(1);
+    row->addLayout(side, 1);
+    column->addLayout(row);
+    setPayUrl(QString());
+}
+
+void PayBox::setPack(const StoragePack &pack)
+{
+    m_price->setText(StoragePay::price(pack.price));
+    m_old->setText(QStringLiteral("￥") + StoragePay::price(pack.priceOld));
+    m_saving->setText(QStringLiteral("已优惠￥") + StoragePay::price(StoragePay::saving(pack)));
+}
+
+void PayBox::setPayUrl(const QString &payUrl)
+{
+    m_code->setText(payUrl);
+    m_code->setVisible(!payUrl.isEmpty());
+    m_ring->setVisible(payUrl.isEmpty());
+}
+
+QString PayBox::priceText() const
+{
+    return m_price->text();
+}
+
+QString PayBox::savingText() const
+{
+    return m_saving->text();
+}
+
+void PayBox::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Theme::surface);
+    p.drawRoundedRect(QRectF(rect()), 8, 8);
+}
+
+QWidget *agreementLine(QWidget *parent)
+{
+    auto *line = new QWidget(parent);
+    auto *row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addStretch(1);
+    row->addWidget(text(QStringLiteral("购买即表示同意"), 12, Theme::textMuted, line));
+    auto *link = new TextButton(QStringLiteral("《青柚册用户协议》"), TextButton::Tone::Accent, line);
+    link->setObjectName(QStringLiteral("agreementLink"));
+    link->setPixelSize(12);
+    link->setCursor(Qt::PointingHandCursor);
+    QObject::connect(link, &QAbstractButton::clicked, link, [link] {
+        ViewUtil::openWebPage(link, AppSettings::WebPage::Website, QStringLiteral("/agreement"));
+    });
+    row->addWidget(link);
+    row->addStretch(1);
+    return line;
+}

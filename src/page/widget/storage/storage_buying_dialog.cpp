@@ -1,0 +1,103 @@
+#include "page/widget/storage/storage_buying_dialog.h"
+
+#include "controller/controller_registry.h"
+#include "controller/home_controller.h"
+#include "controller/storage/storage_buying_controller.h"
+#include "page/widget/common/common_dialog.h"
+#include "page/widget/common/dialog_controller_lease.h"
+#include "page/widget/common/pay_success_dialog.h"
+#include "page/widget/storage/pack_list.h"
+#include "page/widget/storage/pay_box.h"
+#include "utils/common_util.h"
+#include "widget/theme.h"
+
+#include <QLabel>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+StorageBuyingDialog::StorageBuyingDialog(QWidget *parent)
+    : QWidget(parent)
+    , m_home(ControllerRegistry::instance().find<HomeController>())
+{
+    setObjectName(QStringLiteral("storageBuyingDialog"));
+    m_controller =
+        (new DialogControllerLease<StorageBuyingController>(this, std::make_unique<StorageBuyingController>(this)))
+            ->controller();
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto *divider = new QWidget(this);
+    divider->setFixedHeight(1);
+    divider->setAttribute(Qt::WA_StyledBackground);
+    divider->setStyleSheet(QStringLiteral("background: %1;").arg(Theme::css(Theme::divider)));
+    outer->addWidget(divider);
+
+    m_body = new QStackedWidget(this);
+    m_body->setMinimumHeight(kMinBodyHeight);
+    m_body->addWidget(new QWidget(m_body)); // blank while nothing is on sale
+    auto *content = new QWidget(m_body);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(28, 20, 28, 20);
+    column->setSpacing(18);
+    m_usage = new QLabel(content);
+    m_usage->setObjectName(QStringLiteral("usageText"));
+    m_usage->setTextFormat(Qt::PlainText);
+    m_usage->setFont(Theme::font(14));
+    m_usage->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::textSecondary)));
+    column->addWidget(m_usage);
+    m_packs = new PackList(m_controller, content);
+    column->addWidget(m_packs);
+    m_pay = new PayBox(kCodeSide, content);
+    column->addWidget(m_pay);
+    column->addStretch(1);
+    column->addWidget(agreementLine(content));
+    m_body->addWidget(content);
+    outer->addWidget(m_body, 1);
+
+    if (m_controller) {
+        connect(m_controller, &Controller::changed, this, &StorageBuyingDialog::rebuild);
+        connect(m_controller, &StorageBuyingController::paid, this, &StorageBuyingDialog::onPaid);
+    }
+    if (m_home)
+        connect(m_home, &Controller::changed, this, &StorageBuyingDialog::rebuild);
+    rebuild();
+}
+
+StorageBuyingDialog::~StorageBuyingDialog() = default;
+
+RouteHandle StorageBuyingDialog::open()
+{
+    CommonDialog::Options options;
+    options.width = kWidth;
+    options.height = kHeight;
+    return CommonDialog::open(new CommonDialog(options, new StorageBuyingDialog));
+}
+
+bool StorageBuyingDialog::isBlank() const
+{
+    return m_body->currentIndex() == 0;
+}
+
+void StorageBuyingDialog::rebuild()
+{
+    const StoragePack *pack = m_controller ? m_controller->selected() : nullptr;
+    m_body->setCurrentIndex(pack ? 1 : 0);
+    if (!pack)
+        return;
+    const std::optional<Photog> &photog = m_home ? m_home->photog : std::nullopt;
+    m_usage->setText(QStringLiteral("当前空间已使用用 ") +
+                     CommonUtil::getStorageSize(photog ? photog->storageUsed : 0) + QStringLiteral(" / ") +
+                     QStringLiteral("共 ") + CommonUtil::getStorageSize(photog ? photog->storage : 0));
+    m_packs->rebuild();
+    m_pay->setPack(*pack);
+    m_pay->setPayUrl(m_controller->payUrl().value_or(QString()));
+}
+
+void StorageBuyingDialog::onPaid()
+{
+    if (!Controller::isShown(this))
+        return;
+    CommonDialog::closeOf(this);
+    PaySuccessDialog::open();
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "app/navigator.h"
+#include "controller/home_controller.h"
+
+#include <QPointer>
+#include <QWidget>
+class PackList;
+class PayBox;
+class QLabel;
+class QStackedWidget;
+#include "controller/storage/storage_buying_controller.h"
+
+// Buying a storage pack: the quota in use, the packs on sale as cards, the
+// selected pack's pay code and price, and the agreement line. Blank until
+// the packs are in. A payment of a pack bought here closes it and shows
+// "支付成功".
+class StorageBuyingDialog final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(StorageBuyingDialog)
+public:
+    static constexpr int kWidth = 640;
+    static constexpr int kHeight = 800;
+    static constexpr int kMinBodyHeight = 491;
+    static constexpr int kCodeSide = 110;
+
+    explicit StorageBuyingDialog(QWidget *parent = nullptr);
+    ~StorageBuyingDialog() override;
+
+    // Modal; Esc and the close button close it, a click outside does not.
+    static RouteHandle open();
+
+    [[nodiscard]] StorageBuyingController *controller() const { return m_controller; }
+    [[nodiscard]] PackList *packList() const { return m_packs; }
+    [[nodiscard]] PayBox *payBox() const { return m_pay; }
+    [[nodiscard]] QLabel *usageText() const { return m_usage; }
+    [[nodiscard]] bool isBlank() const;
+
+private:
+    void rebuild();
+    void onPaid();
+
+    QPointer<StorageBuyingController> m_controller;
+    QPointer<HomeController> m_home;
+    QStackedWidget *m_body;
+    QLabel *m_usage;
+    PackList *m_packs;
+    PayBox *m_pay;
+};

@@ -1,0 +1,121 @@
+#include "page/widget/storage/storage_renewal_dialog.h"
+
+#include "controller/storage/storage_renewal_controller.h"
+#include "page/widget/common/common_dialog.h"
+#include "page/widget/common/dialog_controller_lease.h"
+#include "page/widget/common/pay_success_dialog.h"
+#include "page/widget/storage/pay_box.h"
+#include "widget/theme.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel *text(int px, const QColor &color, QWidget *parent, QFont::Weight weight = QFont::Normal)
+{
+    auto *l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setFont(Theme::font(px, weight));
+    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(Theme::css(color)));
+    return l;
+}
+
+} // namespace
+
+StorageRenewalDialog::StorageRenewalDialog(qint64 myPackId, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("storageRenewalDialog"));
+    m_controller = (new DialogControllerLease<StorageRenewalController>(
+                        this, std::make_unique<StorageRenewalController>(myPackId, this)))
+                       ->controller();
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto *divider = new QWidget(this);
+    divider->setFixedHeight(1);
+    divider->setAttribute(Qt::WA_StyledBackground);
+    divider->setStyleSheet(QStringLiteral("background: %1;").arg(Theme::css(Theme::divider)));
+    outer->addWidget(divider);
+
+    m_body = new QStackedWidget(this);
+    m_body->setMinimumHeight(420);
+    m_body->addWidget(new QWidget(m_body)); // blank until the pack is in
+    auto *content = new QWidget(m_body);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(28, 20, 28, 20);
+    column->setSpacing(18);
+    m_heading = text(15, Theme::textPrimary, content, QFont::Medium);
+    m_heading->setObjectName(QStringLiteral("renewalHeading"));
+    column->addWidget(m_heading);
+
+    auto *card = new QWidget(content);
+    card->setObjectName(QStringLiteral("renewalCard"));
+    card->setFixedHeight(120);
+    card->setAttribute(Qt::WA_StyledBackground);
+    card->setStyleSheet(QStringLiteral("QWidget#renewalCard { background: %1; border: 2px solid %2; "
+                                       "border-radius: 8px; }")
+                            .arg(Theme::css(Theme::surface), Theme::css(Theme::accent)));
+    auto *cardGrid = new QGridLayout(card);
+    cardGrid->setContentsMargins(14, 10, 14, 10);
+    m_cardPrice = text(15, Theme::accent, card, QFont::Bold);
+    m_cardPrice->setObjectName(QStringLiteral("renewalPrice"));
+    m_cardTitle = text(26, Theme::textPrimary, card, QFont::Bold);
+    m_cardTitle->setObjectName(QStringLiteral("renewalTitle"));
+    cardGrid->addWidget(m_cardTitle, 0, 0, Qt::AlignCenter);
+    cardGrid->addWidget(m_cardPrice, 0, 0, Qt::AlignLeft | Qt::AlignTop);
+    column->addWidget(card);
+
+    m_pay = new PayBox(kCodeSide, content);
+    column->addWidget(m_pay);
+    column->addStretch(1);
+    column->addWidget(agreementLine(content));
+    m_body->addWidget(content);
+    outer->addWidget(m_body, 1);
+
+    if (m_controller) {
+        connect(m_controller, &Controller::changed, this, &StorageRenewalDialog::rebuild);
+        connect(m_controller, &StorageRenewalController::paid, this, &StorageRenewalDialog::onPaid);
+    }
+    rebuild();
+}
+
+StorageRenewalDialog::~StorageRenewalDialog() = default;
+
+RouteHandle StorageRenewalDialog::open(qint64 myPackId)
+{
+    CommonDialog::Options options;
+    options.width = kWidth;
+    options.height = kHeight;
+    return CommonDialog::open(new CommonDialog(options, new StorageRenewalDialog(myPackId)));
+}
+
+bool StorageRenewalDialog::isBlank() const
+{
+    return m_body->currentIndex() == 0;
+}
+
+void StorageRenewalDialog::rebuild()
+{
+    const std::optional<MyStoragePack> held = m_controller ? m_controller->myPack() : std::nullopt;
+    m_body->setCurrentIndex(held ? 1 : 0);
+    if (!held)
+        return;
+    m_heading->setText(QStringLiteral("续费容量包：") + held->pack.title);
+    m_cardTitle->setText(held->pack.title);
+    m_cardPrice->setText(QStringLiteral("￥") + StoragePay::price(held->pack.price));
+    m_pay->setPack(held->pack);
+    m_pay->setPayUrl(m_controller->payUrl().value_or(QString()));
+}
+
+void StorageRenewalDialog::onPaid()
+{
+    if (!Controller::isShown(this))
+        return;
+    CommonDialog::closeOf(this);
+    PaySuccessDialog::open();
+}

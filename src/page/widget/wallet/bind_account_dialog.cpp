@@ -1,0 +1,112 @@
+#include "page/widget/wallet/bind_account_dialog.h"
+
+#include "controller/wallet/bind_account_controller.h"
+#include "page/widget/common/common_dialog.h"
+#include "page/widget/common/dialog_controller_lease.h"
+#include "page/widget/custom/progress_ring.h"
+#include "page/widget/wallet/wallet_widgets.h"
+#include "utils/view_util.h"
+#include "widget/theme.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kCodeMargin = 10;
+} // namespace
+
+BindAccountDialog::BindAccountDialog(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("bindAccountDialog"));
+    m_controller =
+        (new DialogControllerLease<BindAccountController>(this, std::make_unique<BindAccountController>(this)))
+            ->controller();
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 24, 24, 28);
+    column->setSpacing(16);
+    auto *square = new QWidget(this);
+    square->setObjectName(QStringLiteral("codeSquare"));
+    const int side = kCodeSide + 2 * kCodeMargin;
+    square->setFixedSize(side, side);
+    square->setStyleSheet(
+        QStringLiteral("QWidget#codeSquare { background: white; border-radius: %1px; }").arg(side / 2));
+    auto *inSquare = new QVBoxLayout(square);
+    inSquare->setContentsMargins(kCodeMargin, kCodeMargin, kCodeMargin, kCodeMargin);
+    m_code = new QLabel(square);
+    m_code->setObjectName(QStringLiteral("bindCode"));
+    m_code->setFixedSize(kCodeSide, kCodeSide);
+    m_ring = new ProgressRing(square, 24, 3);
+    m_ring->setColor(Theme::accent);
+    inSquare->addWidget(m_code, 0, Qt::AlignCenter);
+    inSquare->addWidget(m_ring, 0, Qt::AlignCenter);
+    column->addWidget(square, 0, Qt::AlignHCenter);
+    m_failed = WalletUi::label(QStringLiteral("绑定码无法显示，请关闭后重新打开"), 12, Theme::textMuted, this);
+    column->addWidget(m_failed, 0, Qt::AlignHCenter);
+    column->addWidget(WalletUi::label(QStringLiteral("使用微信扫码以绑定收款账号"), 14, Theme::textSecondary, this), 0,
+                      Qt::AlignHCenter);
+
+    connect(m_controller, &Controller::changed, this, &BindAccountDialog::rebuild);
+    connect(m_controller, &BindAccountController::bound, this, &BindAccountDialog::onBound);
+    rebuild();
+}
+
+BindAccountDialog::~BindAccountDialog() = default;
+
+RouteHandle BindAccountDialog::open()
+{
+    CommonDialog::Options options;
+    options.width = kWidth;
+    options.height = kHeight;
+    options.title = QStringLiteral("绑定微信收款账户");
+    return CommonDialog::open(new CommonDialog(options, new BindAccountDialog));
+}
+
+QPixmap BindAccountDialog::decode(const QString &dataUrl)
+{
+    const qsizetype comma = dataUrl.indexOf(QLatin1Char(','));
+    QPixmap pixmap;
+    if (comma >= 0)
+        pixmap.loadFromData(QByteArray::fromBase64(dataUrl.mid(comma + 1).toLatin1()));
+    return pixmap;
+}
+
+bool BindAccountDialog::hasCode() const
+{
+    return !m_code->pixmap().isNull() && m_code->isVisible();
+}
+
+void BindAccountDialog::rebuild()
+{
+    const std::optional<QString> url = m_controller ? m_controller->codeUrl() : std::nullopt;
+    QPixmap code = url ? decode(*url) : QPixmap();
+    if (!code.isNull()) {
+        // The binding code is round: drawn clipped to its circle.
+        const qreal dpr = devicePixelRatioF();
+        QPixmap round(QSize(kCodeSide, kCodeSide) * dpr);
+        round.setDevicePixelRatio(dpr);
+        round.fill(Qt::transparent);
+        QPainter p(&round);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        QPainterPath circle;
+        circle.addEllipse(QRectF(0, 0, kCodeSide, kCodeSide));
+        p.setClipPath(circle);
+        p.drawPixmap(QRect(0, 0, kCodeSide, kCodeSide), code);
+        p.end();
+        m_code->setPixmap(round);
+    }
+    m_code->setVisible(!code.isNull());
+    m_ring->setVisible(!url);
+    m_failed->setVisible(url && code.isNull());
+}
+
+void BindAccountDialog::onBound()
+{
+    if (!Controller::isShown(this))
+        return;
+    ViewUtil::showInfoBar(this, {.title = QStringLiteral("收款账号绑定成功"), .severity = ViewUtil::Severity::Success});
+    CommonDialog::closeOf(this);
+}

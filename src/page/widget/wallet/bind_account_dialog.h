@@ -1,0 +1,43 @@
+#pragma once
+
+#include "app/navigator.h"
+#include "controller/wallet/bind_account_controller.h"
+
+#include <QPointer>
+#include <QWidget>
+class ProgressRing;
+class QLabel;
+
+// Binding a WeChat payout account: the code to scan in WeChat (a picture sent
+// as a data address), a ring while it loads. It closes with "收款账号绑定成功"
+// once the binding notification came and the account shows the change.
+class BindAccountDialog final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(BindAccountDialog)
+public:
+    static constexpr int kWidth = 400;
+    static constexpr int kHeight = 800;
+    static constexpr int kCodeSide = 124;
+
+    explicit BindAccountDialog(QWidget *parent = nullptr);
+    ~BindAccountDialog() override;
+
+    static RouteHandle open();
+
+    [[nodiscard]] BindAccountController *controller() const { return m_controller; }
+    // The picture of the code, once shown.
+    [[nodiscard]] bool hasCode() const;
+
+    // The picture inside a data address (after its first ","); null when it holds none.
+    [[nodiscard]] static QPixmap decode(const QString &dataUrl);
+
+private:
+    void rebuild();
+    void onBound();
+
+    QPointer<BindAccountController> m_controller;
+    QLabel *m_code;
+    ProgressRing *m_ring;
+    QLabel *m_failed;
+};

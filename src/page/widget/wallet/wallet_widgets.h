@@ -1,0 +1,71 @@
+#pragma once
+
+#include "iconfont/icon_names.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+
+class IconFont;
+
+// Small pieces the wallet's pane and dialogs share.
+namespace WalletUi {
+
+// A plain-text label in the program's font.
+QLabel *label(const QString &text, int px, const QColor &color, QWidget *parent = nullptr,
+              QFont::Weight weight = QFont::Normal);
+
+// One line of text cut with an ellipsis when it does not fit; the full text
+// stays in text() and shows as a tooltip when cut.
+class ElidedLabel final : public QLabel
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ElidedLabel)
+public:
+    explicit ElidedLabel(const QString &text = {}, QWidget *parent = nullptr);
+    void setFullText(const QString &text);
+    [[nodiscard]] QString fullText() const { return m_full; }
+    [[nodiscard]] QSize minimumSizeHint() const override { return {16, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void refit();
+    QString m_full;
+};
+
+// A small rounded tag ("A*B", a masked holder's name).
+QLabel *tag(const QString &text, QWidget *parent = nullptr);
+
+// A payout way as a pressable row: its logo, a text, an optional tag, and a
+// chevron. Disabled rows are dimmed; their tooltip says why.
+class AccountItem final : public QAbstractButton
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(AccountItem)
+public:
+    AccountItem(IconNames icon, QWidget *parent = nullptr);
+
+    void setContent(const QString &text, const QString &tagText);
+    [[nodiscard]] QString itemText() const;
+    [[nodiscard]] QString tagText() const;
+
+    [[nodiscard]] QSize sizeHint() const override { return {240, 44}; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    ElidedLabel *m_text;
+    QLabel *m_tag;
+    IconFont *m_icon;
+    bool m_hovered = false;
+};
+
+// The logo of a pay way: `weixin` for 1, `zhifubao` for 2.
+[[nodiscard]] IconNames payWayIcon(int payWay);
+
+} // namespace WalletUi

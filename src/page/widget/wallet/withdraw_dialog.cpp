@@ -1,0 +1,255 @@
+#include "page/widget/wallet/withdraw_dialog.h"
+
+#include "controller/controller_registry.h"
+#include "controller/home_controller.h"
+#include "controller/wallet/wallet_controller.h"
+#include "iconfont/icon_font.h"
+#include "page/widget/common/common_dialog.h"
+#include "page/widget/custom/buttons.h"
+#include "page/widget/wallet/wallet_widgets.h"
+#include "utils/view_util.h"
+#include "utils/wallet_text.h"
+#include "widget/theme.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+using WalletUi::label;
+
+namespace {
+
+const QString kUnavailable = QStringLiteral("该收账方式当前不可用");
+
+QString wayKey(int payWay)
+{
+    return payWay == WalletText::kPayWayAli ? QStringLiteral("ali") : QStringLiteral("wx");
+}
+
+bool isBound(int payWay, const Wallet &wallet)
+{
+    return payWay == WalletText::kPayWayAli ? wallet.hasAliAccount() : wallet.hasWxAccount();
+}
+
+QString holderName(int payWay, const Wallet &wallet)
+{
+    return (payWay == WalletText::kPayWayAli ? wallet.nameAlipay : wallet.name).value_or(QString());
+}
+
+QString account(int payWay, const Wallet &wallet)
+{
+    return (payWay == WalletText::kPayWayAli ? wallet.accountAlipay : wallet.account).value_or(QString());
+}
+
+// The tag of a bound way: the masked holder, or "已绑定" when the service sent no name.
+QString boundTag(int payWay, const Wallet &wallet)
+{
+    if (!isBound(payWay, wallet))
+        return {};
+    const QString name = WalletText::maskName(holderName(payWay, wallet));
+    return name.isEmpty() ? QStringLiteral("已绑定") : name;
+}
+
+} // namespace
+
+WithdrawDialog::WithdrawDialog(WalletController *controller, ProjectOrder order, QWidget *parent)
+    : QWidget(parent)
+    , m_controller(controller)
+    , m_home(ControllerRegistry::instance().find<HomeController>())
+    , m_order(std::move(order))
+{
+    setObjectName(QStringLiteral("withdrawDialog"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 4, 24, 24);
+    column->setSpacing(6);
+    column->addWidget(label(QStringLiteral("收账金额"), 13, Theme::textMuted, this), 0, Qt::AlignHCenter);
+
+    auto *amountRow = new QHBoxLayout;
+    amountRow->setSpacing(2);
+    amountRow->addStretch(1);
+    amountRow->addWidget(label(QStringLiteral("￥"), 18, Theme::textPrimary, this, QFont::Medium), 0, Qt::AlignBottom);
+    auto *amount = label(WalletText::money(m_order.amount), 32, Theme::textPrimary, this, QFont::Bold);
+    amount->setObjectName(QStringLiteral("withdrawAmount"));
+    amountRow->addWidget(amount, 0, Qt::AlignBottom);
+    amountRow->addStretch(1);
+    column->addLayout(amountRow);
+
+    m_fee = label(QString(), 13, Theme::textSecondary, this);
+    m_fee->setObjectName(QStringLiteral("withdrawFee"));
+    column->addWidget(m_fee, 0, Qt::AlignHCenter);
+
+    auto *noteRow = new QHBoxLayout;
+    noteRow->setSpacing(4);
+    noteRow->addStretch(1);
+    auto *note = label(QStringLiteral("不含微信官方收取的0.6%"), 12, Theme::textMuted, this);
+    noteRow->addWidget(note);
+    auto *info = new IconFont(IconNames::icon_question, 12, QStringLiteral("rgba(255,255,255,0.5)"), this);
+    noteRow->addWidget(info);
+    noteRow->addStretch(1);
+    const QString channelFee = QStringLiteral("客户在支付时，微信官方会直接收取0.6%的通道费");
+    note->setToolTip(channelFee);
+    info->setToolTip(channelFee);
+    column->addLayout(noteRow);
+    column->addSpacing(18);
+
+    m_wx = new WalletUi::AccountItem(IconNames::weixin, this);
+    m_wx->setObjectName(QStringLiteral("payWayWx"));
+    m_ali = new WalletUi::AccountItem(IconNames::zhifubao, this);
+    m_ali->setObjectName(QStringLiteral("payWayAli"));
+    column->addWidget(m_wx);
+    column->addWidget(m_ali);
+    column->addStretch(1);
+    connect(m_wx, &QAbstractButton::clicked, this, [this] { choose(WalletText::kPayWayWx); });
+    connect(m_ali, &QAbstractButton::clicked, this, [this] { choose(WalletText::kPayWayAli); });
+    if (m_home)
+        connect(m_home, &Controller::changed, this, &WithdrawDialog::rebuild);
+
+    rebuild();
+    preWithdraw();
+}
+
+RouteHandle WithdrawDialog::open(WalletController *controller, const ProjectOrder &order)
+{
+    CommonDialog::Options options;
+    options.width = kWidth;
+    options.height = kHeight;
+    return CommonDialog::open(new CommonDialog(options, new WithdrawDialog(controller, order)));
+}
+
+std::optional<Wallet> WithdrawDialog::wallet() const
+{
+    if (m_home && m_home->photog)
+        return m_home->photog->wallet;
+    return std::nullopt;
+}
+
+WalletUi::AccountItem *WithdrawDialog::item(int payWay) const
+{
+    return payWay == WalletText::kPayWayAli ? m_ali : m_wx;
+}
+
+bool WithdrawDialog::isAble(const std::optional<QJsonObject> &preCheck, int payWay)
+{
+    if (!preCheck)
+        return false;
+    const QJsonValue able = preCheck->value(wayKey(payWay)).toObject().value(QStringLiteral("able"));
+    return able.isBool() && able.toBool();
+}
+
+QString WithdrawDialog::reason(const std::optional<QJsonObject> &preCheck, int payWay)
+{
+    const QString msg =
+        preCheck ? preCheck->value(wayKey(payWay)).toObject().value(QStringLiteral("msg")).toString() : QString();
+    return msg.isEmpty() ? kUnavailable : msg;
+}
+
+void WithdrawDialog::rebuild()
+{
+    const qint64 feeRate = m_home && m_home->photog ? m_home->photog->feeRate : 0;
+    m_fee->setText(QStringLiteral("手续费") + WalletText::feeRate(feeRate));
+    const std::optional<Wallet> w = wallet();
+    for (const int payWay : {WalletText::kPayWayWx, WalletText::kPayWayAli}) {
+        WalletUi::AccountItem *it = item(payWay);
+        it->setContent(QStringLiteral("收账到") + WalletText::payWayName(payWay), w ? boundTag(payWay, *w) : QString());
+        const bool able = isAble(m_preCheck, payWay);
+        it->setEnabled(able);
+        it->setToolTip(able ? QString() : reason(m_preCheck, payWay));
+    }
+}
+
+QCoro::Task<> WithdrawDialog::preWithdraw()
+{
+    QPointer<WithdrawDialog> self(this);
+    if (!m_controller)
+        co_return;
+    QCoro::Task<std::optional<QJsonObject>> asking = m_controller->preWithdraw(m_order);
+    std::optional<QJsonObject> preCheck = co_await std::move(asking);
+    if (!self || !Controller::isShown(self))
+        co_return; // closed meanwhile
+    m_preCheck = std::move(preCheck);
+    rebuild();
+}
+
+QCoro::Task<> WithdrawDialog::choose(int payWay)
+{
+    if (m_choosing || !isAble(m_preCheck, payWay))
+        co_return;
+    QPointer<WithdrawDialog> self(this);
+    const std::optional<Wallet> w = wallet();
+    if (!w || !isBound(payWay, *w)) {
+        ViewUtil::showInfoBar(this,
+                              {.title = QStringLiteral("你还没有绑定%1收款账户").arg(WalletText::payWayName(payWay))});
+        co_return;
+    }
+    m_choosing = true;
+    const RouteHandle confirmation = WithdrawConfirmDialog::open(payWay, *w);
+    const QVariant confirmed = co_await confirmation.result();
+    if (!self)
+        co_return;
+    m_choosing = false;
+    if (!confirmed.isValid() || !Controller::isShown(self) || !m_controller)
+        co_return;
+    QCoro::Task<bool> withdrawing = m_controller->withdraw(m_order, confirmed.toInt(), this);
+    const bool done = co_await std::move(withdrawing);
+    if (done && self && Controller::isShown(self))
+        CommonDialog::closeOf(this);
+}
+
+WithdrawConfirmDialog::WithdrawConfirmDialog(int payWay, const Wallet &wallet, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("withdrawConfirmDialog"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(28, 0, 28, 24);
+    column->setSpacing(14);
+    auto *heading = label(QStringLiteral("确认收款到%1账户？").arg(WalletText::payWayName(payWay)), 17,
+                          Theme::textPrimary, this, QFont::Medium);
+    heading->setObjectName(QStringLiteral("confirmHeading"));
+    column->addWidget(heading, 0, Qt::AlignHCenter);
+
+    auto *box = new QWidget(this);
+    box->setObjectName(QStringLiteral("accountBox"));
+    box->setStyleSheet(
+        QStringLiteral("QWidget#accountBox { background: %1; border-radius: 6px; }").arg(Theme::css(Theme::surface)));
+    auto *boxRow = new QHBoxLayout(box);
+    boxRow->setContentsMargins(16, 14, 16, 14);
+    boxRow->setSpacing(10);
+    boxRow->addWidget(new IconFont(WalletUi::payWayIcon(payWay), 16, QString(), box));
+    auto *who = label(accountText(payWay, wallet), 14, Theme::textPrimary, box);
+    who->setObjectName(QStringLiteral("confirmAccount"));
+    boxRow->addWidget(who, 1);
+    column->addWidget(box);
+
+    auto *warning = label(QStringLiteral("* 请确认收账账户，账户错误金额将无法退回!"), 12, Theme::textMuted, this);
+    warning->setWordWrap(true);
+    column->addWidget(warning);
+    column->addStretch(1);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(12);
+    auto *cancel = new PlainButton(QStringLiteral("取消"), this);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    auto *ok = new FilledButton(QStringLiteral("确定"), this);
+    ok->setObjectName(QStringLiteral("okButton"));
+    buttons->addWidget(cancel, 1);
+    buttons->addWidget(ok, 1);
+    column->addLayout(buttons);
+    connect(cancel, &QPushButton::clicked, this, [this] { CommonDialog::closeOf(this); });
+    connect(ok, &QPushButton::clicked, this, [this, payWay] { CommonDialog::closeOf(this, payWay); });
+}
+
+RouteHandle WithdrawConfirmDialog::open(int payWay, const Wallet &wallet)
+{
+    CommonDialog::Options options;
+    options.width = kWidth;
+    options.height = kHeight;
+    return CommonDialog::open(new CommonDialog(options, new WithdrawConfirmDialog(payWay, wallet)));
+}
+
+QString WithdrawConfirmDialog::accountText(int payWay, const Wallet &wallet)
+{
+    const QString name = WalletText::maskName(holderName(payWay, wallet));
+    const QString masked = WalletText::maskAccount(account(payWay, wallet));
+    if (name.isEmpty())
+        return masked;
+    return masked.isEmpty() ? name : name + QStringLiteral("（") + masked + QStringLiteral("）");
+}

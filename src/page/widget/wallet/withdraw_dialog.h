@@ -1,0 +1,78 @@
+#pragma once
+
+#include "app/navigator.h"
+#include "controller/home_controller.h"
+#include "model/project_order.h"
+
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+class QLabel;
+#include "controller/wallet/wallet_controller.h"
+struct Wallet;
+
+namespace WalletUi {
+class AccountItem;
+}
+
+// Withdrawing one order (收账): its amount and the fee, and the two payout
+// ways as the service's pre-check allows them. An allowed way with a bound
+// account asks for confirmation, showing the masked account, then withdraws;
+// the dialog closes when the service took it.
+class WithdrawDialog final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(WithdrawDialog)
+public:
+    static constexpr int kWidth = 300;
+    static constexpr int kHeight = 400;
+
+    WithdrawDialog(WalletController *controller, ProjectOrder order, QWidget *parent = nullptr);
+
+    static RouteHandle open(WalletController *controller, const ProjectOrder &order);
+
+    // Asks the service once which ways may take the order.
+    QCoro::Task<> preWithdraw();
+    [[nodiscard]] const std::optional<QJsonObject> &preCheck() const { return m_preCheck; }
+    [[nodiscard]] WalletUi::AccountItem *item(int payWay) const;
+    // A pay way pressed.
+    QCoro::Task<> choose(int payWay);
+
+    // Whether the pre-check lets `payWay` take the order, and why not.
+    [[nodiscard]] static bool isAble(const std::optional<QJsonObject> &preCheck, int payWay);
+    [[nodiscard]] static QString reason(const std::optional<QJsonObject> &preCheck, int payWay);
+
+private:
+    void rebuild();
+    [[nodiscard]] std::optional<Wallet> wallet() const;
+
+    QPointer<WalletController> m_controller;
+    QPointer<HomeController> m_home;
+    ProjectOrder m_order;
+    std::optional<QJsonObject> m_preCheck;
+    QLabel *m_fee = nullptr;
+    WalletUi::AccountItem *m_wx = nullptr;
+    WalletUi::AccountItem *m_ali = nullptr;
+    bool m_choosing = false;
+};
+
+// "确认收款到…账户？": the way's logo with the masked holder and account, the
+// warning, "取消" and "确定". Closes with the pay way when confirmed.
+class WithdrawConfirmDialog final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(WithdrawConfirmDialog)
+public:
+    static constexpr int kWidth = 336;
+    static constexpr int kHeight = 355;
+
+    WithdrawConfirmDialog(int payWay, const Wallet &wallet, QWidget *parent = nullptr);
+    static RouteHandle open(int payWay, const Wallet &wallet);
+
+    // What the box shows for the way's account: the masked name, and the
+    // masked account beside it.
+    [[nodiscard]] static QString accountText(int payWay, const Wallet &wallet);
+};

@@ -1,0 +1,38 @@
+#include "platform/file_dialogs_save_as.h"
+
+#include <QCoroSignal>
+#include <QFileDialog>
+#include <QPointer>
+
+namespace SaveAs {
+
+namespace {
+Answer &testAnswer()
+{
+    static Answer answer;
+    return answer;
+}
+} // namespace
+
+void setAnswerForTests(Answer answer)
+{
+    testAnswer() = std::move(answer);
+}
+
+QCoro::Task<QString> ask(QWidget *parent, QString suggestedName)
+{
+    if (const Answer &answer = testAnswer())
+        co_return answer(suggestedName);
+    QPointer<QFileDialog> dialog = new QFileDialog(parent ? parent->window() : nullptr);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->selectFile(suggestedName);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+    const int result = co_await qCoro(dialog.data(), &QFileDialog::finished);
+    if (!dialog || result != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        co_return QString();
+    co_return dialog->selectedFiles().constFirst();
+}
+
+} // namespace SaveAs

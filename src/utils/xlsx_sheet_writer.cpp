@@ -1,0 +1,134 @@
+#include "utils/xlsx_sheet_writer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cstdio>
+#include <xlsxwriter.h>
+
+namespace {
+
+// Excel's limit on the characters of one cell.
+constexpr qsizetype kMaxCellChars = 32767;
+
+} // namespace
+
+XlsxSheetWriter::XlsxSheetWriter(QString path, QString sheetName)
+    : m_path(std::move(path))
+    , m_sheetName(std::move(sheetName))
+{}
+
+XlsxSheetWriter::~XlsxSheetWriter()
+{
+    discard();
+}
+
+void XlsxSheetWriter::discard()
+{
+    if (m_workbook) {
+        // Freed without being written: nothing of it is wanted.
+        lxw_workbook_free(m_workbook);
+        m_workbook = nullptr;
+        m_sheet = nullptr;
+    }
+    if (!m_partPath.isEmpty()) {
+        QFile::remove(m_partPath);
+        m_partPath.clear();
+    }
+}
+
+bool XlsxSheetWriter::open()
+{
+    discard();
+    m_rows = 0;
+    m_error.clear();
+    const QFileInfo target(m_path);
+    // A name of our own in the target's folder: the finished file is renamed
+    // into place, which is atomic only within one file system.
+    QTemporaryFile part(target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX.part").arg(target.fileName())));
+    part.setAutoRemove(false);
+    if (!part.open()) {
+        m_error = QStringLiteral("无法在所选位置创建文件");
+        return false;
+    }
+    m_partPath = part.fileName();
+    // A spreadsheet is no secret: the usual rights of a new file, not the
+    // temporary file's owner-only ones.
+    part.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                        QFileDevice::ReadOther);
+    part.close();
+
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    const QByteArray partName = QFile::encodeName(m_partPath);
+    m_workbook = workbook_new_opt(partName.constData(), &options);
+    if (!m_workbook) {
+        m_error = QStringLiteral("无法创建表格");
+        discard();
+        return false;
+    }
+    const QByteArray sheetName = m_sheetName.toUtf8();
+    m_sheet = workbook_add_worksheet(m_workbook, m_sheetName.isEmpty() ? nullptr : sheetName.constData());
+    if (!m_sheet) {
+        m_error = QStringLiteral("无法创建工作表");
+        discard();
+        return false;
+    }
+    return true;
+}
+
+bool XlsxSheetWriter::writeRow(const QStringList &cells)
+{
+    QList<QByteArray> utf8;
+    utf8.reserve(cells.size());
+    for (const QString &text : cells)
+        utf8 << text.left(kMaxCellChars).toUtf8();
+    return writeRow(utf8);
+}
+
+bool XlsxSheetWriter::writeRow(const QList<QByteArray> &utf8Cells)
+{
+    if (!m_sheet)
+        return false;
+    for (qsizetype col = 0; col < utf8Cells.size(); ++col) {
+        const QByteArray &utf8 = utf8Cells.at(col);
+        if (utf8.isEmpty())
+            continue; // an empty cell is a cell left blank
+        const lxw_error err =
+            worksheet_write_string(m_sheet, lxw_row_t(m_rows), lxw_col_t(col), utf8.constData(), nullptr);
+        if (err != LXW_NO_ERROR) {
+            m_error = QStringLiteral("写入表格失败（%1）").arg(QString::fromUtf8(lxw_strerror(err)));
+            discard();
+            return false;
+        }
+    }
+    ++m_rows;
+    return true;
+}
+
+bool XlsxSheetWriter::finish()
+{
+    if (!m_workbook)
+        return false;
+    const lxw_error err = workbook_close(m_workbook);
+    m_workbook = nullptr;
+    m_sheet = nullptr;
+    if (err != LXW_NO_ERROR) {
+        m_error = QStringLiteral("写入文件失败（%1）").arg(QString::fromUtf8(lxw_strerror(err)));
+        discard();
+        return false;
+    }
+    // rename() replaces the target in one step; the user chose to replace it
+    // when the save dialog asked.
+    const QByteArray from = QFile::encodeName(m_partPath);
+    const QByteArray to = QFile::encodeName(m_path);
+    if (std::rename(from.constData(), to.constData()) != 0) {
+        m_error = QStringLiteral("无法保存到所选位置");
+        discard();
+        return false;
+    }
+    m_partPath.clear();
+    return true;
+}

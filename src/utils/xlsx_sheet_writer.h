@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+struct lxw_workbook;
+struct lxw_worksheet;
+
+// One worksheet of text cells written to an .xlsx file row by row, in the
+// spreadsheet writer's constant-memory mode, so a sheet of a hundred thousand
+// rows costs no more memory than one row. The file is built beside the target
+// and moved over it only when complete: a failed write never leaves half a
+// file, nor destroys the one that was there.
+//
+// Not tied to a thread: a worker may write it, as long as one thread at a
+// time does.
+class XlsxSheetWriter
+{
+public:
+    // `sheetName` empty: the writer's default ("Sheet1").
+    explicit XlsxSheetWriter(QString path, QString sheetName = {});
+    // Throws away a file that was not finished.
+    ~XlsxSheetWriter();
+    XlsxSheetWriter(const XlsxSheetWriter &) = delete;
+    XlsxSheetWriter &operator=(const XlsxSheetWriter &) = delete;
+
+    // False (see error()) when the folder takes no new file.
+    bool open();
+    // The next row, every cell as text; false after a failure.
+    bool writeRow(const QStringList &cells);
+    // The same with the cells already in UTF-8 (large sheets skip a conversion).
+    bool writeRow(const QList<QByteArray> &utf8Cells);
+    // Writes the workbook and moves it over the target; false on failure.
+    bool finish();
+
+    [[nodiscard]] int rows() const { return m_rows; }
+    // Why the last step failed, for the user.
+    [[nodiscard]] QString error() const { return m_error; }
+
+private:
+    void discard();
+
+    QString m_path;
+    QString m_sheetName;
+    QString m_partPath;
+    lxw_workbook *m_workbook = nullptr;
+    lxw_worksheet *m_sheet = nullptr;
+    int m_rows = 0;
+    QString m_error;
+};

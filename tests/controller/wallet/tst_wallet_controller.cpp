@@ -1,0 +1,358 @@
+// The wallet's order pages, filters and their generations, withdrawals and
+// the spreadsheet export, over the scripted service.
+
+#include "business_samples.h"
+#include "controller/controller_registry.h"
+#include "controller/wallet/order_export.h"
+#include "controller/wallet/wallet_controller.h"
+#include "event_log.h"
+#include "fake_clock.h"
+#include "service_fixture.h"
+#include "shell_recorder.h"
+#include "xlsx_read.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+using Samples::projectOrder;
+using Samples::with;
+
+namespace {
+
+constexpr qint64 kDay = 86'400'000;
+const QString kList = QStringLiteral("/project/order/list");
+
+FakeService::Reply page(qint64 total, const QJsonArray &orders)
+{
+    return FakeService::ok(QJsonObject{{"total", total}, {"list", orders}});
+}
+
+QJsonArray orders(int n, const QString &prefix = QStringLiteral("o"))
+{
+    QJsonArray out;
+    for (int i = 0; i < n; ++i)
+        out.append(projectOrder(prefix + QString::number(i)));
+    return out;
+}
+
+// Turns the loop for a while (replies that should change nothing).
+void idle(int ms = 150)
+{
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+}
+
+qint64 localMs(int y, int m, int d, int h = 0, int min = 0, int s = 0)
+{
+    return QDateTime(QDate(y, m, d), QTime(h, min, s)).toMSecsSinceEpoch();
+}
+
+} // namespace
+
+class TestWalletController : public QObject
+{
+    Q_OBJECT
+
+    ServiceFixture f;
+    std::unique_ptr<QWidget> view;
+
+    WalletController *make()
+    {
+        return ControllerRegistry::instance().put(std::make_unique<WalletController>(view.get()));
+    }
+    QJsonObject lastListBody() const { return f.service->requests(kList).constLast().json(); }
+
+private slots:
+    void init()
+    {
+        QVERIFY(f.start());
+        view = std::make_unique<QWidget>();
+    }
+    void cleanup()
+    {
+        ControllerRegistry::instance().clear();
+        view.reset();
+        f.stop();
+    }
+
+    void firstPageThenFiltersAsChosen()
+    {
+        f.service->on("POST", kList, page(3, orders(2)));
+        WalletController *c = make();
+        QVERIFY(c->isLoading());
+        QVERIFY(spinUntil([&] { return !c->isLoading(); }));
+        // Nothing but the page and its size on the first load.
+        QCOMPARE(lastListBody(), (QJsonObject{{"pageNum", 1}, {"size", 20}}));
+        QCOMPARE(c->pageNum(), 1);
+        QCOMPARE(c->total(), 3);
+        QCOMPARE(c->orderList().size(), 2);
+
+        c->changeStatusWithdraw(0);
+        QVERIFY(f.service->waitForRequests(kList, 2));
+        QCOMPARE(lastListBody().value("statusWithdraw").toInt(), 0);
+        // An end before the start goes out as chosen.
+        c->changeStartTime(QDateTime(QDate(2023, 6, 10), QTime(0, 0)));
+        c->changeEndTime(QDateTime(QDate(2023, 6, 1), QTime(23, 59, 59)));
+        QVERIFY(f.service->waitForRequests(kList, 4));
+        QCOMPARE(lastListBody(), (QJsonObject{{"pageNum", 1},
+                                              {"size", 20},
+                                              {"statusWithdraw", 0},
+                                              {"startTime", localMs(2023, 6, 10)},
+                                              {"endTime", localMs(2023, 6, 1, 23, 59, 59)}}));
+        c->changeStatusWithdraw(WalletController::kAllStatuses);
+        QVERIFY(f.service->waitForRequests(kList, 5));
+        QVERIFY(!lastListBody().contains("statusWithdraw"));
+
+        // Refreshing clears every filter.
+        await(c->refreshData());
+        QCOMPARE(lastListBody(), (QJsonObject{{"pageNum", 1}, {"size", 20}}));
+        QVERIFY(!c->startTime() && !c->endTime());
+        QCOMPARE(c->statusWithdraw(), WalletController::kAllStatuses);
+    }
+
+    void pagingFollowsThePageCount_data()
+    {
+        QTest::addColumn<qint64>("requested");
+        QTest::addColumn<qint64>("total");
+        QTest::addColumn<int>("shown"); // orders on the page
+        QTest::addColumn<qint64>("pageNum");
+        QTest::addColumn<int>("next"); // the page "下一页" asks for, 0: none
+        QTest::addColumn<int>("prev");
+        QTest::newRow("nothing at all") << qint64(1) << qint64(0) << 0 << qint64(0) << 0 << 0;
+        QTest::newRow("an empty page of 2") << qint64(1) << qint64(2) << 0 << qint64(0) << 1 << 0;
+        QTest::newRow("the last page") << qint64(2) << qint64(2) << 3 << qint64(2) << 0 << 1;
+        QTest::newRow("a page beyond the count") << qint64(3) << qint64(2) << 1 << qint64(3) << 0 << 2;
+    }
+    void pagingFollowsThePageCount()
+    {
+        QFETCH(qint64, requested);
+        QFETCH(qint64, total);
+        QFETCH(int, shown);
+        QFETCH(qint64, pageNum);
+        QFETCH(int, next);
+        QFETCH(int, prev);
+        f.service->on("POST", kList, page(total, orders(shown)));
+        WalletController *c = make();
+        QVERIFY(spinUntil([&] { return !c->isLoading(); }));
+        for (const bool forward : {true, false}) {
+            await(c->loadOrderList(requested));
+            QCOMPARE(c->pageNum(), pageNum);
+            const int before = f.service->count(kList);
+            forward ? c->toNextPage() : c->toPrePage();
+            const int asked = forward ? next : prev;
+            if (asked) {
+                QVERIFY(f.service->waitForRequests(kList, before + 1));
+                QCOMPARE(lastListBody().value("pageNum").toInt(), asked);
+                QVERIFY(spinUntil([&] { return !c->isLoading(); }));
+            } else {
+                QVERIFY(!c->isLoading());
+                QCOMPARE(f.service->count(kList), before);
+            }
+        }
+    }
+
+    void aLaterLoadOwnsTheList()
+    {
+        f.service->on("POST", kList, page(1, orders(1, "first")));
+        WalletController *c = make();
+        QVERIFY(spinUntil([&] { return !c->isLoading(); }));
+        // The all-orders page is slow; the "待收账" one comes first.
+        f.service->once("POST", kList, FakeService::held(page(5, orders(4, "all"))));
+        f.service->once("POST", kList, page(1, orders(1, "open")));
+        c->changeStatusWithdraw(WalletController::kAllStatuses);
+        QVERIFY(f.service->waitForRequests(kList, 2));
+        c->changeStatusWithdraw(0);
+        QVERIFY(spinUntil([&] { return !c->isLoading(); }));
+        QCOMPARE(c->orderList().constFirst().id, QStringLiteral("open0"));
+        QVERIFY(f.service->release(kList));
+        QVERIFY(f.service->heldCount() == 0);
+        idle();
+        QCOMPARE(c->orderList().size(), 1);
+        QCOMPARE(c->orderList().constFirst().id, QStringLiteral("open0"));
+        QCOMPARE(c->total(), 1);
+        QVERIFY(!c->isLoading());
+    }
+
+    void withdrawIsDoneOnlyOnCodeAndTrue_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QJsonValue>("data");
+        QTest::addColumn<bool>("done");
+        QTest::newRow("0000 and true") << "0000" << QJsonValue(true) << true;
+        QTest::newRow("0000 and false") << "0000" << QJsonValue(false) << false;
+        QTest::newRow("0000 without data") << "0000" << QJsonValue(QJsonValue::Undefined) << false;
+        QTest::newRow("refused") << "0006" << QJsonValue(true) << false;
+    }
+    void withdrawIsDoneOnlyOnCodeAndTrue()
+    {
+        QFETCH(QString, code);
+        QFETCH(QJsonValue, data);
+        QFETCH(bool, done);
+        ShellRecorder shell;
+        EventLog updated(Events::photogUpdated);
+        f.service->on("POST", kList, page(1, orders(3)));
+        f.service->on("POST", "/project/order/withdraw", FakeService::envelope(code, "余额不足", data));
+        WalletController *c = make();
+        QVERIFY(spinUntil([&] { return !c->isLoading(); }));
+        QWidget dialog;
+        const ProjectOrder order = c->orderList().at(1);
+        QCOMPARE(await(c->withdraw(order, 2, &dialog)), done);
+        QCOMPARE(f.service->requests("/project/order/withdraw").constLast().json(),
+                 (QJsonObject{{"orderId", "o1"}, {"payWay", 2}}));
+        QCOMPARE(shell.loadingShown, 1);
+        QCOMPARE(shell.loadingHidden, 1);
+        QCOMPARE(shell.titles(), QStringList{done ? QStringLiteral("收账成功") : QStringLiteral("收账失败")});
+        QCOMPARE(shell.notices.constFirst().content,
+                 done ? QStringLiteral("款项将在24小时内到账") : QStringLiteral("余额不足"));
+        QCOMPARE(updated.args.size(), done ? 1 : 0);
+        QCOMPARE(c->orderList().at(1).statusWithdraw, done ? 1 : 0);
+        QCOMPARE(c->orderList().at(0).statusWithdraw, 0);
+    }
+
+    void aWithdrawnOrderOffThePageStillUpdatesThePhotographer()
+    {
+        ShellRecorder shell;
+        EventLog updated(Events::photogUpdated);
+        f.service->on("POST", kList, page(1, orders(2)));
+        f.service->on("POST", "/project/order/withdraw", FakeService::ok(true));
+        WalletController *c = make();
+        QVERIFY(spinUntil([&] { return !c->isLoading(); }));
+        QWidget dialog;
+        QVERIFY(await(c->withdraw(ProjectOrder{.id = QStringLiteral("elsewhere")}, 1, &dialog)));
+        QCOMPARE(updated.args.size(), 1);
+        for (const ProjectOrder &o : c->orderList())
+            QCOMPARE(o.statusWithdraw, 0);
+    }
+
+    void exportWindows_data()
+    {
+        QTest::addColumn<qint64>("start"); // -1: not chosen
+        QTest::addColumn<qint64>("end");
+        QTest::addColumn<QList<qint64>>("bounds"); // start, end of each window
+        const qint64 may1 = localMs(2023, 5, 1);
+        const qint64 now = localMs(2023, 12, 13, 9, 5);
+        QTest::newRow("two months: the first window ends 30 days in")
+            << may1 << localMs(2023, 6, 30, 23, 59, 59)
+            << QList<qint64>{may1,
+                             may1 + 30 * kDay,
+                             may1 + 30 * kDay + 1,
+                             may1 + 60 * kDay + 1,
+                             may1 + 60 * kDay + 2,
+                             localMs(2023, 6, 30, 23, 59, 59)};
+        QTest::newRow("ten days: one window")
+            << may1 << localMs(2023, 5, 10, 23, 59, 59) << QList<qint64>{may1, localMs(2023, 5, 10, 23, 59, 59)};
+        QTest::newRow("a start alone runs to now")
+            << localMs(2023, 11, 20) << qint64(-1) << QList<qint64>{localMs(2023, 11, 20), now};
+        QTest::newRow("no day: the 30 days up to now")
+            << qint64(-1) << qint64(-1) << QList<qint64>{now - 30 * kDay, now};
+        QTest::newRow("an end before the start, as chosen")
+            << localMs(2023, 6, 10) << localMs(2023, 6, 1) << QList<qint64>{localMs(2023, 6, 10), localMs(2023, 6, 1)};
+    }
+    void exportWindows()
+    {
+        QFETCH(qint64, start);
+        QFETCH(qint64, end);
+        QFETCH(QList<qint64>, bounds);
+        const auto opt = [](qint64 v) { return v < 0 ? std::nullopt : std::optional<qint64>(v); };
+        const OrderExport::Plan p = OrderExport::plan(opt(start), opt(end), localMs(2023, 12, 13, 9, 5));
+        QList<qint64> got;
+        for (const OrderExport::Range &w : p.windows)
+            got << w.start << w.end;
+        QCOMPARE(got, bounds);
+        QCOMPARE(p.whole.start, bounds.first());
+        QCOMPARE(p.whole.end, bounds.last());
+    }
+
+    void exportWritesEveryWindowAndPageAsText()
+    {
+        FakeClock clock(localMs(2023, 7, 1, 8));
+        clock.install();
+        ShellRecorder shell;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("收账明细.xlsx"));
+        f.service->on("POST", kList, page(0, {}));
+        WalletController *c = make();
+        QVERIFY(spinUntil([&] { return !c->isLoading(); }));
+        // May's window has two pages; June's one. Each order names its window and page.
+        f.service->setHandler([](const FakeService::Recorded &r) -> std::optional<FakeService::Reply> {
+            if (r.path != kList || r.json().value("size").toInt() != 99999)
+                return std::nullopt;
+            const QJsonObject body = r.json();
+            const bool may = body.value("startTime").toInteger() == localMs(2023, 5, 1);
+            const int pageNum = body.value("pageNum").toInt();
+            QJsonObject order = projectOrder(QStringLiteral("%1-%2").arg(may ? "may" : "june").arg(pageNum));
+            order = with(order, "payTime", QString::number(localMs(2023, may ? 5 : 6, 13, 9, 5)));
+            if (!may) {
+                order = with(order, "type", "4");
+                order = with(order, "statusWithdraw", 2);
+                order = with(order, "amount", 1990);
+            }
+            return page(may ? 2 : 1, QJsonArray{order});
+        });
+        c->changeStartTime(QDateTime(QDate(2023, 5, 1), QTime(0, 0)));
+        c->changeEndTime(QDateTime(QDate(2023, 6, 20), QTime(23, 59, 59)));
+        QVERIFY(spinUntil([&] { return !c->isLoading(); }));
+        await(c->exportExcel(path));
+
+        QList<QJsonObject> sent;
+        for (const auto &r : f.service->requests(kList)) {
+            if (r.json().value("size").toInt() == 99999)
+                sent << r.json();
+        }
+        QCOMPARE(sent.size(), 3);
+        QCOMPARE(sent.at(0).value("endTime").toInteger(), localMs(2023, 5, 31)); // start + 2,592,000,000 ms
+        QCOMPARE(sent.at(1).value("pageNum").toInt(), 2);
+        QCOMPARE(sent.at(2).value("startTime").toInteger(), localMs(2023, 5, 31) + 1);
+        QCOMPARE(sent.at(2).value("endTime").toInteger(), localMs(2023, 6, 20, 23, 59, 59));
+
+        const auto sheet = readXlsx(path);
+        QVERIFY(sheet);
+        QCOMPARE(sheet->name, QStringLiteral("2023-05-01至2023-06-20"));
+        QCOMPARE(sheet->rows.size(), 4);
+        QCOMPARE(sheet->rows.at(0), (QStringList{"项目", "类型", "支付时间", "金额", "状态"}));
+        QCOMPARE(sheet->rows.at(1),
+                 (QStringList{"王先生婚礼", "底片下载收入", "2023-05-13 09:05", "123.45", "待收账"}));
+        // A kind this program does not know leaves B empty; status 2 counts as withdrawn.
+        QCOMPARE(sheet->rows.at(3), (QStringList{"王先生婚礼", "", "2023-06-13 09:05", "19.9", "已收账"}));
+        QCOMPARE(shell.titles(), QStringList{QStringLiteral("已导出")});
+        QVERIFY(shell.notices.constFirst().content.contains(QStringLiteral("2023-05-01至2023-06-20")));
+        QCOMPARE(shell.loadingShown, shell.loadingHidden);
+        QVERIFY(!c->isExporting());
+        clock.finishSingleShots();
+    }
+
+    void aFailedExportSaysSoAndLeavesTheOldFile_data()
+    {
+        QTest::addColumn<bool>("requestFails");
+        QTest::newRow("the request fails") << true;
+        QTest::newRow("the folder is gone") << false;
+    }
+    void aFailedExportSaysSoAndLeavesTheOldFile()
+    {
+        QFETCH(bool, requestFails);
+        ShellRecorder shell;
+        QTemporaryDir dir;
+        QString path = dir.filePath(QStringLiteral("old.xlsx"));
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+        old.close();
+        if (!requestFails)
+            path = dir.filePath(QStringLiteral("gone/new.xlsx"));
+        f.service->on("POST", kList, requestFails ? FakeService::status(500) : page(1, QJsonArray{projectOrder()}));
+        WalletController *c = make();
+        QVERIFY(spinUntil([&] { return !c->isLoading(); }));
+        await(c->exportExcel(path));
+        QCOMPARE(shell.titles(), QStringList{QStringLiteral("导出失败")});
+        QVERIFY(!shell.notices.constFirst().content.isEmpty());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("old.xlsx")});
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("old"));
+    }
+};
+
+QTEST_MAIN(TestWalletController)
+#include "tst_wallet_controller.moc"

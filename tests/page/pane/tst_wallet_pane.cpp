@@ -1,0 +1,439 @@
+// The wallet pane on the signed-in home page: its accounts and figures, the
+// order table and its paging, the withdraw dialogs with their pre-check, and
+// the two ways of binding a payout account.
+
+#include "business_samples.h"
+#include "controller/controller_registry.h"
+#include "controller/home_controller.h"
+#include "controller/wallet/wallet_controller.h"
+#include "event_log.h"
+#include "page/home_page.h"
+#include "page/pane/wallet/wallet_boxes.h"
+#include "page/pane/wallet/wallet_order_box.h"
+#include "page/pane/wallet/wallet_pane.h"
+#include "page/widget/custom/info_bar.h"
+#include "page/widget/custom/network_image.h"
+#include "page/widget/wallet/bind_account_dialog.h"
+#include "page/widget/wallet/bind_alipay_account_dialog.h"
+#include "page/widget/wallet/wallet_widgets.h"
+#include "page/widget/wallet/withdraw_dialog.h"
+#include "sample_json.h"
+#include "ui_home_fixture.h"
+
+#include <QBuffer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using Samples::projectOrder;
+using Samples::with;
+
+namespace {
+
+const QString kList = QStringLiteral("/project/order/list");
+const QString kPre = QStringLiteral("/project/order/withdraw/pre");
+const QString kWithdraw = QStringLiteral("/project/order/withdraw");
+
+QJsonObject wallet(const QJsonValue &account, const QJsonValue &name, const QJsonValue &aliAccount = QJsonValue::Null,
+                   const QJsonValue &aliName = QJsonValue::Null)
+{
+    return {{"photogId", 10086},           {"account", account},    {"name", name},
+            {"accountAlipay", aliAccount}, {"nameAlipay", aliName}, {"income", 1288800},
+            {"withdraw", 800000},          {"balance", 488800},     {"balanceFroze", 0}};
+}
+
+FakeService::Reply page(qint64 total, const QJsonArray &orders)
+{
+    return FakeService::ok(QJsonObject{{"total", total}, {"list", orders}});
+}
+
+QJsonObject pre(const QJsonValue &wx, const QJsonValue &ali)
+{
+    QJsonObject o;
+    if (!wx.isUndefined())
+        o.insert("wx", wx);
+    if (!ali.isUndefined())
+        o.insert("ali", ali);
+    return o;
+}
+
+QString pngDataUrl()
+{
+    QImage image(60, 60, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(bytes.toBase64());
+}
+
+void click(QAbstractButton *b)
+{
+    QVERIFY(b);
+    QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+}
+
+struct WalletFixture
+{
+    HomeFixture f;
+
+    explicit WalletFixture(const QJsonObject &walletJson = wallet("wx_qingyou", "小青"),
+                           const FakeService::Reply &firstPage = page(1, QJsonArray{projectOrder("o1")}))
+    {
+        QJsonObject p = f.photog();
+        p.insert("wallet", walletJson);
+        p.insert("feeRate", 6);
+        f.service.on("GET", "/photog/info", FakeService::ok(p));
+        f.service.on("POST", kList, firstPage);
+    }
+    bool open()
+    {
+        if (!f.start())
+            return false;
+        f.home()->changeIndex(HomePage::kWallet);
+        return spinUntil([this] { return pane() && !pane()->controller()->isLoading(); });
+    }
+    [[nodiscard]] WalletPane *pane() const { return qobject_cast<WalletPane *>(f.page()->currentPane()); }
+    [[nodiscard]] WalletController *controller() const { return pane()->controller(); }
+    template <class T> [[nodiscard]] T *top() const
+    {
+        Route *r = f.nav().top();
+        return r && r->kind() == Route::Kind::Dialog && r->widget() ? r->widget()->findChild<T *>() : nullptr;
+    }
+    [[nodiscard]] QStringList barTitles() const
+    {
+        QStringList out;
+        for (InfoBar *bar : f.bars())
+            out << bar->title();
+        return out;
+    }
+    // Opens the withdraw dialog of the first order and waits for its pre-check.
+    WithdrawDialog *withdrawFirst()
+    {
+        auto *button = pane()->orderBox()->rows().value(0)->findChild<QAbstractButton *>("withdrawButton");
+        if (!button)
+            return nullptr;
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        WithdrawDialog *d = top<WithdrawDialog>();
+        if (!d || !spinUntil([d] { return d->preCheck().has_value(); }))
+            return d;
+        return d;
+    }
+};
+
+} // namespace
+
+class TestWalletPane : public QObject
+{
+    Q_OBJECT
+private slots:
+    void pagerShowsTheControllersState_data()
+    {
+        QTest::addColumn<qint64>("total");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<qint64>("requested");
+        QTest::addColumn<QString>("texts");
+        QTest::addColumn<bool>("prev");
+        QTest::addColumn<bool>("next");
+        QTest::addColumn<bool>("nextAsks");
+        QTest::newRow("total 0") << qint64(0) << 0 << qint64(1) << "共 0 页|当前第 0 页" << false << false << false;
+        QTest::newRow("total 2, an empty page")
+            << qint64(2) << 0 << qint64(1) << "共 2 页|当前第 0 页" << false << true << true;
+        QTest::newRow("a page beyond the count")
+            << qint64(2) << 1 << qint64(3) << "共 2 页|当前第 3 页" << true << true << false;
+    }
+    void pagerShowsTheControllersState()
+    {
+        QFETCH(qint64, total);
+        QFETCH(int, shown);
+        QFETCH(qint64, requested);
+        QFETCH(QString, texts);
+        QFETCH(bool, prev);
+        QFETCH(bool, next);
+        QFETCH(bool, nextAsks);
+        QJsonArray orders;
+        for (int i = 0; i < shown; ++i)
+            orders.append(projectOrder(QString::number(i)));
+        WalletFixture w(wallet("wx_qingyou", "小青"), page(total, orders));
+        QVERIFY(w.open());
+        await(w.controller()->loadOrderList(requested));
+        WalletOrderBox *box = w.pane()->orderBox();
+        QCOMPARE(box->totalText()->text() + "|" + box->pageText()->text(), texts);
+        QCOMPARE(box->emptyText()->isVisible(), shown == 0);
+        QCOMPARE(box->rows().size(), shown);
+        QCOMPARE(box->prevButton()->isEnabled(), prev);
+        QCOMPARE(box->nextButton()->isEnabled(), next);
+        const int before = w.f.service.count(kList);
+        if (next)
+            click(box->nextButton());
+        HomeFixture::idle();
+        QCOMPARE(w.f.service.count(kList), before + (nextAsks ? 1 : 0));
+    }
+
+    void rowsAccountsAndFigures()
+    {
+        const QJsonArray orders{
+            projectOrder("open"),
+            with(with(projectOrder("done"), "statusWithdraw", 1), "type", "4"),
+            with(projectOrder("gone"), "project", with(Samples::projectSimple(), "statusRemoved", 2)),
+        };
+        WalletFixture w(wallet("wx_qingyou", "A"), page(1, orders));
+        QVERIFY(w.open());
+        const QList<QWidget *> rows = w.pane()->orderBox()->rows();
+        QCOMPARE(rows.size(), 3);
+        QVERIFY(rows.at(0)->findChild<QAbstractButton *>("withdrawButton"));
+        QVERIFY(rows.at(0)->findChild<NetworkImage *>("orderCover"));
+        QCOMPARE(rows.at(0)->findChild<QLabel *>("orderAmount")->text(), QStringLiteral("￥123.45"));
+        QCOMPARE(rows.at(0)->findChild<QLabel *>("orderType")->text(), QStringLiteral("底片下载收入"));
+        QVERIFY(!rows.at(1)->findChild<QAbstractButton *>("withdrawButton"));
+        QVERIFY(rows.at(1)->findChild<QLabel *>("withdrawn"));
+        QCOMPARE(rows.at(1)->findChild<QLabel *>("orderType")->text(), QString());
+        QVERIFY(!rows.at(2)->findChild<NetworkImage *>("orderCover")); // removed for good: no cover
+        QCOMPARE(rows.at(2)->findChild<WalletUi::ElidedLabel *>("orderTitle")->fullText(),
+                 QStringLiteral("王先生婚礼"));
+
+        WalletAccountBox *accounts = w.pane()->accountBox();
+        QCOMPARE(accounts->wxItem()->itemText(), QStringLiteral("微信账户"));
+        QCOMPARE(accounts->wxItem()->tagText(), QStringLiteral("A*A"));
+        QCOMPARE(accounts->aliItem()->itemText(), QStringLiteral("点击绑定支付宝账户"));
+        QCOMPARE(accounts->aliItem()->tagText(), QString());
+        QCOMPARE(w.pane()->incomeBox()->values(), (QStringList{"12888", "8000", "4888", "0.6%"}));
+    }
+
+    void withdrawAfterConfirmingTheMaskedAccount()
+    {
+        WalletFixture w;
+        w.f.service.on("GET", kPre, FakeService::ok(pre(QJsonObject{{"able", true}}, QJsonObject{{"able", true}})));
+        w.f.service.on("POST", kWithdraw, FakeService::ok(true));
+        QVERIFY(w.open());
+        WithdrawDialog *d = w.withdrawFirst();
+        QVERIFY(d && d->preCheck());
+        QCOMPARE(w.f.service.requests(kPre).constFirst().queryValue("orderId"), QStringLiteral("o1"));
+        QCOMPARE(d->findChild<QLabel *>("withdrawAmount")->text(), QStringLiteral("123.45"));
+        QCOMPARE(d->findChild<QLabel *>("withdrawFee")->text(), QStringLiteral("手续费0.6%"));
+
+        // "取消" sends nothing and leaves the dialog open.
+        click(d->item(1));
+        auto *confirm = w.top<WithdrawConfirmDialog>();
+        QVERIFY(confirm);
+        const QString shown = confirm->findChild<QLabel *>("confirmAccount")->text();
+        QCOMPARE(shown, QStringLiteral("小*青（wx_****gyou）"));
+        click(confirm->findChild<QPushButton *>("cancelButton"));
+        QVERIFY(spinUntil([&] { return w.top<WithdrawDialog>() == d; }));
+        HomeFixture::idle();
+        QCOMPARE(w.f.service.count(kWithdraw), 0);
+
+        const int pages = w.f.service.count(kList);
+        click(d->item(1));
+        QPointer<WithdrawDialog> open(d);
+        click(w.top<WithdrawConfirmDialog>()->findChild<QPushButton *>("okButton"));
+        QVERIFY(w.f.service.waitForRequests(kWithdraw, 1));
+        QVERIFY(spinUntil([&] { return !open || !Controller::isShown(open); }));
+        QCOMPARE(w.f.service.requests(kWithdraw).constFirst().json(), (QJsonObject{{"orderId", "o1"}, {"payWay", 1}}));
+        QVERIFY(w.barTitles().contains(QStringLiteral("收账成功")));
+        // The row says so at once, without a reload of the page.
+        QVERIFY(w.pane()->orderBox()->rows().value(0)->findChild<QLabel *>("withdrawn"));
+        QCOMPARE(w.f.service.count(kList), pages);
+    }
+
+    void payWaysFollowThePreCheck_data()
+    {
+        QTest::addColumn<QJsonValue>("data");
+        QTest::addColumn<bool>("wxAble");
+        QTest::addColumn<QString>("wxTip");
+        QTest::addColumn<bool>("aliAble");
+        QTest::addColumn<QString>("aliTip");
+        const QString none = QStringLiteral("该收账方式当前不可用");
+        QTest::newRow("WeChat refused with its reason")
+            << QJsonValue(pre(QJsonObject{{"able", false}, {"msg", "客户付款满24小时后才可收账"}},
+                              QJsonObject{{"able", true}}))
+            << false << "客户付款满24小时后才可收账" << true << "";
+        QTest::newRow("an empty reason") << QJsonValue(pre(QJsonObject{{"able", false}, {"msg", ""}},
+                                                           QJsonObject{{"able", true}}))
+                                         << false << none << true << "";
+        QTest::newRow("no Alipay entry") << QJsonValue(pre(QJsonObject{{"able", true}}, QJsonValue::Undefined)) << true
+                                         << "" << false << none;
+        QTest::newRow("no \"able\"") << QJsonValue(pre(QJsonObject{{"msg", "x"}}, QJsonObject{{"able", true}})) << false
+                                     << "x" << true << "";
+        QTest::newRow("no data") << QJsonValue(QJsonValue::Undefined) << false << none << false << none;
+    }
+    void payWaysFollowThePreCheck()
+    {
+        QFETCH(QJsonValue, data);
+        QFETCH(bool, wxAble);
+        QFETCH(QString, wxTip);
+        QFETCH(bool, aliAble);
+        QFETCH(QString, aliTip);
+        WalletFixture w(wallet("wx_qingyou", "小青", "13800001111", "张小三"));
+        w.f.service.on("GET", kPre, FakeService::ok(data));
+        QVERIFY(w.open());
+        WithdrawDialog *d = w.withdrawFirst();
+        QVERIFY(d);
+        QVERIFY(w.f.service.waitForRequests(kPre, 1));
+        HomeFixture::idle();
+        QCOMPARE(d->item(1)->isEnabled(), wxAble);
+        QCOMPARE(d->item(1)->toolTip(), wxTip);
+        QCOMPARE(d->item(2)->isEnabled(), aliAble);
+        QCOMPARE(d->item(2)->toolTip(), aliTip);
+        QCOMPARE(d->item(2)->tagText(), QStringLiteral("张*三"));
+    }
+
+    void anAllowedWayWithoutAnAccountIsRefusedHere()
+    {
+        WalletFixture w(wallet(QJsonValue::Null, QJsonValue::Null));
+        w.f.service.on("GET", kPre, FakeService::ok(pre(QJsonObject{{"able", true}}, QJsonObject{{"able", true}})));
+        QVERIFY(w.open());
+        WithdrawDialog *d = w.withdrawFirst();
+        QVERIFY(d && d->item(2)->isEnabled());
+        const int depth = w.f.nav().depth();
+        click(d->item(2));
+        QVERIFY(spinUntil([&] { return w.barTitles().contains(QStringLiteral("你还没有绑定支付宝收款账户")); }));
+        QCOMPARE(w.f.nav().depth(), depth);
+        QCOMPARE(w.f.service.count(kWithdraw), 0);
+    }
+
+    void alipayForm_data()
+    {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("problem"); // title + content; empty: accepted
+        QTest::newRow("a mobile number") << "13812345678"
+                                         << "张三"
+                                         << "";
+        QTest::newRow("an e-mail") << "pay.me@example.com"
+                                   << "欧阳小明"
+                                   << "";
+        QTest::newRow("no account") << ""
+                                    << "张三"
+                                    << "请填写支付宝账号";
+        QTest::newRow("starts with 12") << "12812345678"
+                                        << "张三"
+                                        << "账号格式错误：通常是手机号或邮箱";
+        QTest::newRow("twelve digits") << "138123456789"
+                                       << "张三"
+                                       << "账号格式错误：通常是手机号或邮箱";
+        QTest::newRow("a leading space") << " 13812345678"
+                                         << "张三"
+                                         << "账号格式错误：通常是手机号或邮箱";
+        QTest::newRow("a trailing space") << "pay.me@example.com "
+                                          << "张三"
+                                          << "账号格式错误：通常是手机号或邮箱";
+        QTest::newRow("no name") << "13812345678"
+                                 << ""
+                                 << "请填写支付宝姓名";
+        QTest::newRow("one character") << "13812345678"
+                                       << "张"
+                                       << "请填写有效的真实姓名";
+        QTest::newRow("Latin letters") << "13812345678"
+                                       << "Zhang San"
+                                       << "请填写有效的真实姓名";
+    }
+    void alipayForm()
+    {
+        QFETCH(QString, account);
+        QFETCH(QString, name);
+        QFETCH(QString, problem);
+        const auto got = BindAlipayAccountDialog::check(account, name);
+        QCOMPARE(got ? got->title + got->content : QString(), problem);
+    }
+
+    void alipayRebindingShowsOnlyMaskedAccounts()
+    {
+        WalletFixture w(wallet("wx_qingyou", "小青", "13800001111", "张小三"));
+        w.f.service.on("POST", "/photog/account/bind/alipay", FakeService::ok(true));
+        QVERIFY(w.open());
+        // Closed without submitting: nothing is sent.
+        click(w.pane()->accountBox()->aliItem());
+        auto *form = w.top<BindAlipayAccountDialog>();
+        QVERIFY(form);
+        QVERIFY(form->accountBox()->text().isEmpty() && form->nameBox()->text().isEmpty());
+        QStringList hints;
+        for (QLabel *hint : form->findChildren<QLabel *>("currentHint"))
+            hints << hint->text();
+        QCOMPARE(hints, (QStringList{"当前：138****1111", "当前：张*三"}));
+        click(form->findChild<QPushButton *>("cancelButton"));
+        QVERIFY(spinUntil([&] { return !w.top<BindAlipayAccountDialog>(); }));
+
+        click(w.pane()->accountBox()->aliItem());
+        form = w.top<BindAlipayAccountDialog>();
+        form->accountBox()->setText("13900002222");
+        form->nameBox()->setText("李小四");
+        click(form->findChild<QPushButton *>("okButton"));
+        // The question names the old and the new account, masked only.
+        QVERIFY(spinUntil(
+            [&] { return w.f.nav().top() && w.f.nav().top()->widget()->findChild<QWidget *>("confirmDialog"); }));
+        QWidget *question = w.f.nav().top()->widget()->findChild<QWidget *>("confirmDialog");
+        QString said;
+        for (QLabel *l : question->findChildren<QLabel *>())
+            said += l->text();
+        QVERIFY(said.contains("张*三（138****1111）"));
+        QVERIFY(said.contains("李*四（139****2222）"));
+        QVERIFY(!said.contains("13800001111") && !said.contains("张小三") && !said.contains("13900002222"));
+        QCOMPARE(w.f.service.count("/photog/account/bind/alipay"), 0);
+        EventLog updated(Events::photogUpdated);
+        click(question->findChild<QPushButton *>("confirmButton"));
+        QVERIFY(w.f.service.waitForRequests("/photog/account/bind/alipay", 1));
+        QCOMPARE(w.f.service.requests("/photog/account/bind/alipay").constFirst().json(),
+                 (QJsonObject{{"account", "13900002222"}, {"name", "李小四"}}));
+        QVERIFY(spinUntil([&] { return w.barTitles().contains(QStringLiteral("绑定成功")); }));
+        QCOMPARE(updated.args.size(), 1);
+    }
+
+    void aBindingThatEndsAfterLeavingThePaneSaysNothing()
+    {
+        const QString bind = QStringLiteral("/photog/account/bind/alipay");
+        WalletFixture w;
+        w.f.service.on("POST", bind, FakeService::held(FakeService::ok(true)));
+        QVERIFY(w.open());
+        click(w.pane()->accountBox()->aliItem());
+        auto *form = w.top<BindAlipayAccountDialog>();
+        QVERIFY(form);
+        form->accountBox()->setText("pay.me@example.com");
+        form->nameBox()->setText("李小四");
+        click(form->findChild<QPushButton *>("okButton"));
+        QVERIFY(w.f.service.waitForRequests(bind, 1));
+        EventLog updated(Events::photogUpdated);
+        w.f.home()->changeIndex(HomePage::kRecycle);
+        QVERIFY(w.f.service.release(bind));
+        HomeFixture::idle();
+        QCOMPARE(updated.args.size(), 0);
+        QVERIFY(!w.barTitles().contains(QStringLiteral("绑定成功")));
+    }
+
+    void wechatBindingClosesOnItsNotificationOnceTheAccountShowsIt()
+    {
+        WalletFixture w(wallet(QJsonValue::Null, QJsonValue::Null));
+        w.f.service.on("GET", "/photog/account/bind/code", FakeService::ok(pngDataUrl()));
+        QVERIFY(w.open());
+        click(w.pane()->accountBox()->wxItem()); // nothing bound: no question first
+        auto *d = w.top<BindAccountDialog>();
+        QVERIFY(d);
+        QVERIFY(spinUntil([&] { return d->hasCode(); }));
+
+        // (4, 3) is no binding; a (4, 4) whose account did not change is a stale one.
+        QJsonObject notice = SampleJson::noti(901);
+        notice.insert("type", 4);
+        notice.insert("action", 3);
+        w.f.service.once("GET", "/notification/list", FakeService::ok(QJsonArray{notice}));
+        QVERIFY(w.f.poll());
+        notice.insert("action", 4);
+        w.f.service.once("GET", "/notification/list", FakeService::ok(QJsonArray{notice}));
+        QVERIFY(w.f.poll());
+        HomeFixture::idle();
+        QCOMPARE(w.top<BindAccountDialog>(), d);
+
+        QJsonObject p = w.f.photog();
+        p.insert("wallet", wallet("wx_new", "小青"));
+        w.f.service.on("GET", "/photog/info", FakeService::ok(p));
+        w.f.service.once("GET", "/notification/list", FakeService::ok(QJsonArray{notice}));
+        QVERIFY(w.f.poll([&] { return !w.top<BindAccountDialog>(); }));
+        QVERIFY(w.barTitles().contains(QStringLiteral("收款账号绑定成功")));
+        QCOMPARE(w.pane()->accountBox()->wxItem()->tagText(), QStringLiteral("小*青"));
+        QVERIFY(!ControllerRegistry::instance().isRegistered<BindAccountController>());
+    }
+};
+
+QTEST_MAIN(TestWalletPane)
+#include "tst_wallet_pane.moc"

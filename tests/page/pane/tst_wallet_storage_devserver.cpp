@@ -1,0 +1,239 @@
+// The wallet and storage panes against the local stand-in service: the flows
+// click through on its sample data (pages, filters, export, withdrawal,
+// Alipay binding, held packs, buying and renewing paid by a played-out
+// payment), with pictures of the panes and dialogs for the docs.
+
+#include "controller/controller_registry.h"
+#include "controller/home_controller.h"
+#include "controller/storage/storage_buying_controller.h"
+#include "controller/storage/storage_controller.h"
+#include "controller/wallet/wallet_controller.h"
+#include "dev_server_process.h"
+#include "page/home_page.h"
+#include "page/pane/storage/my_pack_list.h"
+#include "page/pane/storage/storage_pane.h"
+#include "page/pane/wallet/wallet_order_box.h"
+#include "page/pane/wallet/wallet_pane.h"
+#include "page/widget/common/pay_success_dialog.h"
+#include "page/widget/custom/network_image.h"
+#include "page/widget/custom/qr_code.h"
+#include "page/widget/storage/pay_box.h"
+#include "page/widget/storage/storage_buying_dialog.h"
+#include "page/widget/storage/storage_renewal_dialog.h"
+#include "page/widget/wallet/bind_alipay_account_dialog.h"
+#include "page/widget/wallet/wallet_widgets.h"
+#include "page/widget/wallet/withdraw_dialog.h"
+#include "platform/file_dialogs_save_as.h"
+#include "platform/kv_store.h"
+#include "service/base_service.h"
+#include "service/http_client.h"
+#include "ui_app_fixture.h"
+#include "ui_screenshot.h"
+#include "xlsx_read.h"
+
+#include <QDateTime>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+void click(QAbstractButton *b)
+{
+    QVERIFY(b);
+    QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+}
+
+template <class T> T *topDialog(Navigator &nav)
+{
+    Route *r = nav.top();
+    return r && r->kind() == Route::Kind::Dialog && r->widget() ? r->widget()->findChild<T *>() : nullptr;
+}
+
+// Presses "确定" of the confirmation on top.
+bool confirmTop(Navigator &nav)
+{
+    if (!spinUntil(
+            [&] { return topDialog<QWidget>(nav) && nav.top()->widget()->findChild<QWidget *>("confirmDialog"); }))
+        return false;
+    auto *button = nav.top()->widget()->findChild<QPushButton *>("confirmButton");
+    if (!button)
+        return false;
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    return true;
+}
+
+bool coversIn(QWidget *w)
+{
+    for (NetworkImage *image : w->findChildren<NetworkImage *>()) {
+        if (image->isVisible() && !image->source().isEmpty() && !image->hasImage())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+class TestWalletStorageDevserver : public QObject
+{
+    Q_OBJECT
+
+    // One poll tick of the home controller, on its clock.
+    static void pollOnce(AppFixture &f) { f.clock.advance(HomeController::kPollInterval); }
+
+    // A picture without the notices of earlier steps or a stray focus frame.
+    static void picture(AppFixture &f, QWidget *focus, const QString &name)
+    {
+        f.clock.advance(std::chrono::seconds(5)); // the info bars' time
+        spinUntil([] { return HttpClient::openExchanges() == 0; });
+        focus->setFocus();
+        QVERIFY(!saveScreenshot(f.window.get(), name).isEmpty());
+    }
+
+private slots:
+    void clickThrough()
+    {
+        AppFixture f;
+        f.clock.setNow(QDateTime::currentMSecsSinceEpoch()); // the samples are dated from now
+        f.env.writeVersionKeys(QStringLiteral("101"));       // the stand-in's latest: no update offered
+        KvStore::instance().setValue(HomeController::kFestivityShownKey, QStringLiteral(",3")); // its promotion seen
+        DevServerProcess dev;
+        QVERIFY(dev.start());
+        AppSettings s = AppSettings::instance();
+        s.apiBaseUrl = QUrl(dev.origin());
+        AppSettings::setInstance(s);
+        QVERIFY(dev.signIn());
+        f.window->resize(1280, 800);
+        f.window->show();
+        f.app->start();
+        QVERIFY(spinUntil([] {
+            auto *home = ControllerRegistry::instance().find<HomeController>();
+            return home && home->photog;
+        }));
+        auto *home = ControllerRegistry::instance().find<HomeController>();
+        auto *page = qobject_cast<HomePage *>(home->homeView());
+        QVERIFY(page);
+
+        // The wallet: the newest page of orders, then the last page.
+        home->changeIndex(HomePage::kWallet);
+        auto *wallet = qobject_cast<WalletPane *>(page->currentPane());
+        QVERIFY(wallet);
+        WalletController *c = wallet->controller();
+        QVERIFY(spinUntil([&] { return !c->isLoading() && c->orderList().size() == 20; }));
+        QCOMPARE(c->total(), 2);
+        QVERIFY(spinUntil([&] { return coversIn(wallet); }, 15000));
+        picture(f, wallet, QStringLiteral("wallet"));
+        c->toNextPage();
+        QVERIFY(spinUntil([&] { return !c->isLoading() && c->pageNum() == 2; }));
+        QCOMPARE(c->orderList().size(), 16);
+        c->changeStatusWithdraw(0);
+        QVERIFY(spinUntil([&] { return !c->isLoading() && c->pageNum() == 1; }));
+        for (const ProjectOrder &o : c->orderList())
+            QCOMPARE(o.statusWithdraw, 0);
+
+        // The export of the last 30 days, asked through the save question.
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("收账明细.xlsx"));
+        QString suggested;
+        SaveAs::setAnswerForTests([&](const QString &name) {
+            suggested = name;
+            return file;
+        });
+        await(c->refreshData());
+        await(wallet->exportOrders());
+        SaveAs::setAnswerForTests({});
+        QVERIFY(suggested.startsWith(QStringLiteral("收账明细")) && suggested.endsWith(QStringLiteral(".xlsx")));
+        const auto sheet = readXlsx(file);
+        QVERIFY(sheet);
+        QVERIFY(sheet->rows.size() > 5);
+        QCOMPARE(sheet->rows.constFirst().value(0), QStringLiteral("项目"));
+
+        // Withdraw an order paid more than a day ago, to the bound WeChat account.
+        int row = -1;
+        const qint64 dayAgo = f.clock.nowMs() - 86'400'000;
+        for (int i = 0; i < c->orderList().size(); ++i) {
+            if (c->orderList().at(i).statusWithdraw == 0 && c->orderList().at(i).payTime < dayAgo) {
+                row = i;
+                break;
+            }
+        }
+        QVERIFY(row >= 0);
+        click(wallet->orderBox()->rows().at(row)->findChild<QAbstractButton *>("withdrawButton"));
+        auto *withdraw = topDialog<WithdrawDialog>(f.nav());
+        QVERIFY(withdraw);
+        QVERIFY(spinUntil([&] { return withdraw->preCheck().has_value(); }));
+        QVERIFY(withdraw->item(1)->isEnabled());
+        picture(f, withdraw, QStringLiteral("wallet-withdraw"));
+        const qint64 balance = home->photog->wallet.balance;
+        click(withdraw->item(1));
+        click(topDialog<WithdrawConfirmDialog>(f.nav())->findChild<QPushButton *>("okButton"));
+        QVERIFY(spinUntil([&] { return c->orderList().at(row).statusWithdraw == 1; }));
+        QVERIFY(spinUntil([&] { return home->photog->wallet.balance < balance; }));
+
+        // Bind an Alipay account by its form.
+        click(wallet->findChild<QAbstractButton *>("bindAli"));
+        auto *form = topDialog<BindAlipayAccountDialog>(f.nav());
+        QVERIFY(form);
+        form->accountBox()->setText(QStringLiteral("13900002222"));
+        form->nameBox()->setText(QStringLiteral("李小四"));
+        picture(f, form->nameBox(), QStringLiteral("wallet-alipay"));
+        click(form->findChild<QPushButton *>("okButton"));
+        QVERIFY(spinUntil([&] { return home->photog->wallet.hasAliAccount(); }));
+
+        // Storage: the pack in use and the expired one.
+        home->changeIndex(HomePage::kStorage);
+        auto *storage = qobject_cast<StoragePane *>(page->currentPane());
+        QVERIFY(storage);
+        StorageController *packs = storage->packList()->controller();
+        QVERIFY(spinUntil([&] { return packs->packs().size() == 2; }));
+        picture(f, storage, QStringLiteral("storage"));
+        const qint64 expired = packs->packs().at(1).id;
+        QVERIFY(StorageController::isExpired(packs->packs().at(1)));
+        auto deleting = launch(packs->deletePack(expired));
+        QVERIFY(confirmTop(f.nav()));
+        QVERIFY(spinUntil([&] { return deleting->has_value(); }));
+        QCOMPARE(packs->packs().size(), 1);
+
+        // Buy the second pack on sale; the payment is played out by the stand-in.
+        const qint64 quota = home->photog->storage;
+        click(storage->buyButton());
+        auto *buying = topDialog<StorageBuyingDialog>(f.nav());
+        QVERIFY(buying);
+        QVERIFY(spinUntil([&] { return buying->payBox()->code()->isVisible(); }));
+        buying->controller()->select(1);
+        QVERIFY(spinUntil([&] { return buying->controller()->payUrl().has_value(); }));
+        picture(f, buying, QStringLiteral("storage-buying"));
+        QVERIFY(await(BaseService::postData(QStringLiteral("/dev/pay"))).value("code").toString() == "0000");
+        QPointer<StorageBuyingDialog> open(buying);
+        pollOnce(f);
+        QVERIFY(spinUntil([&] { return !open || !Controller::isShown(open); }));
+        QVERIFY(spinUntil([&] { return topDialog<PaySuccessDialog>(f.nav()); }));
+        QVERIFY(spinUntil([&] { return packs->packs().size() == 2 && home->photog->storage > quota; }));
+        f.nav().pop();
+
+        // Renew the pack in use.
+        const qint64 end = packs->packs().at(1).endTime;
+        const qint64 renewed = packs->packs().at(1).id;
+        click(storage->packList()->rows().at(1)->findChild<QPushButton *>("renewButton"));
+        auto *renewal = topDialog<StorageRenewalDialog>(f.nav());
+        QVERIFY(renewal);
+        QVERIFY(spinUntil([&] { return renewal->payBox()->code()->isVisible(); }));
+        picture(f, renewal, QStringLiteral("storage-renewal"));
+        QVERIFY(await(BaseService::postData(QStringLiteral("/dev/pay"))).value("code").toString() == "0000");
+        QPointer<StorageRenewalDialog> renewing(renewal);
+        pollOnce(f);
+        QVERIFY(spinUntil([&] { return !renewing || !Controller::isShown(renewing); }));
+        QVERIFY(spinUntil([&] {
+            for (const MyStoragePack &p : packs->packs()) {
+                if (p.id == renewed)
+                    return p.endTime > end;
+            }
+            return false;
+        }));
+    }
+};
+
+QTEST_MAIN(TestWalletStorageDevserver)
+#include "tst_wallet_storage_devserver.moc"

@@ -5,6 +5,8 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QCoroFuture>
+#include <QCoroNetworkReply>
 #include <QDir>
 #include <QImageReader>
 #include <QNetworkAccessManager>
@@ -12,9 +14,6 @@
 #include <QNetworkReply>
 #include <QStandardPaths>
 #include <QtConcurrent>
-
-#include <QCoroFuture>
-#include <QCoroNetworkReply>
 
 namespace {
 constexpr qint64 kDefaultBudget = 256LL * 1024 * 1024;
@@ -85,8 +84,8 @@ QNetworkAccessManager *ImageLoader::network()
 
 QString ImageLoader::key(const QString &source, QSize targetPx)
 {
-    return source + QLatin1Char('#') + QString::number(targetPx.width()) + QLatin1Char('x')
-           + QString::number(targetPx.height());
+    return source + QLatin1Char('#') + QString::number(targetPx.width()) + QLatin1Char('x') +
+           QString::number(targetPx.height());
 }
 
 void ImageLoader::remember(const QString &k, const QImage &image)
@@ -98,6 +97,12 @@ void ImageLoader::remember(const QString &k, const QImage &image)
 QImage ImageLoader::cached(const QUrl &url, QSize targetPx) const
 {
     const QImage *hit = m_memory.object(key(url.toString(), targetPx));
+    return hit ? *hit : QImage();
+}
+
+QImage ImageLoader::cachedFile(const QString &path, QSize targetPx) const
+{
+    const QImage *hit = m_memory.object(key(QStringLiteral("file:") + path, targetPx));
     return hit ? *hit : QImage();
 }
 

@@ -13,6 +13,9 @@
 #include <QThreadPool>
 
 #include <mutex>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -22,6 +25,7 @@ const QString kTooLarge = QStringLiteral("图片像素过多");
 const QString kEncodeFailed = QStringLiteral("图片压缩失败");
 // Larger files are no photo this tool can hold in memory.
 constexpr qint64 kMaxSourceBytes = qint64(1) << 31;
+constexpr int kWorkerNice = 5;
 
 struct Decoded
 {
@@ -35,10 +39,29 @@ bool tooLarge(QSize size)
     return qint64(size.width()) * size.height() > kMaxSourcePixels;
 }
 
-// Sampling, not filtering: the tool trades smoothness for speed.
+// Sampling, not filtering: the tool trades smoothness for speed. A plain
+// loop on this worker, not Qt's scaler, which would borrow the global pool
+// that the UI thread's painting waits on.
 QImage nearest(const QImage &image, QSize size)
 {
-    return image.size() == size ? image : image.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    if (image.size() == size)
+        return image;
+    if (image.depth() != 32)
+        return image.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    QImage out(size, image.format());
+    if (out.isNull())
+        return out;
+    std::vector<int> columns(size_t(size.width()));
+    for (int x = 0; x < size.width(); ++x)
+        columns[size_t(x)] = std::min(image.width() - 1, int((x + 0.5) * image.width() / size.width()));
+    for (int y = 0; y < size.height(); ++y) {
+        const int sy = std::min(image.height() - 1, int((y + 0.5) * image.height() / size.height()));
+        const auto *from = reinterpret_cast<const quint32 *>(image.constScanLine(sy));
+        auto *to = reinterpret_cast<quint32 *>(out.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            to[x] = from[columns[size_t(x)]];
+    }
+    return out;
 }
 
 // `stored` as it lies in the file; the budget applies to the upright picture.
@@ -112,6 +135,17 @@ void dropPool()
     g_pool = nullptr;
 }
 
+// A batch of photos runs beside the window: its workers give way to the UI
+// thread (and to the photographer's other programs) when the cores are busy.
+void yieldToTheUi()
+{
+    static thread_local bool done = false;
+    if (!done) {
+        done = true;
+        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kWorkerNice);
+    }
+}
+
 } // namespace
 
 void ensureDecoderAllocationLimit()
@@ -139,6 +173,7 @@ QThreadPool &toolCompressPool()
 ToolCompressResult compressToolImage(const ToolCompressJob &job)
 {
     ensureDecoderAllocationLimit();
+    yieldToTheUi();
     ToolCompressResult out;
     QByteArray source;
     {

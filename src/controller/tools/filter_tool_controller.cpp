@@ -4,12 +4,13 @@
 #include "filetools/file_work_pool.h"
 #include "filetools/folder_listing.h"
 #include "filetools/name_list.h"
-#include "filetools/plain_folder.h"
 #include "filetools/safe_file_ops.h"
 #include "filetools/split_match.h"
+#include "filetools/split_run.h"
 #include "platform/clock.h"
 #include "platform/file_dialogs_stand_in.h"
 #include "platform/kv_store.h"
+#include "platform/once.h"
 #include "platform/url_opener.h"
 #include "service/project_service.h"
 #include "utils/common_util.h"
@@ -98,32 +99,47 @@ QStringList fileNamesOf(const QStringList &paths)
 
 // The transfer, apart from the controller: closing the dialog does not stop a
 // run, so the run keeps its own values and reports to the controller only
-// while it lives.
+// while it lives. The files are transferred in one worker job; each one's
+// outcome comes back to the loop as a queued call on a relay.
 struct FilterToolRun
 {
-    QString srcPath;
-    QString targetDir;
-    QStringList files;
-    QList<SplitRecord> records;
-    bool rename = false;
-    TransferMode mode = TransferMode::Copy;
-
-    static QCoro::Task<bool> transferAll(FilterToolRun run, QPointer<FilterToolController> to)
+    // Lives on the loop's thread until the job's last report is delivered.
+    class Relay final : public QObject
     {
-        const QString folderError = co_await QtConcurrent::run(&fileWorkPool(), &ensurePlainFolder, run.targetDir);
-        int count = 0;
-        for (const QString &name : std::as_const(run.files)) {
-            SafeFileOps::Result result{SafeFileOps::Status::Failed, folderError};
-            if (folderError.isEmpty()) {
-                const QString target = run.rename ? SplitRename::targetName(name, run.records) : name;
-                result = co_await QtConcurrent::run(&fileWorkPool(), &transferFile, run.srcPath, name, run.targetDir,
-                                                    target, run.mode);
-            }
-            if (result.ok())
-                ++count;
-            if (to)
-                to->runProgress(result.ok(), name, result.message);
+    public:
+        explicit Relay(FilterToolController *to)
+            : m_to(to)
+        {}
+        void deliver(const QString &name, const SafeFileOps::Result &result)
+        {
+            if (m_to)
+                m_to->runProgress(result.ok(), name, result.message);
         }
+        // Fired by the job's last queued call, so every report came before it.
+        Once<int> done;
+
+    private:
+        QPointer<FilterToolController> m_to;
+    };
+
+    static void work(const SplitRun &run, Relay *relay)
+    {
+        const int count = runSplit(run, [relay](const QString &name, const SafeFileOps::Result &result) {
+            QMetaObject::invokeMethod(
+                relay, [relay, name, result] { relay->deliver(name, result); }, Qt::QueuedConnection);
+        });
+        QMetaObject::invokeMethod(
+            relay, [relay, count] { relay->done.fire(count); }, Qt::QueuedConnection);
+    }
+
+    static QCoro::Task<bool> transferAll(SplitRun run, QPointer<FilterToolController> to)
+    {
+        auto *relay = new Relay(to.data());
+        const Once<int> done = relay->done;
+        // The job reports through the relay; its future is not needed.
+        static_cast<void>(QtConcurrent::run(&fileWorkPool(), &FilterToolRun::work, run, relay));
+        const int count = co_await done;
+        relay->deleteLater();
         if (to)
             to->runFinished();
         co_return count > 0;
@@ -435,7 +451,7 @@ QCoro::Task<bool> FilterToolController::filtrate()
     m_count = 0;
     m_failures.clear();
     update();
-    FilterToolRun run;
+    SplitRun run;
     run.srcPath = *m_srcPath;
     run.targetDir = QDir(*m_desPath).filePath(kSplitFolderName);
     run.files = m_matchList;

@@ -182,16 +182,18 @@ private slots:
         f.c->push(files);
         f.c->setParallel(1);
         f.chooseDestination(f.dir.path());
-        await(f.c->start()); // the first photo is in a worker now
+        await(f.c->start()); // one photo is in a worker now (a quick one may be written already)
         QCOMPARE(f.c->compressingCount(), 1);
+        const int started = f.c->getCompletedCount() + 1;
+        QVERIFY(started < 4);
         ControllerRegistry::instance().remove<CompressToolController>();
-        QVERIFY(spinUntil([&] { return QDir(f.out()).entryList(QDir::Files).size() == 1; }));
+        QVERIFY(spinUntil([&] { return QDir(f.out()).entryList(QDir::Files).size() == started; }));
         // Let the finished photo report back; a scheduler still at work would start the next now.
         QVERIFY(spinUntil([] { return toolCompressPool().activeThreadCount() == 0; }));
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
         toolCompressPool().waitForDone();
-        QCOMPARE(QDir(f.out()).entryList(QDir::Files), QStringList{"c0.jpg"});
+        QCOMPARE(QDir(f.out()).entryList(QDir::Files).size(), started);
     }
 };
 

@@ -179,16 +179,16 @@ private slots:
         QVERIFY(spinUntil([&] { return c->desPath() == f.dir.filePath("out"); }));
         click(dialog->settings()->startButton());
         QCOMPARE(c->status(), int(FilterToolController::Running));
-        AppFixture::settle();
-        QVERIFY(!dialog->settings()->rawOption()->isEnabled());
-        QVERIFY(dialog->settings()->progressText()->text().startsWith("正在分片...("));
-        click(dialog->settings()->closeButton());
+        dialog->settings()->refresh();
+        QCOMPARE(dialog->settings()->progressText()->text(), QString("正在分片...(0/2)"));
+        click(dialog->settings()->closeButton()); // running: asks first
         ConfirmDialog *ask = openConfirm(f.nav());
         QVERIFY(ask);
         key(ask, Qt::Key_Escape); // "再想想"
-        AppFixture::settle();
         QVERIFY(spinUntil([&] { return c->status() == FilterToolController::Done; }));
         AppFixture::settle();
+        QCOMPARE(f.nav().depth(), 1);
+        QVERIFY(!dialog->settings()->rawOption()->isEnabled());
         QVERIFY(!dialog->settings()->startButton()->isVisible());
         QVERIFY(!dialog->settings()->copyOption()->isEnabled());
         click(dialog->settings()->openResultButton());

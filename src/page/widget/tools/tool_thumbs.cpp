@@ -1,5 +1,6 @@
 #include "page/widget/tools/tool_thumbs.h"
 
+#include "imaging/tool_compress.h"
 #include "platform/image_loader.h"
 
 #include <QPointer>

@@ -5,8 +5,9 @@
 #include <QStringList>
 
 // The name-list text file: UTF-8, names separated by runs of ",", "，", CR
-// and LF. Each piece is one name exactly as written (not trimmed); empty
-// pieces are no names. Writers join with a single LF, no mark, no final LF.
+// and LF. The text between separators is one name exactly as written (not
+// trimmed); nothing between two separators is no name. Writers join with a
+// single LF, no mark, no final LF.
 namespace NameList {
 
 // Larger files are refused like unreadable ones: no list of names is that long.

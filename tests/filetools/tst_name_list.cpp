@@ -23,7 +23,7 @@ private slots:
         QTest::newRow("separators at the ends") << QByteArray(",\r\n\xEF\xBC\x8C"
                                                               "a.jpg,\n")
                                                 << QStringList{"a.jpg"};
-        QTest::newRow("pieces kept as written") << QByteArray("a.jpg, b.JPG ,") << QStringList{"a.jpg", " b.JPG "};
+        QTest::newRow("names kept as written") << QByteArray("a.jpg, b.JPG ,") << QStringList{"a.jpg", " b.JPG "};
         QTest::newRow("chinese names") << QByteArray("长城.jpg\n西湖.CR2") << QStringList{"长城.jpg", "西湖.CR2"};
         QTest::newRow("bom dropped") << QByteArray("\xEF\xBB\xBF"
                                                    "a.jpg\nb.jpg")

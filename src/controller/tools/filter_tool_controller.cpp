@@ -17,6 +17,7 @@
 
 #include <QCoroFuture>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -27,13 +28,15 @@ namespace {
 
 const ToolFileDialogs::Filter kPhotoFilter{QStringLiteral("JPEGs"),
                                            {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")}};
-// Built outside the coroutines: g++ 12 cannot lower a braced list inside one.
+const ToolFileDialogs::Filter kTxtFilter{QStringLiteral("txt"), {QStringLiteral("txt")}};
+
+// The choosers' type groups, built outside the coroutines: g++ 12 cannot
+// lower a braced list inside one.
 QList<ToolFileDialogs::Filter> photoFilters()
 {
     return {kPhotoFilter};
 }
-const ToolFileDialogs::Filter kTxtFilter{QStringLiteral("txt"), {QStringLiteral("txt")}};
-// Built outside the coroutines: g++ 12 cannot lower a braced list inside one.
+
 QList<ToolFileDialogs::Filter> txtFilters()
 {
     return {kTxtFilter};
@@ -103,6 +106,8 @@ QStringList fileNamesOf(const QStringList &paths)
 // outcome comes back to the loop as a queued call on a relay.
 struct FilterToolRun
 {
+    static constexpr qint64 kReportIntervalMs = 16;
+
     // Lives on the loop's thread until the job's last report is delivered.
     class Relay final : public QObject
     {
@@ -110,10 +115,10 @@ struct FilterToolRun
         explicit Relay(FilterToolController *to)
             : m_to(to)
         {}
-        void deliver(const QString &name, const SafeFileOps::Result &result)
+        void deliver(const QList<FilterToolController::Outcome> &outcomes)
         {
             if (m_to)
-                m_to->runProgress(result.ok(), name, result.message);
+                m_to->runProgress(outcomes);
         }
         // Fired by the job's last queued call, so every report came before it.
         Once<int> done;
@@ -122,12 +127,26 @@ struct FilterToolRun
         QPointer<FilterToolController> m_to;
     };
 
+    // Outcomes travel in batches, at most one a frame: thousands of small
+    // files must not wake the loop thousands of times.
     static void work(const SplitRun &run, Relay *relay)
     {
-        const int count = runSplit(run, [relay](const QString &name, const SafeFileOps::Result &result) {
+        QList<FilterToolController::Outcome> batch;
+        QElapsedTimer sinceReport;
+        sinceReport.start();
+        const auto post = [relay, &batch, &sinceReport] {
             QMetaObject::invokeMethod(
-                relay, [relay, name, result] { relay->deliver(name, result); }, Qt::QueuedConnection);
+                relay, [relay, outcomes = std::exchange(batch, {})] { relay->deliver(outcomes); },
+                Qt::QueuedConnection);
+            sinceReport.restart();
+        };
+        const int count = runSplit(run, [&](const QString &name, const SafeFileOps::Result &result) {
+            batch.append({name, result.ok(), result.message});
+            if (sinceReport.elapsed() >= kReportIntervalMs)
+                post();
         });
+        if (!batch.isEmpty())
+            post();
         QMetaObject::invokeMethod(
             relay, [relay, count] { relay->done.fire(count); }, Qt::QueuedConnection);
     }
@@ -462,12 +481,14 @@ QCoro::Task<bool> FilterToolController::filtrate()
     co_return co_await FilterToolRun::transferAll(std::move(run), QPointer<FilterToolController>(this));
 }
 
-void FilterToolController::runProgress(bool transferred, const QString &name, const QString &reason)
+void FilterToolController::runProgress(const QList<Outcome> &outcomes)
 {
-    if (transferred)
-        ++m_count;
-    else
-        m_failures.append({name, reason});
+    for (const Outcome &o : outcomes) {
+        if (o.transferred)
+            ++m_count;
+        else
+            m_failures.append({o.name, o.reason});
+    }
     update();
 }
 

@@ -113,7 +113,14 @@ private:
     [[nodiscard]] QList<SplitRecord> records() const;
     void setNames(QStringList names);
     // From the run, while this controller lives.
-    void runProgress(bool transferred, const QString &name, const QString &reason);
+    // One file of a run: transferred, or why not.
+    struct Outcome
+    {
+        QString name;
+        bool transferred = false;
+        QString reason;
+    };
+    void runProgress(const QList<Outcome> &outcomes);
     void runFinished();
 
     Inputs m_inputs;

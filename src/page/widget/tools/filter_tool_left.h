@@ -11,7 +11,7 @@ class QListView;
 class QStackedWidget;
 class QStringListModel;
 
-// The split dialog's left part: the title and steps, then either the import
+// The split dialog's left side: the title and steps, then either the import
 // area (two ways to get names, and a drop target) or the names panel beside
 // the folder panel.
 class FilterToolLeft final : public QWidget

@@ -11,7 +11,7 @@
 
 class QStringListModel;
 
-// Small pieces the tool dialogs share.
+// Small widgets the tool dialogs share.
 namespace ToolWidgets {
 
 // Colours that carry meaning in the tools.

@@ -161,7 +161,7 @@ ToolPhotoGalleryPage::ToolPhotoGalleryPage(int startIndex, QWidget *parent)
         connect(m_controller, &Controller::changed, this, &ToolPhotoGalleryPage::refresh);
     }
     connect(m_thumbs, &ToolThumbs::ready, m_stripModel, &ToolPhotoModel::touchPath);
-    show(std::clamp(startIndex, 0, std::max(0, m_stripModel->rowCount() - 1)), true);
+    showPhoto(std::clamp(startIndex, 0, std::max(0, m_stripModel->rowCount() - 1)), true);
 }
 
 // The controller stays registered: it belongs to the delete page below.
@@ -218,7 +218,7 @@ QWidget *ToolPhotoGalleryPage::buildStrip()
     return m_strip;
 }
 
-void ToolPhotoGalleryPage::show(int index, bool resetZoom)
+void ToolPhotoGalleryPage::showPhoto(int index, bool resetZoom)
 {
     const int count = m_stripModel->rowCount();
     if (count == 0 || index < 0 || index >= count)
@@ -238,13 +238,13 @@ void ToolPhotoGalleryPage::show(int index, bool resetZoom)
 void ToolPhotoGalleryPage::previous()
 {
     if (m_current > 0)
-        show(m_current - 1, true);
+        showPhoto(m_current - 1, true);
 }
 
 void ToolPhotoGalleryPage::next()
 {
     if (m_current + 1 < m_stripModel->rowCount())
-        show(m_current + 1, true);
+        showPhoto(m_current + 1, true);
 }
 
 void ToolPhotoGalleryPage::toggleCurrent()
@@ -255,7 +255,7 @@ void ToolPhotoGalleryPage::toggleCurrent()
 
 void ToolPhotoGalleryPage::chooseThumbnail(int index)
 {
-    show(index, false);
+    showPhoto(index, false);
     // The chosen thumbnail slides to the strip's start.
     QScrollBar *bar = m_strip->horizontalScrollBar();
     auto *slide = new QPropertyAnimation(bar, "value", bar);

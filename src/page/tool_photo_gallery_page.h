@@ -49,7 +49,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void show(int index, bool resetZoom);
+    void showPhoto(int index, bool resetZoom);
     void refresh();
     QCoro::Task<> loadPhoto(int index);
     QWidget *buildTopRow();

@@ -292,7 +292,11 @@ void CompressToolDialog::refresh()
         m_grid->reload();
     }
     m_left->setCurrentIndex(total == 0 ? 0 : 1);
-    m_grid->viewport()->update();
+    // Tiles repaint as their photos move on; all of them only when the run starts or ends.
+    if (m_shownStatus != c.status()) {
+        m_shownStatus = c.status();
+        m_grid->viewport()->update();
+    }
     m_count->setText(QString::number(total));
 
     const bool idle = c.status() == CompressToolController::Idle;

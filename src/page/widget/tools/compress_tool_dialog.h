@@ -86,5 +86,6 @@ private:
     QAbstractButton *m_start = nullptr;
     QAbstractButton *m_openResult = nullptr;
     quint64 m_itemsRevision = ~quint64(0);
+    int m_shownStatus = 0;
     bool m_refreshPending = false;
 };

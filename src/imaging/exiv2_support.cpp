@@ -152,7 +152,7 @@ SourceMetadata read(QByteArrayView bytes)
     return out;
 }
 
-QByteArray carryInto(const QByteArray &jpeg, const SourceMetadata &source, int width, int height)
+QByteArray carryInto(const QByteArray &jpeg, const SourceMetadata &source, int width, int height, bool pixelsTurned)
 {
     if (source.exif.empty() && source.icc.isEmpty())
         return jpeg;
@@ -164,11 +164,12 @@ QByteArray carryInto(const QByteArray &jpeg, const SourceMetadata &source, int w
             return jpeg;
         Exiv2::ExifData exif = source.exif;
         if (!exif.empty()) {
-            if (source.orientation != 1) {
+            if (pixelsTurned && source.orientation != 1) {
                 // Its thumbnail still shows the unturned picture.
                 Exiv2::ExifThumb(exif).erase();
             }
-            exif["Exif.Image.Orientation"] = uint16_t(1);
+            if (pixelsTurned)
+                exif["Exif.Image.Orientation"] = uint16_t(1);
             const std::pair<const char *, int> dimensions[] = {{"Exif.Photo.PixelXDimension", width},
                                                                {"Exif.Photo.PixelYDimension", height}};
             for (const auto &[key, value] : dimensions) {

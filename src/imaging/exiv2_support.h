@@ -36,7 +36,9 @@ SourceMetadata read(QByteArrayView bytes);
 // Writes `source`'s EXIF block and colour profile into the JPEG `jpeg` of
 // `width` x `height` pixels: orientation 1 (the pixels are already turned) and
 // the new pixel size. Gives `jpeg` unchanged when there is nothing to carry or
-// exiv2 cannot write it.
-QByteArray carryInto(const QByteArray &jpeg, const SourceMetadata &source, int width, int height);
+// exiv2 cannot write it. With `pixelsTurned` false the source's orientation
+// stays (its pixels were re-encoded as they lay).
+QByteArray carryInto(const QByteArray &jpeg, const SourceMetadata &source, int width, int height,
+                     bool pixelsTurned = true);
 
 } // namespace Exiv2Support

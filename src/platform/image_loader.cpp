@@ -14,7 +14,11 @@
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
 #include <QStandardPaths>
+#include <QThread>
+#include <QThreadPool>
 #include <QtConcurrent>
+
+#include <mutex>
 
 namespace {
 constexpr qint64 kDefaultBudget = 256LL * 1024 * 1024;
@@ -34,6 +38,29 @@ QSize fitSize(QSize original, QSize target)
     if (original.width() <= target.width() && original.height() <= target.height())
         return original;
     return original.scaled(target, Qt::KeepAspectRatio);
+}
+
+// Decodes run in a pool of their own: Qt's painter splits its fills and
+// smooth scaling across the global pool and waits for them on the UI
+// thread, so a queue of decodes there would freeze every repaint.
+QThreadPool *g_decodePool = nullptr;
+
+void dropDecodePool()
+{
+    delete g_decodePool;
+    g_decodePool = nullptr;
+}
+
+QThreadPool *decodePool()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        g_decodePool = new QThreadPool;
+        g_decodePool->setObjectName(QStringLiteral("image-loader"));
+        g_decodePool->setMaxThreadCount(std::max(2, QThread::idealThreadCount() / 2));
+        qAddPostRoutine(dropDecodePool);
+    });
+    return g_decodePool;
 }
 
 QImage readScaled(QImageReader &reader, QSize target)
@@ -84,8 +111,8 @@ QNetworkAccessManager *ImageLoader::network()
 
 QString ImageLoader::key(const QString &source, QSize targetPx)
 {
-    return source + QLatin1Char('#') + QString::number(targetPx.width()) + QLatin1Char('x')
-           + QString::number(targetPx.height());
+    return source + QLatin1Char('#') + QString::number(targetPx.width()) + QLatin1Char('x') +
+           QString::number(targetPx.height());
 }
 
 void ImageLoader::remember(const QString &k, const QImage &image)
@@ -97,6 +124,12 @@ void ImageLoader::remember(const QString &k, const QImage &image)
 QImage ImageLoader::cached(const QUrl &url, QSize targetPx) const
 {
     const QImage *hit = m_memory.object(key(url.toString(), targetPx));
+    return hit ? *hit : QImage();
+}
+
+QImage ImageLoader::cachedFile(const QString &path, QSize targetPx) const
+{
+    const QImage *hit = m_memory.object(key(QStringLiteral("file:") + path, targetPx));
     return hit ? *hit : QImage();
 }
 
@@ -159,7 +192,7 @@ QCoro::Task<QImage> ImageLoader::load(QUrl url, QSize targetPx)
     const QUrl finalUrl = reply->url();
     if (reply->error() == QNetworkReply::NoError) {
         const QByteArray bytes = reply->readAll();
-        image = co_await QtConcurrent::run(&ImageLoader::decode, bytes, targetPx);
+        image = co_await QtConcurrent::run(decodePool(), &ImageLoader::decode, bytes, targetPx);
     }
     // The disk cache keeps pictures only: an error page or a broken file
     // would otherwise stand in for the picture until it expired.
@@ -184,7 +217,7 @@ QCoro::Task<QImage> ImageLoader::loadFile(QString path, QSize targetPx)
         co_return co_await pending->done;
     auto pending = std::make_shared<Pending>();
     m_pending.insert(k, pending);
-    const QImage image = co_await QtConcurrent::run(&ImageLoader::decodeFile, path, targetPx);
+    const QImage image = co_await QtConcurrent::run(decodePool(), &ImageLoader::decodeFile, path, targetPx);
     remember(k, image);
     m_pending.remove(k);
     pending->done.fire(image);

@@ -1,13 +1,12 @@
 #pragma once
 
 #include <QCache>
+#include <QCoroTask>
 #include <QHash>
 #include <QImage>
 #include <QObject>
 #include <QSize>
 #include <QUrl>
-
-#include <QCoroTask>
 
 #include <memory>
 
@@ -35,6 +34,7 @@ public:
 
     // What the memory cache holds for that request, if anything.
     [[nodiscard]] QImage cached(const QUrl &url, QSize targetPx) const;
+    [[nodiscard]] QImage cachedFile(const QString &path, QSize targetPx) const;
 
     void setMemoryBudget(qint64 bytes);
     [[nodiscard]] qint64 memoryUsed() const;

@@ -1,38 +1,43 @@
 #pragma once
 
-#include "controller/controller_registry.h"
 #include "controller/shell.h"
+#include "platform/once.h"
 
 #include <QList>
+#include <QStringList>
 
-// A window stand-in for controller tests: keeps every notice and confirmation
-// asked for and answers confirmations from a script (declines when none is
-// left). Installed in the registry while it lives.
+// Stands in for the window while it lives (installed in the registry):
+// records the notices controllers give, counts the loading rings shown and
+// hidden, and answers confirmations from `answers` first, then with
+// `answer` — or holds each one until the test calls answerHeld().
 class RecordingShell final : public Shell
 {
 public:
-    RecordingShell() { ControllerRegistry::instance().setShell(this); }
-    ~RecordingShell() override { ControllerRegistry::instance().setShell(nullptr); }
+    RecordingShell();
+    ~RecordingShell() override;
     RecordingShell(const RecordingShell &) = delete;
     RecordingShell &operator=(const RecordingShell &) = delete;
 
+    void notify(QObject *context, const Notice &notice) override;
+    [[nodiscard]] Loading showLoading(QObject *context) override;
+    QCoro::Task<bool> confirm(QObject *context, Confirmation confirmation) override;
+
+    // Answers the oldest confirmation still held.
+    void answerHeld(bool yes);
+
+    // The titles of the notices; "title|content" of each.
+    [[nodiscard]] QStringList titles() const;
+    [[nodiscard]] QStringList texts() const;
+
     QList<Notice> notices;
     QList<Confirmation> confirmations;
-    QList<bool> answers;
+    QList<bool> answers; // taken first, one per confirmation
+    bool answer = true;
+    bool hold = false;
+    int loadingShown = 0;
+    int loadingHidden = 0;
+    [[nodiscard]] int loadingsOpen() const { return loadingShown - loadingHidden; }
 
-    void notify(QObject *, const Notice &notice) override { notices << notice; }
-    Loading showLoading(QObject *) override { return {}; }
-    QCoro::Task<bool> confirm(QObject *, Confirmation confirmation) override
-    {
-        confirmations << confirmation;
-        co_return answers.isEmpty() ? false : answers.takeFirst();
-    }
-
-    [[nodiscard]] QStringList titles() const
-    {
-        QStringList out;
-        for (const Notice &n : notices)
-            out << n.title;
-        return out;
-    }
+private:
+    QList<Once<bool>> m_held;
 };

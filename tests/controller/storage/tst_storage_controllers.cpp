@@ -8,7 +8,7 @@
 #include "controller/storage/storage_renewal_controller.h"
 #include "fake_clock.h"
 #include "service_fixture.h"
-#include "shell_recorder.h"
+#include "recording_shell.h"
 
 #include <QDeadlineTimer>
 #include <QSignalSpy>
@@ -124,7 +124,7 @@ private slots:
     {
         QFETCH(QJsonArray, reloaded);
         QFETCH(bool, sent);
-        ShellRecorder shell;
+        RecordingShell shell;
         shell.hold = true;
         f.service->once("GET", kMyList, FakeService::ok(QJsonArray{held(61, kNow - 1000), held(62, kNow - 1000)}));
         f.service->on("GET", kMyList, FakeService::ok(reloaded));
@@ -165,7 +165,7 @@ private slots:
 
     void aDeclinedQuestionOrAFailedDeletionChangesNothing()
     {
-        ShellRecorder shell;
+        RecordingShell shell;
         shell.answer = false;
         f.service->on("GET", kMyList, FakeService::ok(QJsonArray{held(61, kNow - 1000)}));
         f.service->on("POST", kRemove, FakeService::ok(false));

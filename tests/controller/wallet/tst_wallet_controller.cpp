@@ -8,7 +8,7 @@
 #include "event_log.h"
 #include "fake_clock.h"
 #include "service_fixture.h"
-#include "shell_recorder.h"
+#include "recording_shell.h"
 #include "xlsx_read.h"
 
 #include <QDeadlineTimer>
@@ -192,7 +192,7 @@ private slots:
         QFETCH(QString, code);
         QFETCH(QJsonValue, data);
         QFETCH(bool, done);
-        ShellRecorder shell;
+        RecordingShell shell;
         EventLog updated(Events::photogUpdated);
         f.service->on("POST", kList, page(1, orders(3)));
         f.service->on("POST", "/project/order/withdraw", FakeService::envelope(code, "余额不足", data));
@@ -215,7 +215,7 @@ private slots:
 
     void aWithdrawnOrderOffThePageStillUpdatesThePhotographer()
     {
-        ShellRecorder shell;
+        RecordingShell shell;
         EventLog updated(Events::photogUpdated);
         f.service->on("POST", kList, page(1, orders(2)));
         f.service->on("POST", "/project/order/withdraw", FakeService::ok(true));
@@ -271,7 +271,7 @@ private slots:
     {
         FakeClock clock(localMs(2023, 7, 1, 8));
         clock.install();
-        ShellRecorder shell;
+        RecordingShell shell;
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("收账明细.xlsx"));
         f.service->on("POST", kList, page(0, {}));
@@ -334,7 +334,7 @@ private slots:
     void aFailedExportSaysSoAndLeavesTheOldFile()
     {
         QFETCH(bool, requestFails);
-        ShellRecorder shell;
+        RecordingShell shell;
         QTemporaryDir dir;
         QString path = dir.filePath(QStringLiteral("old.xlsx"));
         QFile old(path);

@@ -1,0 +1,205 @@
+// The folder tools as the program runs them: their dialogs shown (offscreen),
+// their controllers doing the work, for bench_tools.sh.
+//
+//   bench_tools compress OUTDIR PARALLEL PHOTO...  a batch to 5 MP at quality 75
+//   bench_tools split SRCDIR DESDIR NAMES.txt       a copy-mode split
+//   bench_tools delete DIR NAMES.txt                deletes the named photos and their raw files
+//   bench_tools match NAMES.txt DIR                 listing and matching only (best of 5)
+//   bench_tools idle                                the stall probe alone, for the machine's baseline
+//
+// Each mode prints "wall_ms=<run> stall_ms=<longest time the UI loop did not turn>".
+#include "controller/tools/compress_tool_controller.h"
+#include "controller/tools/delete_tool_controller.h"
+#include "controller/tools/filter_tool_controller.h"
+#include "filetools/folder_listing.h"
+#include "filetools/name_list.h"
+#include "filetools/split_match.h"
+#include "page/delete_tool_page.h"
+#include "page/widget/tools/compress_tool_dialog.h"
+#include "page/widget/tools/filter_tool_dialog.h"
+#include "platform/file_dialogs_stand_in.h"
+#include "widget/theme.h"
+
+#include <QApplication>
+#include <QCoroTask>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QQueue>
+#include <QSet>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+// Answers the choosers from a queue.
+class BenchDialogs final : public ToolFileDialogs
+{
+public:
+    QQueue<QString> folders;
+    QCoro::Task<QStringList> openFiles(QObject *, QList<Filter>, bool) override { co_return QStringList(); }
+    QCoro::Task<QString> pickFolder(QObject *, QString) override
+    {
+        co_return folders.isEmpty() ? QString() : folders.dequeue();
+    }
+    QCoro::Task<QString> saveFile(QObject *, QString, QList<Filter>) override { co_return QString(); }
+};
+
+// The longest gap between two turns of the loop, seen by a 1 ms timer.
+class LoopProbe final : public QObject
+{
+public:
+    LoopProbe()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(1);
+        connect(&m_timer, &QTimer::timeout, this, [this] { m_longest = std::max(m_longest, m_clock.restart()); });
+    }
+    void start()
+    {
+        m_longest = 0;
+        m_clock.start();
+        m_timer.start();
+    }
+    [[nodiscard]] qint64 stall() const { return std::max<qint64>(0, m_longest - 1); }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_longest = 0;
+};
+
+bool spin(const std::function<bool()> &done)
+{
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    return true;
+}
+
+void report(qint64 wall, const LoopProbe &probe)
+{
+    std::printf("wall_ms=%lld stall_ms=%lld\n", static_cast<long long>(wall), static_cast<long long>(probe.stall()));
+}
+
+int compressMode(const QString &outDir, int parallel, const QStringList &photos, BenchDialogs &dialogs)
+{
+    CompressToolDialog dialog;
+    dialog.resize(CompressToolDialog::kMaxWidth, CompressToolDialog::kMaxHeight);
+    dialog.show();
+    CompressToolController *c = dialog.controller();
+    c->push(photos);
+    c->setParallel(parallel);
+    dialogs.folders.enqueue(outDir);
+    QCoro::waitFor(c->selectDesPath());
+    LoopProbe probe;
+    QElapsedTimer wall;
+    wall.start();
+    probe.start();
+    c->start();
+    spin([c] { return c->status() == CompressToolController::Finished; });
+    report(wall.elapsed(), probe);
+    return c->failedCount() == 0 ? 0 : 1;
+}
+
+int splitMode(const QString &src, const QString &des, const QString &names, BenchDialogs &dialogs)
+{
+    FilterToolDialog dialog(FilterToolController::Inputs{});
+    dialog.resize(FilterToolDialog::kMaxWidth, FilterToolDialog::kMaxHeight);
+    dialog.show();
+    FilterToolController *c = dialog.controller();
+    QCoro::waitFor(c->importTxt(names));
+    dialogs.folders.enqueue(src);
+    QCoro::waitFor(c->selectSrcPath());
+    spin([c] { return !c->isMatching(); });
+    dialogs.folders.enqueue(des);
+    QCoro::waitFor(c->selectDesPath());
+    LoopProbe probe;
+    QElapsedTimer wall;
+    wall.start();
+    probe.start();
+    const bool any = QCoro::waitFor(c->filtrate());
+    report(wall.elapsed(), probe);
+    std::fprintf(stderr, "split: %d copied, %lld failed\n", c->count(), static_cast<long long>(c->failures().size()));
+    return any && c->failures().isEmpty() ? 0 : 1;
+}
+
+int deleteMode(const QString &dir, const QString &names, BenchDialogs &dialogs)
+{
+    DeleteToolPage page;
+    page.resize(1280, 720);
+    page.show();
+    DeleteToolController *c = page.controller();
+    dialogs.folders.enqueue(dir);
+    QCoro::waitFor(c->chooseFolder());
+    const QStringList wanted = NameList::readFile(names);
+    const QSet<QString> set(wanted.cbegin(), wanted.cend());
+    for (int i = 0; i < c->photoList().size(); ++i) {
+        if (set.contains(QFileInfo(c->photoList().at(i)).fileName()))
+            c->select(i);
+    }
+    LoopProbe probe;
+    QElapsedTimer wall;
+    wall.start();
+    probe.start();
+    const bool allWent = QCoro::waitFor(c->deleteSelected());
+    report(wall.elapsed(), probe);
+    return allWent ? 0 : 1;
+}
+
+// The probe alone on an idle loop: what the machine's own load makes of a 1 ms timer.
+int idleMode()
+{
+    LoopProbe probe;
+    QElapsedTimer wall;
+    wall.start();
+    probe.start();
+    spin([&wall] { return wall.elapsed() >= 3000; });
+    report(wall.elapsed(), probe);
+    return 0;
+}
+
+int matchMode(const QString &names, const QString &dir)
+{
+    const QStringList list = NameList::readFile(names);
+    qint64 best = -1;
+    qsizetype matched = 0;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer t;
+        t.start();
+        const FolderListing listing = listFolder(dir);
+        const SplitMatch m = matchNames(list, listing.plainFiles(), FileNames::TargetType::Raw);
+        const qint64 ms = t.elapsed();
+        best = best < 0 ? ms : std::min(best, ms);
+        matched = m.matched.size();
+    }
+    std::printf("names=%lld matched=%lld best_ms=%lld\n", static_cast<long long>(list.size()),
+                static_cast<long long>(matched), static_cast<long long>(best));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Theme::apply(app);
+    BenchDialogs dialogs;
+    ToolFileDialogs::setInstance(&dialogs);
+    const QStringList a = app.arguments();
+    int rc = 2;
+    if (a.size() >= 5 && a.at(1) == QLatin1String("compress"))
+        rc = compressMode(a.at(2), a.at(3).toInt(), a.mid(4), dialogs);
+    else if (a.size() == 5 && a.at(1) == QLatin1String("split"))
+        rc = splitMode(a.at(2), a.at(3), a.at(4), dialogs);
+    else if (a.size() == 4 && a.at(1) == QLatin1String("delete"))
+        rc = deleteMode(a.at(2), a.at(3), dialogs);
+    else if (a.size() == 2 && a.at(1) == QLatin1String("idle"))
+        rc = idleMode();
+    else if (a.size() == 4 && a.at(1) == QLatin1String("match"))
+        rc = matchMode(a.at(2), a.at(3));
+    else
+        std::fprintf(stderr, "usage: see the top of bench_tools.cpp\n");
+    ToolFileDialogs::setInstance(nullptr);
+    return rc;
+}

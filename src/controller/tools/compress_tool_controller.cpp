@@ -1,0 +1,277 @@
+#include "controller/tools/compress_tool_controller.h"
+
+#include "filetools/compress_output.h"
+#include "filetools/file_work_pool.h"
+#include "filetools/folder_listing.h"
+#include "filetools/plain_folder.h"
+#include "imaging/tool_compress.h"
+#include "platform/file_dialogs_stand_in.h"
+#include "platform/url_opener.h"
+#include "utils/common_util.h"
+
+#include <QCoroFuture>
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+
+namespace {
+
+const ToolFileDialogs::Filter kPhotoFilter{QStringLiteral("JPEGs"),
+                                           {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")}};
+// Built outside the coroutines: g++ 12 cannot lower a braced list inside one.
+QList<ToolFileDialogs::Filter> photoFilters()
+{
+    return {kPhotoFilter};
+}
+
+// Dropped folders give their photos (links followed), dropped files themselves.
+QStringList readDrop(const QStringList &paths)
+{
+    QStringList out;
+    for (const QString &path : paths) {
+        const QFileInfo info(path);
+        if (info.isDir())
+            out << listPhotos(path);
+        else if (info.isFile() && CommonUtil::isValidJpgFile(info.fileName()))
+            out << path;
+    }
+    return out;
+}
+
+} // namespace
+
+CompressToolController::CompressToolController(QObject *context)
+{
+    setContext(context);
+}
+
+CompressToolController::~CompressToolController() = default;
+
+const QList<QPair<QString, int>> &CompressToolController::qualityList()
+{
+    static const QList<QPair<QString, int>> list{
+        {QStringLiteral("低"), 60}, {QStringLiteral("中"), 75}, {QStringLiteral("高"), 90}};
+    return list;
+}
+
+void CompressToolController::onClose()
+{
+    // Photos already in a worker still finish and are written; no new one starts.
+    m_status = Closed;
+}
+
+int CompressToolController::countOf(int itemStatus) const
+{
+    return int(std::count_if(m_items.cbegin(), m_items.cend(),
+                             [itemStatus](const CompressItem &i) { return i.status == itemStatus; }));
+}
+
+int CompressToolController::renamedCount() const
+{
+    return int(std::count_if(m_items.cbegin(), m_items.cend(), [](const CompressItem &i) { return i.renamed; }));
+}
+
+void CompressToolController::push(const QStringList &files)
+{
+    if (!canAdd() || files.isEmpty())
+        return;
+    for (const QString &file : files) {
+        CompressItem item;
+        item.file = file;
+        item.quality = m_quality;
+        item.maxPixels = qint64(m_size) * 1'000'000;
+        m_items << item;
+    }
+    ++m_itemsRevision;
+    update();
+}
+
+QCoro::Task<> CompressToolController::chooseFolder()
+{
+    if (!canAdd())
+        co_return;
+    QPointer<CompressToolController> self(this);
+    const QString folder = co_await ToolFileDialogs::instance().pickFolder(context(), QString());
+    if (!self || folder.isEmpty() || !canAdd())
+        co_return;
+    const QStringList photos = co_await QtConcurrent::run(&fileWorkPool(), &listPhotos, folder);
+    if (!self || !canAdd())
+        co_return;
+    if (photos.isEmpty()) {
+        if (isMounted())
+            shell().notify(context(), {.content = QStringLiteral("未找到任何相应的图片文件"),
+                                       .severity = Shell::Severity::Warning});
+        co_return;
+    }
+    push(photos);
+}
+
+QCoro::Task<> CompressToolController::chooseFiles()
+{
+    if (!canAdd())
+        co_return;
+    QPointer<CompressToolController> self(this);
+    const QStringList chosen = co_await ToolFileDialogs::instance().openFiles(context(), photoFilters(), true);
+    if (!self)
+        co_return;
+    push(chosen);
+}
+
+QCoro::Task<> CompressToolController::drop(QStringList paths)
+{
+    if (!canAdd())
+        co_return;
+    QPointer<CompressToolController> self(this);
+    const QStringList photos = co_await QtConcurrent::run(&fileWorkPool(), &readDrop, paths);
+    if (!self)
+        co_return;
+    push(photos);
+}
+
+void CompressToolController::remove(int index)
+{
+    if (m_status != Idle || index < 0 || index >= m_items.size())
+        return;
+    m_items.removeAt(index);
+    ++m_itemsRevision;
+    update();
+}
+
+void CompressToolController::setQuality(int quality)
+{
+    if (m_status != Idle)
+        return;
+    for (const auto &[label, value] : qualityList()) {
+        if (value == quality) {
+            m_quality = quality;
+            update();
+            return;
+        }
+    }
+}
+
+void CompressToolController::setSize(int size)
+{
+    if (m_status != Idle)
+        return;
+    m_size = std::clamp(size, kMinSize, kMaxSize);
+    update();
+}
+
+void CompressToolController::setParallel(int parallel)
+{
+    if (m_status != Idle)
+        return;
+    m_parallel = std::clamp(parallel, kMinParallel, kMaxParallel);
+    update();
+}
+
+QCoro::Task<> CompressToolController::selectDesPath()
+{
+    if (m_status != Idle)
+        co_return;
+    QPointer<CompressToolController> self(this);
+    const QString folder = co_await ToolFileDialogs::instance().pickFolder(context(), QString());
+    if (!self || folder.isEmpty() || m_status != Idle)
+        co_return;
+    m_desPath = folder;
+    update();
+}
+
+QCoro::Task<> CompressToolController::start()
+{
+    if (m_status != Idle)
+        co_return;
+    if (m_items.isEmpty()) {
+        shell().notify(context(),
+                       {.content = QStringLiteral("没有需要压缩的图片"), .severity = Shell::Severity::Warning});
+        co_return;
+    }
+    if (!m_desPath) {
+        shell().notify(context(),
+                       {.content = QStringLiteral("未选择压缩图片保存的位置"), .severity = Shell::Severity::Warning});
+        co_return;
+    }
+    const QString outDir = QDir(*m_desPath).filePath(kCompressFolderName);
+    QPointer<CompressToolController> self(this);
+    const QString error = co_await QtConcurrent::run(&fileWorkPool(), &ensurePlainFolder, outDir);
+    if (!self || m_status != Idle)
+        co_return;
+    if (!error.isEmpty()) {
+        shell().notify(context(), {.title = QStringLiteral("无法写入压缩图"), .content = error});
+        co_return;
+    }
+    m_outDir = outDir;
+    for (CompressItem &item : m_items) {
+        item.quality = m_quality;
+        item.maxPixels = qint64(m_size) * 1'000'000;
+    }
+    m_status = Running;
+    update();
+    compress();
+}
+
+void CompressToolController::compress()
+{
+    if (m_status != Running)
+        return;
+    // Statuses change only on this loop, so counting them needs no lock.
+    while (compressingCount() < m_parallel) {
+        const auto next = std::find_if(m_items.cbegin(), m_items.cend(),
+                                       [](const CompressItem &i) { return i.status == CompressItem::Waiting; });
+        if (next == m_items.cend())
+            return;
+        compressItem(int(next - m_items.cbegin()));
+    }
+}
+
+QCoro::Task<> CompressToolController::compressItem(int index)
+{
+    CompressItem &item = m_items[index];
+    item.status = CompressItem::Compressing;
+    Q_EMIT itemChanged(index);
+    update();
+    const ToolCompressJob job{item.file, item.quality, item.maxPixels};
+    QPointer<CompressToolController> self(this);
+    const CompressOutcome outcome = co_await QtConcurrent::run(&toolCompressPool(), &compressInto, job, m_outDir);
+    if (!self || index >= m_items.size())
+        co_return;
+    CompressItem &done = m_items[index];
+    done.status = outcome.ok ? CompressItem::Done : CompressItem::Failed;
+    done.error = outcome.error;
+    done.outputName = outcome.writtenName;
+    done.renamed = outcome.renamed;
+    Q_EMIT itemChanged(index);
+    update();
+    if (m_status != Running)
+        co_return;
+    finishIfDone();
+    compress();
+}
+
+void CompressToolController::finishIfDone()
+{
+    if (getCompletedCount() + failedCount() < m_items.size())
+        return;
+    m_status = Finished;
+    update();
+    if (!isMounted())
+        return;
+    if (const int failed = failedCount(); failed > 0) {
+        const auto first = std::find_if(m_items.cbegin(), m_items.cend(),
+                                        [](const CompressItem &i) { return i.status == CompressItem::Failed; });
+        shell().notify(context(), {.title = QStringLiteral("%1张照片压缩失败").arg(failed),
+                                   .content = QFileInfo(first->file).fileName() + QStringLiteral("：") + first->error,
+                                   .severity = Shell::Severity::Warning,
+                                   .seconds = 4});
+    }
+}
+
+void CompressToolController::openOutputFolder() const
+{
+    if (m_desPath)
+        UrlOpener::openLocal(*m_desPath);
+}

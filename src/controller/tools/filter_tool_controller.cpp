@@ -1,0 +1,539 @@
+#include "controller/tools/filter_tool_controller.h"
+
+#include "event_bus.h"
+#include "filetools/file_work_pool.h"
+#include "filetools/folder_listing.h"
+#include "filetools/name_list.h"
+#include "filetools/safe_file_ops.h"
+#include "filetools/split_match.h"
+#include "filetools/split_run.h"
+#include "platform/clock.h"
+#include "platform/file_dialogs_stand_in.h"
+#include "platform/kv_store.h"
+#include "platform/once.h"
+#include "platform/url_opener.h"
+#include "service/project_service.h"
+#include "utils/common_util.h"
+
+#include <QCoroFuture>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+
+namespace {
+
+const ToolFileDialogs::Filter kPhotoFilter{QStringLiteral("JPEGs"),
+                                           {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")}};
+const ToolFileDialogs::Filter kTxtFilter{QStringLiteral("txt"), {QStringLiteral("txt")}};
+
+// The choosers' type groups, built outside the coroutines: g++ 12 cannot
+// lower a braced list inside one.
+QList<ToolFileDialogs::Filter> photoFilters()
+{
+    return {kPhotoFilter};
+}
+
+QList<ToolFileDialogs::Filter> txtFilters()
+{
+    return {kTxtFilter};
+}
+
+// What a drop gives: the photos it holds, or else the last text list.
+struct Dropped
+{
+    QStringList photos;
+    QString txt;
+};
+
+Dropped readDrop(const QStringList &paths)
+{
+    Dropped out;
+    for (const QString &path : paths) {
+        const QFileInfo info(path);
+        if (info.isDir()) {
+            out.photos << listPhotos(path);
+        } else if (info.isFile() && CommonUtil::isValidJpgFile(info.fileName())) {
+            out.photos << path;
+        }
+    }
+    for (auto it = paths.crbegin(); it != paths.crend() && out.photos.isEmpty(); ++it) {
+        if (QFileInfo(*it).fileName().toLower().endsWith(QLatin1String(".txt"))) {
+            out.txt = *it;
+            break;
+        }
+    }
+    return out;
+}
+
+struct Found
+{
+    bool ok = false;
+    SplitMatch match;
+};
+
+Found listAndMatch(const QString &folder, const QStringList &names, FileNames::TargetType type)
+{
+    const FolderListing listing = listFolder(folder);
+    if (!listing.ok)
+        return {};
+    // Only plain files: a link could lead outside the folder, and folders are never transferred.
+    return {true, matchNames(names, listing.plainFiles(), type)};
+}
+
+bool writeList(const QString &path, const QString &text)
+{
+    return NameList::writeFile(path, text);
+}
+
+QStringList fileNamesOf(const QStringList &paths)
+{
+    QStringList out;
+    out.reserve(paths.size());
+    for (const QString &p : paths)
+        out << FileNames::fileName(p);
+    return out;
+}
+
+} // namespace
+
+// The transfer, apart from the controller: closing the dialog does not stop a
+// run, so the run keeps its own values and reports to the controller only
+// while it lives. The files are transferred in one worker job; each one's
+// outcome comes back to the loop as a queued call on a relay.
+struct FilterToolRun
+{
+    static constexpr qint64 kReportIntervalMs = 16;
+
+    // Lives on the loop's thread until the job's last report is delivered.
+    class Relay final : public QObject
+    {
+    public:
+        explicit Relay(FilterToolController *to)
+            : m_to(to)
+        {}
+        void deliver(const QList<FilterToolController::Outcome> &outcomes)
+        {
+            if (m_to)
+                m_to->runProgress(outcomes);
+        }
+        // Fired by the job's last queued call, so every report came before it.
+        Once<int> done;
+
+    private:
+        QPointer<FilterToolController> m_to;
+    };
+
+    // Outcomes travel in batches, at most one a frame: thousands of small
+    // files must not wake the loop thousands of times.
+    static void work(const SplitRun &run, Relay *relay)
+    {
+        QList<FilterToolController::Outcome> batch;
+        QElapsedTimer sinceReport;
+        sinceReport.start();
+        const auto post = [relay, &batch, &sinceReport] {
+            QMetaObject::invokeMethod(
+                relay, [relay, outcomes = std::exchange(batch, {})] { relay->deliver(outcomes); },
+                Qt::QueuedConnection);
+            sinceReport.restart();
+        };
+        const int count = runSplit(run, [&](const QString &name, const SafeFileOps::Result &result) {
+            batch.append({name, result.ok(), result.message});
+            if (sinceReport.elapsed() >= kReportIntervalMs)
+                post();
+        });
+        if (!batch.isEmpty())
+            post();
+        QMetaObject::invokeMethod(
+            relay, [relay, count] { relay->done.fire(count); }, Qt::QueuedConnection);
+    }
+
+    static QCoro::Task<bool> transferAll(SplitRun run, QPointer<FilterToolController> to)
+    {
+        auto *relay = new Relay(to.data());
+        const Once<int> done = relay->done;
+        // The job reports through the relay; its future is not needed.
+        static_cast<void>(QtConcurrent::run(&fileWorkPool(), &FilterToolRun::work, run, relay));
+        const int count = co_await done;
+        relay->deleteLater();
+        if (to)
+            to->runFinished();
+        co_return count > 0;
+    }
+};
+
+FilterToolController::FilterToolController(QObject *context, Inputs inputs)
+    : m_inputs(std::move(inputs))
+    , m_srcPath(m_inputs.srcPath)
+    , m_desPath(m_inputs.desPath)
+{
+    setContext(context);
+}
+
+FilterToolController::~FilterToolController() = default;
+
+void FilterToolController::onInit()
+{
+    initNameList();
+    if (!m_srcPath)
+        return;
+    // A local picking run opens with its picks matched and the tags option on.
+    Clock::instance().singleShot(kFirstMatchDelay, this, [this] {
+        if (isClosed())
+            return;
+        m_needRemark = true;
+        m_srcName = QFileInfo(*m_srcPath).fileName();
+        update();
+        match();
+    });
+}
+
+void FilterToolController::onReady()
+{
+    if (!m_inputs.drafts) {
+        Clock::instance().singleShot(kTipsDelay, this, [this] {
+            KvStore &store = KvStore::instance();
+            if (isClosed() || store.flag(kTipsShownKey, false))
+                return;
+            store.setValue(kTipsShownKey, true);
+            Q_EMIT tipsRequested();
+        });
+    }
+    const int stored = int(KvStore::instance().number(kDesTypeKey, 2));
+    m_desType = stored == 1 ? FileNames::TargetType::Jpg : FileNames::TargetType::Raw;
+    update();
+}
+
+void FilterToolController::onClose()
+{
+    m_status = Closed;
+    m_unmatchedText.clear();
+}
+
+void FilterToolController::initNameList()
+{
+    if (m_inputs.drafts) {
+        for (const PhotoDraft &d : std::as_const(*m_inputs.drafts))
+            m_nameList << d.originalName;
+    } else if (m_inputs.localPhotos) {
+        for (const LocalPhoto &p : std::as_const(*m_inputs.localPhotos))
+            m_nameList << p.fileName();
+    } else {
+        return;
+    }
+    ++m_namesRevision;
+    update();
+}
+
+void FilterToolController::setNames(QStringList names)
+{
+    std::sort(names.begin(), names.end());
+    m_nameList = std::move(names);
+    ++m_namesRevision;
+    update();
+}
+
+QCoro::Task<> FilterToolController::importTxt(QString file)
+{
+    m_nameList.clear();
+    ++m_namesRevision;
+    update();
+    QPointer<FilterToolController> self(this);
+    QStringList names = co_await QtConcurrent::run(&fileWorkPool(), &NameList::readFile, file);
+    if (!self || isClosed())
+        co_return;
+    // An unreadable list leaves no names, says nothing and matches nothing.
+    setNames(std::move(names));
+    if (!m_nameList.isEmpty() && m_srcPath)
+        match();
+}
+
+QCoro::Task<> FilterToolController::importFiles(QStringList files)
+{
+    setNames(fileNamesOf(files));
+    if (m_srcPath)
+        match();
+    co_return;
+}
+
+QCoro::Task<> FilterToolController::chooseTxt()
+{
+    QPointer<FilterToolController> self(this);
+    const QStringList chosen = co_await ToolFileDialogs::instance().openFiles(context(), txtFilters(), false);
+    if (!self || chosen.isEmpty() || m_status != Idle)
+        co_return;
+    co_await importTxt(chosen.first());
+}
+
+QCoro::Task<> FilterToolController::choosePhotoFolder()
+{
+    QPointer<FilterToolController> self(this);
+    const QString folder = co_await ToolFileDialogs::instance().pickFolder(context(), QString());
+    if (!self || folder.isEmpty() || m_status != Idle)
+        co_return;
+    const QStringList photos = co_await QtConcurrent::run(&fileWorkPool(), &listPhotos, folder);
+    if (!self || isClosed())
+        co_return;
+    if (photos.isEmpty()) {
+        if (isMounted())
+            notifyWarning(QStringLiteral("未找到任何JPG或PNG格式的图片文件"));
+        co_return;
+    }
+    co_await importFiles(photos);
+}
+
+QCoro::Task<> FilterToolController::choosePhotoFiles()
+{
+    QPointer<FilterToolController> self(this);
+    const QStringList chosen = co_await ToolFileDialogs::instance().openFiles(context(), photoFilters(), true);
+    if (!self || chosen.isEmpty() || m_status != Idle)
+        co_return;
+    co_await importFiles(chosen);
+}
+
+QCoro::Task<> FilterToolController::drop(QStringList paths)
+{
+    if (m_status >= Running)
+        co_return;
+    QPointer<FilterToolController> self(this);
+    const Dropped dropped = co_await QtConcurrent::run(&fileWorkPool(), &readDrop, paths);
+    if (!self || isClosed())
+        co_return;
+    if (!dropped.photos.isEmpty()) {
+        co_await importFiles(dropped.photos);
+    } else if (!dropped.txt.isEmpty()) {
+        co_await importTxt(dropped.txt);
+    } else {
+        shell().notify(context(), {.content = QStringLiteral("未找到有效的TXT或JPG文件")});
+    }
+}
+
+QCoro::Task<> FilterToolController::selectSrcPath()
+{
+    if (m_status != Idle)
+        co_return;
+    QPointer<FilterToolController> self(this);
+    const QString folder = co_await ToolFileDialogs::instance().pickFolder(context(), QString());
+    if (!self || folder.isEmpty() || m_status != Idle)
+        co_return;
+    m_srcPath = folder;
+    m_srcName = QFileInfo(folder).fileName();
+    if (!m_desPath || m_desPath->isEmpty())
+        m_desPath = folder;
+    update();
+    if (!m_nameList.isEmpty())
+        match();
+}
+
+QCoro::Task<> FilterToolController::selectDesPath()
+{
+    if (m_status != Idle)
+        co_return;
+    QPointer<FilterToolController> self(this);
+    const QString folder = co_await ToolFileDialogs::instance().pickFolder(context(), m_desPath.value_or(QString()));
+    if (!self || folder.isEmpty() || m_status != Idle)
+        co_return;
+    m_desPath = folder;
+    update();
+}
+
+void FilterToolController::sourceLinkClicked()
+{
+    if (m_status == Idle)
+        selectSrcPath();
+    else if (m_status == Running)
+        shell().notify(context(),
+                       {.title = QStringLiteral("分片过程中不能更改底片文件夹"), .severity = Shell::Severity::Warning});
+}
+
+void FilterToolController::changeDesType(FileNames::TargetType type)
+{
+    if (m_status != Idle)
+        return;
+    m_desType = type;
+    update();
+    KvStore::instance().setValue(kDesTypeKey, int(type));
+    if (!m_nameList.isEmpty() && m_srcPath)
+        match();
+}
+
+void FilterToolController::changeFilterType(TransferMode mode)
+{
+    if (m_status != Idle)
+        return;
+    m_filterType = mode;
+    update();
+}
+
+void FilterToolController::changeNeedRemark(bool on)
+{
+    if (m_status != Idle)
+        return;
+    m_needRemark = on;
+    update();
+}
+
+QCoro::Task<> FilterToolController::match()
+{
+    if (!m_srcPath)
+        co_return;
+    const quint64 generation = ++m_matchGeneration;
+    ++m_matching;
+    Shell::Loading loading = shell().showLoading(context());
+    m_matchList.clear();
+    ++m_matchRevision;
+    update();
+    QPointer<FilterToolController> self(this);
+    const Found found = co_await QtConcurrent::run(&fileWorkPool(), &listAndMatch, *m_srcPath, m_nameList, m_desType);
+    loading.hide();
+    if (!self)
+        co_return;
+    --m_matching;
+    if (generation != m_matchGeneration || isClosed())
+        co_return; // a later match owns the lists now
+    if (!found.ok) {
+        m_unmatchedCount = 0;
+        update();
+        if (isMounted())
+            shell().notify(context(), {.title = QStringLiteral("无法读取底片文件夹")});
+        co_return;
+    }
+    m_matchList = found.match.matched;
+    ++m_matchRevision;
+    m_unmatchedCount = int(found.match.unmatched.size());
+    if (m_unmatchedCount > 0)
+        m_unmatchedText = found.match.unmatched.join(QLatin1Char('\n'));
+    update();
+}
+
+void FilterToolController::notifyWarning(const QString &content)
+{
+    shell().notify(context(), {.content = content, .severity = Shell::Severity::Warning});
+}
+
+QCoro::Task<> FilterToolController::start()
+{
+    if (m_status != Idle)
+        co_return;
+    if (m_nameList.isEmpty()) {
+        notifyWarning(QStringLiteral("没有待分片的文件"));
+        co_return;
+    }
+    if (!m_srcPath) {
+        notifyWarning(QStringLiteral("请选择需要分片的文件夹"));
+        co_return;
+    }
+    if (m_matchList.isEmpty()) {
+        notifyWarning(QStringLiteral("没有需要分片的文件"));
+        co_return;
+    }
+    if (!m_desPath) {
+        notifyWarning(QStringLiteral("请选择分片保存的位置"));
+        co_return;
+    }
+    // Moving the originals onto themselves would rename them in place.
+    if (SafeFileOps::sameEntry(QDir(*m_desPath).filePath(kSplitFolderName), *m_srcPath)) {
+        notifyWarning(QStringLiteral("底片所在文件夹就是“已分片”，请选择其他分片保存位置"));
+        co_return;
+    }
+    const bool reports = m_inputs.projectId && m_inputs.drafts && !m_inputs.drafts->isEmpty();
+    const qint64 projectId = m_inputs.projectId.value_or(0);
+    const bool any = co_await filtrate();
+    // From here on the dialog may be closed: the report needs nothing of it.
+    if (any && reports) {
+        co_await ProjectService::doFilter(projectId);
+        bus().emit(Events::projectUpdated, Events::valueArg(projectId));
+    }
+}
+
+QList<SplitRecord> FilterToolController::records() const
+{
+    QList<SplitRecord> out;
+    if (m_inputs.drafts) {
+        for (const PhotoDraft &d : std::as_const(*m_inputs.drafts))
+            out << SplitRecord{d.originalName, d.tags.value_or(QString()), d.remark.value_or(QString())};
+    } else if (m_inputs.localPhotos) {
+        for (const LocalPhoto &p : std::as_const(*m_inputs.localPhotos))
+            out << SplitRecord{p.fileName(), p.tags.value_or(QString()), p.remark.value_or(QString())};
+    }
+    return out;
+}
+
+QCoro::Task<bool> FilterToolController::filtrate()
+{
+    if (m_status == Closed || !m_srcPath || !m_desPath)
+        co_return false;
+    m_status = Running;
+    m_count = 0;
+    m_failures.clear();
+    update();
+    SplitRun run;
+    run.srcPath = *m_srcPath;
+    run.targetDir = QDir(*m_desPath).filePath(kSplitFolderName);
+    run.files = m_matchList;
+    run.mode = m_filterType;
+    run.rename = m_filterType == TransferMode::Copy && m_needRemark && hasSourceRecords();
+    if (run.rename)
+        run.records = records();
+    co_return co_await FilterToolRun::transferAll(std::move(run), QPointer<FilterToolController>(this));
+}
+
+void FilterToolController::runProgress(const QList<Outcome> &outcomes)
+{
+    for (const Outcome &o : outcomes) {
+        if (o.transferred)
+            ++m_count;
+        else
+            m_failures.append({o.name, o.reason});
+    }
+    update();
+}
+
+void FilterToolController::runFinished()
+{
+    if (m_status == Running)
+        m_status = Done;
+    update();
+    if (!m_failures.isEmpty() && isMounted()) {
+        shell().notify(context(),
+                       {.title = QStringLiteral("有%1个文件未能分片").arg(m_failures.size()),
+                        .content = m_failures.first().first + QStringLiteral("：") + m_failures.first().second,
+                        .severity = Shell::Severity::Warning,
+                        .seconds = 4});
+    }
+}
+
+void FilterToolController::setUnmatchedText(const QString &text)
+{
+    if (text == m_unmatchedText)
+        return;
+    m_unmatchedText = text;
+    update();
+}
+
+QCoro::Task<> FilterToolController::exportUnmatched()
+{
+    QPointer<FilterToolController> self(this);
+    const QString suggested =
+        QStringLiteral("部分未匹配_") + QString::number(Clock::instance().nowMs()) + QStringLiteral(".txt");
+    const QString path = co_await ToolFileDialogs::instance().saveFile(context(), suggested, txtFilters());
+    if (!self || path.isEmpty())
+        co_return;
+    const QString text = m_unmatchedText;
+    const bool written = co_await QtConcurrent::run(&fileWorkPool(), &writeList, path, text);
+    if (!self || !isMounted())
+        co_return;
+    if (written)
+        shell().notify(context(), {.title = QStringLiteral("已保存"), .severity = Shell::Severity::Success});
+    else
+        shell().notify(context(), {.title = QStringLiteral("保存失败")});
+}
+
+void FilterToolController::openSplitFolder() const
+{
+    if (m_desPath)
+        UrlOpener::openLocal(QDir(*m_desPath).filePath(kSplitFolderName));
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "imaging/tool_compress.h"
+
+#include <QString>
+
+// One photo of the batch compress tool, compressed and written into the
+// output folder. Blocking: runs in a compress worker.
+struct CompressOutcome
+{
+    bool ok = false;
+    QString error;        // for the user, when !ok
+    QString writtenName;  // the output's name in the folder
+    bool renamed = false; // its own name was taken, so it got a number
+};
+
+// Never writes over anything: a photo that lies in `outDir` itself is
+// skipped, and an output whose name is taken (an earlier run, another photo
+// of the same name) is written as "name (2).jpg" and so on.
+[[nodiscard]] CompressOutcome compressInto(const ToolCompressJob &job, const QString &outDir);
+
+// The folder the tool writes into: "压缩图" inside the destination.
+inline const QString kCompressFolderName = QStringLiteral("压缩图");

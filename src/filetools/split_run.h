@@ -1,0 +1,26 @@
+#pragma once
+
+#include "filetools/split_transfer.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <functional>
+
+// One split: the matched files copied or moved into the target folder, one
+// at a time, in order. Blocking: the whole run is one worker job, so no file
+// waits for the UI loop to hand out the next.
+struct SplitRun
+{
+    QString srcPath;
+    QString targetDir;
+    QStringList files;
+    QList<SplitRecord> records; // for the names of copies, when `rename`
+    bool rename = false;
+    TransferMode mode = TransferMode::Copy;
+};
+
+// Makes the target folder (refusing a file or link in its place), then
+// transfers each file and tells `onFile` (on this worker's thread) how it
+// went. Gives the number transferred.
+int runSplit(const SplitRun &run, const std::function<void(const QString &name, const SafeFileOps::Result &)> &onFile);

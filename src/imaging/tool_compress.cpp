@@ -1,0 +1,225 @@
+#include "imaging/tool_compress.h"
+
+#include "imaging/compress_image.h"
+#include "imaging/exiv2_support.h"
+#include "imaging/image_geometry.h"
+#include "imaging/jpeg_codec.h"
+#include "imaging/png_codec.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QFile>
+#include <QImageReader>
+#include <QThreadPool>
+
+#include <mutex>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const QString kUnreadable = QStringLiteral("无法读取文件");
+const QString kUndecodable = QStringLiteral("无法识别的图片");
+const QString kTooLarge = QStringLiteral("图片像素过多");
+const QString kEncodeFailed = QStringLiteral("图片压缩失败");
+// Larger files are no photo this tool can hold in memory.
+constexpr qint64 kMaxSourceBytes = qint64(1) << 31;
+constexpr int kWorkerNice = 5;
+
+struct Decoded
+{
+    QImage image;
+    bool turned = false; // EXIF orientation applied to the pixels
+    QString error;
+};
+
+bool tooLarge(QSize size)
+{
+    return qint64(size.width()) * size.height() > kMaxSourcePixels;
+}
+
+// Sampling, not filtering: the tool trades smoothness for speed. A plain
+// loop on this worker, not Qt's scaler, which would borrow the global pool
+// that the UI thread's painting waits on.
+QImage nearest(const QImage &image, QSize size)
+{
+    if (image.size() == size)
+        return image;
+    if (image.depth() != 32)
+        return image.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    QImage out(size, image.format());
+    if (out.isNull())
+        return out;
+    std::vector<int> columns(size_t(size.width()));
+    for (int x = 0; x < size.width(); ++x)
+        columns[size_t(x)] = std::min(image.width() - 1, int((x + 0.5) * image.width() / size.width()));
+    for (int y = 0; y < size.height(); ++y) {
+        const int sy = std::min(image.height() - 1, int((y + 0.5) * image.height() / size.height()));
+        const auto *from = reinterpret_cast<const quint32 *>(image.constScanLine(sy));
+        auto *to = reinterpret_cast<quint32 *>(out.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            to[x] = from[columns[size_t(x)]];
+    }
+    return out;
+}
+
+// `stored` as it lies in the file; the budget applies to the upright picture.
+// Gives the stored-orientation target, or an empty size when no scaling is due.
+QSize scaledTarget(QSize stored, int orientation, qint64 maxPixels)
+{
+    const QSize upright = ImageGeometry::orientedSize(stored, orientation);
+    if (qint64(upright.width()) * upright.height() <= maxPixels)
+        return {};
+    return ImageGeometry::orientedSize(ImageGeometry::budgetSize(upright, maxPixels), orientation);
+}
+
+Decoded finish(QImage image, QSize target, int orientation, bool mustTurn)
+{
+    if (image.isNull())
+        return {{}, false, kUndecodable};
+    if (target.isEmpty() && !mustTurn)
+        return {std::move(image), false, {}};
+    if (!target.isEmpty())
+        image = nearest(image, target);
+    return {ImageGeometry::applyOrientation(std::move(image), orientation), true, {}};
+}
+
+Decoded decodeJpeg(const QByteArray &bytes, int orientation, qint64 maxPixels, bool mustTurn)
+{
+    const std::optional<JpegCodec::Header> header = JpegCodec::readHeader(bytes);
+    if (!header)
+        return {{}, false, kUndecodable};
+    if (tooLarge(header->size))
+        return {{}, false, kTooLarge};
+    const QSize target = scaledTarget(header->size, orientation, maxPixels);
+    if (header->cmyk) {
+        QImage image;
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, "jpeg");
+        reader.setAutoTransform(false);
+        reader.read(&image);
+        return finish(std::move(image), target, orientation, mustTurn);
+    }
+    const int denominator = JpegCodec::scaleDenominator(header->size, target);
+    return finish(JpegCodec::decode(bytes, denominator), target, orientation, mustTurn);
+}
+
+// PNG and whatever else Qt reads, recognised from the bytes.
+Decoded decodeOther(const QByteArray &bytes, int orientation, qint64 maxPixels, bool mustTurn)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(false); // the EXIF orientation is applied below, once
+    const QSize stored = reader.size();
+    if (stored.isValid() && tooLarge(stored))
+        return {{}, false, kTooLarge};
+    QImage image;
+    if (!reader.read(&image))
+        return {{}, false, kUndecodable};
+    if (tooLarge(image.size()))
+        return {{}, false, kTooLarge};
+    return finish(std::move(image), scaledTarget(image.size(), orientation, maxPixels), orientation, mustTurn);
+}
+
+QThreadPool *g_pool = nullptr;
+
+void dropPool()
+{
+    delete g_pool;
+    g_pool = nullptr;
+}
+
+// A batch of photos runs beside the window: its workers give way to the UI
+// thread (and to the photographer's other programs) when the cores are busy.
+void yieldToTheUi()
+{
+    static thread_local bool done = false;
+    if (!done) {
+        done = true;
+        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kWorkerNice);
+    }
+}
+
+} // namespace
+
+void ensureDecoderAllocationLimit()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // Qt's default (128 MB) stops at about 32 megapixels; this still has a bound.
+        QImageReader::setAllocationLimit(int(kMaxSourcePixels * 4 / (1024 * 1024)) + 1);
+    });
+}
+
+QThreadPool &toolCompressPool()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        Exiv2Support::ensureReady();
+        g_pool = new QThreadPool;
+        g_pool->setObjectName(QStringLiteral("compress-tool"));
+        g_pool->setMaxThreadCount(kMaxToolCompressJobs);
+        qAddPostRoutine(dropPool);
+    });
+    return *g_pool;
+}
+
+ToolCompressResult compressToolImage(const ToolCompressJob &job)
+{
+    ensureDecoderAllocationLimit();
+    yieldToTheUi();
+    ToolCompressResult out;
+    QByteArray source;
+    {
+        QFile file(job.file);
+        if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxSourceBytes) {
+            out.error = kUnreadable;
+            return out;
+        }
+        source = file.readAll();
+        if (file.error() != QFileDevice::NoError || source.isEmpty()) {
+            out.error = kUnreadable;
+            return out;
+        }
+    }
+    const qint64 sourceSize = source.size();
+    const QString name = job.file.mid(job.file.lastIndexOf(QLatin1Char('/')) + 1);
+    const bool pngOut = name.mid(name.lastIndexOf(QLatin1Char('.')) + 1).toLower() == QLatin1String("png");
+
+    Exiv2Support::SourceMetadata metadata = Exiv2Support::read(source);
+    metadata.icc.clear(); // the tool writes no colour profile
+    // A PNG carries no EXIF here, so its pixels must stand upright themselves.
+    const bool jpegIn = source.startsWith("\xFF\xD8\xFF");
+    Decoded decoded = jpegIn ? decodeJpeg(source, metadata.orientation, job.maxPixels, pngOut)
+                             : decodeOther(source, metadata.orientation, job.maxPixels, pngOut);
+    source = QByteArray(); // ten jobs at once: hold no more than needed
+    if (decoded.image.isNull()) {
+        out.error = decoded.error;
+        return out;
+    }
+    const QImage picture = std::move(decoded.image);
+
+    const auto encodeJpeg = [&](int quality, JpegCodec::Chroma chroma) {
+        const QByteArray jpeg = JpegCodec::encode(picture, quality, chroma);
+        return jpeg.isEmpty()
+                   ? jpeg
+                   : Exiv2Support::carryInto(jpeg, metadata, picture.width(), picture.height(), decoded.turned);
+    };
+    out.bytes =
+        pngOut ? PngCodec::encode(picture, job.quality / 10) : encodeJpeg(job.quality, JpegCodec::Chroma::Full444);
+    if (out.bytes.size() > sourceSize) {
+        out.bytes = pngOut ? PngCodec::encode(picture, kPngFallbackLevel)
+                           : encodeJpeg(kJpegFallbackQuality, JpegCodec::Chroma::Half420);
+        out.fallback = true;
+    }
+    if (out.bytes.isEmpty())
+        out.error = kEncodeFailed;
+    out.size = picture.size();
+    return out;
+}

@@ -1,0 +1,180 @@
+#include "page/delete_tool_page.h"
+
+#include "app/navigator.h"
+#include "controller/controller_registry.h"
+#include "controller/tools/delete_tool_controller.h"
+#include "iconfont/icon_font.h"
+#include "page/tool_photo_gallery_page.h"
+#include "page/widget/custom/buttons.h"
+#include "page/widget/tools/delete_tool_grid.h"
+#include "page/widget/tools/tool_widgets.h"
+#include "widget/theme.h"
+#include "widget/window_buttons.h"
+
+#include <QPainter>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// "点击选择照片所在文件夹": the 236 x 236 box of a page without a folder.
+class ChooseBox final : public QAbstractButton
+{
+public:
+    explicit ChooseBox(QWidget *parent)
+        : QAbstractButton(parent)
+    {
+        setFixedSize(236, 236);
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+        auto *column = new QVBoxLayout(this);
+        column->addStretch(1);
+        auto *plus = new IconFont(IconNames::jiahao, 40, QStringLiteral("rgba(255,255,255,0.6)"), this);
+        plus->setAttribute(Qt::WA_TransparentForMouseEvents);
+        column->addWidget(plus, 0, Qt::AlignHCenter);
+        column->addSpacing(18);
+        QLabel *text = ToolWidgets::label(QStringLiteral("点击选择照片所在文件夹"), 14, Theme::textSecondary, this);
+        text->setAttribute(Qt::WA_TransparentForMouseEvents);
+        column->addWidget(text, 0, Qt::AlignHCenter);
+        column->addStretch(1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(ToolWidgets::kBoxBorder, 2, Qt::DashLine));
+        p.setBrush(underMouse() ? Theme::hoverOverlay : QColor(255, 255, 255, 8));
+        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
+    }
+};
+
+} // namespace
+
+DeleteToolPage::DeleteToolPage(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("deleteToolPage"));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Theme::windowBg);
+    setPalette(pal);
+    m_controller = ControllerRegistry::instance().put(std::make_unique<DeleteToolController>(this));
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new MyTitleBar(true, true, this));
+    // The title lies over the bar's drag strip, centred on the whole width.
+    m_title = ToolWidgets::label(QStringLiteral("同步删片工具"), 15, Theme::textPrimary, this, QFont::Medium);
+    m_title->setObjectName(QStringLiteral("deleteToolTitle"));
+    m_title->setAlignment(Qt::AlignCenter);
+    m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    m_pages = new QStackedWidget(this);
+    auto *empty = new QWidget(m_pages);
+    auto *emptyColumn = new QVBoxLayout(empty);
+    emptyColumn->addStretch(2);
+    auto *choose = new ChooseBox(empty);
+    choose->setObjectName(QStringLiteral("chooseFolderBox"));
+    connect(choose, &QAbstractButton::clicked, this, [this] {
+        if (m_controller)
+            m_controller->chooseFolder();
+    });
+    m_choose = choose;
+    emptyColumn->addWidget(choose, 0, Qt::AlignHCenter);
+    emptyColumn->addStretch(3);
+    m_pages->addWidget(empty);
+    m_grid = new DeleteToolGrid(m_controller, m_pages);
+    connect(m_grid, &DeleteToolGrid::previewRequested, this, &DeleteToolPage::openGallery);
+    m_pages->addWidget(m_grid);
+    column->addWidget(m_pages, 1);
+
+    m_selectionBox = new QWidget(this);
+    m_selectionBox->setObjectName(QStringLiteral("selectionBox"));
+    auto *row = new QHBoxLayout(m_selectionBox);
+    row->setContentsMargins(18, 10, 10, 10);
+    row->setSpacing(16);
+    m_selected = ToolWidgets::label(QString(), 14, Theme::textPrimary, m_selectionBox);
+    m_selected->setObjectName(QStringLiteral("selectedCount"));
+    row->addWidget(m_selected);
+    auto *remove = new FilledButton(QStringLiteral("一键删除"), m_selectionBox);
+    remove->setObjectName(QStringLiteral("deleteButton"));
+    remove->setFixedSize(110, 36);
+    connect(remove, &QAbstractButton::clicked, this, [this] {
+        if (m_controller)
+            m_controller->confirmAndDelete();
+    });
+    m_delete = remove;
+    row->addWidget(remove);
+    m_selectionBox->setStyleSheet(
+        QStringLiteral("#selectionBox { background: %1; border-radius: 8px; }").arg(Theme::css(Theme::surfaceRaised)));
+    m_selectionBox->setAttribute(Qt::WA_StyledBackground);
+    m_selectionBox->raise();
+
+    connect(m_controller, &Controller::changed, this, &DeleteToolPage::refresh);
+    refresh();
+}
+
+DeleteToolPage::~DeleteToolPage()
+{
+    releaseController();
+}
+
+// Taken off the screen (the navigator marks it before deleting it later): the
+// controller goes at once, so the tool opens afresh straight away.
+void DeleteToolPage::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (!Controller::isShown(this))
+        releaseController();
+}
+
+void DeleteToolPage::releaseController()
+{
+    auto &registry = ControllerRegistry::instance();
+    if (m_controller && registry.find<DeleteToolController>() == m_controller)
+        registry.remove<DeleteToolController>();
+}
+
+bool DeleteToolPage::showsGrid() const
+{
+    return m_pages->currentIndex() == 1;
+}
+
+void DeleteToolPage::openGallery(int row)
+{
+    if (Navigator *nav = Navigator::root())
+        nav->push(new ToolPhotoGalleryPage(row));
+}
+
+void DeleteToolPage::refresh()
+{
+    if (!m_controller)
+        return;
+    if (m_photosRevision != m_controller->photosRevision()) {
+        m_photosRevision = m_controller->photosRevision();
+        m_grid->reload();
+    }
+    m_pages->setCurrentIndex(m_controller->photoList().isEmpty() ? 0 : 1);
+    m_selected->setText(QStringLiteral("已选择 %1 张").arg(m_controller->selectedList().size()));
+    placeSelectionBox();
+}
+
+void DeleteToolPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_title->setGeometry(0, 0, width(), WindowButtons::kRowHeight);
+    m_title->raise();
+    placeSelectionBox();
+}
+
+void DeleteToolPage::placeSelectionBox()
+{
+    m_selectionBox->adjustSize();
+    const QSize size = m_selectionBox->sizeHint();
+    m_selectionBox->setGeometry(width() - size.width() - 40, height() - size.height() - 30, size.width(),
+                                size.height());
+    m_selectionBox->raise();
+}

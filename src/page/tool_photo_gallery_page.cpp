@@ -1,0 +1,330 @@
+#include "page/tool_photo_gallery_page.h"
+
+#include "app/navigator.h"
+#include "controller/controller_registry.h"
+#include "controller/tools/delete_tool_controller.h"
+#include "page/widget/custom/icon_button.h"
+#include "page/widget/custom/kit_glyphs.h"
+#include "page/widget/tools/tool_thumbs.h"
+#include "page/widget/tools/tool_widgets.h"
+#include "page/widget/tools/tool_zoom_view.h"
+#include "platform/image_loader.h"
+#include "widget/theme.h"
+#include "widget/window_buttons.h"
+
+#include <QKeyEvent>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+namespace {
+
+// The 18 x 18 box of the top row: green with a check when selected.
+class CheckMark final : public QWidget
+{
+public:
+    explicit CheckMark(QWidget *parent)
+        : QWidget(parent)
+    {
+        setFixedSize(18, 18);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    void setChecked(bool on)
+    {
+        m_on = on;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+        if (m_on) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(Theme::accent);
+            p.drawRoundedRect(box, 3, 3);
+            p.setPen(QPen(Theme::onAccent, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.drawPolyline(QPolygonF{{4.5, 9}, {7.5, 12}, {13.5, 5.5}});
+        } else {
+            p.setPen(QPen(Theme::textSecondary, 1.5));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(box, 3, 3);
+        }
+    }
+
+private:
+    bool m_on = false;
+};
+
+// A row that takes clicks.
+class ClickRow final : public QWidget
+{
+public:
+    explicit ClickRow(std::function<void()> onClick, QWidget *parent)
+        : QWidget(parent)
+        , m_onClick(std::move(onClick))
+    {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && m_onClick)
+            m_onClick();
+    }
+
+private:
+    std::function<void()> m_onClick;
+};
+
+class StripDelegate final : public QStyledItemDelegate
+{
+public:
+    StripDelegate(ToolPhotoGalleryPage *page, ToolThumbs *thumbs)
+        : QStyledItemDelegate(page)
+        , m_page(page)
+        , m_thumbs(thumbs)
+    {}
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        return {ToolPhotoGalleryPage::kThumb, ToolPhotoGalleryPage::kThumb};
+    }
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QRect r(option.rect.topLeft(), QSize(ToolPhotoGalleryPage::kThumb, ToolPhotoGalleryPage::kThumb));
+        p->save();
+        p->fillRect(r, Theme::surface);
+        const QImage thumb = m_thumbs->image(index.data(ToolPhotoModel::PathRole).toString(),
+                                             int(ToolPhotoGalleryPage::kThumb * m_page->devicePixelRatioF()));
+        if (!thumb.isNull()) {
+            p->setClipRect(r);
+            const QSize size = thumb.size().scaled(r.size(), Qt::KeepAspectRatioByExpanding);
+            p->drawImage(QRect(r.center() - QPoint(size.width() / 2, size.height() / 2), size), thumb);
+        }
+        if (index.row() == m_page->currentIndex()) {
+            p->setClipping(false);
+            p->setPen(QPen(Theme::textPrimary, 2));
+            p->drawRect(QRectF(r).adjusted(1, 1, -1, -1));
+        }
+        p->restore();
+    }
+
+private:
+    ToolPhotoGalleryPage *m_page;
+    ToolThumbs *m_thumbs;
+};
+
+} // namespace
+
+ToolPhotoGalleryPage::ToolPhotoGalleryPage(int startIndex, QWidget *parent)
+    : QWidget(parent)
+    , m_controller(ControllerRegistry::instance().find<DeleteToolController>())
+    , m_current(startIndex)
+    , m_thumbs(new ToolThumbs(this))
+{
+    setObjectName(QStringLiteral("toolPhotoGalleryPage"));
+    setFocusPolicy(Qt::StrongFocus);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0x0A, 0x0A, 0x0B));
+    setPalette(pal);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 16);
+    column->setSpacing(12);
+    column->addWidget(buildTopRow());
+    m_zoom = new ToolZoomView(this);
+    m_zoom->setObjectName(QStringLiteral("galleryPhoto"));
+    column->addWidget(m_zoom, 1);
+    column->addWidget(buildStrip(), 0, Qt::AlignHCenter);
+
+    m_previous = new IconButton(KitGlyphs::chevron(KitGlyphs::Direction::Left), 22, this);
+    m_previous->setObjectName(QStringLiteral("previousButton"));
+    m_previous->setFixedSize(48, 72);
+    connect(m_previous, &QAbstractButton::clicked, this, &ToolPhotoGalleryPage::previous);
+    m_next = new IconButton(KitGlyphs::chevron(KitGlyphs::Direction::Right), 22, this);
+    m_next->setObjectName(QStringLiteral("nextButton"));
+    m_next->setFixedSize(48, 72);
+    connect(m_next, &QAbstractButton::clicked, this, &ToolPhotoGalleryPage::next);
+
+    if (m_controller) {
+        m_stripModel->setPaths(m_controller->photoList());
+        const int count = int(m_controller->photoList().size());
+        m_strip->setFixedWidth(std::min(kStripMaxWidth, count * (kThumb + kThumbGap) + kThumbGap));
+        connect(m_controller, &Controller::changed, this, &ToolPhotoGalleryPage::refresh);
+    }
+    connect(m_thumbs, &ToolThumbs::ready, m_stripModel, &ToolPhotoModel::touchPath);
+    showPhoto(std::clamp(startIndex, 0, std::max(0, m_stripModel->rowCount() - 1)), true);
+}
+
+// The controller stays registered: it belongs to the delete page below.
+ToolPhotoGalleryPage::~ToolPhotoGalleryPage() = default;
+
+QWidget *ToolPhotoGalleryPage::buildTopRow()
+{
+    auto *row = new QWidget(this);
+    row->setFixedHeight(WindowButtons::kRowHeight);
+    auto *bar = new MyTitleBar(true, true, row);
+    auto *layout = new QVBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(bar);
+    m_checkRow = new ClickRow([this] { toggleCurrent(); }, row);
+    m_checkRow->setObjectName(QStringLiteral("checkRow"));
+    auto *check = new QHBoxLayout(m_checkRow);
+    check->setContentsMargins(8, 0, 8, 0);
+    check->setSpacing(8);
+    auto *mark = new CheckMark(m_checkRow);
+    m_checkMark = mark;
+    check->addWidget(mark);
+    m_checkText = ToolWidgets::label(QString(), 14, Theme::textPrimary, m_checkRow);
+    m_checkText->setObjectName(QStringLiteral("checkText"));
+    m_checkText->setAttribute(Qt::WA_TransparentForMouseEvents);
+    check->addWidget(m_checkText);
+    QLabel *hint = ToolWidgets::label(QStringLiteral("（空格可快速勾选）"), 12, Theme::textMuted, m_checkRow);
+    hint->setAttribute(Qt::WA_TransparentForMouseEvents);
+    check->addWidget(hint);
+    return row;
+}
+
+QWidget *ToolPhotoGalleryPage::buildStrip()
+{
+    m_stripModel = new ToolPhotoModel(this);
+    m_strip = new QListView(this);
+    m_strip->setObjectName(QStringLiteral("thumbnailStrip"));
+    m_strip->setViewMode(QListView::IconMode);
+    m_strip->setFlow(QListView::LeftToRight);
+    m_strip->setWrapping(false);
+    m_strip->setMovement(QListView::Static);
+    m_strip->setUniformItemSizes(true);
+    m_strip->setGridSize(QSize(kThumb + kThumbGap, kThumb));
+    m_strip->setSelectionMode(QAbstractItemView::NoSelection);
+    m_strip->setFocusPolicy(Qt::NoFocus);
+    m_strip->setFrameShape(QFrame::NoFrame);
+    m_strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_strip->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_strip->setFixedHeight(kStripHeight);
+    m_strip->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    m_strip->setModel(m_stripModel);
+    m_strip->setItemDelegate(new StripDelegate(this, m_thumbs));
+    connect(m_strip, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex &index) { chooseThumbnail(index.row()); });
+    return m_strip;
+}
+
+void ToolPhotoGalleryPage::showPhoto(int index, bool resetZoom)
+{
+    const int count = m_stripModel->rowCount();
+    if (count == 0 || index < 0 || index >= count)
+        return;
+    const int before = m_current;
+    m_current = index;
+    if (resetZoom)
+        m_zoom->resetZoom();
+    m_stripModel->touch(before);
+    m_stripModel->touch(index);
+    loadPhoto(index);
+    if (resetZoom)
+        m_strip->scrollTo(m_stripModel->index(index));
+    refresh();
+}
+
+void ToolPhotoGalleryPage::previous()
+{
+    if (m_current > 0)
+        showPhoto(m_current - 1, true);
+}
+
+void ToolPhotoGalleryPage::next()
+{
+    if (m_current + 1 < m_stripModel->rowCount())
+        showPhoto(m_current + 1, true);
+}
+
+void ToolPhotoGalleryPage::toggleCurrent()
+{
+    if (m_controller)
+        m_controller->select(m_current);
+}
+
+void ToolPhotoGalleryPage::chooseThumbnail(int index)
+{
+    showPhoto(index, false);
+    // The chosen thumbnail slides to the strip's start.
+    QScrollBar *bar = m_strip->horizontalScrollBar();
+    auto *slide = new QPropertyAnimation(bar, "value", bar);
+    slide->setDuration(kStripScrollMs);
+    slide->setEndValue(std::min(bar->maximum(), index * (kThumb + kThumbGap)));
+    slide->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+QCoro::Task<> ToolPhotoGalleryPage::loadPhoto(int index)
+{
+    const quint64 generation = ++m_loadGeneration;
+    const QString path = m_stripModel->paths().value(index);
+    QPointer<ToolPhotoGalleryPage> self(this);
+    const QImage image =
+        co_await ImageLoader::instance().loadFile(path, QSize(int(kPhotoWidth * devicePixelRatioF()), 0));
+    if (!self || generation != m_loadGeneration)
+        co_return;
+    m_zoom->setImage(image);
+}
+
+void ToolPhotoGalleryPage::refresh()
+{
+    const bool selected = m_controller && m_controller->isSelected(m_current);
+    static_cast<CheckMark *>(m_checkMark)->setChecked(selected);
+    m_checkText->setText(selected ? QStringLiteral("已选") : QStringLiteral("选择"));
+    m_previous->setVisible(m_current > 0);
+    m_next->setVisible(m_current + 1 < m_stripModel->rowCount());
+    m_checkRow->adjustSize();
+    m_checkRow->move((width() - m_checkRow->width()) / 2, (WindowButtons::kRowHeight - m_checkRow->height()) / 2);
+    m_checkRow->raise();
+}
+
+void ToolPhotoGalleryPage::keyPressEvent(QKeyEvent *event)
+{
+    // Acts on the press and on every repeat while the key is held; one action per event.
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        if (Navigator *nav = Navigator::root())
+            nav->popRouteOf(this);
+        break;
+    case Qt::Key_Left:
+        previous();
+        break;
+    case Qt::Key_Right:
+        next();
+        break;
+    case Qt::Key_Space:
+        toggleCurrent();
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void ToolPhotoGalleryPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const QRect photo = m_zoom->geometry();
+    m_previous->move(12, photo.center().y() - m_previous->height() / 2);
+    m_next->move(width() - m_next->width() - 12, photo.center().y() - m_next->height() / 2);
+    m_previous->raise();
+    m_next->raise();
+    refresh();
+}
+
+void ToolPhotoGalleryPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    setFocus();
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "controller/tools/delete_tool_controller.h"
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QWidget>
+class QAbstractButton;
+class QLabel;
+class QListView;
+class ToolPhotoModel;
+class ToolThumbs;
+class ToolZoomView;
+
+// The delete tool's large viewer: one photo at a time with its selection,
+// previous and next, a strip of all the photos, and the keys Esc, Left,
+// Right and Space. It shows and changes the delete page's selection.
+class ToolPhotoGalleryPage final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ToolPhotoGalleryPage)
+public:
+    static constexpr int kPhotoWidth = 800;
+    static constexpr int kThumb = 55;
+    static constexpr int kThumbGap = 10;
+    static constexpr int kStripMaxWidth = 700;
+    static constexpr int kStripHeight = 70;
+    static constexpr int kStripScrollMs = 300;
+
+    explicit ToolPhotoGalleryPage(int startIndex, QWidget *parent = nullptr);
+    ~ToolPhotoGalleryPage() override;
+
+    [[nodiscard]] int currentIndex() const { return m_current; }
+    [[nodiscard]] ToolZoomView *zoomView() const { return m_zoom; }
+    [[nodiscard]] QListView *strip() const { return m_strip; }
+    [[nodiscard]] QAbstractButton *previousButton() const { return m_previous; }
+    [[nodiscard]] QAbstractButton *nextButton() const { return m_next; }
+    [[nodiscard]] QLabel *checkText() const { return m_checkText; }
+
+    void previous();
+    void next();
+    void toggleCurrent();
+    // A thumbnail of the strip: shown without resetting the zoom.
+    void chooseThumbnail(int index);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void showPhoto(int index, bool resetZoom);
+    void refresh();
+    QCoro::Task<> loadPhoto(int index);
+    QWidget *buildTopRow();
+    QWidget *buildStrip();
+
+    QPointer<DeleteToolController> m_controller;
+    int m_current = 0;
+    quint64 m_loadGeneration = 0;
+    ToolZoomView *m_zoom = nullptr;
+    QAbstractButton *m_previous = nullptr;
+    QAbstractButton *m_next = nullptr;
+    QWidget *m_checkRow = nullptr;
+    QWidget *m_checkMark = nullptr;
+    QLabel *m_checkText = nullptr;
+    QListView *m_strip = nullptr;
+    ToolPhotoModel *m_stripModel = nullptr;
+    ToolThumbs *m_thumbs = nullptr;
+};

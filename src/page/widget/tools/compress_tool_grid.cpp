@@ -1,0 +1,218 @@
+#include "page/widget/tools/compress_tool_grid.h"
+
+#include "controller/tools/compress_tool_controller.h"
+#include "page/widget/tools/tool_thumbs.h"
+#include "utils/common_util.h"
+#include "utils/view_util.h"
+#include "widget/theme.h"
+
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+
+namespace {
+
+constexpr int kThumbWidth = 200;
+
+class CompressTileDelegate final : public QStyledItemDelegate
+{
+public:
+    CompressTileDelegate(CompressToolGrid *grid, CompressToolController *controller, ToolThumbs *thumbs)
+        : QStyledItemDelegate(grid)
+        , m_grid(grid)
+        , m_controller(controller)
+        , m_thumbs(thumbs)
+    {}
+
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        return {m_grid->tileSide(), m_grid->tileSide()};
+    }
+
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        if (!m_controller || index.row() >= m_controller->items().size())
+            return;
+        const CompressItem &item = m_controller->items().at(index.row());
+        const QRect r = option.rect;
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(r), 6, 6);
+        p->setClipPath(clip);
+        p->fillRect(r, Theme::surface);
+        const qreal dpr = m_grid->devicePixelRatioF();
+        const QImage thumb = m_thumbs->image(item.file, int(kThumbWidth * dpr));
+        const bool started = m_controller->status() != CompressToolController::Idle;
+        if (!thumb.isNull()) {
+            // Cropped to fill the square.
+            const QSize scaled = thumb.size().scaled(r.size(), Qt::KeepAspectRatioByExpanding);
+            const QRect target(
+                QPoint(r.left() + (r.width() - scaled.width()) / 2, r.top() + (r.height() - scaled.height()) / 2),
+                scaled);
+            p->setOpacity(started && item.status == CompressItem::Waiting ? 0.5 : 1.0);
+            p->drawImage(target, thumb);
+            p->setOpacity(1.0);
+        }
+        if (started)
+            paintBadge(p, r, item);
+        else if (option.state & QStyle::State_MouseOver)
+            paintHover(p, r, item);
+        p->restore();
+    }
+
+private:
+    static void paintBadge(QPainter *p, const QRect &r, const CompressItem &item)
+    {
+        QString text;
+        QColor fill;
+        switch (item.status) {
+        case CompressItem::Compressing:
+            text = QStringLiteral("压缩中");
+            fill = Theme::accent;
+            break;
+        case CompressItem::Done:
+            text = QStringLiteral("已完成");
+            fill = QColor(0, 0, 0, 0xB3);
+            break;
+        case CompressItem::Failed:
+            text = QStringLiteral("失败");
+            fill = Theme::attention;
+            break;
+        default:
+            return;
+        }
+        p->setFont(Theme::font(11));
+        const int w = p->fontMetrics().horizontalAdvance(text) + 26;
+        const QRect badge(r.right() - w - 5, r.top() + 5, w, 20);
+        p->setPen(Qt::NoPen);
+        p->setBrush(fill);
+        p->drawRoundedRect(badge, 10, 10);
+        const QColor ink = item.status == CompressItem::Compressing ? Theme::onAccent : Theme::textPrimary;
+        const QRectF mark(badge.left() + 7, badge.top() + 5, 10, 10);
+        p->setPen(QPen(ink, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p->setBrush(Qt::NoBrush);
+        if (item.status == CompressItem::Compressing) {
+            p->drawArc(mark, 90 * 16, -270 * 16); // a ring caught mid-turn
+        } else if (item.status == CompressItem::Done) {
+            p->drawPolyline(QPolygonF{mark.topLeft() + QPointF(0, 5), mark.topLeft() + QPointF(4, 9),
+                                      mark.topLeft() + QPointF(10, 1)});
+        } else {
+            p->drawLine(mark.topLeft() + QPointF(1, 1), mark.bottomRight() - QPointF(1, 1));
+            p->drawLine(mark.topRight() + QPointF(-1, 1), mark.bottomLeft() + QPointF(1, -1));
+        }
+        p->drawText(badge.adjusted(20, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft, text);
+    }
+
+    static void paintHover(QPainter *p, const QRect &r, const CompressItem &item)
+    {
+        p->fillRect(r, QColor(0, 0, 0, 0xA6));
+        p->setPen(Theme::textPrimary);
+        p->setFont(Theme::font(12));
+        const QRect textArea = r.adjusted(10, 10, -10, -44);
+        const QString name = QFileInfo(item.file).fileName();
+        // At most two lines: the second is cut with an ellipsis.
+        const QFontMetrics fm = p->fontMetrics();
+        QString first = name;
+        QString second;
+        if (fm.horizontalAdvance(name) > textArea.width()) {
+            int cut = name.size();
+            while (cut > 1 && fm.horizontalAdvance(name.left(cut)) > textArea.width())
+                --cut;
+            first = name.left(cut);
+            second = fm.elidedText(name.mid(cut), Qt::ElideRight, textArea.width());
+        }
+        p->drawText(textArea, Qt::AlignLeft | Qt::AlignTop, second.isEmpty() ? first : first + '\n' + second);
+        p->setPen(Theme::textMuted);
+        p->drawText(textArea.adjusted(0, fm.lineSpacing() * 2 + 4, 0, 0), Qt::AlignLeft | Qt::AlignTop,
+                    CommonUtil::getFileSize(QFileInfo(item.file).size()));
+        const QRect button = CompressToolGrid::removeButtonRect(r);
+        p->setPen(Qt::NoPen);
+        p->setBrush(QColor(255, 255, 255, 0x33));
+        p->drawRoundedRect(button, 4, 4);
+        p->setPen(Theme::textPrimary);
+        p->drawText(button, Qt::AlignCenter, QStringLiteral("删除"));
+    }
+
+    CompressToolGrid *m_grid;
+    QPointer<CompressToolController> m_controller;
+    ToolThumbs *m_thumbs;
+};
+
+} // namespace
+
+CompressToolGrid::CompressToolGrid(CompressToolController *controller, QWidget *parent)
+    : QListView(parent)
+    , m_controller(controller)
+    , m_model(new ToolPhotoModel(this))
+    , m_thumbs(new ToolThumbs(this))
+{
+    setObjectName(QStringLiteral("compressGrid"));
+    setViewMode(QListView::IconMode);
+    setFlow(QListView::LeftToRight);
+    setWrapping(true);
+    setResizeMode(QListView::Adjust);
+    setMovement(QListView::Static);
+    setUniformItemSizes(true);
+    setSpacing(0);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setFrameShape(QFrame::NoFrame);
+    setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_Hover);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    setModel(m_model);
+    setItemDelegate(new CompressTileDelegate(this, controller, m_thumbs));
+    connect(m_thumbs, &ToolThumbs::ready, m_model, &ToolPhotoModel::touchPath);
+    connect(controller, &CompressToolController::itemChanged, m_model, &ToolPhotoModel::touch);
+    reload();
+}
+
+void CompressToolGrid::reload()
+{
+    QStringList paths;
+    if (m_controller) {
+        for (const CompressItem &item : m_controller->items())
+            paths << item.file;
+    }
+    m_model->setPaths(paths);
+}
+
+QRect CompressToolGrid::removeButtonRect(const QRect &tile)
+{
+    return {tile.left() + 10, tile.bottom() - 34, tile.width() - 20, 26};
+}
+
+void CompressToolGrid::resizeEvent(QResizeEvent *event)
+{
+    QListView::resizeEvent(event);
+    relayoutTiles();
+}
+
+void CompressToolGrid::relayoutTiles()
+{
+    // The view keeps room for its scroll bar when it wraps, shown or not.
+    const int width =
+        viewport()->width() - (verticalScrollBar()->isVisible() ? 0 : verticalScrollBar()->sizeHint().width());
+    // Each cell holds a tile and the gap after it: five cells fill the width.
+    // (A pixel to spare: the view wraps a cell that ends exactly at the edge.)
+    const int side = std::max(60, (width - 1 - kColumns * kGap) / kColumns);
+    if (side == m_side && gridSize().isValid())
+        return;
+    m_side = side;
+    setGridSize(QSize(side + kGap, side + kGap));
+    doItemsLayout();
+}
+
+void CompressToolGrid::mouseReleaseEvent(QMouseEvent *event)
+{
+    QListView::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton || !m_controller || m_controller->status() != CompressToolController::Idle)
+        return;
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid() && removeButtonRect(visualRect(index)).contains(event->position().toPoint()))
+        Q_EMIT removeRequested(index.row());
+}

@@ -1,0 +1,176 @@
+#include "page/widget/tools/tool_widgets.h"
+
+#include "iconfont/icon_font.h"
+#include "page/widget/custom/dashed_border.h"
+#include "page/widget/custom/kit_glyphs.h"
+#include "widget/theme.h"
+
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStringListModel>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace ToolWidgets {
+
+namespace {
+
+// The inside of a dashed box: takes the click anywhere.
+class ClickArea final : public QWidget
+{
+public:
+    ClickArea(std::function<void(QPoint)> onClick, QWidget *parent)
+        : QWidget(parent)
+        , m_onClick(std::move(onClick))
+    {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onClick)
+            m_onClick(event->globalPosition().toPoint());
+    }
+
+private:
+    std::function<void(QPoint)> m_onClick;
+};
+
+} // namespace
+
+QLabel *label(const QString &text, int px, const QColor &color, QWidget *parent, QFont::Weight weight)
+{
+    auto *l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setFont(Theme::font(px, weight));
+    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(Theme::css(color)));
+    return l;
+}
+
+QWidget *hintIcon(const QStringList &lines, QWidget *parent, int px)
+{
+    auto *icon = new IconFont(IconNames::icon_question, px, QStringLiteral("rgba(255,255,255,0.5)"), parent);
+    icon->setToolTip(lines.join(QLatin1Char('\n')));
+    return icon;
+}
+
+QListView *nameListView(QStringListModel *model, QWidget *parent)
+{
+    auto *view = new QListView(parent);
+    view->setModel(model);
+    view->setFrameShape(QFrame::NoFrame);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setSelectionMode(QAbstractItemView::NoSelection);
+    view->setFocusPolicy(Qt::NoFocus);
+    view->setUniformItemSizes(true); // thousands of names lay out at once
+    view->setFont(Theme::font(13));
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setTextElideMode(Qt::ElideMiddle);
+    view->setStyleSheet(QStringLiteral("QListView { background: transparent; color: %1; }"
+                                       "QListView::item { padding: 4px 0; }")
+                            .arg(Theme::css(kNameColor)));
+    return view;
+}
+
+QWidget *dashedPlusBox(const QString &caption, std::function<void(QPoint)> onClick, QWidget *parent, int side)
+{
+    auto *inside = new ClickArea(std::move(onClick), nullptr);
+    auto *column = new QVBoxLayout(inside);
+    column->addStretch(1);
+    auto *plus = new IconFont(IconNames::jiahao, 36, QStringLiteral("rgba(255,255,255,0.6)"), inside);
+    plus->setAttribute(Qt::WA_TransparentForMouseEvents);
+    column->addWidget(plus, 0, Qt::AlignHCenter);
+    column->addSpacing(16);
+    QLabel *text = label(caption, 14, Theme::textSecondary, inside);
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignCenter);
+    text->setAttribute(Qt::WA_TransparentForMouseEvents);
+    column->addWidget(text);
+    column->addStretch(1);
+
+    auto *box = new DashedBorder(inside, parent);
+    box->setColor(kBoxBorder);
+    box->setDash(10, 5);
+    box->setBorderWidth(2);
+    box->setRadius(8);
+    box->setPadding(2);
+    box->setFixedSize(side, side);
+    return box;
+}
+
+QStringList droppedPaths(const QMimeData *mime)
+{
+    QStringList out;
+    if (!mime)
+        return out;
+    for (const QUrl &url : mime->urls()) {
+        if (url.isLocalFile())
+            out << url.toLocalFile();
+    }
+    return out;
+}
+
+PathBox::PathBox(QString placeholder, QWidget *parent)
+    : QLabel(parent)
+    , m_placeholder(std::move(placeholder))
+{
+    setTextFormat(Qt::PlainText);
+    setFont(Theme::font(13));
+    setFixedHeight(32);
+    setContentsMargins(10, 0, 10, 0);
+    setCursor(Qt::PointingHandCursor);
+    setPath({});
+}
+
+void PathBox::setPath(const QString &path)
+{
+    m_path = path;
+    setToolTip(path);
+    setStyleSheet(
+        QStringLiteral("color: %1; background: %2; border-radius: 4px;")
+            .arg(Theme::css(path.isEmpty() ? Theme::textDisabled : Theme::textSecondary), Theme::css(Theme::surface)));
+    elide();
+}
+
+void PathBox::resizeEvent(QResizeEvent *event)
+{
+    QLabel::resizeEvent(event);
+    elide();
+}
+
+void PathBox::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && isEnabled() && onClick)
+        onClick();
+}
+
+void PathBox::elide()
+{
+    const QString shown = m_path.isEmpty() ? m_placeholder : m_path;
+    setText(fontMetrics().elidedText(shown, Qt::ElideMiddle, std::max(0, contentsRect().width())));
+}
+
+ToolComboBox::ToolComboBox(QWidget *parent)
+    : QComboBox(parent)
+{
+    setCursor(Qt::PointingHandCursor);
+    setFont(Theme::font(13));
+}
+
+void ToolComboBox::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(underMouse() && isEnabled() ? Theme::surfaceRaised : Theme::surface);
+    p.drawRoundedRect(QRectF(rect()), 4, 4);
+    const QColor ink = isEnabled() ? Theme::textPrimary : Theme::textDisabled;
+    p.setPen(ink);
+    p.drawText(rect().adjusted(10, 0, -30, 0), Qt::AlignVCenter | Qt::AlignLeft, currentText());
+    KitGlyphs::chevron(KitGlyphs::Direction::Down)
+        .paint(p, QRectF(width() - 26, (height() - 12) / 2.0, 12, 12), isEnabled() ? Theme::textSecondary : ink);
+}
+
+} // namespace ToolWidgets

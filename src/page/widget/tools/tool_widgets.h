@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QColor>
+#include <QComboBox>
+#include <QLabel>
+#include <QListView>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QStringListModel;
+
+// Small widgets the tool dialogs share.
+namespace ToolWidgets {
+
+// Colours that carry meaning in the tools.
+inline constexpr QColor kNameColor{0xBE, 0xBE, 0xBE};
+inline constexpr QColor kBoxBorder{0x33, 0x33, 0x33};
+
+// A plain-text label in the program's font.
+QLabel *label(const QString &text, int px, const QColor &color, QWidget *parent, QFont::Weight weight = QFont::Normal);
+
+// A question-mark (or other) icon whose tooltip holds `lines`, one per line.
+QWidget *hintIcon(const QStringList &lines, QWidget *parent, int px = 14);
+
+// A list of names, one per row, in the names colour; the model is the caller's.
+QListView *nameListView(QStringListModel *model, QWidget *parent);
+
+// A 220 x 220 dashed box with a plus sign over `caption` that runs `onClick`.
+QWidget *dashedPlusBox(const QString &caption, std::function<void(QPoint global)> onClick, QWidget *parent,
+                       int side = 220);
+
+// The paths of local files in a drop, if any.
+QStringList droppedPaths(const class QMimeData *mime);
+
+// A one-line path box: the path cut in the middle with an ellipsis, the
+// whole path as its tooltip, `placeholder` dimmed while there is none; a
+// click runs `onClick` while enabled.
+class PathBox final : public QLabel
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(PathBox)
+public:
+    PathBox(QString placeholder, QWidget *parent);
+    std::function<void()> onClick;
+    void setPath(const QString &path);
+    [[nodiscard]] QString path() const { return m_path; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void elide();
+    QString m_placeholder;
+    QString m_path;
+};
+
+// A combo box drawn in the theme: a surface, the current text, a chevron.
+class ToolComboBox final : public QComboBox
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ToolComboBox)
+public:
+    explicit ToolComboBox(QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+} // namespace ToolWidgets

@@ -1,0 +1,119 @@
+// The synchronised delete: which entries of a shoot folder go with a
+// selected photo, and what it never touches.
+
+#include "filetools/delete_run.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+bool touch(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write("x") == 1;
+}
+
+QSet<QString> entries(const QString &dir)
+{
+    const QStringList list = QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    return {list.cbegin(), list.cend()};
+}
+
+const QStringList kShoot{"IMG_0001.JPG", "IMG_0001.CR2", "IMG_0001.xmp", "img_0001.cr2", "IMG_0001.JPG.xmp",
+                         "A.1.jpg",      "A.1.NEF",      "A.jpg",        "x.jpg.jpg",    "x.jpg.CR2",
+                         "x.jpg",        "a.png.b.png",  "a.b.jpg",      "P.jpg",        "P.png",
+                         "P.CR2",        "R.CR2"};
+
+} // namespace
+
+class TestDeleteRun : public QObject
+{
+    Q_OBJECT
+private slots:
+    void baseNames_data()
+    {
+        QTest::addColumn<QStringList>("selected");
+        QTest::addColumn<QStringList>("gone");
+        QTest::newRow("same base name, any extension")
+            << QStringList{"IMG_0001.JPG"} << QStringList{"IMG_0001.JPG", "IMG_0001.CR2", "IMG_0001.xmp"};
+        QTest::newRow("only the last extension counts") << QStringList{"A.1.jpg"} << QStringList{"A.1.jpg", "A.1.NEF"};
+        QTest::newRow("x.jpg.jpg spares x.jpg") << QStringList{"x.jpg.jpg"} << QStringList{"x.jpg.jpg", "x.jpg.CR2"};
+        QTest::newRow("a.png.b.png spares a.b.jpg") << QStringList{"a.png.b.png"} << QStringList{"a.png.b.png"};
+        QTest::newRow("a jpeg and a png of one shot")
+            << QStringList{"P.jpg", "P.png"} << QStringList{"P.jpg", "P.png", "P.CR2"};
+        QTest::newRow("x.jpg takes its own") << QStringList{"x.jpg", "A.jpg"} << QStringList{"x.jpg", "A.jpg"};
+    }
+    void baseNames()
+    {
+        QFETCH(QStringList, selected);
+        QFETCH(QStringList, gone);
+        QTemporaryDir dir;
+        for (const QString &name : kShoot)
+            QVERIFY(touch(dir.filePath(name)));
+        const DeleteOutcome out = runDeletion(planDeletion(dir.path(), selected));
+        QVERIFY(out.allWent());
+        QCOMPARE(QSet<QString>(out.deleted.cbegin(), out.deleted.cend()), QSet<QString>(gone.cbegin(), gone.cend()));
+        QSet<QString> expected(kShoot.cbegin(), kShoot.cend());
+        for (const QString &g : gone)
+            expected.remove(g);
+        QCOMPARE(entries(dir.path()), expected);
+    }
+
+    void linksGoFoldersStay()
+    {
+        QTemporaryDir dir;
+        QTemporaryDir outside;
+        QVERIFY(touch(dir.filePath("IMG_9.jpg")));
+        QVERIFY(touch(outside.filePath("IMG_9.CR2")));
+        QVERIFY(QFile::link(outside.filePath("IMG_9.CR2"), dir.filePath("IMG_9.CR2")));
+        QVERIFY(QDir(dir.path()).mkpath("IMG_9/IMG_9.CR2")); // a folder named like the base name
+        QVERIFY(QDir(dir.path()).mkpath("IMG_9.NEF"));       // and one named like a raw file
+        QVERIFY(touch(dir.filePath("IMG_9/IMG_9.jpg")));
+        const DeleteOutcome out = runDeletion(planDeletion(dir.path(), {"IMG_9.jpg"}));
+        QVERIFY(out.allWent());
+        QCOMPARE(entries(dir.path()), (QSet<QString>{"IMG_9", "IMG_9.NEF"}));
+        QVERIFY(QFileInfo::exists(outside.filePath("IMG_9.CR2")));
+        QVERIFY(QFileInfo::exists(dir.filePath("IMG_9/IMG_9.jpg")));
+    }
+
+    void failuresAreReported()
+    {
+        QTemporaryDir dir;
+        for (const char *name : {"F.jpg", "F.CR2", "F.xmp", "G.jpg"})
+            QVERIFY(touch(dir.filePath(name)));
+        const DeletePlan plan = planDeletion(dir.path(), {"F.jpg", "G.jpg"});
+        // Between reading and deleting, one entry becomes a folder and another vanishes.
+        QVERIFY(QFile::remove(dir.filePath("F.CR2")));
+        QVERIFY(QDir(dir.path()).mkdir("F.CR2"));
+        QVERIFY(QFile::remove(dir.filePath("G.jpg")));
+        const DeleteOutcome out = runDeletion(plan);
+        QVERIFY(!out.allWent());
+        QCOMPARE(out.failed.size(), 1);
+        QCOMPARE(out.failed.first().first, QString("F.CR2"));
+        QVERIFY(!out.failed.first().second.isEmpty());
+        QVERIFY(out.deleted.contains("F.jpg") && out.deleted.contains("F.xmp") && out.deleted.contains("G.jpg"));
+        QCOMPARE(entries(dir.path()), QSet<QString>{"F.CR2"});
+
+        const DeleteOutcome unreadable = runDeletion(planDeletion(dir.filePath("missing"), {"F.jpg"}));
+        QVERIFY(!unreadable.allWent());
+        QVERIFY(unreadable.deleted.isEmpty());
+    }
+
+    void selectedPhotoAlreadyGoneCountsAsDeleted()
+    {
+        QTemporaryDir dir;
+        QVERIFY(touch(dir.filePath("H.CR2")));
+        const DeleteOutcome out = runDeletion(planDeletion(dir.path(), {"H.jpg"}));
+        QVERIFY(out.allWent());
+        QVERIFY(out.deleted.contains("H.jpg"));
+        QVERIFY(out.deleted.contains("H.CR2"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDeleteRun)
+#include "tst_delete_run.moc"

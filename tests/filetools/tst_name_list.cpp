@@ -1,0 +1,84 @@
+// Name-list text files: what a client's list of picks turns into, and what
+// the split writes back.
+
+#include "filetools/name_list.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestNameList : public QObject
+{
+    Q_OBJECT
+private slots:
+    void parse_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("crlf") << QByteArray("IMG_1.jpg\r\nIMG_2.jpg\r\n") << QStringList{"IMG_1.jpg", "IMG_2.jpg"};
+        QTest::newRow("lf and blank lines") << QByteArray("a.jpg\n\n\nb.jpg") << QStringList{"a.jpg", "b.jpg"};
+        QTest::newRow("mixed commas") << QByteArray("a.jpg,\xEF\xBC\x8C"
+                                                    "b.jpg")
+                                      << QStringList{"a.jpg", "b.jpg"};
+        QTest::newRow("separators at the ends") << QByteArray(",\r\n\xEF\xBC\x8C"
+                                                              "a.jpg,\n")
+                                                << QStringList{"a.jpg"};
+        QTest::newRow("names kept as written") << QByteArray("a.jpg, b.JPG ,") << QStringList{"a.jpg", " b.JPG "};
+        QTest::newRow("chinese names") << QByteArray("长城.jpg\n西湖.CR2") << QStringList{"长城.jpg", "西湖.CR2"};
+        QTest::newRow("bom dropped") << QByteArray("\xEF\xBB\xBF"
+                                                   "a.jpg\nb.jpg")
+                                     << QStringList{"a.jpg", "b.jpg"};
+        QTest::newRow("bom alone") << QByteArray("\xEF\xBB\xBF") << QStringList{};
+        QTest::newRow("invalid utf-8 gives nothing") << QByteArray("a.jpg\n\xFF\xFE"
+                                                                   "b.jpg")
+                                                     << QStringList{};
+        QTest::newRow("cut utf-8 sequence") << QByteArray("a.jpg\n\xE9\x95") << QStringList{};
+        QTest::newRow("only separators") << QByteArray(",,\r\n\xEF\xBC\x8C") << QStringList{};
+        QTest::newRow("empty") << QByteArray() << QStringList{};
+    }
+    void parse()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, names);
+        QCOMPARE(NameList::parse(bytes), names);
+    }
+
+    void writtenListsReadBack()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("list.txt");
+        const QStringList names{"IMG_2.jpg", " spaced.jpg", "长城.CR2"};
+        QVERIFY(NameList::writeFile(path, NameList::join(names)));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        QVERIFY(!bytes.startsWith("\xEF\xBB\xBF"));
+        QVERIFY(!bytes.endsWith('\n'));
+        QCOMPARE(bytes.count('\n'), 2);
+        QCOMPARE(NameList::readFile(path), names);
+    }
+
+    void unreadableFilesGiveNothing()
+    {
+        QTemporaryDir dir;
+        QCOMPARE(NameList::readFile(dir.filePath("missing.txt")), QStringList{});
+        QCOMPARE(NameList::readFile(dir.path()), QStringList{}); // a folder
+
+        // Over 64 MB: refused without reading it (a sparse file costs no disk).
+        QFile big(dir.filePath("big.txt"));
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        big.write("a.jpg\n");
+        QVERIFY(big.resize(NameList::kMaxFileBytes + 1));
+        big.close();
+        QCOMPARE(NameList::readFile(big.fileName()), QStringList{});
+
+        QFile edge(dir.filePath("edge.txt"));
+        QVERIFY(edge.open(QIODevice::WriteOnly));
+        edge.write("a.jpg");
+        edge.close();
+        QCOMPARE(NameList::readFile(edge.fileName()), QStringList{"a.jpg"});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNameList)
+#include "tst_name_list.moc"

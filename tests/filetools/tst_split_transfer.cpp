@@ -1,0 +1,227 @@
+// The names of split copies and the transfer into "已分片" against a folder
+// that tries to make it lose or overwrite a photo.
+
+#include "filetools/safe_file_ops.h"
+#include "filetools/split_transfer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+Q_DECLARE_METATYPE(QList<SplitRecord>)
+
+namespace {
+
+bool write(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray read(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+QStringList leftovers(const QString &dir)
+{
+    return QDir(dir).entryList({".qyc-*"}, QDir::Files | QDir::Hidden);
+}
+
+} // namespace
+
+class TestSplitTransfer : public QObject
+{
+    Q_OBJECT
+private slots:
+    void targetName_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QList<SplitRecord>>("records");
+        QTest::addColumn<QString>("expected");
+        const auto one = [](const QString &name, const QString &tags, const QString &remark) {
+            return QList<SplitRecord>{{name, tags, remark}};
+        };
+        QTest::newRow("the hint's example")
+            << "123.arw" << one("123.jpg", "放大", "帮我P瘦一点") << "123_【放大】_帮我P瘦一点.arw";
+        QTest::newRow("tags only") << "123.arw" << one("123.jpg", "放大", "") << "123_【放大】.arw";
+        QTest::newRow("blank tags, no remark") << "123.arw" << one("123.jpg", "   ", "") << "123.arw";
+        QTest::newRow("tags cleaned to nothing") << "123.arw" << one("123.jpg", "!!!", "") << "123_【】.arw";
+        QTest::newRow("remark cleaned") << "123.arw" << one("123.jpg", "", "帮我 P 瘦一点!") << "123_帮我P瘦一点.arw";
+        QTest::newRow("commas stay") << "123.arw" << one("123.jpg", "放大,修瘦", "") << "123_【放大,修瘦】.arw";
+        QTest::newRow("dots in the base") << "a.b.jpg" << one("a.b.jpg", "t", "") << "a.b_【t】.jpg";
+        QTest::newRow("only ascii digits") << "1.arw" << one("1.jpg", "٣3５", "") << "1_【3】.arw";
+        QTest::newRow("path characters go")
+            << "1.arw" << one("1.jpg", "../x/\\y", QString(QChar(0)) + "z") << "1_【xy】_z.arw";
+        QTest::newRow("no record pairs") << "9.arw" << one("1.jpg", "t", "r") << "9.arw";
+        QTest::newRow("case of base names") << "A.arw" << one("a.jpg", "t", "") << "A.arw";
+        QTest::newRow("first with a suffix wins")
+            << "7.CR2" << QList<SplitRecord>{{"7.jpg", "", ""}, {"7.png", "b", ""}, {"7.jpg", "c", ""}}
+            << "7_【b】.CR2";
+        QTest::newRow("no dot") << "README" << one("README", "t", "") << "README_【t】";
+    }
+    void targetName()
+    {
+        QFETCH(QString, file);
+        QFETCH(QList<SplitRecord>, records);
+        QFETCH(QString, expected);
+        QCOMPARE(SplitRename::targetName(file, records), expected);
+    }
+
+    void longNamesGiveWayInTheSuffix()
+    {
+        const QString base = QString(200, QLatin1Char('a'));
+        const QString remark = QString(100, QChar(0x7626)); // 瘦, three bytes each
+        const QString name = SplitRename::targetName(base + ".NEF", {{base + ".jpg", "放大", remark}});
+        QVERIFY(name.toUtf8().size() <= 255);
+        QVERIFY(name.startsWith(base + "_【放大】_瘦"));
+        QVERIFY(name.endsWith(".NEF"));
+        // Nothing is left for a suffix: the name stays as it was.
+        const QString longest = QString(251, QLatin1Char('b'));
+        QCOMPARE(SplitRename::targetName(longest + ".NEF", {{longest + ".jpg", "t", ""}}), longest + ".NEF");
+    }
+
+    // Each row sets up one trap in the source or target folder and says what
+    // the copy and the move must do: transfer, or skip with everything kept.
+    void hostileFolders_data()
+    {
+        QTest::addColumn<QString>("trap");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("status");
+        for (int mode : {int(TransferMode::Copy), int(TransferMode::Move)}) {
+            const char *m = mode == int(TransferMode::Copy) ? "copy" : "move";
+            QTest::addRow("%s: plain", m) << "plain" << mode << int(SafeFileOps::Status::Done);
+            QTest::addRow("%s: existing target", m) << "existing" << mode << int(SafeFileOps::Status::Exists);
+            QTest::addRow("%s: link to a file outside", m) << "link" << mode << int(SafeFileOps::Status::NotAFile);
+            QTest::addRow("%s: folder named like a photo", m) << "folder" << mode << int(SafeFileOps::Status::NotAFile);
+            QTest::addRow("%s: removed after matching", m) << "removed" << mode << int(SafeFileOps::Status::Missing);
+            QTest::addRow("%s: target folder gone", m) << "no target" << mode << int(SafeFileOps::Status::Failed);
+        }
+    }
+    void hostileFolders()
+    {
+        QFETCH(QString, trap);
+        QFETCH(int, mode);
+        QFETCH(int, status);
+        QTemporaryDir src;
+        QTemporaryDir des;
+        QTemporaryDir outside;
+        const QString target = QDir(des.path()).filePath(kSplitFolderName);
+        QVERIFY(QDir().mkpath(target));
+        const QString name = "IMG_1.CR2";
+        const QByteArray photo = "raw bytes of the only copy";
+        if (trap == "link") {
+            QVERIFY(write(outside.filePath("secret"), "outside"));
+            QVERIFY(QFile::link(outside.filePath("secret"), src.filePath(name)));
+        } else if (trap == "folder") {
+            QVERIFY(QDir(src.path()).mkdir(name));
+        } else if (trap != "removed") {
+            QVERIFY(write(src.filePath(name), photo));
+        }
+        if (trap == "existing")
+            QVERIFY(write(QDir(target).filePath(name), "earlier split"));
+        if (trap == "no target")
+            QVERIFY(QDir(target).removeRecursively());
+
+        const auto result = transferFile(src.path(), name, target, name, TransferMode(mode));
+        QCOMPARE(int(result.status), status);
+        QCOMPARE(result.ok(), result.message.isEmpty());
+        const QString copied = QDir(target).filePath(name);
+        if (trap == "plain") {
+            QCOMPARE(read(copied), photo);
+            QCOMPARE(QFileInfo::exists(src.filePath(name)), mode == int(TransferMode::Copy));
+        } else if (trap == "existing") {
+            QCOMPARE(read(copied), QByteArray("earlier split"));
+            QCOMPARE(read(src.filePath(name)), photo);
+        } else if (trap == "link") {
+            QVERIFY(!QFileInfo::exists(copied));
+            QCOMPARE(read(outside.filePath("secret")), QByteArray("outside"));
+            QVERIFY(QFileInfo(src.filePath(name)).isSymLink());
+        } else if (trap == "folder") {
+            QVERIFY(!QFileInfo::exists(copied));
+            QVERIFY(QFileInfo(src.filePath(name)).isDir());
+        } else if (trap == "no target") {
+            QCOMPARE(read(src.filePath(name)), photo);
+        }
+        if (QFileInfo::exists(target))
+            QCOMPARE(leftovers(target), QStringList{});
+    }
+
+    void namesThatAreNoEntryAreRefused()
+    {
+        QTemporaryDir src;
+        QTemporaryDir des;
+        QVERIFY(write(src.filePath("a.CR2"), "a"));
+        for (const QString &bad : {QString("../a.CR2"), QString(".."), QString("x/y"), QString(300, 'n')}) {
+            QCOMPARE(int(transferFile(src.path(), "a.CR2", des.path(), bad, TransferMode::Copy).status),
+                     int(SafeFileOps::Status::Failed));
+            QCOMPARE(int(transferFile(src.path(), bad, des.path(), "a.CR2", TransferMode::Move).status),
+                     int(SafeFileOps::Status::Failed));
+        }
+        QVERIFY(QFileInfo::exists(src.filePath("a.CR2")));
+        QCOMPARE(QDir(des.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{});
+    }
+
+    void copiesKeepTheModificationTime()
+    {
+        QTemporaryDir src;
+        QTemporaryDir des;
+        QVERIFY(write(src.filePath("a.NEF"), QByteArray(3 << 20, 'n')));
+        const QDateTime when = QDateTime::fromSecsSinceEpoch(1'600'000'000);
+        QFile f(src.filePath("a.NEF"));
+        QVERIFY(f.open(QIODevice::ReadWrite) && f.setFileTime(when, QFileDevice::FileModificationTime));
+        f.close();
+        QVERIFY(transferFile(src.path(), "a.NEF", des.path(), "b.NEF", TransferMode::Copy).ok());
+        QCOMPARE(QFileInfo(des.filePath("b.NEF")).lastModified(), when);
+        QCOMPARE(QFileInfo(des.filePath("b.NEF")).size(), qint64(3 << 20));
+    }
+
+    void moveAcrossDevicesRemovesTheSourceAfterTheCopy()
+    {
+        struct stat a;
+        struct stat b;
+        if (::stat("/dev/shm", &a) != 0 || ::stat(QDir::tempPath().toLocal8Bit().constData(), &b) != 0 ||
+            a.st_dev == b.st_dev)
+            QSKIP("needs /dev/shm on another device than the temp folder");
+        QTemporaryDir src("/dev/shm/qyc-split-XXXXXX");
+        QTemporaryDir des;
+        const QByteArray photo(1 << 20, 'r');
+        QVERIFY(write(src.filePath("m.CR3"), photo));
+        QVERIFY(write(src.filePath("taken.CR3"), "source"));
+        QVERIFY(write(des.filePath("taken.CR3"), "already there"));
+        QVERIFY(transferFile(src.path(), "m.CR3", des.path(), "m.CR3", TransferMode::Move).ok());
+        QCOMPARE(read(des.filePath("m.CR3")), photo);
+        QVERIFY(!QFileInfo::exists(src.filePath("m.CR3")));
+        QCOMPARE(int(transferFile(src.path(), "taken.CR3", des.path(), "taken.CR3", TransferMode::Move).status),
+                 int(SafeFileOps::Status::Exists));
+        QCOMPARE(read(src.filePath("taken.CR3")), QByteArray("source"));
+        QCOMPARE(read(des.filePath("taken.CR3")), QByteArray("already there"));
+        QCOMPARE(leftovers(des.path()), QStringList{});
+    }
+
+    void writeNewNumbersTakenNames()
+    {
+        QTemporaryDir dir;
+        QVERIFY(write(dir.filePath("x.jpg"), "old"));
+        QString name;
+        QVERIFY(SafeFileOps::writeNew(dir.path(), "x.jpg", "one", &name).ok());
+        QCOMPARE(name, QString("x (2).jpg"));
+        QVERIFY(SafeFileOps::writeNew(dir.path(), "x.jpg", "two", &name).ok());
+        QCOMPARE(name, QString("x (3).jpg"));
+        QVERIFY(SafeFileOps::writeNew(dir.path(), "y.png", "new", &name).ok());
+        QCOMPARE(name, QString("y.png"));
+        QCOMPARE(read(dir.filePath("x.jpg")), QByteArray("old"));
+        QCOMPARE(read(dir.filePath("x (3).jpg")), QByteArray("two"));
+        QCOMPARE(leftovers(dir.path()), QStringList{});
+        QCOMPARE(int(SafeFileOps::writeNew(dir.filePath("gone"), "z.jpg", "z", &name).status),
+                 int(SafeFileOps::Status::Failed));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSplitTransfer)
+#include "tst_split_transfer.moc"

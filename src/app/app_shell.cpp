@@ -1,6 +1,6 @@
 #include "app/app_shell.h"
 
-#include "utils/view_util.h"
+#include "page/widget/navigation/view_util.h"
 
 void AppShell::notify(QObject *context, const Notice &notice)
 {
@@ -10,7 +10,7 @@ void AppShell::notify(QObject *context, const Notice &notice)
     options.severity = static_cast<ViewUtil::Severity>(notice.severity);
     options.seconds = notice.seconds;
     options.position = notice.position == BarPosition::TopCenter ? ViewUtil::BarPosition::TopCenter
-                                                                  : ViewUtil::BarPosition::BottomCenter;
+                                                                 : ViewUtil::BarPosition::BottomCenter;
     options.actionText = notice.actionText;
     options.onAction = notice.onAction;
     ViewUtil::showInfoBar(context, options);
@@ -31,6 +31,6 @@ QCoro::Task<bool> AppShell::confirm(QObject *context, Confirmation confirmation)
     co_return co_await ViewUtil::confirm(context, confirmation.title, options);
 }
 
-static_assert(int(Shell::Severity::Error) == int(ViewUtil::Severity::Error)
-              && int(Shell::Severity::Warning) == int(ViewUtil::Severity::Warning)
-              && int(Shell::Severity::Success) == int(ViewUtil::Severity::Success));
+static_assert(int(Shell::Severity::Error) == int(ViewUtil::Severity::Error) &&
+              int(Shell::Severity::Warning) == int(ViewUtil::Severity::Warning) &&
+              int(Shell::Severity::Success) == int(ViewUtil::Severity::Success));

@@ -1,13 +1,13 @@
 #include "app/my_app.h"
 
 #include "app/main_window.h"
-#include "app/navigator.h"
+#include "app/routes.h"
 #include "controller/controller_registry.h"
 #include "controller/main_controller.h"
+#include "page/widget/navigation/navigator.h"
+#include "page/widget/navigation/view_util.h"
 #include "platform/clock.h"
 #include "platform/held_keys.h"
-#include "routes.h"
-#include "utils/view_util.h"
 
 #include <QPointer>
 
@@ -73,9 +73,9 @@ QCoro::Task<> MyApp::onWindowClose()
         co_return;
     m_closing = true; // one confirmation at a time
     QPointer<MyApp> self(this);
-    const bool confirmed = co_await ViewUtil::confirm(owner->context(), QStringLiteral("确定要退出青柚册吗？"),
-                                                      {.content = QStringLiteral("期待下次再见~"),
-                                                       .cancelText = QStringLiteral("点错了")});
+    const bool confirmed = co_await ViewUtil::confirm(
+        owner->context(), QStringLiteral("确定要退出青柚册吗？"),
+        {.content = QStringLiteral("期待下次再见~"), .cancelText = QStringLiteral("点错了")});
     if (!self)
         co_return;
     m_closing = false;

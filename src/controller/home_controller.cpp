@@ -1,14 +1,15 @@
 #include "controller/home_controller.h"
 
-#include "app/navigator.h"
+#include "app/routes.h"
 #include "controller/controller_registry.h"
 #include "page/project_page_opener.h"
 #include "page/widget/common/home_dialogs.h"
 #include "page/widget/custom/menu_flyout.h"
+#include "page/widget/navigation/navigator.h"
+#include "page/widget/navigation/view_util.h"
 #include "page/widget/upload/upload_overlay.h"
 #include "platform/clock.h"
 #include "platform/kv_store.h"
-#include "routes.h"
 #include "service/festivity_service.h"
 #include "service/notification_service.h"
 #include "service/photog_home_service.h"
@@ -16,7 +17,6 @@
 #include "service/photog_service.h"
 #include "service/project_service.h"
 #include "service/version_service.h"
-#include "utils/view_util.h"
 
 #include <QWidget>
 

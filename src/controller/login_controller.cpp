@@ -1,11 +1,11 @@
 #include "controller/login_controller.h"
 
 #include "page/widget/login/not_pre_dialog.h"
+#include "page/widget/navigation/view_util.h"
 #include "platform/clock.h"
 #include "platform/kv_store.h"
 #include "service/login_service.h"
 #include "utils/common_util.h"
-#include "utils/view_util.h"
 
 #include <QPointer>
 #include <QRegularExpression>

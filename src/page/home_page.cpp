@@ -28,9 +28,9 @@
 #include "page/widget/home/account_info.h"
 #include "page/widget/home/home_title_bar.h"
 #include "page/widget/home/storage_box.h"
+#include "page/widget/navigation/view_util.h"
 #include "platform/clock.h"
 #include "platform/kv_store.h"
-#include "utils/view_util.h"
 #include "widget/theme.h"
 
 #include <QContextMenuEvent>

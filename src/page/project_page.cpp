@@ -1,6 +1,6 @@
 #include "page/project_page.h"
 
-#include "app/navigator.h"
+#include "app/routes.h"
 #include "controller/controller_registry.h"
 #include "controller/project/photo/final_controller.h"
 #include "controller/project/photo/selected_controller.h"
@@ -16,9 +16,9 @@
 #include "page/widget/custom/kit_glyphs.h"
 #include "page/widget/custom/navigation_pane.h"
 #include "page/widget/custom/pane_decor.h"
+#include "page/widget/navigation/navigator.h"
 #include "page/widget/project/project_icons.h"
 #include "page/widget/project/project_title_bar.h"
-#include "routes.h"
 #include "widget/theme.h"
 
 #include <QDynamicPropertyChangeEvent>

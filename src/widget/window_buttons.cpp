@@ -1,9 +1,9 @@
 #include "widget/window_buttons.h"
 
-#include "app/navigator.h"
 #include "controller/controller_registry.h"
 #include "controller/main_controller.h"
 #include "iconfont/icon_font.h"
+#include "page/widget/navigation/navigator.h"
 #include "widget/my_move_window.h"
 #include "widget/theme.h"
 

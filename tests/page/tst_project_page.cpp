@@ -1,4 +1,3 @@
-#include "app/confirm_dialog.h"
 #include "controller/controller_registry.h"
 #include "controller/project/photo/final_controller.h"
 #include "controller/project/photo/selected_controller.h"
@@ -13,6 +12,7 @@
 #include "page/widget/custom/network_image.h"
 #include "page/widget/custom/pane_items.h"
 #include "page/widget/custom/slider.h"
+#include "page/widget/navigation/confirm_dialog.h"
 #include "page/widget/project/plan_picker.h"
 #include "page/widget/project/project_drawer.h"
 #include "page/widget/project/project_title_bar.h"

@@ -1,7 +1,7 @@
 #include "ui_project_support.h"
 
-#include "app/dialog_host.h"
 #include "page/widget/custom/info_bar.h"
+#include "page/widget/navigation/dialog_host.h"
 #include "sample_json.h"
 
 ProjectFixture::ProjectFixture(qint64 id, const QJsonObject &overrides)

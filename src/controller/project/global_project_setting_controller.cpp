@@ -1,12 +1,12 @@
 #include "controller/project/global_project_setting_controller.h"
 
 #include "controller/project/setting_shared.h"
+#include "page/widget/navigation/view_util.h"
 #include "platform/app_settings.h"
 #include "platform/url_opener.h"
 #include "service/back_music_service.h"
 #include "service/project_service.h"
 #include "service/request_params.h"
-#include "utils/view_util.h"
 
 #include <QCoreApplication>
 #include <QPointer>

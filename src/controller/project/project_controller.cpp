@@ -1,7 +1,7 @@
 #include "controller/project/project_controller.h"
 
+#include "page/widget/navigation/view_util.h"
 #include "service/project_service.h"
-#include "utils/view_util.h"
 
 #include <QPointer>
 

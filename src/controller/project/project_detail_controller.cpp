@@ -1,11 +1,11 @@
 #include "controller/project/project_detail_controller.h"
 
+#include "page/widget/navigation/view_util.h"
 #include "platform/clock.h"
 #include "platform/kv_store.h"
 #include "service/photo_draft_service.h"
 #include "service/plan_service.h"
 #include "service/project_service.h"
-#include "utils/view_util.h"
 
 #include <QJsonArray>
 #include <QPointer>

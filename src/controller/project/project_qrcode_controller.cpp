@@ -3,8 +3,8 @@
 #include "controller/controller_registry.h"
 #include "controller/project/project_detail_controller.h"
 #include "event_bus.h"
+#include "page/widget/navigation/view_util.h"
 #include "service/project_service.h"
-#include "utils/view_util.h"
 
 #include <QPointer>
 #include <QRandomGenerator>

@@ -1,11 +1,11 @@
 // The checks and the request of the project settings' save.
 #include "controller/project/project_setting_controller.h"
 #include "controller/project/setting_shared.h"
+#include "page/widget/navigation/view_util.h"
 #include "platform/app_settings.h"
 #include "service/project_service.h"
 #include "service/request_params.h"
 #include "utils/money.h"
-#include "utils/view_util.h"
 
 #include <QPointer>
 #include <QRegularExpression>

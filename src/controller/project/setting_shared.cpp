@@ -3,11 +3,11 @@
 #include "controller/controller.h"
 #include "imaging/image_metadata.h"
 #include "imaging/imaging_pool.h"
+#include "page/widget/navigation/view_util.h"
 #include "platform/clock.h"
 #include "platform/cloud_uploader.h"
 #include "service/qiniu_service.h"
 #include "utils/money.h"
-#include "utils/view_util.h"
 
 #include <QCoroFuture>
 #include <QFile>

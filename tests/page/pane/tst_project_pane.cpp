@@ -1,7 +1,6 @@
 // The projects pane and the recycle bin as a user drives them: search,
 // filter, creation, the cards' menus and the virtual grid.
 
-#include "app/confirm_dialog.h"
 #include "controller/controller_registry.h"
 #include "controller/project/project_controller.h"
 #include "controller/recycle/recycle_controller.h"
@@ -17,6 +16,7 @@
 #include "page/widget/custom/info_bar.h"
 #include "page/widget/custom/menu_flyout.h"
 #include "page/widget/custom/text_button.h"
+#include "page/widget/navigation/confirm_dialog.h"
 #include "page/widget/project/header_button.h"
 #include "page/widget/project/project_create_dialog.h"
 #include "page/widget/project/project_grid_view.h"

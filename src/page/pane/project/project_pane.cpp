@@ -9,13 +9,13 @@
 #include "page/widget/custom/buttons.h"
 #include "page/widget/custom/kit_glyphs.h"
 #include "page/widget/custom/menu_flyout.h"
+#include "page/widget/navigation/view_util.h"
 #include "page/widget/project/header_button.h"
 #include "page/widget/project/project_create_dialog.h"
 #include "page/widget/project/project_glyphs.h"
 #include "page/widget/project/project_grid_view.h"
 #include "page/widget/project/project_icons.h"
 #include "page/widget/project/project_setting_dialog.h"
-#include "utils/view_util.h"
 #include "widget/theme.h"
 
 #include <QHBoxLayout>

@@ -4,6 +4,7 @@
 #include "controller/project/project_detail_controller.h"
 #include "controller/project/project_setting_controller.h"
 #include "page/widget/custom/buttons.h"
+#include "page/widget/navigation/view_util.h"
 #include "page/widget/project/pane_drawer.h"
 #include "page/widget/project/setting/base_setting.h"
 #include "page/widget/project/setting/download_setting.h"
@@ -11,7 +12,6 @@
 #include "page/widget/project/setting/remark_setting.h"
 #include "page/widget/project/setting/rights_setting.h"
 #include "page/widget/project/setting/setting_tab_bar.h"
-#include "utils/view_util.h"
 #include "widget/theme.h"
 
 #include <QHBoxLayout>

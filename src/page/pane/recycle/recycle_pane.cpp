@@ -1,17 +1,17 @@
 #include "page/pane/recycle/recycle_pane.h"
 
-#include "app/navigator.h"
 #include "controller/controller_registry.h"
 #include "controller/recycle/recycle_controller.h"
 #include "event_bus.h"
 #include "iconfont/icon_font.h"
 #include "page/widget/custom/menu_flyout.h"
 #include "page/widget/custom/text_button.h"
+#include "page/widget/navigation/navigator.h"
+#include "page/widget/navigation/view_util.h"
 #include "page/widget/project/project_glyphs.h"
 #include "page/widget/project/project_grid_view.h"
 #include "page/widget/project/project_icons.h"
 #include "service/project_service.h"
-#include "utils/view_util.h"
 #include "widget/theme.h"
 
 #include <QContextMenuEvent>

@@ -5,8 +5,8 @@
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/custom/toggle_switch.h"
 #include "page/widget/home/mp_qr_code.h"
+#include "page/widget/navigation/view_util.h"
 #include "service/photog_mp_service.h"
-#include "utils/view_util.h"
 #include "widget/theme.h"
 
 #include <QGridLayout>

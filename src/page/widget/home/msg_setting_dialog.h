@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/navigator.h"
 #include "model/photog_mp.h"
+#include "page/widget/navigation/navigator.h"
 
 #include <QCoroTask>
 #include <QPointer>

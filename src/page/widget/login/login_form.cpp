@@ -1,5 +1,6 @@
 #include "page/widget/login/login_form.h"
 
+#include "app/routes.h"
 #include "controller/controller_registry.h"
 #include "controller/login_controller.h"
 #include "page/widget/custom/buttons.h"
@@ -8,7 +9,6 @@
 #include "page/widget/custom/text_button.h"
 #include "platform/app_settings.h"
 #include "platform/url_opener.h"
-#include "routes.h"
 #include "widget/theme.h"
 
 #include <QEvent>

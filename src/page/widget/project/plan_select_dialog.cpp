@@ -7,11 +7,11 @@
 #include "page/widget/custom/kit_icon.h"
 #include "page/widget/custom/my_date_picker.h"
 #include "page/widget/custom/progress_ring.h"
+#include "page/widget/navigation/view_util.h"
 #include "page/widget/project/plan_row.h"
 #include "page/widget/project/project_glyphs.h"
 #include "platform/clock.h"
 #include "service/schedule_service.h"
-#include "utils/view_util.h"
 #include "widget/theme.h"
 
 #include <QDateTime>

@@ -8,10 +8,10 @@
 #include "page/widget/custom/menu_flyout.h"
 #include "page/widget/custom/network_image.h"
 #include "page/widget/custom/text_button.h"
+#include "page/widget/navigation/view_util.h"
 #include "page/widget/project/project_log_dialog.h"
 #include "page/widget/project/project_plan_dialog.h"
 #include "utils/common_util.h"
-#include "utils/view_util.h"
 #include "widget/theme.h"
 
 #include <QFrame>

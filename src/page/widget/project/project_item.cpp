@@ -1,19 +1,19 @@
 #include "page/widget/project/project_item.h"
 
-#include "app/navigator.h"
 #include "event_bus.h"
 #include "iconfont/icon_art.h"
 #include "model/project_simple.h"
 #include "page/project_page_opener.h"
 #include "page/widget/custom/icon_button.h"
 #include "page/widget/custom/menu_flyout.h"
+#include "page/widget/navigation/navigator.h"
+#include "page/widget/navigation/view_util.h"
 #include "page/widget/project/project_glyphs.h"
 #include "page/widget/project/project_icons.h"
 #include "page/widget/project/project_item_actions.h"
 #include "platform/image_loader.h"
 #include "utils/common_util.h"
 #include "utils/date_format_util.h"
-#include "utils/view_util.h"
 #include "widget/theme.h"
 
 #include <QContextMenuEvent>

@@ -4,9 +4,9 @@
 #include "controller/controller_registry.h"
 #include "controller/home_controller.h"
 #include "event_bus.h"
+#include "page/widget/navigation/view_util.h"
 #include "page/widget/project/project_rename_dialog.h"
 #include "service/project_service.h"
-#include "utils/view_util.h"
 #include "widget/theme.h"
 
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "page/widget/project/project_log_dialog.h"
 
-#include "app/navigator.h"
 #include "page/widget/custom/progress_ring.h"
+#include "page/widget/navigation/navigator.h"
 #include "service/project_service.h"
 #include "utils/date_format_util.h"
 #include "widget/my_drag_to_move_area.h"

@@ -3,9 +3,9 @@
 #include "controller/project/project_detail_controller.h"
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/custom/buttons.h"
+#include "page/widget/navigation/view_util.h"
 #include "utils/common_util.h"
 #include "utils/date_format_util.h"
-#include "utils/view_util.h"
 #include "widget/theme.h"
 
 #include <QFrame>

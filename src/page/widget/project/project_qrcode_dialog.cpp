@@ -6,7 +6,7 @@
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/custom/buttons.h"
 #include "page/widget/custom/toggle_switch.h"
-#include "utils/view_util.h"
+#include "page/widget/navigation/view_util.h"
 #include "widget/theme.h"
 
 #include <QHBoxLayout>

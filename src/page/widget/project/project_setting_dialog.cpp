@@ -4,8 +4,8 @@
 #include "controller/project/global_project_setting_controller.h"
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/custom/buttons.h"
+#include "page/widget/navigation/view_util.h"
 #include "page/widget/project/setting/setting_tab_bar.h"
-#include "utils/view_util.h"
 
 #include <QDynamicPropertyChangeEvent>
 #include <QStackedWidget>

@@ -7,6 +7,7 @@
 #include "page/widget/custom/slider.h"
 #include "page/widget/custom/text_button.h"
 #include "page/widget/custom/toggle_switch.h"
+#include "page/widget/navigation/view_util.h"
 #include "page/widget/project/package_dialog.h"
 #include "page/widget/project/project_icons.h"
 #include "page/widget/project/project_setting_dialog.h"
@@ -17,7 +18,6 @@
 #include "page/widget/project/tag_input.h"
 #include "page/widget/project/watermark_preview.h"
 #include "platform/app_settings.h"
-#include "utils/view_util.h"
 #include "widget/theme.h"
 
 #include <QButtonGroup>

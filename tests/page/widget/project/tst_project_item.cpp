@@ -4,9 +4,9 @@
 #include "fake_service.h"
 #include "page/widget/custom/icon_button.h"
 #include "page/widget/custom/menu_flyout.h"
+#include "page/widget/navigation/view_util.h"
 #include "page/widget/project/project_item.h"
 #include "ui_app_fixture.h"
-#include "utils/view_util.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -7,10 +7,10 @@
 #include "page/widget/custom/my_num_text_box.h"
 #include "page/widget/custom/slider.h"
 #include "page/widget/custom/toggle_switch.h"
+#include "page/widget/navigation/view_util.h"
 #include "page/widget/project/setting/image_file_picker.h"
 #include "page/widget/project/watermark_preview.h"
 #include "platform/app_settings.h"
-#include "utils/view_util.h"
 #include "widget/theme.h"
 
 #include <QButtonGroup>

@@ -1,7 +1,7 @@
-#include "app/navigator.h"
+#include "page/widget/navigation/navigator.h"
 
-#include "app/dialog_host.h"
 #include "controller/controller.h"
+#include "page/widget/navigation/dialog_host.h"
 
 #include <QResizeEvent>
 
@@ -15,8 +15,7 @@ Route::Route(Kind kind, QString name, QString location, QWidget *widget, DialogO
     , m_location(std::move(location))
     , m_widget(widget)
     , m_options(std::move(options))
-{
-}
+{}
 
 Route::~Route()
 {

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "app/navigator.h"
 #include "page/widget/custom/info_bar.h"
-
-#include <QString>
+#include "page/widget/navigation/navigator.h"
 
 #include <QCoroTask>
+#include <QString>
 
 #include <functional>
 
@@ -18,7 +17,11 @@ namespace ViewUtil {
 
 using Severity = InfoBar::Severity;
 
-enum class BarPosition { BottomCenter, TopCenter };
+enum class BarPosition
+{
+    BottomCenter,
+    TopCenter
+};
 
 struct InfoBarOptions
 {
@@ -49,8 +52,7 @@ class LoadingScope
 public:
     explicit LoadingScope(QObject *context)
         : m_handle(showLoadingDialog(context))
-    {
-    }
+    {}
     ~LoadingScope() { hideLoadingDialog(m_handle); }
     LoadingScope(const LoadingScope &) = delete;
     LoadingScope &operator=(const LoadingScope &) = delete;

@@ -1,10 +1,10 @@
-#include "routes.h"
+#include "app/routes.h"
 
-#include "app/navigator.h"
 #include "controller/controller.h"
 #include "page/home_page.h"
 #include "page/login_page.h"
 #include "page/photog_page.h"
+#include "page/widget/navigation/navigator.h"
 #include "utils/common_util.h"
 
 namespace Routes {
@@ -14,9 +14,8 @@ void install(Navigator &navigator)
     navigator.addRoute(QStringLiteral("/"), kHome, [] { return new HomePage; });
     navigator.addRoute(QStringLiteral("/login"), kLogin, [] { return new LoginPage; });
     navigator.addRoute(QStringLiteral("/photog"), kPhotog, [] { return new PhotogPage; });
-    navigator.setRedirect([](const QString &location) {
-        return CommonUtil::getLocalPhotog() ? location : QStringLiteral("/login");
-    });
+    navigator.setRedirect(
+        [](const QString &location) { return CommonUtil::getLocalPhotog() ? location : QStringLiteral("/login"); });
 }
 
 void enterHome()

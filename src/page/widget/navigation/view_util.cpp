@@ -1,8 +1,8 @@
-#include "utils/view_util.h"
+#include "page/widget/navigation/view_util.h"
 
-#include "app/confirm_dialog.h"
 #include "page/widget/custom/content_dialog.h"
 #include "page/widget/custom/progress_ring.h"
+#include "page/widget/navigation/confirm_dialog.h"
 #include "platform/clock.h"
 #include "widget/my_drag_to_move_area.h"
 

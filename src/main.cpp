@@ -4,6 +4,7 @@
 #include "platform/app_paths.h"
 #include "platform/kv_store.h"
 #include "platform/single_instance.h"
+#include "service/session.h"
 #include "version.h"
 #include "widget/theme.h"
 
@@ -22,6 +23,7 @@ int main(int argc, char *argv[])
     store.setValue(QStringLiteral("version"), QStringLiteral(QYC_BUILD_NUMBER));
     store.setValue(QStringLiteral("versionName"), QStringLiteral(QYC_VERSION_NAME));
     store.setValue(QStringLiteral("platform"), QStringLiteral("windows"));
+    Session::instance().load();
 
     // A later start hands its arguments to the first and ends unseen.
     SingleInstance guard(qEnvironmentVariable("QYC_INSTANCE_NAME", QString::fromLatin1(SingleInstance::kName)));

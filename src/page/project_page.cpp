@@ -1,6 +1,5 @@
 #include "page/project_page.h"
 
-#include "app/routes.h"
 #include "controller/controller_registry.h"
 #include "controller/project/photo/final_controller.h"
 #include "controller/project/photo/selected_controller.h"
@@ -108,7 +107,7 @@ ProjectPage::ProjectPage(Project project, QWidget *parent)
     m_panes.fill(nullptr, 4);
     row->addWidget(m_stack, 1);
 
-    m_pane->setOpen(made->isPaneOpen, false);
+    m_pane->setOpen(made->isPaneOpen(), false);
     connect(made, &Controller::changed, this, &ProjectPage::refresh);
     refresh();
 }
@@ -128,18 +127,20 @@ void ProjectPage::refresh()
     if (!m_controller)
         return;
     const ProjectDetailController &c = *m_controller;
-    const bool labels = c.isPaneLabelShown;
+    const bool labels = c.isPaneLabelShown();
     m_folderHeader->setTitle(labels ? kFolderTitle : kHiddenTitle);
     m_settingHeader->setTitle(labels ? kSettingTitle : kHiddenTitle);
-    const qint64 counts[] = {c.project.draftPhotoCount, c.project.draftPhotoSelectCount, c.project.finalPhotoCount};
+    const qint64 counts[] = {c.project().draftPhotoCount, c.project().draftPhotoSelectCount,
+                             c.project().finalPhotoCount};
     for (int i = 0; i < 3; ++i)
         m_items.at(i)->setTrailingText(labels ? QString::number(counts[i]) : QString());
     if (auto *toggle = m_pane->findChild<IconButton *>(QStringLiteral("paneToggle")))
-        toggle->setKitIcon(KitGlyphs::chevron(c.isPaneOpen ? KitGlyphs::Direction::Left : KitGlyphs::Direction::Right));
-    if (m_pane->isOpen() != c.isPaneOpen)
-        m_pane->setOpen(c.isPaneOpen);
-    m_pane->setSelectedIndex(c.index);
-    showPane(c.index);
+        toggle->setKitIcon(
+            KitGlyphs::chevron(c.isPaneOpen() ? KitGlyphs::Direction::Left : KitGlyphs::Direction::Right));
+    if (m_pane->isOpen() != c.isPaneOpen())
+        m_pane->setOpen(c.isPaneOpen());
+    m_pane->setSelectedIndex(c.index());
+    showPane(c.index());
 }
 
 void ProjectPage::showPane(int index)
@@ -189,28 +190,21 @@ void ProjectPage::releaseControllers()
         return;
     auto &registry = ControllerRegistry::instance();
     const QString tag = idTag(m_projectId);
-    // The upload dialogs' controllers are known here only by name.
-    registry.removeByName(QByteArrayLiteral("PhotoDraftUploadController"), tag);
+    // The controllers of the upload dialogs join this list, by type, when
+    // those dialogs come: drafts' before the panes', finals' after them.
     registry.remove<WaitSelectController>(tag);
     registry.remove<SelectedController>(tag);
     registry.remove<FinalController>(tag);
-    registry.removeByName(QByteArrayLiteral("PhotoFinalUploadController"), tag);
     registry.remove<ProjectSettingController>(tag);
     registry.remove<ProjectQrcodeController>(tag);
     if (m_controller && registry.find<ProjectDetailController>(tag) == m_controller)
         registry.remove<ProjectDetailController>(tag);
 }
 
-void ProjectPage::open(qint64 projectId, bool aboveHome)
+void ProjectPage::open(const Project &project)
 {
-    Navigator *nav = Navigator::root();
-    if (!nav)
-        return;
-    if (aboveHome) {
-        while (nav->depth() > 1 && nav->top() && nav->top()->name() != Routes::kHome)
-            nav->pop();
-    }
-    nav->push(new ProjectPage(projectId));
+    if (Navigator *nav = Navigator::root())
+        nav->push(new ProjectPage(project));
 }
 
 ProjectDetailController *ProjectPage::controller() const

@@ -35,9 +35,8 @@ public:
     // The pane shown for an index, built the first time it is shown.
     [[nodiscard]] QWidget *paneAt(int index) const;
 
-    // Pushes a page for the project on the root navigator. `aboveHome`
-    // first closes every route above the route named "home".
-    static void open(qint64 projectId, bool aboveHome = false);
+    // Pushes a page for the project on the root navigator.
+    static void open(const Project &project);
 
 protected:
     bool event(QEvent *event) override;

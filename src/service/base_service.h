@@ -3,10 +3,9 @@
 #include "service/http_client.h"
 #include "service/result.h"
 
+#include <QCoroTask>
 #include <QJsonObject>
 #include <QString>
-
-#include <QCoroTask>
 
 // Base of the REST services: GET with query parameters and POST with a JSON
 // body to the service's origin, the sign-in headers, one resend after a
@@ -21,13 +20,14 @@ public:
     static QCoro::Task<QJsonObject> getData(QString path, QJsonObject query = {}, bool isRetry = false);
     static QCoro::Task<QJsonObject> postData(QString path, QJsonObject body = {}, bool isRetry = false);
 
-    // "version", "platform", "gid", "sessiontoken", read from the store now.
+    // "version", "platform", "gid", "sessiontoken", from the session now.
     static HttpHeaders getHeaders();
 
     // No status, or 408, 504, 599.
     static bool isTimeOut(const HttpResponse &response);
 
-    // Starts the sign-out of the home controller, if there is one; returns at once.
+    // The service refused the sign-in ("0001"): the session signs out on the
+    // next turn of the loop (the signed-in window follows); returns at once.
     static void logout();
 
     static QJsonObject failure(const QString &code, const QString &message);

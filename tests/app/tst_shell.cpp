@@ -46,7 +46,7 @@ private slots:
         f.signIn();
         f.nav().go(QStringLiteral("/login")); // with a photographer every location stays as asked
         QCOMPARE(f.nav().currentLocation(), QStringLiteral("/login"));
-        Routes::enterHome();
+        Routes::enterHome(f.nav());
         QCOMPARE(f.nav().currentLocation(), QStringLiteral("/"));
         QCOMPARE(f.nav().depth(), 1);
         QVERIFY(ControllerRegistry::instance().isRegistered<HomeController>());

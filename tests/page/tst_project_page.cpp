@@ -7,7 +7,6 @@
 #include "controller/project/project_setting_controller.h"
 #include "image_fixtures.h"
 #include "page/project_page.h"
-#include "page/project_page_opener.h"
 #include "page/widget/custom/navigation_pane.h"
 #include "page/widget/custom/network_image.h"
 #include "page/widget/custom/pane_items.h"
@@ -24,16 +23,6 @@
 #include <QPushButton>
 #include <QTest>
 
-// Stand-ins for the upload dialogs' controllers, which the page knows only by name.
-class PhotoDraftUploadController final : public Controller
-{
-    Q_OBJECT
-};
-class PhotoFinalUploadController final : public Controller
-{
-    Q_OBJECT
-};
-
 namespace {
 
 constexpr qint64 kId = 7;
@@ -48,14 +37,7 @@ QJsonObject o(std::initializer_list<QPair<QString, QJsonValue>> pairs)
 
 ProjectPage *openPage(ProjectFixture &f)
 {
-    openProjectPage(f.projectId);
-    auto *page = qobject_cast<ProjectPage *>(f.app.nav().currentPage());
-    if (page) {
-        f.service.waitForRequests(QStringLiteral("/plan/info/project"), 1);
-        f.service.waitForRequests(QStringLiteral("/project/users"), 1);
-        QTest::qWait(30);
-    }
-    return page;
+    return f.openPage();
 }
 
 ProjectDrawer *drawerOf(ProjectPage *page)
@@ -121,7 +103,7 @@ private slots:
 
         // The settings pane: no slider there.
         pane->entryActivated(ProjectDetailController::Settings);
-        QCOMPARE(page->controller()->index, 3);
+        QCOMPARE(page->controller()->index(), 3);
         QVERIFY(page->paneAt(3) && page->paneAt(3)->isVisible());
         QVERIFY(!bar->slider()->isVisible());
         QVERIFY(ControllerRegistry::instance().isRegistered<ProjectSettingController>(idTag(kId)));
@@ -175,8 +157,6 @@ private slots:
         auto &registry = ControllerRegistry::instance();
         for (int i = 0; i < 4; ++i)
             page->controller()->changeIndex(i);
-        registry.put(std::make_unique<PhotoDraftUploadController>(), tag);
-        registry.put(std::make_unique<PhotoFinalUploadController>(), tag);
         registry.put(std::make_unique<ProjectQrcodeController>(nullptr, kId), tag);
         QVERIFY(registry.isRegistered<WaitSelectController>(tag));
         QVERIFY(registry.isRegistered<SelectedController>(tag));
@@ -185,8 +165,6 @@ private slots:
         f.app.nav().pop();
         // At once, before the page itself is deleted.
         QVERIFY(!registry.isRegistered<ProjectDetailController>(tag));
-        QVERIFY(!registry.isRegistered<PhotoDraftUploadController>(tag));
-        QVERIFY(!registry.isRegistered<PhotoFinalUploadController>(tag));
         QVERIFY(!registry.isRegistered<WaitSelectController>(tag));
         QVERIFY(!registry.isRegistered<SelectedController>(tag));
         QVERIFY(!registry.isRegistered<FinalController>(tag));
@@ -196,7 +174,7 @@ private slots:
         // Opened again at once: fresh state.
         ProjectPage *again = openPage(f);
         QVERIFY(again && again != page);
-        QCOMPARE(again->controller()->index, 0);
+        QCOMPARE(again->controller()->index(), 0);
         QCOMPARE(again->controller()->context(), again);
         AppFixture::settle();
         QVERIFY(registry.isRegistered<ProjectDetailController>(tag));
@@ -209,7 +187,7 @@ private slots:
                      FakeService::held(FakeService::ok(SampleJson::project(kId))));
         f.service.on("GET", QStringLiteral("/project/users"), FakeService::held(FakeService::ok(QJsonArray{})));
         f.service.on("GET", QStringLiteral("/music/list"), FakeService::held(FakeService::ok(QJsonArray{})));
-        openProjectPage(kId);
+        ProjectPage::open(f.record());
         auto *page = qobject_cast<ProjectPage *>(f.app.nav().currentPage());
         QVERIFY(page);
         page->controller()->changeIndex(ProjectDetailController::Settings);
@@ -219,8 +197,7 @@ private slots:
         AppFixture::settle();
         while (f.service.release()) {
         }
-        QTest::qWait(150);
-        AppFixture::settle();
+        QVERIFY(waitForQuiet()); // the replies landed on nothing
         QCOMPARE(f.service.count(QStringLiteral("/plan/info/project")), 0);
         QCOMPARE(f.app.nav().depth(), 1);
     }
@@ -264,7 +241,7 @@ private slots:
         const UserProject user = *UserProject::fromJson(SampleJson::userProject(501));
         drawer->setChief(user);
         drawer->removeUser(user);
-        QTest::qWait(100);
+        AppFixture::settle();
         const QStringList bars = infoBarTitles(f.app.window.get());
         QVERIFY(bars.contains(QStringLiteral("选片已完成，不能修改")));
         QVERIFY(bars.contains(QStringLiteral("选片已完成，不能移除")));
@@ -429,7 +406,7 @@ private slots:
     {
         ProjectFixture f;
         ProjectPage *page = openPage(f);
-        page->controller()->isSettingChanged = true;
+        page->controller()->setSettingChanged(true);
         auto *bar = page->findChild<ProjectTitleBar *>();
         launch(bar->leave());
         auto *confirm = waitForDialog<ConfirmDialog>(f.app.nav());
@@ -439,7 +416,7 @@ private slots:
         AppFixture::settle();
         QCOMPARE(f.app.nav().currentPage(), page);
 
-        page->controller()->isSettingChanged = false;
+        page->controller()->setSettingChanged(false);
         launch(bar->leave());
         AppFixture::settle();
         QVERIFY(f.app.nav().currentPage() != page);

@@ -80,6 +80,8 @@ public:
     bool waitForRequests(const QString &path, int n, int timeoutMs = 5000);
 
     [[nodiscard]] int heldCount() const { return int(m_held.size()); }
+    // Requests that got no answer yet: held ones and those never answered.
+    [[nodiscard]] int unansweredCount() const { return int(m_held.size() + m_silent.size()); }
     // Sends the oldest held reply (of `path` when given); false if none.
     bool release(const QString &path = {});
 

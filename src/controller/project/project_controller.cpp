@@ -1,6 +1,5 @@
 #include "controller/project/project_controller.h"
 
-#include "page/widget/navigation/view_util.h"
 #include "service/project_service.h"
 
 #include <QPointer>
@@ -100,7 +99,7 @@ QCoro::Task<std::optional<Project>> ProjectController::createProject(std::option
         co_return reply.data;
     }
     if (self && self->isMounted())
-        ViewUtil::showInfoBar(self->context(), {.title = QStringLiteral("失败："), .content = reply.message});
+        self->shell().notify(self->context(), {.title = QStringLiteral("失败："), .content = reply.message});
     co_return std::nullopt;
 }
 

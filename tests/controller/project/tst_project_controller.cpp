@@ -7,7 +7,7 @@
 #include "event_bus.h"
 #include "fake_projects.h"
 #include "fake_service.h"
-#include "page/widget/custom/info_bar.h"
+#include "recording_shell.h"
 #include "test_env.h"
 
 #include <QTest>
@@ -24,6 +24,7 @@ struct Fixture
     TestEnv env;
     FakeService service;
     FakeProjects projects;
+    RecordingShell shell;
 
     Fixture()
     {
@@ -39,10 +40,7 @@ struct Fixture
     }
 
     // Lets replies that are already on their way arrive.
-    static void drain()
-    {
-        spinUntil([] { return false; }, 150);
-    }
+    void drain() { waitForQuiet(&service); }
 };
 
 QList<qint64> ids(const QList<Project> &list)
@@ -161,7 +159,7 @@ private slots:
         QVERIFY(spinUntil([&] { return c.projectList.size() == 15; }));
         QVERIFY(!c.isLoadingMore);
         QVERIFY(f.service.release());
-        Fixture::drain();
+        f.drain();
         for (const Project &p : std::as_const(c.projectList))
             QCOMPARE(p.status, 3);
         QCOMPARE(c.projectList.size(), 15);
@@ -176,7 +174,7 @@ private slots:
         c.changeStatus(0);
         QVERIFY(spinUntil([&] { return c.projectList.size() == 20 && c.status == 0; }));
         QVERIFY(f.service.release());
-        Fixture::drain();
+        f.drain();
         QCOMPARE(ids(c.projectList), ids(f.projects.live.mid(0, 20)));
 
         // A page asked while a reload is on its way belongs to the old list too.
@@ -186,11 +184,11 @@ private slots:
         c.changeStatus(3);
         QVERIFY(f.service.waitForRequests(kSearch, 6));
         c.onScroll(500, 500); // offset 20 of the list on screen, answered at once
-        Fixture::drain();
+        f.drain();
         QCOMPARE(c.projectList.size(), 20);
         QVERIFY(f.service.release());
         QVERIFY(spinUntil([&] { return c.projectList.size() == 15; }));
-        Fixture::drain();
+        f.drain();
         QCOMPARE(c.projectList.size(), 15);
         QVERIFY(!c.isLoadingMore);
     }
@@ -289,7 +287,7 @@ private slots:
         const QList<qint64> before = ids(c->projectList);
         bus().emit(Events::projectUpdated, Events::valueArg(23));
         QVERIFY(f.service.waitForRequests(kInfo, 2));
-        Fixture::drain();
+        f.drain();
         QCOMPARE(ids(c->projectList), before);
 
         // Deleted: dropped from the list at once, no page asked.
@@ -311,7 +309,7 @@ private slots:
         const int infos = f.service.count(kInfo);
         bus().emit(Events::notificationCreated, QVariant::fromValue(QList<Noti>{other, changed}));
         QVERIFY(spinUntil([&] { return c->projectList[0].status == 3; }));
-        Fixture::drain();
+        f.drain();
         QCOMPARE(f.service.count(kInfo), infos + 1);
         QCOMPARE(c->projectList[1].status, 2);
 
@@ -379,10 +377,10 @@ private slots:
         QVERIFY(!await(c.createProject(std::nullopt, QStringLiteral(" "))));
         bus().off(Events::projectCreated, listener);
         QCOMPARE(created, 0);
-        auto *bar = view.findChild<InfoBar *>();
-        QVERIFY(bar);
-        QCOMPARE(bar->title(), QStringLiteral("失败："));
-        QCOMPARE(bar->content(), QStringLiteral("项目名称不能为空"));
+        QCOMPARE(f.shell.notices.size(), 1);
+        QCOMPARE(f.shell.notices.first().context, &view);
+        QCOMPARE(f.shell.notices.first().notice.title, QStringLiteral("失败："));
+        QCOMPARE(f.shell.notices.first().notice.content, QStringLiteral("项目名称不能为空"));
     }
 
     void failedPagesEndTheList()
@@ -415,7 +413,7 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         while (f.service.release()) {
         }
-        Fixture::drain(); // nothing is touched after it went
+        f.drain(); // nothing is touched after it went
     }
 
     void recycleBinReloadsOnAnyProjectEvent()

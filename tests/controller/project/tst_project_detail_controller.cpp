@@ -91,14 +91,14 @@ private slots:
         EventLog columns(Events::columnNumChanged);
         ProjectDetailController *c = open();
         settle();
-        QVERIFY(c->isPaneOpen);
-        QVERIFY(c->isPaneLabelShown);
-        QCOMPARE(c->position, 50);
+        QVERIFY(c->isPaneOpen());
+        QVERIFY(c->isPaneLabelShown());
+        QCOMPARE(c->position(), 50);
         QVERIFY(columns.args.isEmpty());
-        QCOMPARE(c->project.title, QStringLiteral("西湖婚纱"));
-        QCOMPARE(c->titleController, QStringLiteral("西湖婚纱"));
-        QCOMPARE(c->selectUsers.size(), 1);
-        QVERIFY(!c->plan);
+        QCOMPARE(c->project().title, QStringLiteral("西湖婚纱"));
+        QCOMPARE(c->titleText(), QStringLiteral("西湖婚纱"));
+        QCOMPARE(c->selectUsers().size(), 1);
+        QVERIFY(!c->plan());
     }
 
     // The pane state and the slider are global: what one page sets, the next finds.
@@ -108,26 +108,26 @@ private slots:
         settle();
         first->changeSliderPosition(80);
         first->togglePane(); // compact: labels go at once
-        QVERIFY(!first->isPaneOpen);
-        QVERIFY(!first->isPaneLabelShown);
+        QVERIFY(!first->isPaneOpen());
+        QVERIFY(!first->isPaneLabelShown());
         QCOMPARE(KvStore::instance().value(ProjectDetailController::kSliderKey).toInt(), 80);
 
         EventLog columns(Events::columnNumChanged);
         ProjectDetailController *second = open(8);
-        QVERIFY(!second->isPaneOpen);
-        QVERIFY(!second->isPaneLabelShown);
-        QTRY_COMPARE(second->position, 80);
+        QVERIFY(!second->isPaneOpen());
+        QVERIFY(!second->isPaneLabelShown());
+        QTRY_COMPARE(second->position(), 80);
         QCOMPARE(columns.args.size(), 1);
         QCOMPARE(columns.args.first().toMap().value(QStringLiteral("position")).toInt(), 80);
 
         // Opening: the labels follow 200 ms later.
         second->togglePane();
-        QVERIFY(second->isPaneOpen);
-        QVERIFY(!second->isPaneLabelShown);
+        QVERIFY(second->isPaneOpen());
+        QVERIFY(!second->isPaneLabelShown());
         clock->advance(std::chrono::milliseconds(199));
-        QVERIFY(!second->isPaneLabelShown);
+        QVERIFY(!second->isPaneLabelShown());
         clock->advance(std::chrono::milliseconds(1));
-        QVERIFY(second->isPaneLabelShown);
+        QVERIFY(second->isPaneLabelShown());
         QVERIFY(KvStore::instance().flag(ProjectDetailController::kPaneOpenKey, false));
     }
 
@@ -140,8 +140,8 @@ private slots:
         c->togglePane(); // open: labels due in 200 ms
         c->togglePane(); // compact again
         clock->advance(std::chrono::milliseconds(300));
-        QVERIFY(!c->isPaneOpen);
-        QVERIFY(!c->isPaneLabelShown);
+        QVERIFY(!c->isPaneOpen());
+        QVERIFY(!c->isPaneLabelShown());
     }
 
     void reloadsOnItsOwnEvents()
@@ -189,13 +189,13 @@ private slots:
     {
         ProjectDetailController *c = open();
         settle();
-        c->titleController = QStringLiteral("typed but not saved");
+        c->setTitleText(QStringLiteral("typed but not saved"));
         service->once("GET", QStringLiteral("/project/info"),
                       FakeService::envelope(QStringLiteral("0101"), QStringLiteral("项目不存在")));
         await(c->loadProject());
-        QCOMPARE(c->project.title, QStringLiteral("西湖婚纱"));
-        QCOMPARE(c->project.draftPhotoCount, qint64(120));
-        QCOMPARE(c->titleController, QStringLiteral("西湖婚纱"));
+        QCOMPARE(c->project().title, QStringLiteral("西湖婚纱"));
+        QCOMPARE(c->project().draftPhotoCount, qint64(120));
+        QCOMPARE(c->titleText(), QStringLiteral("西湖婚纱"));
     }
 
     void refreshAnnouncesAfterBothLoads()
@@ -219,11 +219,11 @@ private slots:
                     FakeService::ok(projectWith(kId, QStringLiteral(" 新 "))));
         service->on("GET", QStringLiteral("/project/info"), FakeService::ok(projectWith(kId, QStringLiteral(" 新 "))));
         EventLog updated(Events::projectUpdated);
-        c->titleController = QStringLiteral(" 新 ");
+        c->setTitleText(QStringLiteral(" 新 "));
         QVERIFY(await(c->updateProjectTitle()));
         QCOMPARE(service->requests(QStringLiteral("/project/rename")).first().json().value(QStringLiteral("title")),
                  QJsonValue(QStringLiteral(" 新 ")));
-        QCOMPARE(c->project.title, QStringLiteral(" 新 "));
+        QCOMPARE(c->project().title, QStringLiteral(" 新 "));
         QCOMPARE(updated.args.size(), 1);
         // The reload that the event starts runs to its end here.
         QVERIFY(service->waitForRequests(QStringLiteral("/plan/info/project"), 2));
@@ -231,9 +231,9 @@ private slots:
 
         service->on("POST", QStringLiteral("/project/rename"),
                     FakeService::envelope(QStringLiteral("0201"), QStringLiteral("项目名称重复")));
-        c->titleController = QStringLiteral("重复");
+        c->setTitleText(QStringLiteral("重复"));
         QVERIFY(!await(c->updateProjectTitle()));
-        QCOMPARE(c->project.title, QStringLiteral(" 新 "));
+        QCOMPARE(c->project().title, QStringLiteral(" 新 "));
     }
 
     // Closing while the first loads are held, then letting them through.

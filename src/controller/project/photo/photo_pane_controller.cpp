@@ -35,7 +35,7 @@ void PhotoPaneController::onInit()
 void PhotoPaneController::onReady()
 {
     if (const auto *detail = ControllerRegistry::instance().find<ProjectDetailController>(idTag(projectId)))
-        updateColumnNum(detail->position);
+        updateColumnNum(detail->position());
 }
 
 void PhotoPaneController::onClose()

@@ -3,7 +3,7 @@
 #include "controller/controller_registry.h"
 #include "controller/project/project_controller.h"
 #include "iconfont/icon_font.h"
-#include "page/project_page_opener.h"
+#include "page/project_page.h"
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/custom/auto_suggest_box.h"
 #include "page/widget/custom/buttons.h"
@@ -231,7 +231,7 @@ QCoro::Task<> ProjectPane::createProjectFlow()
     QPointer<ProjectController> controller = self->m_controller;
     const std::optional<Project> project = co_await controller->createProject(planId, title);
     if (project && self && Controller::isShown(self))
-        openProjectPage(project->id);
+        ProjectPage::open(*project);
 }
 
 void ProjectPane::openPreset()

@@ -63,10 +63,8 @@ SettingPane::SettingPane(qint64 projectId, QWidget *parent)
     row->addWidget(new PaneDrawer(projectId, this));
 
     connect(m_tabs, &SettingTabBar::tabRequested, this, [this](int index) {
-        if (!m_settings)
-            return;
-        m_settings->tabIndex = index;
-        m_settings->update();
+        if (m_settings)
+            m_settings->changeTab(index);
     });
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
     connect(m_settings, &Controller::changed, this, &SettingPane::refresh);
@@ -77,9 +75,9 @@ void SettingPane::refresh()
 {
     if (!m_settings)
         return;
-    m_tabs->setCurrent(m_settings->tabIndex);
-    m_stack->setCurrentIndex(m_settings->tabIndex);
-    m_save->setVisible(m_settings->isSettingChanged);
+    m_tabs->setCurrent(m_settings->tabIndex());
+    m_stack->setCurrentIndex(m_settings->tabIndex());
+    m_save->setVisible(m_settings->isSettingChanged());
 }
 
 QCoro::Task<> SettingPane::save()

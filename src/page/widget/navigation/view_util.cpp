@@ -107,6 +107,13 @@ InfoBar *showInfoBar(QObject *context, const InfoBarOptions &options)
     return bar;
 }
 
+void clearInfoBars()
+{
+    const QList<QPointer<InfoBar>> bars = liveBars();
+    for (const QPointer<InfoBar> &bar : bars)
+        closeBar(bar);
+}
+
 RouteHandle showLoadingDialog(QObject *context)
 {
     Q_UNUSED(context);

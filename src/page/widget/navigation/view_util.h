@@ -39,6 +39,8 @@ struct InfoBarOptions
 // returns without waiting. It goes away after `seconds` (on the program's
 // clock), on its cross or on its action.
 InfoBar *showInfoBar(QObject *context, const InfoBarOptions &options);
+// Closes every info bar still shown (signing out: none stays over the sign-in page).
+void clearInfoBars();
 
 // The modal loading dialog (a ring, no buttons). Esc closes it; a click
 // outside does not. The handle closes exactly this dialog.

@@ -117,8 +117,7 @@ std::optional<ServicePackage> PackageDialog::accept()
     }
     const ServicePackage p = package();
     if (m_controller) {
-        m_controller->packages.append(p);
-        m_controller->switchIsSettingChanged(true);
+        m_controller->addPackage(p);
     }
     return p;
 }

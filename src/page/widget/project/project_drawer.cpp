@@ -130,11 +130,11 @@ void ProjectDrawer::rebuild()
         m_scroll->setWidget(content);
         return;
     }
-    const Project &p = m_controller->project;
+    const Project &p = m_controller->project();
     QPointer<ProjectDrawer> self(this);
 
     column->addWidget(buildContentItemWithAction(
-        QStringLiteral("档期计划"), m_controller->plan ? QStringLiteral("已绑定") : QStringLiteral("去绑定"),
+        QStringLiteral("档期计划"), m_controller->plan() ? QStringLiteral("已绑定") : QStringLiteral("去绑定"),
         [self] {
             if (self)
                 self->planTapped();
@@ -179,10 +179,10 @@ void ProjectDrawer::rebuild()
     connect(remove, &QPushButton::clicked, this, [this] { fastRemove(); });
     column->addWidget(remove);
 
-    if (!m_controller->selectUsers.isEmpty()) {
+    if (!m_controller->selectUsers().isEmpty()) {
         column->addWidget(divider());
         column->addWidget(
-            buildContentItem(QStringLiteral("选片人（%1）").arg(m_controller->selectUsers.size()), QString()));
+            buildContentItem(QStringLiteral("选片人（%1）").arg(m_controller->selectUsers().size()), QString()));
         column->addWidget(buildSelectUsersBox());
     }
     column->addStretch(1);
@@ -202,7 +202,7 @@ QWidget *ProjectDrawer::buildSelectUsersBox()
     column->setContentsMargins(8, 8, 8, 8);
     column->setSpacing(8);
     QPointer<ProjectDrawer> self(this);
-    for (const UserProject &u : m_controller->selectUsers) {
+    for (const UserProject &u : m_controller->selectUsers()) {
         auto *row = new QWidget(box);
         row->setObjectName(QStringLiteral("pickerRow"));
         row->setFixedHeight(32);
@@ -273,7 +273,7 @@ void ProjectDrawer::setChief(const UserProject &user)
 {
     if (!m_controller)
         return;
-    if (m_controller->project.status >= 3) {
+    if (m_controller->project().status >= 3) {
         ViewUtil::showInfoBar(this, {.title = QStringLiteral("选片已完成，不能修改")});
         return;
     }
@@ -284,7 +284,7 @@ void ProjectDrawer::removeUser(const UserProject &user)
 {
     if (!m_controller)
         return;
-    if (m_controller->project.status >= 3) {
+    if (m_controller->project().status >= 3) {
         ViewUtil::showInfoBar(this, {.title = QStringLiteral("选片已完成，不能移除")});
         return;
     }
@@ -294,5 +294,5 @@ void ProjectDrawer::removeUser(const UserProject &user)
 void ProjectDrawer::showLogs()
 {
     if (m_controller)
-        ProjectLogDialog::open(m_controller->project.id);
+        ProjectLogDialog::open(m_controller->project().id);
 }

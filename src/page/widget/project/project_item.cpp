@@ -1,9 +1,8 @@
 #include "page/widget/project/project_item.h"
 
-#include "event_bus.h"
 #include "iconfont/icon_art.h"
 #include "model/project_simple.h"
-#include "page/project_page_opener.h"
+#include "page/project_page.h"
 #include "page/widget/custom/icon_button.h"
 #include "page/widget/custom/menu_flyout.h"
 #include "page/widget/navigation/navigator.h"
@@ -265,7 +264,7 @@ void ProjectItem::mouseReleaseEvent(QMouseEvent *event)
     const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     m_pressed = false;
     if (click && m_project.id != 0)
-        openProjectPage(m_project.id);
+        ProjectPage::open(m_project);
 }
 
 void ProjectItem::contextMenuEvent(QContextMenuEvent *event)
@@ -327,5 +326,4 @@ QCoro::Task<> ProjectItem::runUnlock(QPointer<ProjectItem> self, qint64 id)
         self->update();
         Q_EMIT self->unlocked(id);
     }
-    bus().emit(Events::projectUpdated, Events::valueArg(id));
 }

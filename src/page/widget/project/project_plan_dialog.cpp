@@ -28,7 +28,7 @@ QLabel *text(const QString &s, int px, const QColor &color, QFont::Weight weight
 ProjectPlanDialog::ProjectPlanDialog(ProjectDetailController *controller, QWidget *parent)
     : QWidget(parent)
     , m_controller(controller)
-    , m_plan(controller && controller->plan ? *controller->plan : Plan{})
+    , m_plan(controller && controller->plan() ? *controller->plan() : Plan{})
 {
     setObjectName(QStringLiteral("projectPlanDialog"));
     auto *column = new QVBoxLayout(this);
@@ -82,7 +82,7 @@ ProjectPlanDialog::ProjectPlanDialog(ProjectDetailController *controller, QWidge
 
 void ProjectPlanDialog::open(ProjectDetailController *controller)
 {
-    if (!controller || !controller->plan)
+    if (!controller || !controller->plan())
         return;
     auto *dialog = new CommonDialog({.width = 600, .height = 700, .title = QStringLiteral("档期计划")},
                                     new ProjectPlanDialog(controller));

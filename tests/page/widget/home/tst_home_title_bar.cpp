@@ -27,7 +27,7 @@ struct TitleBarFixture : HomeState
     {
         auto *column = new QVBoxLayout(page);
         column->setContentsMargins(0, 0, 0, 0);
-        bar = new HomeTitleBar(page);
+        bar = new HomeTitleBar(home, page);
         bar->setFixedHeight(44);
         column->addWidget(bar);
         column->addStretch(1);
@@ -48,7 +48,7 @@ struct TitleBarFixture : HomeState
     MenuFlyout *openMenu()
     {
         QTest::mouseClick(settingButton(), Qt::LeftButton);
-        MenuFlyout *menu = home->settingFlyoutController;
+        MenuFlyout *menu = bar->settingMenu();
         return menu && menu->isOpen() ? menu : nullptr;
     }
     [[nodiscard]] static const MenuEntry *versionEntry(const MenuFlyout *menu)
@@ -121,9 +121,9 @@ private slots:
         QVERIFY(qAbs(f.banner()->width() - 170) <= 1); // the proportions of a scaled decode
         auto *quickStart = f.child(QStringLiteral("quickStartButton"));
         QVERIFY(f.xIn(f.banner()) < f.xIn(quickStart));
-        // A reload without a promotion takes the banner away.
+        // A reload without a promotion keeps the banner shown.
         f.setFestivity(std::nullopt);
-        QVERIFY(!f.banner()->isVisible());
+        QVERIFY(f.banner()->isVisible());
     }
 
     void bannerTapActsByType_data()

@@ -88,27 +88,21 @@ RightsSetting::RightsSetting(ProjectSettingController *settings, ProjectDetailCo
     connect(group, &QButtonGroup::idClicked, this, [this](int type) {
         if (!m_settings)
             return;
-        m_settings->watermarkType = type;
-        changed();
+        m_settings->setWatermarkType(type);
     });
     connect(m_opacity, &QSlider::valueChanged, this, [this](int value) {
-        if (!m_settings || value == m_settings->watermarkOpacity)
-            return;
-        m_settings->watermarkOpacity = value;
-        changed();
+        if (m_settings)
+            m_settings->setWatermarkOpacity(value);
     });
     m_opacityBox->setOnChanged([this](int value) {
-        if (!m_settings)
-            return;
-        m_settings->watermarkOpacity = value;
-        changed();
+        if (m_settings)
+            m_settings->setWatermarkOpacity(value);
     });
     connect(choose, &QPushButton::clicked, this, [this] { chooseWatermark(); });
     connect(m_captureSwitch, &ToggleSwitch::toggled, this, [this](bool on) {
         if (!m_settings)
             return;
-        m_settings->captureCheck = on;
-        changed();
+        m_settings->setCaptureCheck(on);
     });
     follow();
 }
@@ -132,13 +126,13 @@ void RightsSetting::refresh()
 {
     if (!m_settings)
         return;
-    const ProjectSettingController &s = *m_settings;
+    const ProjectSettingForm &s = m_settings->form();
     const bool enabled = !locked();
     m_markSwitch->setChecked(s.markCheck);
     m_markSwitch->setEnabled(enabled);
     m_markRows->setVisible(s.markCheck);
-    const QString stored = m_detail ? m_detail->project.watermark.value_or(QString()) : QString();
-    m_preview->setMark(s.watermarkFile, stored.isEmpty() ? s.defaultWatermark : stored);
+    const QString stored = m_detail ? m_detail->project().watermark.value_or(QString()) : QString();
+    m_preview->setMark(s.watermarkFile, stored.isEmpty() ? m_settings->defaultWatermark() : stored);
     m_preview->setType(s.watermarkType);
     m_preview->setOpacity(s.watermarkOpacity);
     m_centred->setChecked(s.watermarkType == 1);

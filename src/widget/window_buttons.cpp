@@ -76,7 +76,7 @@ WindowButtons::WindowButtons(bool pageMode, QWidget *parent)
         connect(maximize, &QAbstractButton::clicked, this, [this] {
             auto *main = ControllerRegistry::instance().find<MainController>();
             QWidget *w = window();
-            if (main ? main->isMaximized : w->isMaximized())
+            if (main ? main->isMaximized() : w->isMaximized())
                 w->setWindowState(w->windowState() & ~Qt::WindowMaximized);
             else
                 w->setWindowState((w->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
@@ -106,7 +106,7 @@ void WindowButtons::refreshMaximizeIcon()
     if (!m_maximizeIcon)
         return;
     auto *main = ControllerRegistry::instance().find<MainController>();
-    const bool maximized = main ? main->isMaximized : window()->isMaximized();
+    const bool maximized = main ? main->isMaximized() : window()->isMaximized();
     m_maximizeIcon->setName(maximized ? IconNames::zuidahua_windowsbeifen : IconNames::zuidahua_windows_2);
 }
 

@@ -153,9 +153,9 @@ private slots:
         QVERIFY(main);
         QSignalSpy spy(main, &Controller::changed);
         f.window->maximizeWindow();
-        QTRY_VERIFY(main->isMaximized);
+        QTRY_VERIFY(main->isMaximized());
         f.window->unmaximizeWindow();
-        QTRY_VERIFY(!main->isMaximized);
+        QTRY_VERIFY(!main->isMaximized());
         QVERIFY(spy.count() >= 2);
     }
 

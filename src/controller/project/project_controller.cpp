@@ -22,12 +22,12 @@ ProjectController::~ProjectController() = default;
 
 void ProjectController::onInit()
 {
-    loadProjectList(keyword);
+    loadProjectList(m_keyword);
     loadAllProjectNames();
     QPointer<ProjectController> self(this);
     const auto reload = [self](const QVariant &) {
         if (self) {
-            self->loadProjectList(self->keyword);
+            self->loadProjectList(self->m_keyword);
             self->loadAllProjectNames();
         }
     };
@@ -69,23 +69,33 @@ QCoro::Task<> ProjectController::loadProjectList(QString keyword)
 {
     const quint64 ticket = beginReload();
     QPointer<ProjectController> self(this);
-    QList<Project> page = co_await ProjectService::search(keyword, 0, status);
+    std::optional<QList<Project>> page = co_await ProjectService::searchPage(keyword, 0, m_status);
+    const bool arrived = page.has_value();
     if (!self || !self->finishReload(ticket, std::move(page)))
         co_return;
-    self->isFirstLoad = false;
+    if (arrived)
+        self->m_isFirstLoad = false;
     self->update();
 }
 
-QCoro::Task<QList<Project>> ProjectController::fetchPage(qint64 offset)
+QCoro::Task<std::optional<QList<Project>>> ProjectController::fetchPage(qint64 offset)
 {
-    return ProjectService::search(keyword, offset, status);
+    return ProjectService::searchPage(m_keyword, offset, m_status);
 }
 
 void ProjectController::changeStatus(qint64 value)
 {
-    status = value;
+    m_status = value;
     update();
-    loadProjectList(keyword);
+    loadProjectList(m_keyword);
+}
+
+void ProjectController::changeKeyword(const QString &text)
+{
+    m_keyword = text;
+    if (text.isEmpty())
+        loadProjectList(QString());
+    update();
 }
 
 QCoro::Task<std::optional<Project>> ProjectController::createProject(std::optional<qint64> planId, QString title)
@@ -142,7 +152,7 @@ QCoro::Task<> ProjectController::loadAllProjectNames()
     QList<QString> names = co_await ProjectService::getAllProjectNames();
     if (!self || self->isClosed() || ticket != self->m_namesTicket)
         co_return;
-    self->projectNames = std::move(names);
+    self->m_projectNames = std::move(names);
     self->update();
 }
 

@@ -65,14 +65,14 @@ int PhotoPaneController::columnNumFor(int position)
 void PhotoPaneController::updateColumnNum(int position)
 {
     const int n = columnNumFor(position);
-    if (n == columnNum)
+    if (n == m_columnNum)
         return;
-    columnNum = n;
+    m_columnNum = n;
     update();
 }
 
 void PhotoPaneController::loadPhotos()
 {
-    ++reloadCount;
+    ++m_reloadCount;
     update();
 }

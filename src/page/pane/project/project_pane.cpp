@@ -5,6 +5,7 @@
 #include "iconfont/icon_font.h"
 #include "page/project_page.h"
 #include "page/widget/common/common_dialog.h"
+#include "page/widget/common/load_failed_view.h"
 #include "page/widget/custom/auto_suggest_box.h"
 #include "page/widget/custom/buttons.h"
 #include "page/widget/custom/kit_glyphs.h"
@@ -46,13 +47,20 @@ ProjectPane::ProjectPane(QWidget *parent)
     m_keywordLine->setStyleSheet(
         QStringLiteral("color: %1; padding: 0 %2px 8px %2px;").arg(Theme::css(Theme::textMuted)).arg(kHeaderMargin));
     column->addWidget(m_keywordLine);
+    m_failedStrip =
+        new LoadFailedView(QStringLiteral("项目列表刷新失败，以下是之前的结果"), LoadFailedView::Form::Strip, this);
+    connect(m_failedStrip, &LoadFailedView::retryRequested, this, [this] { refresh(); });
+    column->addWidget(m_failedStrip);
 
     m_list = new QStackedWidget(this);
     m_blank = new QWidget(m_list);
     m_empty = buildEmptyState();
+    m_failed = new LoadFailedView(QStringLiteral("项目列表加载失败"), LoadFailedView::Form::Page, m_list);
+    connect(m_failed, &LoadFailedView::retryRequested, this, [this] { refresh(); });
     m_grid = new ProjectGridView(m_controller, QStringLiteral("以上是全部项目了~"), m_list);
     m_list->addWidget(m_blank);
     m_list->addWidget(m_empty);
+    m_list->addWidget(m_failed);
     m_list->addWidget(m_grid);
     column->addWidget(m_list, 1);
 
@@ -85,12 +93,8 @@ QWidget *ProjectPane::buildHeader()
     m_search->setSuggestionProvider(AutoSuggestBox::containsProvider({}));
     // Typing only stores the keyword; a cleared box shows the whole list again.
     connect(m_search, &AutoSuggestBox::textChanged, this, [this](const QString &text) {
-        if (!m_controller)
-            return;
-        m_controller->keyword = text;
-        if (text.isEmpty())
-            m_controller->loadProjectList(QString());
-        rebuild();
+        if (m_controller)
+            m_controller->changeKeyword(text);
     });
     // Choosing a suggestion or pressing Enter searches.
     connect(m_search, &AutoSuggestBox::submitted, this, [this](const QString &text) {
@@ -163,35 +167,41 @@ void ProjectPane::rebuild()
     const ProjectController &c = *m_controller;
     QString filterText = ProjectController::statusEntries().first().text;
     for (const auto &entry : ProjectController::statusEntries()) {
-        if (entry.value == c.status)
+        if (entry.value == c.status())
             filterText = entry.text;
     }
     m_filter->setText(filterText);
     m_filter->updateGeometry();
     m_filter->update();
 
-    if (c.projectNames != m_shownNames) {
-        m_shownNames = c.projectNames;
+    if (c.projectNames() != m_shownNames) {
+        m_shownNames = c.projectNames();
         m_search->setSuggestionProvider(AutoSuggestBox::containsProvider(m_shownNames));
         m_search->refreshSuggestions();
     }
 
-    m_keywordLine->setVisible(!c.keyword.isEmpty());
-    m_keywordLine->setText(QLatin1Char('"') + c.keyword + QLatin1Char('"') + QStringLiteral("的相关搜索结果"));
+    m_keywordLine->setVisible(!c.keyword().isEmpty());
+    m_keywordLine->setText(QLatin1Char('"') + c.keyword() + QLatin1Char('"') + QStringLiteral("的相关搜索结果"));
 
-    if (c.projectList.isEmpty() && !c.isFirstLoad)
+    // A list that failed keeps what it showed and says so; the empty view
+    // only ever means there are no projects.
+    const bool failed = c.isLoadFailed();
+    if (failed && c.projectList().isEmpty())
+        m_list->setCurrentWidget(m_failed);
+    else if (c.projectList().isEmpty() && !c.isFirstLoad())
         m_list->setCurrentWidget(m_empty);
-    else if (c.groupList.isEmpty())
+    else if (c.groupList().isEmpty())
         m_list->setCurrentWidget(m_blank);
     else
         m_list->setCurrentWidget(m_grid);
+    m_failedStrip->setVisible(failed && !c.projectList().isEmpty());
     m_grid->sync();
 }
 
 void ProjectPane::openStatusMenu()
 {
     QList<MenuEntry> entries;
-    const qint64 current = m_controller ? m_controller->status : 0;
+    const qint64 current = m_controller ? m_controller->status() : 0;
     for (const auto &entry : ProjectController::statusEntries()) {
         const qint64 value = entry.value;
         entries << MenuEntry::item(
@@ -213,7 +223,7 @@ QCoro::Task<> ProjectPane::refresh()
     if (!controller)
         co_return;
     const RouteHandle loading = ViewUtil::showLoadingDialog(this);
-    co_await controller->loadProjectList(controller->keyword);
+    co_await controller->loadProjectList(controller->keyword());
     // The handle closes only that dialog, so it goes even when the pane went first.
     ViewUtil::hideLoadingDialog(loading);
 }

@@ -31,6 +31,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -450,10 +451,7 @@ private slots:
         AppFixture::settle();
         QVERIFY(!old);
         QVERIFY(t.service.release(path));
-        QVERIFY(spinUntil([&] { return t.service.heldCount() == 0; }));
-        AppFixture::settle();
-        QTest::qWait(50);
-        AppFixture::settle();
+        QVERIFY(waitForQuiet(&t.service)); // the reply landed on nothing
 
         QVERIFY(!KvStore::instance().contains(CommonUtil::kPhotogKey));
         QCOMPARE(t.f.nav().currentLocation(), QStringLiteral("/login"));
@@ -525,8 +523,10 @@ private slots:
     {
         // The first page finds no picture (black); the page built once the CDN has it shows it.
         LoginFixture t;
+        QSignalSpy loaded(t.page()->left()->picture(), &NetworkImage::loaded);
         QVERIFY(t.service.waitForRequests(LoginLeft::kPicturePath, 1));
-        QTest::qWait(100);
+        QTRY_COMPARE(loaded.count(), 1);
+        QCOMPARE(loaded.first().first().toBool(), false);
         QVERIFY(!t.page()->left()->picture()->hasImage());
         t.service.on("GET", LoginLeft::kPicturePath,
                      FakeService::Reply{.body = landscapeJpeg(), .contentType = "image/jpeg"});

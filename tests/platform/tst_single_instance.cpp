@@ -23,7 +23,8 @@ static int runPeer(int argc, char *argv[])
         return 0;
     }
     QObject::connect(&guard, &SingleInstance::secondStart, [](const QStringList &received) {
-        std::printf("got %s\n", QJsonDocument(QJsonArray::fromStringList(received)).toJson(QJsonDocument::Compact).constData());
+        std::printf("got %s\n",
+                    QJsonDocument(QJsonArray::fromStringList(received)).toJson(QJsonDocument::Compact).constData());
         std::fflush(stdout);
     });
     std::printf("first\n");
@@ -71,7 +72,8 @@ private slots:
         QCOMPARE(readLine(first), QStringLiteral("first"));
         QProcess *second = peer({QStringLiteral("/photos/长城.jpg"), QStringLiteral("--x")});
         QCOMPARE(readLine(second), QStringLiteral("second"));
-        QVERIFY(second->waitForFinished(5000));
+        // It may have ended already while its line was read.
+        QVERIFY(second->state() == QProcess::NotRunning || second->waitForFinished(5000));
         QCOMPARE(second->exitCode(), 0);
         QCOMPARE(readLine(first), QStringLiteral("got [\"/photos/长城.jpg\",\"--x\"]"));
         kill(first);

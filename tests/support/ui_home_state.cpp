@@ -78,15 +78,8 @@ HomeState::HomeState()
         return service.count(QStringLiteral("/version/last")) >= 1 &&
                service.count(QStringLiteral("/photog/info")) >= 1 && service.count(QStringLiteral("/mp/info")) >= 1;
     });
-    // Then until the service has heard nothing new for a while: the replies
-    // have landed and started whatever they start.
-    for (int rounds = 0; rounds < 20; ++rounds) {
-        const qsizetype seen = service.requests().size();
-        spinUntil([] { return false; }, 250);
-        AppFixture::settle();
-        if (service.requests().size() == seen)
-            break;
-    }
+    // Then until every reply has landed and what it started has too.
+    waitForQuiet(&service);
 }
 
 HomeState::~HomeState()

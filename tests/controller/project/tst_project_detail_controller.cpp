@@ -38,12 +38,7 @@ class TestProjectDetailController : public QObject
         return ControllerRegistry::instance().put(std::make_unique<ProjectDetailController>(nullptr, p), idTag(id));
     }
     // Lets the queued onReady and the first loads finish.
-    void settle(int infoRequests = 1)
-    {
-        QVERIFY(service->waitForRequests(QStringLiteral("/project/info"), infoRequests));
-        QVERIFY(service->waitForRequests(QStringLiteral("/plan/info/project"), infoRequests));
-        QTest::qWait(20);
-    }
+    void settle() { QVERIFY(waitForQuiet(service.get())); }
 
 private slots:
     // One clock for every case: a request of one case may still be winding
@@ -55,7 +50,7 @@ private slots:
     }
     void cleanupTestCase()
     {
-        QTest::qWait(50);
+        waitForQuiet();
         Clock::setInstance(nullptr);
         clock.reset();
     }
@@ -150,7 +145,7 @@ private slots:
         settle();
         service->clearRequests();
         bus().emit(Events::projectUpdated, Events::valueArg(99)); // another project
-        QTest::qWait(100);
+        settle();
         QCOMPARE(service->count(QStringLiteral("/project/info")), 0);
 
         bus().emit(Events::projectUpdated, Events::valueArg(kId));
@@ -174,14 +169,13 @@ private slots:
             batch.append(n);
         }
         bus().emit(Events::notificationCreated, QVariant::fromValue(batch));
-        QVERIFY(service->waitForRequests(QStringLiteral("/project/info"), 1));
-        QTest::qWait(150);
+        settle();
         QCOMPARE(service->count(QStringLiteral("/project/info")), 1);
 
         // Another project's and other types' notices do nothing.
         service->clearRequests();
         bus().emit(Events::notificationCreated, QVariant::fromValue(batch.mid(0, 2)));
-        QTest::qWait(150);
+        settle();
         QCOMPARE(service->count(QStringLiteral("/project/info")), 0);
     }
 
@@ -226,8 +220,7 @@ private slots:
         QCOMPARE(c->project().title, QStringLiteral(" 新 "));
         QCOMPARE(updated.args.size(), 1);
         // The reload that the event starts runs to its end here.
-        QVERIFY(service->waitForRequests(QStringLiteral("/plan/info/project"), 2));
-        QTest::qWait(20);
+        settle();
 
         service->on("POST", QStringLiteral("/project/rename"),
                     FakeService::envelope(QStringLiteral("0201"), QStringLiteral("项目名称重复")));
@@ -251,7 +244,7 @@ private slots:
         QCOMPARE(bus().listenerCount(Events::projectUpdated), 0);
         while (service->release()) {
         }
-        QTest::qWait(100);
+        settle();
         QCOMPARE(service->count(QStringLiteral("/plan/info/project")), 0); // nothing went on after the reply
     }
 };

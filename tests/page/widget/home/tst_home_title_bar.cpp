@@ -4,6 +4,7 @@
 #include "page/widget/common/version_dialog.h"
 #include "page/widget/custom/icon_button.h"
 #include "page/widget/custom/menu_flyout.h"
+#include "page/widget/custom/network_image.h"
 #include "page/widget/custom/qr_code.h"
 #include "page/widget/home/home_title_bar.h"
 #include "page/widget/home/msg_setting_dialog.h"
@@ -205,7 +206,7 @@ private slots:
         click(menu->rowFor(QStringLiteral("消息设置")));
         QVERIFY(f.topDialogAs<MsgSettingDialog>());
         QVERIFY(f.service.waitForRequests(QStringLiteral("/mp/info"), 1));
-        QTest::qWait(50); // its load lands before the test ends
+        QVERIFY(waitForQuiet(&f.service)); // its load lands before the test ends
     }
 
     void updateHintFollowsTheRelease_data()
@@ -270,8 +271,10 @@ private slots:
         f.setInstalled(QStringLiteral("5"), QStringLiteral("1.0.0"));
         f.setRelease(6);
         QTRY_VERIFY(f.banner()->isSized());
-        QTest::qWait(
-            50); // the banner's own image widget shares the decode // the banner's own image widget shares the decode
+        // The banner's own image widget shows the decoded picture too.
+        auto *picture = f.banner()->findChild<NetworkImage *>();
+        QVERIFY(picture);
+        QTRY_VERIFY(picture->hasImage());
         QVERIFY(!saveScreenshot(f.bar, QStringLiteral("home-titlebar")).isEmpty());
         MenuFlyout *menu = f.openMenu();
         QVERIFY(menu);

@@ -11,10 +11,12 @@
 #include "page/pane/project/selected_pane.h"
 #include "page/pane/project/setting_pane.h"
 #include "page/pane/project/wait_select_pane.h"
+#include "page/widget/common/load_failed_view.h"
 #include "page/widget/custom/icon_button.h"
 #include "page/widget/custom/kit_glyphs.h"
 #include "page/widget/custom/navigation_pane.h"
 #include "page/widget/custom/pane_decor.h"
+#include "page/widget/custom/progress_ring.h"
 #include "page/widget/navigation/navigator.h"
 #include "page/widget/project/project_icons.h"
 #include "page/widget/project/project_title_bar.h"
@@ -33,18 +35,20 @@ const QString kHiddenTitle = QStringLiteral(" ");
 } // namespace
 
 ProjectPage::ProjectPage(qint64 projectId, QWidget *parent)
-    : ProjectPage(
-          [projectId] {
-              Project p;
-              p.id = projectId;
-              return p;
-          }(),
-          parent)
-{}
+    : QWidget(parent)
+    , m_projectId(projectId)
+{
+    build(std::make_unique<ProjectDetailController>(this, projectId));
+}
 
 ProjectPage::ProjectPage(Project project, QWidget *parent)
     : QWidget(parent)
     , m_projectId(project.id)
+{
+    build(std::make_unique<ProjectDetailController>(this, std::move(project)));
+}
+
+void ProjectPage::build(std::unique_ptr<ProjectDetailController> fresh)
 {
     setObjectName(QStringLiteral("projectPage"));
     setAutoFillBackground(true);
@@ -54,8 +58,7 @@ ProjectPage::ProjectPage(Project project, QWidget *parent)
 
     // The first page of a project registers its controller; a second one for
     // the same project only reads it and leaves it to its owner.
-    auto *made = ControllerRegistry::instance().put(std::make_unique<ProjectDetailController>(this, project),
-                                                    idTag(m_projectId));
+    auto *made = ControllerRegistry::instance().put(std::move(fresh), idTag(m_projectId));
     m_controller = made;
     m_ownsController = made->context() == this;
 
@@ -66,10 +69,25 @@ ProjectPage::ProjectPage(Project project, QWidget *parent)
     titleBar->setFixedHeight(kTitleBarHeight);
     column->addWidget(titleBar);
 
-    auto *row = new QHBoxLayout;
+    // Below the title bar: the panes once there is a record to show; until
+    // then its loading, or its failure with a retry.
+    m_body = new QStackedWidget(this);
+    column->addWidget(m_body, 1);
+    auto *main = new QWidget(m_body);
+    auto *row = new QHBoxLayout(main);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    column->addLayout(row, 1);
+    m_body->addWidget(main);
+    m_waiting = new QWidget(m_body);
+    auto *waitingColumn = new QVBoxLayout(m_waiting);
+    waitingColumn->addWidget(new ProgressRing(m_waiting, 32, 4), 0, Qt::AlignCenter);
+    m_body->addWidget(m_waiting);
+    m_failed = new LoadFailedView(QStringLiteral("项目加载失败"), LoadFailedView::Form::Page, m_body);
+    connect(m_failed, &LoadFailedView::retryRequested, this, [controller = QPointer<ProjectDetailController>(made)] {
+        if (controller)
+            controller->refreshData();
+    });
+    m_body->addWidget(m_failed);
 
     m_pane = new NavigationPane(this);
     m_pane->setOpenWidth(kPaneOpenWidth);
@@ -127,6 +145,13 @@ void ProjectPage::refresh()
     if (!m_controller)
         return;
     const ProjectDetailController &c = *m_controller;
+    // Never a nameless project with zero counts: nothing of it shows until a record is there.
+    if (!c.hasRecord())
+        m_body->setCurrentWidget(c.recordState() == ProjectDetailController::RecordState::Failed
+                                     ? static_cast<QWidget *>(m_failed)
+                                     : m_waiting);
+    else
+        m_body->setCurrentIndex(0);
     const bool labels = c.isPaneLabelShown();
     m_folderHeader->setTitle(labels ? kFolderTitle : kHiddenTitle);
     m_settingHeader->setTitle(labels ? kSettingTitle : kHiddenTitle);
@@ -201,9 +226,9 @@ void ProjectPage::releaseControllers()
         registry.remove<ProjectDetailController>(tag);
 }
 
-void ProjectPage::open(const Project &project)
+void ProjectPage::open(const Project &project, const QObject *from)
 {
-    if (Navigator *nav = Navigator::root())
+    if (Navigator *nav = Navigator::of(from))
         nav->push(new ProjectPage(project));
 }
 

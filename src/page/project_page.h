@@ -5,9 +5,12 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 class NavigationPane;
 class PaneHeader;
 class PaneItem;
+class LoadFailedView;
 class ProjectDetailController;
 class QStackedWidget;
 
@@ -24,8 +27,10 @@ public:
     static constexpr int kTitleBarHeight = 44;
     static constexpr int kPaneOpenWidth = 210;
 
+    // With the record the opener has: it shows at once.
     explicit ProjectPage(Project project, QWidget *parent = nullptr);
-    // The record is loaded by the page's controller.
+    // With the id alone: nothing of the project shows until its record has
+    // come (a failed first load says so and offers a retry).
     explicit ProjectPage(qint64 projectId, QWidget *parent = nullptr);
     ~ProjectPage() override;
 
@@ -35,13 +40,15 @@ public:
     // The pane shown for an index, built the first time it is shown.
     [[nodiscard]] QWidget *paneAt(int index) const;
 
-    // Pushes a page for the project on the root navigator.
-    static void open(const Project &project);
+    // Pushes a page for the project on the navigator that holds `from` (the
+    // root one when none does).
+    static void open(const Project &project, const QObject *from = nullptr);
 
 protected:
     bool event(QEvent *event) override;
 
 private:
+    void build(std::unique_ptr<ProjectDetailController> fresh);
     void refresh();
     void showPane(int index);
     void releaseControllers();
@@ -54,6 +61,9 @@ private:
     PaneHeader *m_folderHeader = nullptr;
     PaneHeader *m_settingHeader = nullptr;
     QList<PaneItem *> m_items;
+    QStackedWidget *m_body = nullptr;
+    QWidget *m_waiting = nullptr;
+    LoadFailedView *m_failed = nullptr;
     QStackedWidget *m_stack = nullptr;
     QList<QWidget *> m_panes; // by index; null until first shown
 };

@@ -95,7 +95,7 @@ WindowButtons::WindowButtons(bool pageMode, QWidget *parent)
             window()->close(); // refused by the frame: leads to the confirmation
             return;
         }
-        if (Navigator *nav = Navigator::root())
+        if (Navigator *nav = Navigator::of(this))
             nav->popRouteOf(this);
     });
     row->addWidget(close);

@@ -6,11 +6,14 @@
 #include "controller/project/project_qrcode_controller.h"
 #include "controller/project/project_setting_controller.h"
 #include "image_fixtures.h"
+#include "page/pane/project/setting_pane.h"
 #include "page/project_page.h"
+#include "page/widget/common/load_failed_view.h"
 #include "page/widget/custom/navigation_pane.h"
 #include "page/widget/custom/network_image.h"
 #include "page/widget/custom/pane_items.h"
 #include "page/widget/custom/slider.h"
+#include "page/widget/custom/text_button.h"
 #include "page/widget/navigation/confirm_dialog.h"
 #include "page/widget/project/plan_picker.h"
 #include "page/widget/project/project_drawer.h"
@@ -18,8 +21,10 @@
 #include "page/widget/project/stars_select_dialog.h"
 #include "sample_json.h"
 #include "ui_project_support.h"
+#include "ui_screenshot.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -107,6 +112,86 @@ private slots:
         QVERIFY(page->paneAt(3) && page->paneAt(3)->isVisible());
         QVERIFY(!bar->slider()->isVisible());
         QVERIFY(ControllerRegistry::instance().isRegistered<ProjectSettingController>(idTag(kId)));
+    }
+
+    // Opened with its id alone, the page shows nothing of the project until
+    // the record has come: a failed first load says so and offers a retry,
+    // never a nameless project with zero counts.
+    void aPageWithoutItsRecordWaitsForIt()
+    {
+        ProjectFixture f;
+        f.service.on("GET", QStringLiteral("/project/info"), FakeService::status(500));
+        auto *page = new ProjectPage(kId);
+        f.app.nav().push(page);
+        auto *failed = page->findChild<LoadFailedView *>(QStringLiteral("loadFailedPage"));
+        QVERIFY(failed && !failed->isVisible()); // on its way first
+        QVERIFY(waitForQuiet(&f.service));
+        QVERIFY(failed->isVisible());
+        QVERIFY(!page->navigationPane()->isVisible());
+        QVERIFY(page->findChild<ProjectTitleBar *>()->isVisible()); // the way back stays
+        saveScreenshot(f.app.window.get(), QStringLiteral("project-page-load-failed"));
+
+        f.serveProject({});
+        failed->retryButton()->click();
+        QVERIFY(waitForQuiet(&f.service));
+        QVERIFY(!failed->isVisible());
+        QVERIFY(page->navigationPane()->isVisible());
+        QCOMPARE(static_cast<PaneItem *>(page->navigationPane()->entryAt(0))->trailingText(), QStringLiteral("120"));
+        QCOMPARE(page->controller()->project().title, f.record().title);
+    }
+
+    // The settings take the project's record from the service before anything
+    // can be edited or saved: a form filled from nothing would save blanks
+    // over the real settings.
+    void settingsWaitForTheRecord()
+    {
+        const QJsonObject picking = o({{"status", 2}, {"basicServiceNum", 30}}); // editable settings
+        ProjectFixture f(kId, picking);
+        f.service.on("GET", QStringLiteral("/project/info"),
+                     FakeService::held(FakeService::ok(ProjectFixture::project(kId, picking))));
+        Project fromTheList = f.record();
+        fromTheList.basicServiceNum = 12; // what a list showed a while ago
+        ProjectPage::open(fromTheList);
+        auto *page = qobject_cast<ProjectPage *>(f.app.nav().currentPage());
+        QVERIFY(page);
+        page->controller()->changeIndex(ProjectDetailController::Settings);
+        auto *pane = qobject_cast<SettingPane *>(page->paneAt(ProjectDetailController::Settings));
+        QVERIFY(pane);
+        ProjectSettingController *settings = pane->settings();
+        QVERIFY(f.service.waitForRequests(QStringLiteral("/music/list"), 1));
+        QVERIFY(waitForQuiet(&f.service));
+        QVERIFY(pane->waitingNote()->isVisible());
+        saveScreenshot(f.app.window.get(), QStringLiteral("project-settings-waiting"));
+        auto *basic = pane->findChild<QLineEdit *>(QStringLiteral("basicNumEdit"));
+        QVERIFY(basic && !basic->isEnabled());
+        settings->setBasicNum(QStringLiteral("99"));
+        QVERIFY(!settings->isSettingChanged());
+        QVERIFY(!await(settings->save(pane)));
+        QCOMPARE(f.service.count(QStringLiteral("/project/setting/save")), 0);
+
+        QVERIFY(f.service.release(QStringLiteral("/project/info")));
+        QVERIFY(waitForQuiet(&f.service));
+        QVERIFY(!pane->waitingNote()->isVisible());
+        QVERIFY(basic->isEnabled());
+        QCOMPARE(basic->text(), QStringLiteral("30")); // the service's record, not the list's
+
+        // A page whose first load failed offers the retry over the settings.
+        f.service.on("GET", QStringLiteral("/project/info"), FakeService::status(500));
+        f.app.nav().pop();
+        AppFixture::settle();
+        ProjectPage::open(f.record());
+        page = qobject_cast<ProjectPage *>(f.app.nav().currentPage());
+        page->controller()->changeIndex(ProjectDetailController::Settings);
+        pane = qobject_cast<SettingPane *>(page->paneAt(ProjectDetailController::Settings));
+        QVERIFY(waitForQuiet(&f.service));
+        QVERIFY(pane->failedStrip()->isVisible());
+        QVERIFY(!pane->findChild<QLineEdit *>(QStringLiteral("basicNumEdit"))->isEnabled());
+        f.serveProject(picking);
+        pane->failedStrip()->retryButton()->click();
+        QVERIFY(waitForQuiet(&f.service));
+        QVERIFY(!pane->failedStrip()->isVisible());
+        QVERIFY(pane->settings()->isReady());
+        QVERIFY(pane->findChild<QLineEdit *>(QStringLiteral("basicNumEdit"))->isEnabled());
     }
 
     // The pickers' avatars show (a broken image once left them blank).

@@ -241,7 +241,7 @@ QCoro::Task<> ProjectPane::createProjectFlow()
     QPointer<ProjectController> controller = self->m_controller;
     const std::optional<Project> project = co_await controller->createProject(planId, title);
     if (project && self && Controller::isShown(self))
-        ProjectPage::open(*project);
+        ProjectPage::open(*project, self);
 }
 
 void ProjectPane::openPreset()

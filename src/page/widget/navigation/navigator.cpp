@@ -53,6 +53,20 @@ void Navigator::setRoot(Navigator *navigator)
     g_root = navigator;
 }
 
+Navigator *Navigator::of(const QObject *context)
+{
+    for (const QObject *o = context; o; o = o->parent()) {
+        if (auto *nav = qobject_cast<Navigator *>(const_cast<QObject *>(o)))
+            return nav;
+    }
+    return root();
+}
+
+Navigator *Navigator::of(const RouteHandle &route)
+{
+    return route.route() ? qobject_cast<Navigator *>(route.route()->parent()) : nullptr;
+}
+
 void Navigator::addRoute(const QString &location, const QString &name, PageFactory factory)
 {
     m_table.append({location, name, std::move(factory)});

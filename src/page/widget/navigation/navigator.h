@@ -93,6 +93,11 @@ public:
     // The navigator of the main window (or of a test's window).
     static Navigator *root();
     static void setRoot(Navigator *navigator);
+    // The navigator that holds `context` (a page, a dialog or a widget in
+    // them); the root one for anything outside a navigator.
+    static Navigator *of(const QObject *context);
+    // The navigator a route belongs to, while it does.
+    static Navigator *of(const RouteHandle &route);
 
     void addRoute(const QString &location, const QString &name, PageFactory factory);
     void setRedirect(Redirect redirect) { m_redirect = std::move(redirect); }

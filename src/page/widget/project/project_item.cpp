@@ -264,7 +264,7 @@ void ProjectItem::mouseReleaseEvent(QMouseEvent *event)
     const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     m_pressed = false;
     if (click && m_project.id != 0)
-        ProjectPage::open(m_project);
+        ProjectPage::open(m_project, this);
 }
 
 void ProjectItem::contextMenuEvent(QContextMenuEvent *event)

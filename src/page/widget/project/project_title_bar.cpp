@@ -125,6 +125,7 @@ ProjectTitleBar::ProjectTitleBar(qint64 projectId, QWidget *parent)
     shareButton->setFixedSize(110, 30);
     shareButton->setMinimumHeight(30);
     connect(shareButton, &QPushButton::clicked, this, [this] { share(); });
+    m_share = shareButton;
     row->addSpacing(20);
     row->addWidget(shareButton);
     row->addSpacing(20);
@@ -156,8 +157,11 @@ void ProjectTitleBar::refresh()
         if (cover != m_cover->source())
             m_cover->setSource(cover);
     }
-    m_unlock->setVisible(project.statusLocked > 0);
-    m_slider->setVisible(m_controller->index() < ProjectDetailController::Settings);
+    // Nothing is shared or laid out for a project whose record is not in yet.
+    const bool shown = m_controller->hasRecord();
+    m_unlock->setVisible(shown && project.statusLocked > 0);
+    m_share->setVisible(shown);
+    m_slider->setVisible(shown && m_controller->index() < ProjectDetailController::Settings);
     if (m_slider->value() != m_controller->position()) {
         const QSignalBlocker quiet(m_slider);
         m_slider->setValue(m_controller->position());
@@ -183,7 +187,7 @@ QCoro::Task<> ProjectTitleBar::leave()
         if (!self || !leaving)
             co_return;
     }
-    if (Navigator *nav = Navigator::root(); nav && Controller::isShown(self))
+    if (Navigator *nav = Navigator::of(self); nav && Controller::isShown(self))
         nav->popRouteOf(self);
 }
 

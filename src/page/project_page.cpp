@@ -95,6 +95,7 @@ void ProjectPage::build(std::unique_ptr<ProjectDetailController> fresh)
 
     auto *toggle = new IconButton(KitGlyphs::chevron(KitGlyphs::Direction::Left), 8);
     toggle->setObjectName(QStringLiteral("paneToggle"));
+    m_toggle = toggle;
     toggle->setFixedSize(16, 16);
     QPointer<ProjectDetailController> controller(made);
     connect(toggle, &IconButton::clicked, this, [controller] {
@@ -159,9 +160,7 @@ void ProjectPage::refresh()
                              c.project().finalPhotoCount};
     for (int i = 0; i < 3; ++i)
         m_items.at(i)->setTrailingText(labels ? QString::number(counts[i]) : QString());
-    if (auto *toggle = m_pane->findChild<IconButton *>(QStringLiteral("paneToggle")))
-        toggle->setKitIcon(
-            KitGlyphs::chevron(c.isPaneOpen() ? KitGlyphs::Direction::Left : KitGlyphs::Direction::Right));
+    m_toggle->setKitIcon(KitGlyphs::chevron(c.isPaneOpen() ? KitGlyphs::Direction::Left : KitGlyphs::Direction::Right));
     if (m_pane->isOpen() != c.isPaneOpen())
         m_pane->setOpen(c.isPaneOpen());
     m_pane->setSelectedIndex(c.index());

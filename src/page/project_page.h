@@ -10,6 +10,7 @@
 class NavigationPane;
 class PaneHeader;
 class PaneItem;
+class IconButton;
 class LoadFailedView;
 class ProjectDetailController;
 class QStackedWidget;
@@ -58,6 +59,7 @@ private:
     bool m_ownsController = false;
     bool m_released = false;
     NavigationPane *m_pane = nullptr;
+    IconButton *m_toggle = nullptr;
     PaneHeader *m_folderHeader = nullptr;
     PaneHeader *m_settingHeader = nullptr;
     QList<PaneItem *> m_items;

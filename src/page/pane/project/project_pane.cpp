@@ -58,6 +58,8 @@ ProjectPane::ProjectPane(QWidget *parent)
     m_failed = new LoadFailedView(QStringLiteral("项目列表加载失败"), LoadFailedView::Form::Page, m_list);
     connect(m_failed, &LoadFailedView::retryRequested, this, [this] { refresh(); });
     m_grid = new ProjectGridView(m_controller, QStringLiteral("以上是全部项目了~"), m_list);
+    connect(m_grid, &ProjectGridView::projectOpenRequested, this,
+            [this](const Project &project) { ProjectPage::open(project, this); });
     m_list->addWidget(m_blank);
     m_list->addWidget(m_empty);
     m_list->addWidget(m_failed);

@@ -3,6 +3,7 @@
 #include "controller/controller_registry.h"
 #include "controller/recycle/recycle_controller.h"
 #include "iconfont/icon_font.h"
+#include "page/project_page.h"
 #include "page/widget/common/load_failed_view.h"
 #include "page/widget/custom/menu_flyout.h"
 #include "page/widget/custom/text_button.h"
@@ -36,6 +37,8 @@ RecyclePane::RecyclePane(QWidget *parent)
     m_failed = new LoadFailedView(QStringLiteral("回收站加载失败"), LoadFailedView::Form::Page, m_list);
     connect(m_failed, &LoadFailedView::retryRequested, this, [this] { refresh(); });
     m_grid = new ProjectGridView(m_controller, QStringLiteral("以上是所有被删除的项目了~"), m_list);
+    connect(m_grid, &ProjectGridView::projectOpenRequested, this,
+            [this](const Project &project) { ProjectPage::open(project, this); });
     m_list->addWidget(m_empty);
     m_list->addWidget(m_failed);
     m_list->addWidget(m_grid);

@@ -111,7 +111,6 @@ public:
         connect(m_setting, &QAbstractButton::clicked, this, [this] { openSettingMenu(); });
         row->addWidget(m_setting, 0, Qt::AlignVCenter);
 
-        m_menu->setObjectName(QStringLiteral("settingMenu"));
         if (m_home)
             connect(m_home, &Controller::changed, this, [this] { refresh(); });
         refresh();
@@ -191,11 +190,8 @@ HomeTitleBar::HomeTitleBar(HomeController *home, QWidget *parent)
     row->addWidget(logo, 0, Qt::AlignVCenter);
     row->addSpacing(8);
     row->addWidget(new MyMoveWindow(this), 1, Qt::AlignVCenter);
-    row->addWidget(new TitleActions(home, this), 0, Qt::AlignVCenter);
+    auto *actions = new TitleActions(home, this);
+    m_settingMenu = actions->menu();
+    row->addWidget(actions, 0, Qt::AlignVCenter);
     row->addWidget(new WindowButtons(false, this), 0, Qt::AlignVCenter);
-}
-
-MenuFlyout *HomeTitleBar::settingMenu() const
-{
-    return findChild<MenuFlyout *>(QStringLiteral("settingMenu"));
 }

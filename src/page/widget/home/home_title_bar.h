@@ -15,5 +15,8 @@ public:
     explicit HomeTitleBar(HomeController *home, QWidget *parent = nullptr);
 
     // The settings menu of the gear button.
-    [[nodiscard]] MenuFlyout *settingMenu() const;
+    [[nodiscard]] MenuFlyout *settingMenu() const { return m_settingMenu; }
+
+private:
+    MenuFlyout *m_settingMenu = nullptr;
 };

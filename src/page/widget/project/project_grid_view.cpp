@@ -125,6 +125,7 @@ ProjectItem *ProjectGridView::takeCard()
     if (!m_spare.isEmpty())
         return m_spare.takeLast();
     auto *card = new ProjectItem(viewport());
+    connect(card, &ProjectItem::openRequested, this, &ProjectGridView::projectOpenRequested);
     connect(card, &ProjectItem::unlocked, this, [this](qint64 id) {
         if (m_controller)
             m_controller->markUnlocked(id);

@@ -7,6 +7,7 @@
 #include <QRect>
 
 class ProgressRing;
+struct Project;
 class TextButton;
 class ProjectItem;
 class ProjectListController;
@@ -50,6 +51,10 @@ public:
     [[nodiscard]] QRect headerRect(int group) const;
     // Scrolls to the end of the content (what a user reaching the end does).
     void scrollToEnd();
+
+signals:
+    // A card was clicked: its project's page should open.
+    void projectOpenRequested(const Project &project);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -2,7 +2,6 @@
 
 #include "iconfont/icon_art.h"
 #include "model/project_simple.h"
-#include "page/project_page.h"
 #include "page/widget/custom/icon_button.h"
 #include "page/widget/custom/menu_flyout.h"
 #include "page/widget/navigation/navigator.h"
@@ -264,7 +263,7 @@ void ProjectItem::mouseReleaseEvent(QMouseEvent *event)
     const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     m_pressed = false;
     if (click && m_project.id != 0)
-        ProjectPage::open(m_project, this);
+        Q_EMIT openRequested(m_project);
 }
 
 void ProjectItem::contextMenuEvent(QContextMenuEvent *event)

@@ -162,6 +162,12 @@ bool ProjectListController::replaceProject(const Project &project)
     return true;
 }
 
+void ProjectListController::replaceList(QList<Project> list)
+{
+    m_projectList = std::move(list);
+    groupProjectList();
+}
+
 bool ProjectListController::removeProject(qint64 id)
 {
     const qsizetype i = indexOf(id);

@@ -102,6 +102,9 @@ protected:
     bool replaceProject(const Project &project);
     // Drops the loaded record with that id, if any; true when one was.
     bool removeProject(qint64 id);
+    // Puts `list` in place of what is loaded and regroups it, as though its
+    // pages had arrived one by one (no reload counted).
+    void replaceList(QList<Project> list);
 
 private:
     QList<Project> m_projectList;

@@ -15,6 +15,7 @@
 #include "page/widget/custom/slider.h"
 #include "page/widget/custom/text_button.h"
 #include "page/widget/navigation/confirm_dialog.h"
+#include "page/widget/navigation/view_util.h"
 #include "page/widget/project/plan_picker.h"
 #include "page/widget/project/project_drawer.h"
 #include "page/widget/project/project_title_bar.h"
@@ -129,6 +130,7 @@ private slots:
         QVERIFY(failed->isVisible());
         QVERIFY(!page->navigationPane()->isVisible());
         QVERIFY(page->findChild<ProjectTitleBar *>()->isVisible()); // the way back stays
+        ViewUtil::clearInfoBars();                                  // the home page's own, of no concern here
         saveScreenshot(f.app.window.get(), QStringLiteral("project-page-load-failed"));
 
         f.serveProject({});
@@ -161,6 +163,7 @@ private slots:
         QVERIFY(f.service.waitForRequests(QStringLiteral("/music/list"), 1));
         QVERIFY(waitForQuiet(&f.service));
         QVERIFY(pane->waitingNote()->isVisible());
+        ViewUtil::clearInfoBars(); // the home page's own, of no concern here
         saveScreenshot(f.app.window.get(), QStringLiteral("project-settings-waiting"));
         auto *basic = pane->findChild<QLineEdit *>(QStringLiteral("basicNumEdit"));
         QVERIFY(basic && !basic->isEnabled());

@@ -47,8 +47,11 @@ class MemoryList final : public ProjectListController
 public:
     qint64 total = 0;
 
+    // The loaded list set at once (untimed set-ups).
+    void reset(QList<Project> list) { replaceList(std::move(list)); }
+
 protected:
-    QCoro::Task<QList<Project>> fetchPage(qint64 offset) override
+    QCoro::Task<std::optional<QList<Project>>> fetchPage(qint64 offset) override
     {
         QList<Project> page;
         for (qint64 i = offset; i < std::min(total, offset + ProjectGrid::kPageSize); ++i)
@@ -89,7 +92,7 @@ struct Loaded
         grid.resize(1040, 680);
         grid.setColumns(4);
         grid.show();
-        while (list.projectList.size() < n) {
+        while (list.projectList().size() < n) {
             list.loadMore();
             grid.sync();
         }
@@ -101,13 +104,15 @@ struct Loaded
 void BM_Regroup(benchmark::State &state)
 {
     MemoryList list;
+    QList<Project> all;
     for (qint64 i = 0; i < state.range(0); ++i)
-        list.projectList.append(sample(i));
+        all.append(sample(i));
+    list.reset(std::move(all));
     for (auto _ : state) {
         list.groupProjectList();
-        benchmark::DoNotOptimize(list.groupList.data());
+        benchmark::DoNotOptimize(list.groupList().data());
     }
-    state.counters["groups"] = double(list.groupList.size());
+    state.counters["groups"] = double(list.groupList().size());
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_Regroup)->Arg(200)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMicrosecond)->Complexity();
@@ -118,12 +123,12 @@ void BM_AppendPage(benchmark::State &state)
 {
     Loaded loaded(state.range(0));
     MemoryList &list = loaded.list;
-    const QList<Project> base = list.projectList;
+    const QList<Project> base = list.projectList();
     for (auto _ : state) {
         state.PauseTiming();
-        list.projectList = base;
-        list.projectList.reserve(base.size() + ProjectGrid::kPageSize); // the copy is made here, untimed
-        list.groupProjectList();
+        QList<Project> copy = base;
+        copy.reserve(base.size() + ProjectGrid::kPageSize); // the copy is made here, untimed
+        list.reset(std::move(copy));
         list.total = base.size() + ProjectGrid::kPageSize;
         state.ResumeTiming();
         list.loadMore();

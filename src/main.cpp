@@ -6,7 +6,8 @@
 #include "platform/kv_store.h"
 #include "platform/single_instance.h"
 #include "platform/start_problems.h"
-#include "utils/view_util.h"
+#include "page/widget/navigation/view_util.h"
+#include "service/session.h"
 #include "version.h"
 #include "widget/theme.h"
 
@@ -28,6 +29,7 @@ int main(int argc, char *argv[])
     store.setValue(QStringLiteral("versionName"), QStringLiteral(QYC_VERSION_NAME));
     store.setValue(QStringLiteral("platform"), QStringLiteral("windows"));
     store.flush();
+    Session::instance().load();
 
     // A later start hands its arguments to the first and ends unseen.
     SingleInstance guard(qEnvironmentVariable("QYC_INSTANCE_NAME", QString::fromLatin1(SingleInstance::kName)));

@@ -1,6 +1,14 @@
 #include "app/app_shell.h"
 
-#include "utils/view_util.h"
+#include "app/routes.h"
+#include "controller/controller.h"
+#include "page/project_page.h"
+#include "page/widget/navigation/navigator.h"
+#include "page/widget/navigation/view_util.h"
+
+AppShell::AppShell(Navigator *navigator)
+    : m_navigator(navigator)
+{}
 
 void AppShell::notify(QObject *context, const Notice &notice)
 {
@@ -10,7 +18,7 @@ void AppShell::notify(QObject *context, const Notice &notice)
     options.severity = static_cast<ViewUtil::Severity>(notice.severity);
     options.seconds = notice.seconds;
     options.position = notice.position == BarPosition::TopCenter ? ViewUtil::BarPosition::TopCenter
-                                                                  : ViewUtil::BarPosition::BottomCenter;
+                                                                 : ViewUtil::BarPosition::BottomCenter;
     options.actionText = notice.actionText;
     options.onAction = notice.onAction;
     ViewUtil::showInfoBar(context, options);
@@ -31,6 +39,28 @@ QCoro::Task<bool> AppShell::confirm(QObject *context, Confirmation confirmation)
     co_return co_await ViewUtil::confirm(context, confirmation.title, options);
 }
 
-static_assert(int(Shell::Severity::Error) == int(ViewUtil::Severity::Error)
-              && int(Shell::Severity::Warning) == int(ViewUtil::Severity::Warning)
-              && int(Shell::Severity::Success) == int(ViewUtil::Severity::Success));
+void AppShell::showHome(QObject *context)
+{
+    if (m_navigator && Controller::isShown(context))
+        Routes::enterHome(*m_navigator);
+}
+
+void AppShell::showSignIn(QObject *context)
+{
+    // "home" again: with nobody signed in the redirect turns it into the sign-in page.
+    if (m_navigator && Controller::isShown(context))
+        Routes::enterHome(*m_navigator);
+}
+
+void AppShell::openProject(QObject *context, const Project &project)
+{
+    if (!m_navigator || !Controller::isShown(context))
+        return;
+    while (m_navigator->canPop() && m_navigator->top() && m_navigator->top()->name() != Routes::kHome)
+        m_navigator->pop();
+    m_navigator->push(new ProjectPage(project));
+}
+
+static_assert(int(Shell::Severity::Error) == int(ViewUtil::Severity::Error) &&
+              int(Shell::Severity::Warning) == int(ViewUtil::Severity::Warning) &&
+              int(Shell::Severity::Success) == int(ViewUtil::Severity::Success));

@@ -1,6 +1,6 @@
 #include "app/main_window.h"
 
-#include "app/navigator.h"
+#include "page/widget/navigation/navigator.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -154,16 +154,15 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     const Qt::Edges edges = edgesAt(mapFromGlobal(pe->globalPosition().toPoint()));
     if (type == QEvent::MouseButtonPress) {
         // Consumed only when the window system takes the resize over.
-        return edges && pe->button() == Qt::LeftButton && windowHandle()
-               && windowHandle()->startSystemResize(edges);
+        return edges && pe->button() == Qt::LeftButton && windowHandle() && windowHandle()->startSystemResize(edges);
     }
     if (edges) {
         const bool diagonalA = edges == (Qt::LeftEdge | Qt::TopEdge) || edges == (Qt::RightEdge | Qt::BottomEdge);
         const bool diagonalB = edges == (Qt::RightEdge | Qt::TopEdge) || edges == (Qt::LeftEdge | Qt::BottomEdge);
-        const Qt::CursorShape shape = diagonalA ? Qt::SizeFDiagCursor
-                                      : diagonalB ? Qt::SizeBDiagCursor
+        const Qt::CursorShape shape = diagonalA                                  ? Qt::SizeFDiagCursor
+                                      : diagonalB                                ? Qt::SizeBDiagCursor
                                       : (edges & (Qt::LeftEdge | Qt::RightEdge)) ? Qt::SizeHorCursor
-                                                                                : Qt::SizeVerCursor;
+                                                                                 : Qt::SizeVerCursor;
         setCursor(shape);
         m_edgeCursor = true;
     } else if (m_edgeCursor) {

@@ -1,19 +1,23 @@
 #include "app/my_app.h"
 
 #include "app/main_window.h"
-#include "app/navigator.h"
+#include "app/routes.h"
 #include "controller/controller_registry.h"
+#include "controller/home_controller.h"
+#include "controller/login_controller.h"
 #include "controller/main_controller.h"
+#include "page/widget/navigation/navigator.h"
+#include "page/widget/navigation/view_util.h"
 #include "platform/clock.h"
 #include "platform/held_keys.h"
-#include "routes.h"
-#include "utils/view_util.h"
+#include "service/session.h"
 
 #include <QPointer>
 
 MyApp::MyApp(MainWindow *window, QObject *parent)
     : QObject(parent)
     , m_window(window)
+    , m_shell(window->navigator())
 {
     ControllerRegistry::instance().setShell(&m_shell);
     m_window->setPreventClose(true);
@@ -25,6 +29,8 @@ MyApp::MyApp(MainWindow *window, QObject *parent)
             main->setMaximized(maximized);
     });
     connect(m_window, &MainWindow::closeRequested, this, [this] { onWindowClose(); });
+    // Notices of the signed-in window do not stay over the sign-in page.
+    connect(&Session::instance(), &Session::signedOut, this, [] { ViewUtil::clearInfoBars(); });
 
     HeldKeys &keys = HeldKeys::instance();
     keys.install();
@@ -66,16 +72,16 @@ QCoro::Task<> MyApp::onWindowClose()
     if (!m_window->isPreventClose() || m_closing)
         co_return;
     auto &registry = ControllerRegistry::instance();
-    Controller *owner = registry.findByName("HomeController");
+    Controller *owner = registry.find<HomeController>();
     if (!owner)
-        owner = registry.findByName("LoginController");
+        owner = registry.find<LoginController>();
     if (!owner || !owner->isMounted())
         co_return;
     m_closing = true; // one confirmation at a time
     QPointer<MyApp> self(this);
-    const bool confirmed = co_await ViewUtil::confirm(owner->context(), QStringLiteral("确定要退出青柚册吗？"),
-                                                      {.content = QStringLiteral("期待下次再见~"),
-                                                       .cancelText = QStringLiteral("点错了")});
+    const bool confirmed = co_await ViewUtil::confirm(
+        owner->context(), QStringLiteral("确定要退出青柚册吗？"),
+        {.content = QStringLiteral("期待下次再见~"), .cancelText = QStringLiteral("点错了")});
     if (!self)
         co_return;
     m_closing = false;

@@ -14,10 +14,10 @@ Shell &ControllerRegistry::nullShell()
     return quiet;
 }
 
-Controller *ControllerRegistry::putImpl(const QByteArray &typeName, const QString &tag,
+Controller *ControllerRegistry::putImpl(const QMetaObject *type, const QString &tag,
                                         std::unique_ptr<Controller> controller)
 {
-    const auto key = std::make_pair(typeName, tag);
+    const Key key(type, tag);
     auto it = m_entries.find(key);
     if (it != m_entries.end() && it->second)
         return it->second; // first registration wins; the newcomer is dropped
@@ -35,15 +35,15 @@ Controller *ControllerRegistry::putImpl(const QByteArray &typeName, const QStrin
     return c;
 }
 
-Controller *ControllerRegistry::findByName(const QByteArray &typeName, const QString &tag) const
+Controller *ControllerRegistry::findImpl(const QMetaObject *type, const QString &tag) const
 {
-    const auto it = m_entries.find(std::make_pair(typeName, tag));
+    const auto it = m_entries.find(Key(type, tag));
     return it == m_entries.end() ? nullptr : it->second.data();
 }
 
-bool ControllerRegistry::removeByName(const QByteArray &typeName, const QString &tag)
+bool ControllerRegistry::removeImpl(const QMetaObject *type, const QString &tag)
 {
-    const auto it = m_entries.find(std::make_pair(typeName, tag));
+    const auto it = m_entries.find(Key(type, tag));
     if (it == m_entries.end())
         return false;
     QPointer<Controller> c = it->second;

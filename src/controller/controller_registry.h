@@ -3,7 +3,7 @@
 #include "controller/controller.h"
 #include "controller/shell.h"
 
-#include <QByteArray>
+#include <QMetaObject>
 #include <QPointer>
 
 #include <map>
@@ -18,36 +18,24 @@ public:
 
     // Registers `controller` unless one of the same type and tag is already
     // there; returns the registered one either way (a refused one is deleted).
-    template<class T>
-    T *put(std::unique_ptr<T> controller, const QString &tag = {})
+    template <class T> T *put(std::unique_ptr<T> controller, const QString &tag = {})
     {
-        return static_cast<T *>(putImpl(T::staticMetaObject.className(), tag, std::move(controller)));
+        return static_cast<T *>(putImpl(&T::staticMetaObject, tag, std::move(controller)));
     }
 
-    template<class T>
-    [[nodiscard]] T *find(const QString &tag = {}) const
+    template <class T> [[nodiscard]] T *find(const QString &tag = {}) const
     {
-        return static_cast<T *>(findByName(T::staticMetaObject.className(), tag));
+        return static_cast<T *>(findImpl(&T::staticMetaObject, tag));
     }
 
-    template<class T>
-    [[nodiscard]] bool isRegistered(const QString &tag = {}) const
+    template <class T> [[nodiscard]] bool isRegistered(const QString &tag = {}) const
     {
         return find<T>(tag) != nullptr;
     }
 
     // Calls onClose and deletes the controller once control returns to the
     // event loop; false when none was registered.
-    template<class T>
-    bool remove(const QString &tag = {})
-    {
-        return removeByName(T::staticMetaObject.className(), tag);
-    }
-
-    // By class name, for code that cannot see the class (the request frame
-    // reaching the home controller).
-    [[nodiscard]] Controller *findByName(const QByteArray &typeName, const QString &tag = {}) const;
-    bool removeByName(const QByteArray &typeName, const QString &tag = {});
+    template <class T> bool remove(const QString &tag = {}) { return removeImpl(&T::staticMetaObject, tag); }
 
     // The window's services for controllers; a quiet stand-in until one is
     // installed. The installer keeps ownership and uninstalls (nullptr) first.
@@ -59,10 +47,14 @@ public:
     [[nodiscard]] std::size_t size() const { return m_entries.size(); }
 
 private:
-    Controller *putImpl(const QByteArray &typeName, const QString &tag, std::unique_ptr<Controller> controller);
+    // Keyed by the class itself (its meta-object), never by its name.
+    using Key = std::pair<const QMetaObject *, QString>;
+    Controller *putImpl(const QMetaObject *type, const QString &tag, std::unique_ptr<Controller> controller);
+    [[nodiscard]] Controller *findImpl(const QMetaObject *type, const QString &tag) const;
+    bool removeImpl(const QMetaObject *type, const QString &tag);
     static void close(Controller *controller);
     static Shell &nullShell();
 
-    std::map<std::pair<QByteArray, QString>, QPointer<Controller>> m_entries;
+    std::map<Key, QPointer<Controller>> m_entries;
     Shell *m_shell = nullptr;
 };

@@ -1,24 +1,17 @@
 #include "controller/home_controller.h"
 
-#include "app/navigator.h"
 #include "controller/controller_registry.h"
-#include "page/project_page_opener.h"
-#include "page/widget/common/home_dialogs.h"
-#include "page/widget/custom/menu_flyout.h"
-#include "page/widget/upload/upload_overlay.h"
+#include "controller/project/project_detail_controller.h"
 #include "platform/clock.h"
 #include "platform/kv_store.h"
-#include "routes.h"
 #include "service/festivity_service.h"
 #include "service/notification_service.h"
 #include "service/photog_home_service.h"
 #include "service/photog_mp_service.h"
 #include "service/photog_service.h"
 #include "service/project_service.h"
+#include "service/session.h"
 #include "service/version_service.h"
-#include "utils/view_util.h"
-
-#include <QWidget>
 
 namespace {
 
@@ -28,8 +21,6 @@ const QString kStatusBarTitle = QStringLiteral("项目状态变更：");
 const QString kViewProject = QStringLiteral("查看");
 const QString kPhotogLoadFailed = QStringLiteral("用户信息加载失败");
 const QString kUpToDate = QStringLiteral("当前已经是最新版本");
-// The open project page's controller; its class comes with the project page.
-const QByteArray kProjectDetailController = QByteArrayLiteral("ProjectDetailController");
 constexpr qint64 kProjectStatusNotice = 1;
 
 // The client's own codes for a request that failed on the way: the service
@@ -37,15 +28,6 @@ constexpr qint64 kProjectStatusNotice = 1;
 bool isNetworkFailure(const QString &code)
 {
     return code == ResultCode::network || code == ResultCode::busy;
-}
-
-void disposeFlyout(QPointer<MenuFlyout> &flyout)
-{
-    if (flyout) {
-        flyout->close();
-        flyout->deleteLater();
-    }
-    flyout = nullptr;
 }
 
 void disposeTimer(Timer *&timer)
@@ -59,20 +41,16 @@ void disposeTimer(Timer *&timer)
 
 } // namespace
 
-HomeController::HomeController(QWidget *homeView)
+HomeController::HomeController(QObject *homeView)
 {
     setContext(homeView);
 }
 
-HomeController::~HomeController()
-{
-    delete m_uploadOverlay; // an entry made but never inserted has no parent
-}
+HomeController::~HomeController() = default;
 
 void HomeController::onInit()
 {
-    userMenuFlyoutController = new MenuFlyout(this);
-    settingFlyoutController = new MenuFlyout(this);
+    connect(&Session::instance(), &Session::signedOut, this, &HomeController::endSession);
 
     QPointer<HomeController> self(this);
     m_photogUpdated = EventBus::listener([self](const QVariant &) {
@@ -105,41 +83,24 @@ void HomeController::onReady()
 {
     syncProjectLogs();
     refreshFestivity();
-    if (!m_uploadOverlay && !m_overlayScheduled) {
+    if (!m_overlayScheduled) {
         m_overlayScheduled = true;
-        Clock::instance().singleShot(kOverlayDelay, this, [this] { insertUploadOverlay(); });
-    }
-}
-
-void HomeController::insertUploadOverlay()
-{
-    if (isOver() || m_uploadOverlay)
-        return;
-    m_uploadOverlay = new UploadOverlay;
-    // A child of the window, beside the navigator: it stays above every page
-    // and dialog the navigator shows later.
-    if (QWidget *view = homeView(); view && isMounted()) {
-        m_uploadOverlay->setParent(view->window());
-        m_uploadOverlay->show();
-        m_uploadOverlay->raise();
+        Clock::instance().singleShot(kOverlayDelay, this, [this] {
+            if (isLive())
+                Q_EMIT uploadOverlayDue();
+        });
     }
 }
 
 void HomeController::onClose()
 {
-    disposeFlyout(userMenuFlyoutController);
-    disposeFlyout(settingFlyoutController);
+    disconnect(&Session::instance(), nullptr, this, nullptr);
     bus().off(Events::photogUpdated, m_photogUpdated);
     bus().off(Events::storageUpdated, m_storageUpdated);
     bus().off(Events::portfolioDeleted, m_portDeleted);
     bus().off(Events::portfolioUpdated, m_portUpdated);
     disposeTimer(m_notificationTimer);
     disposeTimer(m_festivityTimer);
-    if (m_uploadOverlay) {
-        m_uploadOverlay->hide();
-        m_uploadOverlay->deleteLater();
-        m_uploadOverlay = nullptr;
-    }
 }
 
 QCoro::Task<> HomeController::loadPhotog()
@@ -152,7 +113,7 @@ QCoro::Task<> HomeController::loadPhotog()
     --m_photogLoadsInFlight;
     auto result = Reduce::envelope<Photog>(reply);
     if (result.isOk() && result.data) {
-        photog = std::move(result.data);
+        m_photog = std::move(result.data);
         m_photogRetryPending = false;
     } else if (isNetworkFailure(result.code)) {
         // No answer from the service is no refusal: the sign-in stands, the
@@ -160,19 +121,21 @@ QCoro::Task<> HomeController::loadPhotog()
         const bool firstFailure = !m_photogRetryPending;
         m_photogRetryPending = true;
         if (firstFailure && isLive())
-            ViewUtil::showInfoBar(context(), {.title = kPhotogLoadFailed, .severity = ViewUtil::Severity::Warning});
+            shell().notify(context(), {.title = kPhotogLoadFailed, .severity = Shell::Severity::Warning});
     } else {
-        photog.reset();
+        m_photog.reset();
         m_photogRetryPending = false;
         if (isLive()) {
+            // Signing out clears the notices; this one says why and stays.
+            QObject *home = context();
             logout();
-            ViewUtil::showInfoBar(context(), {.title = kPhotogLoadFailed, .severity = ViewUtil::Severity::Warning});
+            shell().notify(home, {.title = kPhotogLoadFailed, .severity = Shell::Severity::Warning});
         }
     }
     update();
     if (isOver())
         co_return; // nothing more is asked once signed out
-    if (photog)
+    if (m_photog)
         loadMp();
     loadPhotogHome();
 }
@@ -183,7 +146,7 @@ QCoro::Task<> HomeController::refetchPhotog()
     auto fresh = co_await PhotogService::getInfo();
     if (!self)
         co_return;
-    photog = std::move(fresh);
+    m_photog = std::move(fresh);
     update();
 }
 
@@ -193,7 +156,7 @@ QCoro::Task<> HomeController::loadPhotogHome()
     auto home = co_await PhotogHomeService::getInfo();
     if (!self)
         co_return;
-    photogHome = std::move(home);
+    m_photogHome = std::move(home);
     update();
 }
 
@@ -203,7 +166,7 @@ QCoro::Task<> HomeController::loadMp()
     auto binding = co_await PhotogMpService::getInfo();
     if (!self)
         co_return;
-    mp = std::move(binding);
+    m_mp = std::move(binding);
     update();
 }
 
@@ -213,7 +176,7 @@ QCoro::Task<> HomeController::loadVersion()
     auto last = co_await VersionService::getLastVersion();
     if (!self)
         co_return;
-    version = std::move(last);
+    m_version = std::move(last);
     update();
 }
 
@@ -227,7 +190,7 @@ QCoro::Task<bool> HomeController::savePhotogHome(QJsonObject change)
     auto home = co_await PhotogHomeService::getInfo();
     if (!self)
         co_return saved.has_value();
-    photogHome = std::move(home);
+    m_photogHome = std::move(home);
     update();
     co_return saved.has_value();
 }
@@ -239,11 +202,11 @@ QCoro::Task<> HomeController::checkVersion(bool silent)
     if (!self || !self->isLive())
         co_return;
     if (hasNewerVersion()) {
-        openVersionDialog(context());
+        Q_EMIT newerVersionFound();
         co_return;
     }
     if (!silent)
-        ViewUtil::showInfoBar(context(), {.title = kUpToDate, .severity = ViewUtil::Severity::Success});
+        shell().notify(context(), {.title = kUpToDate, .severity = Shell::Severity::Success});
 }
 
 void HomeController::syncProjectLogs()
@@ -283,7 +246,8 @@ QCoro::Task<> HomeController::showLogBar(Noti noti)
     const qint64 projectId = noti.targetId.toLongLong(&isId);
     // A target that is no project id can be neither refreshed nor opened: the
     // bar only tells the message.
-    const bool pageOpen = isId && ControllerRegistry::instance().findByName(kProjectDetailController, idTag(projectId));
+    const bool pageOpen =
+        isId && ControllerRegistry::instance().isRegistered<ProjectDetailController>(idTag(projectId));
     QPointer<HomeController> self(this);
     if (pageOpen) {
         bus().emit(Events::projectUpdated, Events::valueArg(projectId));
@@ -291,12 +255,11 @@ QCoro::Task<> HomeController::showLogBar(Noti noti)
         if (!self)
             co_return;
     }
-    ViewUtil::InfoBarOptions bar{.title = kStatusBarTitle,
-                                 .content = noti.message.value_or(QString()),
-                                 .severity = ViewUtil::Severity::Success,
-                                 .seconds =
-                                     int(std::chrono::duration_cast<std::chrono::seconds>(kStatusBarTime).count()),
-                                 .position = ViewUtil::BarPosition::TopCenter};
+    Shell::Notice bar{.title = kStatusBarTitle,
+                      .content = noti.message.value_or(QString()),
+                      .severity = Shell::Severity::Success,
+                      .seconds = int(std::chrono::duration_cast<std::chrono::seconds>(kStatusBarTime).count()),
+                      .position = Shell::BarPosition::TopCenter};
     if (isId && !pageOpen) {
         bar.actionText = kViewProject;
         bar.onAction = [self, projectId] {
@@ -304,7 +267,7 @@ QCoro::Task<> HomeController::showLogBar(Noti noti)
                 self->viewProject(projectId);
         };
     }
-    ViewUtil::showInfoBar(context(), bar);
+    shell().notify(context(), bar);
     co_return;
 }
 
@@ -314,13 +277,7 @@ QCoro::Task<> HomeController::viewProject(qint64 projectId)
     const auto project = co_await ProjectService::getInfo(projectId);
     if (!self || !project || !self->isLive())
         co_return;
-    Navigator *nav = Navigator::root();
-    if (!nav)
-        co_return;
-    // Whatever is open above the home page closes first.
-    while (nav->canPop() && nav->top() && nav->top()->name() != Routes::kHome)
-        nav->pop();
-    openProjectPage(project->id);
+    shell().openProject(context(), *project);
 }
 
 void HomeController::refreshFestivity()
@@ -339,7 +296,7 @@ QCoro::Task<> HomeController::loadFestivity()
     const auto current = co_await FestivityService::getCurrent();
     if (!self || !current)
         co_return; // the promotion shown stays
-    festivity = current;
+    m_festivity = current;
     update();
 
     // Ids whose dialog was shown, joined by ","; an empty store splits into
@@ -358,14 +315,14 @@ QCoro::Task<> HomeController::loadFestivity()
     co_await Clock::instance().sleep(kFestivityDialogDelay);
     if (!self || !self->isLive())
         co_return;
-    openFestivityDialog(context(), *current);
+    Q_EMIT festivityDialogDue(*current);
 }
 
 void HomeController::changeIndex(int newIndex)
 {
     if (newIndex == 2)
         return; // the group header is never selected
-    index = newIndex;
+    m_index = newIndex;
     update();
 }
 
@@ -373,21 +330,24 @@ bool HomeController::hasNewerVersion() const
 {
     bool ok = false;
     const qint64 installed = KvStore::instance().text(kVersionKey).toLongLong(&ok);
-    return version && ok && installed < version->version;
+    return m_version && ok && installed < m_version->version;
 }
 
 void HomeController::logout()
 {
+    Session::instance().signOut();
+    endSession(); // also when nobody was signed in any more
+}
+
+void HomeController::endSession()
+{
+    if (m_signedOut)
+        return; // several sign-outs in a row: the first one did it
     // The page takes the controller away on its next turn; the timers stop now.
     m_signedOut = true;
     disposeTimer(m_notificationTimer);
     disposeTimer(m_festivityTimer);
-    Routes::signOut(context());
-}
-
-QWidget *HomeController::homeView() const
-{
-    return qobject_cast<QWidget *>(context());
+    shell().showSignIn(context());
 }
 
 bool HomeController::isPolling() const

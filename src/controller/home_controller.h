@@ -11,19 +11,17 @@
 
 #include <QCoroTask>
 #include <QJsonObject>
-#include <QPointer>
 
 #include <chrono>
 #include <optional>
 
-class MenuFlyout;
 class Timer;
-class QWidget;
 
 // The signed-in state of the home window: the photographer, the official
 // account binding, the showcase record, the latest release, the promotion and
 // the selected navigation entry; the notification poll and the promotion
-// refresh. Registered once by the home page, whose view is its context.
+// refresh. Registered once by the home page, whose view is its context; it
+// signs out with the session.
 class HomeController final : public Controller
 {
     Q_OBJECT
@@ -36,20 +34,15 @@ public:
     static constexpr std::chrono::milliseconds kStatusBarTime{10000};
     static inline const QString kFestivityShownKey = QStringLiteral("festivityDialogShowed");
 
-    explicit HomeController(QWidget *homeView = nullptr);
+    explicit HomeController(QObject *homeView = nullptr);
     ~HomeController() override;
 
-    int index = 0;
-    std::optional<Photog> photog;
-    std::optional<PhotogMp> mp;
-    std::optional<PhotogHome> photogHome;
-    std::optional<Version> version;
-    std::optional<Festivity> festivity;
-
-    // The menus of the account box and of the title bar's settings button:
-    // made in onInit, filled and shown by the views, closed and disposed in onClose.
-    QPointer<MenuFlyout> userMenuFlyoutController;
-    QPointer<MenuFlyout> settingFlyoutController;
+    [[nodiscard]] int index() const { return m_index; }
+    [[nodiscard]] const std::optional<Photog> &photog() const { return m_photog; }
+    [[nodiscard]] const std::optional<PhotogMp> &mp() const { return m_mp; }
+    [[nodiscard]] const std::optional<PhotogHome> &photogHome() const { return m_photogHome; }
+    [[nodiscard]] const std::optional<Version> &version() const { return m_version; }
+    [[nodiscard]] const std::optional<Festivity> &festivity() const { return m_festivity; }
 
     void onInit() override;
     void onReady() override;
@@ -70,15 +63,20 @@ public:
     // True when a release newer than the installed build exists.
     [[nodiscard]] bool hasNewerVersion() const;
 
-    // The sign-out: reached by the request frame on "0001" (by name, queued),
-    // by the user menu and by a failed load of the photographer.
-    Q_INVOKABLE void logout();
+    // The sign-out: by the user menu and by a failed load of the photographer.
+    // A "0001" reply reaches it through the session.
+    void logout();
 
-    [[nodiscard]] QWidget *homeView() const;
     [[nodiscard]] bool isPolling() const;
     [[nodiscard]] bool isRefreshingFestivity() const;
-    // The entry of the upload overlay, once made (2 seconds after onReady).
-    [[nodiscard]] QWidget *uploadOverlay() const { return m_uploadOverlay; }
+
+signals:
+    // A check found a newer release: the home page opens the version dialog.
+    void newerVersionFound();
+    // A promotion's dialog is due (once per promotion): the home page opens it.
+    void festivityDialogDue(const Festivity &festivity);
+    // Two seconds after start: the home page lays the upload overlay over the window.
+    void uploadOverlayDue();
 
 private:
     // One tick of the notification poll; ticks do not wait for each other.
@@ -87,11 +85,19 @@ private:
     QCoro::Task<> viewProject(qint64 projectId);
     // The "storageUpdated" refetch: never signs out.
     QCoro::Task<> refetchPhotog();
-    void insertUploadOverlay();
+    // The session ended: the timers stop and the window goes to the sign-in page.
+    void endSession();
     // Removed, or signed out and about to be: nothing more goes to the service.
     [[nodiscard]] bool isOver() const { return isClosed() || m_signedOut; }
     // Still serving, and its home page still shown.
     [[nodiscard]] bool isLive() const { return !isOver() && isMounted(); }
+
+    int m_index = 0;
+    std::optional<Photog> m_photog;
+    std::optional<PhotogMp> m_mp;
+    std::optional<PhotogHome> m_photogHome;
+    std::optional<Version> m_version;
+    std::optional<Festivity> m_festivity;
 
     EventBus::Listener m_photogUpdated;
     EventBus::Listener m_storageUpdated;
@@ -99,7 +105,6 @@ private:
     EventBus::Listener m_portUpdated;
     Timer *m_notificationTimer = nullptr;
     Timer *m_festivityTimer = nullptr;
-    QPointer<QWidget> m_uploadOverlay;
     bool m_overlayScheduled = false;
     // A load of the photographer failed for want of network: the next poll
     // tick loads again, and the warning is not repeated meanwhile.

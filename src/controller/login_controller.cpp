@@ -1,11 +1,9 @@
 #include "controller/login_controller.h"
 
-#include "page/widget/login/not_pre_dialog.h"
 #include "platform/clock.h"
 #include "platform/kv_store.h"
 #include "service/login_service.h"
-#include "utils/common_util.h"
-#include "utils/view_util.h"
+#include "service/session.h"
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -34,7 +32,7 @@ bool LoginController::isValidMobile(const QString &mobile)
 
 void LoginController::onInit()
 {
-    mobileText = KvStore::instance().text(kLastMobileKey);
+    m_mobileText = KvStore::instance().text(kLastMobileKey);
 }
 
 void LoginController::onClose()
@@ -43,32 +41,32 @@ void LoginController::onClose()
         m_countdown->stop();
     if (m_shakeTimer)
         m_shakeTimer->stop();
-    mobileText.clear();
-    codeText.clear();
+    m_mobileText.clear();
+    m_codeText.clear();
 }
 
 void LoginController::warn(const QString &message) const
 {
-    ViewUtil::showInfoBar(context(), {.title = message, .severity = ViewUtil::Severity::Warning});
+    shell().notify(context(), {.title = message, .severity = Shell::Severity::Warning});
 }
 
 void LoginController::changeLoginType()
 {
-    loginType = 1;
+    m_loginType = 1;
     update();
 }
 
 void LoginController::setAgreed(bool agreed)
 {
-    if (isAgreed == agreed)
+    if (m_isAgreed == agreed)
         return;
-    isAgreed = agreed;
+    m_isAgreed = agreed;
     update();
 }
 
 QCoro::Task<> LoginController::getValidateCode()
 {
-    const QString mobile = mobileText;
+    const QString mobile = m_mobileText;
     if (mobile.isEmpty()) {
         warn(kNoMobile);
         co_return;
@@ -78,10 +76,10 @@ QCoro::Task<> LoginController::getValidateCode()
         co_return;
     }
     KvStore::instance().setValue(kLastMobileKey, mobile);
-    if (isCounting)
+    if (m_isCounting)
         co_return;
 
-    isSending = true;
+    m_isSending = true;
     update();
     QPointer<LoginController> self(this);
     const PlainResult reply = co_await LoginService::getCode(mobile);
@@ -89,20 +87,20 @@ QCoro::Task<> LoginController::getValidateCode()
     if (!self || !self->isMounted())
         co_return;
     if (reply.code == kNotPreCode) {
-        isSending = false;
+        m_isSending = false;
         update();
-        NotPreDialog::open();
+        Q_EMIT closedTestRefused();
         co_return;
     }
     if (!reply.isOk()) {
-        isSending = false;
+        m_isSending = false;
         update();
         warn(reply.message);
         co_return;
     }
     startCountdown();
-    isSending = false;
-    isCounting = true;
+    m_isSending = false;
+    m_isCounting = true;
     update();
 }
 
@@ -119,22 +117,22 @@ void LoginController::startCountdown()
 void LoginController::onCountdownTick()
 {
     // Counts 60 down to 0, then offers a new code on the tick after.
-    if (seconds <= 0) {
+    if (m_seconds <= 0) {
         m_countdown->stop();
-        isCounting = false;
-        seconds = kCountdownSeconds;
+        m_isCounting = false;
+        m_seconds = kCountdownSeconds;
     } else {
-        --seconds;
+        --m_seconds;
     }
     update();
 }
 
 QCoro::Task<bool> LoginController::login()
 {
-    if (isLoggingIn)
+    if (m_isLoggingIn)
         co_return false;
-    const QString mobile = mobileText;
-    const QString code = codeText;
+    const QString mobile = m_mobileText;
+    const QString code = m_codeText;
     if (mobile.isEmpty()) {
         warn(kNoMobile);
         co_return false;
@@ -147,12 +145,12 @@ QCoro::Task<bool> LoginController::login()
         warn(kNoCode);
         co_return false;
     }
-    if (!isAgreed) {
+    if (!m_isAgreed) {
         startShake();
         co_return false;
     }
 
-    isLoggingIn = true;
+    m_isLoggingIn = true;
     update();
     QPointer<LoginController> self(this);
     const Result<Photog> reply = co_await LoginService::loginByCode(mobile, code);
@@ -164,14 +162,14 @@ QCoro::Task<bool> LoginController::login()
         failure = reply.message;
     } else if (!reply.data) {
         failure = kLoginFailed;
-    } else if (!CommonUtil::storeLocalPhotog(*reply.data)) {
-        // A half-saved sign-in would vanish at the next start: drop it now.
-        CommonUtil::removeLocalPhotog();
+    } else if (!Session::instance().signIn(*reply.data)) {
         failure = kStoreFailed;
     }
-    if (failure.isEmpty())
+    if (failure.isEmpty()) {
+        shell().showHome(context());
         co_return true; // stays busy until the home page replaces the form
-    isLoggingIn = false;
+    }
+    m_isLoggingIn = false;
     update();
     warn(failure);
     co_return false;

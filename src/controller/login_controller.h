@@ -27,14 +27,14 @@ public:
     LoginController() = default;
     ~LoginController() override = default;
 
-    int loginType = 1; // 1: SMS code, the only method
-    bool isSending = false;
-    bool isCounting = false;
-    int seconds = kCountdownSeconds;
-    bool isAgreed = false;
-    bool isLoggingIn = false;
-    QString mobileText;
-    QString codeText;
+    [[nodiscard]] int loginType() const { return m_loginType; } // 1: SMS code, the only method
+    [[nodiscard]] bool isSending() const { return m_isSending; }
+    [[nodiscard]] bool isCounting() const { return m_isCounting; }
+    [[nodiscard]] int seconds() const { return m_seconds; }
+    [[nodiscard]] bool isAgreed() const { return m_isAgreed; }
+    [[nodiscard]] bool isLoggingIn() const { return m_isLoggingIn; }
+    [[nodiscard]] const QString &mobileText() const { return m_mobileText; }
+    [[nodiscard]] const QString &codeText() const { return m_codeText; }
 
     // Eleven digits, a 1 and then 3 to 9.
     [[nodiscard]] static bool isValidMobile(const QString &mobile);
@@ -44,13 +44,14 @@ public:
 
     // Asks for an SMS code for the mobile text.
     QCoro::Task<> getValidateCode();
-    // True once signed in and the photographer is stored.
+    // True once signed in and the photographer is stored; the window then
+    // goes to the home page.
     QCoro::Task<bool> login();
     void changeLoginType();
 
     // The text fields and the tick report here; no rebuild is needed for them.
-    void setMobileText(const QString &text) { mobileText = text; }
-    void setCodeText(const QString &text) { codeText = text; }
+    void setMobileText(const QString &text) { m_mobileText = text; }
+    void setCodeText(const QString &text) { m_codeText = text; }
     void setAgreed(bool agreed);
 
     // The shake of the agreement row: the animation's value t (0 at rest) and
@@ -61,6 +62,8 @@ public:
 
 signals:
     void shakeChanged(qreal offset);
+    // The service keeps the number out of its closed test ("0007"): the form shows the notice.
+    void closedTestRefused();
 
 private:
     void warn(const QString &message) const;
@@ -69,6 +72,14 @@ private:
     void startShake();
     void onShakeFrame();
 
+    int m_loginType = 1;
+    bool m_isSending = false;
+    bool m_isCounting = false;
+    int m_seconds = kCountdownSeconds;
+    bool m_isAgreed = false;
+    bool m_isLoggingIn = false;
+    QString m_mobileText;
+    QString m_codeText;
     Timer *m_countdown = nullptr;
     Timer *m_shakeTimer = nullptr;
     qint64 m_shakeStart = 0;

@@ -7,11 +7,14 @@ class MainController final : public Controller
 {
     Q_OBJECT
 public:
-    bool isMaximized = false;
+    [[nodiscard]] bool isMaximized() const { return m_isMaximized; }
 
     void setMaximized(bool maximized)
     {
-        isMaximized = maximized;
+        m_isMaximized = maximized;
         update();
     }
+
+private:
+    bool m_isMaximized = false;
 };

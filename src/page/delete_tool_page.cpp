@@ -1,6 +1,6 @@
 #include "page/delete_tool_page.h"
 
-#include "app/navigator.h"
+#include "page/widget/navigation/navigator.h"
 #include "controller/controller_registry.h"
 #include "controller/tools/delete_tool_controller.h"
 #include "iconfont/icon_font.h"

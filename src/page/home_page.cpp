@@ -20,6 +20,7 @@
 #include "page/pane/storage/storage_pane.h"
 #include "page/pane/tools/tools_pane.h"
 #include "page/pane/wallet/wallet_pane.h"
+#include "page/widget/common/home_dialogs.h"
 #include "page/widget/custom/icon_button.h"
 #include "page/widget/custom/kit_glyphs.h"
 #include "page/widget/custom/my_pane_item.h"
@@ -28,9 +29,10 @@
 #include "page/widget/home/account_info.h"
 #include "page/widget/home/home_title_bar.h"
 #include "page/widget/home/storage_box.h"
+#include "page/widget/navigation/view_util.h"
+#include "page/widget/upload/upload_overlay.h"
 #include "platform/clock.h"
 #include "platform/kv_store.h"
-#include "utils/view_util.h"
 #include "widget/theme.h"
 
 #include <QContextMenuEvent>
@@ -51,7 +53,7 @@ constexpr int kFooterBlanks = 4;
 class TitleStrip final : public QWidget
 {
 public:
-    TitleStrip(QMenuBar *menu, QWidget *parent)
+    TitleStrip(HomeController *home, QMenuBar *menu, QWidget *parent)
         : QWidget(parent)
         , m_menu(menu)
         , m_flyout(new MenuFlyout(this))
@@ -60,7 +62,7 @@ public:
         setFixedHeight(HomePage::kTitleBarHeight);
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(0, 0, 0, 0);
-        row->addWidget(new HomeTitleBar(this));
+        row->addWidget(new HomeTitleBar(home, this));
     }
 
 protected:
@@ -155,7 +157,7 @@ HomePage::HomePage(QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_titleStrip = new TitleStrip(m_menuBar, this);
+    m_titleStrip = new TitleStrip(m_home, m_menuBar, this);
     column->addWidget(m_titleStrip);
 
     auto *row = new QHBoxLayout;
@@ -176,13 +178,30 @@ HomePage::HomePage(QWidget *parent)
         if (m_home)
             m_home->changeIndex(index);
     });
-    if (m_home)
+    if (m_home) {
         connect(m_home, &Controller::changed, this, &HomePage::refresh);
+        connect(m_home, &HomeController::newerVersionFound, this, [this] { openVersionDialog(this); });
+        connect(m_home, &HomeController::festivityDialogDue, this,
+                [this](const Festivity &festivity) { openFestivityDialog(this, festivity); });
+        connect(m_home, &HomeController::uploadOverlayDue, this, &HomePage::insertUploadOverlay);
+    }
     refresh();
+}
+
+void HomePage::insertUploadOverlay()
+{
+    if (m_uploadOverlay || !Controller::isShown(this))
+        return;
+    // A child of the window, beside the navigator: it stays above every page
+    // and dialog the navigator shows later.
+    m_uploadOverlay = new UploadOverlay(window());
+    m_uploadOverlay->show();
+    m_uploadOverlay->raise();
 }
 
 HomePage::~HomePage()
 {
+    delete m_uploadOverlay;
     // The page owns the session's controllers, unless a newer home page
     // already took over.
     auto *home = ControllerRegistry::instance().find<HomeController>();
@@ -243,19 +262,19 @@ void HomePage::refresh()
 {
     if (!m_home)
         return;
-    m_pane->setSelectedIndex(m_home->index);
-    showPane(m_home->index);
+    m_pane->setSelectedIndex(m_home->index());
+    showPane(m_home->index());
     m_account->refresh();
     rebuildFooter();
 }
 
 void HomePage::rebuildFooter()
 {
-    const bool loaded = m_home && m_home->photog;
+    const bool loaded = m_home && m_home->photog();
     const int state = loaded ? (m_isPaneExtended ? 2 : 1) : 0;
     if (state == m_footerState) {
         if (m_storageBox)
-            m_storageBox->setPhotog(m_home->photog);
+            m_storageBox->setPhotog(m_home->photog());
         return;
     }
     m_footerState = state;
@@ -268,7 +287,7 @@ void HomePage::rebuildFooter()
             MyPaneItemBlank{}.addTo(footer);
     } else if (state == 2) {
         m_storageBox = new StorageBox;
-        m_storageBox->setPhotog(m_home->photog);
+        m_storageBox->setPhotog(m_home->photog());
         MyPaneItem{.child = m_storageBox}.addTo(footer, kStorage);
     }
 }

@@ -12,6 +12,7 @@ class PaneExpander;
 class QMenuBar;
 class QStackedWidget;
 class StorageBox;
+class UploadOverlay;
 
 // The signed-in home window: the home title bar in a 44 px strip, and below
 // it the navigation pane beside the selected feature pane. It registers the
@@ -68,6 +69,7 @@ private:
     void rebuildFooter();
     void setPaneExtended(bool extended);
     void showPane(int index);
+    void insertUploadOverlay();
     // Removes the controllers this page and its panes registered.
     static void disposeControllers();
 
@@ -84,6 +86,8 @@ private:
     QStackedWidget *m_stack = nullptr;
     QHash<int, QWidget *> m_panes;
     QMenuBar *m_menuBar = nullptr;
+    // Laid over the window (not a child of the page) once the controller says so.
+    QPointer<UploadOverlay> m_uploadOverlay;
     // What the footer was built for: -1 none yet, else (photographer?, wide?).
     int m_footerState = -1;
 };

@@ -1,6 +1,5 @@
 #include "page/project_page.h"
 
-#include "app/navigator.h"
 #include "controller/controller_registry.h"
 #include "controller/project/photo/final_controller.h"
 #include "controller/project/photo/selected_controller.h"
@@ -12,13 +11,15 @@
 #include "page/pane/project/selected_pane.h"
 #include "page/pane/project/setting_pane.h"
 #include "page/pane/project/wait_select_pane.h"
+#include "page/widget/common/load_failed_view.h"
 #include "page/widget/custom/icon_button.h"
 #include "page/widget/custom/kit_glyphs.h"
 #include "page/widget/custom/navigation_pane.h"
 #include "page/widget/custom/pane_decor.h"
+#include "page/widget/custom/progress_ring.h"
+#include "page/widget/navigation/navigator.h"
 #include "page/widget/project/project_icons.h"
 #include "page/widget/project/project_title_bar.h"
-#include "routes.h"
 #include "widget/theme.h"
 
 #include <QDynamicPropertyChangeEvent>
@@ -34,18 +35,20 @@ const QString kHiddenTitle = QStringLiteral(" ");
 } // namespace
 
 ProjectPage::ProjectPage(qint64 projectId, QWidget *parent)
-    : ProjectPage(
-          [projectId] {
-              Project p;
-              p.id = projectId;
-              return p;
-          }(),
-          parent)
-{}
+    : QWidget(parent)
+    , m_projectId(projectId)
+{
+    build(std::make_unique<ProjectDetailController>(this, projectId));
+}
 
 ProjectPage::ProjectPage(Project project, QWidget *parent)
     : QWidget(parent)
     , m_projectId(project.id)
+{
+    build(std::make_unique<ProjectDetailController>(this, std::move(project)));
+}
+
+void ProjectPage::build(std::unique_ptr<ProjectDetailController> fresh)
 {
     setObjectName(QStringLiteral("projectPage"));
     setAutoFillBackground(true);
@@ -55,8 +58,7 @@ ProjectPage::ProjectPage(Project project, QWidget *parent)
 
     // The first page of a project registers its controller; a second one for
     // the same project only reads it and leaves it to its owner.
-    auto *made = ControllerRegistry::instance().put(std::make_unique<ProjectDetailController>(this, project),
-                                                    idTag(m_projectId));
+    auto *made = ControllerRegistry::instance().put(std::move(fresh), idTag(m_projectId));
     m_controller = made;
     m_ownsController = made->context() == this;
 
@@ -67,10 +69,25 @@ ProjectPage::ProjectPage(Project project, QWidget *parent)
     titleBar->setFixedHeight(kTitleBarHeight);
     column->addWidget(titleBar);
 
-    auto *row = new QHBoxLayout;
+    // Below the title bar: the panes once there is a record to show; until
+    // then its loading, or its failure with a retry.
+    m_body = new QStackedWidget(this);
+    column->addWidget(m_body, 1);
+    auto *main = new QWidget(m_body);
+    auto *row = new QHBoxLayout(main);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    column->addLayout(row, 1);
+    m_body->addWidget(main);
+    m_waiting = new QWidget(m_body);
+    auto *waitingColumn = new QVBoxLayout(m_waiting);
+    waitingColumn->addWidget(new ProgressRing(m_waiting, 32, 4), 0, Qt::AlignCenter);
+    m_body->addWidget(m_waiting);
+    m_failed = new LoadFailedView(QStringLiteral("项目加载失败"), LoadFailedView::Form::Page, m_body);
+    connect(m_failed, &LoadFailedView::retryRequested, this, [controller = QPointer<ProjectDetailController>(made)] {
+        if (controller)
+            controller->refreshData();
+    });
+    m_body->addWidget(m_failed);
 
     m_pane = new NavigationPane(this);
     m_pane->setOpenWidth(kPaneOpenWidth);
@@ -78,6 +95,7 @@ ProjectPage::ProjectPage(Project project, QWidget *parent)
 
     auto *toggle = new IconButton(KitGlyphs::chevron(KitGlyphs::Direction::Left), 8);
     toggle->setObjectName(QStringLiteral("paneToggle"));
+    m_toggle = toggle;
     toggle->setFixedSize(16, 16);
     QPointer<ProjectDetailController> controller(made);
     connect(toggle, &IconButton::clicked, this, [controller] {
@@ -108,7 +126,7 @@ ProjectPage::ProjectPage(Project project, QWidget *parent)
     m_panes.fill(nullptr, 4);
     row->addWidget(m_stack, 1);
 
-    m_pane->setOpen(made->isPaneOpen, false);
+    m_pane->setOpen(made->isPaneOpen(), false);
     connect(made, &Controller::changed, this, &ProjectPage::refresh);
     refresh();
 }
@@ -128,18 +146,25 @@ void ProjectPage::refresh()
     if (!m_controller)
         return;
     const ProjectDetailController &c = *m_controller;
-    const bool labels = c.isPaneLabelShown;
+    // Never a nameless project with zero counts: nothing of it shows until a record is there.
+    if (!c.hasRecord())
+        m_body->setCurrentWidget(c.recordState() == ProjectDetailController::RecordState::Failed
+                                     ? static_cast<QWidget *>(m_failed)
+                                     : m_waiting);
+    else
+        m_body->setCurrentIndex(0);
+    const bool labels = c.isPaneLabelShown();
     m_folderHeader->setTitle(labels ? kFolderTitle : kHiddenTitle);
     m_settingHeader->setTitle(labels ? kSettingTitle : kHiddenTitle);
-    const qint64 counts[] = {c.project.draftPhotoCount, c.project.draftPhotoSelectCount, c.project.finalPhotoCount};
+    const qint64 counts[] = {c.project().draftPhotoCount, c.project().draftPhotoSelectCount,
+                             c.project().finalPhotoCount};
     for (int i = 0; i < 3; ++i)
         m_items.at(i)->setTrailingText(labels ? QString::number(counts[i]) : QString());
-    if (auto *toggle = m_pane->findChild<IconButton *>(QStringLiteral("paneToggle")))
-        toggle->setKitIcon(KitGlyphs::chevron(c.isPaneOpen ? KitGlyphs::Direction::Left : KitGlyphs::Direction::Right));
-    if (m_pane->isOpen() != c.isPaneOpen)
-        m_pane->setOpen(c.isPaneOpen);
-    m_pane->setSelectedIndex(c.index);
-    showPane(c.index);
+    m_toggle->setKitIcon(KitGlyphs::chevron(c.isPaneOpen() ? KitGlyphs::Direction::Left : KitGlyphs::Direction::Right));
+    if (m_pane->isOpen() != c.isPaneOpen())
+        m_pane->setOpen(c.isPaneOpen());
+    m_pane->setSelectedIndex(c.index());
+    showPane(c.index());
 }
 
 void ProjectPage::showPane(int index)
@@ -189,28 +214,21 @@ void ProjectPage::releaseControllers()
         return;
     auto &registry = ControllerRegistry::instance();
     const QString tag = idTag(m_projectId);
-    // The upload dialogs' controllers are known here only by name.
-    registry.removeByName(QByteArrayLiteral("PhotoDraftUploadController"), tag);
+    // The controllers of the upload dialogs join this list, by type, when
+    // those dialogs come: drafts' before the panes', finals' after them.
     registry.remove<WaitSelectController>(tag);
     registry.remove<SelectedController>(tag);
     registry.remove<FinalController>(tag);
-    registry.removeByName(QByteArrayLiteral("PhotoFinalUploadController"), tag);
     registry.remove<ProjectSettingController>(tag);
     registry.remove<ProjectQrcodeController>(tag);
     if (m_controller && registry.find<ProjectDetailController>(tag) == m_controller)
         registry.remove<ProjectDetailController>(tag);
 }
 
-void ProjectPage::open(qint64 projectId, bool aboveHome)
+void ProjectPage::open(const Project &project, const QObject *from)
 {
-    Navigator *nav = Navigator::root();
-    if (!nav)
-        return;
-    if (aboveHome) {
-        while (nav->depth() > 1 && nav->top() && nav->top()->name() != Routes::kHome)
-            nav->pop();
-    }
-    nav->push(new ProjectPage(projectId));
+    if (Navigator *nav = Navigator::of(from))
+        nav->push(new ProjectPage(project));
 }
 
 ProjectDetailController *ProjectPage::controller() const

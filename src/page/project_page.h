@@ -5,9 +5,13 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 class NavigationPane;
 class PaneHeader;
 class PaneItem;
+class IconButton;
+class LoadFailedView;
 class ProjectDetailController;
 class QStackedWidget;
 
@@ -24,8 +28,10 @@ public:
     static constexpr int kTitleBarHeight = 44;
     static constexpr int kPaneOpenWidth = 210;
 
+    // With the record the opener has: it shows at once.
     explicit ProjectPage(Project project, QWidget *parent = nullptr);
-    // The record is loaded by the page's controller.
+    // With the id alone: nothing of the project shows until its record has
+    // come (a failed first load says so and offers a retry).
     explicit ProjectPage(qint64 projectId, QWidget *parent = nullptr);
     ~ProjectPage() override;
 
@@ -35,14 +41,15 @@ public:
     // The pane shown for an index, built the first time it is shown.
     [[nodiscard]] QWidget *paneAt(int index) const;
 
-    // Pushes a page for the project on the root navigator. `aboveHome`
-    // first closes every route above the route named "home".
-    static void open(qint64 projectId, bool aboveHome = false);
+    // Pushes a page for the project on the navigator that holds `from` (the
+    // root one when none does).
+    static void open(const Project &project, const QObject *from = nullptr);
 
 protected:
     bool event(QEvent *event) override;
 
 private:
+    void build(std::unique_ptr<ProjectDetailController> fresh);
     void refresh();
     void showPane(int index);
     void releaseControllers();
@@ -52,9 +59,13 @@ private:
     bool m_ownsController = false;
     bool m_released = false;
     NavigationPane *m_pane = nullptr;
+    IconButton *m_toggle = nullptr;
     PaneHeader *m_folderHeader = nullptr;
     PaneHeader *m_settingHeader = nullptr;
     QList<PaneItem *> m_items;
+    QStackedWidget *m_body = nullptr;
+    QWidget *m_waiting = nullptr;
+    LoadFailedView *m_failed = nullptr;
     QStackedWidget *m_stack = nullptr;
     QList<QWidget *> m_panes; // by index; null until first shown
 };

@@ -1,6 +1,6 @@
 #include "page/tool_photo_gallery_page.h"
 
-#include "app/navigator.h"
+#include "page/widget/navigation/navigator.h"
 #include "controller/controller_registry.h"
 #include "controller/tools/delete_tool_controller.h"
 #include "page/widget/custom/icon_button.h"

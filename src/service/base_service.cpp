@@ -1,14 +1,10 @@
 #include "service/base_service.h"
 
-#include "controller/controller_registry.h"
-#include "model/photog.h"
 #include "platform/app_settings.h"
 #include "platform/clock.h"
-#include "platform/kv_store.h"
-#include "utils/common_util.h"
+#include "service/session.h"
 
 #include <QJsonDocument>
-#include <QMetaObject>
 #include <QUrl>
 
 #include <limits>
@@ -45,16 +41,7 @@ QJsonObject BaseService::failure(const QString &code, const QString &message)
 
 HttpHeaders BaseService::getHeaders()
 {
-    const KvStore &store = KvStore::instance();
-    const std::optional<Photog> photog = CommonUtil::getLocalPhotog();
-    // Empty, not null: a null value would drop the header instead of sending it empty.
-    const QByteArray empty("");
-    return {
-        {"version", store.text(QStringLiteral("version")).toUtf8() + empty},
-        {"platform", store.text(QStringLiteral("platform")).toUtf8() + empty},
-        {"gid", photog ? QByteArray::number(photog->id) : empty},
-        {"sessiontoken", photog ? photog->sessionToken.value_or(QString()).toUtf8() + empty : empty},
-    };
+    return Session::instance().headers();
 }
 
 bool BaseService::isTimeOut(const HttpResponse &response)
@@ -67,9 +54,7 @@ bool BaseService::isTimeOut(const HttpResponse &response)
 
 void BaseService::logout()
 {
-    Controller *home = ControllerRegistry::instance().findByName("HomeController");
-    if (home)
-        QMetaObject::invokeMethod(home, "logout", Qt::QueuedConnection);
+    Session::instance().signOutLater();
 }
 
 QCoro::Task<QJsonObject> BaseService::getData(QString path, Query query, bool isRetry)

@@ -38,13 +38,14 @@ public:
     };
     static QCoro::Task<RawReply> postRaw(QString path, QJsonObject body = {});
 
-    // "version", "platform", "gid", "sessiontoken", read from the store now.
+    // "version", "platform", "gid", "sessiontoken", from the session now.
     static HttpHeaders getHeaders();
 
     // No status, or 408, 504, 599.
     static bool isTimeOut(const HttpResponse &response);
 
-    // Starts the sign-out of the home controller, if there is one; returns at once.
+    // The service refused the sign-in ("0001"): the session signs out on the
+    // next turn of the loop (the signed-in window follows); returns at once.
     static void logout();
 
     static QJsonObject failure(const QString &code, const QString &message);

@@ -27,16 +27,17 @@ inline const QString network = QStringLiteral("网络不佳");
 } // namespace ResultText
 
 // Turns a reply's "data" value into a typed value; nothing when it does not fit.
-template<class T>
-struct JsonConvert;
+template <class T> struct JsonConvert;
 
-template<class T>
-concept RecordType = requires(const QJsonObject &o) {
-    { T::fromJson(o) } -> std::same_as<std::optional<T>>;
+template <class T>
+concept RecordType = requires(const QJsonObject &o)
+{
+    {
+        T::fromJson(o)
+        } -> std::same_as<std::optional<T>>;
 };
 
-template<RecordType T>
-struct JsonConvert<T>
+template <RecordType T> struct JsonConvert<T>
 {
     static std::optional<T> from(const QJsonValue &v)
     {
@@ -44,8 +45,7 @@ struct JsonConvert<T>
     }
 };
 
-template<class T>
-struct JsonConvert<QList<T>>
+template <class T> struct JsonConvert<QList<T>>
 {
     static std::optional<QList<T>> from(const QJsonValue &v)
     {
@@ -64,8 +64,7 @@ struct JsonConvert<QList<T>>
     }
 };
 
-template<>
-struct JsonConvert<QString>
+template <> struct JsonConvert<QString>
 {
     static std::optional<QString> from(const QJsonValue &v)
     {
@@ -73,14 +72,12 @@ struct JsonConvert<QString>
     }
 };
 
-template<>
-struct JsonConvert<qint64>
+template <> struct JsonConvert<qint64>
 {
     static std::optional<qint64> from(const QJsonValue &v) { return JsonReader::toIntOrText(v); }
 };
 
-template<>
-struct JsonConvert<double>
+template <> struct JsonConvert<double>
 {
     static std::optional<double> from(const QJsonValue &v)
     {
@@ -88,8 +85,7 @@ struct JsonConvert<double>
     }
 };
 
-template<>
-struct JsonConvert<bool>
+template <> struct JsonConvert<bool>
 {
     static std::optional<bool> from(const QJsonValue &v)
     {
@@ -101,8 +97,7 @@ struct JsonConvert<bool>
     }
 };
 
-template<>
-struct JsonConvert<QJsonObject>
+template <> struct JsonConvert<QJsonObject>
 {
     static std::optional<QJsonObject> from(const QJsonValue &v)
     {
@@ -110,15 +105,13 @@ struct JsonConvert<QJsonObject>
     }
 };
 
-template<>
-struct JsonConvert<QJsonValue>
+template <> struct JsonConvert<QJsonValue>
 {
     static std::optional<QJsonValue> from(const QJsonValue &v) { return v; }
 };
 
 // The reply envelope of every call.
-template<class T>
-struct Result
+template <class T> struct Result
 {
     QString code;
     QString message;
@@ -154,15 +147,24 @@ using PlainResult = Result<QJsonValue>;
 namespace Reduce {
 
 // List rule: the converted list whatever the code; empty without data.
-template<class T>
-QList<T> list(const QJsonObject &reply)
+template <class T> QList<T> list(const QJsonObject &reply)
 {
     return Result<QList<T>>::fromJson(reply).data.value_or(QList<T>{});
 }
 
+// Page rule, for lists that must tell a failure from an empty list (the
+// list rule cannot): the list on "0000", empty without data; nothing on any
+// other code.
+template <class T> std::optional<QList<T>> page(const QJsonObject &reply)
+{
+    auto r = Result<QList<T>>::fromJson(reply);
+    if (!r.isOk())
+        return std::nullopt;
+    return r.data.value_or(QList<T>{});
+}
+
 // Record rule: the record on "0000", else nothing.
-template<class T>
-std::optional<T> record(const QJsonObject &reply)
+template <class T> std::optional<T> record(const QJsonObject &reply)
 {
     auto r = Result<T>::fromJson(reply);
     return r.isOk() ? std::move(r.data) : std::nullopt;
@@ -196,15 +198,13 @@ inline bool success(const QJsonObject &reply)
 }
 
 // Envelope rule: the whole Result for callers that test the code and show the message.
-template<class T = QJsonValue>
-Result<T> envelope(const QJsonObject &reply)
+template <class T = QJsonValue> Result<T> envelope(const QJsonObject &reply)
 {
     return Result<T>::fromJson(reply);
 }
 
 // Data rule: the converted data whatever the code.
-template<class T>
-std::optional<T> data(const QJsonObject &reply)
+template <class T> std::optional<T> data(const QJsonObject &reply)
 {
     return Result<T>::fromJson(reply).data;
 }

@@ -1,9 +1,9 @@
 #include "widget/window_buttons.h"
 
-#include "app/navigator.h"
 #include "controller/controller_registry.h"
 #include "controller/main_controller.h"
 #include "iconfont/icon_font.h"
+#include "page/widget/navigation/navigator.h"
 #include "widget/my_move_window.h"
 #include "widget/theme.h"
 
@@ -76,7 +76,7 @@ WindowButtons::WindowButtons(bool pageMode, QWidget *parent)
         connect(maximize, &QAbstractButton::clicked, this, [this] {
             auto *main = ControllerRegistry::instance().find<MainController>();
             QWidget *w = window();
-            if (main ? main->isMaximized : w->isMaximized())
+            if (main ? main->isMaximized() : w->isMaximized())
                 w->setWindowState(w->windowState() & ~Qt::WindowMaximized);
             else
                 w->setWindowState((w->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
@@ -95,7 +95,7 @@ WindowButtons::WindowButtons(bool pageMode, QWidget *parent)
             window()->close(); // refused by the frame: leads to the confirmation
             return;
         }
-        if (Navigator *nav = Navigator::root())
+        if (Navigator *nav = Navigator::of(this))
             nav->popRouteOf(this);
     });
     row->addWidget(close);
@@ -106,7 +106,7 @@ void WindowButtons::refreshMaximizeIcon()
     if (!m_maximizeIcon)
         return;
     auto *main = ControllerRegistry::instance().find<MainController>();
-    const bool maximized = main ? main->isMaximized : window()->isMaximized();
+    const bool maximized = main ? main->isMaximized() : window()->isMaximized();
     m_maximizeIcon->setName(maximized ? IconNames::zuidahua_windowsbeifen : IconNames::zuidahua_windows_2);
 }
 

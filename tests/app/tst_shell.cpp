@@ -1,20 +1,20 @@
-#include "app/confirm_dialog.h"
+#include "app/routes.h"
 #include "controller/controller_registry.h"
 #include "controller/home_controller.h"
 #include "controller/main_controller.h"
+#include "page/widget/navigation/confirm_dialog.h"
+#include "page/widget/navigation/view_util.h"
 #include "platform/held_keys.h"
-#include "routes.h"
 #include "service/base_service.h"
 #include "ui_app_fixture.h"
 #include "ui_screenshot.h"
 #include "utils/common_util.h"
-#include "utils/view_util.h"
 
 #include <QLabel>
 #include <QPushButton>
-#include <QToolButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -46,7 +46,7 @@ private slots:
         f.signIn();
         f.nav().go(QStringLiteral("/login")); // with a photographer every location stays as asked
         QCOMPARE(f.nav().currentLocation(), QStringLiteral("/login"));
-        Routes::enterHome();
+        Routes::enterHome(f.nav());
         QCOMPARE(f.nav().currentLocation(), QStringLiteral("/"));
         QCOMPARE(f.nav().depth(), 1);
         QVERIFY(ControllerRegistry::instance().isRegistered<HomeController>());
@@ -153,9 +153,9 @@ private slots:
         QVERIFY(main);
         QSignalSpy spy(main, &Controller::changed);
         f.window->maximizeWindow();
-        QTRY_VERIFY(main->isMaximized);
+        QTRY_VERIFY(main->isMaximized());
         f.window->unmaximizeWindow();
-        QTRY_VERIFY(!main->isMaximized);
+        QTRY_VERIFY(!main->isMaximized());
         QVERIFY(spy.count() >= 2);
     }
 
@@ -177,7 +177,10 @@ private slots:
         const RouteHandle second = ViewUtil::showLoadingDialog(page);
         ViewUtil::showInfoBar(page, {.title = QStringLiteral("x")});
         QCOMPARE(f.nav().depth(), 3);
-        { ViewUtil::LoadingScope scope(page); QCOMPARE(f.nav().depth(), 4); }
+        {
+            ViewUtil::LoadingScope scope(page);
+            QCOMPARE(f.nav().depth(), 4);
+        }
         QCOMPARE(f.nav().depth(), 3);
         ViewUtil::hideLoadingDialog(second);
         QCOMPARE(f.nav().depth(), 2);
@@ -206,8 +209,12 @@ private slots:
         int depthAtCall = -1;
         Navigator *nav = &f.nav();
         auto done = launch(ViewUtil::showConfirmDialog(
-            f.nav().currentPage(), [&] { ++calls; depthAtCall = nav->depth(); }, QStringLiteral("删除？"),
-            {.content = QStringLiteral("text"), .contentWidget = new QWidget}));
+            f.nav().currentPage(),
+            [&] {
+                ++calls;
+                depthAtCall = nav->depth();
+            },
+            QStringLiteral("删除？"), {.content = QStringLiteral("text"), .contentWidget = new QWidget}));
         ConfirmDialog *dialog = openConfirm(f.nav());
         QVERIFY(dialog);
         QVERIFY(dialog->findChildren<QLabel *>().size() == 1); // only the title: the widget replaces the text
@@ -226,10 +233,9 @@ private slots:
         f.app->start();
         f.window->show();
         QPointer<InfoBar> plain = ViewUtil::showInfoBar(f.nav().currentPage(), {});
-        QPointer<InfoBar> longer = ViewUtil::showInfoBar(f.nav().currentPage(),
-                                                         {.content = QStringLiteral("已保存"),
-                                                          .severity = ViewUtil::Severity::Success,
-                                                          .seconds = 3});
+        QPointer<InfoBar> longer = ViewUtil::showInfoBar(
+            f.nav().currentPage(),
+            {.content = QStringLiteral("已保存"), .severity = ViewUtil::Severity::Success, .seconds = 3});
         QPointer<InfoBar> closed = ViewUtil::showInfoBar(f.nav().currentPage(), {.title = QStringLiteral("x")});
         QCOMPARE(plain->severity(), ViewUtil::Severity::Error);
         QVERIFY(plain->title().isEmpty() && plain->content().isEmpty());
@@ -264,9 +270,11 @@ private slots:
         f.app->start();
         f.window->resize(1280, 720);
         f.window->show();
-        ViewUtil::showInfoBar(f.nav().currentPage(), {.title = QStringLiteral("已保存"), .severity = ViewUtil::Severity::Success});
-        ViewUtil::showConfirmDialog(f.nav().currentPage(), {}, QStringLiteral("确定要退出青柚册吗？"),
-                                    {.content = QStringLiteral("期待下次再见~"), .cancelText = QStringLiteral("点错了")});
+        ViewUtil::showInfoBar(f.nav().currentPage(),
+                              {.title = QStringLiteral("已保存"), .severity = ViewUtil::Severity::Success});
+        ViewUtil::showConfirmDialog(
+            f.nav().currentPage(), {}, QStringLiteral("确定要退出青柚册吗？"),
+            {.content = QStringLiteral("期待下次再见~"), .cancelText = QStringLiteral("点错了")});
         AppFixture::settle();
         QVERIFY(!saveScreenshot(f.window.get(), QStringLiteral("shell")).isEmpty());
     }

@@ -13,8 +13,7 @@ class Probe : public Controller
 public:
     explicit Probe(QString name)
         : m_name(std::move(name))
-    {
-    }
+    {}
     void onInit() override { g_log << m_name + QStringLiteral(":init"); }
     void onReady() override { g_log << m_name + QStringLiteral(":ready"); }
     void onClose() override { g_log << m_name + QStringLiteral(":close"); }
@@ -64,7 +63,6 @@ private slots:
         QVERIFY(!reg.isRegistered<Probe>());
         QVERIFY(!reg.isRegistered<Other>(idTag(5)));
         QCOMPARE(idTag(5), QStringLiteral("id-5"));
-        QCOMPARE(reg.findByName("Probe", QStringLiteral("id-6")), reg.find<Probe>(idTag(6)));
     }
 
     void removedBeforeReadyNeverGetsReady()

@@ -1,10 +1,11 @@
+#include "app/routes.h"
 #include "controller/controller_registry.h"
 #include "controller/home_controller.h"
+#include "controller/project/project_detail_controller.h"
 #include "event_bus.h"
 #include "page/home_page.h"
 #include "page/widget/custom/info_bar.h"
 #include "platform/kv_store.h"
-#include "routes.h"
 #include "sample_json.h"
 #include "ui_home_fixture.h"
 #include "utils/common_util.h"
@@ -13,13 +14,6 @@
 #include <QTest>
 
 namespace {
-
-// Stands for the open project page's controller, which the home controller
-// finds by its class name and the tag of the project.
-class ProjectDetailController final : public Controller
-{
-    Q_OBJECT
-};
 
 QJsonObject notice(qint64 id, qint64 type, const QString &target, const QString &message)
 {
@@ -113,23 +107,20 @@ private slots:
         HomeFixture f;
         QVERIFY(f.start());
         if (pageOpen)
-            ControllerRegistry::instance().put(std::make_unique<ProjectDetailController>(), idTag(7));
+            ControllerRegistry::instance().put(std::make_unique<ProjectDetailController>(nullptr, qint64(7)), idTag(7));
         EventLog log(
             {Events::notificationCreated, Events::photogUpdated, Events::projectUpdated, Events::refreshProject});
         const int photogLoads = f.service.count(QStringLiteral("/photog/info"));
         // No poll goes out before the first 3 seconds.
+        f.settle();
         f.advance(HomeController::kPollInterval - std::chrono::milliseconds(1));
-        HomeFixture::idle(50);
+        f.settle();
         QCOMPARE(f.service.count(QStringLiteral("/notification/list")), 0);
 
         f.service.once("GET", QStringLiteral("/notification/list"), FakeService::ok(batch));
         f.advance(std::chrono::milliseconds(1));
         QVERIFY(f.service.waitForRequests(QStringLiteral("/notification/list"), 1));
-        if (events.isEmpty())
-            HomeFixture::idle(300);
-        else
-            QVERIFY(spinUntil([&] { return log.seen.size() >= events.size(); }));
-        HomeFixture::idle(50);
+        f.settle();
 
         QCOMPARE(log.names(), events);
         if (!events.isEmpty()) {
@@ -175,7 +166,7 @@ private slots:
         QCOMPARE(f.service.heldCount(), 2);
         // A late reply is handled on its own; the later one is still out.
         QVERIFY(f.service.release(QStringLiteral("/notification/list")));
-        HomeFixture::idle(100);
+        f.settle();
         QCOMPARE(f.service.heldCount(), 1);
         while (f.service.release())
             ;
@@ -207,7 +198,7 @@ private slots:
         QVERIFY(f.service.waitForRequests(QStringLiteral("/project/info"), 1));
         QCOMPARE(f.service.requests(QStringLiteral("/project/info")).first().queryValue(QStringLiteral("id")),
                  QStringLiteral("7"));
-        HomeFixture::idle(200);
+        f.settle();
         AppFixture::settle();
         QVERIFY(f.bars().isEmpty()); // the action closed it
         if (projectLoads) {
@@ -240,9 +231,9 @@ private slots:
         QVERIFY(!home->isRefreshingFestivity());
         const int before = f.service.requests().size();
         QVERIFY(f.service.release());
-        HomeFixture::idle(200); // the reply is in before the clock moves on
+        f.settle(); // the reply is in before the clock moves on
         f.advance(std::chrono::minutes(10));
-        HomeFixture::idle(300);
+        f.settle();
         QVERIFY(log.seen.isEmpty());
         QVERIFY(f.bars().isEmpty());
         QCOMPARE(f.service.requests().size(), before);
@@ -255,7 +246,7 @@ private slots:
         HomeFixture f;
         f.service.on("GET", QStringLiteral("/festivity/current"), FakeService::ok(festivity(12, 1)));
         QVERIFY(f.start());
-        QVERIFY(spinUntil([&] { return f.home()->festivity.has_value(); }));
+        QVERIFY(spinUntil([&] { return f.home()->festivity().has_value(); }));
         const QString key = HomeController::kFestivityShownKey;
         // Recorded at once, with the comma an empty store splits into.
         QCOMPARE(KvStore::instance().text(key), QStringLiteral(",12"));
@@ -270,7 +261,7 @@ private slots:
         const int loads = f.service.count(QStringLiteral("/festivity/current"));
         f.advance(HomeController::kFestivityInterval);
         QVERIFY(f.service.waitForRequests(QStringLiteral("/festivity/current"), loads + 1));
-        HomeFixture::idle(200);
+        f.settle();
         f.advance(HomeController::kFestivityDialogDelay);
         AppFixture::settle();
         QCOMPARE(f.openDialogs(), 0);
@@ -279,7 +270,7 @@ private slots:
         // A new one without a dialog: banner only, nothing recorded.
         f.service.on("GET", QStringLiteral("/festivity/current"), FakeService::ok(festivity(14, 0)));
         f.advance(HomeController::kFestivityInterval);
-        QVERIFY(spinUntil([&] { return f.home()->festivity->id == 14; }));
+        QVERIFY(spinUntil([&] { return f.home()->festivity()->id == 14; }));
         f.advance(HomeController::kFestivityDialogDelay);
         AppFixture::settle();
         QCOMPARE(f.openDialogs(), 0);
@@ -288,7 +279,7 @@ private slots:
         // A new one with a dialog joins the list.
         f.service.on("GET", QStringLiteral("/festivity/current"), FakeService::ok(festivity(15, 1)));
         f.advance(HomeController::kFestivityInterval);
-        QVERIFY(spinUntil([&] { return f.home()->festivity->id == 15; }));
+        QVERIFY(spinUntil([&] { return f.home()->festivity()->id == 15; }));
         QCOMPARE(KvStore::instance().text(key), QStringLiteral(",12,15"));
         f.advance(HomeController::kFestivityDialogDelay);
         AppFixture::settle();
@@ -299,8 +290,8 @@ private slots:
         const int failed = f.service.count(QStringLiteral("/festivity/current"));
         f.advance(HomeController::kFestivityInterval);
         QVERIFY(f.service.waitForRequests(QStringLiteral("/festivity/current"), failed + 1));
-        HomeFixture::idle(200);
-        QCOMPARE(f.home()->festivity->id, 15);
+        f.settle();
+        QCOMPARE(f.home()->festivity()->id, 15);
     }
 
     void recordedIdsAreReadBack()
@@ -309,7 +300,7 @@ private slots:
         KvStore::instance().setValue(HomeController::kFestivityShownKey, QStringLiteral(",3,12"));
         f.service.on("GET", QStringLiteral("/festivity/current"), FakeService::ok(festivity(12, 1)));
         QVERIFY(f.start());
-        QVERIFY(spinUntil([&] { return f.home()->festivity.has_value(); }));
+        QVERIFY(spinUntil([&] { return f.home()->festivity().has_value(); }));
         f.advance(HomeController::kFestivityDialogDelay);
         AppFixture::settle();
         QCOMPARE(f.openDialogs(), 0);
@@ -340,14 +331,14 @@ private slots:
         // The silent check at start-up shows nothing unless a release is newer.
         launch(f.home()->checkVersion(true));
         QVERIFY(f.service.waitForRequests(QStringLiteral("/version/last"), 2));
-        HomeFixture::idle(200);
+        f.settle();
         QCOMPARE(f.openDialogs(), newer ? 1 : 0);
         QVERIFY(f.bars().isEmpty());
         QCOMPARE(f.home()->hasNewerVersion(), newer);
 
         launch(f.home()->checkVersion(false));
         QVERIFY(f.service.waitForRequests(QStringLiteral("/version/last"), 3));
-        HomeFixture::idle(200);
+        f.settle();
         QCOMPARE(f.openDialogs(), newer ? 2 : 0);
         const QList<InfoBar *> bars = f.bars();
         QCOMPARE(bars.size(), newer ? 0 : 1);
@@ -364,10 +355,10 @@ private slots:
         HomeController *home = f.home();
         QSignalSpy changed(home, &Controller::changed);
         home->changeIndex(2);
-        QCOMPARE(home->index, 0);
+        QCOMPARE(home->index(), 0);
         QCOMPARE(changed.count(), 0);
         home->changeIndex(3);
-        QCOMPARE(home->index, 3);
+        QCOMPARE(home->index(), 3);
         QCOMPARE(changed.count(), 1);
     }
 
@@ -402,15 +393,15 @@ private slots:
             return;
         }
         // The photographer shown stays, and the next poll tick tries again.
-        QVERIFY(f.home()->photog.has_value());
+        QVERIFY(f.home()->photog().has_value());
         f.service.on("GET", QStringLiteral("/photog/info"), FakeService::ok(f.photog(1, 2)));
         f.advance(HomeController::kPollInterval);
         QVERIFY(f.service.waitForRequests(QStringLiteral("/photog/info"), loads + 2));
-        QVERIFY(spinUntil([&] { return f.home()->photog->storage == 2; }));
+        QVERIFY(spinUntil([&] { return f.home()->photog()->storage == 2; }));
         // Loaded again: the retries stop.
         const int after = f.service.count(QStringLiteral("/photog/info"));
         f.advance(HomeController::kPollInterval);
-        HomeFixture::idle(200);
+        f.settle();
         QCOMPARE(f.service.count(QStringLiteral("/photog/info")), after);
     }
 
@@ -420,8 +411,8 @@ private slots:
         QVERIFY(f.start());
         f.service.on("GET", QStringLiteral("/photog/info"), FakeService::envelope(QStringLiteral("0403"), "x"));
         bus().emit(Events::storageUpdated);
-        QVERIFY(spinUntil([&] { return !f.home()->photog.has_value(); }));
-        HomeFixture::idle(100);
+        QVERIFY(spinUntil([&] { return !f.home()->photog().has_value(); }));
+        f.settle();
         QVERIFY(CommonUtil::getLocalPhotog().has_value());
         QCOMPARE(f.nav().currentLocation(), QStringLiteral("/"));
         QVERIFY(f.bars().isEmpty());
@@ -437,7 +428,7 @@ private slots:
         f.service.on("GET", QStringLiteral("/photog/home/info"), FakeService::ok(reloaded));
         QJsonObject change{{QStringLiteral("template"), 3}};
         QCOMPARE(await(f.home()->savePhotogHome(change)), false);
-        QCOMPARE(f.home()->photogHome->template_, 3);
+        QCOMPARE(f.home()->photogHome()->template_, 3);
         QCOMPARE(f.service.requests(QStringLiteral("/photog/home/save")).first().json(), change);
     }
 };

@@ -20,6 +20,7 @@
 #include "platform/app_settings.h"
 #include "platform/kv_store.h"
 #include "platform/url_opener.h"
+#include "sample_json.h"
 #include "ui_home_fixture.h"
 #include "ui_screenshot.h"
 #include "utils/common_util.h"
@@ -96,7 +97,7 @@ private slots:
             PaneEntry *entry = page->navigationPane()->entryAt(i);
             QVERIFY2(entry, qPrintable(panes[i]));
             click(entry);
-            QCOMPARE(f.home()->index, i);
+            QCOMPARE(f.home()->index(), i);
             QCOMPARE(page->currentPane()->objectName(), panes[i]);
             QVERIFY(entry->isSelected());
         }
@@ -159,16 +160,16 @@ private slots:
         PaneExpander *group = page->showcaseGroup();
         click(group->header());
         QVERIFY(!group->isExpanded());
-        QCOMPARE(f.home()->index, 0);
+        QCOMPARE(f.home()->index(), 0);
         click(group->header());
         QVERIFY(group->isExpanded());
 
         click(page->accountInfo()->menuButton());
-        MenuFlyout *menu = f.home()->userMenuFlyoutController;
+        MenuFlyout *menu = page->accountInfo()->userMenu();
         QVERIFY(menu && menu->isOpen());
         click(menu->rowFor(QStringLiteral("我的橱窗")));
         QVERIFY(!menu->isOpen());
-        QCOMPARE(f.home()->index, int(HomePage::kShowcase));
+        QCOMPARE(f.home()->index(), int(HomePage::kShowcase));
         QVERIFY(page->navigationPane()->entryAt(HomePage::kShowcase)->isSelected());
         QCOMPARE(page->currentPane()->objectName(), QStringLiteral("photogPane"));
 
@@ -176,6 +177,38 @@ private slots:
         click(menu->rowFor(QStringLiteral("退出登录")));
         AppFixture::settle();
         QCOMPARE(f.nav().currentLocation(), QStringLiteral("/login"));
+    }
+
+    // No notice of the signed-in window stays over the sign-in page, however
+    // the sign-out came.
+    void signingOutClearsTheNotices_data()
+    {
+        QTest::addColumn<bool>("byReply");
+        QTest::newRow("退出登录") << false;
+        QTest::newRow("a reply says 0001") << true;
+    }
+    void signingOutClearsTheNotices()
+    {
+        QFETCH(bool, byReply);
+        HomeFixture f;
+        QVERIFY(f.start());
+        QJsonObject status = SampleJson::noti(1);
+        status.insert(QStringLiteral("type"), 1);
+        status.insert(QStringLiteral("targetId"), QStringLiteral("7"));
+        f.service.once("GET", QStringLiteral("/notification/list"), FakeService::ok(QJsonArray{status}));
+        QVERIFY(f.poll([&] { return !f.bars().isEmpty(); })); // a status bar, shown for ten seconds
+        if (byReply) {
+            f.service.once("GET", QStringLiteral("/notification/list"),
+                           FakeService::envelope(QStringLiteral("0001"), QStringLiteral("登录已失效")));
+            QVERIFY(f.poll([&] { return f.nav().currentLocation() == QStringLiteral("/login"); }));
+        } else {
+            HomePage *page = f.page();
+            click(page->accountInfo()->menuButton());
+            click(page->accountInfo()->userMenu()->rowFor(QStringLiteral("退出登录")));
+        }
+        AppFixture::settle();
+        QCOMPARE(f.nav().currentLocation(), QStringLiteral("/login"));
+        QVERIFY(f.bars().isEmpty());
     }
 
     void nicknameOpensTheProfileDialog()
@@ -218,7 +251,7 @@ private slots:
                          .arg(CommonUtil::getStorageSize(used), CommonUtil::getStorageSize(total)));
         // Pressing the box selects the storage pane.
         click(box);
-        QCOMPARE(f.home()->index, int(HomePage::kStorage));
+        QCOMPARE(f.home()->index(), int(HomePage::kStorage));
         QCOMPARE(f.page()->currentPane()->objectName(), QStringLiteral("storagePane"));
     }
 
@@ -229,9 +262,9 @@ private slots:
         f.app.signIn();
         f.app.app->start();
         QVERIFY(spinUntil([&] { return f.service.count(QStringLiteral("/photog/info")) == 1; }));
-        HomeFixture::idle(200);
+        f.settle();
         HomePage *page = f.page();
-        QVERIFY(!f.home()->photog);
+        QVERIFY(!f.home()->photog());
         QVERIFY(!page->storageBox());
         QVERIFY(!page->navigationPane()->entryAt(HomePage::kStorage));
         QVERIFY(page->accountInfo()->nickname().isEmpty());
@@ -270,7 +303,7 @@ private slots:
         QVERIFY(spinUntil([&] { return !overlay; }));
         const int tokens = f.service.count(QStringLiteral("/qiniu/token"));
         f.advance(UploadController::kTokenRefresh * 2);
-        HomeFixture::idle(100);
+        f.settle();
         QCOMPARE(f.service.count(QStringLiteral("/qiniu/token")), tokens);
     }
 
@@ -299,10 +332,10 @@ private slots:
                                 HomeController>()));
         // Nothing is asked of the service once signed out (what the panes
         // asked before is let land first).
-        HomeFixture::idle(200);
+        f.settle();
         const int before = f.service.requests().size();
         f.advance(std::chrono::minutes(31));
-        HomeFixture::idle(200);
+        f.settle();
         QCOMPARE(f.service.requests().size(), before);
     }
 
@@ -368,7 +401,7 @@ private slots:
         f.app.window->resize(MainWindow::kWidth, MainWindow::kHeight);
         QVERIFY(f.start());
         f.home()->changeIndex(HomePage::kProjects);
-        HomeFixture::idle(300);
+        f.settle();
         QVERIFY(!saveScreenshot(f.app.window.get(), QStringLiteral("home")).isEmpty());
     }
 };

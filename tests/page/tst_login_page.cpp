@@ -31,6 +31,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -167,7 +168,7 @@ private slots:
         QCoreApplication::sendEvent(mobile, &wide);
         QTest::keyClicks(mobile, QStringLiteral("8000999"));
         QCOMPARE(mobile->text(), QStringLiteral("13800138000")); // letters refused, the 12th digit too
-        QCOMPARE(t.controller()->mobileText, mobile->text());
+        QCOMPARE(t.controller()->mobileText(), mobile->text());
         QLineEdit *code = t.form()->codeEdit();
         code->setFocus();
         QTest::keyClicks(code, QStringLiteral("12x34567"));
@@ -206,7 +207,7 @@ private slots:
         QCOMPARE(t.codeButtonText(), QStringLiteral("发送中"));
         QCOMPARE(t.service.requests(kCodePath).first().json().value(QStringLiteral("mobileNum")).toString(), kMobile);
         QVERIFY(t.service.release(kCodePath));
-        QVERIFY(spinUntil([&] { return t.controller()->isCounting; }));
+        QVERIFY(spinUntil([&] { return t.controller()->isCounting(); }));
         QCOMPARE(t.codeButtonText(), QStringLiteral("60秒后获取"));
 
         t.f.clock.advance(1s);
@@ -226,8 +227,8 @@ private slots:
         QCOMPARE(t.codeButtonText(), QStringLiteral("0秒后获取"));
         t.f.clock.advance(1s); // 61 s after the code was sent
         QCOMPARE(t.codeButtonText(), QStringLiteral("获取验证码"));
-        QVERIFY(!t.controller()->isCounting);
-        QCOMPARE(t.controller()->seconds, LoginController::kCountdownSeconds);
+        QVERIFY(!t.controller()->isCounting());
+        QCOMPARE(t.controller()->seconds(), LoginController::kCountdownSeconds);
         t.f.clock.advance(5s);
         QCOMPARE(t.codeButtonText(), QStringLiteral("获取验证码"));
 
@@ -253,11 +254,11 @@ private slots:
         t.service.on("POST", kCodePath, FakeService::envelope(code, QStringLiteral("手机号码格式不正确")));
         t.fill(QStringLiteral("17012345678"));
         t.pressCode();
-        QVERIFY(spinUntil([&] { return !t.controller()->isSending; }));
+        QVERIFY(spinUntil([&] { return !t.controller()->isSending(); }));
         AppFixture::settle();
         QCOMPARE(t.notice() != nullptr, notice);
         QCOMPARE(t.bars(), bar.isEmpty() ? QStringList() : QStringList{bar});
-        QVERIFY(!t.controller()->isCounting);
+        QVERIFY(!t.controller()->isCounting());
         QCOMPARE(t.codeButtonText(), QStringLiteral("获取验证码"));
         t.f.clock.advance(2s);
         QCOMPARE(t.codeButtonText(), QStringLiteral("获取验证码"));
@@ -356,7 +357,7 @@ private slots:
                      FakeService::ok(SampleJson::photog())); // the home page's load
         t.fill(kMobile, QStringLiteral("012345"));
         t.form()->agreeBox()->click();
-        QVERIFY(t.controller()->isAgreed);
+        QVERIFY(t.controller()->isAgreed());
         t.pressLogin();
         QVERIFY(t.service.waitForRequests(kLoginPath, 1));
         const QJsonObject body = t.service.requests(kLoginPath).first().json();
@@ -413,7 +414,7 @@ private slots:
         t.form()->agreeBox()->click();
         t.pressLogin();
         QVERIFY(t.service.waitForRequests(kLoginPath, 1));
-        QVERIFY(spinUntil([&] { return !t.controller()->isLoggingIn; }));
+        QVERIFY(spinUntil([&] { return !t.controller()->isLoggingIn(); }));
         AppFixture::settle();
         QCOMPARE(t.bars(), QStringList{message});
         QVERIFY(!KvStore::instance().contains(CommonUtil::kPhotogKey));
@@ -450,10 +451,7 @@ private slots:
         AppFixture::settle();
         QVERIFY(!old);
         QVERIFY(t.service.release(path));
-        QVERIFY(spinUntil([&] { return t.service.heldCount() == 0; }));
-        AppFixture::settle();
-        QTest::qWait(50);
-        AppFixture::settle();
+        QVERIFY(waitForQuiet(&t.service)); // the reply landed on nothing
 
         QVERIFY(!KvStore::instance().contains(CommonUtil::kPhotogKey));
         QCOMPARE(t.f.nav().currentLocation(), QStringLiteral("/login"));
@@ -464,7 +462,7 @@ private slots:
         QVERIFY(fresh);
         QCOMPARE(fresh->context(), t.form());
         QCOMPARE(ControllerRegistry::instance().find<LoginController>(), fresh);
-        QVERIFY(!fresh->isCounting && !fresh->isSending && !fresh->isLoggingIn);
+        QVERIFY(!fresh->isCounting() && !fresh->isSending() && !fresh->isLoggingIn());
         t.f.clock.advance(2s);
         QCOMPARE(t.codeButtonText(), QStringLiteral("获取验证码"));
     }
@@ -475,7 +473,7 @@ private slots:
         t.service.on("POST", kCodePath, FakeService::ok());
         t.fill(kMobile);
         t.pressCode();
-        QVERIFY(spinUntil([&] { return t.controller()->isCounting; }));
+        QVERIFY(spinUntil([&] { return t.controller()->isCounting(); }));
         // Restart: a new window and frame over the store read back from disk.
         t.f.app.reset();
         t.f.window.reset();
@@ -487,7 +485,7 @@ private slots:
         t.f.app->start();
         QVERIFY(t.form());
         QCOMPARE(t.form()->mobileEdit()->text(), kMobile);
-        QCOMPARE(t.controller()->mobileText, kMobile);
+        QCOMPARE(t.controller()->mobileText(), kMobile);
         QVERIFY(t.form()->codeEdit()->text().isEmpty());
         QCOMPARE(t.codeButtonText(), QStringLiteral("获取验证码"));
     }
@@ -525,8 +523,10 @@ private slots:
     {
         // The first page finds no picture (black); the page built once the CDN has it shows it.
         LoginFixture t;
+        QSignalSpy loaded(t.page()->left()->picture(), &NetworkImage::loaded);
         QVERIFY(t.service.waitForRequests(LoginLeft::kPicturePath, 1));
-        QTest::qWait(100);
+        QTRY_COMPARE(loaded.count(), 1);
+        QCOMPARE(loaded.first().first().toBool(), false);
         QVERIFY(!t.page()->left()->picture()->hasImage());
         t.service.on("GET", LoginLeft::kPicturePath,
                      FakeService::Reply{.body = landscapeJpeg(), .contentType = "image/jpeg"});

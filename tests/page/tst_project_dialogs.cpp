@@ -11,6 +11,7 @@
 #include "page/widget/project/setting/setting_form.h"
 #include "page/widget/project/tag_input.h"
 #include "sample_json.h"
+#include "service/http_client.h"
 #include "ui_project_support.h"
 
 #include <QLabel>
@@ -39,8 +40,7 @@ ProjectDetailController *openDetail(ProjectFixture &f)
     p.id = f.projectId;
     auto *c = ControllerRegistry::instance().put(
         std::make_unique<ProjectDetailController>(f.app.nav().currentPage(), p), idTag(f.projectId));
-    f.service.waitForRequests(QStringLiteral("/plan/info/project"), 1);
-    QTest::qWait(20);
+    waitForQuiet(); // the record, the plan and the pickers are in
     return c;
 }
 
@@ -151,13 +151,13 @@ private slots:
         ProjectSettingDialog::open();
         auto *dialog = topDialog(f.app.nav())->findChild<ProjectSettingDialog *>();
         QVERIFY(dialog);
-        QVERIFY(spinUntil([&] { return dialog->controller()->setting.has_value(); }));
+        QVERIFY(spinUntil([&] { return dialog->controller()->setting().has_value(); }));
         QPointer<GlobalProjectSettingController> c = dialog->controller();
-        c->basicNumController.clear();
+        c->setBasicNum(QString());
         await(dialog->save());
         QVERIFY(infoBarTitles(f.app.window.get()).contains(QStringLiteral("请填写可选张数")));
         QCOMPARE(f.service.count(QStringLiteral("/project/global/setting/save/v2")), 0);
-        c->basicNumController = QStringLiteral("20");
+        c->setBasicNum(QStringLiteral("20"));
         await(dialog->save());
         AppFixture::settle();
         QCOMPARE(f.service.count(QStringLiteral("/project/global/setting/save/v2")), 1);
@@ -188,10 +188,10 @@ private slots:
         openDetail(f);
         auto *c =
             ControllerRegistry::instance().put(std::make_unique<ProjectQrcodeController>(nullptr, kId), idTag(kId));
-        QTest::qWait(10);
-        QCOMPARE(c->pwdCheck, pwdCheck);
-        QCOMPARE(c->pwdController, pwd);
-        QCOMPARE(c->limitCheck, limitCheck);
+        AppFixture::settle(); // onReady reads the project
+        QCOMPARE(c->pwdCheck(), pwdCheck);
+        QCOMPARE(c->pwdController(), pwd);
+        QCOMPARE(c->limitCheck(), limitCheck);
     }
 
     void shareChecksThePassword()
@@ -200,7 +200,7 @@ private slots:
         openDetail(f);
         auto *c = ControllerRegistry::instance().put(
             std::make_unique<ProjectQrcodeController>(f.app.nav().currentPage(), kId), idTag(kId));
-        QTest::qWait(10);
+        AppFixture::settle(); // onReady reads the project
         f.service.on("POST", QStringLiteral("/project/qr/code"),
                      FakeService::ok(o({{"mini", "data:image/png;base64,"}, {"mp", "https://h5.test/p"}})));
         c->setPwdText(QStringLiteral(" 12 "));
@@ -211,8 +211,8 @@ private slots:
         QCOMPARE(f.service.requests(QStringLiteral("/project/qr/code")).first().json().value(QStringLiteral("pwd")),
                  QJsonValue(QStringLiteral(" 1234 ")));
         c->genPwd();
-        QVERIFY(QRegularExpression(QStringLiteral("^\\d{4}$")).match(c->pwdController).hasMatch());
-        QCOMPARE(c->pwd, std::optional<QString>(c->pwdController));
+        QVERIFY(QRegularExpression(QStringLiteral("^\\d{4}$")).match(c->pwdController()).hasMatch());
+        QCOMPARE(c->pwd(), std::optional<QString>(c->pwdController()));
     }
 
     // The money text of the format utilities, the one every list shows.
@@ -263,16 +263,16 @@ private slots:
         auto *c = ControllerRegistry::instance().put(
             std::make_unique<GlobalProjectSettingController>(f.app.nav().currentPage()));
         QVERIFY(f.service.waitForRequests(QStringLiteral("/music/list"), 1)); // after the preset
-        QTest::qWait(20);
-        QVERIFY(c->setting);
-        QVERIFY(c->basicNumController.isEmpty());
+        QVERIFY(waitForQuiet());
+        QVERIFY(c->setting());
+        QVERIFY(c->basicNumController().isEmpty());
         QCOMPARE(c->validate().value_or(QString()), QStringLiteral("请填写可选张数"));
-        QVERIFY(c->addSettingOpen);
-        QCOMPARE(c->priceController, QStringLiteral("9.90"));
-        QCOMPARE(c->packages.size(), 1);
+        QVERIFY(c->addSettingOpen());
+        QCOMPARE(c->priceController(), QStringLiteral("9.90"));
+        QCOMPARE(c->packages().size(), 1);
 
-        c->basicNumController = QStringLiteral("0");
-        c->priceController = QStringLiteral("19.99");
+        c->setBasicNum(QStringLiteral("0"));
+        c->setPrice(QStringLiteral("19.99"));
         QVERIFY(!c->validate());
         const QJsonObject map = c->saveMap();
         QCOMPARE(map.value(QStringLiteral("addServicePrice")).toString(), QStringLiteral("1999.0,10-2-990"));
@@ -300,11 +300,13 @@ private slots:
         QVERIFY(f.service.waitForRequests(QStringLiteral("/project/logs"), 2));
         QCOMPARE(f.service.requests(QStringLiteral("/project/logs")).last().queryValue(QStringLiteral("offset")),
                  QStringLiteral("50"));
-        // While that page is on its way, more scrolling asks nothing.
+        // While that page is on its way, more scrolling asks nothing: a request
+        // would be open the moment the scroll handler returned.
+        const int open = HttpClient::openExchanges();
         bar->setValue(bar->maximum() - 1);
         bar->setValue(bar->maximum());
-        QTest::qWait(100);
-        QCOMPARE(f.service.count(QStringLiteral("/project/logs")), 2);
+        QCOMPARE(HttpClient::openExchanges(), open);
+        QVERIFY(dialog->isLoadingMore());
         QVERIFY(f.service.release());
         QVERIFY(spinUntil([&] { return dialog->logs().size() == 53; }));
         QVERIFY(!dialog->isLoadingMore());

@@ -1,4 +1,3 @@
-#include "app/confirm_dialog.h"
 #include "controller/controller_registry.h"
 #include "controller/project/photo/final_controller.h"
 #include "controller/project/photo/selected_controller.h"
@@ -7,32 +6,28 @@
 #include "controller/project/project_qrcode_controller.h"
 #include "controller/project/project_setting_controller.h"
 #include "image_fixtures.h"
+#include "page/pane/project/setting_pane.h"
 #include "page/project_page.h"
-#include "page/project_page_opener.h"
+#include "page/widget/common/load_failed_view.h"
 #include "page/widget/custom/navigation_pane.h"
 #include "page/widget/custom/network_image.h"
 #include "page/widget/custom/pane_items.h"
 #include "page/widget/custom/slider.h"
+#include "page/widget/custom/text_button.h"
+#include "page/widget/navigation/confirm_dialog.h"
+#include "page/widget/navigation/view_util.h"
 #include "page/widget/project/plan_picker.h"
 #include "page/widget/project/project_drawer.h"
 #include "page/widget/project/project_title_bar.h"
 #include "page/widget/project/stars_select_dialog.h"
 #include "sample_json.h"
 #include "ui_project_support.h"
+#include "ui_screenshot.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-
-// Stand-ins for the upload dialogs' controllers, which the page knows only by name.
-class PhotoDraftUploadController final : public Controller
-{
-    Q_OBJECT
-};
-class PhotoFinalUploadController final : public Controller
-{
-    Q_OBJECT
-};
 
 namespace {
 
@@ -48,14 +43,7 @@ QJsonObject o(std::initializer_list<QPair<QString, QJsonValue>> pairs)
 
 ProjectPage *openPage(ProjectFixture &f)
 {
-    openProjectPage(f.projectId);
-    auto *page = qobject_cast<ProjectPage *>(f.app.nav().currentPage());
-    if (page) {
-        f.service.waitForRequests(QStringLiteral("/plan/info/project"), 1);
-        f.service.waitForRequests(QStringLiteral("/project/users"), 1);
-        QTest::qWait(30);
-    }
-    return page;
+    return f.openPage();
 }
 
 ProjectDrawer *drawerOf(ProjectPage *page)
@@ -121,10 +109,92 @@ private slots:
 
         // The settings pane: no slider there.
         pane->entryActivated(ProjectDetailController::Settings);
-        QCOMPARE(page->controller()->index, 3);
+        QCOMPARE(page->controller()->index(), 3);
         QVERIFY(page->paneAt(3) && page->paneAt(3)->isVisible());
         QVERIFY(!bar->slider()->isVisible());
         QVERIFY(ControllerRegistry::instance().isRegistered<ProjectSettingController>(idTag(kId)));
+    }
+
+    // Opened with its id alone, the page shows nothing of the project until
+    // the record has come: a failed first load says so and offers a retry,
+    // never a nameless project with zero counts.
+    void aPageWithoutItsRecordWaitsForIt()
+    {
+        ProjectFixture f;
+        f.service.on("GET", QStringLiteral("/project/info"), FakeService::status(500));
+        auto *page = new ProjectPage(kId);
+        f.app.nav().push(page);
+        auto *failed = page->findChild<LoadFailedView *>(QStringLiteral("loadFailedPage"));
+        QVERIFY(failed && !failed->isVisible()); // on its way first
+        QVERIFY(waitForQuiet(&f.service));
+        QVERIFY(failed->isVisible());
+        QVERIFY(!page->navigationPane()->isVisible());
+        QVERIFY(page->findChild<ProjectTitleBar *>()->isVisible()); // the way back stays
+        ViewUtil::clearInfoBars();                                  // the home page's own, of no concern here
+        saveScreenshot(f.app.window.get(), QStringLiteral("project-page-load-failed"));
+
+        f.serveProject({});
+        failed->retryButton()->click();
+        QVERIFY(waitForQuiet(&f.service));
+        QVERIFY(!failed->isVisible());
+        QVERIFY(page->navigationPane()->isVisible());
+        QCOMPARE(static_cast<PaneItem *>(page->navigationPane()->entryAt(0))->trailingText(), QStringLiteral("120"));
+        QCOMPARE(page->controller()->project().title, f.record().title);
+    }
+
+    // The settings take the project's record from the service before anything
+    // can be edited or saved: a form filled from nothing would save blanks
+    // over the real settings.
+    void settingsWaitForTheRecord()
+    {
+        const QJsonObject picking = o({{"status", 2}, {"basicServiceNum", 30}}); // editable settings
+        ProjectFixture f(kId, picking);
+        f.service.on("GET", QStringLiteral("/project/info"),
+                     FakeService::held(FakeService::ok(ProjectFixture::project(kId, picking))));
+        Project fromTheList = f.record();
+        fromTheList.basicServiceNum = 12; // what a list showed a while ago
+        ProjectPage::open(fromTheList);
+        auto *page = qobject_cast<ProjectPage *>(f.app.nav().currentPage());
+        QVERIFY(page);
+        page->controller()->changeIndex(ProjectDetailController::Settings);
+        auto *pane = qobject_cast<SettingPane *>(page->paneAt(ProjectDetailController::Settings));
+        QVERIFY(pane);
+        ProjectSettingController *settings = pane->settings();
+        QVERIFY(f.service.waitForRequests(QStringLiteral("/music/list"), 1));
+        QVERIFY(waitForQuiet(&f.service));
+        QVERIFY(pane->waitingNote()->isVisible());
+        ViewUtil::clearInfoBars(); // the home page's own, of no concern here
+        saveScreenshot(f.app.window.get(), QStringLiteral("project-settings-waiting"));
+        auto *basic = pane->findChild<QLineEdit *>(QStringLiteral("basicNumEdit"));
+        QVERIFY(basic && !basic->isEnabled());
+        settings->setBasicNum(QStringLiteral("99"));
+        QVERIFY(!settings->isSettingChanged());
+        QVERIFY(!await(settings->save(pane)));
+        QCOMPARE(f.service.count(QStringLiteral("/project/setting/save")), 0);
+
+        QVERIFY(f.service.release(QStringLiteral("/project/info")));
+        QVERIFY(waitForQuiet(&f.service));
+        QVERIFY(!pane->waitingNote()->isVisible());
+        QVERIFY(basic->isEnabled());
+        QCOMPARE(basic->text(), QStringLiteral("30")); // the service's record, not the list's
+
+        // A page whose first load failed offers the retry over the settings.
+        f.service.on("GET", QStringLiteral("/project/info"), FakeService::status(500));
+        f.app.nav().pop();
+        AppFixture::settle();
+        ProjectPage::open(f.record());
+        page = qobject_cast<ProjectPage *>(f.app.nav().currentPage());
+        page->controller()->changeIndex(ProjectDetailController::Settings);
+        pane = qobject_cast<SettingPane *>(page->paneAt(ProjectDetailController::Settings));
+        QVERIFY(waitForQuiet(&f.service));
+        QVERIFY(pane->failedStrip()->isVisible());
+        QVERIFY(!pane->findChild<QLineEdit *>(QStringLiteral("basicNumEdit"))->isEnabled());
+        f.serveProject(picking);
+        pane->failedStrip()->retryButton()->click();
+        QVERIFY(waitForQuiet(&f.service));
+        QVERIFY(!pane->failedStrip()->isVisible());
+        QVERIFY(pane->settings()->isReady());
+        QVERIFY(pane->findChild<QLineEdit *>(QStringLiteral("basicNumEdit"))->isEnabled());
     }
 
     // The pickers' avatars show (a broken image once left them blank).
@@ -175,8 +245,6 @@ private slots:
         auto &registry = ControllerRegistry::instance();
         for (int i = 0; i < 4; ++i)
             page->controller()->changeIndex(i);
-        registry.put(std::make_unique<PhotoDraftUploadController>(), tag);
-        registry.put(std::make_unique<PhotoFinalUploadController>(), tag);
         registry.put(std::make_unique<ProjectQrcodeController>(nullptr, kId), tag);
         QVERIFY(registry.isRegistered<WaitSelectController>(tag));
         QVERIFY(registry.isRegistered<SelectedController>(tag));
@@ -185,8 +253,6 @@ private slots:
         f.app.nav().pop();
         // At once, before the page itself is deleted.
         QVERIFY(!registry.isRegistered<ProjectDetailController>(tag));
-        QVERIFY(!registry.isRegistered<PhotoDraftUploadController>(tag));
-        QVERIFY(!registry.isRegistered<PhotoFinalUploadController>(tag));
         QVERIFY(!registry.isRegistered<WaitSelectController>(tag));
         QVERIFY(!registry.isRegistered<SelectedController>(tag));
         QVERIFY(!registry.isRegistered<FinalController>(tag));
@@ -196,7 +262,7 @@ private slots:
         // Opened again at once: fresh state.
         ProjectPage *again = openPage(f);
         QVERIFY(again && again != page);
-        QCOMPARE(again->controller()->index, 0);
+        QCOMPARE(again->controller()->index(), 0);
         QCOMPARE(again->controller()->context(), again);
         AppFixture::settle();
         QVERIFY(registry.isRegistered<ProjectDetailController>(tag));
@@ -209,7 +275,7 @@ private slots:
                      FakeService::held(FakeService::ok(SampleJson::project(kId))));
         f.service.on("GET", QStringLiteral("/project/users"), FakeService::held(FakeService::ok(QJsonArray{})));
         f.service.on("GET", QStringLiteral("/music/list"), FakeService::held(FakeService::ok(QJsonArray{})));
-        openProjectPage(kId);
+        ProjectPage::open(f.record());
         auto *page = qobject_cast<ProjectPage *>(f.app.nav().currentPage());
         QVERIFY(page);
         page->controller()->changeIndex(ProjectDetailController::Settings);
@@ -219,8 +285,7 @@ private slots:
         AppFixture::settle();
         while (f.service.release()) {
         }
-        QTest::qWait(150);
-        AppFixture::settle();
+        QVERIFY(waitForQuiet()); // the replies landed on nothing
         QCOMPARE(f.service.count(QStringLiteral("/plan/info/project")), 0);
         QCOMPARE(f.app.nav().depth(), 1);
     }
@@ -264,7 +329,7 @@ private slots:
         const UserProject user = *UserProject::fromJson(SampleJson::userProject(501));
         drawer->setChief(user);
         drawer->removeUser(user);
-        QTest::qWait(100);
+        AppFixture::settle();
         const QStringList bars = infoBarTitles(f.app.window.get());
         QVERIFY(bars.contains(QStringLiteral("选片已完成，不能修改")));
         QVERIFY(bars.contains(QStringLiteral("选片已完成，不能移除")));
@@ -429,7 +494,7 @@ private slots:
     {
         ProjectFixture f;
         ProjectPage *page = openPage(f);
-        page->controller()->isSettingChanged = true;
+        page->controller()->setSettingChanged(true);
         auto *bar = page->findChild<ProjectTitleBar *>();
         launch(bar->leave());
         auto *confirm = waitForDialog<ConfirmDialog>(f.app.nav());
@@ -439,7 +504,7 @@ private slots:
         AppFixture::settle();
         QCOMPARE(f.app.nav().currentPage(), page);
 
-        page->controller()->isSettingChanged = false;
+        page->controller()->setSettingChanged(false);
         launch(bar->leave());
         AppFixture::settle();
         QVERIFY(f.app.nav().currentPage() != page);

@@ -1,27 +1,18 @@
-#include "controller/controller_registry.h"
 #include "fake_clock.h"
 #include "fake_service.h"
 #include "service/base_service.h"
+#include "service/session.h"
 #include "test_env.h"
-#include "utils/common_util.h"
 
 #include <QJsonArray>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 
 #include <algorithm>
-
-// Stands in for the home controller: the frame reaches it by type name.
-class HomeController : public Controller
-{
-    Q_OBJECT
-public:
-    int logouts = 0;
-    Q_INVOKABLE void logout() { ++logouts; }
-};
 
 namespace {
 
@@ -109,7 +100,7 @@ private slots:
     {
         service->on("GET", QStringLiteral("/x"), FakeService::ok());
         await(BaseService::getData(QStringLiteral("/x")));
-        QVERIFY(CommonUtil::storeLocalPhotog(samplePhotog()));
+        QVERIFY(Session::instance().signIn(samplePhotog()));
         await(BaseService::getData(QStringLiteral("/x")));
 
         const auto reqs = service->requests(QStringLiteral("/x"));
@@ -135,11 +126,11 @@ private slots:
     void queryValuesGoOutAsTextInTheirOrder()
     {
         service->on("GET", QStringLiteral("/q"), FakeService::ok());
-        await(BaseService::getData(QStringLiteral("/q"),
-                                   {{QStringLiteral("offset"), 0},
-                                    {QStringLiteral("limit"), 20},
-                                    {QStringLiteral("on"), true},
-                                    {QStringLiteral("keyword"), QStringLiteral("a+b&c=d 婚纱")}}));
+        await(
+            BaseService::getData(QStringLiteral("/q"), {{QStringLiteral("offset"), 0},
+                                                        {QStringLiteral("limit"), 20},
+                                                        {QStringLiteral("on"), true},
+                                                        {QStringLiteral("keyword"), QStringLiteral("a+b&c=d 婚纱")}}));
         const auto r = service->requests(QStringLiteral("/q")).value(0);
         QCOMPARE(r.queryValue(QStringLiteral("offset")), QStringLiteral("0"));
         QCOMPARE(r.queryValue(QStringLiteral("limit")), QStringLiteral("20"));
@@ -207,7 +198,8 @@ private slots:
         service->on("GET", QStringLiteral("/s"),
                     FakeService::status(status, R"({"code":"0000","message":"fine","data":1})"));
         const QJsonObject reply = await(BaseService::getData(QStringLiteral("/s")));
-        QCOMPARE(reply.value(QStringLiteral("code")).toString(), attempts == 1 ? QStringLiteral("9999") : QStringLiteral("-1"));
+        QCOMPARE(reply.value(QStringLiteral("code")).toString(),
+                 attempts == 1 ? QStringLiteral("9999") : QStringLiteral("-1"));
         QVERIFY(!reply.contains(QStringLiteral("data")));
         QCOMPARE(service->count(QStringLiteral("/s")), attempts);
     }
@@ -229,17 +221,25 @@ private slots:
         QCOMPARE(reply.value(QStringLiteral("message")).toString(), QStringLiteral("系统繁忙"));
     }
 
-    void invalidSignInReachesHomeController()
+    void invalidSignInSignsOut()
     {
-        const QJsonObject body{{QStringLiteral("code"), QStringLiteral("0001")}, {QStringLiteral("message"), QStringLiteral("登录失效")}};
+        const QJsonObject body{{QStringLiteral("code"), QStringLiteral("0001")},
+                               {QStringLiteral("message"), QStringLiteral("登录失效")}};
         service->on("GET", QStringLiteral("/me"), FakeService::json(body));
+        QSignalSpy signedOut(&Session::instance(), &Session::signedOut);
 
-        // Without a home controller only the caller sees it.
+        // Signed out already: only the caller sees it.
         QCOMPARE(await(BaseService::getData(QStringLiteral("/me"))), body);
+        QCoreApplication::processEvents();
+        QCOMPARE(signedOut.count(), 0);
 
-        auto *home = ControllerRegistry::instance().put(std::make_unique<HomeController>());
+        // Signed in: the caller gets the reply unchanged, then the session ends.
+        QVERIFY(Session::instance().signIn(samplePhotog()));
         QCOMPARE(await(BaseService::getData(QStringLiteral("/me"))), body);
-        QVERIFY(spinUntil([&] { return home->logouts == 1; }));
+        QTRY_COMPARE(signedOut.count(), 1);
+        QVERIFY(!Session::instance().isSignedIn());
+        await(BaseService::getData(QStringLiteral("/me")));
+        QCOMPARE(service->requests(QStringLiteral("/me")).last().header("gid"), QByteArray());
     }
 
     // The server reads the request and closes the connection without a word.
@@ -448,7 +448,8 @@ private slots:
         // record rule
         QCOMPARE(Reduce::record<Rec>(reply(QStringLiteral("0000"), list[0]))->id, 1);
         QVERIFY(!Reduce::record<Rec>(reply(QStringLiteral("0002"), list[0])));
-        QVERIFY(!Reduce::record<Rec>(reply(QStringLiteral("0000"), QJsonObject{{QStringLiteral("id"), QStringLiteral("x")}})));
+        QVERIFY(!Reduce::record<Rec>(
+            reply(QStringLiteral("0000"), QJsonObject{{QStringLiteral("id"), QStringLiteral("x")}})));
         QVERIFY(!Reduce::record<Rec>(failure()));
         // text, count, flag
         QCOMPARE(Reduce::text(reply(QStringLiteral("0000"), QStringLiteral("t"))), QStringLiteral("t"));

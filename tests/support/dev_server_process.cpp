@@ -2,8 +2,8 @@
 
 #include "model/photog.h"
 #include "service/base_service.h"
+#include "service/session.h"
 #include "test_env.h"
-#include "utils/common_util.h"
 
 #include <QRegularExpression>
 
@@ -52,8 +52,8 @@ std::optional<QString> DevServerProcess::codeFor(const QString &mobile, int time
 std::optional<QJsonObject> DevServerProcess::signIn(const QString &mobile)
 {
     m_stderr.clear();
-    const QJsonObject asked = await(BaseService::postData(QStringLiteral("/login/code/get"),
-                                                          {{QStringLiteral("mobileNum"), mobile}}));
+    const QJsonObject asked =
+        await(BaseService::postData(QStringLiteral("/login/code/get"), {{QStringLiteral("mobileNum"), mobile}}));
     if (asked.value(QStringLiteral("code")).toString() != QLatin1String("0000"))
         return std::nullopt;
     const auto code = codeFor(mobile);
@@ -63,7 +63,7 @@ std::optional<QJsonObject> DevServerProcess::signIn(const QString &mobile)
         QStringLiteral("/login/code"), {{QStringLiteral("mobileNum"), mobile}, {QStringLiteral("code"), *code}}));
     const QJsonObject data = reply.value(QStringLiteral("data")).toObject();
     const auto photog = Photog::fromJson(data);
-    if (!photog || !CommonUtil::storeLocalPhotog(*photog))
+    if (!photog || !Session::instance().signIn(*photog))
         return std::nullopt;
     return data;
 }

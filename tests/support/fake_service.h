@@ -84,6 +84,8 @@ public:
     [[nodiscard]] int heldCount() const { return int(m_held.size()); }
     // How many requests were met with silence (no reply at all) so far.
     [[nodiscard]] int silencedCount() const { return int(m_silent.size()); }
+    // Requests that got no answer yet: held ones and those never answered.
+    [[nodiscard]] int unansweredCount() const { return int(m_held.size() + m_silent.size()); }
     // Sends the oldest held reply (of `path` when given); false if none.
     bool release(const QString &path = {});
 

@@ -14,9 +14,10 @@ RecordingShell::~RecordingShell()
         held.fire(false);
 }
 
-void RecordingShell::notify(QObject *, const Notice &notice)
+void RecordingShell::notify(QObject *context, const Notice &notice)
 {
     notices << notice;
+    noticeContexts << context;
 }
 
 Shell::Loading RecordingShell::showLoading(QObject *)

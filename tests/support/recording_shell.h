@@ -1,9 +1,11 @@
 #pragma once
 
 #include "controller/shell.h"
+#include "model/project.h"
 #include "platform/once.h"
 
 #include <QList>
+#include <QPointer>
 #include <QStringList>
 
 // Stands in for the window while it lives (installed in the registry):
@@ -21,6 +23,12 @@ public:
     void notify(QObject *context, const Notice &notice) override;
     [[nodiscard]] Loading showLoading(QObject *context) override;
     QCoro::Task<bool> confirm(QObject *context, Confirmation confirmation) override;
+    void showHome(QObject *) override { navigations << QStringLiteral("home"); }
+    void showSignIn(QObject *) override { navigations << QStringLiteral("sign-in"); }
+    void openProject(QObject *, const Project &project) override
+    {
+        navigations << QStringLiteral("project ") + QString::number(project.id);
+    }
 
     // Answers the oldest confirmation still held.
     void answerHeld(bool yes);
@@ -30,6 +38,8 @@ public:
     [[nodiscard]] QStringList texts() const;
 
     QList<Notice> notices;
+    QList<QPointer<QObject>> noticeContexts; // the view each notice was given for
+    QStringList navigations;
     QList<Confirmation> confirmations;
     QList<bool> answers; // taken first, one per confirmation
     bool answer = true;

@@ -4,6 +4,8 @@
 #include "fake_service.h"
 #include "platform/kv_store.h"
 #include "platform/token_protector.h"
+#include "service/http_client.h"
+#include "service/session.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -16,6 +18,7 @@ TestEnv::TestEnv()
     TokenProtector::instance().setKeyFile(m_dir.filePath(QStringLiteral("secret.key")));
     AppSettings s = AppSettings::load(QString(), QProcessEnvironment());
     AppSettings::setInstance(s);
+    Session::instance().load(); // nobody, in a fresh store
 }
 
 TestEnv::~TestEnv()
@@ -24,6 +27,7 @@ TestEnv::~TestEnv()
     // Let deleteLater run for what the registry dropped.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     KvStore::instance().open(QString());
+    Session::instance().load();
 }
 
 void TestEnv::useService(const FakeService &service)
@@ -55,4 +59,22 @@ bool spinUntil(const std::function<bool()> &done, int timeoutMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
     }
     return true;
+}
+
+bool waitForQuiet(const FakeService *service, int timeoutMs)
+{
+    const auto quiet = [service] { return HttpClient::openExchanges() <= (service ? service->unansweredCount() : 0); };
+    QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        if (!spinUntil(quiet, int(deadline.remainingTime())))
+            return false;
+        // Replies that just landed resumed their callers; what those queued
+        // may send again.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        if (quiet())
+            return true;
+        if (deadline.hasExpired())
+            return false;
+    }
 }

@@ -2,10 +2,9 @@
 
 #include "platform/app_settings.h"
 
+#include <QCoroTask>
 #include <QString>
 #include <QTemporaryDir>
-
-#include <QCoroTask>
 
 #include <functional>
 #include <memory>
@@ -37,15 +36,13 @@ private:
 };
 
 // Runs a task to completion on a nested loop (tests only).
-template<class T>
-T await(QCoro::Task<T> &&task)
+template <class T> T await(QCoro::Task<T> &&task)
 {
     return QCoro::waitFor(std::move(task));
 }
 
 namespace detail {
-template<class T>
-QCoro::Task<> collectInto(QCoro::Task<T> task, std::shared_ptr<std::optional<T>> out)
+template <class T> QCoro::Task<> collectInto(QCoro::Task<T> task, std::shared_ptr<std::optional<T>> out)
 {
     *out = co_await std::move(task);
 }
@@ -66,8 +63,7 @@ inline std::shared_ptr<std::optional<bool>> launch(QCoro::Task<> &&task)
 
 // Starts a task and returns where its result will appear, so the test can keep
 // driving the loop (and a fake clock) while it runs.
-template<class T>
-std::shared_ptr<std::optional<T>> launch(QCoro::Task<T> &&task)
+template <class T> std::shared_ptr<std::optional<T>> launch(QCoro::Task<T> &&task)
 {
     auto out = std::make_shared<std::optional<T>>();
     detail::collectInto(std::move(task), out);
@@ -76,3 +72,9 @@ std::shared_ptr<std::optional<T>> launch(QCoro::Task<T> &&task)
 
 // Turns the event loop until `done()` holds or `timeoutMs` of real time pass.
 bool spinUntil(const std::function<bool()> &done, int timeoutMs = 5000);
+
+// Turns the event loop until no exchange with a service is open, but those
+// `service` keeps unanswered (held or silent), and what the last replies set
+// off (queued calls, further requests) has run: the state a test looks at
+// next has settled. False when that takes `timeoutMs`.
+bool waitForQuiet(const FakeService *service = nullptr, int timeoutMs = 5000);

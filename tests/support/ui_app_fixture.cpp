@@ -2,11 +2,10 @@
 
 #include "controller/controller_registry.h"
 #include "service/http_client.h"
-#include "utils/common_util.h"
+#include "service/session.h"
 #include "widget/theme.h"
 
 #include <QApplication>
-
 #include <QCoreApplication>
 #include <QTest>
 
@@ -42,7 +41,7 @@ void AppFixture::signIn()
     p.sessionToken = QStringLiteral("t");
     p.mobileNum = QStringLiteral("13800138000");
     p.wallet.photogId = 1;
-    CommonUtil::storeLocalPhotog(p);
+    Session::instance().signIn(p);
 }
 
 void AppFixture::settle()

@@ -2,8 +2,8 @@
 
 #include "app/main_window.h"
 #include "app/my_app.h"
-#include "app/navigator.h"
 #include "fake_clock.h"
+#include "page/widget/navigation/navigator.h"
 #include "test_env.h"
 
 #include <memory>

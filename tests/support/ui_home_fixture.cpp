@@ -4,8 +4,8 @@
 #include "controller/home_controller.h"
 #include "page/home_page.h"
 #include "page/widget/custom/info_bar.h"
-#include "service/http_client.h"
 #include "sample_json.h"
+#include "service/http_client.h"
 
 #include <QBuffer>
 #include <QDeadlineTimer>
@@ -65,7 +65,7 @@ HomeFixture::~HomeFixture()
     AppFixture::settle();
     while (service.release())
         ;
-    idle(150);
+    settle();
 }
 
 QJsonObject HomeFixture::photog(qint64 storageUsed, qint64 storage) const
@@ -83,7 +83,7 @@ bool HomeFixture::start()
     app.app->start();
     app.window->resize(MainWindow::kWidth, MainWindow::kHeight);
     app.window->show();
-    return spinUntil([this] { return home() && home()->photog && home()->photogHome && home()->mp; });
+    return spinUntil([this] { return home() && home()->photog() && home()->photogHome() && home()->mp(); });
 }
 
 HomeController *HomeFixture::home() const
@@ -93,7 +93,7 @@ HomeController *HomeFixture::home() const
 
 HomePage *HomeFixture::page() const
 {
-    return qobject_cast<HomePage *>(home() ? home()->homeView() : nullptr);
+    return qobject_cast<HomePage *>(home() ? home()->context() : nullptr);
 }
 
 QList<InfoBar *> HomeFixture::bars() const
@@ -124,8 +124,12 @@ bool HomeFixture::poll(const std::function<bool()> &then)
         return false;
     if (then)
         return spinUntil(then);
-    idle();
-    return true;
+    return settle();
+}
+
+bool HomeFixture::settle()
+{
+    return waitForQuiet(&service);
 }
 
 bool HomeFixture::quiet(int open)

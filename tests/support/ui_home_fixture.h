@@ -39,7 +39,10 @@ struct HomeFixture
     // One poll tick: moves the clock on by the poll interval and waits until
     // that poll's reply has been taken in (`then` holds, or a short while).
     bool poll(const std::function<bool()> &then = {});
-    // Turns the loop for `ms` of real time (replies that should change nothing).
+    // Waits until every request the window sent has its reply, but those the
+    // service holds, and what the replies set off has run.
+    bool settle();
+    // Turns the loop for `ms` of real time (the real-time load test only).
     static void idle(int ms = 150);
     // Waits until at most `open` requests are still out (held ones count),
     // so that moving the clock on times none of the others out.

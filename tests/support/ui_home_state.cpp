@@ -75,18 +75,11 @@ HomeState::HomeState()
     // Let the controller's own start-up loads land before the test sets its
     // state, so none of them overwrites it later.
     spinUntil([this] {
-        return service.count(QStringLiteral("/version/last")) >= 1 && service.count(QStringLiteral("/photog/info")) >= 1
-               && service.count(QStringLiteral("/mp/info")) >= 1;
+        return service.count(QStringLiteral("/version/last")) >= 1 &&
+               service.count(QStringLiteral("/photog/info")) >= 1 && service.count(QStringLiteral("/mp/info")) >= 1;
     });
-    // Then until the service has heard nothing new for a while: the replies
-    // have landed and started whatever they start.
-    for (int rounds = 0; rounds < 20; ++rounds) {
-        const qsizetype seen = service.requests().size();
-        spinUntil([] { return false; }, 250);
-        AppFixture::settle();
-        if (service.requests().size() == seen)
-            break;
-    }
+    // Then until every reply has landed and what it started has too.
+    waitForQuiet(&service);
 }
 
 HomeState::~HomeState()
@@ -106,8 +99,7 @@ void HomeState::setRelease(std::optional<qint64> build, const QString &downUrl)
     versionJson.reset();
     if (build)
         versionJson = versionObject(*build, downUrl);
-    home->version = versionJson ? Version::fromJson(*versionJson) : std::nullopt;
-    home->update();
+    await(home->loadVersion());
 }
 
 void HomeState::setFestivity(std::optional<Festivity> festivity)
@@ -122,8 +114,7 @@ void HomeState::setFestivity(std::optional<Festivity> festivity)
             f.insert(QStringLiteral("url"), *festivity->url);
         festivityJson = f;
     }
-    home->festivity = festivity;
-    home->update();
+    await(home->loadFestivity());
 }
 
 void HomeState::setMp(std::optional<qint64> msgOpen)
@@ -131,8 +122,7 @@ void HomeState::setMp(std::optional<qint64> msgOpen)
     mpJson.reset();
     if (msgOpen)
         mpJson = QJsonObject{{QStringLiteral("msgOpen"), *msgOpen}};
-    home->mp = mpJson ? PhotogMp::fromJson(*mpJson) : std::nullopt;
-    home->update();
+    await(home->loadMp());
 }
 
 QWidget *HomeState::topDialog() const

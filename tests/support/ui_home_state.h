@@ -12,11 +12,12 @@
 
 class HomeController;
 
-// The window with a HomeController registered by the test, whose fields the
-// test sets by hand, over a fake service. The controller's context is marked
-// off screen, so its own start-up (update check, sign-out on a failed load)
-// opens nothing; the fake service answers the controller's own loads from
-// the same state the test sets, so a load that lands late changes nothing.
+// The window with a HomeController registered by the test over a fake
+// service. The test sets what the service says and has the controller load
+// it. The controller's context is marked off screen, so its own start-up
+// (update check, sign-out on a failed load) opens nothing; the fake service
+// answers the controller's own loads from the same state the test sets, so a
+// load that lands late changes nothing.
 // The system browser is replaced: opened addresses are collected in `opened`.
 struct HomeState
 {
@@ -31,10 +32,10 @@ struct HomeState
 
     // Installed build and version name (the store keys start-up writes).
     void setInstalled(const QString &build, const QString &versionName = QStringLiteral("1.0.0"));
-    // The latest release, or none; the controller notifies.
+    // The latest release, or none, loaded by the controller.
     void setRelease(std::optional<qint64> build, const QString &downUrl = QStringLiteral("https://dl.test/qyc.exe"));
     void setFestivity(std::optional<Festivity> festivity);
-    // The binding "/mp/info" reports (none: not bound), and the controller's copy.
+    // The binding "/mp/info" reports (none: not bound), loaded by the controller.
     void setMp(std::optional<qint64> msgOpen);
 
     // The widget of the topmost dialog route, if the top is a dialog.

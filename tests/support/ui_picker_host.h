@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/navigator.h"
 #include "fake_clock.h"
+#include "page/widget/navigation/navigator.h"
 
 #include <QDateTime>
 #include <QPoint>

@@ -1,7 +1,9 @@
 #include "ui_project_support.h"
 
-#include "app/dialog_host.h"
+#include "model/project.h"
+#include "page/project_page.h"
 #include "page/widget/custom/info_bar.h"
+#include "page/widget/navigation/dialog_host.h"
 #include "sample_json.h"
 
 ProjectFixture::ProjectFixture(qint64 id, const QJsonObject &overrides)
@@ -34,7 +36,22 @@ QJsonObject ProjectFixture::project(qint64 id, const QJsonObject &overrides)
 
 void ProjectFixture::serveProject(const QJsonObject &overrides)
 {
-    service.on("GET", QStringLiteral("/project/info"), FakeService::ok(project(projectId, overrides)));
+    m_served = project(projectId, overrides);
+    service.on("GET", QStringLiteral("/project/info"), FakeService::ok(m_served));
+}
+
+Project ProjectFixture::record() const
+{
+    return Project::fromJson(m_served).value_or(Project{});
+}
+
+ProjectPage *ProjectFixture::openPage()
+{
+    ProjectPage::open(record());
+    auto *page = qobject_cast<ProjectPage *>(app.nav().currentPage());
+    if (page)
+        waitForQuiet();
+    return page;
 }
 
 QList<InfoBar *> infoBars(QWidget *window)

@@ -7,6 +7,8 @@
 #include <QStringList>
 
 class InfoBar;
+class ProjectPage;
+struct Project;
 
 // The window signed in on the home route over a fake service that answers
 // for one project: its record (built from the sample with `overrides`), no
@@ -20,10 +22,18 @@ struct ProjectFixture
     static QJsonObject project(qint64 id, const QJsonObject &overrides = {});
     // Replaces what "/project/info" answers.
     void serveProject(const QJsonObject &overrides);
+    // The record "/project/info" answers now, as a list or a card holds it.
+    [[nodiscard]] Project record() const;
+    // Opens the project's page with its record, as a card does, and waits
+    // until its loads have landed.
+    ProjectPage *openPage();
 
     AppFixture app;
     FakeService service;
     qint64 projectId;
+
+private:
+    QJsonObject m_served;
 };
 
 // The bars shown in the window now.

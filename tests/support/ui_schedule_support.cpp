@@ -1,6 +1,6 @@
 #include "ui_schedule_support.h"
 
-#include "app/confirm_dialog.h"
+#include "page/widget/navigation/confirm_dialog.h"
 #include "page/widget/custom/menu_flyout.h"
 
 #include <QAbstractButton>

@@ -9,7 +9,7 @@
 // File and folder choosers that answer from queues the test fills; an empty
 // queue answers as a cancelled chooser. Every call is recorded. Installs
 // itself for its lifetime.
-class ScriptedFileDialogs final : public ToolFileDialogs
+class ScriptedToolDialogs final : public ToolFileDialogs
 {
 public:
     struct Call
@@ -21,8 +21,8 @@ public:
         bool multiple = false;
     };
 
-    ScriptedFileDialogs();
-    ~ScriptedFileDialogs() override;
+    ScriptedToolDialogs();
+    ~ScriptedToolDialogs() override;
 
     QCoro::Task<QStringList> openFiles(QObject *context, QList<Filter> filters, bool multiple) override;
     QCoro::Task<QString> pickFolder(QObject *context, QString startFolder) override;

@@ -103,7 +103,7 @@ QStringList sharedStrings(const QByteArray &xml)
 
 } // namespace
 
-std::optional<XlsxSheet> readXlsx(const QString &path)
+std::optional<XlsxRows> readXlsxRows(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -111,7 +111,7 @@ std::optional<XlsxSheet> readXlsx(const QString &path)
     const auto files = entries(file.readAll());
     if (!files || !files->contains(QStringLiteral("xl/worksheets/sheet1.xml")))
         return std::nullopt;
-    XlsxSheet sheet;
+    XlsxRows sheet;
     QXmlStreamReader book(files->value(QStringLiteral("xl/workbook.xml")));
     while (!book.atEnd()) {
         book.readNext();

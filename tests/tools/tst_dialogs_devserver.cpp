@@ -5,7 +5,6 @@
 #include "dev_server_process.h"
 #include "page/pane/project/setting_pane.h"
 #include "page/project_page.h"
-#include "page/project_page_opener.h"
 #include "page/widget/custom/network_image.h"
 #include "page/widget/home/msg_setting_dialog.h"
 #include "page/widget/project/project_create_dialog.h"
@@ -122,10 +121,10 @@ private slots:
             {QStringLiteral("negativePwd"), QStringLiteral("ab12")},
             {QStringLiteral("finalPrice"), 9900}};
         QVERIFY(await(ProjectService::updateSetting(setting)).isOk());
-        openProjectPage(open->id);
+        ProjectPage::open(*open);
         auto *page = qobject_cast<ProjectPage *>(nav().currentPage());
         QVERIFY(page);
-        QVERIFY(spinUntil([page] { return !page->controller()->project.title.isEmpty(); }));
+        QVERIFY(spinUntil([page] { return !page->controller()->project().title.isEmpty(); }));
         page->controller()->changeIndex(ProjectDetailController::Settings);
         auto *pane = qobject_cast<SettingPane *>(page->paneAt(ProjectDetailController::Settings));
         QVERIFY(pane);

@@ -31,11 +31,12 @@ private slots:
         f.window->show();
         auto *home = ControllerRegistry::instance().find<HomeController>();
         QVERIFY(home);
-        QVERIFY(spinUntil([&] { return home->photog && home->festivity && home->version && home->photogHome; }));
-        QCOMPARE(home->photog->id, 10086);
-        QVERIFY(home->photog->storage > 0);
+        QVERIFY(
+            spinUntil([&] { return home->photog() && home->festivity() && home->version() && home->photogHome(); }));
+        QCOMPARE(home->photog()->id, 10086);
+        QVERIFY(home->photog()->storage > 0);
         QVERIFY(home->hasNewerVersion());
-        QVERIFY(home->festivity->showDialog > 0);
+        QVERIFY(home->festivity()->showDialog > 0);
         // The release dialog of the start-up check, then the promotion's after 2 s.
         QVERIFY(spinUntil([&] { return f.nav().depth() == 2; }));
         f.clock.advance(HomeController::kFestivityDialogDelay);

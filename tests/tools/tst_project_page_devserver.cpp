@@ -7,7 +7,6 @@
 #include "dev_server_process.h"
 #include "page/pane/project/setting_pane.h"
 #include "page/project_page.h"
-#include "page/project_page_opener.h"
 #include "page/widget/custom/network_image.h"
 #include "page/widget/project/project_title_bar.h"
 #include "service/plan_service.h"
@@ -25,9 +24,9 @@ class TestProjectPageDevserver : public QObject
 
     static ProjectPage *openAndWait(AppFixture &f, qint64 id)
     {
-        openProjectPage(id);
+        f.nav().push(new ProjectPage(id)); // as a schedule entry does: the id alone
         auto *page = qobject_cast<ProjectPage *>(f.nav().currentPage());
-        if (!page || !spinUntil([page] { return !page->controller()->project.title.isEmpty(); }))
+        if (!page || !spinUntil([page] { return !page->controller()->project().title.isEmpty(); }))
             return nullptr;
         return page;
     }
@@ -66,7 +65,7 @@ private slots:
         auto *cover = page->findChild<ProjectTitleBar *>()->findChild<NetworkImage *>();
         // The picture is taken once everything it shows has arrived.
         QVERIFY(spinUntil([cover] { return cover->hasImage(); }));
-        QVERIFY(spinUntil([detail] { return !detail->selectUsers.isEmpty(); }));
+        QVERIFY(spinUntil([detail] { return !detail->selectUsers().isEmpty(); }));
         QVERIFY(spinUntil([page] {
             for (NetworkImage *image : page->findChildren<NetworkImage *>())
                 if (image->isVisible() && !image->hasImage())
@@ -79,33 +78,38 @@ private slots:
         auto *pane = qobject_cast<SettingPane *>(page->paneAt(ProjectDetailController::Settings));
         QVERIFY(pane);
         ProjectSettingController *settings = pane->settings();
-        QVERIFY(spinUntil([settings] { return !settings->musicList.isEmpty(); }));
-        settings->basicNumController = QStringLiteral("25");
-        settings->addSettingOpen = true;
-        settings->priceController = QStringLiteral("19.99");
-        settings->packages = {{10, 2, 1999}};
-        settings->tags = {QStringLiteral("瘦脸"), QStringLiteral("磨皮")};
-        settings->musicCheck = true;
-        settings->selectedMusic = settings->musicList.first();
-        settings->downEnable = true;
-        settings->negativePriceController = QStringLiteral("0.29");
-        settings->netdiskType = ProjectSettingController::Baidu;
-        settings->negativeDnUrlController = QStringLiteral("https://pan.baidu.com/s/1QyTest");
-        settings->negativePwdController = QStringLiteral("ab12");
-        settings->finalCheck = true;
-        settings->finalPriceController = QStringLiteral("9.9");
-        settings->switchIsSettingChanged(true);
+        QVERIFY(spinUntil([settings] { return settings->isReady() && !settings->musicList().isEmpty(); }));
+        settings->setBasicNum(QStringLiteral("25"));
+        settings->setAddSettingOpen(true);
+        settings->setPrice(QStringLiteral("19.99"));
+        while (!settings->form().packages.isEmpty())
+            settings->removePackage(0);
+        settings->addPackage({10, 2, 1999});
+        const QStringList shown = settings->form().tags;
+        for (const QString &tag : shown)
+            settings->removeTag(tag);
+        settings->addTag(QStringLiteral("瘦脸"));
+        settings->addTag(QStringLiteral("磨皮"));
+        settings->changeMusicCheck(true);
+        settings->chooseMusic(settings->musicList().first());
+        settings->setDownEnable(true);
+        settings->setNegativePrice(QStringLiteral("0.29"));
+        settings->setNetdiskType(ProjectSettingController::Baidu);
+        settings->setNegativeDnUrl(QStringLiteral("https://pan.baidu.com/s/1QyTest"));
+        settings->setNegativePwd(QStringLiteral("ab12"));
+        settings->setFinalCheck(true);
+        settings->setFinalPrice(QStringLiteral("9.9"));
         QVERIFY(pane->saveButton()->isVisible());
-        QVERIFY(detail->isSettingChanged);
+        QVERIFY(detail->isSettingChanged());
 
         pane->saveButton()->click();
         QVERIFY(spinUntil([&] { return infoBarTitles(f.window.get()).contains(QStringLiteral("已保存")); }));
-        QVERIFY(!settings->isSettingChanged);
-        QVERIFY(!detail->isSettingChanged);
+        QVERIFY(!settings->isSettingChanged());
+        QVERIFY(!detail->isSettingChanged());
         QVERIFY(!pane->saveButton()->isVisible());
-        QVERIFY(spinUntil([detail] { return detail->project.finalPrice == 990; }));
-        QCOMPARE(detail->project.addServicePrice.value_or(QString()), QStringLiteral("1999.0,10-2-1999"));
-        QCOMPARE(detail->project.negativePrice.value_or(-1), qint64(29));
+        QVERIFY(spinUntil([detail] { return detail->project().finalPrice == 990; }));
+        QCOMPARE(detail->project().addServicePrice.value_or(QString()), QStringLiteral("1999.0,10-2-1999"));
+        QCOMPARE(detail->project().negativePrice.value_or(-1), qint64(29));
 
         // Closed and opened again, the settings read back what was saved.
         f.nav().pop();
@@ -114,15 +118,15 @@ private slots:
         page->controller()->changeIndex(ProjectDetailController::Settings);
         settings = ControllerRegistry::instance().find<ProjectSettingController>(idTag(id));
         QVERIFY(settings);
-        QVERIFY(spinUntil([settings] { return settings->selectedMusic.has_value(); }));
-        QCOMPARE(settings->basicNumController, QStringLiteral("25"));
-        QCOMPARE(settings->priceController, QStringLiteral("19.99"));
-        QCOMPARE(settings->packages, (QList<ServicePackage>{{10, 2, 1999}}));
-        QCOMPARE(settings->tags, (QStringList{QStringLiteral("瘦脸"), QStringLiteral("磨皮")}));
-        QCOMPARE(settings->negativePriceController, QStringLiteral("0.29"));
-        QCOMPARE(settings->netdiskType, int(ProjectSettingController::Baidu));
-        QCOMPARE(settings->finalPriceController, QStringLiteral("9.90"));
-        QVERIFY(!settings->isSettingChanged);
+        QVERIFY(spinUntil([settings] { return settings->form().selectedMusic.has_value(); }));
+        QCOMPARE(settings->form().basicNumController, QStringLiteral("25"));
+        QCOMPARE(settings->form().priceController, QStringLiteral("19.99"));
+        QCOMPARE(settings->form().packages, (QList<ServicePackage>{{10, 2, 1999}}));
+        QCOMPARE(settings->form().tags, (QStringList{QStringLiteral("瘦脸"), QStringLiteral("磨皮")}));
+        QCOMPARE(settings->form().negativePriceController, QStringLiteral("0.29"));
+        QCOMPARE(settings->form().netdiskType, int(ProjectSettingController::Baidu));
+        QCOMPARE(settings->form().finalPriceController, QStringLiteral("9.90"));
+        QVERIFY(!settings->isSettingChanged());
 
         // A plan bound from the page shows as bound, and released shows as free.
         detail = page->controller();
@@ -135,10 +139,10 @@ private slots:
         QVERIFY(plan);
         const Result<bool> bound = await(detail->bindPlan(*plan));
         QVERIFY(bound.isOk() && bound.data.value_or(false));
-        QVERIFY(detail->plan && detail->plan->id == plan->id);
-        const Result<bool> released = await(detail->unBindPlan(*detail->plan));
+        QVERIFY(detail->plan() && detail->plan()->id == plan->id);
+        const Result<bool> released = await(detail->unBindPlan(*detail->plan()));
         QVERIFY(released.isOk() && released.data.value_or(false));
-        QVERIFY(!detail->plan);
+        QVERIFY(!detail->plan());
     }
 };
 

@@ -68,13 +68,13 @@ private slots:
         auto *home = ControllerRegistry::instance().find<HomeController>();
         QVERIFY(home);
         // The release dialog and the promotion's come with the start: out of the way.
-        QVERIFY(spinUntil([&] { return home->festivity && f.nav().depth() == 2; }));
+        QVERIFY(spinUntil([&] { return home->festivity() && f.nav().depth() == 2; }));
         f.clock.advance(HomeController::kFestivityDialogDelay);
         QVERIFY(spinUntil([&] { return f.nav().depth() == 3; }));
         while (f.nav().depth() > 1)
             f.nav().pop();
 
-        auto *page = qobject_cast<HomePage *>(home->homeView());
+        auto *page = qobject_cast<HomePage *>(home->context());
         QVERIFY(page);
         auto *pane = qobject_cast<SchedulePane *>(page->currentPane());
         QVERIFY(pane);

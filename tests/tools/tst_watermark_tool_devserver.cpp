@@ -64,7 +64,7 @@ private slots:
         f.window->show();
         auto *home = ControllerRegistry::instance().find<HomeController>();
         QVERIFY(home);
-        QVERIFY(spinUntil([&] { return home->photog && home->version; }));
+        QVERIFY(spinUntil([&] { return home->photog() && home->version(); }));
         // The start-up release dialog goes first.
         QVERIFY(spinUntil([&] { return f.nav().depth() == 2; }));
         f.nav().pop();

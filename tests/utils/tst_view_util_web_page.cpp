@@ -2,7 +2,7 @@
 #include "page/widget/custom/info_bar.h"
 #include "platform/url_opener.h"
 #include "test_env.h"
-#include "utils/view_util_web_page.h"
+#include "page/widget/navigation/view_util_web_page.h"
 
 #include <QTest>
 #include <QWidget>

@@ -35,7 +35,7 @@ private slots:
         QVERIFY(writer.finish());
         QCOMPARE(writer.rows(), 3);
 
-        const auto sheet = readXlsx(path);
+        const auto sheet = readXlsxRows(path);
         QVERIFY(sheet);
         QCOMPARE(sheet->name, QStringLiteral("2023-05-01至2023-06-30"));
         QCOMPARE(sheet->rows.size(), 3);
@@ -66,7 +66,7 @@ private slots:
         QVERIFY(writer.open());
         QVERIFY(writer.writeRow({QStringLiteral("新的")}));
         QVERIFY(writer.finish());
-        QCOMPARE(readXlsx(path)->rows.value(0), QStringList{QStringLiteral("新的")});
+        QCOMPARE(readXlsxRows(path)->rows.value(0), QStringList{QStringLiteral("新的")});
         QCOMPARE(QFileInfo(path).permissions() & QFileDevice::ReadOther, QFileDevice::ReadOther);
     }
 

@@ -28,7 +28,8 @@ private slots:
         f.app->start();
         f.window->show();
         auto *body = new QLabel(QStringLiteral("body"));
-        const RouteHandle route = CommonDialog::open(new CommonDialog({.width = 300, .height = 200, .title = QStringLiteral("标题")}, body));
+        const RouteHandle route =
+            CommonDialog::open(new CommonDialog({.width = 300, .height = 200, .title = QStringLiteral("标题")}, body));
         QCOMPARE(f.nav().depth(), 2);
         QWidget *dialog = f.nav().top()->widget();
         QVERIFY(!button(dialog, "minimizeButton"));
@@ -52,10 +53,10 @@ private slots:
         // A double click on a drag strip maximises, and the button follows.
         MyMoveWindow strip(f.window.get());
         QTest::mouseDClick(&strip, Qt::LeftButton);
-        QTRY_VERIFY(ControllerRegistry::instance().find<MainController>()->isMaximized);
+        QTRY_VERIFY(ControllerRegistry::instance().find<MainController>()->isMaximized());
         QCOMPARE(icon->name(), std::optional<IconNames>(IconNames::zuidahua_windowsbeifen));
         QTest::mouseClick(maximize, Qt::LeftButton);
-        QTRY_VERIFY(!ControllerRegistry::instance().find<MainController>()->isMaximized);
+        QTRY_VERIFY(!ControllerRegistry::instance().find<MainController>()->isMaximized());
         QCOMPARE(icon->name(), std::optional<IconNames>(IconNames::zuidahua_windows_2));
     }
 
@@ -110,7 +111,8 @@ private slots:
         auto *body = new QWidget;
         body->setFixedHeight(100);
         CommonDialog::open(new CommonDialog(
-            {.width = 400, .height = 500, .title = QStringLiteral("t"), .expand = expand, .showTitle = showTitle}, body));
+            {.width = 400, .height = 500, .title = QStringLiteral("t"), .expand = expand, .showTitle = showTitle},
+            body));
         AppFixture::settle();
         auto *dialog = f.nav().top()->widget()->findChild<CommonDialog *>();
         QVERIFY(dialog);

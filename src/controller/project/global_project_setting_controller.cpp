@@ -6,7 +6,6 @@
 #include "service/back_music_service.h"
 #include "service/project_service.h"
 #include "service/request_params.h"
-#include "utils/view_util.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -16,7 +15,7 @@ using RequestParams::switchValue;
 GlobalProjectSettingController::GlobalProjectSettingController(QObject *context)
 {
     setContext(context);
-    defaultWatermark = AppSettings::instance().defaultWatermarkUrl.toString();
+    m_defaultWatermark = AppSettings::instance().defaultWatermarkUrl.toString();
 }
 
 void GlobalProjectSettingController::onReady()
@@ -33,8 +32,8 @@ void GlobalProjectSettingController::onReady()
 
 void GlobalProjectSettingController::onClose()
 {
-    basicNumController.clear();
-    priceController.clear();
+    m_basicNumController.clear();
+    m_priceController.clear();
 }
 
 QCoro::Task<> GlobalProjectSettingController::initSetting()
@@ -43,18 +42,18 @@ QCoro::Task<> GlobalProjectSettingController::initSetting()
     std::optional<ProjectSetting> loaded = co_await ProjectService::getGlobalSetting();
     if (!self || isClosed() || !loaded)
         co_return;
-    setting = std::move(loaded);
-    if (setting->basicServiceNum)
-        basicNumController = QString::number(*setting->basicServiceNum);
-    addSettingOpen = setting->addServiceType.has_value();
-    if (addSettingOpen && setting->addServicePrice) {
+    m_setting = std::move(loaded);
+    if (m_setting->basicServiceNum)
+        m_basicNumController = QString::number(*m_setting->basicServiceNum);
+    m_addSettingOpen = m_setting->addServiceType.has_value();
+    if (m_addSettingOpen && m_setting->addServicePrice) {
         // The preset's text is always read in the mixed form.
-        const AddServiceOffer offer = AddServicePrice::read(AddServicePrice::kMixedType, *setting->addServicePrice);
-        priceController = offer.singlePrice;
-        packages = offer.packages;
+        const AddServiceOffer offer = AddServicePrice::read(AddServicePrice::kMixedType, *m_setting->addServicePrice);
+        m_priceController = offer.singlePrice;
+        m_packages = offer.packages;
     }
-    markCheck = setting->watermark.has_value();
-    musicCheck = !setting->music.value_or(QString()).isEmpty();
+    m_markCheck = m_setting->watermark.has_value();
+    m_musicCheck = !m_setting->music.value_or(QString()).isEmpty();
     update();
 }
 
@@ -64,12 +63,12 @@ QCoro::Task<> GlobalProjectSettingController::loadMusicList()
     QList<BackMusic> list = co_await BackMusicService::getList();
     if (!self || isClosed())
         co_return;
-    musicList = std::move(list);
-    const QString music = setting ? setting->music.value_or(QString()) : QString();
+    m_musicList = std::move(list);
+    const QString music = m_setting ? m_setting->music.value_or(QString()) : QString();
     if (!music.isEmpty()) {
-        for (const BackMusic &m : std::as_const(musicList)) {
+        for (const BackMusic &m : std::as_const(m_musicList)) {
             if (m.url == music) {
-                selectedMusic = m;
+                m_selectedMusic = m;
                 break;
             }
         }
@@ -79,18 +78,18 @@ QCoro::Task<> GlobalProjectSettingController::loadMusicList()
 
 void GlobalProjectSettingController::changeMarkCheck(bool on)
 {
-    markCheck = on;
+    m_markCheck = on;
     if (!on) {
-        watermarkFile.clear();
-        watermark.reset();
+        m_watermarkFile.clear();
+        m_watermark.reset();
     }
     update();
 }
 
 void GlobalProjectSettingController::changeMusicCheck(bool on)
 {
-    musicCheck = on;
-    selectedMusic.reset();
+    m_musicCheck = on;
+    m_selectedMusic.reset();
     update();
 }
 
@@ -99,30 +98,106 @@ void GlobalProjectSettingController::musicOnTap(const BackMusic &music)
     UrlOpener::openWeb(music.url);
 }
 
+void GlobalProjectSettingController::changeTab(int index)
+{
+    m_tabIndex = index;
+    update();
+}
+
+void GlobalProjectSettingController::setBasicNum(const QString &text)
+{
+    m_basicNumController = text;
+    update();
+}
+
+void GlobalProjectSettingController::setAddSettingOpen(bool open)
+{
+    m_addSettingOpen = open;
+    update();
+}
+
+void GlobalProjectSettingController::setPrice(const QString &text)
+{
+    m_priceController = text;
+    update();
+}
+
+void GlobalProjectSettingController::addPackage(const ServicePackage &package)
+{
+    m_packages.append(package);
+    update();
+}
+
+void GlobalProjectSettingController::removePackage(int index)
+{
+    if (index < 0 || index >= m_packages.size())
+        return;
+    m_packages.removeAt(index);
+    update();
+}
+
+void GlobalProjectSettingController::setWatermarkType(int type)
+{
+    if (!m_setting)
+        return;
+    m_setting->watermarkType = type;
+    update();
+}
+
+void GlobalProjectSettingController::setWatermarkOpacity(int opacity)
+{
+    if (!m_setting)
+        return;
+    m_setting->watermarkOpacity = opacity;
+    update();
+}
+
+void GlobalProjectSettingController::setCaptureCheck(bool on)
+{
+    if (!m_setting)
+        return;
+    m_setting->statusCapture = on ? 1 : 0;
+    update();
+}
+
+void GlobalProjectSettingController::setRemarkCheck(bool on)
+{
+    if (!m_setting)
+        return;
+    m_setting->statusRemark = on ? 1 : 0;
+    update();
+}
+
+void GlobalProjectSettingController::chooseMusic(const BackMusic &music)
+{
+    m_selectedMusic = music;
+    update();
+}
+
 QStringList GlobalProjectSettingController::tagList() const
 {
-    if (!setting)
+    if (!m_setting)
         return {};
-    return setting->tags.value_or(QString()).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    return m_setting->tags.value_or(QString()).split(QLatin1Char(','), Qt::SkipEmptyParts);
 }
 
 void GlobalProjectSettingController::addTag(const QString &tag)
 {
-    if (!setting || tag.isEmpty())
+    if (!m_setting || tag.isEmpty())
         return;
     QStringList items = tagList();
     items.append(tag);
-    setting->tags = items.join(QLatin1Char(','));
+    m_setting->tags = items.join(QLatin1Char(','));
     update();
 }
 
 void GlobalProjectSettingController::removeTag(const QString &tag)
 {
-    if (!setting)
+    if (!m_setting)
         return;
     QStringList items = tagList();
     items.removeOne(tag);
-    setting->tags = items.join(QLatin1Char(','));
+    m_setting->tags = items.join(QLatin1Char(','));
     update();
 }
 
@@ -132,22 +207,22 @@ QCoro::Task<> GlobalProjectSettingController::uploadWatermark(QString file)
     return SettingShared::uploadWatermark(
         this, file, QString::number(QCoreApplication::applicationPid()),
         [this, file] {
-            watermarkFile = file;
+            m_watermarkFile = file;
             update();
         },
         [this](QString key) {
-            watermark = key;
+            m_watermark = key;
             update();
         });
 }
 
 std::optional<QString> GlobalProjectSettingController::validate() const
 {
-    if (basicNumController.trimmed().isEmpty())
+    if (m_basicNumController.trimmed().isEmpty())
         return QStringLiteral("请填写可选张数");
-    if (auto refusal = SettingShared::checkAddService(addSettingOpen, priceController, packages))
+    if (auto refusal = SettingShared::checkAddService(m_addSettingOpen, m_priceController, m_packages))
         return refusal;
-    if (musicCheck && !selectedMusic)
+    if (m_musicCheck && !m_selectedMusic)
         return QStringLiteral("背景音乐已开启，但未选择任何歌曲");
     return std::nullopt;
 }
@@ -156,22 +231,22 @@ QJsonObject GlobalProjectSettingController::saveMap() const
 {
     const auto orNull = [](const auto &value) { return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null); };
     bool isNumber = false;
-    const qint64 basic = basicNumController.trimmed().toLongLong(&isNumber);
+    const qint64 basic = m_basicNumController.trimmed().toLongLong(&isNumber);
     QJsonObject map{
-        {QStringLiteral("watermarkCheck"), switchValue(markCheck)},
-        {QStringLiteral("captureCheck"), setting ? setting->statusCapture : 0},
-        {QStringLiteral("remarkCheck"), setting ? setting->statusRemark : 0},
-        {QStringLiteral("tags"), setting ? orNull(setting->tags) : QJsonValue(QJsonValue::Null)},
+        {QStringLiteral("watermarkCheck"), switchValue(m_markCheck)},
+        {QStringLiteral("captureCheck"), m_setting ? m_setting->statusCapture : 0},
+        {QStringLiteral("remarkCheck"), m_setting ? m_setting->statusRemark : 0},
+        {QStringLiteral("tags"), m_setting ? orNull(m_setting->tags) : QJsonValue(QJsonValue::Null)},
         {QStringLiteral("basicServiceNum"), isNumber ? basic : 0},
-        {QStringLiteral("addSettingOpen"), switchValue(addSettingOpen)},
-        {QStringLiteral("musicCheck"), switchValue(musicCheck)},
+        {QStringLiteral("addSettingOpen"), switchValue(m_addSettingOpen)},
+        {QStringLiteral("musicCheck"), switchValue(m_musicCheck)},
     };
-    SettingShared::insertAddService(map, addSettingOpen, priceController, packages);
+    SettingShared::insertAddService(map, m_addSettingOpen, m_priceController, m_packages);
     SettingShared::insertWatermark(
-        map, markCheck, setting ? orNull(setting->watermarkType) : QJsonValue(QJsonValue::Null),
-        setting ? orNull(setting->watermarkOpacity) : QJsonValue(QJsonValue::Null), watermark);
-    if (musicCheck && selectedMusic)
-        map.insert(QStringLiteral("music"), selectedMusic->url);
+        map, m_markCheck, m_setting ? orNull(m_setting->watermarkType) : QJsonValue(QJsonValue::Null),
+        m_setting ? orNull(m_setting->watermarkOpacity) : QJsonValue(QJsonValue::Null), m_watermark);
+    if (m_musicCheck && m_selectedMusic)
+        map.insert(QStringLiteral("music"), m_selectedMusic->url);
     return map;
 }
 
@@ -183,6 +258,6 @@ QCoro::Task<bool> GlobalProjectSettingController::save()
     if (!self || isClosed())
         co_return false;
     if (!r.isOk() && isMounted())
-        ViewUtil::showInfoBar(context(), {.title = r.message});
+        shell().notify(context(), {.title = r.message});
     co_return r.isOk();
 }

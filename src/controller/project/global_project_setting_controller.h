@@ -15,8 +15,8 @@
 
 // The photographer's preset for new projects as the preset dialog ("项目预设")
 // edits it. Registered without a tag by that dialog, which removes it when it
-// closes. The dialog edits the loaded preset's watermark type and opacity,
-// capture protection, remark switch and tags in place.
+// closes. The dialog's edits of the preset's watermark type and opacity,
+// capture protection, remark switch and tags change the loaded preset.
 class GlobalProjectSettingController final : public Controller
 {
     Q_OBJECT
@@ -28,19 +28,21 @@ public:
 
     explicit GlobalProjectSettingController(QObject *context = nullptr);
 
-    int tabIndex = 0;
-    bool markCheck = false;
-    QString defaultWatermark;
-    QString watermarkFile;            // the picture chosen for upload (a local path)
-    std::optional<QString> watermark; // its key once uploaded
-    std::optional<ProjectSetting> setting;
-    bool addSettingOpen = false;
-    QString basicNumController;
-    QString priceController; // yuan
-    QList<ServicePackage> packages;
-    bool musicCheck = false;
-    QList<BackMusic> musicList;
-    std::optional<BackMusic> selectedMusic;
+    [[nodiscard]] int tabIndex() const { return m_tabIndex; }
+    [[nodiscard]] bool markCheck() const { return m_markCheck; }
+    [[nodiscard]] const QString &defaultWatermark() const { return m_defaultWatermark; }
+    // The picture chosen for upload (a local path), and its key once uploaded.
+    [[nodiscard]] const QString &watermarkFile() const { return m_watermarkFile; }
+    [[nodiscard]] const std::optional<QString> &watermark() const { return m_watermark; }
+    // The preset as loaded, with the dialog's edits in place.
+    [[nodiscard]] const std::optional<ProjectSetting> &setting() const { return m_setting; }
+    [[nodiscard]] bool addSettingOpen() const { return m_addSettingOpen; }
+    [[nodiscard]] const QString &basicNumController() const { return m_basicNumController; }
+    [[nodiscard]] const QString &priceController() const { return m_priceController; } // yuan
+    [[nodiscard]] const QList<ServicePackage> &packages() const { return m_packages; }
+    [[nodiscard]] bool musicCheck() const { return m_musicCheck; }
+    [[nodiscard]] const QList<BackMusic> &musicList() const { return m_musicList; }
+    [[nodiscard]] const std::optional<BackMusic> &selectedMusic() const { return m_selectedMusic; }
 
     void onReady() override;
     void onClose() override;
@@ -53,6 +55,18 @@ public:
     void changeMusicCheck(bool on);
     void musicOnTap(const BackMusic &music);
     QCoro::Task<> uploadWatermark(QString file);
+    void changeTab(int index);
+    void setBasicNum(const QString &text);
+    void setAddSettingOpen(bool open);
+    void setPrice(const QString &text);
+    void addPackage(const ServicePackage &package);
+    void removePackage(int index);
+    // The preset's own fields; nothing before it has loaded.
+    void setWatermarkType(int type);
+    void setWatermarkOpacity(int opacity);
+    void setCaptureCheck(bool on);
+    void setRemarkCheck(bool on);
+    void chooseMusic(const BackMusic &music);
 
     // The dialog's checks before the save; the refusal's text or nothing.
     [[nodiscard]] std::optional<QString> validate() const;
@@ -64,4 +78,19 @@ public:
     [[nodiscard]] QStringList tagList() const;
     void addTag(const QString &tag);
     void removeTag(const QString &tag);
+
+private:
+    int m_tabIndex = 0;
+    bool m_markCheck = false;
+    QString m_defaultWatermark;
+    QString m_watermarkFile;
+    std::optional<QString> m_watermark;
+    std::optional<ProjectSetting> m_setting;
+    bool m_addSettingOpen = false;
+    QString m_basicNumController;
+    QString m_priceController;
+    QList<ServicePackage> m_packages;
+    bool m_musicCheck = false;
+    QList<BackMusic> m_musicList;
+    std::optional<BackMusic> m_selectedMusic;
 };

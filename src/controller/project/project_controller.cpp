@@ -1,7 +1,6 @@
 #include "controller/project/project_controller.h"
 
 #include "service/project_service.h"
-#include "utils/view_util.h"
 
 #include <QPointer>
 
@@ -23,12 +22,12 @@ ProjectController::~ProjectController() = default;
 
 void ProjectController::onInit()
 {
-    loadProjectList(keyword);
+    loadProjectList(m_keyword);
     loadAllProjectNames();
     QPointer<ProjectController> self(this);
     const auto reload = [self](const QVariant &) {
         if (self) {
-            self->loadProjectList(self->keyword);
+            self->loadProjectList(self->m_keyword);
             self->loadAllProjectNames();
         }
     };
@@ -70,23 +69,33 @@ QCoro::Task<> ProjectController::loadProjectList(QString keyword)
 {
     const quint64 ticket = beginReload();
     QPointer<ProjectController> self(this);
-    QList<Project> page = co_await ProjectService::search(keyword, 0, status);
+    std::optional<QList<Project>> page = co_await ProjectService::searchPage(keyword, 0, m_status);
+    const bool arrived = page.has_value();
     if (!self || !self->finishReload(ticket, std::move(page)))
         co_return;
-    self->isFirstLoad = false;
+    if (arrived)
+        self->m_isFirstLoad = false;
     self->update();
 }
 
-QCoro::Task<QList<Project>> ProjectController::fetchPage(qint64 offset)
+QCoro::Task<std::optional<QList<Project>>> ProjectController::fetchPage(qint64 offset)
 {
-    return ProjectService::search(keyword, offset, status);
+    return ProjectService::searchPage(m_keyword, offset, m_status);
 }
 
 void ProjectController::changeStatus(qint64 value)
 {
-    status = value;
+    m_status = value;
     update();
-    loadProjectList(keyword);
+    loadProjectList(m_keyword);
+}
+
+void ProjectController::changeKeyword(const QString &text)
+{
+    m_keyword = text;
+    if (text.isEmpty())
+        loadProjectList(QString());
+    update();
 }
 
 QCoro::Task<std::optional<Project>> ProjectController::createProject(std::optional<qint64> planId, QString title)
@@ -100,7 +109,7 @@ QCoro::Task<std::optional<Project>> ProjectController::createProject(std::option
         co_return reply.data;
     }
     if (self && self->isMounted())
-        ViewUtil::showInfoBar(self->context(), {.title = QStringLiteral("失败："), .content = reply.message});
+        self->shell().notify(self->context(), {.title = QStringLiteral("失败："), .content = reply.message});
     co_return std::nullopt;
 }
 
@@ -143,7 +152,7 @@ QCoro::Task<> ProjectController::loadAllProjectNames()
     QList<QString> names = co_await ProjectService::getAllProjectNames();
     if (!self || self->isClosed() || ticket != self->m_namesTicket)
         co_return;
-    self->projectNames = std::move(names);
+    self->m_projectNames = std::move(names);
     self->update();
 }
 

@@ -28,10 +28,14 @@ public:
     explicit ProjectController(QObject *view = nullptr);
     ~ProjectController() override;
 
-    QStringList projectNames;
-    bool isFirstLoad = true;
-    QString keyword;
-    qint64 status = 0;
+    // Every project name, the search box's suggestions.
+    [[nodiscard]] const QStringList &projectNames() const { return m_projectNames; }
+    // True until a first page has arrived.
+    [[nodiscard]] bool isFirstLoad() const { return m_isFirstLoad; }
+    // The search text last typed or chosen.
+    [[nodiscard]] const QString &keyword() const { return m_keyword; }
+    // The status filter's value.
+    [[nodiscard]] qint64 status() const { return m_status; }
 
     void onInit() override;
     void onClose() override;
@@ -39,6 +43,8 @@ public:
     // The first page for `keyword` and the current filter; the stored keyword is left alone.
     QCoro::Task<> loadProjectList(QString keyword);
     void changeStatus(qint64 value);
+    // Typing stores the keyword; a cleared box reloads the whole list at once.
+    void changeKeyword(const QString &text);
     // Creates a project; the new record, or nothing (the message shown).
     QCoro::Task<std::optional<Project>> createProject(std::optional<qint64> planId, QString title);
     QCoro::Task<> updateProjectItem(qint64 id);
@@ -52,10 +58,14 @@ public:
     [[nodiscard]] static qint64 idOf(const QVariant &argument);
 
 protected:
-    QCoro::Task<QList<Project>> fetchPage(qint64 offset) override;
+    QCoro::Task<std::optional<QList<Project>>> fetchPage(qint64 offset) override;
     [[nodiscard]] qint64 groupTime(const Project &project) const override { return project.createTime; }
 
 private:
+    QStringList m_projectNames;
+    bool m_isFirstLoad = true;
+    QString m_keyword;
+    qint64 m_status = 0;
     EventBus::Listener m_created;
     EventBus::Listener m_updated;
     EventBus::Listener m_deleted;

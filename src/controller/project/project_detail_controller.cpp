@@ -1,11 +1,11 @@
 #include "controller/project/project_detail_controller.h"
 
+#include "controller/project/project_actions.h"
 #include "platform/clock.h"
 #include "platform/kv_store.h"
 #include "service/photo_draft_service.h"
 #include "service/plan_service.h"
 #include "service/project_service.h"
-#include "utils/view_util.h"
 
 #include <QJsonArray>
 #include <QPointer>
@@ -13,10 +13,17 @@
 #include <algorithm>
 
 ProjectDetailController::ProjectDetailController(QObject *context, Project project)
-    : project(std::move(project))
+    : m_project(std::move(project))
+    , m_given(true)
 {
     setContext(context);
-    titleController = this->project.title;
+    m_titleText = m_project.title;
+}
+
+ProjectDetailController::ProjectDetailController(QObject *context, qint64 projectId)
+{
+    setContext(context);
+    m_project.id = projectId;
 }
 
 void ProjectDetailController::onInit()
@@ -38,7 +45,7 @@ void ProjectDetailController::onInit()
             return;
         const QVariant value = argument.toMap().value(QStringLiteral("value"));
         bool ok = false;
-        if (value.toLongLong(&ok) == self->project.id && ok)
+        if (value.toLongLong(&ok) == self->m_project.id && ok)
             self->loadProject();
     });
     bus().on(Events::projectSettingUpdated, projectSettingUpdatedCallback);
@@ -48,8 +55,8 @@ void ProjectDetailController::onInit()
     loadProject();
     loadSelectUsers();
 
-    isPaneOpen = KvStore::instance().flag(kPaneOpenKey, true);
-    isPaneLabelShown = isPaneOpen;
+    m_isPaneOpen = KvStore::instance().flag(kPaneOpenKey, true);
+    m_isPaneLabelShown = m_isPaneOpen;
 }
 
 void ProjectDetailController::onReady()
@@ -57,9 +64,9 @@ void ProjectDetailController::onReady()
     const KvStore &store = KvStore::instance();
     if (!store.contains(kSliderKey))
         return;
-    position = std::clamp(int(store.number(kSliderKey, kDefaultPosition)), 0, 100);
+    m_position = std::clamp(int(store.number(kSliderKey, kDefaultPosition)), 0, 100);
     update();
-    bus().emit(Events::columnNumChanged, QVariantMap{{QStringLiteral("position"), position}});
+    bus().emit(Events::columnNumChanged, QVariantMap{{QStringLiteral("position"), m_position}});
 }
 
 void ProjectDetailController::onClose()
@@ -67,33 +74,43 @@ void ProjectDetailController::onClose()
     bus().off(Events::projectSettingUpdated, projectSettingUpdatedCallback);
     bus().off(Events::notificationCreated, notificationCallback);
     bus().off(Events::projectUpdated, projectUpdatedCallback);
-    titleController.clear();
+    m_titleText.clear();
 }
 
 QCoro::Task<> ProjectDetailController::loadProject()
 {
     QPointer<ProjectDetailController> self(this);
-    const qint64 id = project.id;
+    const qint64 id = m_project.id;
+    if (m_recordState == RecordState::Failed) {
+        m_recordState = RecordState::Loading; // tried again
+        update();
+    }
     std::optional<Project> fresh = co_await ProjectService::getInfo(id);
     if (!self || isClosed())
         co_return;
-    if (fresh) // a failed reload keeps what is shown
-        project = std::move(*fresh);
-    titleController = project.title;
+    if (fresh) {
+        m_project = std::move(*fresh);
+        m_recordState = RecordState::Loaded;
+    } else if (m_recordState != RecordState::Loaded) {
+        m_recordState = RecordState::Failed; // a failed reload keeps what is shown
+    }
+    m_titleText = m_project.title;
+    if (fresh)
+        Q_EMIT recordLoaded();
     std::optional<Plan> bound = co_await PlanService::findByProject(id);
     if (!self || isClosed())
         co_return;
-    plan = std::move(bound);
+    m_plan = std::move(bound);
     update();
 }
 
 QCoro::Task<> ProjectDetailController::loadSelectUsers()
 {
     QPointer<ProjectDetailController> self(this);
-    QList<UserProject> users = co_await ProjectService::getSelectUsers(project.id);
+    QList<UserProject> users = co_await ProjectService::getSelectUsers(m_project.id);
     if (!self || isClosed())
         co_return;
-    selectUsers = std::move(users);
+    m_selectUsers = std::move(users);
     update();
 }
 
@@ -101,7 +118,7 @@ void ProjectDetailController::syncProjectLog(const QList<Noti> &notifications)
 {
     for (const Noti &n : notifications) {
         bool ok = false;
-        if (n.type == 1 && n.targetId.trimmed().toLongLong(&ok) == project.id && ok) {
+        if (n.type == 1 && n.targetId.trimmed().toLongLong(&ok) == m_project.id && ok) {
             loadProject(); // one reload however many notices name this project
             return;
         }
@@ -110,35 +127,35 @@ void ProjectDetailController::syncProjectLog(const QList<Noti> &notifications)
 
 void ProjectDetailController::changeIndex(int newIndex)
 {
-    index = newIndex;
+    m_index = newIndex;
     update();
 }
 
 void ProjectDetailController::changeSliderPosition(int newPosition)
 {
-    position = std::clamp(newPosition, 0, 100);
+    m_position = std::clamp(newPosition, 0, 100);
     update();
-    bus().emit(Events::columnNumChanged, QVariantMap{{QStringLiteral("position"), position}});
-    KvStore::instance().setValue(kSliderKey, position);
+    bus().emit(Events::columnNumChanged, QVariantMap{{QStringLiteral("position"), m_position}});
+    KvStore::instance().setValue(kSliderKey, m_position);
 }
 
 void ProjectDetailController::togglePane()
 {
-    isPaneOpen = !isPaneOpen;
+    m_isPaneOpen = !m_isPaneOpen;
     update();
-    KvStore::instance().setValue(kPaneOpenKey, isPaneOpen);
+    KvStore::instance().setValue(kPaneOpenKey, m_isPaneOpen);
     const quint64 generation = ++m_paneGeneration;
-    if (isPaneOpen) {
+    if (m_isPaneOpen) {
         // The labels appear once the pane has widened.
         QPointer<ProjectDetailController> self(this);
         Clock::instance().singleShot(kLabelDelay, this, [self, generation] {
-            if (!self || self->isClosed() || generation != self->m_paneGeneration || !self->isPaneOpen)
+            if (!self || self->isClosed() || generation != self->m_paneGeneration || !self->m_isPaneOpen)
                 return;
-            self->isPaneLabelShown = true;
+            self->m_isPaneLabelShown = true;
             self->update();
         });
     } else {
-        isPaneLabelShown = false;
+        m_isPaneLabelShown = false;
         update();
     }
 }
@@ -146,8 +163,8 @@ void ProjectDetailController::togglePane()
 QCoro::Task<> ProjectDetailController::refreshData()
 {
     QPointer<ProjectDetailController> self(this);
-    const qint64 id = project.id;
-    ViewUtil::LoadingScope loading(context());
+    const qint64 id = m_project.id;
+    const Shell::Loading loading = shell().showLoading(context());
     co_await loadProject();
     if (!self || isClosed())
         co_return;
@@ -160,7 +177,7 @@ QCoro::Task<> ProjectDetailController::refreshData()
 QCoro::Task<Result<bool>> ProjectDetailController::bindPlan(Plan chosen)
 {
     QPointer<ProjectDetailController> self(this);
-    Result<bool> r = co_await ProjectService::bindPlan(project.id, chosen.id);
+    Result<bool> r = co_await ProjectService::bindPlan(m_project.id, chosen.id);
     if (self && !isClosed() && r.data.value_or(false))
         co_await loadProject();
     co_return r;
@@ -169,7 +186,7 @@ QCoro::Task<Result<bool>> ProjectDetailController::bindPlan(Plan chosen)
 QCoro::Task<Result<bool>> ProjectDetailController::unBindPlan(Plan bound)
 {
     QPointer<ProjectDetailController> self(this);
-    Result<bool> r = co_await ProjectService::unBindPlan(project.id, bound.id);
+    Result<bool> r = co_await ProjectService::unBindPlan(m_project.id, bound.id);
     if (self && !isClosed() && r.data.value_or(false))
         co_await loadProject();
     co_return r;
@@ -178,7 +195,7 @@ QCoro::Task<Result<bool>> ProjectDetailController::unBindPlan(Plan bound)
 QCoro::Task<bool> ProjectDetailController::removeUser(UserProject user)
 {
     QPointer<ProjectDetailController> self(this);
-    const bool ok = co_await ProjectService::removeUser(project.id, user.user.id);
+    const bool ok = co_await ProjectService::removeUser(m_project.id, user.user.id);
     if (ok && self && !isClosed())
         loadSelectUsers();
     co_return ok;
@@ -187,7 +204,7 @@ QCoro::Task<bool> ProjectDetailController::removeUser(UserProject user)
 QCoro::Task<bool> ProjectDetailController::setChief(UserProject user)
 {
     QPointer<ProjectDetailController> self(this);
-    const bool ok = co_await ProjectService::setChief(project.id, user.user.id);
+    const bool ok = co_await ProjectService::setChief(m_project.id, user.user.id);
     if (ok && self && !isClosed())
         loadSelectUsers();
     co_return ok;
@@ -195,20 +212,20 @@ QCoro::Task<bool> ProjectDetailController::setChief(UserProject user)
 
 QCoro::Task<Result<bool>> ProjectDetailController::fastRemove(QList<qint64> stars)
 {
-    const qint64 id = project.id;
+    const qint64 id = m_project.id;
     co_return co_await PhotoDraftService::fastRemove(id, stars);
 }
 
 QCoro::Task<bool> ProjectDetailController::fastRecommend(QList<qint64> stars)
 {
-    const qint64 id = project.id;
+    const qint64 id = m_project.id;
     co_return co_await PhotoDraftService::fastRecommend(id, stars);
 }
 
 QCoro::Task<bool> ProjectDetailController::resetStatus()
 {
     QPointer<ProjectDetailController> self(this);
-    const qint64 id = project.id;
+    const qint64 id = m_project.id;
     const bool ok = co_await ProjectService::resetStatus(id);
     bus().emit(Events::projectUpdated, Events::valueArg(id));
     if (ok && self && !isClosed())
@@ -219,27 +236,37 @@ QCoro::Task<bool> ProjectDetailController::resetStatus()
 QCoro::Task<bool> ProjectDetailController::updateProjectTitle()
 {
     QPointer<ProjectDetailController> self(this);
-    const qint64 id = project.id;
-    const QString title = titleController; // sent as typed
-    const Result<Project> r = co_await ProjectService::rename(id, title);
+    const qint64 id = m_project.id;
+    const QString title = m_titleText; // sent as typed
+    const bool renamed = co_await ProjectActions::rename(context(), id, title);
     if (!self || isClosed())
         co_return false;
-    if (r.isOk()) {
-        project.title = title;
+    if (renamed) {
+        m_project.title = title;
         update();
-        bus().emit(Events::projectUpdated, Events::valueArg(id));
-        co_return true;
     }
-    if (isMounted())
-        ViewUtil::showInfoBar(context(), {.title = r.message});
-    co_return false;
+    co_return renamed;
 }
 
 QCoro::Task<bool> ProjectDetailController::changeOrderType(qint64 orderType, bool force)
 {
-    project.orderType = orderType;
+    m_project.orderType = orderType;
     update();
-    co_return co_await ProjectService::changeOrderType(project.id, orderType, force);
+    co_return co_await ProjectService::changeOrderType(m_project.id, orderType, force);
+}
+
+QCoro::Task<bool> ProjectDetailController::unlock()
+{
+    QPointer<ProjectDetailController> self(this);
+    const qint64 id = m_project.id;
+    if (!co_await ProjectActions::unlock(id))
+        co_return false;
+    if (self && !isClosed()) {
+        m_project.statusLocked = 0;
+        update();
+    }
+    bus().emit(Events::projectSettingUpdated, Events::valueArg(id));
+    co_return true;
 }
 
 QList<Noti> ProjectDetailController::notificationsOf(const QVariant &argument)

@@ -38,18 +38,36 @@ public:
         Settings = 3
     };
 
-    ProjectDetailController(QObject *context, Project project);
+    // Where the record of the page stands: on its way, taken from the service
+    // at least once since the page opened, or failed without ever arriving.
+    enum class RecordState
+    {
+        Loading,
+        Loaded,
+        Failed
+    };
 
-    Project project;
-    std::optional<Plan> plan;
-    QList<UserProject> selectUsers;
-    int index = Drafts;
-    int position = kDefaultPosition;
-    QString titleController; // the rename box's text; the title after every reload
-    bool isPaneOpen = true;
-    bool isPaneLabelShown = true;
-    // Written only through ProjectSettingController::switchIsSettingChanged.
-    bool isSettingChanged = false;
+    // With the record the opener has: the page shows it at once.
+    ProjectDetailController(QObject *context, Project project);
+    // With the id alone: nothing is shown of the project until its record arrives.
+    ProjectDetailController(QObject *context, qint64 projectId);
+
+    [[nodiscard]] const Project &project() const { return m_project; }
+    [[nodiscard]] qint64 projectId() const { return m_project.id; }
+    // A record to show: the opener's, or one from the service.
+    [[nodiscard]] bool hasRecord() const { return m_given || m_recordState == RecordState::Loaded; }
+    [[nodiscard]] RecordState recordState() const { return m_recordState; }
+    [[nodiscard]] bool isRecordLoaded() const { return m_recordState == RecordState::Loaded; }
+    [[nodiscard]] const std::optional<Plan> &plan() const { return m_plan; }
+    [[nodiscard]] const QList<UserProject> &selectUsers() const { return m_selectUsers; }
+    [[nodiscard]] int index() const { return m_index; }
+    [[nodiscard]] int position() const { return m_position; }
+    // The rename box's text; the title after every reload.
+    [[nodiscard]] const QString &titleText() const { return m_titleText; }
+    [[nodiscard]] bool isPaneOpen() const { return m_isPaneOpen; }
+    [[nodiscard]] bool isPaneLabelShown() const { return m_isPaneLabelShown; }
+    // The settings pane holds changes not saved yet (read when leaving or sharing).
+    [[nodiscard]] bool isSettingChanged() const { return m_isSettingChanged; }
 
     void onInit() override;
     void onReady() override;
@@ -64,6 +82,8 @@ public:
     // Opens or compacts the navigation pane; labels follow an opening later.
     void togglePane();
     QCoro::Task<> refreshData();
+    // Written only by the project's ProjectSettingController; nothing is rebuilt for it.
+    void setSettingChanged(bool changed) { m_isSettingChanged = changed; }
 
     // The info drawer's actions.
     QCoro::Task<Result<bool>> bindPlan(Plan plan);
@@ -74,14 +94,34 @@ public:
     QCoro::Task<bool> fastRecommend(QList<qint64> stars);
     QCoro::Task<bool> resetStatus();
 
-    // The title bar's actions.
+    // The title bar's actions. The rename box reports what is typed; nothing
+    // is rebuilt for it.
+    void setTitleText(const QString &text) { m_titleText = text; }
     QCoro::Task<bool> updateProjectTitle();
     QCoro::Task<bool> changeOrderType(qint64 orderType, bool force);
+    // Lifts the lock; "projectUpdated" and "projectSettingUpdated" when it went.
+    QCoro::Task<bool> unlock();
 
     // The notifications of a "notificationCreated" argument.
     [[nodiscard]] static QList<Noti> notificationsOf(const QVariant &argument);
 
+signals:
+    // A record came from the service (each time one does).
+    void recordLoaded();
+
 private:
+    Project m_project;
+    bool m_given = false;
+    RecordState m_recordState = RecordState::Loading;
+    std::optional<Plan> m_plan;
+    QList<UserProject> m_selectUsers;
+    int m_index = Drafts;
+    int m_position = kDefaultPosition;
+    QString m_titleText;
+    bool m_isPaneOpen = true;
+    bool m_isPaneLabelShown = true;
+    bool m_isSettingChanged = false;
+
     EventBus::Listener projectSettingUpdatedCallback;
     EventBus::Listener notificationCallback;
     EventBus::Listener projectUpdatedCallback;

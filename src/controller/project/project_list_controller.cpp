@@ -65,39 +65,47 @@ ProjectListController::ProjectListController(QObject *view)
 
 QCoro::Task<> ProjectListController::loadMore()
 {
-    isLoadingMore = true;
+    m_isLoadingMore = true;
     const quint64 version = m_listVersion;
     QPointer<ProjectListController> self(this);
-    QList<Project> page = co_await fetchPage(projectList.size());
+    std::optional<QList<Project>> page = co_await fetchPage(m_projectList.size());
     if (!self || self->isClosed() || self->m_listVersion != version)
         co_return; // a reload took over: this page belongs to another list
-    self->hasMore = !page.isEmpty();
-    const qsizetype from = self->projectList.size();
-    self->projectList.append(std::move(page));
+    if (!page) {
+        // What is shown stays, and the end of the list offers the page again.
+        self->m_moreFailed = true;
+        self->m_isLoadingMore = false;
+        self->update();
+        co_return;
+    }
+    self->m_moreFailed = false;
+    self->m_hasMore = !page->isEmpty();
+    const qsizetype from = self->m_projectList.size();
+    self->m_projectList.append(std::move(*page));
     // The groups before the last one cannot change: regrouping the whole list
     // would give the same groups, at a cost that grows with the list.
-    ProjectGrid::extendGroups(self->groupList, self->projectList, from,
+    ProjectGrid::extendGroups(self->m_groupList, self->m_projectList, from,
                               [self](const Project &p) { return self->groupTime(p); });
     // Cleared before the views hear of it, so a view may ask for the next page at once.
-    self->isLoadingMore = false;
+    self->m_isLoadingMore = false;
     self->update();
 }
 
 void ProjectListController::groupProjectList()
 {
-    groupList = ProjectGrid::group(projectList, [this](const Project &p) { return groupTime(p); });
+    m_groupList = ProjectGrid::group(m_projectList, [this](const Project &p) { return groupTime(p); });
 }
 
 void ProjectListController::onScroll(int offset, int maxOffset)
 {
-    if (offset > 0 && offset >= maxOffset && !isLoadingMore)
+    if (offset > 0 && offset >= maxOffset && !m_isLoadingMore)
         loadMore();
 }
 
 qsizetype ProjectListController::indexOf(qint64 id) const
 {
-    for (qsizetype i = 0; i < projectList.size(); ++i) {
-        if (projectList.at(i).id == id)
+    for (qsizetype i = 0; i < m_projectList.size(); ++i) {
+        if (m_projectList.at(i).id == id)
             return i;
     }
     return -1;
@@ -106,7 +114,7 @@ qsizetype ProjectListController::indexOf(qint64 id) const
 void ProjectListController::markUnlocked(qint64 id)
 {
     if (const qsizetype i = indexOf(id); i >= 0)
-        projectList[i].statusLocked = 0;
+        m_projectList[i].statusLocked = 0;
 }
 
 QList<Project> ProjectListController::projectsOf(const ProjectGroup &group) const
@@ -114,26 +122,32 @@ QList<Project> ProjectListController::projectsOf(const ProjectGroup &group) cons
     QList<Project> out;
     out.reserve(group.rows.size());
     for (const qsizetype row : group.rows)
-        out.append(projectList.value(row));
+        out.append(m_projectList.value(row));
     return out;
 }
 
 quint64 ProjectListController::beginReload()
 {
     ++m_listVersion; // further pages in flight now belong to the old list
-    isLoadingMore = false;
+    m_isLoadingMore = false;
     return ++m_reloadTicket;
 }
 
-bool ProjectListController::finishReload(quint64 ticket, QList<Project> page)
+bool ProjectListController::finishReload(quint64 ticket, std::optional<QList<Project>> page)
 {
     if (ticket != m_reloadTicket || isClosed())
         return false;
     ++m_listVersion; // and pages asked while this one was on its way too
-    isLoadingMore = false;
+    m_isLoadingMore = false;
+    if (!page) {
+        m_loadFailed = true; // the list shown stays
+        return true;
+    }
+    m_loadFailed = false;
+    m_moreFailed = false;
     ++m_landedReloads;
-    hasMore = page.size() >= ProjectGrid::kPageSize;
-    projectList = std::move(page);
+    m_hasMore = page->size() >= ProjectGrid::kPageSize;
+    m_projectList = std::move(*page);
     groupProjectList();
     return true;
 }
@@ -143,9 +157,15 @@ bool ProjectListController::replaceProject(const Project &project)
     const qsizetype i = indexOf(project.id);
     if (i < 0)
         return false;
-    projectList[i] = project;
+    m_projectList[i] = project;
     groupProjectList();
     return true;
+}
+
+void ProjectListController::replaceList(QList<Project> list)
+{
+    m_projectList = std::move(list);
+    groupProjectList();
 }
 
 bool ProjectListController::removeProject(qint64 id)
@@ -153,7 +173,7 @@ bool ProjectListController::removeProject(qint64 id)
     const qsizetype i = indexOf(id);
     if (i < 0)
         return false;
-    projectList.removeAt(i);
+    m_projectList.removeAt(i);
     groupProjectList();
     return true;
 }

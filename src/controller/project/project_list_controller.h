@@ -49,6 +49,10 @@ void extendGroups(QList<ProjectGroup> &groups, const QList<Project> &list, qsize
 // older load is dropped, never appended or shown. Two counters do that: the
 // ticket of the latest reload, and the version of the list that further
 // pages were asked against (bumped when a reload starts and when it lands).
+//
+// A page that fails keeps what the list shows and says so (isLoadFailed,
+// isMoreFailed) until a load succeeds: an empty list only ever means there
+// are no projects.
 class ProjectListController : public Controller
 {
     Q_OBJECT
@@ -56,14 +60,18 @@ class ProjectListController : public Controller
 public:
     explicit ProjectListController(QObject *view = nullptr);
 
-    QList<Project> projectList;
-    QList<ProjectGroup> groupList;
-    bool hasMore = true;
-    bool isLoadingMore = false;
+    [[nodiscard]] const QList<Project> &projectList() const { return m_projectList; }
+    [[nodiscard]] const QList<ProjectGroup> &groupList() const { return m_groupList; }
+    [[nodiscard]] bool hasMore() const { return m_hasMore; }
+    [[nodiscard]] bool isLoadingMore() const { return m_isLoadingMore; }
+    // The latest first page failed: the list shows what it had.
+    [[nodiscard]] bool isLoadFailed() const { return m_loadFailed; }
+    // The latest further page failed: reaching the end again asks again.
+    [[nodiscard]] bool isMoreFailed() const { return m_moreFailed; }
 
     // Appends the next page.
     QCoro::Task<> loadMore();
-    // Rebuilds groupList from projectList.
+    // Rebuilds the groups from the list.
     void groupProjectList();
     // The paging listener of the grid's scroll position: at the end (an edge
     // that is not the top) while no further page is loading, ask one more.
@@ -79,22 +87,32 @@ public:
     [[nodiscard]] quint64 landedReloads() const { return m_landedReloads; }
 
 protected:
-    // A further page at `offset`.
-    virtual QCoro::Task<QList<Project>> fetchPage(qint64 offset) = 0;
+    // A further page at `offset`; nothing when it could not be loaded.
+    virtual QCoro::Task<std::optional<QList<Project>>> fetchPage(qint64 offset) = 0;
     // The time a project is grouped by.
     [[nodiscard]] virtual qint64 groupTime(const Project &project) const = 0;
 
     // Starts a reload; returns its ticket.
     quint64 beginReload();
-    // Lands the first page of reload `ticket`; false (and nothing changed)
-    // when a newer reload was started meanwhile.
-    bool finishReload(quint64 ticket, QList<Project> page);
+    // Lands the first page of reload `ticket` (nothing: it failed, and the
+    // list stays); false, and nothing changed, when a newer reload was
+    // started meanwhile.
+    bool finishReload(quint64 ticket, std::optional<QList<Project>> page);
     // Replaces the loaded record with that id, if any; true when one was.
     bool replaceProject(const Project &project);
     // Drops the loaded record with that id, if any; true when one was.
     bool removeProject(qint64 id);
+    // Puts `list` in place of what is loaded and regroups it, as though its
+    // pages had arrived one by one (no reload counted).
+    void replaceList(QList<Project> list);
 
 private:
+    QList<Project> m_projectList;
+    QList<ProjectGroup> m_groupList;
+    bool m_hasMore = true;
+    bool m_isLoadingMore = false;
+    bool m_loadFailed = false;
+    bool m_moreFailed = false;
     quint64 m_reloadTicket = 0;
     quint64 m_listVersion = 0;
     quint64 m_landedReloads = 0;

@@ -4,7 +4,6 @@
 #include "controller/project/project_detail_controller.h"
 #include "event_bus.h"
 #include "service/project_service.h"
-#include "utils/view_util.h"
 
 #include <QPointer>
 #include <QRandomGenerator>
@@ -20,25 +19,25 @@ void ProjectQrcodeController::onReady()
     const auto *detail = ControllerRegistry::instance().find<ProjectDetailController>(idTag(projectId));
     if (!detail)
         return;
-    const Project &project = detail->project;
+    const Project &project = detail->project();
     if (project.password) {
-        pwd = project.password;
-        pwdController = *project.password;
+        m_pwd = project.password;
+        m_pwdController = *project.password;
     } else if (project.status > 1) {
-        pwdCheck = false; // shared before without a password
+        m_pwdCheck = false; // shared before without a password
     }
     if (project.limit) {
-        limit = project.limit;
-        limitController = QString::number(*project.limit);
-        limitCheck = true;
+        m_limit = project.limit;
+        m_limitController = QString::number(*project.limit);
+        m_limitCheck = true;
     }
     update();
 }
 
 void ProjectQrcodeController::onClose()
 {
-    pwdController.clear();
-    limitController.clear();
+    m_pwdController.clear();
+    m_limitController.clear();
 }
 
 void ProjectQrcodeController::genPwd()
@@ -46,68 +45,68 @@ void ProjectQrcodeController::genPwd()
     QString generated;
     for (int i = 0; i < kGeneratedLength; ++i)
         generated.append(QLatin1Char(char('0' + QRandomGenerator::system()->bounded(10))));
-    pwd = generated;
-    pwdController = generated;
+    m_pwd = generated;
+    m_pwdController = generated;
     update();
 }
 
 void ProjectQrcodeController::changePwdCheck(bool on)
 {
-    pwdCheck = on;
+    m_pwdCheck = on;
     if (!on) {
-        pwd.reset();
-        pwdController.clear();
+        m_pwd.reset();
+        m_pwdController.clear();
     }
     update();
 }
 
 void ProjectQrcodeController::changeLimitCheck(bool on)
 {
-    limitCheck = on;
+    m_limitCheck = on;
     if (!on) {
-        limit.reset();
-        limitController.clear();
+        m_limit.reset();
+        m_limitController.clear();
     }
     update();
 }
 
 void ProjectQrcodeController::setPwdText(const QString &text)
 {
-    pwdController = text;
-    pwd = text;
+    m_pwdController = text;
+    m_pwd = text;
 }
 
 void ProjectQrcodeController::setLimitText(const QString &text)
 {
-    limitController = text;
+    m_limitController = text;
     bool ok = false;
     const qint64 n = text.toLongLong(&ok);
-    limit = ok && n > 0 ? std::optional<qint64>(n) : std::nullopt;
+    m_limit = ok && n > 0 ? std::optional<qint64>(n) : std::nullopt;
 }
 
 QCoro::Task<std::optional<QJsonObject>> ProjectQrcodeController::submit()
 {
     const auto warn = [this](const QString &text) {
         if (isMounted())
-            ViewUtil::showInfoBar(context(), {.title = text, .severity = ViewUtil::Severity::Warning});
+            shell().notify(context(), {.title = text, .severity = Shell::Severity::Warning});
     };
-    if (pwdCheck && pwd.value_or(QString()).trimmed().isEmpty()) {
+    if (m_pwdCheck && m_pwd.value_or(QString()).trimmed().isEmpty()) {
         warn(QStringLiteral("请填写密码"));
         co_return std::nullopt;
     }
-    if (pwdCheck && pwd->trimmed().size() < kMinPasswordLength) {
+    if (m_pwdCheck && m_pwd->trimmed().size() < kMinPasswordLength) {
         warn(QStringLiteral("密码不能少于4个字符"));
         co_return std::nullopt;
     }
-    if (limitCheck && !limit) {
+    if (m_limitCheck && !m_limit) {
         warn(QStringLiteral("请填写选片人数限制"));
         co_return std::nullopt;
     }
     QPointer<ProjectQrcodeController> self(this);
     const qint64 id = projectId;
     // Named first: g++ 12 mishandles temporaries inside an awaited call.
-    const std::optional<qint64> sentLimit = limitCheck ? limit : std::nullopt;
-    const QString sentPwd = pwdCheck ? pwd.value_or(QString()) : QString();
+    const std::optional<qint64> sentLimit = m_limitCheck ? m_limit : std::nullopt;
+    const QString sentPwd = m_pwdCheck ? m_pwd.value_or(QString()) : QString();
     const Result<QJsonObject> r = co_await ProjectService::getMiniCode(id, sentLimit, sentPwd);
     if (r.isOk()) {
         bus().emit(Events::projectSettingUpdated, Events::valueArg(id));
@@ -115,6 +114,6 @@ QCoro::Task<std::optional<QJsonObject>> ProjectQrcodeController::submit()
         co_return r.data.value_or(QJsonObject());
     }
     if (self && !isClosed() && isMounted())
-        ViewUtil::showInfoBar(context(), {.title = QStringLiteral("系统繁忙，请稍后再试")});
+        shell().notify(context(), {.title = QStringLiteral("系统繁忙，请稍后再试")});
     co_return std::nullopt;
 }

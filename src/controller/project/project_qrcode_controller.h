@@ -23,12 +23,13 @@ public:
     ProjectQrcodeController(QObject *context, qint64 projectId);
 
     const qint64 projectId;
-    bool pwdCheck = true;
-    bool limitCheck = false;
-    std::optional<QString> pwd;
-    std::optional<qint64> limit;
-    QString pwdController;
-    QString limitController;
+    [[nodiscard]] bool pwdCheck() const { return m_pwdCheck; }
+    [[nodiscard]] bool limitCheck() const { return m_limitCheck; }
+    [[nodiscard]] const std::optional<QString> &pwd() const { return m_pwd; }
+    [[nodiscard]] const std::optional<qint64> &limit() const { return m_limit; }
+    // The texts of the two boxes, as typed.
+    [[nodiscard]] const QString &pwdController() const { return m_pwdController; }
+    [[nodiscard]] const QString &limitController() const { return m_limitController; }
 
     // Fills the switches from the page's project.
     void onReady() override;
@@ -44,4 +45,12 @@ public:
     // The codes ("mini", "mp") for the current values, or nothing after a
     // refusal or failure, which it has shown.
     QCoro::Task<std::optional<QJsonObject>> submit();
+
+private:
+    bool m_pwdCheck = true;
+    bool m_limitCheck = false;
+    std::optional<QString> m_pwd;
+    std::optional<qint64> m_limit;
+    QString m_pwdController;
+    QString m_limitController;
 };

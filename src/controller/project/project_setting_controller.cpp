@@ -14,7 +14,7 @@ ProjectSettingController::ProjectSettingController(QObject *context, qint64 id)
     : projectId(id)
 {
     setContext(context);
-    defaultWatermark = AppSettings::instance().defaultWatermarkUrl.toString();
+    m_defaultWatermark = AppSettings::instance().defaultWatermarkUrl.toString();
 }
 
 ProjectDetailController *ProjectSettingController::detail() const
@@ -31,12 +31,14 @@ void ProjectSettingController::onInit()
 void ProjectSettingController::onReady()
 {
     initSetting();
+    if (ProjectDetailController *d = detail())
+        connect(d, &ProjectDetailController::recordLoaded, this, &ProjectSettingController::onRecordLoaded);
     QPointer<ProjectSettingController> self(this);
     m_refreshProject = EventBus::listener([self](const QVariant &argument) {
         bool ok = false;
         const qint64 id = argument.toLongLong(&ok);
         // Edits not yet saved are kept: a refresh never overwrites them.
-        if (self && !self->isClosed() && ok && id == self->projectId && !self->isSettingChanged)
+        if (self && !self->isClosed() && ok && id == self->projectId && !self->isSettingChanged())
             self->initSetting();
     });
     bus().on(Events::refreshProject, m_refreshProject);
@@ -45,73 +47,81 @@ void ProjectSettingController::onReady()
 void ProjectSettingController::onClose()
 {
     bus().off(Events::refreshProject, m_refreshProject);
-    basicNumController.clear();
-    priceController.clear();
-    negativePriceController.clear();
-    negativeDnUrlController.clear();
-    negativePwdController.clear();
-    finalPriceController.clear();
+    m_form.basicNumController.clear();
+    m_form.priceController.clear();
+    m_form.negativePriceController.clear();
+    m_form.negativeDnUrlController.clear();
+    m_form.negativePwdController.clear();
+    m_form.finalPriceController.clear();
+}
+
+void ProjectSettingController::onRecordLoaded()
+{
+    if (!m_ready && !isClosed())
+        initSetting();
 }
 
 void ProjectSettingController::initSetting()
 {
     const ProjectDetailController *d = detail();
-    if (!d)
+    // Until the service has given the record there is nothing to edit.
+    if (!d || !d->isRecordLoaded())
         return;
-    const Project &p = d->project;
-    mode = p.mode;
-    basicNumController = p.basicServiceNum ? QString::number(*p.basicServiceNum) : QString();
+    m_ready = true;
+    const Project &p = d->project();
+    m_form.mode = p.mode;
+    m_form.basicNumController = p.basicServiceNum ? QString::number(*p.basicServiceNum) : QString();
 
-    addSettingOpen = p.addServiceType.has_value();
-    const AddServiceOffer offer = addSettingOpen
+    m_form.addSettingOpen = p.addServiceType.has_value();
+    const AddServiceOffer offer = m_form.addSettingOpen
                                       ? AddServicePrice::read(p.addServiceType, p.addServicePrice.value_or(QString()))
                                       : AddServiceOffer{};
-    priceController = offer.singlePrice;
-    packages = offer.packages;
+    m_form.priceController = offer.singlePrice;
+    m_form.packages = offer.packages;
 
-    markCheck = p.watermark.has_value() && !p.watermark->isEmpty();
-    if (markCheck) {
-        watermarkType = int(p.watermarkType);
-        watermarkOpacity = int(p.watermarkOpacity);
+    m_form.markCheck = p.watermark.has_value() && !p.watermark->isEmpty();
+    if (m_form.markCheck) {
+        m_form.watermarkType = int(p.watermarkType);
+        m_form.watermarkOpacity = int(p.watermarkOpacity);
     } else {
         // As when the switch is turned off: nothing uploaded is kept.
-        watermarkType = kDefaultWatermarkType;
-        watermarkOpacity = kDefaultWatermarkOpacity;
-        watermarkFile.clear();
-        watermark.reset();
+        m_form.watermarkType = kDefaultWatermarkType;
+        m_form.watermarkOpacity = kDefaultWatermarkOpacity;
+        m_form.watermarkFile.clear();
+        m_form.watermark.reset();
     }
-    captureCheck = p.statusCapture > 0;
-    remarkCheck = p.statusRemark > 0;
-    tags.clear();
+    m_form.captureCheck = p.statusCapture > 0;
+    m_form.remarkCheck = p.statusRemark > 0;
+    m_form.tags.clear();
     for (const QString &t : p.tags.value_or(QString()).trimmed().split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         if (!t.trimmed().isEmpty())
-            tags.append(t.trimmed());
+            m_form.tags.append(t.trimmed());
     }
 
     const QString music = p.music.value_or(QString());
-    musicCheck = !music.isEmpty();
-    selectedMusic.reset();
-    for (const BackMusic &m : std::as_const(musicList)) {
-        if (musicCheck && m.url == music) {
-            selectedMusic = m;
+    m_form.musicCheck = !music.isEmpty();
+    m_form.selectedMusic.reset();
+    for (const BackMusic &m : std::as_const(m_musicList)) {
+        if (m_form.musicCheck && m.url == music) {
+            m_form.selectedMusic = m;
             break;
         }
     }
 
-    downEnable = p.downEnable > 0;
-    if (downEnable) {
-        negativePriceController = fenToYuanText(p.negativePrice.value_or(0));
-        negativeDnUrlController = p.negativeDnUrl.value_or(QString());
-        netdiskType = isBaiduShareLink(negativeDnUrlController) ? Baidu : Other;
-        negativePwdController = p.negativePwd.value_or(QString());
+    m_form.downEnable = p.downEnable > 0;
+    if (m_form.downEnable) {
+        m_form.negativePriceController = fenToYuanText(p.negativePrice.value_or(0));
+        m_form.negativeDnUrlController = p.negativeDnUrl.value_or(QString());
+        m_form.netdiskType = isBaiduShareLink(m_form.negativeDnUrlController) ? Baidu : Other;
+        m_form.negativePwdController = p.negativePwd.value_or(QString());
     } else {
-        negativePriceController.clear();
-        negativeDnUrlController.clear();
-        netdiskType = Baidu;
-        negativePwdController.clear();
+        m_form.negativePriceController.clear();
+        m_form.negativeDnUrlController.clear();
+        m_form.netdiskType = Baidu;
+        m_form.negativePwdController.clear();
     }
-    finalCheck = p.finalPrice.value_or(0) > 0;
-    finalPriceController = finalCheck ? fenToYuanText(*p.finalPrice) : QString();
+    m_form.finalCheck = p.finalPrice.value_or(0) > 0;
+    m_form.finalPriceController = m_form.finalCheck ? fenToYuanText(*p.finalPrice) : QString();
     update();
 }
 
@@ -121,13 +131,13 @@ QCoro::Task<> ProjectSettingController::loadMusicList()
     QList<BackMusic> list = co_await BackMusicService::getList();
     if (!self || isClosed())
         co_return;
-    musicList = std::move(list);
+    m_musicList = std::move(list);
     const ProjectDetailController *d = detail();
-    const QString music = d ? d->project.music.value_or(QString()) : QString();
-    if (!selectedMusic && !music.isEmpty()) {
-        for (const BackMusic &m : std::as_const(musicList)) {
+    const QString music = d ? d->project().music.value_or(QString()) : QString();
+    if (!m_form.selectedMusic && !music.isEmpty()) {
+        for (const BackMusic &m : std::as_const(m_musicList)) {
             if (m.url == music) {
-                selectedMusic = m;
+                m_form.selectedMusic = m;
                 break;
             }
         }
@@ -137,29 +147,135 @@ QCoro::Task<> ProjectSettingController::loadMusicList()
 
 void ProjectSettingController::switchIsSettingChanged(bool value)
 {
-    isSettingChanged = value;
+    m_isSettingChanged = value;
     update();
     if (ProjectDetailController *d = detail())
-        d->isSettingChanged = value; // read when leaving or sharing; no rebuild
+        d->setSettingChanged(value);
+}
+
+void ProjectSettingController::changeTab(int index)
+{
+    m_tabIndex = index;
+    update();
 }
 
 void ProjectSettingController::changeMarkCheck(bool on)
 {
-    markCheck = on;
-    if (!on) {
-        watermarkFile.clear();
-        watermark.reset();
-        watermarkType = kDefaultWatermarkType;
-        watermarkOpacity = kDefaultWatermarkOpacity;
-    }
-    switchIsSettingChanged(true);
+    edit([on](ProjectSettingForm &f) {
+        f.markCheck = on;
+        if (!on) {
+            f.watermarkFile.clear();
+            f.watermark.reset();
+            f.watermarkType = kDefaultWatermarkType;
+            f.watermarkOpacity = kDefaultWatermarkOpacity;
+        }
+    });
 }
 
 void ProjectSettingController::changeMusicCheck(bool on)
 {
-    musicCheck = on;
-    selectedMusic.reset();
-    switchIsSettingChanged(true);
+    edit([on](ProjectSettingForm &f) {
+        f.musicCheck = on;
+        f.selectedMusic.reset();
+    });
+}
+
+void ProjectSettingController::setBasicNum(const QString &text)
+{
+    edit([text](ProjectSettingForm &f) { f.basicNumController = text; });
+}
+
+void ProjectSettingController::setAddSettingOpen(bool open)
+{
+    // Turning it off only hides the prices; they come back unchanged.
+    edit([open](ProjectSettingForm &f) { f.addSettingOpen = open; });
+}
+
+void ProjectSettingController::setPrice(const QString &text)
+{
+    edit([text](ProjectSettingForm &f) { f.priceController = text; });
+}
+
+void ProjectSettingController::addPackage(const ServicePackage &package)
+{
+    edit([package](ProjectSettingForm &f) { f.packages.append(package); });
+}
+
+void ProjectSettingController::removePackage(int index)
+{
+    if (index >= 0 && index < m_form.packages.size())
+        edit([index](ProjectSettingForm &f) { f.packages.removeAt(index); });
+}
+
+void ProjectSettingController::setWatermarkType(int type)
+{
+    edit([type](ProjectSettingForm &f) { f.watermarkType = type; });
+}
+
+void ProjectSettingController::setWatermarkOpacity(int opacity)
+{
+    if (opacity != m_form.watermarkOpacity)
+        edit([opacity](ProjectSettingForm &f) { f.watermarkOpacity = opacity; });
+}
+
+void ProjectSettingController::setCaptureCheck(bool on)
+{
+    edit([on](ProjectSettingForm &f) { f.captureCheck = on; });
+}
+
+void ProjectSettingController::setRemarkCheck(bool on)
+{
+    edit([on](ProjectSettingForm &f) { f.remarkCheck = on; });
+}
+
+void ProjectSettingController::addTag(const QString &tag)
+{
+    edit([tag](ProjectSettingForm &f) { f.tags.append(tag); });
+}
+
+void ProjectSettingController::removeTag(const QString &tag)
+{
+    edit([tag](ProjectSettingForm &f) { f.tags.removeOne(tag); });
+}
+
+void ProjectSettingController::chooseMusic(const BackMusic &music)
+{
+    edit([music](ProjectSettingForm &f) { f.selectedMusic = music; });
+}
+
+void ProjectSettingController::setDownEnable(bool on)
+{
+    edit([on](ProjectSettingForm &f) { f.downEnable = on; });
+}
+
+void ProjectSettingController::setNegativePrice(const QString &text)
+{
+    edit([text](ProjectSettingForm &f) { f.negativePriceController = text; });
+}
+
+void ProjectSettingController::setNetdiskType(int type)
+{
+    edit([type](ProjectSettingForm &f) { f.netdiskType = type ? type : int(Baidu); });
+}
+
+void ProjectSettingController::setNegativeDnUrl(const QString &text)
+{
+    edit([text](ProjectSettingForm &f) { f.negativeDnUrlController = text; });
+}
+
+void ProjectSettingController::setNegativePwd(const QString &text)
+{
+    edit([text](ProjectSettingForm &f) { f.negativePwdController = text; });
+}
+
+void ProjectSettingController::setFinalCheck(bool on)
+{
+    edit([on](ProjectSettingForm &f) { f.finalCheck = on; });
+}
+
+void ProjectSettingController::setFinalPrice(const QString &text)
+{
+    edit([text](ProjectSettingForm &f) { f.finalPriceController = text; });
 }
 
 void ProjectSettingController::musicOnTap(const BackMusic &music)
@@ -169,14 +285,16 @@ void ProjectSettingController::musicOnTap(const BackMusic &music)
 
 QCoro::Task<> ProjectSettingController::uploadWatermark(QString file)
 {
+    if (!m_ready)
+        return []() -> QCoro::Task<> { co_return; }();
     return SettingShared::uploadWatermark(
         this, file, QString::number(projectId),
         [this, file] {
-            watermarkFile = file;
+            m_form.watermarkFile = file;
             update();
         },
         [this](QString key) {
-            watermark = key;
+            m_form.watermark = key;
             switchIsSettingChanged(true);
         });
 }

@@ -1,11 +1,11 @@
 // The checks and the request of the project settings' save.
+#include "controller/controller_registry.h"
 #include "controller/project/project_setting_controller.h"
 #include "controller/project/setting_shared.h"
 #include "platform/app_settings.h"
 #include "service/project_service.h"
 #include "service/request_params.h"
 #include "utils/money.h"
-#include "utils/view_util.h"
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -30,11 +30,13 @@ const QString negativePaidSwitch = QStringLiteral("客户已支付底片费用�
 const QString negativePaidPrice = QStringLiteral("客户已支付底片费用，不能修改底片付费金额");
 const QString finalPaidSwitch = QStringLiteral("客户已支付精修片费用，不能关闭精修片付费下载开关");
 const QString finalPaidPrice = QStringLiteral("客户已支付精修片费用，不能修改精修片付费金额");
+// The form has not had the project's record yet: it holds nothing to save.
+const QString notLoaded = QStringLiteral("项目信息尚未加载，请稍后再试");
 } // namespace Refusal
 
 void showError(QObject *context, const QString &text)
 {
-    ViewUtil::showInfoBar(context, {.title = text});
+    ControllerRegistry::instance().shell().notify(context, {.title = text});
 }
 
 } // namespace
@@ -52,30 +54,30 @@ bool ProjectSettingController::containsWebLink(const QString &link)
     return web.match(link.trimmed()).hasMatch();
 }
 
-std::optional<QString> ProjectSettingController::validate() const
+std::optional<QString> ProjectSettingController::validate(const ProjectSettingForm &form)
 {
-    if (auto refusal = SettingShared::checkAddService(addSettingOpen, priceController, packages))
+    if (auto refusal = SettingShared::checkAddService(form.addSettingOpen, form.priceController, form.packages))
         return refusal;
-    if (musicCheck && !selectedMusic)
+    if (form.musicCheck && !form.selectedMusic)
         return Refusal::noMusic;
-    if (downEnable) {
-        const QString price = negativePriceController.trimmed();
+    if (form.downEnable) {
+        const QString price = form.negativePriceController.trimmed();
         if (price.isEmpty())
             return Refusal::noNegativePrice;
         if (!yuanToFen(price))
             return Refusal::negativePriceUnreadable;
-        const QString link = negativeDnUrlController.trimmed();
+        const QString link = form.negativeDnUrlController.trimmed();
         if (link.isEmpty())
             return Refusal::noNegativeLink;
-        if (netdiskType == Baidu && !isBaiduShareLink(link))
+        if (form.netdiskType == Baidu && !isBaiduShareLink(link))
             return Refusal::badBaiduLink;
-        if (netdiskType != Baidu && !containsWebLink(link))
+        if (form.netdiskType != Baidu && !containsWebLink(link))
             return Refusal::badLink;
-        if (netdiskType == Baidu && negativePwdController.trimmed().isEmpty())
+        if (form.netdiskType == Baidu && form.negativePwdController.trimmed().isEmpty())
             return Refusal::noExtractionCode;
     }
-    if (finalCheck) {
-        const QString price = finalPriceController.trimmed();
+    if (form.finalCheck) {
+        const QString price = form.finalPriceController.trimmed();
         if (price.isEmpty())
             return Refusal::noFinalPrice;
         const auto fen = yuanToFen(price);
@@ -87,20 +89,20 @@ std::optional<QString> ProjectSettingController::validate() const
     return std::nullopt;
 }
 
-std::optional<QString> ProjectSettingController::checkPaid(const Project &stored) const
+std::optional<QString> ProjectSettingController::checkPaid(const ProjectSettingForm &form, const Project &stored)
 {
     // The prices compared are the ones this save would leave stored: a
     // switch that is off stores no price.
-    const qint64 negativeFen = downEnable ? yuanToFen(negativePriceController).value_or(0) : 0;
-    const qint64 finalFen = finalCheck ? yuanToFen(finalPriceController).value_or(0) : 0;
+    const qint64 negativeFen = form.downEnable ? yuanToFen(form.negativePriceController).value_or(0) : 0;
+    const qint64 finalFen = form.finalCheck ? yuanToFen(form.finalPriceController).value_or(0) : 0;
     if (stored.statusNegative > 0) {
-        if ((stored.downEnable > 0) != downEnable)
+        if ((stored.downEnable > 0) != form.downEnable)
             return Refusal::negativePaidSwitch;
         if (stored.negativePrice.value_or(0) != negativeFen)
             return Refusal::negativePaidPrice;
     }
     if (stored.statusFinal > 0) {
-        if (stored.finalPrice.value_or(0) > 0 && !finalCheck)
+        if (stored.finalPrice.value_or(0) > 0 && !form.finalCheck)
             return Refusal::finalPaidSwitch;
         if (stored.finalPrice.value_or(0) != finalFen)
             return Refusal::finalPaidPrice;
@@ -108,38 +110,57 @@ std::optional<QString> ProjectSettingController::checkPaid(const Project &stored
     return std::nullopt;
 }
 
-QJsonObject ProjectSettingController::saveMap() const
+QJsonObject ProjectSettingController::saveMap(qint64 projectId, const ProjectSettingForm &form)
 {
     QJsonObject map{
         {QStringLiteral("id"), projectId},
-        {QStringLiteral("mode"), mode},
-        {QStringLiteral("basicServiceNum"), basicNumController.trimmed()},
-        {QStringLiteral("addSettingOpen"), switchValue(addSettingOpen)},
-        {QStringLiteral("watermarkCheck"), switchValue(markCheck)},
-        {QStringLiteral("captureCheck"), switchValue(captureCheck)},
-        {QStringLiteral("remarkCheck"), switchValue(remarkCheck)},
-        {QStringLiteral("tags"), tags.join(QLatin1Char(','))},
-        {QStringLiteral("musicCheck"), switchValue(musicCheck)},
-        {QStringLiteral("downEnable"), switchValue(downEnable)},
-        {QStringLiteral("finalCheck"), switchValue(finalCheck)},
+        {QStringLiteral("mode"), form.mode},
+        {QStringLiteral("basicServiceNum"), form.basicNumController.trimmed()},
+        {QStringLiteral("addSettingOpen"), switchValue(form.addSettingOpen)},
+        {QStringLiteral("watermarkCheck"), switchValue(form.markCheck)},
+        {QStringLiteral("captureCheck"), switchValue(form.captureCheck)},
+        {QStringLiteral("remarkCheck"), switchValue(form.remarkCheck)},
+        {QStringLiteral("tags"), form.tags.join(QLatin1Char(','))},
+        {QStringLiteral("musicCheck"), switchValue(form.musicCheck)},
+        {QStringLiteral("downEnable"), switchValue(form.downEnable)},
+        {QStringLiteral("finalCheck"), switchValue(form.finalCheck)},
     };
-    SettingShared::insertAddService(map, addSettingOpen, priceController, packages);
-    SettingShared::insertWatermark(map, markCheck, watermarkType, watermarkOpacity, watermark);
-    if (musicCheck && selectedMusic)
-        map.insert(QStringLiteral("music"), selectedMusic->url);
-    if (downEnable) {
-        map.insert(QStringLiteral("negativePrice"), yuanToFen(negativePriceController).value_or(0));
-        map.insert(QStringLiteral("negativeDnUrl"), negativeDnUrlController.trimmed());
-        map.insert(QStringLiteral("negativePwd"), negativePwdController.trimmed());
+    SettingShared::insertAddService(map, form.addSettingOpen, form.priceController, form.packages);
+    SettingShared::insertWatermark(map, form.markCheck, form.watermarkType, form.watermarkOpacity, form.watermark);
+    if (form.musicCheck && form.selectedMusic)
+        map.insert(QStringLiteral("music"), form.selectedMusic->url);
+    if (form.downEnable) {
+        map.insert(QStringLiteral("negativePrice"), yuanToFen(form.negativePriceController).value_or(0));
+        map.insert(QStringLiteral("negativeDnUrl"), form.negativeDnUrlController.trimmed());
+        map.insert(QStringLiteral("negativePwd"), form.negativePwdController.trimmed());
     }
-    if (finalCheck)
-        map.insert(QStringLiteral("finalPrice"), yuanToFen(finalPriceController).value_or(0));
+    if (form.finalCheck)
+        map.insert(QStringLiteral("finalPrice"), yuanToFen(form.finalPriceController).value_or(0));
     return map;
+}
+
+std::optional<QString> ProjectSettingController::validate() const
+{
+    return validate(m_form);
+}
+
+std::optional<QString> ProjectSettingController::checkPaid(const Project &stored) const
+{
+    return checkPaid(m_form, stored);
+}
+
+QJsonObject ProjectSettingController::saveMap() const
+{
+    return saveMap(projectId, m_form);
 }
 
 QCoro::Task<bool> ProjectSettingController::save(QObject *context)
 {
     QPointer<QObject> view(context);
+    if (!m_ready) {
+        showError(view, Refusal::notLoaded);
+        co_return false;
+    }
     if (const auto refusal = validate()) {
         showError(view, *refusal);
         co_return false;

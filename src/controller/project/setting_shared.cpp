@@ -7,7 +7,6 @@
 #include "platform/cloud_uploader.h"
 #include "service/qiniu_service.h"
 #include "utils/money.h"
-#include "utils/view_util.h"
 
 #include <QCoroFuture>
 #include <QFile>
@@ -59,14 +58,15 @@ QCoro::Task<> uploadWatermark(QPointer<Controller> controller, QString file, QSt
 {
     if (!controller)
         co_return;
-    ViewUtil::LoadingScope loading(controller->context());
+    const Shell::Loading loading = controller->shell().showLoading(controller->context());
     const QString token = co_await QiniuService::getUploadKey();
     if (!controller || controller->isClosed())
         co_return;
     chosen();
     const auto fail = [&](const QString &why) {
         if (controller->isMounted())
-            ViewUtil::showInfoBar(controller->context(), {.title = QStringLiteral("水印上传失败"), .content = why});
+            controller->shell().notify(controller->context(),
+                                       {.title = QStringLiteral("水印上传失败"), .content = why});
     };
     if (token.isEmpty()) {
         fail(QStringLiteral("无法获取上传凭证"));

@@ -40,13 +40,30 @@ QCoro::Task<> RecycleController::loadProjectList()
 {
     const quint64 ticket = beginReload();
     QPointer<RecycleController> self(this);
-    QList<Project> page = co_await ProjectService::getListByRemoved(0);
+    std::optional<QList<Project>> page = co_await ProjectService::removedPage(0);
     if (!self || !self->finishReload(ticket, std::move(page)))
         co_return;
     self->update();
 }
 
-QCoro::Task<QList<Project>> RecycleController::fetchPage(qint64 offset)
+QCoro::Task<std::optional<QList<Project>>> RecycleController::fetchPage(qint64 offset)
 {
-    return ProjectService::getListByRemoved(offset);
+    return ProjectService::removedPage(offset);
+}
+
+QCoro::Task<bool> RecycleController::emptyBin()
+{
+    QPointer<RecycleController> self(this);
+    Shell::Loading loading = shell().showLoading(context());
+    const Result<bool> reply = co_await ProjectService::removeAllProjectForever();
+    loading.hide();
+    if (!reply.isOk()) {
+        if (self && self->isMounted())
+            self->shell().notify(self->context(), {.title = reply.message});
+        co_return false;
+    }
+    if (self && !self->isClosed())
+        self->loadProjectList();
+    bus().emit(Events::photogUpdated);
+    co_return true;
 }

@@ -18,9 +18,12 @@ public:
     void onClose() override;
 
     QCoro::Task<> loadProjectList();
+    // "清空回收站", once confirmed: everything in the bin goes for ever. True
+    // when the service did it; a refusal is shown.
+    QCoro::Task<bool> emptyBin();
 
 protected:
-    QCoro::Task<QList<Project>> fetchPage(qint64 offset) override;
+    QCoro::Task<std::optional<QList<Project>>> fetchPage(qint64 offset) override;
     [[nodiscard]] qint64 groupTime(const Project &project) const override { return project.lastUpdateTime; }
 
 private:

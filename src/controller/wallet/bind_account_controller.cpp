@@ -13,7 +13,7 @@ QCoro::Task<std::optional<Photog>> reloadPhotog()
 {
     if (QPointer<HomeController> home = ControllerRegistry::instance().find<HomeController>()) {
         co_await home->loadPhotog();
-        co_return home ? home->photog : std::nullopt;
+        co_return home ? home->photog() : std::nullopt;
     }
     co_return co_await PhotogService::getInfo();
 }
@@ -22,9 +22,9 @@ QCoro::Task<std::optional<Photog>> reloadPhotog()
 BindAccountController::BindAccountController(QObject *view)
 {
     setContext(view);
-    if (const HomeController *home = ControllerRegistry::instance().find<HomeController>(); home && home->photog) {
-        m_accountBefore = home->photog->wallet.account.value_or(QString());
-        m_nameBefore = home->photog->wallet.name.value_or(QString());
+    if (const HomeController *home = ControllerRegistry::instance().find<HomeController>(); home && home->photog()) {
+        m_accountBefore = home->photog()->wallet.account.value_or(QString());
+        m_nameBefore = home->photog()->wallet.name.value_or(QString());
     }
 }
 

@@ -20,7 +20,7 @@ const QString kExportDone = QStringLiteral("已导出");
 std::optional<Wallet> homeWallet()
 {
     const HomeController *home = ControllerRegistry::instance().find<HomeController>();
-    return home && home->photog ? std::optional<Wallet>(home->photog->wallet) : std::nullopt;
+    return home && home->photog() ? std::optional<Wallet>(home->photog()->wallet) : std::nullopt;
 }
 
 // "李*四（139****0000）".

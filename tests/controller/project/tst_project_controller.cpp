@@ -7,7 +7,7 @@
 #include "event_bus.h"
 #include "fake_projects.h"
 #include "fake_service.h"
-#include "page/widget/custom/info_bar.h"
+#include "recording_shell.h"
 #include "test_env.h"
 
 #include <QTest>
@@ -24,6 +24,7 @@ struct Fixture
     TestEnv env;
     FakeService service;
     FakeProjects projects;
+    RecordingShell shell;
 
     Fixture()
     {
@@ -39,10 +40,7 @@ struct Fixture
     }
 
     // Lets replies that are already on their way arrive.
-    static void drain()
-    {
-        spinUntil([] { return false; }, 150);
-    }
+    void drain() { waitForQuiet(&service); }
 };
 
 QList<qint64> ids(const QList<Project> &list)
@@ -64,17 +62,16 @@ QList<qint64> ids(const QList<QJsonObject> &list)
 QStringList groupsOf(const ProjectListController &c)
 {
     QStringList out;
-    for (const ProjectGroup &g : c.groupList)
+    for (const ProjectGroup &g : c.groupList())
         out << g.key + QLatin1Char(':') + QString::number(g.rows.size());
     return out;
 }
 
-Project at(qint64 id, const QDateTime &created)
+QJsonObject at(qint64 id, const QDateTime &created)
 {
-    Project p;
-    p.id = id;
-    p.createTime = created.toMSecsSinceEpoch();
-    p.lastUpdateTime = p.createTime;
+    QJsonObject p = FakeProjects::project(id, QStringLiteral("p"));
+    p.insert(QStringLiteral("createTime"), created.toMSecsSinceEpoch());
+    p.insert(QStringLiteral("lastUpdateTime"), created.toMSecsSinceEpoch());
     return p;
 }
 
@@ -98,11 +95,11 @@ private slots:
         Fixture f;
         f.projects.live = FakeProjects::many(firstPage);
         ProjectController c;
-        QVERIFY(c.isFirstLoad);
+        QVERIFY(c.isFirstLoad());
         await(c.loadProjectList(QString()));
-        QCOMPARE(c.projectList.size(), firstPage);
-        QCOMPARE(c.hasMore, hasMore);
-        QVERIFY(!c.isFirstLoad);
+        QCOMPARE(c.projectList().size(), firstPage);
+        QCOMPARE(c.hasMore(), hasMore);
+        QVERIFY(!c.isFirstLoad());
         QCOMPARE(f.service.requests(kSearch).last().queryValue(QStringLiteral("offset")), QStringLiteral("0"));
         QCOMPARE(f.service.requests(kSearch).last().queryValue(QStringLiteral("limit")), QStringLiteral("20"));
 
@@ -112,14 +109,14 @@ private slots:
         QCOMPARE(f.service.count(kSearch), 1);
         // At the end one more page is asked, whatever hasMore says, never two at once.
         c.onScroll(800, 800);
-        QVERIFY(c.isLoadingMore);
+        QVERIFY(c.isLoadingMore());
         c.onScroll(800, 800);
-        QVERIFY(spinUntil([&] { return !c.isLoadingMore; }));
+        QVERIFY(spinUntil([&] { return !c.isLoadingMore(); }));
         QCOMPARE(f.service.count(kSearch), 2);
         QCOMPARE(f.service.requests(kSearch).last().queryValue(QStringLiteral("offset")), QString::number(firstPage));
         // The empty page ends the list.
-        QVERIFY(!c.hasMore);
-        QCOMPARE(c.projectList.size(), firstPage);
+        QVERIFY(!c.hasMore());
+        QCOMPARE(c.projectList().size(), firstPage);
     }
 
     void aFurtherPageAppendsAtTheOffsetOfWhatIsLoaded()
@@ -130,15 +127,15 @@ private slots:
         await(c.loadProjectList(QString()));
         await(c.loadMore());
         await(c.loadMore());
-        QCOMPARE(ids(c.projectList), ids(f.projects.live));
+        QCOMPARE(ids(c.projectList()), ids(f.projects.live));
         QStringList offsets;
         for (const auto &r : f.service.requests(kSearch))
             offsets << r.queryValue(QStringLiteral("offset"));
         QCOMPARE(offsets, (QStringList{"0", "20", "40"}));
         // Pages end inside a month: their groups are those of the whole list.
-        QCOMPARE(c.groupList.size(), 7);
-        QVERIFY(c.groupList == ProjectGrid::group(c.projectList, [](const Project &p) { return p.createTime; }));
-        QVERIFY(c.hasMore); // the last page held 5: only an empty page ends it
+        QCOMPARE(c.groupList().size(), 7);
+        QVERIFY(c.groupList() == ProjectGrid::group(c.projectList(), [](const Project &p) { return p.createTime; }));
+        QVERIFY(c.hasMore()); // the last page held 5: only an empty page ends it
     }
 
     // A reload (a new filter, keyword or refresh) drops every older reply.
@@ -158,14 +155,14 @@ private slots:
         c.onScroll(500, 500);
         QVERIFY(f.service.waitForRequests(kSearch, 2));
         c.changeStatus(3);
-        QVERIFY(spinUntil([&] { return c.projectList.size() == 15; }));
-        QVERIFY(!c.isLoadingMore);
+        QVERIFY(spinUntil([&] { return c.projectList().size() == 15; }));
+        QVERIFY(!c.isLoadingMore());
         QVERIFY(f.service.release());
-        Fixture::drain();
-        for (const Project &p : std::as_const(c.projectList))
+        f.drain();
+        for (const Project &p : std::as_const(c.projectList()))
             QCOMPARE(p.status, 3);
-        QCOMPARE(c.projectList.size(), 15);
-        QVERIFY(!c.hasMore);
+        QCOMPARE(c.projectList().size(), 15);
+        QVERIFY(!c.hasMore());
 
         // A slower, older reload loses to a newer one, whichever lands last.
         f.projects.hold = [](const FakeService::Recorded &r) {
@@ -174,10 +171,10 @@ private slots:
         c.changeStatus(2);
         QVERIFY(f.service.waitForRequests(kSearch, 4));
         c.changeStatus(0);
-        QVERIFY(spinUntil([&] { return c.projectList.size() == 20 && c.status == 0; }));
+        QVERIFY(spinUntil([&] { return c.projectList().size() == 20 && c.status() == 0; }));
         QVERIFY(f.service.release());
-        Fixture::drain();
-        QCOMPARE(ids(c.projectList), ids(f.projects.live.mid(0, 20)));
+        f.drain();
+        QCOMPARE(ids(c.projectList()), ids(f.projects.live.mid(0, 20)));
 
         // A page asked while a reload is on its way belongs to the old list too.
         f.projects.hold = [](const FakeService::Recorded &r) {
@@ -186,13 +183,13 @@ private slots:
         c.changeStatus(3);
         QVERIFY(f.service.waitForRequests(kSearch, 6));
         c.onScroll(500, 500); // offset 20 of the list on screen, answered at once
-        Fixture::drain();
-        QCOMPARE(c.projectList.size(), 20);
+        f.drain();
+        QCOMPARE(c.projectList().size(), 20);
         QVERIFY(f.service.release());
-        QVERIFY(spinUntil([&] { return c.projectList.size() == 15; }));
-        Fixture::drain();
-        QCOMPARE(c.projectList.size(), 15);
-        QVERIFY(!c.isLoadingMore);
+        QVERIFY(spinUntil([&] { return c.projectList().size() == 15; }));
+        f.drain();
+        QCOMPARE(c.projectList().size(), 15);
+        QVERIFY(!c.isLoadingMore());
     }
 
     // A project is grouped under its own month, in list order.
@@ -217,19 +214,20 @@ private slots:
     {
         QFETCH(QList<QDateTime>, created);
         QFETCH(QStringList, groups);
+        Fixture f;
+        for (int i = 0; i < created.size(); ++i) {
+            f.projects.live.append(at(i + 1, created[i]));
+            f.projects.removed.append(at(i + 1, created[i]));
+        }
         ProjectController c;
         RecycleController r; // by the time of the last change, alike
-        for (int i = 0; i < created.size(); ++i) {
-            c.projectList.append(at(i + 1, created[i]));
-            r.projectList.append(at(i + 1, created[i]));
-        }
-        c.groupProjectList();
-        r.groupProjectList();
+        await(c.loadProjectList(QString()));
+        await(r.loadProjectList());
         QCOMPARE(groupsOf(c), groups);
         QCOMPARE(groupsOf(r), groups);
         // Every project sits in exactly one group, in list order.
         QList<qsizetype> rows;
-        for (const ProjectGroup &g : std::as_const(c.groupList))
+        for (const ProjectGroup &g : std::as_const(c.groupList()))
             rows += g.rows;
         QCOMPARE(rows.size(), created.size());
         QVERIFY(std::is_sorted(rows.begin(), rows.end()));
@@ -262,15 +260,15 @@ private slots:
         const QString name = QStringLiteral("婚纱+写真&精修 =1%");
         f.projects.live = {FakeProjects::project(1, name), FakeProjects::project(2, QStringLiteral("婚纱 写真"))};
         ProjectController c;
-        c.status = 2;
+        c.changeStatus(2);
         await(c.loadProjectList(name));
         const FakeService::Recorded r = f.service.requests(kSearch).last();
         QCOMPARE(r.queryValue(QStringLiteral("keyword")), name);
         QCOMPARE(r.queryValue(QStringLiteral("status")), QStringLiteral("2"));
         const QString raw = r.query.toString(QUrl::FullyEncoded);
         QVERIFY2(raw.contains(QLatin1String("%2B")) && raw.contains(QLatin1String("%26")), qPrintable(raw));
-        QCOMPARE(ids(c.projectList), QList<qint64>{1});
-        QVERIFY(c.keyword.isEmpty()); // loading does not store the keyword
+        QCOMPARE(ids(c.projectList()), QList<qint64>{1});
+        QVERIFY(c.keyword().isEmpty()); // loading does not store the keyword
     }
 
     void eventsTouchOnlyLoadedProjects()
@@ -278,25 +276,25 @@ private slots:
         Fixture f;
         f.projects.live = FakeProjects::many(25);
         auto *c = ControllerRegistry::instance().put(std::make_unique<ProjectController>());
-        QVERIFY(spinUntil([&] { return !c->isFirstLoad && c->projectNames.size() == 25; }));
-        QCOMPARE(c->projectList.size(), 20);
+        QVERIFY(spinUntil([&] { return !c->isFirstLoad() && c->projectNames().size() == 25; }));
+        QCOMPARE(c->projectList().size(), 20);
 
         // Updated: a loaded project is fetched again and replaced in place.
         f.projects.live[3].insert(QStringLiteral("title"), QStringLiteral("改名了"));
         bus().emit(Events::projectUpdated, Events::valueArg(4));
-        QVERIFY(spinUntil([&] { return c->projectList[3].title == QStringLiteral("改名了"); }));
+        QVERIFY(spinUntil([&] { return c->projectList()[3].title == QStringLiteral("改名了"); }));
         // One beyond the loaded pages is asked for, and changes nothing.
-        const QList<qint64> before = ids(c->projectList);
+        const QList<qint64> before = ids(c->projectList());
         bus().emit(Events::projectUpdated, Events::valueArg(23));
         QVERIFY(f.service.waitForRequests(kInfo, 2));
-        Fixture::drain();
-        QCOMPARE(ids(c->projectList), before);
+        f.drain();
+        QCOMPARE(ids(c->projectList()), before);
 
         // Deleted: dropped from the list at once, no page asked.
         const int searches = f.service.count(kSearch);
         bus().emit(Events::projectDeleted, Events::valueArg(6));
         QCOMPARE(c->indexOf(6), -1);
-        QCOMPARE(c->projectList.size(), 19);
+        QCOMPARE(c->projectList().size(), 19);
         QCOMPARE(f.service.count(kSearch), searches);
 
         // A status change noticed by the poll: only type 1 is followed.
@@ -310,10 +308,10 @@ private slots:
         changed.targetId = QStringLiteral("1");
         const int infos = f.service.count(kInfo);
         bus().emit(Events::notificationCreated, QVariant::fromValue(QList<Noti>{other, changed}));
-        QVERIFY(spinUntil([&] { return c->projectList[0].status == 3; }));
-        Fixture::drain();
+        QVERIFY(spinUntil([&] { return c->projectList()[0].status == 3; }));
+        f.drain();
         QCOMPARE(f.service.count(kInfo), infos + 1);
-        QCOMPARE(c->projectList[1].status, 2);
+        QCOMPARE(c->projectList()[1].status, 2);
 
         // Created and restored: the first page and the names again.
         const int names = f.service.count(kNames);
@@ -321,7 +319,7 @@ private slots:
         bus().emit(Events::projectUnDeleted, Events::valueArg(99));
         QVERIFY(f.service.waitForRequests(kSearch, searches + 2));
         QVERIFY(f.service.waitForRequests(kNames, names + 2));
-        QVERIFY(spinUntil([&] { return c->projectList.size() == 20; }));
+        QVERIFY(spinUntil([&] { return c->projectList().size() == 20; }));
 
         // Closing leaves every event.
         ControllerRegistry::instance().remove<ProjectController>();
@@ -379,26 +377,58 @@ private slots:
         QVERIFY(!await(c.createProject(std::nullopt, QStringLiteral(" "))));
         bus().off(Events::projectCreated, listener);
         QCOMPARE(created, 0);
-        auto *bar = view.findChild<InfoBar *>();
-        QVERIFY(bar);
-        QCOMPARE(bar->title(), QStringLiteral("失败："));
-        QCOMPARE(bar->content(), QStringLiteral("项目名称不能为空"));
+        QCOMPARE(f.shell.notices.size(), 1);
+        QCOMPARE(f.shell.noticeContexts.first(), &view);
+        QCOMPARE(f.shell.notices.first().title, QStringLiteral("失败："));
+        QCOMPARE(f.shell.notices.first().content, QStringLiteral("项目名称不能为空"));
     }
 
-    void failedPagesEndTheList()
+    // A page that fails keeps what the list shows and says so: an empty list
+    // would read as "no projects".
+    void aFailedPageKeepsTheList_data()
     {
+        QTest::addColumn<FakeService::Reply>("failure");
+        QTest::newRow("HTTP 500") << FakeService::status(500);
+        QTest::newRow("refused") << FakeService::envelope(QStringLiteral("0500"), QStringLiteral("服务维护中"));
+    }
+    void aFailedPageKeepsTheList()
+    {
+        QFETCH(FakeService::Reply, failure);
         Fixture f;
         f.projects.live = FakeProjects::many(20);
+        f.projects.removed = FakeProjects::many(20, 100);
         ProjectController c;
+        RecycleController r;
         await(c.loadProjectList(QString()));
+        await(r.loadProjectList());
         f.service.setHandler({});
-        f.service.on("GET", kSearch, FakeService::status(500));
+        f.service.on("GET", kSearch, failure);
+        f.service.on("GET", kRemoved, failure);
+
         await(c.loadMore());
-        QVERIFY(!c.hasMore);
-        QCOMPARE(c.projectList.size(), 20);
+        await(r.loadMore());
         await(c.loadProjectList(QString()));
-        QVERIFY(c.projectList.isEmpty());
-        QVERIFY(!c.isFirstLoad); // the view shows the empty state
+        await(r.loadProjectList());
+        for (const ProjectListController *list :
+             {static_cast<ProjectListController *>(&c), static_cast<ProjectListController *>(&r)}) {
+            QVERIFY(list->isMoreFailed());
+            QVERIFY(list->hasMore()); // the end asks again
+            QVERIFY(list->isLoadFailed());
+            QCOMPARE(list->projectList().size(), 20);
+        }
+
+        // A list that never loaded stays "not loaded yet", failed.
+        ProjectController fresh;
+        await(fresh.loadProjectList(QString()));
+        QVERIFY(fresh.isLoadFailed());
+        QVERIFY(fresh.isFirstLoad());
+
+        // Once a reload works, the failure is over.
+        f.projects.serve(f.service);
+        await(c.loadProjectList(QString()));
+        await(r.loadProjectList());
+        QVERIFY(!c.isLoadFailed() && !c.isMoreFailed());
+        QVERIFY(!r.isLoadFailed() && !r.isMoreFailed());
     }
 
     void closingWhileALoadIsInFlight()
@@ -415,7 +445,7 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         while (f.service.release()) {
         }
-        Fixture::drain(); // nothing is touched after it went
+        f.drain(); // nothing is touched after it went
     }
 
     void recycleBinReloadsOnAnyProjectEvent()
@@ -423,10 +453,10 @@ private slots:
         Fixture f;
         f.projects.removed = FakeProjects::many(30, 100);
         auto *c = ControllerRegistry::instance().put(std::make_unique<RecycleController>());
-        QVERIFY(spinUntil([&] { return c->projectList.size() == 20; }));
-        QVERIFY(c->hasMore);
+        QVERIFY(spinUntil([&] { return c->projectList().size() == 20; }));
+        QVERIFY(c->hasMore());
         await(c->loadMore());
-        QCOMPARE(c->projectList.size(), 30);
+        QCOMPARE(c->projectList().size(), 30);
         int expected = f.service.count(kRemoved);
         for (const QString &e :
              {Events::projectCreated, Events::projectUpdated, Events::projectDeleted, Events::projectUnDeleted}) {
@@ -437,7 +467,7 @@ private slots:
             QCOMPARE(f.service.requests(kRemoved).last().queryValue(QStringLiteral("offset")), QStringLiteral("0"));
             // The first page again; the pages beyond it are dropped.
             QVERIFY(spinUntil([&] { return c->landedReloads() == landed + 1; }));
-            QCOMPARE(c->projectList.size(), 20);
+            QCOMPARE(c->projectList().size(), 20);
         }
         ControllerRegistry::instance().remove<RecycleController>();
         QCOMPARE(bus().listenerCount(Events::projectUpdated), 0);

@@ -38,12 +38,7 @@ class TestProjectDetailController : public QObject
         return ControllerRegistry::instance().put(std::make_unique<ProjectDetailController>(nullptr, p), idTag(id));
     }
     // Lets the queued onReady and the first loads finish.
-    void settle(int infoRequests = 1)
-    {
-        QVERIFY(service->waitForRequests(QStringLiteral("/project/info"), infoRequests));
-        QVERIFY(service->waitForRequests(QStringLiteral("/plan/info/project"), infoRequests));
-        QTest::qWait(20);
-    }
+    void settle() { QVERIFY(waitForQuiet(service.get())); }
 
 private slots:
     // One clock for every case: a request of one case may still be winding
@@ -55,7 +50,7 @@ private slots:
     }
     void cleanupTestCase()
     {
-        QTest::qWait(50);
+        waitForQuiet();
         Clock::setInstance(nullptr);
         clock.reset();
     }
@@ -91,14 +86,14 @@ private slots:
         EventLog columns(Events::columnNumChanged);
         ProjectDetailController *c = open();
         settle();
-        QVERIFY(c->isPaneOpen);
-        QVERIFY(c->isPaneLabelShown);
-        QCOMPARE(c->position, 50);
+        QVERIFY(c->isPaneOpen());
+        QVERIFY(c->isPaneLabelShown());
+        QCOMPARE(c->position(), 50);
         QVERIFY(columns.args.isEmpty());
-        QCOMPARE(c->project.title, QStringLiteral("西湖婚纱"));
-        QCOMPARE(c->titleController, QStringLiteral("西湖婚纱"));
-        QCOMPARE(c->selectUsers.size(), 1);
-        QVERIFY(!c->plan);
+        QCOMPARE(c->project().title, QStringLiteral("西湖婚纱"));
+        QCOMPARE(c->titleText(), QStringLiteral("西湖婚纱"));
+        QCOMPARE(c->selectUsers().size(), 1);
+        QVERIFY(!c->plan());
     }
 
     // The pane state and the slider are global: what one page sets, the next finds.
@@ -108,26 +103,26 @@ private slots:
         settle();
         first->changeSliderPosition(80);
         first->togglePane(); // compact: labels go at once
-        QVERIFY(!first->isPaneOpen);
-        QVERIFY(!first->isPaneLabelShown);
+        QVERIFY(!first->isPaneOpen());
+        QVERIFY(!first->isPaneLabelShown());
         QCOMPARE(KvStore::instance().value(ProjectDetailController::kSliderKey).toInt(), 80);
 
         EventLog columns(Events::columnNumChanged);
         ProjectDetailController *second = open(8);
-        QVERIFY(!second->isPaneOpen);
-        QVERIFY(!second->isPaneLabelShown);
-        QTRY_COMPARE(second->position, 80);
+        QVERIFY(!second->isPaneOpen());
+        QVERIFY(!second->isPaneLabelShown());
+        QTRY_COMPARE(second->position(), 80);
         QCOMPARE(columns.args.size(), 1);
         QCOMPARE(columns.args.first().toMap().value(QStringLiteral("position")).toInt(), 80);
 
         // Opening: the labels follow 200 ms later.
         second->togglePane();
-        QVERIFY(second->isPaneOpen);
-        QVERIFY(!second->isPaneLabelShown);
+        QVERIFY(second->isPaneOpen());
+        QVERIFY(!second->isPaneLabelShown());
         clock->advance(std::chrono::milliseconds(199));
-        QVERIFY(!second->isPaneLabelShown);
+        QVERIFY(!second->isPaneLabelShown());
         clock->advance(std::chrono::milliseconds(1));
-        QVERIFY(second->isPaneLabelShown);
+        QVERIFY(second->isPaneLabelShown());
         QVERIFY(KvStore::instance().flag(ProjectDetailController::kPaneOpenKey, false));
     }
 
@@ -140,8 +135,8 @@ private slots:
         c->togglePane(); // open: labels due in 200 ms
         c->togglePane(); // compact again
         clock->advance(std::chrono::milliseconds(300));
-        QVERIFY(!c->isPaneOpen);
-        QVERIFY(!c->isPaneLabelShown);
+        QVERIFY(!c->isPaneOpen());
+        QVERIFY(!c->isPaneLabelShown());
     }
 
     void reloadsOnItsOwnEvents()
@@ -150,7 +145,7 @@ private slots:
         settle();
         service->clearRequests();
         bus().emit(Events::projectUpdated, Events::valueArg(99)); // another project
-        QTest::qWait(100);
+        settle();
         QCOMPARE(service->count(QStringLiteral("/project/info")), 0);
 
         bus().emit(Events::projectUpdated, Events::valueArg(kId));
@@ -174,14 +169,13 @@ private slots:
             batch.append(n);
         }
         bus().emit(Events::notificationCreated, QVariant::fromValue(batch));
-        QVERIFY(service->waitForRequests(QStringLiteral("/project/info"), 1));
-        QTest::qWait(150);
+        settle();
         QCOMPARE(service->count(QStringLiteral("/project/info")), 1);
 
         // Another project's and other types' notices do nothing.
         service->clearRequests();
         bus().emit(Events::notificationCreated, QVariant::fromValue(batch.mid(0, 2)));
-        QTest::qWait(150);
+        settle();
         QCOMPARE(service->count(QStringLiteral("/project/info")), 0);
     }
 
@@ -189,13 +183,13 @@ private slots:
     {
         ProjectDetailController *c = open();
         settle();
-        c->titleController = QStringLiteral("typed but not saved");
+        c->setTitleText(QStringLiteral("typed but not saved"));
         service->once("GET", QStringLiteral("/project/info"),
                       FakeService::envelope(QStringLiteral("0101"), QStringLiteral("项目不存在")));
         await(c->loadProject());
-        QCOMPARE(c->project.title, QStringLiteral("西湖婚纱"));
-        QCOMPARE(c->project.draftPhotoCount, qint64(120));
-        QCOMPARE(c->titleController, QStringLiteral("西湖婚纱"));
+        QCOMPARE(c->project().title, QStringLiteral("西湖婚纱"));
+        QCOMPARE(c->project().draftPhotoCount, qint64(120));
+        QCOMPARE(c->titleText(), QStringLiteral("西湖婚纱"));
     }
 
     void refreshAnnouncesAfterBothLoads()
@@ -219,21 +213,20 @@ private slots:
                     FakeService::ok(projectWith(kId, QStringLiteral(" 新 "))));
         service->on("GET", QStringLiteral("/project/info"), FakeService::ok(projectWith(kId, QStringLiteral(" 新 "))));
         EventLog updated(Events::projectUpdated);
-        c->titleController = QStringLiteral(" 新 ");
+        c->setTitleText(QStringLiteral(" 新 "));
         QVERIFY(await(c->updateProjectTitle()));
         QCOMPARE(service->requests(QStringLiteral("/project/rename")).first().json().value(QStringLiteral("title")),
                  QJsonValue(QStringLiteral(" 新 ")));
-        QCOMPARE(c->project.title, QStringLiteral(" 新 "));
+        QCOMPARE(c->project().title, QStringLiteral(" 新 "));
         QCOMPARE(updated.args.size(), 1);
         // The reload that the event starts runs to its end here.
-        QVERIFY(service->waitForRequests(QStringLiteral("/plan/info/project"), 2));
-        QTest::qWait(20);
+        settle();
 
         service->on("POST", QStringLiteral("/project/rename"),
                     FakeService::envelope(QStringLiteral("0201"), QStringLiteral("项目名称重复")));
-        c->titleController = QStringLiteral("重复");
+        c->setTitleText(QStringLiteral("重复"));
         QVERIFY(!await(c->updateProjectTitle()));
-        QCOMPARE(c->project.title, QStringLiteral(" 新 "));
+        QCOMPARE(c->project().title, QStringLiteral(" 新 "));
     }
 
     // Closing while the first loads are held, then letting them through.
@@ -251,7 +244,7 @@ private slots:
         QCOMPARE(bus().listenerCount(Events::projectUpdated), 0);
         while (service->release()) {
         }
-        QTest::qWait(100);
+        settle();
         QCOMPARE(service->count(QStringLiteral("/plan/info/project")), 0); // nothing went on after the reply
     }
 };

@@ -23,13 +23,15 @@ QJsonObject o(std::initializer_list<QPair<QString, QJsonValue>> pairs)
     return out;
 }
 
-// A settings controller whose every switch is off: each row turns on what it tests.
+// A settings form whose every switch is off: each row turns on what it tests.
 struct Blank
 {
-    ProjectSettingController c{nullptr, kId};
+    ProjectSettingForm c;
+    [[nodiscard]] std::optional<QString> validate() const { return ProjectSettingController::validate(c); }
+    [[nodiscard]] QJsonObject saveMap() const { return ProjectSettingController::saveMap(kId, c); }
 };
 
-void apply(ProjectSettingController &c, const QVariantMap &s)
+void apply(ProjectSettingForm &c, const QVariantMap &s)
 {
     c.addSettingOpen = s.value(QStringLiteral("add")).toBool();
     c.priceController = s.value(QStringLiteral("price")).toString();
@@ -61,12 +63,11 @@ class TestProjectSettingController : public QObject
         p.id = f.projectId;
         QWidget *view = f.app.nav().currentPage();
         auto *detail = registry.put(std::make_unique<ProjectDetailController>(view, p), idTag(f.projectId));
-        f.service.waitForRequests(QStringLiteral("/plan/info/project"), 1);
-        QTest::qWait(20);
         auto *settings =
             registry.put(std::make_unique<ProjectSettingController>(view, f.projectId), idTag(f.projectId));
-        f.service.waitForRequests(QStringLiteral("/music/list"), 1);
-        QTest::qWait(20);
+        // The form takes the record once it is in, and the songs once they are.
+        spinUntil([settings] { return settings->isReady() && !settings->musicList().isEmpty(); });
+        waitForQuiet();
         return {detail, settings};
     }
 
@@ -103,17 +104,17 @@ private slots:
         QFETCH(QString, finalPrice);
         ProjectFixture f(kId, project);
         auto [detail, s] = openSettings(f);
-        QVERIFY(s->addSettingOpen);
-        QCOMPARE(s->priceController, price);
-        QCOMPARE(s->packages.size(), packages);
-        QCOMPARE(s->negativePriceController, negativePrice);
-        QCOMPARE(s->downEnable, !negativePrice.isEmpty());
-        QCOMPARE(s->netdiskType, netdisk);
-        QCOMPARE(s->finalPriceController, finalPrice);
-        QCOMPARE(s->finalCheck, !finalPrice.isEmpty());
-        QCOMPARE(s->tags, (QStringList{QStringLiteral("瘦脸"), QStringLiteral("美白")}));
-        QVERIFY(s->remarkCheck);
-        QVERIFY(!s->isSettingChanged);
+        QVERIFY(s->form().addSettingOpen);
+        QCOMPARE(s->form().priceController, price);
+        QCOMPARE(s->form().packages.size(), packages);
+        QCOMPARE(s->form().negativePriceController, negativePrice);
+        QCOMPARE(s->form().downEnable, !negativePrice.isEmpty());
+        QCOMPARE(s->form().netdiskType, netdisk);
+        QCOMPARE(s->form().finalPriceController, finalPrice);
+        QCOMPARE(s->form().finalCheck, !finalPrice.isEmpty());
+        QCOMPARE(s->form().tags, (QStringList{QStringLiteral("瘦脸"), QStringLiteral("美白")}));
+        QVERIFY(s->form().remarkCheck);
+        QVERIFY(!s->isSettingChanged());
     }
 
     void validatesInOrder_data()
@@ -156,7 +157,7 @@ private slots:
         QFETCH(QString, refusal);
         Blank b;
         apply(b.c, state);
-        QCOMPARE(b.c.validate().value_or(QString()), refusal);
+        QCOMPARE(b.validate().value_or(QString()), refusal);
     }
 
     void saveMap()
@@ -166,7 +167,7 @@ private slots:
         b.c.addSettingOpen = true;
         b.c.packages = {{10, 2, 990}};
         b.c.tags = {QStringLiteral("瘦脸"), QStringLiteral("美白")};
-        QJsonObject map = b.c.saveMap();
+        QJsonObject map = b.saveMap();
         QCOMPARE(map.value(QStringLiteral("addServiceType")).toInt(), 3);
         QCOMPARE(map.value(QStringLiteral("addServicePrice")).toString(), QStringLiteral("10-2-990"));
         QCOMPARE(map.value(QStringLiteral("basicServiceNum")), QJsonValue(QStringLiteral("30")));
@@ -181,7 +182,7 @@ private slots:
         for (const auto &[typed, sent] : {std::pair{"9.90", "990.0,10-2-990"}, std::pair{"19.99", "1999.0,10-2-990"},
                                           std::pair{"1.1", "110.0,10-2-990"}}) {
             b.c.priceController = QString::fromLatin1(typed);
-            QCOMPARE(b.c.saveMap().value(QStringLiteral("addServicePrice")).toString(), QString::fromLatin1(sent));
+            QCOMPARE(b.saveMap().value(QStringLiteral("addServicePrice")).toString(), QString::fromLatin1(sent));
         }
         b.c.downEnable = true;
         b.c.negativePriceController = QStringLiteral("19.99");
@@ -191,7 +192,7 @@ private slots:
         b.c.finalPriceController = QStringLiteral("0.29");
         b.c.markCheck = true;
         b.c.watermark = QStringLiteral("image/watermark/7-1-40x20-.png");
-        map = b.c.saveMap();
+        map = b.saveMap();
         QCOMPARE(map.value(QStringLiteral("negativePrice")).toInteger(), qint64(1999));
         QCOMPARE(map.value(QStringLiteral("finalPrice")).toInteger(), qint64(29));
         QCOMPARE(map.value(QStringLiteral("negativeDnUrl")).toString(), kBaidu);
@@ -234,8 +235,8 @@ private slots:
         QVERIFY(project);
         Blank b;
         apply(b.c, state);
-        QVERIFY(!b.c.validate());
-        QCOMPARE(b.c.checkPaid(*project).value_or(QString()), refusal);
+        QVERIFY(!b.validate());
+        QCOMPARE(ProjectSettingController::checkPaid(b.c, *project).value_or(QString()), refusal);
     }
 
     void saveRefusesWithoutTheStoredRecord()
@@ -248,8 +249,8 @@ private slots:
         QVERIFY(!await(s->save(f.app.nav().currentPage())));
         QCOMPARE(f.service.count(QStringLiteral("/project/setting/save")), 0);
         QVERIFY(infoBarTitles(f.app.window.get()).contains(QStringLiteral("项目不存在")));
-        QVERIFY(s->isSettingChanged);
-        QVERIFY(detail->isSettingChanged);
+        QVERIFY(s->isSettingChanged());
+        QVERIFY(detail->isSettingChanged());
     }
 
     void aFailedSaveShowsWhy()
@@ -261,22 +262,21 @@ private slots:
                      FakeService::envelope(QStringLiteral("0301"), QStringLiteral("客户已提交选片，无法修改设置")));
         QVERIFY(!await(s->save(f.app.nav().currentPage())));
         QVERIFY(infoBarTitles(f.app.window.get()).contains(QStringLiteral("客户已提交选片，无法修改设置")));
-        QVERIFY(s->isSettingChanged);
+        QVERIFY(s->isSettingChanged());
     }
 
     void aSaveClearsTheFlagAndAnnouncesIt()
     {
         ProjectFixture f;
         auto [detail, s] = openSettings(f);
-        s->priceController = QStringLiteral("19.99");
-        s->switchIsSettingChanged(true);
-        QVERIFY(detail->isSettingChanged);
+        s->setPrice(QStringLiteral("19.99"));
+        QVERIFY(detail->isSettingChanged());
         f.service.on("POST", QStringLiteral("/project/setting/save"), FakeService::ok(ProjectFixture::project(kId)));
         EventLog settingUpdated(Events::projectSettingUpdated);
         EventLog updated(Events::projectUpdated);
         QVERIFY(await(s->save(f.app.nav().currentPage())));
-        QVERIFY(!s->isSettingChanged);
-        QVERIFY(!detail->isSettingChanged);
+        QVERIFY(!s->isSettingChanged());
+        QVERIFY(!detail->isSettingChanged());
         const QJsonObject body = f.service.requests(QStringLiteral("/project/setting/save")).first().json();
         QCOMPARE(body.value(QStringLiteral("addServicePrice")).toString(), QStringLiteral("1999.0,10-2-8800"));
         QCOMPARE(body.value(QStringLiteral("mode")).toInteger(), qint64(1));
@@ -296,20 +296,19 @@ private slots:
                                     {"watermark", QJsonValue()}});
         f.serveProject(bare);
 
-        s->priceController = QStringLiteral("5.00");
-        s->switchIsSettingChanged(true);
+        s->setPrice(QStringLiteral("5.00"));
         await(detail->refreshData());
-        QCOMPARE(s->priceController, QStringLiteral("5.00"));
-        QVERIFY(s->addSettingOpen);
-        QCOMPARE(s->tags.size(), 2);
+        QCOMPARE(s->form().priceController, QStringLiteral("5.00"));
+        QVERIFY(s->form().addSettingOpen);
+        QCOMPARE(s->form().tags.size(), 2);
 
         s->switchIsSettingChanged(false);
         await(detail->refreshData());
-        QVERIFY(!s->addSettingOpen); // switches go off too
-        QVERIFY(s->priceController.isEmpty());
-        QVERIFY(s->packages.isEmpty());
-        QCOMPARE(s->tags, QStringList{QStringLiteral("精修")}); // replaced, not appended
-        QVERIFY(!s->remarkCheck);
+        QVERIFY(!s->form().addSettingOpen); // switches go off too
+        QVERIFY(s->form().priceController.isEmpty());
+        QVERIFY(s->form().packages.isEmpty());
+        QCOMPARE(s->form().tags, QStringList{QStringLiteral("精修")}); // replaced, not appended
+        QVERIFY(!s->form().remarkCheck);
     }
 
     void uploadsTheWatermark()
@@ -332,9 +331,9 @@ private slots:
                      .hasMatch(),
                  qPrintable(key));
         QCOMPARE(store.uploads().first().token, QStringLiteral("tok"));
-        QCOMPARE(s->watermark.value_or(QString()), key);
-        QCOMPARE(s->watermarkFile, file);
-        QVERIFY(s->isSettingChanged);
+        QCOMPARE(s->form().watermark.value_or(QString()), key);
+        QCOMPARE(s->form().watermarkFile, file);
+        QVERIFY(s->isSettingChanged());
     }
 };
 

@@ -40,7 +40,7 @@ class TestCompressToolController : public QObject
     {
         TestEnv env;
         RecordingShell shell;
-        ScriptedFileDialogs dialogs;
+        ScriptedToolDialogs dialogs;
         QObject view;
         QTemporaryDir dir;
         CompressToolController *c;

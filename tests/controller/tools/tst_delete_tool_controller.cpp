@@ -40,7 +40,7 @@ class TestDeleteToolController : public QObject
         TestEnv env;
         FakeClock clock;
         RecordingShell shell;
-        ScriptedFileDialogs dialogs;
+        ScriptedToolDialogs dialogs;
         QObject view;
         QTemporaryDir shoot;
         DeleteToolController *c;

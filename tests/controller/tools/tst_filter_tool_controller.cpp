@@ -64,7 +64,7 @@ class TestFilterToolController : public QObject
         TestEnv env;
         FakeClock clock;
         RecordingShell shell;
-        ScriptedFileDialogs dialogs;
+        ScriptedToolDialogs dialogs;
         QObject view;
         QTemporaryDir shoot;
         FilterToolController *c = nullptr;

@@ -309,7 +309,7 @@ private slots:
         QCOMPARE(sent.at(2).value("startTime").toInteger(), localMs(2023, 5, 31) + 1);
         QCOMPARE(sent.at(2).value("endTime").toInteger(), localMs(2023, 6, 20, 23, 59, 59));
 
-        const auto sheet = readXlsx(path);
+        const auto sheet = readXlsxRows(path);
         QVERIFY(sheet);
         QCOMPARE(sheet->name, QStringLiteral("2023-05-01至2023-06-20"));
         QCOMPARE(sheet->rows.size(), 4);

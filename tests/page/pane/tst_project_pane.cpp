@@ -1,7 +1,6 @@
 // The projects pane and the recycle bin as a user drives them: search,
 // filter, creation, the cards' menus and the virtual grid.
 
-#include "app/confirm_dialog.h"
 #include "controller/controller_registry.h"
 #include "controller/project/project_controller.h"
 #include "controller/recycle/recycle_controller.h"
@@ -11,12 +10,14 @@
 #include "page/pane/project/project_pane.h"
 #include "page/pane/recycle/recycle_pane.h"
 #include "page/widget/common/common_dialog.h"
+#include "page/widget/common/load_failed_view.h"
 #include "page/widget/custom/auto_suggest_box.h"
 #include "page/widget/custom/buttons.h"
 #include "page/widget/custom/icon_button.h"
 #include "page/widget/custom/info_bar.h"
 #include "page/widget/custom/menu_flyout.h"
 #include "page/widget/custom/text_button.h"
+#include "page/widget/navigation/confirm_dialog.h"
 #include "page/widget/project/header_button.h"
 #include "page/widget/project/project_create_dialog.h"
 #include "page/widget/project/project_grid_view.h"
@@ -24,6 +25,7 @@
 #include "page/widget/project/project_rename_dialog.h"
 #include "page/widget/project/project_setting_dialog.h"
 #include "ui_app_fixture.h"
+#include "ui_screenshot.h"
 #include "ui_type_text.h"
 
 #include <QLabel>
@@ -68,7 +70,7 @@ struct PaneFixture
                                 Events::photogUpdated};
         for (int i = 0; i < listeners.size(); ++i)
             bus().off(names[i], listeners[i]);
-        spinUntil([] { return false; }, 150); // replies on their way land first
+        waitForQuiet(&service); // replies on their way land first
         service.setHandler({});
     }
 
@@ -135,14 +137,14 @@ private slots:
                            FakeProjects::project(3, QStringLiteral("毕业照"))};
         auto *pane = f.pushPane<ProjectPane>();
         ProjectController *c = pane->controller();
-        QVERIFY(spinUntil([&] { return !c->isFirstLoad && c->projectNames.size() == 3; }));
+        QVERIFY(spinUntil([&] { return !c->isFirstLoad() && c->projectNames().size() == 3; }));
         QVERIFY(!pane->keywordLine()->isVisible());
         const int searches = f.service.count(kSearch);
 
         QLineEdit *edit = pane->searchBox()->lineEdit();
         edit->setFocus();
         typeText(edit, QStringLiteral("婚纱"));
-        QCOMPARE(c->keyword, QStringLiteral("婚纱"));
+        QCOMPARE(c->keyword(), QStringLiteral("婚纱"));
         QVERIFY(pane->keywordLine()->isVisible());
         QCOMPARE(pane->keywordLine()->text(), QStringLiteral("\"婚纱\"的相关搜索结果"));
         QCOMPARE(pane->searchBox()->listedLabels(),
@@ -155,7 +157,7 @@ private slots:
         QVERIFY(f.service.waitForRequests(kSearch, searches + 1));
         QCOMPARE(f.service.requests(kSearch).last().queryValue(QStringLiteral("keyword")), QStringLiteral("婚纱"));
         QVERIFY(spinUntil([&] { return f.app.nav().depth() == 1; })); // the loading dialog went
-        QCOMPARE(c->projectList.size(), 2);
+        QCOMPARE(c->projectList().size(), 2);
 
         // Choosing a suggestion searches for it and takes it as the text.
         edit->setFocus();
@@ -164,15 +166,15 @@ private slots:
         QTest::keyClick(edit, Qt::Key_Return);
         QVERIFY(f.service.waitForRequests(kSearch, searches + 2));
         QCOMPARE(f.service.requests(kSearch).last().queryValue(QStringLiteral("keyword")), QStringLiteral("婚纱·长城"));
-        QCOMPARE(c->keyword, QStringLiteral("婚纱·长城"));
-        QVERIFY(spinUntil([&] { return c->projectList.size() == 1; }));
+        QCOMPARE(c->keyword(), QStringLiteral("婚纱·长城"));
+        QVERIFY(spinUntil([&] { return c->projectList().size() == 1; }));
 
         // The clear button shows the whole list again at once.
         auto *clear = pane->searchBox()->findChild<QAbstractButton *>(QStringLiteral("suggestClear"));
         QTest::mouseClick(clear, Qt::LeftButton);
         QVERIFY(f.service.waitForRequests(kSearch, searches + 3));
         QCOMPARE(f.service.requests(kSearch).last().queryValue(QStringLiteral("keyword")), QString());
-        QVERIFY(spinUntil([&] { return c->projectList.size() == 3; }));
+        QVERIFY(spinUntil([&] { return c->projectList().size() == 3; }));
         QVERIFY(!pane->keywordLine()->isVisible());
     }
 
@@ -183,7 +185,7 @@ private slots:
         f.projects.live[2].insert(QStringLiteral("status"), 3);
         auto *pane = f.pushPane<ProjectPane>();
         ProjectController *c = pane->controller();
-        QVERIFY(spinUntil([&] { return !c->isFirstLoad; }));
+        QVERIFY(spinUntil([&] { return !c->isFirstLoad(); }));
         QCOMPARE(pane->statusFilter()->text(), QStringLiteral("全部项目"));
         QCOMPARE(f.service.requests(kSearch).last().queryValue(QStringLiteral("status")), QStringLiteral("0"));
         QTest::mouseClick(pane->statusFilter(), Qt::LeftButton);
@@ -191,7 +193,7 @@ private slots:
                  (QStringList{"全部项目", "待选片", "已选片", "已分片", "已精修"}));
         PaneFixture::chooseMenuEntry(pane->statusMenu(), QStringLiteral("已选片"));
         QCOMPARE(pane->statusFilter()->text(), QStringLiteral("已选片"));
-        QVERIFY(spinUntil([&] { return c->projectList.size() == 1; }));
+        QVERIFY(spinUntil([&] { return c->projectList().size() == 1; }));
         QCOMPARE(f.service.requests(kSearch).last().queryValue(QStringLiteral("status")), QStringLiteral("3"));
     }
 
@@ -216,7 +218,7 @@ private slots:
         QVERIFY(pane->grid()->footerShowsRing());
         // Scrolled to the end: the next page is empty and ends the list.
         pane->grid()->scrollToEnd();
-        QVERIFY(spinUntil([&] { return !pane->controller()->hasMore; }));
+        QVERIFY(spinUntil([&] { return !pane->controller()->hasMore(); }));
         QCOMPARE(f.service.requests(kSearch).last().queryValue(QStringLiteral("offset")), QStringLiteral("20"));
         QCOMPARE(pane->grid()->footerText(), QStringLiteral("以上是全部项目了~"));
         QVERIFY(!pane->grid()->footerShowsRing());
@@ -229,7 +231,49 @@ private slots:
         QVERIFY(f.service.waitForRequests(kSearch, searches + 2));
         QCOMPARE(pane->grid()->verticalScrollBar()->maximum(), 0);
         QCOMPARE(f.service.requests(kSearch).last().queryValue(QStringLiteral("offset")), QStringLiteral("20"));
-        QVERIFY(spinUntil([&] { return !pane->controller()->hasMore; }));
+        QVERIFY(spinUntil([&] { return !pane->controller()->hasMore(); }));
+    }
+
+    // A list that fails keeps what it showed and says so, with 重试; it never
+    // shows the empty view, which reads as "no projects".
+    void aFailedListSaysSoAndOffersARetry()
+    {
+        PaneFixture f;
+        f.service.setHandler({});
+        f.service.on("GET", kSearch, FakeService::status(500));
+        f.service.on("GET", kRemoved, FakeService::status(500));
+        auto *pane = f.pushPane<ProjectPane>();
+        QVERIFY(waitForQuiet(&f.service));
+        QCOMPARE(pane->listArea(), pane->failedState());
+        saveScreenshot(f.app.window.get(), QStringLiteral("projects-load-failed"));
+        auto *bin = f.pushPane<RecyclePane>();
+        QVERIFY(waitForQuiet(&f.service));
+        const int depth = f.app.nav().depth();
+        QCOMPARE(bin->listArea(), static_cast<QWidget *>(bin->failedState()));
+        QVERIFY(pane->failedStrip()->isHidden());
+
+        // 重试 once the service answers again.
+        f.projects.live = FakeProjects::many(3);
+        f.projects.removed = FakeProjects::many(2, 100);
+        f.projects.serve(f.service);
+        pane->failedState()->retryButton()->click();
+        bin->failedState()->retryButton()->click();
+        QVERIFY(waitForQuiet(&f.service));
+        QCOMPARE(pane->listArea(), pane->grid());
+        QCOMPARE(bin->listArea(), static_cast<QWidget *>(bin->grid()));
+
+        // A refresh that fails keeps the projects shown and says so above them.
+        f.service.setHandler({});
+        pane->refreshButton()->click();
+        bin->refresh();
+        QVERIFY(waitForQuiet(&f.service));
+        QCOMPARE(pane->listArea(), pane->grid());
+        QCOMPARE(pane->controller()->projectList().size(), 3);
+        QVERIFY(!pane->failedStrip()->isHidden());
+        QCOMPARE(bin->listArea(), static_cast<QWidget *>(bin->grid()));
+        QCOMPARE(bin->controller()->projectList().size(), 2);
+        QVERIFY(!bin->failedStrip()->isHidden());
+        QVERIFY(spinUntil([&] { return f.app.nav().depth() == depth; })); // the loading dialogs went
     }
 
     void createFlowOpensTheNewProject()
@@ -239,7 +283,7 @@ private slots:
         f.service.on("POST", QStringLiteral("/project/create"),
                      FakeService::ok(FakeProjects::project(99, QStringLiteral("新项目"))));
         auto *pane = f.pushPane<ProjectPane>();
-        QVERIFY(spinUntil([&] { return !pane->controller()->isFirstLoad; }));
+        QVERIFY(spinUntil([&] { return !pane->controller()->isFirstLoad(); }));
         const int searches = f.service.count(kSearch);
         const int names = f.service.count(kNames);
 
@@ -341,7 +385,7 @@ private slots:
             2);
         QCOMPARE(f.heard.last(), Events::projectDeleted);
         QCOMPARE(f.service.count(kSearch), searches);
-        QCOMPARE(pane->controller()->projectList.size(), 2);
+        QCOMPARE(pane->controller()->projectList().size(), 2);
     }
 
     void refusedActionShowsTheMessage()
@@ -358,7 +402,7 @@ private slots:
         f.confirmTop(QStringLiteral("确定删除该项目吗?"));
         QVERIFY(spinUntil([&] { return f.bar(QStringLiteral("项目不存在")) != nullptr; }));
         QVERIFY(f.heard.isEmpty());
-        QCOMPARE(pane->controller()->projectList.size(), 2);
+        QCOMPARE(pane->controller()->projectList().size(), 2);
     }
 
     void unlockClearsTheLockAtOnce()
@@ -377,7 +421,7 @@ private slots:
         f.confirmTop(QStringLiteral("确定解除锁定吗？"));
         // Gone before any list update (the refetch is held).
         QVERIFY(spinUntil([&] { return !card->unlockButton()->isVisible(); }));
-        QCOMPARE(pane->controller()->projectList[0].statusLocked, 0);
+        QCOMPARE(pane->controller()->projectList()[0].statusLocked, 0);
         QCOMPARE(f.heard, QStringList{Events::projectUpdated});
         pane->controller()->update(); // a rebuild meanwhile keeps it unlocked
         QVERIFY(!pane->grid()->cardFor(1)->unlockButton()->isVisible());
@@ -448,15 +492,15 @@ private slots:
         f.projects.live = FakeProjects::many(400, 1, 30);
         auto *pane = f.pushPane<ProjectPane>();
         ProjectController *c = pane->controller();
-        QVERIFY(spinUntil([&] { return !c->isFirstLoad; }));
-        while (c->projectList.size() < 400)
+        QVERIFY(spinUntil([&] { return !c->isFirstLoad(); }));
+        while (c->projectList().size() < 400)
             await(c->loadMore());
         ProjectGridView *grid = pane->grid();
         QCOMPARE(grid->columns(), 4); // a 1280 window
         const int onScreen = int(grid->cards().size());
         QVERIFY(onScreen > 0 && onScreen <= 24);
         grid->scrollToEnd();
-        QVERIFY(spinUntil([&] { return !c->isLoadingMore; }));
+        QVERIFY(spinUntil([&] { return !c->isLoadingMore(); }));
         QVERIFY(grid->cardFor(400));
         QVERIFY(!grid->cardFor(1));
         QVERIFY2(grid->cardWidgets() <= 2 * 24, qPrintable(QString::number(grid->cardWidgets())));
@@ -490,7 +534,7 @@ private slots:
         AppFixture::settle();
         while (f.service.release()) {
         }
-        spinUntil([] { return false; }, 150);
+        QVERIFY(waitForQuiet(&f.service)); // the replies land on nothing
     }
 };
 

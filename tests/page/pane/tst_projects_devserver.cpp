@@ -39,28 +39,28 @@ private slots:
         auto *pane = new ProjectPane;
         f.nav().push(pane);
         ProjectController *c = pane->controller();
-        QVERIFY(spinUntil([&] { return !c->isFirstLoad && !c->projectNames.isEmpty(); }));
-        QCOMPARE(c->projectList.size(), 20);
+        QVERIFY(spinUntil([&] { return !c->isFirstLoad() && !c->projectNames().isEmpty(); }));
+        QCOMPARE(c->projectList().size(), 20);
 
         // Paging to the end, by scrolling.
-        while (c->hasMore) {
+        while (c->hasMore()) {
             pane->grid()->scrollToEnd();
-            QVERIFY(spinUntil([&] { return !c->isLoadingMore; }));
+            QVERIFY(spinUntil([&] { return !c->isLoadingMore(); }));
         }
-        const qsizetype all = c->projectList.size();
-        QCOMPARE(all, c->projectNames.size());
-        QVERIFY(c->groupList.size() >= 4);
+        const qsizetype all = c->projectList().size();
+        QCOMPARE(all, c->projectNames().size());
+        QVERIFY(c->groupList().size() >= 4);
 
         // Status filter and search.
         c->changeStatus(3);
-        QVERIFY(spinUntil([&] { return c->projectList.size() < all && !c->projectList.isEmpty(); }));
-        for (const Project &p : std::as_const(c->projectList))
+        QVERIFY(spinUntil([&] { return c->projectList().size() < all && !c->projectList().isEmpty(); }));
+        for (const Project &p : std::as_const(c->projectList()))
             QCOMPARE(p.status, 3);
         c->changeStatus(0);
-        const QString name = c->projectNames.first();
+        const QString name = c->projectNames().first();
         await(c->loadProjectList(name));
-        QVERIFY(!c->projectList.isEmpty());
-        for (const Project &p : std::as_const(c->projectList))
+        QVERIFY(!c->projectList().isEmpty());
+        for (const Project &p : std::as_const(c->projectList()))
             QVERIFY(p.title.contains(name));
         await(c->loadProjectList(QString()));
 
@@ -77,16 +77,16 @@ private slots:
         f.nav().push(bin);
         RecycleController *r = bin->controller();
         QVERIFY(spinUntil([&] { return r->indexOf(created->id) >= 0; }));
-        QCOMPARE(r->projectList.at(r->indexOf(created->id)).title, QStringLiteral("改了名"));
+        QCOMPARE(r->projectList().at(r->indexOf(created->id)).title, QStringLiteral("改了名"));
         QVERIFY(await(ProjectService::unRemoveProject(created->id)).isOk());
         QVERIFY(await(ProjectService::removeProjectForever(created->id)).isOk());
         QVERIFY(!await(PlanService::getInfo(7007)).value().project);
         f.nav().pop();
 
         // Unlock the locked sample.
-        const auto locked =
-            std::find_if(c->projectList.cbegin(), c->projectList.cend(), [](const Project &p) { return p.isLocked(); });
-        QVERIFY(locked != c->projectList.cend());
+        const auto locked = std::find_if(c->projectList().cbegin(), c->projectList().cend(),
+                                         [](const Project &p) { return p.isLocked(); });
+        QVERIFY(locked != c->projectList().cend());
         QVERIFY(await(ProjectService::unlock(locked->id)));
 
         // The picture: the first rows with their covers.

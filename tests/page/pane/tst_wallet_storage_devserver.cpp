@@ -46,7 +46,7 @@ void click(QAbstractButton *b)
     QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
 }
 
-template <class T> T *topDialog(Navigator &nav)
+template <class T> T *topDialogOf(Navigator &nav)
 {
     Route *r = nav.top();
     return r && r->kind() == Route::Kind::Dialog && r->widget() ? r->widget()->findChild<T *>() : nullptr;
@@ -56,7 +56,7 @@ template <class T> T *topDialog(Navigator &nav)
 bool confirmTop(Navigator &nav)
 {
     if (!spinUntil(
-            [&] { return topDialog<QWidget>(nav) && nav.top()->widget()->findChild<QWidget *>("confirmDialog"); }))
+            [&] { return topDialogOf<QWidget>(nav) && nav.top()->widget()->findChild<QWidget *>("confirmDialog"); }))
         return false;
     auto *button = nav.top()->widget()->findChild<QPushButton *>("confirmButton");
     if (!button)
@@ -110,10 +110,10 @@ private slots:
         f.app->start();
         QVERIFY(spinUntil([] {
             auto *home = ControllerRegistry::instance().find<HomeController>();
-            return home && home->photog;
+            return home && home->photog();
         }));
         auto *home = ControllerRegistry::instance().find<HomeController>();
-        auto *page = qobject_cast<HomePage *>(home->homeView());
+        auto *page = qobject_cast<HomePage *>(home->context());
         QVERIFY(page);
 
         // The wallet: the newest page of orders, then the last page.
@@ -145,7 +145,7 @@ private slots:
         await(wallet->exportOrders());
         SaveAs::setAnswerForTests({});
         QVERIFY(suggested.startsWith(QStringLiteral("收账明细")) && suggested.endsWith(QStringLiteral(".xlsx")));
-        const auto sheet = readXlsx(file);
+        const auto sheet = readXlsxRows(file);
         QVERIFY(sheet);
         QVERIFY(sheet->rows.size() > 5);
         QCOMPARE(sheet->rows.constFirst().value(0), QStringLiteral("项目"));
@@ -161,26 +161,26 @@ private slots:
         }
         QVERIFY(row >= 0);
         click(wallet->orderBox()->rows().at(row)->findChild<QAbstractButton *>("withdrawButton"));
-        auto *withdraw = topDialog<WithdrawDialog>(f.nav());
+        auto *withdraw = topDialogOf<WithdrawDialog>(f.nav());
         QVERIFY(withdraw);
         QVERIFY(spinUntil([&] { return withdraw->preCheck().has_value(); }));
         QVERIFY(withdraw->item(1)->isEnabled());
         picture(f, withdraw, QStringLiteral("wallet-withdraw"));
-        const qint64 balance = home->photog->wallet.balance;
+        const qint64 balance = home->photog()->wallet.balance;
         click(withdraw->item(1));
-        click(topDialog<WithdrawConfirmDialog>(f.nav())->findChild<QPushButton *>("okButton"));
+        click(topDialogOf<WithdrawConfirmDialog>(f.nav())->findChild<QPushButton *>("okButton"));
         QVERIFY(spinUntil([&] { return c->orderList().at(row).statusWithdraw == 1; }));
-        QVERIFY(spinUntil([&] { return home->photog->wallet.balance < balance; }));
+        QVERIFY(spinUntil([&] { return home->photog()->wallet.balance < balance; }));
 
         // Bind an Alipay account by its form.
         click(wallet->findChild<QAbstractButton *>("bindAli"));
-        auto *form = topDialog<BindAlipayAccountDialog>(f.nav());
+        auto *form = topDialogOf<BindAlipayAccountDialog>(f.nav());
         QVERIFY(form);
         form->accountBox()->setText(QStringLiteral("13900002222"));
         form->nameBox()->setText(QStringLiteral("李小四"));
         picture(f, form->nameBox(), QStringLiteral("wallet-alipay"));
         click(form->findChild<QPushButton *>("okButton"));
-        QVERIFY(spinUntil([&] { return home->photog->wallet.hasAliAccount(); }));
+        QVERIFY(spinUntil([&] { return home->photog()->wallet.hasAliAccount(); }));
 
         // Storage: the pack in use and the expired one.
         home->changeIndex(HomePage::kStorage);
@@ -197,9 +197,9 @@ private slots:
         QCOMPARE(packs->packs().size(), 1);
 
         // Buy the second pack on sale; the payment is played out by the stand-in.
-        const qint64 quota = home->photog->storage;
+        const qint64 quota = home->photog()->storage;
         click(storage->buyButton());
-        auto *buying = topDialog<StorageBuyingDialog>(f.nav());
+        auto *buying = topDialogOf<StorageBuyingDialog>(f.nav());
         QVERIFY(buying);
         QVERIFY(spinUntil([&] { return buying->payBox()->code()->isVisible(); }));
         buying->controller()->select(1);
@@ -209,15 +209,15 @@ private slots:
         QPointer<StorageBuyingDialog> open(buying);
         pollOnce(f);
         QVERIFY(spinUntil([&] { return !open || !Controller::isShown(open); }));
-        QVERIFY(spinUntil([&] { return topDialog<PaySuccessDialog>(f.nav()); }));
-        QVERIFY(spinUntil([&] { return packs->packs().size() == 2 && home->photog->storage > quota; }));
+        QVERIFY(spinUntil([&] { return topDialogOf<PaySuccessDialog>(f.nav()); }));
+        QVERIFY(spinUntil([&] { return packs->packs().size() == 2 && home->photog()->storage > quota; }));
         f.nav().pop();
 
         // Renew the pack in use.
         const qint64 end = packs->packs().at(1).endTime;
         const qint64 renewed = packs->packs().at(1).id;
         click(storage->packList()->rows().at(1)->findChild<QPushButton *>("renewButton"));
-        auto *renewal = topDialog<StorageRenewalDialog>(f.nav());
+        auto *renewal = topDialogOf<StorageRenewalDialog>(f.nav());
         QVERIFY(renewal);
         QVERIFY(spinUntil([&] { return renewal->payBox()->code()->isVisible(); }));
         picture(f, renewal, QStringLiteral("storage-renewal"));

@@ -78,7 +78,7 @@ private slots:
     void pageAndViewer()
     {
         AppFixture f;
-        ScriptedFileDialogs dialogs;
+        ScriptedToolDialogs dialogs;
         QTemporaryDir shoot;
         const QStringList names{"DSC_0101.jpg", "DSC_0102.jpg", "DSC_0103.jpg", "DSC_0104.png",
                                 "DSC_0105.jpg", "DSC_0106.jpg", "DSC_0107.jpg"};

@@ -2,7 +2,7 @@
 // show in each state, what closing asks, Esc, drops, the unmatched names,
 // the number boxes; and a picture of the compress dialog.
 
-#include "app/confirm_dialog.h"
+#include "page/widget/navigation/confirm_dialog.h"
 #include "controller/controller_registry.h"
 #include "controller/tools/compress_tool_controller.h"
 #include "controller/tools/filter_tool_controller.h"
@@ -91,7 +91,7 @@ class TestToolDialogs : public QObject
     struct Fixture
     {
         AppFixture app;
-        ScriptedFileDialogs dialogs;
+        ScriptedToolDialogs dialogs;
         QTemporaryDir dir;
         Fixture()
         {

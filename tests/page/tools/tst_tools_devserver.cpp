@@ -12,6 +12,7 @@
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/tools/compress_tool_dialog.h"
 #include "page/widget/tools/filter_tool_dialog.h"
+#include "page/widget/tools/watermark_tool_dialog.h"
 #include "page/widget/tools/filter_tool_left.h"
 #include "ui_app_fixture.h"
 #include "ui_screenshot.h"
@@ -62,12 +63,12 @@ private slots:
         s.cdnBaseUrl = QUrl(dev.origin());
         AppSettings::setInstance(s);
         QVERIFY(dev.signIn());
-        ScriptedFileDialogs dialogs;
+        ScriptedToolDialogs dialogs;
         f.window->resize(1280, 760);
         f.app->start();
         f.window->show();
         auto *home = ControllerRegistry::instance().find<HomeController>();
-        QVERIFY(spinUntil([&] { return home->photog && home->version && home->festivity; }));
+        QVERIFY(spinUntil([&] { return home->photog() && home->version() && home->festivity(); }));
         // The start-up's release and promotion dialogs, out of the way.
         QVERIFY(spinUntil([&] { return f.nav().depth() >= 2; }));
         f.clock.advance(HomeController::kFestivityDialogDelay);
@@ -91,13 +92,17 @@ private slots:
             QAbstractButton *b = pane->cards().at(card);
             QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
         };
-        // Stand-ins of the tools other features bring.
-        for (int card : {0, 3}) {
-            click(card);
-            QVERIFY(f.nav().top()->widget()->findChild<QLabel *>(QStringLiteral("standInText")));
-            key(f.nav().top()->widget(), Qt::Key_Escape);
-            QCOMPARE(f.nav().depth(), 1);
-        }
+        // The stand-in of the picking page still to come.
+        click(0);
+        QVERIFY(f.nav().top()->widget()->findChild<QLabel *>(QStringLiteral("standInText")));
+        key(f.nav().top()->widget(), Qt::Key_Escape);
+        QCOMPARE(f.nav().depth(), 1);
+
+        // The watermark card opens the watermark tool.
+        click(3);
+        QVERIFY(f.nav().top()->widget()->findChild<WatermarkToolDialog *>());
+        key(f.nav().top()->widget(), Qt::Key_Escape);
+        QVERIFY(spinUntil([&] { return f.nav().depth() == 1; }));
 
         // The split opens with the import area and, the first time, its tips.
         click(1);

@@ -35,7 +35,7 @@ void PhotoPaneController::onInit()
 void PhotoPaneController::onReady()
 {
     if (const auto *detail = ControllerRegistry::instance().find<ProjectDetailController>(idTag(projectId)))
-        updateColumnNum(detail->position);
+        updateColumnNum(detail->position());
 }
 
 void PhotoPaneController::onClose()
@@ -65,14 +65,14 @@ int PhotoPaneController::columnNumFor(int position)
 void PhotoPaneController::updateColumnNum(int position)
 {
     const int n = columnNumFor(position);
-    if (n == columnNum)
+    if (n == m_columnNum)
         return;
-    columnNum = n;
+    m_columnNum = n;
     update();
 }
 
 void PhotoPaneController::loadPhotos()
 {
-    ++reloadCount;
+    ++m_reloadCount;
     update();
 }

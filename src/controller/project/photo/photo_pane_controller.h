@@ -14,8 +14,9 @@ public:
     static constexpr int kDefaultColumnNum = 5;
 
     const qint64 projectId;
-    int columnNum = kDefaultColumnNum;
-    int reloadCount = 0; // how often the photos were asked for again
+    [[nodiscard]] int columnNum() const { return m_columnNum; }
+    // How often the photos were asked for again.
+    [[nodiscard]] int reloadCount() const { return m_reloadCount; }
 
     void onInit() override;
     // Takes the page's current slider position.
@@ -36,6 +37,8 @@ protected:
     [[nodiscard]] virtual bool clearsSelectionOnRefresh() const { return false; }
 
 private:
+    int m_columnNum = kDefaultColumnNum;
+    int m_reloadCount = 0;
     EventBus::Listener m_columnNumChanged;
     EventBus::Listener m_refresh;
 };

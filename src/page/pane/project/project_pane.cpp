@@ -3,19 +3,20 @@
 #include "controller/controller_registry.h"
 #include "controller/project/project_controller.h"
 #include "iconfont/icon_font.h"
-#include "page/project_page_opener.h"
+#include "page/project_page.h"
 #include "page/widget/common/common_dialog.h"
+#include "page/widget/common/load_failed_view.h"
 #include "page/widget/custom/auto_suggest_box.h"
 #include "page/widget/custom/buttons.h"
 #include "page/widget/custom/kit_glyphs.h"
 #include "page/widget/custom/menu_flyout.h"
+#include "page/widget/navigation/view_util.h"
 #include "page/widget/project/header_button.h"
 #include "page/widget/project/project_create_dialog.h"
 #include "page/widget/project/project_glyphs.h"
 #include "page/widget/project/project_grid_view.h"
 #include "page/widget/project/project_icons.h"
 #include "page/widget/project/project_setting_dialog.h"
-#include "utils/view_util.h"
 #include "widget/theme.h"
 
 #include <QHBoxLayout>
@@ -44,13 +45,22 @@ ProjectPane::ProjectPane(QWidget *parent)
     m_keywordLine->setObjectName(QStringLiteral("keywordLine"));
     m_keywordLine->setContentsMargins(kHeaderMargin, 0, kHeaderMargin, 8);
     column->addWidget(m_keywordLine);
+    m_failedStrip =
+        new LoadFailedView(QStringLiteral("项目列表刷新失败，以下是之前的结果"), LoadFailedView::Form::Strip, this);
+    connect(m_failedStrip, &LoadFailedView::retryRequested, this, [this] { refresh(); });
+    column->addWidget(m_failedStrip);
 
     m_list = new QStackedWidget(this);
     m_blank = new QWidget(m_list);
     m_empty = buildEmptyState();
+    m_failed = new LoadFailedView(QStringLiteral("项目列表加载失败"), LoadFailedView::Form::Page, m_list);
+    connect(m_failed, &LoadFailedView::retryRequested, this, [this] { refresh(); });
     m_grid = new ProjectGridView(m_controller, QStringLiteral("以上是全部项目了~"), m_list);
+    connect(m_grid, &ProjectGridView::projectOpenRequested, this,
+            [this](const Project &project) { ProjectPage::open(project, this); });
     m_list->addWidget(m_blank);
     m_list->addWidget(m_empty);
+    m_list->addWidget(m_failed);
     m_list->addWidget(m_grid);
     column->addWidget(m_list, 1);
 
@@ -83,12 +93,8 @@ QWidget *ProjectPane::buildHeader()
     m_search->setSuggestionProvider(AutoSuggestBox::containsProvider({}));
     // Typing only stores the keyword; a cleared box shows the whole list again.
     connect(m_search, &AutoSuggestBox::textChanged, this, [this](const QString &text) {
-        if (!m_controller)
-            return;
-        m_controller->keyword = text;
-        if (text.isEmpty())
-            m_controller->loadProjectList(QString());
-        rebuild();
+        if (m_controller)
+            m_controller->changeKeyword(text);
     });
     // Choosing a suggestion or pressing Enter searches.
     connect(m_search, &AutoSuggestBox::submitted, this, [this](const QString &text) {
@@ -158,35 +164,41 @@ void ProjectPane::rebuild()
     const ProjectController &c = *m_controller;
     QString filterText = ProjectController::statusEntries().first().text;
     for (const auto &entry : ProjectController::statusEntries()) {
-        if (entry.value == c.status)
+        if (entry.value == c.status())
             filterText = entry.text;
     }
     m_filter->setText(filterText);
     m_filter->updateGeometry();
     m_filter->update();
 
-    if (c.projectNames != m_shownNames) {
-        m_shownNames = c.projectNames;
+    if (c.projectNames() != m_shownNames) {
+        m_shownNames = c.projectNames();
         m_search->setSuggestionProvider(AutoSuggestBox::containsProvider(m_shownNames));
         m_search->refreshSuggestions();
     }
 
-    m_keywordLine->setVisible(!c.keyword.isEmpty());
-    m_keywordLine->setText(QLatin1Char('"') + c.keyword + QLatin1Char('"') + QStringLiteral("的相关搜索结果"));
+    m_keywordLine->setVisible(!c.keyword().isEmpty());
+    m_keywordLine->setText(QLatin1Char('"') + c.keyword() + QLatin1Char('"') + QStringLiteral("的相关搜索结果"));
 
-    if (c.projectList.isEmpty() && !c.isFirstLoad)
+    // A list that failed keeps what it showed and says so; the empty view
+    // only ever means there are no projects.
+    const bool failed = c.isLoadFailed();
+    if (failed && c.projectList().isEmpty())
+        m_list->setCurrentWidget(m_failed);
+    else if (c.projectList().isEmpty() && !c.isFirstLoad())
         m_list->setCurrentWidget(m_empty);
-    else if (c.groupList.isEmpty())
+    else if (c.groupList().isEmpty())
         m_list->setCurrentWidget(m_blank);
     else
         m_list->setCurrentWidget(m_grid);
+    m_failedStrip->setVisible(failed && !c.projectList().isEmpty());
     m_grid->sync();
 }
 
 void ProjectPane::openStatusMenu()
 {
     QList<MenuEntry> entries;
-    const qint64 current = m_controller ? m_controller->status : 0;
+    const qint64 current = m_controller ? m_controller->status() : 0;
     for (const auto &entry : ProjectController::statusEntries()) {
         const qint64 value = entry.value;
         entries << MenuEntry::item(
@@ -208,7 +220,7 @@ QCoro::Task<> ProjectPane::refresh()
     if (!controller)
         co_return;
     const RouteHandle loading = ViewUtil::showLoadingDialog(this);
-    co_await controller->loadProjectList(controller->keyword);
+    co_await controller->loadProjectList(controller->keyword());
     // The handle closes only that dialog, so it goes even when the pane went first.
     ViewUtil::hideLoadingDialog(loading);
 }
@@ -226,7 +238,7 @@ QCoro::Task<> ProjectPane::createProjectFlow()
     QPointer<ProjectController> controller = self->m_controller;
     const std::optional<Project> project = co_await controller->createProject(planId, title);
     if (project && self && Controller::isShown(self))
-        openProjectPage(project->id);
+        ProjectPage::open(*project, self);
 }
 
 void ProjectPane::openPreset()

@@ -8,6 +8,7 @@
 class AutoSuggestBox;
 class FilledButton;
 class HeaderButton;
+class LoadFailedView;
 class MenuFlyout;
 class ProjectController;
 class ProjectGridView;
@@ -33,6 +34,9 @@ public:
     [[nodiscard]] QLabel *keywordLine() const { return m_keywordLine; }
     [[nodiscard]] ProjectGridView *grid() const { return m_grid; }
     [[nodiscard]] QWidget *emptyState() const { return m_empty; }
+    // In place of the list when it failed with nothing to show; above it when it failed over what it showed.
+    [[nodiscard]] LoadFailedView *failedState() const { return m_failed; }
+    [[nodiscard]] LoadFailedView *failedStrip() const { return m_failedStrip; }
     [[nodiscard]] QWidget *listArea() const;
     [[nodiscard]] HeaderButton *refreshButton() const { return m_refresh; }
     [[nodiscard]] HeaderButton *presetButton() const { return m_preset; }
@@ -67,6 +71,8 @@ private:
     QStackedWidget *m_list = nullptr;
     QWidget *m_blank = nullptr;
     QWidget *m_empty = nullptr;
+    LoadFailedView *m_failed = nullptr;
+    LoadFailedView *m_failedStrip = nullptr;
     ProjectGridView *m_grid = nullptr;
     QStringList m_shownNames;
 };

@@ -3,7 +3,9 @@
 #include "controller/controller_registry.h"
 #include "controller/project/project_detail_controller.h"
 #include "controller/project/project_setting_controller.h"
+#include "page/widget/common/load_failed_view.h"
 #include "page/widget/custom/buttons.h"
+#include "page/widget/navigation/view_util.h"
 #include "page/widget/project/pane_drawer.h"
 #include "page/widget/project/setting/base_setting.h"
 #include "page/widget/project/setting/download_setting.h"
@@ -11,7 +13,6 @@
 #include "page/widget/project/setting/remark_setting.h"
 #include "page/widget/project/setting/rights_setting.h"
 #include "page/widget/project/setting/setting_tab_bar.h"
-#include "utils/view_util.h"
 #include "widget/theme.h"
 
 #include <QHBoxLayout>
@@ -34,6 +35,18 @@ SettingPane::SettingPane(qint64 projectId, QWidget *parent)
     auto *column = new QVBoxLayout(main);
     column->setContentsMargins(20, 8, 20, 16);
     column->setSpacing(8);
+    m_waiting = new QLabel(QStringLiteral("正在读取项目设置…"), main);
+    m_waiting->setObjectName(QStringLiteral("settingsWaiting"));
+    m_waiting->setFont(Theme::font(12));
+    m_waiting->setStyleSheet(QStringLiteral("color: %1").arg(Theme::css(Theme::textMuted)));
+    column->addWidget(m_waiting);
+    m_failed = new LoadFailedView(QStringLiteral("项目设置读取失败，暂不能修改"), LoadFailedView::Form::Strip, main);
+    m_failed->layout()->setContentsMargins(0, 0, 0, 0);
+    connect(m_failed, &LoadFailedView::retryRequested, this, [this] {
+        if (m_detail)
+            m_detail->refreshData();
+    });
+    column->addWidget(m_failed);
     m_tabs = new SettingTabBar({QStringLiteral("选片设置"), QStringLiteral("版权保护"), QStringLiteral("标签备注"),
                                 QStringLiteral("背景音乐"), QStringLiteral("下载设置")},
                                main);
@@ -61,13 +74,13 @@ SettingPane::SettingPane(qint64 projectId, QWidget *parent)
     row->addWidget(new PaneDrawer(projectId, this));
 
     connect(m_tabs, &SettingTabBar::tabRequested, this, [this](int index) {
-        if (!m_settings)
-            return;
-        m_settings->tabIndex = index;
-        m_settings->update();
+        if (m_settings)
+            m_settings->changeTab(index);
     });
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
     connect(m_settings, &Controller::changed, this, &SettingPane::refresh);
+    if (m_detail)
+        connect(m_detail, &Controller::changed, this, &SettingPane::refresh);
     refresh();
 }
 
@@ -75,9 +88,13 @@ void SettingPane::refresh()
 {
     if (!m_settings)
         return;
-    m_tabs->setCurrent(m_settings->tabIndex);
-    m_stack->setCurrentIndex(m_settings->tabIndex);
-    m_save->setVisible(m_settings->isSettingChanged);
+    m_tabs->setCurrent(m_settings->tabIndex());
+    m_stack->setCurrentIndex(m_settings->tabIndex());
+    m_save->setVisible(m_settings->isSettingChanged());
+    const bool ready = m_settings->isReady();
+    const bool failed = m_detail && m_detail->recordState() == ProjectDetailController::RecordState::Failed;
+    m_waiting->setVisible(!ready && !failed);
+    m_failed->setVisible(!ready && failed);
 }
 
 QCoro::Task<> SettingPane::save()

@@ -1,17 +1,16 @@
 #include "page/pane/recycle/recycle_pane.h"
 
-#include "app/navigator.h"
 #include "controller/controller_registry.h"
 #include "controller/recycle/recycle_controller.h"
-#include "event_bus.h"
 #include "iconfont/icon_font.h"
+#include "page/project_page.h"
+#include "page/widget/common/load_failed_view.h"
 #include "page/widget/custom/menu_flyout.h"
 #include "page/widget/custom/text_button.h"
+#include "page/widget/navigation/view_util.h"
 #include "page/widget/project/project_glyphs.h"
 #include "page/widget/project/project_grid_view.h"
 #include "page/widget/project/project_icons.h"
-#include "service/project_service.h"
-#include "utils/view_util.h"
 #include "widget/theme.h"
 
 #include <QContextMenuEvent>
@@ -29,10 +28,19 @@ RecyclePane::RecyclePane(QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 16, 0, 0);
     column->setSpacing(0);
+    m_failedStrip =
+        new LoadFailedView(QStringLiteral("回收站刷新失败，以下是之前的结果"), LoadFailedView::Form::Strip, this);
+    connect(m_failedStrip, &LoadFailedView::retryRequested, this, [this] { refresh(); });
+    column->addWidget(m_failedStrip);
     m_list = new QStackedWidget(this);
     m_empty = buildEmptyState();
+    m_failed = new LoadFailedView(QStringLiteral("回收站加载失败"), LoadFailedView::Form::Page, m_list);
+    connect(m_failed, &LoadFailedView::retryRequested, this, [this] { refresh(); });
     m_grid = new ProjectGridView(m_controller, QStringLiteral("以上是所有被删除的项目了~"), m_list);
+    connect(m_grid, &ProjectGridView::projectOpenRequested, this,
+            [this](const Project &project) { ProjectPage::open(project, this); });
     m_list->addWidget(m_empty);
+    m_list->addWidget(m_failed);
     m_list->addWidget(m_grid);
     column->addWidget(m_list, 1);
 
@@ -83,8 +91,15 @@ void RecyclePane::rebuild()
 {
     if (!m_controller)
         return;
-    // The empty state also stands while the first page is on its way.
-    m_list->setCurrentWidget(m_controller->groupList.isEmpty() ? m_empty : static_cast<QWidget *>(m_grid));
+    // The empty state also stands while the first page is on its way; a bin
+    // that failed keeps what it showed and says so.
+    const RecycleController &c = *m_controller;
+    const bool failed = c.isLoadFailed();
+    if (failed && c.groupList().isEmpty())
+        m_list->setCurrentWidget(m_failed);
+    else
+        m_list->setCurrentWidget(c.groupList().isEmpty() ? m_empty : static_cast<QWidget *>(m_grid));
+    m_failedStrip->setVisible(failed && !c.groupList().isEmpty());
     m_grid->sync();
 }
 
@@ -117,19 +132,10 @@ QCoro::Task<> RecyclePane::refresh()
 
 QCoro::Task<> RecyclePane::emptyBin()
 {
-    QPointer<RecyclePane> self(this);
+    QPointer<RecycleController> controller = m_controller;
     ViewUtil::ConfirmOptions options;
     options.content = QStringLiteral("清空后将无法找回，客户在小程序端的相关选片记录也将被一同删除");
-    if (!co_await ViewUtil::confirm(this, QStringLiteral("确定要清空回收站吗？"), options))
+    if (!co_await ViewUtil::confirm(this, QStringLiteral("确定要清空回收站吗？"), options) || !controller)
         co_return;
-    const RouteHandle loading = ViewUtil::showLoadingDialog(this);
-    const Result<bool> reply = co_await ProjectService::removeAllProjectForever();
-    ViewUtil::hideLoadingDialog(loading);
-    if (reply.isOk()) {
-        if (auto *controller = ControllerRegistry::instance().find<RecycleController>())
-            controller->loadProjectList();
-        bus().emit(Events::photogUpdated);
-    } else if (self && Controller::isShown(self)) {
-        ViewUtil::showInfoBar(self, {.title = reply.message});
-    }
+    co_await controller->emptyBin();
 }

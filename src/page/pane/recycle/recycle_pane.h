@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class LoadFailedView;
 class MenuFlyout;
 class ProjectGridView;
 class QStackedWidget;
@@ -11,8 +12,9 @@ class RecycleController;
 class TextButton;
 
 // The recycle bin: removed projects grouped by the month they were removed,
-// or "这里空空如也~~" with "点击刷新". A right click anywhere on the pane
-// offers "清空回收站" and "刷新".
+// or "这里空空如也~~" with "点击刷新", or, when the bin could not be loaded,
+// that failure with "重试". A right click anywhere on the pane offers
+// "清空回收站" and "刷新".
 class RecyclePane final : public QWidget
 {
     Q_OBJECT
@@ -24,6 +26,9 @@ public:
     [[nodiscard]] RecycleController *controller() const { return m_controller; }
     [[nodiscard]] ProjectGridView *grid() const { return m_grid; }
     [[nodiscard]] QWidget *emptyState() const { return m_empty; }
+    // In place of the list when it failed with nothing to show; above it when it failed over what it showed.
+    [[nodiscard]] LoadFailedView *failedState() const { return m_failed; }
+    [[nodiscard]] LoadFailedView *failedStrip() const { return m_failedStrip; }
     [[nodiscard]] TextButton *refreshLink() const { return m_refreshLink; }
     [[nodiscard]] QWidget *listArea() const;
     [[nodiscard]] MenuFlyout *menu() const { return m_menu; }
@@ -46,6 +51,8 @@ private:
     QPointer<RecycleController> m_controller;
     QStackedWidget *m_list = nullptr;
     QWidget *m_empty = nullptr;
+    LoadFailedView *m_failed = nullptr;
+    LoadFailedView *m_failedStrip = nullptr;
     TextButton *m_refreshLink = nullptr;
     ProjectGridView *m_grid = nullptr;
     MenuFlyout *m_menu = nullptr;

@@ -8,7 +8,7 @@
 #include "page/widget/schedule/schedule_glyphs.h"
 #include "platform/clock.h"
 #include "utils/date_format_util.h"
-#include "utils/view_util.h"
+#include "page/widget/navigation/view_util.h"
 
 #include <QMouseEvent>
 #include <QPainter>

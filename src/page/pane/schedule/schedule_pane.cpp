@@ -11,7 +11,7 @@
 #include "page/widget/custom/progress_ring.h"
 #include "page/widget/schedule/reservation_list_opener.h"
 #include "page/widget/schedule/schedule_setting_dialog.h"
-#include "utils/view_util.h"
+#include "page/widget/navigation/view_util.h"
 #include "widget/theme.h"
 
 #include <QHBoxLayout>

@@ -180,7 +180,7 @@ RouteHandle StoragePane::openInfoDialog()
 
 void StoragePane::refresh()
 {
-    const std::optional<Photog> photog = m_home ? m_home->photog : std::nullopt;
+    const std::optional<Photog> photog = m_home ? m_home->photog() : std::nullopt;
     if (!photog) {
         m_used->setText(QStringLiteral("已用 ") + kNotLoaded);
         m_total->setText(QStringLiteral("共 ") + kNotLoaded);

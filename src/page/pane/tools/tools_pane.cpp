@@ -1,11 +1,11 @@
 #include "page/pane/tools/tools_pane.h"
 
-#include "app/navigator.h"
+#include "page/widget/navigation/navigator.h"
 #include "iconfont/icon_font.h"
 #include "page/delete_tool_page.h"
 #include "page/widget/tools/compress_tool_dialog.h"
 #include "page/widget/tools/filter_tool_dialog.h"
-#include "page/widget/tools/flow_layout.h"
+#include "page/widget/custom/flow_layout.h"
 #include "page/widget/tools/tool_stand_ins.h"
 #include "page/widget/tools/watermark_tool_dialog.h"
 #include "widget/theme.h"
@@ -92,7 +92,7 @@ ToolsPane::ToolsPane(QWidget *parent)
     heading->setFont(Theme::font(18, QFont::Medium));
     column->addWidget(heading);
     column->addSpacing(40);
-    auto *flow = new FlowLayout(nullptr, 30);
+    auto *flow = new FlowLayout(nullptr, 30, 30);
     column->addLayout(flow);
     column->addStretch(1);
     scroll->setWidget(content);

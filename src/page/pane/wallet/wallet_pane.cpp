@@ -10,7 +10,7 @@
 #include "page/widget/wallet/bind_alipay_account_dialog.h"
 #include "page/widget/wallet/withdraw_dialog.h"
 #include "platform/file_dialogs_save_as.h"
-#include "utils/view_util.h"
+#include "page/widget/navigation/view_util.h"
 #include "utils/wallet_text.h"
 
 #include <QScrollArea>
@@ -68,7 +68,7 @@ WalletPane::~WalletPane() = default;
 
 void WalletPane::refreshPhotog()
 {
-    const std::optional<Photog> photog = m_home ? m_home->photog : std::nullopt;
+    const std::optional<Photog> photog = m_home ? m_home->photog() : std::nullopt;
     m_accounts->setPhotog(photog);
     m_income->setPhotog(photog);
 }
@@ -85,7 +85,7 @@ QCoro::Task<> WalletPane::bind(int payWay)
         co_return;
     }
     const std::optional<Wallet> current =
-        m_home && m_home->photog ? std::optional<Wallet>(m_home->photog->wallet) : std::nullopt;
+        m_home && m_home->photog() ? std::optional<Wallet>(m_home->photog()->wallet) : std::nullopt;
     const RouteHandle form = BindAlipayAccountDialog::open(current);
     const QVariant result = co_await form.result();
     const QVariantMap entered = result.toMap();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/navigator.h"
 #include "model/festivity.h"
+#include "page/widget/navigation/navigator.h"
 
 #include <QWidget>
 

@@ -43,7 +43,7 @@ QString MsgCloseTips::tip() const
 
 bool MsgCloseTips::isWarning() const
 {
-    return !(m_home && m_home->mp && m_home->mp->isMsgOpen());
+    return !(m_home && m_home->mp() && m_home->mp()->isMsgOpen());
 }
 
 void MsgCloseTips::refresh()

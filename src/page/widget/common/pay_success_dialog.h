@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/navigator.h"
 #include "page/widget/custom/content_dialog.h"
+#include "page/widget/navigation/navigator.h"
 
 // "支付成功" after a storage pack was paid: a success mark, the text and
 // "好的", with a close glyph at the corner. Dragging it moves the window.

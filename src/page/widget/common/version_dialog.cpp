@@ -55,7 +55,7 @@ void VersionDialog::rebuild()
     // What the body shows; a notice that changes none of it keeps the body (and its hover state).
     QStringList shown{newer ? QStringLiteral("newer") : QStringLiteral("current")};
     if (newer)
-        shown << m_home->version->versionName << m_home->version->desc << m_home->version->downUrl;
+        shown << m_home->version()->versionName << m_home->version()->desc << m_home->version()->downUrl;
     else
         shown << KvStore::instance().text(QStringLiteral("versionName"));
     if (m_content && shown == m_shown)
@@ -80,7 +80,7 @@ QWidget *VersionDialog::buildNewer(QWidget *parent)
 {
     auto *w = new QWidget(parent);
     auto *c = column(w);
-    const Version &release = *m_home->version;
+    const Version &release = *m_home->version();
     QLabel *title = Theme::label(QStringLiteral("青柚册 v") + release.versionName,
                                  {.px = 16, .weight = QFont::Medium, .wrap = true, .align = Qt::AlignCenter}, w);
     title->setObjectName(QStringLiteral("versionTitle"));

@@ -1,8 +1,8 @@
 #include "page/widget/custom/picker_popup.h"
 
-#include "app/dialog_host.h"
 #include "page/widget/custom/buttons.h"
 #include "page/widget/custom/wheel_column.h"
+#include "page/widget/navigation/dialog_host.h"
 #include "widget/theme.h"
 
 #include <QKeyEvent>

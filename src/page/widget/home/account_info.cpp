@@ -106,22 +106,21 @@ NetworkImage *avatarImage(int px)
 
 } // namespace
 
-void showUserMenu(HomeController *home, QWidget *anchor)
+void AccountInfo::openUserMenu(QWidget *anchor)
 {
-    if (!home || !anchor || !home->userMenuFlyoutController)
+    if (!m_home || !anchor)
         return;
-    QPointer<HomeController> guard(home);
-    MenuFlyout *menu = home->userMenuFlyoutController;
-    menu->setEntries({MenuEntry::item(QStringLiteral("我的橱窗"),
-                                      [guard] {
-                                          if (guard)
-                                              guard->changeIndex(3);
-                                      }),
-                      MenuEntry::line(), MenuEntry::item(QStringLiteral("退出登录"), [guard] {
-                          if (guard)
-                              guard->logout();
-                      })});
-    menu->showAt(anchor, Flyout::Placement::BelowLeft);
+    QPointer<HomeController> guard(m_home);
+    m_userMenu->setEntries({MenuEntry::item(QStringLiteral("我的橱窗"),
+                                            [guard] {
+                                                if (guard)
+                                                    guard->changeIndex(3);
+                                            }),
+                            MenuEntry::line(), MenuEntry::item(QStringLiteral("退出登录"), [guard] {
+                                if (guard)
+                                    guard->logout();
+                            })});
+    m_userMenu->showAt(anchor, Flyout::Placement::BelowLeft);
 }
 
 AccountInfo::AccountInfo(HomeController *home, bool extended, qreal pxRatio, QWidget *parent)
@@ -133,6 +132,7 @@ AccountInfo::AccountInfo(HomeController *home, bool extended, qreal pxRatio, QWi
     , m_avatar(avatarImage(kAvatarPx))
     , m_nickname(new NicknameLink(m_card))
     , m_compactAvatar(avatarImage(kCompactAvatarPx))
+    , m_userMenu(new MenuFlyout(this))
 {
     setObjectName(QStringLiteral("accountInfo"));
     setMinimumHeight(kCardHeight);
@@ -160,7 +160,7 @@ AccountInfo::AccountInfo(HomeController *home, bool extended, qreal pxRatio, QWi
     box->addStretch(0);
 
     for (QAbstractButton *b : {m_cardMenuButton, m_compactButton}) {
-        connect(b, &QAbstractButton::clicked, this, [this, b] { showUserMenu(m_home, b); });
+        connect(b, &QAbstractButton::clicked, this, [this, b] { openUserMenu(b); });
     }
     setExtended(extended);
     refresh();
@@ -176,18 +176,18 @@ void AccountInfo::setExtended(bool extended)
 
 void AccountInfo::refresh()
 {
-    const bool loaded = m_home && m_home->photog;
+    const bool loaded = m_home && m_home->photog();
     // The card is empty until the photographer is there.
     for (QWidget *w : {static_cast<QWidget *>(m_avatar), m_nickname, static_cast<QWidget *>(m_cardMenuButton)})
         w->setVisible(loaded);
     QString avatar;
     if (loaded) {
         const int requestPx = int(m_pxRatio * 100);
-        if (!m_home->photog->avatar.isEmpty())
-            avatar = CommonUtil::scaleImage(m_home->photog->avatar, m_pxRatio * 100);
+        if (!m_home->photog()->avatar.isEmpty())
+            avatar = CommonUtil::scaleImage(m_home->photog()->avatar, m_pxRatio * 100);
         m_avatar->setRequestWidth(requestPx);
         m_compactAvatar->setRequestWidth(requestPx);
-        static_cast<NicknameLink *>(m_nickname)->setText(m_home->photog->nickname);
+        static_cast<NicknameLink *>(m_nickname)->setText(m_home->photog()->nickname);
     }
     if (avatar != m_avatar->source()) {
         m_avatar->setSource(avatar);

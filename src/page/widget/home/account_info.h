@@ -4,12 +4,9 @@
 #include <QWidget>
 
 class HomeController;
+class MenuFlyout;
 class NetworkImage;
 class QAbstractButton;
-
-// Opens the user menu of the account box on the controller's flyout, below
-// `anchor` and aligned to its left: "我的橱窗" and "退出登录".
-void showUserMenu(HomeController *home, QWidget *anchor);
 
 // The account entry's body at the top of the home navigation pane. Wide: a
 // card with the avatar, the nickname (a tap opens the profile dialog) and the
@@ -35,6 +32,10 @@ public:
     [[nodiscard]] QAbstractButton *menuButton() const;
     [[nodiscard]] QWidget *nicknameLink() const { return m_nickname; }
     [[nodiscard]] QString nickname() const;
+    // The user menu: "我的橱窗" and "退出登录".
+    [[nodiscard]] MenuFlyout *userMenu() const { return m_userMenu; }
+    // Opens it below `anchor`, aligned to its left.
+    void openUserMenu(QWidget *anchor);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -49,4 +50,5 @@ private:
     QAbstractButton *m_cardMenuButton;
     QAbstractButton *m_compactButton;
     NetworkImage *m_compactAvatar;
+    MenuFlyout *m_userMenu;
 };

@@ -1,6 +1,5 @@
 #include "page/widget/home/home_title_bar.h"
 
-#include "controller/controller_registry.h"
 #include "controller/home_controller.h"
 #include "iconfont/icon_art.h"
 #include "page/widget/common/brand_mark.h"
@@ -15,13 +14,12 @@
 #include "platform/app_settings.h"
 #include "platform/kv_store.h"
 #include "platform/url_opener.h"
-#include "utils/view_util_web_page.h"
+#include "page/widget/navigation/view_util_web_page.h"
 #include "widget/my_move_window.h"
 #include "widget/window_buttons.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -78,10 +76,12 @@ void openDownloadDialog(QObject *context)
 class TitleActions final : public QWidget
 {
 public:
-    explicit TitleActions(QWidget *parent)
+    TitleActions(HomeController *home, QWidget *parent)
         : QWidget(parent)
+        , m_home(home)
         , m_banner(new FestivityPicture(FestivityPicture::Fixed::Height, kBannerHeight, this))
         , m_setting(new IconButton(fontIcon(IconNames::shezhi), kSettingIconPx, this))
+        , m_menu(new MenuFlyout(this))
     {
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(0, 0, 8, 0);
@@ -111,32 +111,17 @@ public:
         connect(m_setting, &QAbstractButton::clicked, this, [this] { openSettingMenu(); });
         row->addWidget(m_setting, 0, Qt::AlignVCenter);
 
-        bind();
+        if (m_home)
+            connect(m_home, &Controller::changed, this, [this] { refresh(); });
         refresh();
     }
 
-protected:
-    void showEvent(QShowEvent *event) override
-    {
-        // The home page may register its controller after building the bar.
-        if (!m_home && bind())
-            refresh();
-        QWidget::showEvent(event);
-    }
+    [[nodiscard]] MenuFlyout *menu() const { return m_menu; }
 
 private:
-    bool bind()
-    {
-        m_home = ControllerRegistry::instance().find<HomeController>();
-        if (!m_home)
-            return false;
-        connect(m_home, &Controller::changed, this, [this] { refresh(); });
-        return true;
-    }
-
     void refresh()
     {
-        const std::optional<Festivity> festivity = m_home ? m_home->festivity : std::nullopt;
+        const std::optional<Festivity> festivity = m_home ? m_home->festivity() : std::nullopt;
         if (festivity)
             m_banner->setSource(festivity->cover);
         m_banner->setVisible(festivity.has_value());
@@ -145,9 +130,9 @@ private:
 
     void bannerTapped()
     {
-        if (!m_home || !m_home->festivity)
+        if (!m_home || !m_home->festivity())
             return;
-        const Festivity &festivity = *m_home->festivity;
+        const Festivity &festivity = *m_home->festivity();
         switch (festivity.type) {
         case 2:
             openStorageBuyingDialog(this);
@@ -165,9 +150,7 @@ private:
     {
         if (!m_home)
             return;
-        if (!m_home->settingFlyoutController)
-            m_home->settingFlyoutController = new MenuFlyout(this);
-        MenuFlyout *menu = m_home->settingFlyoutController;
+        MenuFlyout *menu = m_menu;
         QPointer<TitleActions> self(this);
         MenuEntry version = MenuEntry::item(QStringLiteral("版本v") + KvStore::instance().text(kVersionNameKey),
                                             [self] { openVersionDialog(self); });
@@ -189,11 +172,12 @@ private:
     QPointer<HomeController> m_home;
     FestivityPicture *m_banner;
     IconButton *m_setting;
+    MenuFlyout *m_menu;
 };
 
 } // namespace
 
-HomeTitleBar::HomeTitleBar(QWidget *parent)
+HomeTitleBar::HomeTitleBar(HomeController *home, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("homeTitleBar"));
@@ -205,6 +189,8 @@ HomeTitleBar::HomeTitleBar(QWidget *parent)
     row->addWidget(logo, 0, Qt::AlignVCenter);
     row->addSpacing(8);
     row->addWidget(new MyMoveWindow(this), 1, Qt::AlignVCenter);
-    row->addWidget(new TitleActions(this), 0, Qt::AlignVCenter);
+    auto *actions = new TitleActions(home, this);
+    m_settingMenu = actions->menu();
+    row->addWidget(actions, 0, Qt::AlignVCenter);
     row->addWidget(new WindowButtons(false, this), 0, Qt::AlignVCenter);
 }

@@ -1,10 +1,9 @@
 #include "page/widget/home/mp_qr_code.h"
 
-#include "controller/controller.h"
+#include "controller/home/msg_setting_controller.h"
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/custom/progress_ring.h"
 #include "page/widget/custom/qr_code.h"
-#include "service/photog_mp_service.h"
 #include "widget/theme.h"
 
 #include <QLabel>
@@ -16,6 +15,7 @@ const QString kTip = QStringLiteral("温馨提示：扫描下方二维码关注�
 
 MpQrCode::MpQrCode(QWidget *parent)
     : QWidget(parent)
+    , m_controller(new MpQrCodeController(this))
 {
     setObjectName(QStringLiteral("mpQrCode"));
     auto *column = new QVBoxLayout(this);
@@ -37,6 +37,7 @@ MpQrCode::MpQrCode(QWidget *parent)
     column->addWidget(m_qr, 0, Qt::AlignHCenter);
     column->addStretch(1);
 
+    connect(m_controller, &Controller::changed, this, &MpQrCode::rebuild);
     rebuild();
     loadUrl();
 }
@@ -53,17 +54,18 @@ RouteHandle MpQrCode::open()
 
 QCoro::Task<> MpQrCode::loadUrl()
 {
-    QPointer<MpQrCode> self(this);
-    std::optional<QString> url = co_await PhotogMpService::getQrCode();
-    if (!self || !Controller::isShown(self))
-        co_return; // closed meanwhile
-    m_url = std::move(url);
-    rebuild();
+    return m_controller->loadUrl();
+}
+
+const std::optional<QString> &MpQrCode::url() const
+{
+    return m_controller->url();
 }
 
 void MpQrCode::rebuild()
 {
-    const bool loaded = m_url && !m_url->isEmpty();
-    m_qr->setText(loaded ? *m_url : QString());
+    const std::optional<QString> &url = m_controller->url();
+    const bool loaded = url && !url->isEmpty();
+    m_qr->setText(loaded ? *url : QString());
     m_ring->setVisible(!loaded);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/navigator.h"
+#include "page/widget/navigation/navigator.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class MpQrCodeController;
 class ProgressRing;
 class QrCodeView;
 
@@ -30,12 +31,12 @@ public:
 
     // Fetches the binding address and shows its code (the ring stays on failure).
     QCoro::Task<> loadUrl();
-    [[nodiscard]] const std::optional<QString> &url() const { return m_url; }
+    [[nodiscard]] const std::optional<QString> &url() const;
 
 private:
     void rebuild();
 
-    std::optional<QString> m_url;
+    MpQrCodeController *m_controller;
     QrCodeView *m_qr;
     ProgressRing *m_ring;
 };

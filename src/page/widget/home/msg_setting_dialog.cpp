@@ -1,12 +1,9 @@
 #include "page/widget/home/msg_setting_dialog.h"
 
-#include "controller/controller_registry.h"
-#include "controller/home_controller.h"
+#include "controller/home/msg_setting_controller.h"
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/custom/toggle_switch.h"
 #include "page/widget/home/mp_qr_code.h"
-#include "service/photog_mp_service.h"
-#include "utils/view_util.h"
 #include "widget/theme.h"
 
 #include <QGridLayout>
@@ -53,17 +50,11 @@ protected:
     }
 };
 
-// Lets the reminder strips of other dialogs follow the new state.
-void reloadHomeMp()
-{
-    if (auto *home = ControllerRegistry::instance().find<HomeController>())
-        home->loadMp();
-}
-
 } // namespace
 
 MsgSettingDialog::MsgSettingDialog(QWidget *parent)
     : QWidget(parent)
+    , m_controller(new MsgSettingController(this))
     , m_switch(new ToggleSwitch(this))
 {
     setObjectName(QStringLiteral("msgSettingDialog"));
@@ -99,6 +90,7 @@ MsgSettingDialog::MsgSettingDialog(QWidget *parent)
 
     connect(m_switch, &ToggleSwitch::toggled, this,
             [this](bool requested) { onSwitch(QPointer<MsgSettingDialog>(this), requested); });
+    connect(m_controller, &Controller::changed, this, &MsgSettingDialog::rebuild);
     rebuild();
     loadMp();
 }
@@ -114,39 +106,34 @@ RouteHandle MsgSettingDialog::open()
 
 QCoro::Task<> MsgSettingDialog::loadMp()
 {
-    QPointer<MsgSettingDialog> self(this);
-    std::optional<PhotogMp> mp = co_await PhotogMpService::getInfo();
-    if (!self || !Controller::isShown(self))
-        co_return;
-    m_mp = mp;
-    rebuild();
+    return m_controller->loadMp();
 }
 
 QCoro::Task<> MsgSettingDialog::openMsg()
 {
-    QPointer<MsgSettingDialog> self(this);
-    const bool ok = co_await PhotogMpService::openMsg();
-    if (!ok || !self || !Controller::isShown(self))
-        co_return;
-    loadMp();
-    ViewUtil::showInfoBar(this, {.title = QStringLiteral("已开启"), .severity = ViewUtil::Severity::Success});
+    return m_controller->openMsg();
 }
 
 QCoro::Task<> MsgSettingDialog::closeMsg()
 {
-    QPointer<MsgSettingDialog> self(this);
-    const bool ok = co_await PhotogMpService::closeMsg();
-    if (!ok || !self || !Controller::isShown(self))
-        co_return;
-    loadMp();
-    ViewUtil::showInfoBar(this, {.title = QStringLiteral("已关闭"), .severity = ViewUtil::Severity::Success});
+    return m_controller->closeMsg();
+}
+
+const std::optional<PhotogMp> &MsgSettingDialog::mp() const
+{
+    return m_controller->mp();
+}
+
+bool MsgSettingDialog::isMsgOpen() const
+{
+    return m_controller->isMsgOpen();
 }
 
 QCoro::Task<> MsgSettingDialog::onSwitch(QPointer<MsgSettingDialog> self, bool requested)
 {
     if (!self)
         co_return;
-    if (requested && !self->m_mp) {
+    if (requested && !self->mp()) {
         // Not bound yet: the binding code first, then see what the service says.
         const RouteHandle qr = MpQrCode::open();
         co_await qr.result();
@@ -157,7 +144,7 @@ QCoro::Task<> MsgSettingDialog::onSwitch(QPointer<MsgSettingDialog> self, bool r
     } else {
         co_await self->closeMsg();
     }
-    reloadHomeMp();
+    MsgSettingController::reloadHomeMp();
 }
 
 void MsgSettingDialog::rebuild()

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/navigator.h"
 #include "model/photog_mp.h"
+#include "page/widget/navigation/navigator.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -9,6 +9,7 @@
 
 #include <optional>
 
+class MsgSettingController;
 class ToggleSwitch;
 
 // Turns the official account's message reminders on or off. The switch
@@ -32,15 +33,15 @@ public:
     QCoro::Task<> openMsg();
     QCoro::Task<> closeMsg();
 
-    [[nodiscard]] const std::optional<PhotogMp> &mp() const { return m_mp; }
+    [[nodiscard]] const std::optional<PhotogMp> &mp() const;
     // Message push counts as on only with a binding whose msgOpen is 1.
-    [[nodiscard]] bool isMsgOpen() const { return m_mp && m_mp->isMsgOpen(); }
+    [[nodiscard]] bool isMsgOpen() const;
     [[nodiscard]] ToggleSwitch *msgSwitch() const { return m_switch; }
 
 private:
     void rebuild();
     static QCoro::Task<> onSwitch(QPointer<MsgSettingDialog> self, bool requested);
 
-    std::optional<PhotogMp> m_mp;
+    MsgSettingController *m_controller;
     ToggleSwitch *m_switch;
 };

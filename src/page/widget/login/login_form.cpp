@@ -6,9 +6,10 @@
 #include "page/widget/custom/check_controls.h"
 #include "page/widget/custom/progress_ring.h"
 #include "page/widget/custom/text_button.h"
+#include "page/widget/login/not_pre_dialog.h"
 #include "platform/app_settings.h"
-#include "routes.h"
-#include "utils/view_util_web_page.h"
+#include "page/widget/navigation/view_util_web_page.h"
+#include "platform/url_opener.h"
 #include "widget/theme.h"
 
 #include <QEvent>
@@ -153,7 +154,9 @@ void LoginForm::bindController()
     connect(c, &LoginController::shakeChanged, this, &LoginForm::placeAgreementRow);
     // The first registration wins: while the form this one replaces still holds
     // the controller, show its state and take a controller of our own once it goes.
-    if (c->context() != this)
+    if (c->context() == this)
+        connect(c, &LoginController::closedTestRefused, this, [] { NotPreDialog::open(); });
+    else
         connect(c, &QObject::destroyed, this, &LoginForm::bindController);
     refresh();
 }
@@ -172,19 +175,19 @@ void LoginForm::refresh()
     if (!m_controller)
         return;
     const LoginController &c = *m_controller;
-    if (m_mobile->text() != c.mobileText)
-        m_mobile->setText(c.mobileText);
-    if (m_code->text() != c.codeText)
-        m_code->setText(c.codeText);
-    m_codeButton->setText(codeButtonText(c.isSending, c.isCounting, c.seconds));
+    if (m_mobile->text() != c.mobileText())
+        m_mobile->setText(c.mobileText());
+    if (m_code->text() != c.codeText())
+        m_code->setText(c.codeText());
+    m_codeButton->setText(codeButtonText(c.isSending(), c.isCounting(), c.seconds()));
     placeCodeButton();
     {
         const QSignalBlocker block(m_agree);
-        m_agree->setChecked(c.isAgreed);
+        m_agree->setChecked(c.isAgreed());
     }
-    m_ring->setVisible(c.isLoggingIn);
+    m_ring->setVisible(c.isLoggingIn());
     // Busy: no hover, no press, no click until the sign-in settles.
-    m_login->setAttribute(Qt::WA_TransparentForMouseEvents, c.isLoggingIn);
+    m_login->setAttribute(Qt::WA_TransparentForMouseEvents, c.isLoggingIn());
     placeRing();
     placeAgreementRow();
 }
@@ -231,10 +234,7 @@ bool LoginForm::eventFilter(QObject *watched, QEvent *event)
 
 QCoro::Task<> LoginForm::onLoginPressed()
 {
-    if (!m_controller || m_controller->isLoggingIn)
-        co_return; // busy: the button does not react
-    QPointer<LoginForm> self(this);
-    const bool signedIn = co_await m_controller->login();
-    if (signedIn && self && Controller::isShown(self))
-        Routes::enterHome();
+    if (!m_controller || m_controller->isLoggingIn())
+        co_return;                  // busy: the button does not react
+    co_await m_controller->login(); // the controller takes the window home
 }

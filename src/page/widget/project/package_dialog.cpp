@@ -1,12 +1,12 @@
 #include "page/widget/project/package_dialog.h"
 
-#include "app/navigator.h"
 #include "controller/project/project_setting_controller.h"
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/custom/buttons.h"
 #include "page/widget/custom/my_num_text_box.h"
+#include "page/widget/navigation/navigator.h"
+#include "page/widget/navigation/view_util.h"
 #include "utils/money.h"
-#include "utils/view_util.h"
 #include "widget/theme.h"
 
 #include <QFormLayout>
@@ -117,8 +117,7 @@ std::optional<ServicePackage> PackageDialog::accept()
     }
     const ServicePackage p = package();
     if (m_controller) {
-        m_controller->packages.append(p);
-        m_controller->switchIsSettingChanged(true);
+        m_controller->addPackage(p);
     }
     return p;
 }

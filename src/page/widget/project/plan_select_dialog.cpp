@@ -1,5 +1,6 @@
 #include "page/widget/project/plan_select_dialog.h"
 
+#include "controller/project/plan_select_controller.h"
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/custom/buttons.h"
 #include "page/widget/custom/date_picker_content_pop_up.h"
@@ -9,9 +10,6 @@
 #include "page/widget/custom/progress_ring.h"
 #include "page/widget/project/plan_row.h"
 #include "page/widget/project/project_glyphs.h"
-#include "platform/clock.h"
-#include "service/schedule_service.h"
-#include "utils/view_util.h"
 #include "widget/theme.h"
 
 #include <QDateTime>
@@ -47,16 +45,11 @@ private:
     KitIcon m_icon;
 };
 
-qint64 midnightMs(const QDate &day)
-{
-    return QDateTime(day, QTime(0, 0)).toMSecsSinceEpoch();
-}
-
 } // namespace
 
 PlanSelectDialog::PlanSelectDialog(std::optional<Plan> plan, QWidget *parent)
     : QWidget(parent)
-    , m_given(std::move(plan))
+    , m_controller(new PlanSelectController(this, std::move(plan)))
     , m_picker(new MyDatePicker)
     , m_ring(new ProgressRing(nullptr, 32, 4))
     , m_empty(Theme::label(QStringLiteral("本日暂无计划"), {.color = Theme::textMuted, .align = Qt::AlignCenter}))
@@ -108,6 +101,8 @@ PlanSelectDialog::PlanSelectDialog(std::optional<Plan> plan, QWidget *parent)
     connect(m_confirm, &QPushButton::clicked, this, &PlanSelectDialog::confirm);
     column->addWidget(m_confirm);
 
+    connect(m_controller, &PlanSelectController::plansLoaded, this, &PlanSelectDialog::rebuildRows);
+    connect(m_controller, &Controller::changed, this, &PlanSelectDialog::rebuild);
     rebuild();
     loadPlans();
 }
@@ -116,65 +111,53 @@ PlanSelectDialog::~PlanSelectDialog() = default;
 
 QCoro::Task<> PlanSelectDialog::changeDay(QDate day)
 {
-    m_day = day;
-    co_await loadPlans();
+    return m_controller->changeDay(day);
 }
 
 QCoro::Task<> PlanSelectDialog::loadPlans()
 {
-    m_loading = true;
-    if (!m_day)
-        m_day = m_given ? QDateTime::fromMSecsSinceEpoch(m_given->time).date() : Clock::instance().now().date();
-    const quint64 ticket = ++m_ticket;
-    rebuild();
-    QPointer<PlanSelectDialog> self(this);
-    QList<Plan> plans = co_await ScheduleService::getPlanListByDay(midnightMs(*m_day));
-    // Gone, or another day was asked for meanwhile: that reply is not this day's.
-    if (!self || ticket != self->m_ticket)
-        co_return;
-    self->m_plans = std::move(plans);
-    if (self->m_given) {
-        for (const Plan &plan : std::as_const(self->m_plans)) {
-            if (plan.id == self->m_given->id)
-                self->m_selected = plan;
-        }
-    }
-    self->m_loading = false;
-    self->rebuildRows();
-    self->rebuild();
+    return m_controller->loadPlans();
 }
 
 void PlanSelectDialog::tapPlan(const Plan &plan)
 {
-    if (plan.project) {
-        ViewUtil::showInfoBar(
-            this, {.title = QStringLiteral("该计划已有关联的项目"), .severity = ViewUtil::Severity::Warning});
-        return;
-    }
-    if (plan.status == 2) {
-        ViewUtil::showInfoBar(this, {.title = QStringLiteral("该计划已结束"), .severity = ViewUtil::Severity::Warning});
-        return;
-    }
-    if (m_selected && m_selected->id == plan.id)
-        m_selected.reset();
-    else
-        m_selected = plan;
-    for (PlanRow *row : std::as_const(m_rows))
-        row->setSelected(m_selected && m_selected->id == row->plan().id);
+    m_controller->tapPlan(plan);
+}
+
+std::optional<QDate> PlanSelectDialog::day() const
+{
+    return m_controller->day();
+}
+
+const QList<Plan> &PlanSelectDialog::plans() const
+{
+    return m_controller->plans();
+}
+
+const std::optional<Plan> &PlanSelectDialog::selected() const
+{
+    return m_controller->selected();
+}
+
+bool PlanSelectDialog::isLoading() const
+{
+    return m_controller->isLoading();
 }
 
 void PlanSelectDialog::confirm()
 {
-    CommonDialog::closeOf(this, m_selected ? QVariant::fromValue(*m_selected) : QVariant());
+    const std::optional<Plan> &chosen = m_controller->selected();
+    CommonDialog::closeOf(this, chosen ? QVariant::fromValue(*chosen) : QVariant());
 }
 
 void PlanSelectDialog::rebuildRows()
 {
     qDeleteAll(m_rows);
     m_rows.clear();
-    for (const Plan &plan : std::as_const(m_plans)) {
+    const std::optional<Plan> &chosen = m_controller->selected();
+    for (const Plan &plan : m_controller->plans()) {
         auto *row = new PlanRow(plan, m_list);
-        row->setSelected(m_selected && m_selected->id == plan.id);
+        row->setSelected(chosen && chosen->id == plan.id);
         connect(row, &PlanRow::clicked, this, &PlanSelectDialog::tapPlan);
         m_listColumn->insertWidget(m_listColumn->count() - 1, row);
         m_rows.append(row);
@@ -183,16 +166,21 @@ void PlanSelectDialog::rebuildRows()
 
 void PlanSelectDialog::rebuild()
 {
-    if (m_day)
-        m_picker->setSelected(QDateTime(*m_day, QTime(0, 0)));
-    const bool hasPlans = !m_loading && !m_plans.isEmpty();
-    m_ring->setVisible(m_loading);
-    m_empty->setVisible(!m_loading && m_plans.isEmpty());
+    const PlanSelectController &c = *m_controller;
+    if (c.day())
+        m_picker->setSelected(QDateTime(*c.day(), QTime(0, 0)));
+    const bool loading = c.isLoading();
+    const bool hasPlans = !loading && !c.plans().isEmpty();
+    m_ring->setVisible(loading);
+    m_empty->setVisible(!loading && c.plans().isEmpty());
     m_count->setVisible(hasPlans);
     m_count->setText(
-        QStringLiteral("本日共%1个计划（仅可绑定状态为「待拍摄」或「已拍摄」的计划）").arg(m_plans.size()));
+        QStringLiteral("本日共%1个计划（仅可绑定状态为「待拍摄」或「已拍摄」的计划）").arg(c.plans().size()));
     m_scroll->setVisible(hasPlans);
-    m_confirm->setVisible(!m_plans.isEmpty());
+    m_confirm->setVisible(!c.plans().isEmpty());
+    const std::optional<Plan> &chosen = c.selected();
+    for (PlanRow *row : std::as_const(m_rows))
+        row->setSelected(chosen && chosen->id == row->plan().id);
 }
 
 QCoro::Task<std::optional<Plan>> PlanSelectDialog::open(std::optional<Plan> plan)

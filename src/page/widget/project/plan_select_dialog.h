@@ -11,6 +11,7 @@
 
 class FilledButton;
 class MyDatePicker;
+class PlanSelectController;
 class PlanRow;
 class ProgressRing;
 class QLabel;
@@ -32,10 +33,10 @@ public:
     explicit PlanSelectDialog(std::optional<Plan> plan = std::nullopt, QWidget *parent = nullptr);
     ~PlanSelectDialog() override;
 
-    [[nodiscard]] std::optional<QDate> day() const { return m_day; }
-    [[nodiscard]] const QList<Plan> &plans() const { return m_plans; }
-    [[nodiscard]] const std::optional<Plan> &selected() const { return m_selected; }
-    [[nodiscard]] bool isLoading() const { return m_loading; }
+    [[nodiscard]] std::optional<QDate> day() const;
+    [[nodiscard]] const QList<Plan> &plans() const;
+    [[nodiscard]] const std::optional<Plan> &selected() const;
+    [[nodiscard]] bool isLoading() const;
 
     // Sets the day and loads its plans.
     QCoro::Task<> changeDay(QDate day);
@@ -58,12 +59,7 @@ private:
     void rebuild();
     void rebuildRows();
 
-    std::optional<Plan> m_given;
-    std::optional<QDate> m_day;
-    QList<Plan> m_plans;
-    std::optional<Plan> m_selected;
-    bool m_loading = true;
-    quint64 m_ticket = 0;
+    PlanSelectController *m_controller;
 
     MyDatePicker *m_picker;
     ProgressRing *m_ring;

@@ -1,12 +1,12 @@
 #include "page/widget/project/project_create_dialog.h"
 
-#include "app/navigator.h"
 #include "iconfont/icon_font.h"
+#include "page/widget/navigation/navigator.h"
+#include "page/widget/navigation/view_util.h"
 #include "page/widget/project/plan_select_dialog.h"
 #include "page/widget/project/project_dialog_actions.h"
 #include "page/widget/project/project_text_box.h"
 #include "utils/date_format_util.h"
-#include "utils/view_util.h"
 #include "widget/my_drag_to_move_area.h"
 #include "widget/theme.h"
 

@@ -1,8 +1,8 @@
 #include "page/widget/project/project_dialog_actions.h"
 
-#include "app/navigator.h"
 #include "page/widget/custom/buttons.h"
 #include "page/widget/custom/content_dialog.h"
+#include "page/widget/navigation/navigator.h"
 #include "widget/theme.h"
 
 namespace ProjectDialogActions {

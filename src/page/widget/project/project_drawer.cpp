@@ -8,10 +8,10 @@
 #include "page/widget/custom/menu_flyout.h"
 #include "page/widget/custom/network_image.h"
 #include "page/widget/custom/text_button.h"
+#include "page/widget/navigation/view_util.h"
 #include "page/widget/project/project_log_dialog.h"
 #include "page/widget/project/project_plan_dialog.h"
 #include "utils/common_util.h"
-#include "utils/view_util.h"
 #include "widget/theme.h"
 
 #include <QFrame>
@@ -121,11 +121,11 @@ void ProjectDrawer::rebuild()
         m_scroll->setWidget(content);
         return;
     }
-    const Project &p = m_controller->project;
+    const Project &p = m_controller->project();
     QPointer<ProjectDrawer> self(this);
 
     column->addWidget(buildContentItemWithAction(
-        QStringLiteral("档期计划"), m_controller->plan ? QStringLiteral("已绑定") : QStringLiteral("去绑定"),
+        QStringLiteral("档期计划"), m_controller->plan() ? QStringLiteral("已绑定") : QStringLiteral("去绑定"),
         [self] {
             if (self)
                 self->planTapped();
@@ -170,10 +170,10 @@ void ProjectDrawer::rebuild()
     connect(remove, &QPushButton::clicked, this, [this] { fastRemove(); });
     column->addWidget(remove);
 
-    if (!m_controller->selectUsers.isEmpty()) {
+    if (!m_controller->selectUsers().isEmpty()) {
         column->addWidget(divider());
         column->addWidget(
-            buildContentItem(QStringLiteral("选片人（%1）").arg(m_controller->selectUsers.size()), QString()));
+            buildContentItem(QStringLiteral("选片人（%1）").arg(m_controller->selectUsers().size()), QString()));
         column->addWidget(buildSelectUsersBox());
     }
     column->addStretch(1);
@@ -193,7 +193,7 @@ QWidget *ProjectDrawer::buildSelectUsersBox()
     column->setContentsMargins(8, 8, 8, 8);
     column->setSpacing(8);
     QPointer<ProjectDrawer> self(this);
-    for (const UserProject &u : m_controller->selectUsers) {
+    for (const UserProject &u : m_controller->selectUsers()) {
         auto *row = new QWidget(box);
         row->setObjectName(QStringLiteral("pickerRow"));
         row->setFixedHeight(32);
@@ -264,7 +264,7 @@ void ProjectDrawer::setChief(const UserProject &user)
 {
     if (!m_controller)
         return;
-    if (m_controller->project.status >= 3) {
+    if (m_controller->project().status >= 3) {
         ViewUtil::showInfoBar(this, {.title = QStringLiteral("选片已完成，不能修改")});
         return;
     }
@@ -275,7 +275,7 @@ void ProjectDrawer::removeUser(const UserProject &user)
 {
     if (!m_controller)
         return;
-    if (m_controller->project.status >= 3) {
+    if (m_controller->project().status >= 3) {
         ViewUtil::showInfoBar(this, {.title = QStringLiteral("选片已完成，不能移除")});
         return;
     }
@@ -285,5 +285,5 @@ void ProjectDrawer::removeUser(const UserProject &user)
 void ProjectDrawer::showLogs()
 {
     if (m_controller)
-        ProjectLogDialog::open(m_controller->project.id);
+        ProjectLogDialog::open(m_controller->project().id);
 }

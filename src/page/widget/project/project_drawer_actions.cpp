@@ -1,11 +1,11 @@
 // The project drawer's actions over the drafts, the status and the plan.
 #include "controller/project/project_detail_controller.h"
+#include "page/widget/navigation/view_util.h"
 #include "page/widget/project/plan_picker.h"
 #include "page/widget/project/project_drawer.h"
 #include "page/widget/project/project_plan_dialog.h"
 #include "page/widget/project/stars_select_dialog.h"
 #include "service/result.h"
-#include "utils/view_util.h"
 #include "widget/theme.h"
 
 #include <QLabel>
@@ -46,7 +46,7 @@ QCoro::Task<> ProjectDrawer::fastRemove()
     if (!self || !confirmed || !m_controller)
         co_return;
     QPointer<ProjectDetailController> controller = m_controller;
-    const qint64 id = controller->project.id;
+    const qint64 id = controller->project().id;
     // Closes the loading dialog however this ends.
     ViewUtil::LoadingScope loading(this);
     const Result<bool> r = co_await controller->fastRemove(stars);
@@ -90,7 +90,7 @@ QCoro::Task<> ProjectDrawer::resetProjectStatus()
     QPointer<ProjectDrawer> self(this);
     if (!m_controller)
         co_return;
-    const Project &p = m_controller->project;
+    const Project &p = m_controller->project();
     QString text = QStringLiteral("重置后：<br>客户可重新提交选片；");
     if (p.basicServiceNum.value_or(0) < p.draftPhotoSelectCount)
         text += QStringLiteral("<br>可选照片数量自动调整为 <span style=\"color:%1\">%2</span>张；")
@@ -117,7 +117,7 @@ QCoro::Task<> ProjectDrawer::planTapped()
     QPointer<ProjectDrawer> self(this);
     if (!m_controller)
         co_return;
-    if (m_controller->plan) {
+    if (m_controller->plan()) {
         ProjectPlanDialog::open(m_controller);
         co_return;
     }

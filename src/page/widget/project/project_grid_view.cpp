@@ -2,6 +2,7 @@
 
 #include "controller/project/project_list_controller.h"
 #include "page/widget/custom/progress_ring.h"
+#include "page/widget/custom/text_button.h"
 #include "page/widget/project/project_item.h"
 #include "widget/theme.h"
 
@@ -16,6 +17,7 @@
 namespace {
 constexpr int kMinCardWidth = 80;
 constexpr int kRingSize = 32;
+const QString kMoreFailed = QStringLiteral("加载失败，点击重试");
 } // namespace
 
 ProjectGridView::ProjectGridView(ProjectListController *controller, QString endText, QWidget *parent)
@@ -23,6 +25,7 @@ ProjectGridView::ProjectGridView(ProjectListController *controller, QString endT
     , m_controller(controller)
     , m_endText(std::move(endText))
     , m_ring(new ProgressRing(viewport(), kRingSize, 4))
+    , m_retry(new TextButton(kMoreFailed, TextButton::Tone::Accent, viewport()))
 {
     setObjectName(QStringLiteral("projectGrid"));
     setFrameShape(QFrame::NoFrame);
@@ -32,6 +35,13 @@ ProjectGridView::ProjectGridView(ProjectListController *controller, QString endT
     viewport()->setAutoFillBackground(false);
     verticalScrollBar()->setSingleStep(48);
     m_ring->hide();
+    m_retry->setObjectName(QStringLiteral("loadMoreRetry"));
+    m_retry->setCursor(Qt::PointingHandCursor);
+    m_retry->hide();
+    connect(m_retry, &QAbstractButton::clicked, this, [this] {
+        if (m_controller && !m_controller->isLoadingMore())
+            m_controller->loadMore();
+    });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         // A range that shrinks under the scroll position is no scroll to the end.
         if (m_controller && !m_relayingOut)
@@ -72,8 +82,9 @@ void ProjectGridView::fillIfShort()
 {
     if (!m_controller || !isVisible())
         return;
-    if (m_controller->hasMore && !m_controller->isLoadingMore && !m_controller->projectList.isEmpty() &&
-        verticalScrollBar()->maximum() == 0)
+    // After a failed page only the user asks again.
+    if (m_controller->hasMore() && !m_controller->isLoadingMore() && !m_controller->isMoreFailed() &&
+        !m_controller->projectList().isEmpty() && verticalScrollBar()->maximum() == 0)
         m_controller->loadMore();
 }
 
@@ -87,7 +98,7 @@ void ProjectGridView::relayout()
     m_blocks.clear();
     int y = kTopPadding;
     if (m_controller) {
-        const QList<ProjectGroup> &groups = m_controller->groupList;
+        const QList<ProjectGroup> &groups = m_controller->groupList();
         m_blocks.reserve(groups.size());
         for (const ProjectGroup &group : groups) {
             Block block;
@@ -114,6 +125,7 @@ ProjectItem *ProjectGridView::takeCard()
     if (!m_spare.isEmpty())
         return m_spare.takeLast();
     auto *card = new ProjectItem(viewport());
+    connect(card, &ProjectItem::openRequested, this, &ProjectGridView::projectOpenRequested);
     connect(card, &ProjectItem::unlocked, this, [this](qint64 id) {
         if (m_controller)
             m_controller->markUnlocked(id);
@@ -137,7 +149,7 @@ void ProjectGridView::placeCards()
     };
     QList<Wanted> wanted;
     if (m_controller) {
-        const QList<ProjectGroup> &groups = m_controller->groupList;
+        const QList<ProjectGroup> &groups = m_controller->groupList();
         for (int g = 0; g < m_blocks.size() && g < groups.size(); ++g) {
             const Block &block = m_blocks.at(g);
             if (block.bottom < top || block.cardsTop > bottom || block.rows == 0)
@@ -166,7 +178,7 @@ void ProjectGridView::placeCards()
     QHash<ProjectItem *, int> placed;
     QList<ProjectItem *> assigned(wanted.size(), nullptr);
     for (int i = 0; i < wanted.size(); ++i) {
-        const qint64 id = m_controller->projectList.at(wanted.at(i).row).id;
+        const qint64 id = m_controller->projectList().at(wanted.at(i).row).id;
         ProjectItem *card = byId.take(id);
         if (card) {
             assigned[i] = card;
@@ -187,15 +199,21 @@ void ProjectGridView::placeCards()
         }
         const Wanted &w = wanted.at(i);
         card->setGeometry(w.rect.translated(0, -scroll));
-        card->setProject(m_controller->projectList.at(w.row));
+        card->setProject(m_controller->projectList().at(w.row));
         card->show();
     }
     m_placed = placed;
 
     const bool footerOnScreen = m_footerTop < scroll + viewport()->height() && m_footerTop + kFooterHeight > scroll;
-    const bool ring = m_controller && m_controller->hasMore && !m_blocks.isEmpty();
+    const bool ring = footerShowsRing() && !m_blocks.isEmpty();
     m_ring->setVisible(ring && footerOnScreen);
     m_ring->move((viewport()->width() - kRingSize) / 2, m_footerTop - scroll + (kFooterHeight - kRingSize) / 2);
+    const bool retry = m_controller && m_controller->isMoreFailed() && !m_blocks.isEmpty();
+    m_retry->setVisible(retry && footerOnScreen);
+    const QSize retrySize = m_retry->sizeHint();
+    m_retry->setGeometry((viewport()->width() - retrySize.width()) / 2,
+                         m_footerTop - scroll + (kFooterHeight - retrySize.height()) / 2, retrySize.width(),
+                         retrySize.height());
 }
 
 void ProjectGridView::scrollContentsBy(int, int)
@@ -221,7 +239,7 @@ void ProjectGridView::paintEvent(QPaintEvent *event)
         const QFont monthFont = Theme::font(28, QFont::DemiBold);
         const QFont yearFont = Theme::font(14);
         const QFontMetrics monthMetrics(monthFont);
-        const QList<ProjectGroup> &groups = m_controller->groupList;
+        const QList<ProjectGroup> &groups = m_controller->groupList();
         for (int g = 0; g < m_blocks.size() && g < groups.size(); ++g) {
             const QRect header = headerRect(g);
             if (!header.intersects(exposed))
@@ -238,7 +256,7 @@ void ProjectGridView::paintEvent(QPaintEvent *event)
             p.drawText(QPoint(kSidePadding + monthMetrics.horizontalAdvance(month) + 6, baseline), parts.value(1));
         }
     }
-    if (!footerShowsRing() && !m_blocks.isEmpty()) {
+    if (!footerShowsRing() && !(m_controller && m_controller->isMoreFailed()) && !m_blocks.isEmpty()) {
         const QRect footer(0, m_footerTop - scroll, viewport()->width(), kFooterHeight);
         if (footer.intersects(event->rect())) {
             p.setFont(Theme::font(13));
@@ -266,11 +284,13 @@ ProjectItem *ProjectGridView::cardFor(qint64 id) const
 
 bool ProjectGridView::footerShowsRing() const
 {
-    return m_controller && m_controller->hasMore;
+    return m_controller && m_controller->hasMore() && !m_controller->isMoreFailed();
 }
 
 QString ProjectGridView::footerText() const
 {
+    if (m_controller && m_controller->isMoreFailed())
+        return kMoreFailed;
     return footerShowsRing() ? QString() : m_endText;
 }
 

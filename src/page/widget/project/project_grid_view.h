@@ -7,12 +7,14 @@
 #include <QRect>
 
 class ProgressRing;
+struct Project;
+class TextButton;
 class ProjectItem;
 class ProjectListController;
 
 // The month-grouped grid of project cards of the projects pane and the
-// recycle bin, with its footer (a ring while more may come, else the end
-// text). It is virtual: the groups are laid out as blocks (a header and
+// recycle bin, with its footer (a ring while more may come, a retry after a
+// page failed, else the end text). It is virtual: the groups are laid out as blocks (a header and
 // rows of equal cards), and card widgets exist only for the rows on or near
 // the screen, handed from project to project as the list scrolls. A change
 // of the list costs a pass over the groups plus the cards on screen, however
@@ -50,6 +52,10 @@ public:
     // Scrolls to the end of the content (what a user reaching the end does).
     void scrollToEnd();
 
+signals:
+    // A card was clicked: its project's page should open.
+    void projectOpenRequested(const Project &project);
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -81,4 +87,5 @@ private:
     QHash<ProjectItem *, int> m_placed; // card -> row of the list it shows
     QList<ProjectItem *> m_spare;
     ProgressRing *m_ring;
+    TextButton *m_retry; // in the footer after a further page failed
 };

@@ -1,19 +1,17 @@
 #include "page/widget/project/project_item.h"
 
-#include "app/navigator.h"
-#include "event_bus.h"
 #include "iconfont/icon_art.h"
 #include "model/project_simple.h"
-#include "page/project_page_opener.h"
 #include "page/widget/custom/icon_button.h"
 #include "page/widget/custom/menu_flyout.h"
+#include "page/widget/navigation/navigator.h"
+#include "page/widget/navigation/view_util.h"
 #include "page/widget/project/project_glyphs.h"
 #include "page/widget/project/project_icons.h"
 #include "page/widget/project/project_item_actions.h"
 #include "platform/image_loader.h"
 #include "utils/common_util.h"
 #include "utils/date_format_util.h"
-#include "utils/view_util.h"
 #include "widget/theme.h"
 
 #include <QContextMenuEvent>
@@ -265,7 +263,7 @@ void ProjectItem::mouseReleaseEvent(QMouseEvent *event)
     const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     m_pressed = false;
     if (click && m_project.id != 0)
-        openProjectPage(m_project.id);
+        Q_EMIT openRequested(m_project);
 }
 
 void ProjectItem::contextMenuEvent(QContextMenuEvent *event)
@@ -327,5 +325,4 @@ QCoro::Task<> ProjectItem::runUnlock(QPointer<ProjectItem> self, qint64 id)
         self->update();
         Q_EMIT self->unlocked(id);
     }
-    bus().emit(Events::projectUpdated, Events::valueArg(id));
 }

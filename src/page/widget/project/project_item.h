@@ -55,6 +55,8 @@ public:
 signals:
     // The card cleared its project's lock after a successful unlock.
     void unlocked(qint64 id);
+    // A click: the project's page should open (its list does that).
+    void openRequested(const Project &project);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -1,39 +1,19 @@
 #include "page/widget/project/project_item_actions.h"
 
-#include "controller/controller.h"
-#include "controller/controller_registry.h"
-#include "controller/home_controller.h"
-#include "event_bus.h"
+#include "controller/project/project_actions.h"
+#include "page/widget/navigation/view_util.h"
 #include "page/widget/project/project_rename_dialog.h"
-#include "service/project_service.h"
-#include "utils/view_util.h"
 #include "widget/theme.h"
 
 #include <QLabel>
 
 namespace ProjectItemActions {
 
-namespace {
-
-// The reply's message, while the card is still on screen.
-template <class T> void showFailure(const QPointer<QWidget> &card, const Result<T> &reply)
-{
-    if (card && Controller::isShown(card))
-        ViewUtil::showInfoBar(card, {.title = reply.message});
-}
-
-} // namespace
-
 QCoro::Task<> rename(QPointer<QWidget> card, Project project)
 {
     const std::optional<QString> title = co_await ProjectRenameDialog::ask(project.title);
-    if (!title)
-        co_return;
-    const Result<Project> reply = co_await ProjectService::rename(project.id, *title);
-    if (reply.isOk())
-        bus().emit(Events::projectUpdated, Events::valueArg(project.id));
-    else
-        showFailure(card, reply);
+    if (title)
+        co_await ProjectActions::rename(card.data(), project.id, *title);
 }
 
 QCoro::Task<> remove(QPointer<QWidget> card, Project project)
@@ -42,22 +22,13 @@ QCoro::Task<> remove(QPointer<QWidget> card, Project project)
     options.content = QStringLiteral("删除后可在回收站找回");
     options.cancelText = QStringLiteral("取消");
     options.confirmText = QStringLiteral("确定");
-    if (!co_await ViewUtil::confirm(card.data(), QStringLiteral("确定删除该项目吗?"), options))
-        co_return;
-    const Result<Project> reply = co_await ProjectService::removeProject(project.id);
-    if (reply.isOk())
-        bus().emit(Events::projectDeleted, Events::valueArg(project.id));
-    else
-        showFailure(card, reply);
+    if (co_await ViewUtil::confirm(card.data(), QStringLiteral("确定删除该项目吗?"), options))
+        co_await ProjectActions::remove(card.data(), project.id);
 }
 
 QCoro::Task<> restore(QPointer<QWidget> card, Project project)
 {
-    const Result<Project> reply = co_await ProjectService::unRemoveProject(project.id);
-    if (reply.isOk())
-        bus().emit(Events::projectUnDeleted, Events::valueArg(project.id));
-    else
-        showFailure(card, reply);
+    co_await ProjectActions::restore(card.data(), project.id);
 }
 
 QCoro::Task<> removeForever(QPointer<QWidget> card, Project project)
@@ -66,18 +37,8 @@ QCoro::Task<> removeForever(QPointer<QWidget> card, Project project)
     options.contentWidget =
         Theme::label(QStringLiteral("彻底删除后将无法找回，\n客户在小程序端的选片记录也将被一同删除"),
                      {.color = Theme::textSecondary, .wrap = true});
-    if (!co_await ViewUtil::confirm(card.data(), QStringLiteral("确定要彻底删除吗？"), options))
-        co_return;
-    const Result<bool> reply = co_await ProjectService::removeProjectForever(project.id);
-    if (!reply.isOk()) {
-        showFailure(card, reply);
-        co_return;
-    }
-    // The storage figures of the photographer changed.
-    if (auto *home = ControllerRegistry::instance().find<HomeController>())
-        home->loadPhotog();
-    bus().emit(Events::projectDeleted, Events::valueArg(project.id));
-    bus().emit(Events::storageUpdated);
+    if (co_await ViewUtil::confirm(card.data(), QStringLiteral("确定要彻底删除吗？"), options))
+        co_await ProjectActions::removeForever(card.data(), project.id);
 }
 
 QCoro::Task<bool> unlock(QPointer<QWidget> card, qint64 id)
@@ -86,7 +47,7 @@ QCoro::Task<bool> unlock(QPointer<QWidget> card, qint64 id)
     options.content = QStringLiteral("锁定原因：因客户截图达到2次");
     if (!co_await ViewUtil::confirm(card.data(), QStringLiteral("确定解除锁定吗？"), options))
         co_return false;
-    co_return co_await ProjectService::unlock(id);
+    co_return co_await ProjectActions::unlock(id);
 }
 
 } // namespace ProjectItemActions

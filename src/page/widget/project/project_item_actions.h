@@ -13,6 +13,7 @@
 // on the event bus; the lists update themselves.
 namespace ProjectItemActions {
 
+// The dialogs come first; the requests and their events are ProjectActions'.
 // "重命名": asks for the new name, then renames; "projectUpdated" on success.
 QCoro::Task<> rename(QPointer<QWidget> card, Project project);
 // "删除": asks, then moves the project to the recycle bin; "projectDeleted".
@@ -22,7 +23,8 @@ QCoro::Task<> restore(QPointer<QWidget> card, Project project);
 // "彻底删除": asks, then deletes for ever; reloads the photographer,
 // "projectDeleted", then "storageUpdated".
 QCoro::Task<> removeForever(QPointer<QWidget> card, Project project);
-// The unlock button: asks, then unlocks; true when the service did.
+// The unlock button: asks, then unlocks; true when the service did
+// ("projectUpdated" already announced).
 QCoro::Task<bool> unlock(QPointer<QWidget> card, qint64 id);
 
 } // namespace ProjectItemActions

@@ -1,8 +1,8 @@
 #include "page/widget/project/project_log_dialog.h"
 
-#include "app/navigator.h"
+#include "controller/project/project_log_controller.h"
 #include "page/widget/custom/progress_ring.h"
-#include "service/project_service.h"
+#include "page/widget/navigation/navigator.h"
 #include "utils/date_format_util.h"
 #include "widget/my_drag_to_move_area.h"
 #include "widget/theme.h"
@@ -84,7 +84,7 @@ private:
 
 ProjectLogDialog::ProjectLogDialog(qint64 projectId, QWidget *parent)
     : ContentDialog(parent)
-    , m_projectId(projectId)
+    , m_controller(new ProjectLogController(this, projectId))
     , m_stack(new QStackedWidget)
     , m_scroll(new QScrollArea)
     , m_timeline(nullptr)
@@ -120,8 +120,12 @@ ProjectLogDialog::ProjectLogDialog(qint64 projectId, QWidget *parent)
             [this] { onScrolled(m_scroll->verticalScrollBar()->value()); });
 
     setBody(m_stack);
+    connect(m_controller, &Controller::changed, this, [this] {
+        appendEntries();
+        showState();
+    });
     showState();
-    loadFirst();
+    m_controller->loadFirst();
 }
 
 void ProjectLogDialog::open(qint64 projectId)
@@ -134,60 +138,54 @@ void ProjectLogDialog::open(qint64 projectId)
     nav->showDialog(new MyDragToMoveArea(new ProjectLogDialog(projectId)), options);
 }
 
-QCoro::Task<> ProjectLogDialog::loadFirst()
-{
-    QPointer<ProjectLogDialog> self(this);
-    const qint64 id = m_projectId;
-    const QList<ProjectLog> page = co_await ProjectService::getLogList(id, 0);
-    if (!self)
-        co_return;
-    m_loading = false;
-    appendEntries(page);
-    showState();
-}
-
 void ProjectLogDialog::onScrolled(int value)
 {
     const QScrollBar *bar = m_scroll->verticalScrollBar();
     // The bottom edge asks for more; the top never does.
-    if (!m_loading && !m_loadingMore && value > 0 && value >= bar->maximum())
+    if (!isLoading() && !isLoadingMore() && value > 0 && value >= bar->maximum())
         loadMore();
 }
 
 QCoro::Task<> ProjectLogDialog::loadMore()
 {
-    if (m_loading || m_loadingMore)
-        co_return;
-    QPointer<ProjectLogDialog> self(this);
-    m_loadingMore = true;
-    const qint64 id = m_projectId;
-    const qint64 offset = m_logs.size();
-    const QList<ProjectLog> page = co_await ProjectService::getLogList(id, offset);
-    if (!self)
-        co_return;
-    appendEntries(page);
-    m_loadingMore = false;
+    return m_controller->loadMore();
 }
 
-void ProjectLogDialog::appendEntries(const QList<ProjectLog> &entries)
+const QList<ProjectLog> &ProjectLogDialog::logs() const
 {
-    if (entries.isEmpty())
+    return m_controller->logs();
+}
+
+bool ProjectLogDialog::isLoading() const
+{
+    return m_controller->isLoading();
+}
+
+bool ProjectLogDialog::isLoadingMore() const
+{
+    return m_controller->isLoadingMore();
+}
+
+void ProjectLogDialog::appendEntries()
+{
+    const QList<ProjectLog> &logs = m_controller->logs();
+    if (m_shown >= logs.size())
         return;
-    const bool hadEntries = !m_logs.isEmpty();
+    const bool hadEntries = m_shown > 0;
     // The line below the former last entry now goes on.
     if (m_lastEntry)
         static_cast<LogEntry *>(m_lastEntry.data())->setLast(false);
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        const bool first = !hadEntries && i == 0;
-        const bool last = i == entries.size() - 1;
-        auto *entry = new LogEntry(entries.at(i), first, last);
+    for (qsizetype i = m_shown; i < logs.size(); ++i) {
+        const bool first = !hadEntries && i == m_shown;
+        const bool last = i == logs.size() - 1;
+        auto *entry = new LogEntry(logs.at(i), first, last);
         m_timeline->insertWidget(m_timeline->count() - 1, entry);
         m_lastEntry = entry;
     }
-    m_logs.append(entries);
+    m_shown = logs.size();
 }
 
 void ProjectLogDialog::showState()
 {
-    m_stack->setCurrentIndex(m_loading ? Loading : m_logs.isEmpty() ? Empty : List);
+    m_stack->setCurrentIndex(isLoading() ? Loading : logs().isEmpty() ? Empty : List);
 }

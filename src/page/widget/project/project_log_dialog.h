@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPointer>
 
+class ProjectLogController;
 class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
@@ -26,23 +27,21 @@ public:
     // Shows the dialog; a click beside it closes it.
     static void open(qint64 projectId);
 
-    [[nodiscard]] const QList<ProjectLog> &logs() const { return m_logs; }
-    [[nodiscard]] bool isLoading() const { return m_loading; }
-    [[nodiscard]] bool isLoadingMore() const { return m_loadingMore; }
+    [[nodiscard]] const QList<ProjectLog> &logs() const;
+    [[nodiscard]] bool isLoading() const;
+    [[nodiscard]] bool isLoadingMore() const;
     [[nodiscard]] QScrollArea *scrollArea() const { return m_scroll; }
 
     QCoro::Task<> loadMore();
 
 private:
-    QCoro::Task<> loadFirst();
     void onScrolled(int value);
-    void appendEntries(const QList<ProjectLog> &entries);
+    // Adds the entries the controller has beyond those shown.
+    void appendEntries();
     void showState();
 
-    const qint64 m_projectId;
-    QList<ProjectLog> m_logs;
-    bool m_loading = true;
-    bool m_loadingMore = false;
+    ProjectLogController *m_controller;
+    qsizetype m_shown = 0;
     QStackedWidget *m_stack;
     QScrollArea *m_scroll;
     QVBoxLayout *m_timeline;

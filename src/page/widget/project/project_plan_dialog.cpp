@@ -3,9 +3,9 @@
 #include "controller/project/project_detail_controller.h"
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/custom/buttons.h"
+#include "page/widget/navigation/view_util.h"
 #include "utils/common_util.h"
 #include "utils/date_format_util.h"
-#include "utils/view_util.h"
 #include "widget/theme.h"
 
 #include <QFrame>
@@ -16,7 +16,7 @@
 ProjectPlanDialog::ProjectPlanDialog(ProjectDetailController *controller, QWidget *parent)
     : QWidget(parent)
     , m_controller(controller)
-    , m_plan(controller && controller->plan ? *controller->plan : Plan{})
+    , m_plan(controller && controller->plan() ? *controller->plan() : Plan{})
 {
     setObjectName(QStringLiteral("projectPlanDialog"));
     auto *column = new QVBoxLayout(this);
@@ -71,7 +71,7 @@ ProjectPlanDialog::ProjectPlanDialog(ProjectDetailController *controller, QWidge
 
 void ProjectPlanDialog::open(ProjectDetailController *controller)
 {
-    if (!controller || !controller->plan)
+    if (!controller || !controller->plan())
         return;
     auto *dialog = new CommonDialog({.width = 600, .height = 700, .title = QStringLiteral("档期计划")},
                                     new ProjectPlanDialog(controller));

@@ -6,7 +6,7 @@
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/custom/buttons.h"
 #include "page/widget/custom/toggle_switch.h"
-#include "utils/view_util.h"
+#include "page/widget/navigation/view_util.h"
 #include "widget/theme.h"
 
 #include <QHBoxLayout>
@@ -181,20 +181,20 @@ void ProjectQrcodeDialog::refresh()
         return;
     const auto *detail = ControllerRegistry::instance().find<ProjectDetailController>(idTag(m_projectId));
     // The client has submitted the picks: what was shared stays as it is.
-    const bool editable = !detail || detail->project.status <= 2;
-    m_pwdSwitch->setChecked(m_controller->pwdCheck);
-    m_limitSwitch->setChecked(m_controller->limitCheck);
+    const bool editable = !detail || detail->project().status <= 2;
+    m_pwdSwitch->setChecked(m_controller->pwdCheck());
+    m_limitSwitch->setChecked(m_controller->limitCheck());
     m_pwdSwitch->setEnabled(editable);
     m_limitSwitch->setEnabled(editable);
     m_pwdEdit->setEnabled(editable);
     m_limitEdit->setEnabled(editable);
     m_generate->setEnabled(editable);
-    m_pwdBox->setVisible(m_controller->pwdCheck);
-    m_limitBox->setVisible(m_controller->limitCheck);
-    if (m_pwdEdit->text() != m_controller->pwdController)
-        m_pwdEdit->setText(m_controller->pwdController);
-    if (m_limitEdit->text() != m_controller->limitController)
-        m_limitEdit->setText(m_controller->limitController);
+    m_pwdBox->setVisible(m_controller->pwdCheck());
+    m_limitBox->setVisible(m_controller->limitCheck());
+    if (m_pwdEdit->text() != m_controller->pwdController())
+        m_pwdEdit->setText(m_controller->pwdController());
+    if (m_limitEdit->text() != m_controller->limitController())
+        m_limitEdit->setText(m_controller->limitController());
 }
 
 void ProjectQrcodeDialog::open(qint64 projectId)
@@ -218,8 +218,8 @@ QCoro::Task<> ProjectQrcodeDialog::shareNow()
     if (!self || !Controller::isShown(self) || !data)
         co_return;
     const auto *detail = ControllerRegistry::instance().find<ProjectDetailController>(idTag(m_projectId));
-    const QString title = detail ? detail->project.title : QString();
-    const QString password = controller ? controller->pwd.value_or(QString()) : QString();
+    const QString title = detail ? detail->project().title : QString();
+    const QString password = controller ? controller->pwd().value_or(QString()) : QString();
     CommonDialog::closeOf(this);
     QrDialog::open(title, *data, password);
 }

@@ -1,9 +1,9 @@
 #include "page/widget/project/project_rename_dialog.h"
 
-#include "app/navigator.h"
+#include "page/widget/navigation/navigator.h"
+#include "page/widget/navigation/view_util.h"
 #include "page/widget/project/project_dialog_actions.h"
 #include "page/widget/project/project_text_box.h"
-#include "utils/view_util.h"
 #include "widget/my_drag_to_move_area.h"
 
 #include <QKeyEvent>

@@ -4,8 +4,8 @@
 #include "controller/project/global_project_setting_controller.h"
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/custom/buttons.h"
+#include "page/widget/navigation/view_util.h"
 #include "page/widget/project/setting/setting_tab_bar.h"
-#include "utils/view_util.h"
 
 #include <QDynamicPropertyChangeEvent>
 #include <QStackedWidget>
@@ -67,8 +67,7 @@ ProjectSettingDialog::ProjectSettingDialog(QWidget *parent)
     connect(m_tabs, &SettingTabBar::tabRequested, this, [this](int index) {
         if (!m_controller)
             return;
-        m_controller->tabIndex = index;
-        m_controller->update();
+        m_controller->changeTab(index);
     });
     connect(save, &QPushButton::clicked, this, [this] { this->save(); });
     connect(made, &Controller::changed, this, &ProjectSettingDialog::refresh);
@@ -111,9 +110,9 @@ void ProjectSettingDialog::refresh()
 {
     if (!m_controller)
         return;
-    m_frame->setCurrentIndex(m_controller->setting ? Loaded : Waiting);
-    m_tabs->setCurrent(m_controller->tabIndex);
-    m_bodies->setCurrentIndex(m_controller->tabIndex);
+    m_frame->setCurrentIndex(m_controller->setting() ? Loaded : Waiting);
+    m_tabs->setCurrent(m_controller->tabIndex());
+    m_bodies->setCurrentIndex(m_controller->tabIndex());
     for (const auto &r : std::as_const(m_refreshers))
         r();
 }
@@ -122,7 +121,7 @@ QCoro::Task<> ProjectSettingDialog::save()
 {
     QPointer<ProjectSettingDialog> self(this);
     QPointer<GlobalProjectSettingController> controller = m_controller;
-    if (!controller || !controller->setting)
+    if (!controller || !controller->setting())
         co_return;
     if (const auto refusal = controller->validate()) {
         ViewUtil::showInfoBar(this, {.title = *refusal});

@@ -7,6 +7,7 @@
 #include "page/widget/custom/slider.h"
 #include "page/widget/custom/text_button.h"
 #include "page/widget/custom/toggle_switch.h"
+#include "page/widget/navigation/view_util.h"
 #include "page/widget/project/package_dialog.h"
 #include "page/widget/project/project_icons.h"
 #include "page/widget/project/project_setting_dialog.h"
@@ -17,7 +18,6 @@
 #include "page/widget/project/tag_input.h"
 #include "page/widget/project/watermark_preview.h"
 #include "platform/app_settings.h"
-#include "utils/view_util.h"
 #include "widget/theme.h"
 
 #include <QButtonGroup>
@@ -79,45 +79,38 @@ QWidget *ProjectSettingDialog::buildBasicSetting()
 
     QPointer<GlobalProjectSettingController> c = m_controller;
     connect(basic, &QLineEdit::textEdited, tab, [c](const QString &t) {
-        if (!c)
-            return;
-        c->basicNumController = t;
-        c->update();
+        if (c)
+            c->setBasicNum(t);
     });
     connect(addSwitch, &ToggleSwitch::toggled, tab, [c](bool on) {
-        if (!c)
-            return;
-        c->addSettingOpen = on;
-        c->update();
+        if (c)
+            c->setAddSettingOpen(on);
     });
     connect(price, &QLineEdit::textEdited, tab, [c](const QString &t) {
         if (c)
-            c->priceController = t;
+            c->setPrice(t);
     });
     packages->onRemove = [c](int index) {
-        if (!c || index < 0 || index >= c->packages.size())
-            return;
-        c->packages.removeAt(index);
-        c->update();
+        if (c)
+            c->removePackage(index);
     };
     connect(add, &QAbstractButton::clicked, tab, [c] {
         [](QPointer<GlobalProjectSettingController> controller) -> QCoro::Task<> {
             const std::optional<ServicePackage> p = co_await PackageDialog::pick();
             if (!controller || !p)
                 co_return;
-            controller->packages.append(*p);
-            controller->update();
+            controller->addPackage(*p);
         }(c);
     });
     m_refreshers << [c, basic, addSwitch, rows, price, packages, add] {
         if (!c)
             return;
-        syncText(basic, c->basicNumController);
-        addSwitch->setChecked(c->addSettingOpen);
-        rows->setVisible(c->addSettingOpen);
-        syncText(price, c->priceController);
-        packages->setPackages(c->packages, true);
-        add->setVisible(c->packages.size() < GlobalProjectSettingController::kMaxPackages);
+        syncText(basic, c->basicNumController());
+        addSwitch->setChecked(c->addSettingOpen());
+        rows->setVisible(c->addSettingOpen());
+        syncText(price, c->priceController());
+        packages->setPackages(c->packages(), true);
+        add->setVisible(c->packages().size() < GlobalProjectSettingController::kMaxPackages);
     };
     return tab;
 }
@@ -180,16 +173,12 @@ QWidget *ProjectSettingDialog::buildRightSetting()
             c->changeMarkCheck(on);
     });
     connect(group, &QButtonGroup::idClicked, tab, [c](int type) {
-        if (!c || !c->setting)
-            return;
-        c->setting->watermarkType = type;
-        c->update();
+        if (c)
+            c->setWatermarkType(type);
     });
     const auto setOpacity = [c](int value) {
-        if (!c || !c->setting)
-            return;
-        c->setting->watermarkOpacity = value;
-        c->update();
+        if (c)
+            c->setWatermarkOpacity(value);
     };
     connect(slider, &QSlider::valueChanged, tab, setOpacity);
     box->setOnChanged(setOpacity);
@@ -209,21 +198,19 @@ QWidget *ProjectSettingDialog::buildRightSetting()
         }(c, view);
     });
     connect(captureSwitch, &ToggleSwitch::toggled, tab, [c](bool on) {
-        if (!c || !c->setting)
-            return;
-        c->setting->statusCapture = on ? 1 : 0;
-        c->update();
+        if (c)
+            c->setCaptureCheck(on);
     });
     m_refreshers << [c, markSwitch, rows, preview, centred, tiled, slider, box, captureSwitch] {
-        if (!c || !c->setting)
+        if (!c || !c->setting())
             return;
-        const ProjectSetting &s = *c->setting;
+        const ProjectSetting &s = *c->setting();
         const int opacity = int(s.watermarkOpacity.value_or(GlobalProjectSettingController::kDefaultWatermarkOpacity));
         const int type = int(s.watermarkType.value_or(0));
-        markSwitch->setChecked(c->markCheck);
-        rows->setVisible(c->markCheck);
+        markSwitch->setChecked(c->markCheck());
+        rows->setVisible(c->markCheck());
         const QString stored = s.watermark.value_or(QString());
-        preview->setMark(c->watermarkFile, stored.isEmpty() ? c->defaultWatermark : stored);
+        preview->setMark(c->watermarkFile(), stored.isEmpty() ? c->defaultWatermark() : stored);
         preview->setType(type);
         preview->setOpacity(opacity);
         centred->setChecked(type == 1);
@@ -252,10 +239,8 @@ QWidget *ProjectSettingDialog::buildRemarkSetting()
     col->addStretch(1);
     QPointer<GlobalProjectSettingController> c = m_controller;
     connect(remarkSwitch, &ToggleSwitch::toggled, tab, [c](bool on) {
-        if (!c || !c->setting)
-            return;
-        c->setting->statusRemark = on ? 1 : 0;
-        c->update();
+        if (c)
+            c->setRemarkCheck(on);
     });
     chips->onRemove = [c](const QString &tag) {
         if (c)
@@ -268,9 +253,9 @@ QWidget *ProjectSettingDialog::buildRemarkSetting()
         });
     };
     m_refreshers << [c, remarkSwitch, chips] {
-        if (!c || !c->setting)
+        if (!c || !c->setting())
             return;
-        remarkSwitch->setChecked(c->setting->statusRemark > 0);
+        remarkSwitch->setChecked(c->setting()->statusRemark > 0);
         chips->setTags(c->tagList(), true);
     };
     return tab;
@@ -296,8 +281,7 @@ QWidget *ProjectSettingDialog::buildMusicSetting()
     list->onChoose = [c](const BackMusic &m) {
         if (!c)
             return;
-        c->selectedMusic = m;
-        c->update();
+        c->chooseMusic(m);
     };
     list->onPreview = [c](const BackMusic &m) {
         if (c)
@@ -306,9 +290,9 @@ QWidget *ProjectSettingDialog::buildMusicSetting()
     m_refreshers << [c, musicSwitch, list] {
         if (!c)
             return;
-        musicSwitch->setChecked(c->musicCheck);
-        list->setVisible(c->musicCheck);
-        list->setSongs(c->musicList, c->selectedMusic, true);
+        musicSwitch->setChecked(c->musicCheck());
+        list->setVisible(c->musicCheck());
+        list->setSongs(c->musicList(), c->selectedMusic(), true);
     };
     return tab;
 }

@@ -1,6 +1,5 @@
 #include "page/widget/project/project_title_bar.h"
 
-#include "app/navigator.h"
 #include "controller/controller_registry.h"
 #include "controller/project/project_detail_controller.h"
 #include "controller/project/project_setting_controller.h"
@@ -12,11 +11,11 @@
 #include "page/widget/custom/network_image.h"
 #include "page/widget/custom/slider.h"
 #include "page/widget/custom/text_button.h"
+#include "page/widget/navigation/navigator.h"
+#include "page/widget/navigation/view_util.h"
 #include "page/widget/project/project_icons.h"
 #include "page/widget/project/project_qrcode_dialog.h"
-#include "service/project_service.h"
 #include "utils/common_util.h"
-#include "utils/view_util.h"
 #include "widget/my_drag_to_move_area.h"
 #include "widget/my_move_window.h"
 #include "widget/theme.h"
@@ -119,6 +118,7 @@ ProjectTitleBar::ProjectTitleBar(qint64 projectId, QWidget *parent)
     shareButton->setFixedSize(110, 30);
     shareButton->setMinimumHeight(30);
     connect(shareButton, &QPushButton::clicked, this, [this] { share(); });
+    m_share = shareButton;
     row->addSpacing(20);
     row->addWidget(shareButton);
     row->addSpacing(20);
@@ -129,7 +129,7 @@ ProjectTitleBar::ProjectTitleBar(qint64 projectId, QWidget *parent)
     m_slider->setRange(0, 100);
     m_slider->setFixedWidth(kSliderWidth);
     connect(m_slider, &QSlider::valueChanged, this, [this](int value) {
-        if (m_controller && value != m_controller->position)
+        if (m_controller && value != m_controller->position())
             m_controller->changeSliderPosition(value);
     });
 
@@ -142,7 +142,7 @@ void ProjectTitleBar::refresh()
 {
     if (!m_controller)
         return;
-    const Project &project = m_controller->project;
+    const Project &project = m_controller->project();
     m_title->setText(project.title);
     const qreal ratio = ViewUtil::getPxRatio(this);
     if (!project.cover.isEmpty()) {
@@ -150,11 +150,14 @@ void ProjectTitleBar::refresh()
         if (cover != m_cover->source())
             m_cover->setSource(cover);
     }
-    m_unlock->setVisible(project.statusLocked > 0);
-    m_slider->setVisible(m_controller->index < ProjectDetailController::Settings);
-    if (m_slider->value() != m_controller->position) {
+    // Nothing is shared or laid out for a project whose record is not in yet.
+    const bool shown = m_controller->hasRecord();
+    m_unlock->setVisible(shown && project.statusLocked > 0);
+    m_share->setVisible(shown);
+    m_slider->setVisible(shown && m_controller->index() < ProjectDetailController::Settings);
+    if (m_slider->value() != m_controller->position()) {
         const QSignalBlocker quiet(m_slider);
-        m_slider->setValue(m_controller->position);
+        m_slider->setValue(m_controller->position());
     }
 }
 
@@ -169,7 +172,7 @@ void ProjectTitleBar::resizeEvent(QResizeEvent *event)
 QCoro::Task<> ProjectTitleBar::leave()
 {
     QPointer<ProjectTitleBar> self(this);
-    if (m_controller && m_controller->isSettingChanged) {
+    if (m_controller && m_controller->isSettingChanged()) {
         ViewUtil::ConfirmOptions options;
         options.content = QStringLiteral("你修改了项目设置尚未保存");
         options.cancelText = QStringLiteral("去保存");
@@ -177,7 +180,7 @@ QCoro::Task<> ProjectTitleBar::leave()
         if (!self || !leaving)
             co_return;
     }
-    if (Navigator *nav = Navigator::root(); nav && Controller::isShown(self))
+    if (Navigator *nav = Navigator::of(self); nav && Controller::isShown(self))
         nav->popRouteOf(self);
 }
 
@@ -191,14 +194,14 @@ QCoro::Task<> ProjectTitleBar::rename()
     dialog->setObjectName(QStringLiteral("renameDialog"));
     dialog->setTitle(QStringLiteral("编辑项目名称"), 20);
     dialog->setMaxSize(QSize(368, 300));
-    auto *edit = new QLineEdit(controller->titleController);
+    auto *edit = new QLineEdit(controller->titleText());
     edit->setObjectName(QStringLiteral("titleEdit"));
     edit->setPlaceholderText(QStringLiteral("输入项目名称"));
     edit->setMaxLength(20);
     edit->setFixedHeight(40);
     connect(edit, &QLineEdit::textEdited, dialog, [controller](const QString &text) {
         if (controller)
-            controller->titleController = text;
+            controller->setTitleText(text);
     });
     dialog->setBody(edit);
     auto *cancel = new PlainButton(QStringLiteral("取消"));
@@ -220,7 +223,7 @@ QCoro::Task<> ProjectTitleBar::rename()
     connect(ok, &QPushButton::clicked, dialog, [controller, route, shown] {
         if (!controller)
             return;
-        if (controller->titleController.trimmed().isEmpty()) {
+        if (controller->titleText().trimmed().isEmpty()) {
             ViewUtil::showInfoBar(shown, {.title = QStringLiteral("请填写项目名称")});
             return;
         }
@@ -241,16 +244,7 @@ QCoro::Task<> ProjectTitleBar::unlock()
     const bool confirmed = co_await ViewUtil::confirm(this, QStringLiteral("确定解除锁定吗？"), options);
     if (!self || !confirmed || !m_controller)
         co_return;
-    const qint64 id = m_projectId;
-    const bool unlocked = co_await ProjectService::unlock(id);
-    if (!unlocked)
-        co_return;
-    if (self && m_controller) {
-        m_controller->project.statusLocked = 0;
-        m_controller->update();
-    }
-    bus().emit(Events::projectUpdated, Events::valueArg(id));
-    bus().emit(Events::projectSettingUpdated, Events::valueArg(id));
+    co_await m_controller->unlock();
 }
 
 void ProjectTitleBar::openShareDialog()

@@ -42,5 +42,6 @@ private:
     NetworkImage *m_cover = nullptr;
     QLabel *m_title = nullptr;
     QAbstractButton *m_unlock = nullptr;
+    QAbstractButton *m_share = nullptr;
     Slider *m_slider = nullptr;
 };

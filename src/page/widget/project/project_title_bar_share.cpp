@@ -97,7 +97,7 @@ QCoro::Task<> ProjectTitleBar::share()
     QPointer<ProjectTitleBar> self(this);
     if (!m_controller)
         co_return;
-    if (m_controller->isSettingChanged) {
+    if (m_controller->isSettingChanged()) {
         const int choice = co_await askUnsaved();
         if (!self || !m_controller)
             co_return;
@@ -113,7 +113,7 @@ QCoro::Task<> ProjectTitleBar::share()
         }
         co_return;
     }
-    const qint64 basic = m_controller->project.basicServiceNum.value_or(0);
+    const qint64 basic = m_controller->project().basicServiceNum.value_or(0);
     if (basic != 0) {
         openShareDialog();
         co_return;

@@ -1,8 +1,8 @@
 #include "page/widget/project/stars_select_dialog.h"
 
-#include "app/navigator.h"
 #include "page/widget/custom/buttons.h"
 #include "page/widget/custom/check_controls.h"
+#include "page/widget/navigation/navigator.h"
 #include "widget/my_drag_to_move_area.h"
 #include "widget/theme.h"
 

@@ -7,7 +7,7 @@
 #include "page/widget/custom/my_time_picker.h"
 #include "page/widget/custom/slider.h"
 #include "page/widget/custom/time_picker_content_popup.h"
-#include "utils/view_util.h"
+#include "page/widget/navigation/view_util.h"
 #include "widget/theme.h"
 
 #include <QHBoxLayout>

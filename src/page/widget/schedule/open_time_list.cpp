@@ -6,7 +6,7 @@
 #include "page/widget/project/project_glyphs.h"
 #include "page/widget/schedule/create_open_time_dialog.h"
 #include "page/widget/schedule/schedule_glyphs.h"
-#include "utils/view_util.h"
+#include "page/widget/navigation/view_util.h"
 #include "widget/theme.h"
 
 #include <QHBoxLayout>

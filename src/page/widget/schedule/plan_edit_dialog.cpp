@@ -12,7 +12,7 @@
 #include "page/widget/custom/time_picker_content_popup.h"
 #include "page/widget/schedule/combo_select_dialog.h"
 #include "page/widget/schedule/setting_controls.h"
-#include "utils/view_util.h"
+#include "page/widget/navigation/view_util.h"
 #include "widget/theme.h"
 
 #include <QAction>

@@ -2,13 +2,13 @@
 
 #include "controller/controller.h"
 #include "event_bus.h"
-#include "page/project_page_opener.h"
+#include "page/project_page.h"
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/custom/buttons.h"
 #include "page/widget/project/project_create_dialog.h"
 #include "service/project_service.h"
 #include "service/schedule_service.h"
-#include "utils/view_util.h"
+#include "page/widget/navigation/view_util.h"
 #include "widget/theme.h"
 
 #include <QClipboard>
@@ -187,7 +187,7 @@ QCoro::Task<> createProject(QPointer<QWidget> card, Plan plan)
         bus().emit(Events::projectCreated);
         bus().emit(Events::planUpdated);
         if (reply.data && shown(card))
-            openProjectPage(reply.data->id);
+            ProjectPage::open(*reply.data, card.data());
     } else if (shown(card)) {
         ViewUtil::showInfoBar(card, {.title = QStringLiteral("失败："), .content = reply.message});
     }
@@ -201,7 +201,7 @@ QCoro::Task<> openProject(QPointer<QWidget> card, qint64 projectId)
         project = co_await ProjectService::getInfo(projectId);
     }
     if (project && shown(card))
-        openProjectPage(project->id);
+        ProjectPage::open(*project, card.data());
 }
 
 } // namespace PlanItemActions

@@ -10,7 +10,7 @@
 #include "page/widget/schedule/reservation_masonry.h"
 #include "page/widget/schedule/setting_controls.h"
 #include "service/reservation_service.h"
-#include "utils/view_util.h"
+#include "page/widget/navigation/view_util.h"
 #include "widget/theme.h"
 
 #include <QClipboard>

@@ -9,7 +9,7 @@
 #include "page/widget/schedule/open_time_list.h"
 #include "page/widget/schedule/setting_controls.h"
 #include "service/schedule_service.h"
-#include "utils/view_util.h"
+#include "page/widget/navigation/view_util.h"
 #include "widget/theme.h"
 
 #include <QHBoxLayout>

@@ -7,11 +7,11 @@
 #include "page/widget/common/msg_close_tips.h"
 #include "page/widget/custom/buttons.h"
 #include "page/widget/custom/toggle_switch.h"
-#include "page/widget/schedule/flow_layout.h"
+#include "page/widget/custom/flow_layout.h"
 #include "page/widget/schedule/open_time_list.h"
 #include "page/widget/schedule/setting_controls.h"
 #include "service/schedule_service.h"
-#include "utils/view_util.h"
+#include "page/widget/navigation/view_util.h"
 #include "widget/theme.h"
 
 #include <QComboBox>

@@ -5,7 +5,7 @@
 #include "page/widget/custom/qr_code.h"
 #include "page/widget/custom/text_button.h"
 #include "utils/money.h"
-#include "utils/view_util_web_page.h"
+#include "page/widget/navigation/view_util_web_page.h"
 #include "widget/theme.h"
 
 #include <QGridLayout>

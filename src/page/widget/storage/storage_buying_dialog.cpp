@@ -85,7 +85,7 @@ void StorageBuyingDialog::rebuild()
     m_body->setCurrentIndex(pack ? 1 : 0);
     if (!pack)
         return;
-    const std::optional<Photog> &photog = m_home ? m_home->photog : std::nullopt;
+    const std::optional<Photog> &photog = m_home ? m_home->photog() : std::nullopt;
     m_usage->setText(QStringLiteral("当前空间已使用用 ") +
                      CommonUtil::getStorageSize(photog ? photog->storageUsed : 0) + QStringLiteral(" / ") +
                      QStringLiteral("共 ") + CommonUtil::getStorageSize(photog ? photog->storage : 0));

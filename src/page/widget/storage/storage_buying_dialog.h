@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/navigator.h"
+#include "page/widget/navigation/navigator.h"
 #include "controller/home_controller.h"
 
 #include <QPointer>

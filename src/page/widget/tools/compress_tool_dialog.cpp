@@ -11,7 +11,7 @@
 #include "page/widget/custom/slider.h"
 #include "page/widget/tools/compress_tool_grid.h"
 #include "page/widget/tools/tool_widgets.h"
-#include "utils/view_util.h"
+#include "page/widget/navigation/view_util.h"
 #include "widget/theme.h"
 
 #include <QComboBox>

@@ -3,7 +3,7 @@
 #include "controller/tools/compress_tool_controller.h"
 #include "page/widget/tools/tool_thumbs.h"
 #include "utils/common_util.h"
-#include "utils/view_util.h"
+#include "page/widget/navigation/view_util.h"
 #include "widget/theme.h"
 
 #include <QFileInfo>

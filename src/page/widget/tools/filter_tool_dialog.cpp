@@ -5,7 +5,7 @@
 #include "page/widget/tools/filter_tool_hints.h"
 #include "page/widget/tools/filter_tool_left.h"
 #include "page/widget/tools/filter_tool_settings.h"
-#include "utils/view_util.h"
+#include "page/widget/navigation/view_util.h"
 #include "widget/theme.h"
 
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/navigator.h"
+#include "page/widget/navigation/navigator.h"
 #include "controller/tools/filter_tool_controller.h"
 #include "page/widget/common/common_dialog.h"
 

@@ -7,7 +7,7 @@
 #include "platform/dropped_files.h"
 #include "platform/file_dialogs.h"
 #include "utils/photo_files.h"
-#include "utils/view_util.h"
+#include "page/widget/navigation/view_util.h"
 #include "widget/theme.h"
 
 #include <QCoroFuture>

@@ -11,7 +11,7 @@
 #include "page/widget/tools/watermark_photo_view.h"
 #include "page/widget/tools/watermark_settings_panel.h"
 #include "platform/file_dialogs.h"
-#include "utils/view_util.h"
+#include "page/widget/navigation/view_util.h"
 #include "widget/theme.h"
 
 #include <QFileInfo>

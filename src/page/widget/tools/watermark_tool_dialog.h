@@ -1,6 +1,7 @@
 #pragma once
 
-#include "app/navigator.h"
+#include "controller/tools/watermark_tool_controller.h"
+#include "page/widget/navigation/navigator.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -13,7 +14,6 @@ class WatermarkAddArea;
 class WatermarkPhotoStrip;
 class WatermarkPhotoView;
 class WatermarkSettingsPanel;
-class WatermarkToolController;
 
 // "批量加水印": on the left the photos (an add area while there are none, then
 // a strip of thumbnails and the live preview of the current one), on the

@@ -5,7 +5,7 @@
 #include "page/widget/common/dialog_controller_lease.h"
 #include "page/widget/custom/progress_ring.h"
 #include "page/widget/wallet/wallet_widgets.h"
-#include "utils/view_util.h"
+#include "page/widget/navigation/view_util.h"
 #include "widget/theme.h"
 
 #include <QPainter>

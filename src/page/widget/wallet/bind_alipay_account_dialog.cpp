@@ -4,7 +4,7 @@
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/custom/buttons.h"
 #include "page/widget/wallet/wallet_widgets.h"
-#include "utils/view_util.h"
+#include "page/widget/navigation/view_util.h"
 #include "utils/wallet_text.h"
 #include "widget/theme.h"
 

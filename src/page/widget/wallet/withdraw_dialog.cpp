@@ -7,7 +7,7 @@
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/custom/buttons.h"
 #include "page/widget/wallet/wallet_widgets.h"
-#include "utils/view_util.h"
+#include "page/widget/navigation/view_util.h"
 #include "utils/wallet_text.h"
 #include "widget/theme.h"
 
@@ -117,8 +117,8 @@ RouteHandle WithdrawDialog::open(WalletController *controller, const ProjectOrde
 
 std::optional<Wallet> WithdrawDialog::wallet() const
 {
-    if (m_home && m_home->photog)
-        return m_home->photog->wallet;
+    if (m_home && m_home->photog())
+        return m_home->photog()->wallet;
     return std::nullopt;
 }
 
@@ -144,7 +144,7 @@ QString WithdrawDialog::reason(const std::optional<QJsonObject> &preCheck, int p
 
 void WithdrawDialog::rebuild()
 {
-    const qint64 feeRate = m_home && m_home->photog ? m_home->photog->feeRate : 0;
+    const qint64 feeRate = m_home && m_home->photog() ? m_home->photog()->feeRate : 0;
     m_fee->setText(QStringLiteral("手续费") + WalletText::feeRate(feeRate));
     const std::optional<Wallet> w = wallet();
     for (const int payWay : {WalletText::kPayWayWx, WalletText::kPayWayAli}) {

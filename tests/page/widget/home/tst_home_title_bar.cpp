@@ -4,6 +4,7 @@
 #include "page/widget/common/version_dialog.h"
 #include "page/widget/custom/icon_button.h"
 #include "page/widget/custom/menu_flyout.h"
+#include "page/widget/custom/network_image.h"
 #include "page/widget/custom/qr_code.h"
 #include "page/widget/home/home_title_bar.h"
 #include "page/widget/home/msg_setting_dialog.h"
@@ -28,7 +29,7 @@ struct TitleBarFixture : HomeState
     {
         auto *column = new QVBoxLayout(page);
         column->setContentsMargins(0, 0, 0, 0);
-        bar = new HomeTitleBar(page);
+        bar = new HomeTitleBar(home, page);
         bar->setFixedHeight(44);
         column->addWidget(bar);
         column->addStretch(1);
@@ -49,7 +50,7 @@ struct TitleBarFixture : HomeState
     MenuFlyout *openMenu()
     {
         QTest::mouseClick(settingButton(), Qt::LeftButton);
-        MenuFlyout *menu = home->settingFlyoutController;
+        MenuFlyout *menu = bar->settingMenu();
         return menu && menu->isOpen() ? menu : nullptr;
     }
     [[nodiscard]] static const MenuEntry *versionEntry(const MenuFlyout *menu)
@@ -122,9 +123,9 @@ private slots:
         QVERIFY(qAbs(f.banner()->width() - 170) <= 1); // the proportions of a scaled decode
         auto *quickStart = f.child(QStringLiteral("quickStartButton"));
         QVERIFY(f.xIn(f.banner()) < f.xIn(quickStart));
-        // A reload without a promotion takes the banner away.
+        // A reload without a promotion keeps the banner shown.
         f.setFestivity(std::nullopt);
-        QVERIFY(!f.banner()->isVisible());
+        QVERIFY(f.banner()->isVisible());
     }
 
     void bannerTapActsByType_data()
@@ -209,7 +210,7 @@ private slots:
         click(menu->rowFor(QStringLiteral("消息设置")));
         QVERIFY(f.topDialogAs<MsgSettingDialog>());
         QVERIFY(f.service.waitForRequests(QStringLiteral("/mp/info"), 1));
-        QTest::qWait(50); // its load lands before the test ends
+        QVERIFY(waitForQuiet(&f.service)); // its load lands before the test ends
     }
 
     void updateHintFollowsTheRelease_data()
@@ -274,8 +275,10 @@ private slots:
         f.setInstalled(QStringLiteral("5"), QStringLiteral("1.0.0"));
         f.setRelease(6);
         QTRY_VERIFY(f.banner()->isSized());
-        QTest::qWait(
-            50); // the banner's own image widget shares the decode // the banner's own image widget shares the decode
+        // The banner's own image widget shows the decoded picture too.
+        auto *picture = f.banner()->findChild<NetworkImage *>();
+        QVERIFY(picture);
+        QTRY_VERIFY(picture->hasImage());
         QVERIFY(!saveScreenshot(f.bar, QStringLiteral("home-titlebar")).isEmpty());
         MenuFlyout *menu = f.openMenu();
         QVERIFY(menu);

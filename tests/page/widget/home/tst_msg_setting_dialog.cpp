@@ -25,10 +25,8 @@ struct MsgFixture : HomeState
         const int before = service.count(QStringLiteral("/mp/info"));
         MsgSettingDialog::open();
         auto *dialog = topDialogAs<MsgSettingDialog>();
-        if (!dialog || !service.waitForRequests(QStringLiteral("/mp/info"), before + 1))
+        if (!dialog || !service.waitForRequests(QStringLiteral("/mp/info"), before + 1) || !waitForQuiet(&service))
             return nullptr;
-        AppFixture::settle();
-        QTest::qWait(20);
         return dialog;
     }
     [[nodiscard]] QStringList bars() const
@@ -115,8 +113,7 @@ private slots:
         click(frame->findChild<QAbstractButton *>(QStringLiteral("closeButton")));
         QVERIFY(f.topDialogAs<MsgSettingDialog>() == dialog);
         QVERIFY(f.service.waitForRequests(QStringLiteral("/mp/info"), loads + 1));
-        QTRY_COMPARE(dialog->msgSwitch()->isChecked(), on);
-        QTest::qWait(50);
+        QVERIFY(waitForQuiet(&f.service));
         QCOMPARE(dialog->msgSwitch()->isChecked(), on);
         QCOMPARE(f.service.count(QStringLiteral("/mp/msg/open")), 0);
     }
@@ -159,7 +156,7 @@ private slots:
             QVERIFY(f.service.waitForRequests(QStringLiteral("/mp/info"), loads + 1));
             QTRY_COMPARE(f.bars(), QStringList{bar});
         } else {
-            QTest::qWait(100);
+            QVERIFY(waitForQuiet(&f.service));
             QCOMPARE(f.bars(), QStringList());
             // Only the home controller's own reload, which follows every switch.
             QCOMPARE(f.service.count(QStringLiteral("/mp/info")), loads + 1);
@@ -184,7 +181,7 @@ private slots:
         AppFixture::settle();
         QVERIFY(!qr);
         QVERIFY(f.service.release(QStringLiteral("/mp/qr/bind")));
-        QTest::qWait(100); // the reply lands on nothing
+        QVERIFY(waitForQuiet(&f.service)); // the reply lands on nothing
         QCOMPARE(f.topDialog(), nullptr);
     }
 
@@ -195,7 +192,7 @@ private slots:
         MpQrCode::open();
         auto *qr = f.topDialogAs<MpQrCode>();
         QVERIFY(f.service.waitForRequests(QStringLiteral("/mp/qr/bind"), 1));
-        QTest::qWait(100);
+        QVERIFY(waitForQuiet(&f.service));
         QVERIFY(!qr->url());
         QVERIFY(qr->findChild<ProgressRing *>()->isVisible());
         QVERIFY(qr->findChild<QrCodeView *>()->matrix().isEmpty());

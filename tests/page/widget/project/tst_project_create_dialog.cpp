@@ -70,7 +70,7 @@ struct DialogFixture
     }
     ~DialogFixture()
     {
-        spinUntil([] { return false; }, 150); // replies on their way land first
+        waitForQuiet(&service); // replies on their way land first
         service.setHandler({});
     }
 
@@ -300,7 +300,7 @@ private slots:
         picker.changeDay(day.addDays(1));
         QVERIFY(spinUntil([&] { return !picker.isLoading(); }));
         QVERIFY(f.service.release(kDay));
-        spinUntil([] { return false; }, 150);
+        QVERIFY(waitForQuiet(&f.service)); // the older day's reply has landed
         QCOMPARE(picker.day(), std::optional<QDate>(day.addDays(1)));
         QVERIFY(picker.plans().isEmpty());
     }

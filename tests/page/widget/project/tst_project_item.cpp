@@ -4,12 +4,13 @@
 #include "fake_service.h"
 #include "page/widget/custom/icon_button.h"
 #include "page/widget/custom/menu_flyout.h"
+#include "page/widget/navigation/view_util.h"
 #include "page/widget/project/project_item.h"
 #include "ui_app_fixture.h"
-#include "utils/view_util.h"
 
 #include <QBuffer>
 #include <QImage>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -126,7 +127,7 @@ private slots:
         QVERIFY(!card->hasCoverImage());
     }
 
-    void clickOpensTheProjectAndHoverLights()
+    void clickAsksForTheProjectAndHoverLights()
     {
         AppFixture f;
         f.window->resize(1280, 720);
@@ -144,9 +145,11 @@ private slots:
         QEvent leave(QEvent::Leave);
         QCoreApplication::sendEvent(card, &leave);
         QVERIFY(!card->isHovered());
+        // The list that holds the card opens the page, with the card's record.
+        QSignalSpy opened(card, &ProjectItem::openRequested);
         QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(150, 100));
-        QCOMPARE(f.nav().depth(), 2);
-        QCOMPARE(f.nav().currentPage()->property("projectId").toLongLong(), 7);
+        QCOMPARE(opened.count(), 1);
+        QCOMPARE(opened.first().first().value<Project>().id, 7);
     }
 };
 

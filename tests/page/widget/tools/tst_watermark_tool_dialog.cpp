@@ -1,7 +1,7 @@
 // The batch watermark dialog in the window: adding photos, the live preview
 // and when it asks for a new pattern, locking during a run, closing.
 
-#include "app/confirm_dialog.h"
+#include "page/widget/navigation/confirm_dialog.h"
 #include "controller/controller_registry.h"
 #include "controller/tools/watermark_tool_controller.h"
 #include "image_fixtures.h"
@@ -262,8 +262,11 @@ private slots:
         QCOMPARE(made(), typed + 5);
 
         // Another size of the shown photo (a smaller dialog) after the layout settles.
+        // (The dialog keeps the size its host allows: a smaller host, as in a
+        // smaller window, makes it smaller.)
         QWidget *frame = f.dialog->parentWidget();
-        frame->resize(frame->width() - 120, frame->height() - 60);
+        QWidget *host = frame->parentWidget();
+        host->resize(frame->width() - 120, frame->height() - 60);
         AppFixture::settle();
         QCOMPARE(made(), typed + 5);
         f.settle();

@@ -47,27 +47,21 @@ BaseSetting::BaseSetting(ProjectSettingController *settings, ProjectDetailContro
     connect(m_basicNum, &QLineEdit::textEdited, this, [this](const QString &t) {
         if (!m_settings)
             return;
-        m_settings->basicNumController = t;
-        changed();
+        m_settings->setBasicNum(t);
     });
     connect(m_addSwitch, &ToggleSwitch::toggled, this, [this](bool on) {
         if (!m_settings)
             return;
-        // Turning it off only hides the prices; they come back unchanged.
-        m_settings->addSettingOpen = on;
-        changed();
+        m_settings->setAddSettingOpen(on);
     });
     connect(m_price, &QLineEdit::textEdited, this, [this](const QString &t) {
         if (!m_settings)
             return;
-        m_settings->priceController = t;
-        changed();
+        m_settings->setPrice(t);
     });
     m_packages->onRemove = [this](int index) {
-        if (!m_settings || index < 0 || index >= m_settings->packages.size())
-            return;
-        m_settings->packages.removeAt(index);
-        changed();
+        if (m_settings)
+            m_settings->removePackage(index);
     };
     connect(m_addPackage, &QAbstractButton::clicked, this, [this] {
         if (m_settings)
@@ -81,14 +75,15 @@ void BaseSetting::refresh()
     if (!m_settings)
         return;
     const bool enabled = !locked();
-    syncText(m_basicNum, m_settings->basicNumController);
+    const ProjectSettingForm &s = m_settings->form();
+    syncText(m_basicNum, s.basicNumController);
     m_basicNum->setEnabled(enabled);
-    m_addSwitch->setChecked(m_settings->addSettingOpen);
+    m_addSwitch->setChecked(s.addSettingOpen);
     m_addSwitch->setEnabled(enabled);
-    m_addRows->setVisible(m_settings->addSettingOpen);
-    syncText(m_price, m_settings->priceController);
+    m_addRows->setVisible(s.addSettingOpen);
+    syncText(m_price, s.priceController);
     m_price->setEnabled(enabled);
-    m_packages->setPackages(m_settings->packages, enabled);
-    m_addPackage->setVisible(m_settings->packages.size() < ProjectSettingController::kMaxPackages);
+    m_packages->setPackages(s.packages, enabled);
+    m_addPackage->setVisible(s.packages.size() < ProjectSettingController::kMaxPackages);
     m_addPackage->setEnabled(enabled);
 }

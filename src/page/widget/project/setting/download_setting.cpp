@@ -76,36 +76,27 @@ DownloadSetting::DownloadSetting(ProjectSettingController *settings, ProjectDeta
     for (QLabel *label : formLabels)
         label->setFixedWidth(labelWidth);
 
-    const auto bindText = [this](QLineEdit *edit, QString ProjectSettingController::*field) {
-        connect(edit, &QLineEdit::textEdited, this, [this, field](const QString &t) {
-            if (!m_settings)
-                return;
-            (*m_settings).*field = t;
-            changed();
+    const auto bindText = [this](QLineEdit *edit, void (ProjectSettingController::*set)(const QString &)) {
+        connect(edit, &QLineEdit::textEdited, this, [this, set](const QString &t) {
+            if (m_settings)
+                (m_settings->*set)(t);
         });
     };
-    bindText(m_negativePrice, &ProjectSettingController::negativePriceController);
-    bindText(m_link, &ProjectSettingController::negativeDnUrlController);
-    bindText(m_code, &ProjectSettingController::negativePwdController);
-    bindText(m_finalPrice, &ProjectSettingController::finalPriceController);
+    bindText(m_negativePrice, &ProjectSettingController::setNegativePrice);
+    bindText(m_link, &ProjectSettingController::setNegativeDnUrl);
+    bindText(m_code, &ProjectSettingController::setNegativePwd);
+    bindText(m_finalPrice, &ProjectSettingController::setFinalPrice);
     connect(m_downSwitch, &ToggleSwitch::toggled, this, [this](bool on) {
-        if (!m_settings)
-            return;
-        m_settings->downEnable = on;
-        changed();
+        if (m_settings)
+            m_settings->setDownEnable(on);
     });
     connect(m_finalSwitch, &ToggleSwitch::toggled, this, [this](bool on) {
-        if (!m_settings)
-            return;
-        m_settings->finalCheck = on;
-        changed();
+        if (m_settings)
+            m_settings->setFinalCheck(on);
     });
     connect(m_netdisk, &QComboBox::activated, this, [this](int index) {
-        if (!m_settings)
-            return;
-        const int type = m_netdisk->itemData(index).toInt();
-        m_settings->netdiskType = type ? type : int(ProjectSettingController::Baidu);
-        changed();
+        if (m_settings)
+            m_settings->setNetdiskType(m_netdisk->itemData(index).toInt());
     });
     follow();
 }
@@ -114,7 +105,7 @@ void DownloadSetting::refresh()
 {
     if (!m_settings)
         return;
-    const ProjectSettingController &s = *m_settings;
+    const ProjectSettingForm &s = m_settings->form();
     const bool enabled = !locked();
     m_downSwitch->setChecked(s.downEnable);
     m_downRows->setVisible(s.downEnable);

@@ -26,8 +26,7 @@ MusicSetting::MusicSetting(ProjectSettingController *settings, ProjectDetailCont
     m_list->onChoose = [this](const BackMusic &m) {
         if (!m_settings)
             return;
-        m_settings->selectedMusic = m;
-        changed();
+        m_settings->chooseMusic(m);
     };
     m_list->onPreview = [this](const BackMusic &m) {
         if (m_settings)
@@ -41,8 +40,8 @@ void MusicSetting::refresh()
     if (!m_settings)
         return;
     const bool enabled = !locked();
-    m_musicSwitch->setChecked(m_settings->musicCheck);
+    m_musicSwitch->setChecked(m_settings->form().musicCheck);
     m_musicSwitch->setEnabled(enabled);
-    m_list->setVisible(m_settings->musicCheck);
-    m_list->setSongs(m_settings->musicList, m_settings->selectedMusic, enabled);
+    m_list->setVisible(m_settings->form().musicCheck);
+    m_list->setSongs(m_settings->musicList(), m_settings->form().selectedMusic, enabled);
 }

@@ -26,22 +26,19 @@ RemarkSetting::RemarkSetting(ProjectSettingController *settings, ProjectDetailCo
     connect(m_remarkSwitch, &ToggleSwitch::toggled, this, [this](bool on) {
         if (!m_settings)
             return;
-        m_settings->remarkCheck = on;
-        changed();
+        m_settings->setRemarkCheck(on);
     });
     m_tags->onRemove = [this](const QString &tag) {
         if (!m_settings)
             return;
-        m_settings->tags.removeOne(tag);
-        changed();
+        m_settings->removeTag(tag);
     };
     m_tags->onAdd = [this] {
         QPointer<RemarkSetting> self(this);
         TagInput::open([self](const QString &tag) {
             if (!self || !self->m_settings)
                 return;
-            self->m_settings->tags.append(tag);
-            self->changed();
+            self->m_settings->addTag(tag);
         });
     };
     follow();
@@ -52,8 +49,8 @@ void RemarkSetting::refresh()
     if (!m_settings)
         return;
     const bool enabled = !locked();
-    m_remarkSwitch->setChecked(m_settings->remarkCheck);
+    m_remarkSwitch->setChecked(m_settings->form().remarkCheck);
     m_remarkSwitch->setEnabled(enabled);
-    m_remarkNote->setVisible(m_settings->remarkCheck);
-    m_tags->setTags(m_settings->tags, enabled);
+    m_remarkNote->setVisible(m_settings->form().remarkCheck);
+    m_tags->setTags(m_settings->form().tags, enabled);
 }

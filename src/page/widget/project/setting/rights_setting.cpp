@@ -7,10 +7,10 @@
 #include "page/widget/custom/my_num_text_box.h"
 #include "page/widget/custom/slider.h"
 #include "page/widget/custom/toggle_switch.h"
+#include "page/widget/navigation/view_util.h"
 #include "page/widget/project/setting/image_file_picker.h"
 #include "page/widget/project/watermark_preview.h"
 #include "platform/app_settings.h"
-#include "utils/view_util.h"
 #include "widget/theme.h"
 
 #include <QButtonGroup>
@@ -89,27 +89,21 @@ RightsSetting::RightsSetting(ProjectSettingController *settings, ProjectDetailCo
     connect(group, &QButtonGroup::idClicked, this, [this](int type) {
         if (!m_settings)
             return;
-        m_settings->watermarkType = type;
-        changed();
+        m_settings->setWatermarkType(type);
     });
     connect(m_opacity, &QSlider::valueChanged, this, [this](int value) {
-        if (!m_settings || value == m_settings->watermarkOpacity)
-            return;
-        m_settings->watermarkOpacity = value;
-        changed();
+        if (m_settings)
+            m_settings->setWatermarkOpacity(value);
     });
     m_opacityBox->setOnChanged([this](int value) {
-        if (!m_settings)
-            return;
-        m_settings->watermarkOpacity = value;
-        changed();
+        if (m_settings)
+            m_settings->setWatermarkOpacity(value);
     });
     connect(choose, &QPushButton::clicked, this, [this] { chooseWatermark(); });
     connect(m_captureSwitch, &ToggleSwitch::toggled, this, [this](bool on) {
         if (!m_settings)
             return;
-        m_settings->captureCheck = on;
-        changed();
+        m_settings->setCaptureCheck(on);
     });
     follow();
 }
@@ -133,13 +127,13 @@ void RightsSetting::refresh()
 {
     if (!m_settings)
         return;
-    const ProjectSettingController &s = *m_settings;
+    const ProjectSettingForm &s = m_settings->form();
     const bool enabled = !locked();
     m_markSwitch->setChecked(s.markCheck);
     m_markSwitch->setEnabled(enabled);
     m_markRows->setVisible(s.markCheck);
-    const QString stored = m_detail ? m_detail->project.watermark.value_or(QString()) : QString();
-    m_preview->setMark(s.watermarkFile, stored.isEmpty() ? s.defaultWatermark : stored);
+    const QString stored = m_detail ? m_detail->project().watermark.value_or(QString()) : QString();
+    m_preview->setMark(s.watermarkFile, stored.isEmpty() ? m_settings->defaultWatermark() : stored);
     m_preview->setType(s.watermarkType);
     m_preview->setOpacity(s.watermarkOpacity);
     m_centred->setChecked(s.watermarkType == 1);

@@ -206,7 +206,9 @@ SettingSection::SettingSection(ProjectSettingController *settings, ProjectDetail
 
 bool SettingSection::locked() const
 {
-    return m_detail && m_detail->project.status > 2;
+    // Nothing is editable before the project's record is in, nor once the
+    // client has submitted the picks.
+    return !m_settings || !m_settings->isReady() || (m_detail && m_detail->project().status > 2);
 }
 
 void SettingSection::follow()
@@ -217,10 +219,4 @@ void SettingSection::follow()
     if (m_detail)
         connect(m_detail, &Controller::changed, this, &SettingSection::refresh);
     refresh();
-}
-
-void SettingSection::changed()
-{
-    if (m_settings)
-        m_settings->switchIsSettingChanged(true);
 }

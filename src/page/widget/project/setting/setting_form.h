@@ -74,9 +74,10 @@ private:
 
 } // namespace SettingForm
 
-// The base of the five sections of a project's settings: each reads and
-// writes the settings controller, follows its changes, and locks every
-// control once the client has submitted the picks (status above 2).
+// The base of the five sections of a project's settings: each shows the
+// settings controller's form and edits it through the controller, follows its
+// changes, and locks every control until the project's record is in and once
+// the client has submitted the picks (status above 2).
 class SettingSection : public QWidget
 {
     Q_OBJECT
@@ -90,8 +91,6 @@ protected:
     virtual void refresh() = 0;
     // Called by the sections once they are built.
     void follow();
-    // Marks the settings as changed (the save button appears).
-    void changed();
     // The section's column, 530 wide, in a scroll area.
     [[nodiscard]] QVBoxLayout *column() const { return m_column; }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "page/widget/custom/content_dialog.h"
-#include "utils/view_util.h"
+#include "page/widget/navigation/view_util.h"
 
 // The body of the confirmation dialog: title, text or a given view, and the
 // cancel and confirm buttons. It decides; the caller closes the route.

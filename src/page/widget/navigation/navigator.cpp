@@ -1,7 +1,7 @@
-#include "app/navigator.h"
+#include "page/widget/navigation/navigator.h"
 
-#include "app/dialog_host.h"
 #include "controller/controller.h"
+#include "page/widget/navigation/dialog_host.h"
 
 #include <QResizeEvent>
 
@@ -15,8 +15,7 @@ Route::Route(Kind kind, QString name, QString location, QWidget *widget, DialogO
     , m_location(std::move(location))
     , m_widget(widget)
     , m_options(std::move(options))
-{
-}
+{}
 
 Route::~Route()
 {
@@ -52,6 +51,20 @@ Navigator *Navigator::root()
 void Navigator::setRoot(Navigator *navigator)
 {
     g_root = navigator;
+}
+
+Navigator *Navigator::of(const QObject *context)
+{
+    for (const QObject *o = context; o; o = o->parent()) {
+        if (auto *nav = qobject_cast<Navigator *>(const_cast<QObject *>(o)))
+            return nav;
+    }
+    return root();
+}
+
+Navigator *Navigator::of(const RouteHandle &route)
+{
+    return route.route() ? qobject_cast<Navigator *>(route.route()->parent()) : nullptr;
 }
 
 void Navigator::addRoute(const QString &location, const QString &name, PageFactory factory)

@@ -1,7 +1,7 @@
-#include "utils/view_util_web_page.h"
+#include "page/widget/navigation/view_util_web_page.h"
 
 #include "platform/url_opener.h"
-#include "utils/view_util.h"
+#include "page/widget/navigation/view_util.h"
 
 namespace ViewUtil {
 

@@ -1,4 +1,4 @@
-#include "page/widget/schedule/flow_layout.h"
+#include "page/widget/custom/flow_layout.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "app/confirm_dialog.h"
+#include "page/widget/navigation/confirm_dialog.h"
 
 #include "page/widget/custom/buttons.h"
 #include "widget/theme.h"

@@ -3,13 +3,12 @@
 #include "platform/once.h"
 
 #include <QColor>
+#include <QCoroTask>
 #include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
-
-#include <QCoroTask>
 
 #include <functional>
 
@@ -29,7 +28,11 @@ class Route final : public QObject
 {
     Q_OBJECT
 public:
-    enum class Kind { Page, Dialog };
+    enum class Kind
+    {
+        Page,
+        Dialog
+    };
 
     Route(Kind kind, QString name, QString location, QWidget *widget, DialogOptions options = {});
     ~Route() override;
@@ -62,8 +65,7 @@ public:
     explicit RouteHandle(Route *route)
         : m_route(route)
         , m_popped(route->popped())
-    {
-    }
+    {}
     [[nodiscard]] bool isOpen() const { return m_route && !m_route->isPopped(); }
     [[nodiscard]] Route *route() const { return m_route; }
     // The value the route was popped with, once it is.
@@ -91,13 +93,18 @@ public:
     // The navigator of the main window (or of a test's window).
     static Navigator *root();
     static void setRoot(Navigator *navigator);
+    // The navigator that holds `context` (a page, a dialog or a widget in
+    // them); the root one for anything outside a navigator.
+    static Navigator *of(const QObject *context);
+    // The navigator a route belongs to, while it does.
+    static Navigator *of(const RouteHandle &route);
 
     void addRoute(const QString &location, const QString &name, PageFactory factory);
     void setRedirect(Redirect redirect) { m_redirect = std::move(redirect); }
     [[nodiscard]] QString locationOf(const QString &name) const;
 
     // Named locations (the redirect applies).
-    void go(const QString &location);                   // replaces the whole stack
+    void go(const QString &location); // replaces the whole stack
     void pushNamed(const QString &name);
     void pushReplacementNamed(const QString &name); // replaces the current route
     // Unnamed page routes.

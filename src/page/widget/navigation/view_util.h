@@ -1,11 +1,10 @@
 #pragma once
 
-#include "app/navigator.h"
 #include "page/widget/custom/info_bar.h"
-
-#include <QString>
+#include "page/widget/navigation/navigator.h"
 
 #include <QCoroTask>
+#include <QString>
 
 #include <functional>
 
@@ -18,7 +17,11 @@ namespace ViewUtil {
 
 using Severity = InfoBar::Severity;
 
-enum class BarPosition { BottomCenter, TopCenter };
+enum class BarPosition
+{
+    BottomCenter,
+    TopCenter
+};
 
 struct InfoBarOptions
 {
@@ -36,6 +39,8 @@ struct InfoBarOptions
 // returns without waiting. It goes away after `seconds` (on the program's
 // clock), on its cross or on its action.
 InfoBar *showInfoBar(QObject *context, const InfoBarOptions &options);
+// Closes every info bar still shown (signing out: none stays over the sign-in page).
+void clearInfoBars();
 
 // The modal loading dialog (a ring, no buttons). Esc closes it; a click
 // outside does not. The handle closes exactly this dialog.
@@ -49,8 +54,7 @@ class LoadingScope
 public:
     explicit LoadingScope(QObject *context)
         : m_handle(showLoadingDialog(context))
-    {
-    }
+    {}
     ~LoadingScope() { hideLoadingDialog(m_handle); }
     LoadingScope(const LoadingScope &) = delete;
     LoadingScope &operator=(const LoadingScope &) = delete;

@@ -1,8 +1,8 @@
-#include "utils/view_util.h"
+#include "page/widget/navigation/view_util.h"
 
-#include "app/confirm_dialog.h"
 #include "page/widget/custom/content_dialog.h"
 #include "page/widget/custom/progress_ring.h"
+#include "page/widget/navigation/confirm_dialog.h"
 #include "platform/clock.h"
 #include "widget/my_drag_to_move_area.h"
 
@@ -26,7 +26,7 @@ QWidget *hostWindow(QObject *context)
 {
     if (auto *w = qobject_cast<QWidget *>(context))
         return w->window();
-    if (Navigator *nav = Navigator::root())
+    if (Navigator *nav = Navigator::of(context))
         return nav->window();
     return nullptr;
 }
@@ -107,10 +107,16 @@ InfoBar *showInfoBar(QObject *context, const InfoBarOptions &options)
     return bar;
 }
 
+void clearInfoBars()
+{
+    const QList<QPointer<InfoBar>> bars = liveBars();
+    for (const QPointer<InfoBar> &bar : bars)
+        closeBar(bar);
+}
+
 RouteHandle showLoadingDialog(QObject *context)
 {
-    Q_UNUSED(context);
-    Navigator *nav = Navigator::root();
+    Navigator *nav = Navigator::of(context);
     if (!nav)
         return {};
     auto *surface = new ContentDialog;
@@ -129,15 +135,14 @@ RouteHandle showLoadingDialog(QObject *context)
 
 void hideLoadingDialog(const RouteHandle &loading)
 {
-    if (loading.isOpen() && Navigator::root())
-        Navigator::root()->remove(loading.route());
+    if (Navigator *nav = Navigator::of(loading); nav && loading.isOpen())
+        nav->remove(loading.route());
 }
 
 QCoro::Task<> showConfirmDialog(QObject *context, std::function<void()> onConfirm, QString title,
                                 ConfirmOptions options)
 {
-    Q_UNUSED(context);
-    Navigator *nav = Navigator::root();
+    Navigator *nav = Navigator::of(context);
     if (!nav)
         co_return;
     auto *dialog = new ConfirmDialog(title, options);
@@ -148,7 +153,7 @@ QCoro::Task<> showConfirmDialog(QObject *context, std::function<void()> onConfir
     dialog->setFocus();
     QObject::connect(dialog, &ConfirmDialog::decided, dialog, [route, onConfirm](bool confirmed) {
         // The dialog goes first; the action runs right after, not awaited.
-        if (Navigator *n = Navigator::root(); n && route.isOpen())
+        if (Navigator *n = Navigator::of(route); n && route.isOpen())
             n->remove(route.route(), confirmed);
         if (confirmed && onConfirm)
             onConfirm();

@@ -1,4 +1,4 @@
-#include "app/dialog_host.h"
+#include "page/widget/navigation/dialog_host.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -120,6 +120,9 @@ MiniHttp::Response picture(const MiniHttp::Request &request)
     if (state().objects.contains(key))
         return storedPicture(key, query);
 
+    // The showcase layouts' previews are phone screens drawn in their layout.
+    if (const QImage preview = DevPictures::templatePreview(key); !preview.isNull())
+        return {200, DevPictures::encodeJpeg(preview), "image/jpeg", {{"Cache-Control", "public, max-age=86400"}}};
     const QSize size = DevPictures::thumbnailSize(DevPictures::sizeFromAddress(request.path), query);
     const QString cacheKey = QStringLiteral("%1|%2x%3").arg(key).arg(size.width()).arg(size.height());
     QByteArray jpeg;

@@ -112,6 +112,7 @@ PhotogPane::PhotogPane(QWidget *parent)
     column->addWidget(m_body);
     column->addStretch(1);
     m_scroll->setWidget(content);
+    content->setAutoFillBackground(false); // setWidget turned it on
     outer->addWidget(m_scroll);
 
     if (m_home)

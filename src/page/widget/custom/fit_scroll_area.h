@@ -17,10 +17,15 @@ public:
         setWidgetResizable(true);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         viewport()->setAutoFillBackground(false);
-        if (content) {
-            content->setAutoFillBackground(false);
-            setWidget(content);
-        }
+        if (content)
+            setContent(content);
+    }
+
+    // Takes `content`, see-through (setWidget makes it paint the window colour).
+    void setContent(QWidget *content)
+    {
+        setWidget(content);
+        content->setAutoFillBackground(false);
     }
 
     [[nodiscard]] QSize sizeHint() const override { return widget() ? widget()->sizeHint() : QScrollArea::sizeHint(); }

@@ -60,7 +60,8 @@ QRect FootprintCard::sharerRect() const
     const QFontMetrics metrics(Theme::font(13));
     const int x = kTextLeft + metrics.horizontalAdvance(kSource) + kSharerAvatar + 4;
     const int room = std::max(0, width() - 16 - x - metrics.horizontalAdvance(kShared));
-    const int w = std::min(room, metrics.horizontalAdvance(m_visit.sourceUser->nickname));
+    // A little slack: the painter's advance can come out a fraction wider than the metrics say.
+    const int w = std::min(room, metrics.horizontalAdvance(m_visit.sourceUser->nickname) + 2);
     return {x, 58, w, 20};
 }
 

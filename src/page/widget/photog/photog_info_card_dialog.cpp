@@ -68,6 +68,10 @@ PhotogInfoCardDialog::PhotogInfoCardDialog(QWidget *parent)
     auto *left = new QWidget(this);
     left->setObjectName(QStringLiteral("cardPanel"));
     left->setFixedSize(kPanelWidth, kPanelHeight);
+    left->setAttribute(Qt::WA_StyledBackground);
+    left->setStyleSheet(QStringLiteral("#cardPanel { background: %1; border-top-left-radius: 8px; "
+                                       "border-bottom-left-radius: 8px; }")
+                            .arg(Theme::css(Theme::surface)));
     auto *leftColumn = new QVBoxLayout(left);
     leftColumn->setContentsMargins(0, 0, 0, 0);
     leftColumn->setSpacing(0);
@@ -102,10 +106,6 @@ QWidget *PhotogInfoCardDialog::buildSettings()
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("settingsPanel"));
     panel->setFixedSize(kPanelWidth, kPanelHeight);
-    panel->setAttribute(Qt::WA_StyledBackground);
-    panel->setStyleSheet(QStringLiteral("#settingsPanel { background: %1; border-top-right-radius: 8px; "
-                                        "border-bottom-right-radius: 8px; }")
-                             .arg(Theme::css(Theme::surface)));
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 30);
     column->setSpacing(0);

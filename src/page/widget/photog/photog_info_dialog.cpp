@@ -13,8 +13,7 @@ PhotogInfoDialog::PhotogInfoDialog(QWidget *parent)
     auto *controller = ControllerRegistry::instance().put(std::make_unique<PhotogInfoController>(this));
     m_controller = controller;
     m_form = new PhotogInfoForm(controller);
-    m_form->setAutoFillBackground(false);
-    static_cast<FitScrollArea *>(body())->setWidget(m_form);
+    static_cast<FitScrollArea *>(body())->setContent(m_form);
 }
 
 PhotogInfoDialog::~PhotogInfoDialog()

@@ -168,14 +168,14 @@ TabsEditDialog::TabsEditDialog(QWidget *parent)
         m_tabs = m_home->photogHome->tabs;
 
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(40, 0, 40, 30);
-    column->setSpacing(20);
+    column->setContentsMargins(40, 0, 40, 24);
+    column->setSpacing(16);
     column->addWidget(Theme::label(QStringLiteral("自定义菜单"), {.px = 20, .weight = QFont::DemiBold}));
 
     auto *row = new QHBoxLayout;
     row->setSpacing(40);
     auto *left = new QVBoxLayout;
-    left->setSpacing(10);
+    left->setSpacing(8);
     left->addWidget(m_preview);
     m_preview->onSelect = [this](int i) { select(i); };
     connect(m_preview->add, &QAbstractButton::clicked, this, [this] { add(); });
@@ -263,9 +263,8 @@ TabsEditDialog::TabsEditDialog(QWidget *parent)
     none->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_info->addWidget(none);
     panelColumn->addWidget(m_info, 1);
-    row->addWidget(panel, 1);
-    column->addLayout(row, 1);
 
+    // At the lower right, under the panel.
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(16);
     buttons->addStretch(1);
@@ -279,7 +278,9 @@ TabsEditDialog::TabsEditDialog(QWidget *parent)
     connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
     buttons->addWidget(cancel);
     buttons->addWidget(saveButton);
-    column->addLayout(buttons);
+    panelColumn->addLayout(buttons);
+    row->addWidget(panel, 1);
+    column->addLayout(row, 1);
 
     showTitle();
     refresh();

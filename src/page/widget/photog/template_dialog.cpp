@@ -151,6 +151,7 @@ void TemplateDialog::init()
     inner->addWidget(optionsBox);
     inner->addStretch(1);
     scroll->setWidget(content);
+    content->setAutoFillBackground(false); // setWidget turned it on
     column->addWidget(scroll, 1);
 
     auto *buttons = new QHBoxLayout;

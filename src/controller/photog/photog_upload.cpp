@@ -29,7 +29,9 @@ QCoro::Task<Outcome> upload(QString file, QString key, QString token, std::optio
         co_return Outcome{std::nullopt, kNoToken};
     CloudUploadResult sent;
     if (maxPixels) {
-        const ImageResult compressed = co_await compressImageAsync(pictureJob(file, *maxPixels));
+        // A named future, not a temporary in the co_await (g++ 12 frees its capture twice).
+        QFuture<ImageResult> compressing = compressImageAsync(pictureJob(file, *maxPixels));
+        const ImageResult compressed = co_await compressing;
         if (!compressed.ok())
             co_return Outcome{std::nullopt, compressed.error};
         sent = co_await CloudUploader::uploadBytes(compressed.image->bytes, key, token);

@@ -243,7 +243,9 @@ QCoro::Task<> PhotogInfoCardDialog::download()
     QPointer<PhotogInfoCardDialog> self(this);
     const qreal ratio = WidgetCapture::captureRatio(devicePixelRatioF());
     const QImage picture = WidgetCapture::render(m_card, ratio);
-    const QByteArray png = co_await WidgetCapture::encodePng(picture);
+    // Named futures, not temporaries in the co_await (g++ 12 frees their captures twice).
+    QFuture<QByteArray> encoding = WidgetCapture::encodePng(picture);
+    const QByteArray png = co_await encoding;
     if (!self)
         co_return;
     const std::optional<QString> path =
@@ -251,8 +253,10 @@ QCoro::Task<> PhotogInfoCardDialog::download()
     if (!self || !path)
         co_return;
     bool written = false;
-    if (!png.isEmpty())
-        written = co_await QtConcurrent::run(&imagingPool(), [target = *path, png] { return writeFile(target, png); });
+    if (!png.isEmpty()) {
+        QFuture<bool> writing = QtConcurrent::run(&imagingPool(), writeFile, *path, png);
+        written = co_await writing;
+    }
     if (!self || !Controller::isShown(self))
         co_return;
     if (written)

@@ -44,7 +44,7 @@ struct FootprintDay
 // The visits of the visitor log (all visitors) or of one visitor, loaded a
 // page of 20 at a time and grouped by their local date. Owned by its dialog;
 // not registered. Grouping a page costs that page only, however long the log.
-class UserFootprintLog final : public Controller
+class UserFootprintLog : public Controller
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(UserFootprintLog)
@@ -71,8 +71,11 @@ public:
     // Groups `list` from scratch (what the log does after a first page).
     [[nodiscard]] static QList<FootprintDay> group(const QList<UserFootprint> &list);
 
+protected:
+    // One page at `offset`, from the service (the benchmark serves them from memory).
+    virtual QCoro::Task<QList<UserFootprint>> fetch(qint64 offset) const;
+
 private:
-    QCoro::Task<QList<UserFootprint>> fetch(qint64 offset) const;
     void regroup();
     void groupFrom(qsizetype first);
 

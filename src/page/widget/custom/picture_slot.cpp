@@ -53,6 +53,15 @@ void PictureSlot::setFile(const QString &path, int widthPx)
     start(path, true, widthPx);
 }
 
+void PictureSlot::setImage(const QImage &image)
+{
+    clear();
+    m_source = QStringLiteral("image:") + QString::number(image.cacheKey());
+    m_state->image = image;
+    if (m_state->owner)
+        m_state->owner->update();
+}
+
 void PictureSlot::start(const QString &source, bool file, int widthPx)
 {
     const QString key =

@@ -26,6 +26,8 @@ public:
     // `widthPx`: device pixels, the height following the picture's proportions.
     void setUrl(const QString &url, int widthPx);
     void setFile(const QString &path, int widthPx);
+    // A picture already at hand.
+    void setImage(const QImage &image);
     void clear();
 
     [[nodiscard]] const QImage &image() const;

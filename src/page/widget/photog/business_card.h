@@ -24,6 +24,8 @@ public:
     // `pxRatio`: the thumbnail scale the pictures are requested at.
     void setPhotog(const Photog &photog, qreal pxRatio);
     void setMiniCode(const QImage &code);
+    // A background already at hand in place of the profile's (the benchmark's photo).
+    void setBackgroundImage(const QImage &image) { m_background.setImage(image); }
 
     [[nodiscard]] bool showsContact() const;
     [[nodiscard]] bool showsCity() const;

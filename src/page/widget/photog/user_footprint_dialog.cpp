@@ -41,10 +41,11 @@ QString labelOf(const UserFootprintLog *log, int section)
 
 } // namespace
 
-UserFootprintDialog::UserFootprintDialog(QWidget *parent)
+UserFootprintDialog::UserFootprintDialog(UserFootprintLog *log, QWidget *parent)
     : QWidget(parent)
-    , m_log(new UserFootprintLog(std::nullopt, this))
+    , m_log(log ? log : new UserFootprintLog(std::nullopt))
 {
+    m_log->setParent(this);
     setObjectName(QStringLiteral("userFootprintDialog"));
     setFixedSize(kWidth, kBodyHeight);
     auto *column = new QVBoxLayout(this);

@@ -22,7 +22,8 @@ public:
     static constexpr int kBodyHeight = 650;
     static constexpr int kSpacing = 15;
 
-    explicit UserFootprintDialog(QWidget *parent = nullptr);
+    // `log`: where the visits come from (taken over); the service's log when none.
+    explicit UserFootprintDialog(UserFootprintLog *log = nullptr, QWidget *parent = nullptr);
 
     static void open();
 

@@ -103,7 +103,7 @@ void HomeController::onClose()
     disposeTimer(m_festivityTimer);
 }
 
-QCoro::Task<> HomeController::loadPhotog()
+QCoro::Task<> HomeController::loadPhotog(bool waitForHome)
 {
     QPointer<HomeController> self(this);
     ++m_photogLoadsInFlight;
@@ -137,7 +137,10 @@ QCoro::Task<> HomeController::loadPhotog()
         co_return; // nothing more is asked once signed out
     if (m_photog)
         loadMp();
-    loadPhotogHome();
+    if (waitForHome)
+        co_await loadPhotogHome();
+    else
+        loadPhotogHome();
 }
 
 QCoro::Task<> HomeController::refetchPhotog()
@@ -153,9 +156,13 @@ QCoro::Task<> HomeController::refetchPhotog()
 QCoro::Task<> HomeController::loadPhotogHome()
 {
     QPointer<HomeController> self(this);
+    const bool clean = m_homeSavesInFlight == 0;
+    const quint64 savesBefore = m_homeSavesSent;
     auto home = co_await PhotogHomeService::getInfo();
     if (!self)
         co_return;
+    if (!clean || savesBefore != m_homeSavesSent)
+        co_return; // a save overtook it; the reload after that save follows
     m_photogHome = std::move(home);
     update();
 }
@@ -183,16 +190,25 @@ QCoro::Task<> HomeController::loadVersion()
 QCoro::Task<bool> HomeController::savePhotogHome(QJsonObject change)
 {
     QPointer<HomeController> self(this);
+    ++m_homeSavesSent;
+    ++m_homeSavesInFlight;
     const auto saved = co_await PhotogHomeService::save(std::move(change));
     if (!self)
         co_return saved.has_value();
+    --m_homeSavesInFlight;
     // Whatever the save answered, the page shows what the service now holds.
-    auto home = co_await PhotogHomeService::getInfo();
-    if (!self)
-        co_return saved.has_value();
-    m_photogHome = std::move(home);
-    update();
+    co_await loadPhotogHome();
     co_return saved.has_value();
+}
+
+void HomeController::toggleReservable()
+{
+    if (!m_photogHome)
+        return;
+    m_photogHome->reservable = m_photogHome->isReservable() ? 0 : 1;
+    update();
+    const QJsonObject change{{QStringLiteral("reservable"), m_photogHome->reservable}};
+    savePhotogHome(change);
 }
 
 QCoro::Task<> HomeController::checkVersion(bool silent)

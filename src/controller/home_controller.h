@@ -48,11 +48,15 @@ public:
     void onReady() override;
     void onClose() override;
 
-    QCoro::Task<> loadPhotog();
+    // `waitForHome`: completes only once the showcase record it reloads has landed.
+    QCoro::Task<> loadPhotog(bool waitForHome = false);
     QCoro::Task<> loadPhotogHome();
     QCoro::Task<> loadMp();
     QCoro::Task<> loadVersion();
     QCoro::Task<bool> savePhotogHome(QJsonObject change);
+    // The showcase's reservation switch: flipped at once, then saved (not
+    // awaited); the reload after the save puts the service's value back.
+    void toggleReservable();
     QCoro::Task<> checkVersion(bool silent);
     void syncProjectLogs();
     QCoro::Task<> showLogBar(Noti noti);
@@ -110,5 +114,10 @@ private:
     // tick loads again, and the warning is not repeated meanwhile.
     bool m_photogRetryPending = false;
     int m_photogLoadsInFlight = 0;
+    // Reloads of the showcase record that may land out of order: one is taken
+    // only when no save was sent after it started, nor was on its way then;
+    // the reload that follows the latest save then has the last word.
+    int m_homeSavesInFlight = 0;
+    quint64 m_homeSavesSent = 0;
     bool m_signedOut = false;
 };

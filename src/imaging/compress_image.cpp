@@ -9,7 +9,9 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
+#include <QPainter>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
@@ -30,15 +32,17 @@ bool tooLarge(QSize size)
     return qint64(size.width()) * size.height() > kMaxSourcePixels;
 }
 
-// Qt's readers: PNG, and the JPEGs libjpeg cannot give as RGB (CMYK).
+// Qt's readers: PNG, the JPEGs libjpeg cannot give as RGB (CMYK), and any
+// other format Qt reads when `format` is empty.
 Decoded decodeWithQt(const QByteArray &bytes, const char *format, int orientation, qint64 maxPixels)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
-    // PNG carries its own orientation, which Qt applies; for JPEG exiv2 told us.
-    reader.setAutoTransform(qstrcmp(format, "png") == 0);
+    // JPEG's orientation was told by exiv2; the other formats carry their own, which Qt applies.
+    const bool jpeg = qstrcmp(format, "jpeg") == 0;
+    reader.setAutoTransform(!jpeg);
     reader.setAllocationLimit(int(kMaxSourcePixels * 4 / (1024 * 1024)) + 1);
     const QSize stored = reader.size();
     if (!stored.isValid())
@@ -46,7 +50,7 @@ Decoded decodeWithQt(const QByteArray &bytes, const char *format, int orientatio
     if (tooLarge(stored))
         return {{}, kTooLarge};
     QImage image;
-    if (qstrcmp(format, "png") == 0) {
+    if (!jpeg) {
         if (!reader.read(&image))
             return {{}, kUndecodable};
         // Decoded upright: the budget applies to what the viewer sees.
@@ -80,20 +84,23 @@ Decoded decodeJpeg(const QByteArray &bytes, int orientation, qint64 maxPixels)
     return {ImageGeometry::applyOrientation(ImageGeometry::resized(decoded, target), orientation), {}};
 }
 
-} // namespace
-
-ImageResult compressImage(const CompressJob &job)
+// JPEG has no transparency: what shows through becomes white (a QR code on a
+// clear background stays readable), not the black that dropping alpha gives.
+QImage onWhite(const QImage &image)
 {
-    QByteArray source;
-    {
-        QFile file(job.file);
-        if (!file.open(QIODevice::ReadOnly))
-            return ImageResult::failure(kUnreadable);
-        source = file.readAll();
-        if (file.error() != QFileDevice::NoError || source.isEmpty())
-            return ImageResult::failure(kUnreadable);
-    }
+    if (!image.hasAlphaChannel())
+        return image;
+    QImage flat(image.size(), QImage::Format_RGB32);
+    flat.fill(Qt::white);
+    QPainter painter(&flat);
+    painter.drawImage(0, 0, image);
+    painter.end();
+    return flat;
+}
 
+// The upload queue's photos: the extension picks the codec and the output.
+ImageResult compressByName(const CompressJob &job, QByteArray source, qint64 against)
+{
     const qsizetype dot = job.name.lastIndexOf(QLatin1Char('.'));
     const bool png = job.name.mid(dot + 1).toLower() == QLatin1String("png");
 
@@ -113,7 +120,7 @@ ImageResult compressImage(const CompressJob &job)
     };
     QByteArray encoded =
         png ? PngCodec::encode(picture, job.quality / 10) : encodeJpeg(job.quality, JpegCodec::Chroma::Full444);
-    if (encoded.size() > job.fileSize) {
+    if (encoded.size() > against) {
         encoded = png ? PngCodec::encode(picture, kPngFallbackLevel)
                       : encodeJpeg(kJpegFallbackQuality, JpegCodec::Chroma::Half420);
     }
@@ -127,6 +134,65 @@ ImageResult compressImage(const CompressJob &job)
     out.height = picture.height();
     out.exif = std::move(metadata.map);
     return {std::move(out), {}};
+}
+
+// Any picture the codecs read, by its content, as a plain JPEG.
+ImageResult compressToJpeg(const CompressJob &job, QByteArray source, qint64 against)
+{
+    Decoded decoded;
+    if (JpegCodec::readHeader(source)) {
+        const int orientation = Exiv2Support::read(source).orientation;
+        decoded = decodeJpeg(source, orientation, job.maxPixels);
+    } else {
+        decoded = decodeWithQt(source, "", 1, job.maxPixels);
+    }
+    source = QByteArray();
+    if (decoded.image.isNull())
+        return ImageResult::failure(decoded.error);
+    const QImage picture = onWhite(decoded.image);
+    decoded.image = QImage();
+
+    QByteArray encoded = JpegCodec::encode(picture, job.quality, JpegCodec::Chroma::Full444);
+    if (encoded.size() > against)
+        encoded = JpegCodec::encode(picture, kJpegFallbackQuality, JpegCodec::Chroma::Half420);
+    if (encoded.isEmpty())
+        return ImageResult::failure(kEncodeFailed);
+
+    ImageFile out;
+    out.size = encoded.size();
+    out.bytes = std::move(encoded);
+    out.width = picture.width();
+    out.height = picture.height();
+    return {std::move(out), {}};
+}
+
+} // namespace
+
+CompressJob pictureJob(const QString &file, qint64 maxPixels)
+{
+    CompressJob job;
+    job.file = file;
+    job.name = QFileInfo(file).fileName();
+    job.quality = kPictureQuality;
+    job.maxPixels = maxPixels;
+    job.output = CompressJob::Output::Jpeg;
+    return job;
+}
+
+ImageResult compressImage(const CompressJob &job)
+{
+    QByteArray source;
+    {
+        QFile file(job.file);
+        if (!file.open(QIODevice::ReadOnly))
+            return ImageResult::failure(kUnreadable);
+        source = file.readAll();
+        if (file.error() != QFileDevice::NoError || source.isEmpty())
+            return ImageResult::failure(kUnreadable);
+    }
+    const qint64 against = job.fileSize >= 0 ? job.fileSize : source.size();
+    return job.output == CompressJob::Output::Jpeg ? compressToJpeg(job, std::move(source), against)
+                                                   : compressByName(job, std::move(source), against);
 }
 
 QFuture<ImageResult> compressImageAsync(CompressJob job)

@@ -74,6 +74,9 @@ private slots:
         QTest::newRow("height rounds up") << QSize(301, 200) << qint64(15'000) << QSize(150, 100);
         QTest::newRow("height rounds down") << QSize(303, 200) << qint64(15'000) << QSize(150, 99);
         QTest::newRow("below") << QSize(800, 600) << qint64(2'000'000) << QSize(800, 600);
+        QTest::newRow("2,000,001 pixels") << QSize(3, 666'667) << qint64(2'000'000) << QSize(2, 444'445);
+        QTest::newRow("12 MP to 2 MP") << QSize(4000, 3000) << qint64(2'000'000) << QSize(1632, 1224);
+        QTest::newRow("24 MP to 5 MP") << QSize(6000, 4000) << qint64(5'000'000) << QSize(2738, 1825);
     }
     void budgetRule()
     {
@@ -275,6 +278,93 @@ private slots:
         QVERIFY2(r.ok(), qPrintable(r.error));
         QCOMPARE(QSize(r.image->width, r.image->height), QSize(32, 24));
         QCOMPARE(decodedSize(r.image->bytes), QSize(32, 24));
+    }
+
+    // The profile's pictures: any picture, by its content, out as a plain
+    // JPEG of quality 70 within the budget.
+    void pictureJob_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<qint64>("maxPixels");
+        QTest::addColumn<QSize>("expected");
+        QTest::newRow("2,000,000 kept") << QSize(2000, 1000) << qint64(2'000'000) << QSize(2000, 1000);
+        QTest::newRow("just over 2 MP") << QSize(1415, 1414) << qint64(2'000'000) << QSize(1414, 1413);
+        QTest::newRow("12 MP to 2 MP") << QSize(4000, 3000) << qint64(2'000'000) << QSize(1632, 1224);
+        QTest::newRow("5,000,000 kept") << QSize(2500, 2000) << qint64(5'000'000) << QSize(2500, 2000);
+        QTest::newRow("5,000,001 scaled") << QSize(141, 35'461) << qint64(5'000'000) << QSize(140, 35'210);
+    }
+    void pictureJob()
+    {
+        QFETCH(QSize, size);
+        QFETCH(qint64, maxPixels);
+        QFETCH(QSize, expected);
+        // A PNG named .png goes out as JPEG all the same, with no EXIF of its own.
+        const QString path = dir.filePath(QStringLiteral("qr.png"));
+        ImageFixtures::writeFile(path, ImageFixtures::png(ImageFixtures::photoLike(size)));
+        const ImageResult r = compressImage(::pictureJob(path, maxPixels));
+        QVERIFY2(r.ok(), qPrintable(r.error));
+        QVERIFY(r.image->bytes.startsWith("\xff\xd8"));
+        QCOMPARE(QSize(r.image->width, r.image->height), expected);
+        QCOMPARE(decodedSize(r.image->bytes), expected);
+    }
+
+    // Quality 70 at 4:4:4 unless that is longer than the file; then quality
+    // 60 at 4:2:0, kept however long.
+    void pictureFallback_data()
+    {
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<int>("subsampling");
+        QTest::addColumn<bool>("longerThanFile");
+        QImage flat(300, 300, QImage::Format_RGB32);
+        flat.fill(QColor(0x20, 0x80, 0x40));
+        QTest::newRow("flat PNG: JPEG longer") << ImageFixtures::png(flat) << int(TJSAMP_420) << true;
+        QTest::newRow("detailed JPEG at 98")
+            << ImageFixtures::jpeg(ImageFixtures::photoLike(QSize(300, 300)), 98, false) << int(TJSAMP_444) << false;
+    }
+    void pictureFallback()
+    {
+        QFETCH(QByteArray, source);
+        QFETCH(int, subsampling);
+        QFETCH(bool, longerThanFile);
+        const QString path = dir.filePath(QStringLiteral("fallback-source"));
+        ImageFixtures::writeFile(path, source);
+        const ImageResult r = compressImage(::pictureJob(path, 2'000'000));
+        QVERIFY2(r.ok(), qPrintable(r.error));
+        QCOMPARE(jpegSubsampling(r.image->bytes), subsampling);
+        QCOMPARE(r.image->bytes.size() > source.size(), longerThanFile);
+    }
+
+    // A QR code on a clear background stays readable: what shows through is
+    // white, not the black that dropping the alpha would leave.
+    void pictureFlattensAlpha()
+    {
+        QImage clear(120, 120, QImage::Format_ARGB32);
+        clear.fill(Qt::transparent);
+        for (int y = 40; y < 80; ++y)
+            for (int x = 40; x < 80; ++x)
+                clear.setPixel(x, y, qRgb(0, 0, 0));
+        const QString path = dir.filePath(QStringLiteral("clear.png"));
+        ImageFixtures::writeFile(path, ImageFixtures::png(clear));
+        const ImageResult r = compressImage(::pictureJob(path, 2'000'000));
+        QVERIFY2(r.ok(), qPrintable(r.error));
+        const QImage out = QImage::fromData(r.image->bytes);
+        QVERIFY(qGray(out.pixel(5, 5)) > 245);
+        QVERIFY(qGray(out.pixel(60, 60)) < 10);
+    }
+
+    // A photo's EXIF (its place, its camera) stays home; its orientation is applied.
+    void pictureLeavesMetadataBehind()
+    {
+        const QByteArray source =
+            ImageFixtures::withExif(ImageFixtures::jpeg(ImageFixtures::markedCorner(QSize(300, 200))),
+                                    {{QStringLiteral("Exif.Image.Orientation"), QStringLiteral("6")},
+                                     {QStringLiteral("Exif.Image.Make"), QStringLiteral("Canon")}});
+        const QString path = dir.filePath(QStringLiteral("turned.jpeg"));
+        ImageFixtures::writeFile(path, source);
+        const ImageResult r = compressImage(::pictureJob(path, 2'000'000));
+        QVERIFY2(r.ok(), qPrintable(r.error));
+        QCOMPARE(QSize(r.image->width, r.image->height), QSize(200, 300));
+        QVERIFY(ImageFixtures::exifValue(r.image->bytes, QStringLiteral("Exif.Image.Make")).isEmpty());
     }
 
     void missingFile()

@@ -8,7 +8,7 @@
 
 namespace DevCodes {
 
-QString codePicture(const QString &text, int width)
+QImage codeImage(const QString &text, int width)
 {
     constexpr int kModules = 29;
     const int side = std::max(width, kModules * 4);
@@ -45,10 +45,15 @@ QString codePicture(const QString &text, int width)
         }
     }
     painter.end();
+    return image;
+}
+
+QString codePicture(const QString &text, int width)
+{
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    codeImage(text, width).save(&buffer, "PNG");
     return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
 }
 

@@ -5,6 +5,9 @@
 #include <QRandomGenerator>
 #include <QStringList>
 
+#include <algorithm>
+#include <functional>
+
 namespace {
 
 constexpr qint64 kPhotogId = 10086;
@@ -106,8 +109,20 @@ void DevBusiness::buildWallet()
                     {QStringLiteral("pack"), storagePacks[1]}},
     };
 
-    // The visitor log, the newest first.
-    for (int i = 0; i < 45; ++i) {
+    // The visitor log, the newest first: every few hours over the last week,
+    // then now and then back through the months, and a few from earlier
+    // years (one on today's month and day a year ago).
+    QList<qint64> times;
+    for (int i = 0; i < 45; ++i)
+        times << now - i * 3 * 3600000LL - rng.bounded(3600) * 1000;
+    for (int i = 0; i < 20; ++i)
+        times << now - (8 + i * 9) * kDayMs - rng.bounded(20) * 3600000LL;
+    const QDateTime today(QDateTime::fromMSecsSinceEpoch(now));
+    for (const int years : {1, 1, 2}) {
+        times << today.addYears(-years).toMSecsSinceEpoch() - rng.bounded(7200) * 1000;
+    }
+    std::sort(times.begin(), times.end(), std::greater<>());
+    for (int i = 0; i < times.size(); ++i) {
         const qint64 targetType = 1 + (i * 5) % 7;
         QJsonValue target;
         if (targetType == 2 || targetType == 3) {
@@ -118,7 +133,7 @@ void DevBusiness::buildWallet()
                                  {QStringLiteral("cover"), item.value(QStringLiteral("cover"))}};
         }
         const qint64 source = 1 + i % 3;
-        const qint64 at = now - i * 3 * 3600000LL - rng.bounded(3600) * 1000;
+        const qint64 at = times.at(i);
         footprints.append(QJsonObject{
             {QStringLiteral("photogId"), kPhotogId},
             {QStringLiteral("user"), users[i % users.size()]},

@@ -123,6 +123,94 @@ QImage placeholder(const QString &name, QSize size)
     return image;
 }
 
+QImage templatePreview(const QString &name)
+{
+    static const QRegularExpression rule(QStringLiteral("static/img/temp_(port_)?(\\d)(_white)?\\.jpg$"));
+    const QRegularExpressionMatch match = rule.match(name);
+    if (!match.hasMatch())
+        return {};
+    const bool works = !match.captured(1).isEmpty();
+    const int kind = match.captured(2).toInt();
+    const bool white = !match.captured(3).isEmpty();
+    const QSize size = works ? QSize(478, 924) : QSize(310, 624);
+    QImage image(size, QImage::Format_RGB32);
+    const QColor page = white ? QColor(0xF5, 0xF5, 0xF7) : QColor(0x14, 0x14, 0x16);
+    const QColor card = white ? QColor(0xFF, 0xFF, 0xFF) : QColor(0x24, 0x24, 0x28);
+    const QColor ink = white ? QColor(0x33, 0x33, 0x33) : QColor(0xEE, 0xEE, 0xEE);
+    const QColor faint = white ? QColor(0xCC, 0xCC, 0xCC) : QColor(0x55, 0x55, 0x5A);
+    image.fill(page);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    const double w = size.width();
+    const double h = size.height();
+    const auto photo = [&p, &name](const QRectF &r, int seed, double radius) {
+        const QImage pic = placeholder(name + QString::number(seed), QSize(int(r.width()), int(r.height())));
+        QPainterPath clip;
+        clip.addRoundedRect(r, radius, radius);
+        p.save();
+        p.setClipPath(clip);
+        p.drawImage(r.topLeft(), pic);
+        p.restore();
+    };
+    const auto line = [&p](double x, double y, double len, double height, const QColor &c) {
+        p.setBrush(c);
+        p.drawRoundedRect(QRectF(x, y, len, height), height / 2, height / 2);
+    };
+    const double m = w * 0.05;
+    if (!works) {
+        // The showcase home: a cover, the photographer, then the works in the
+        // template's arrangement, and the tab bar.
+        const double coverH = kind == 2 ? h * 0.42 : h * 0.3;
+        photo(QRectF(kind == 3 ? m : 0, kind == 3 ? m : 0, kind == 3 ? w - 2 * m : w, coverH), 0, kind == 3 ? 12 : 0);
+        const double top = (kind == 3 ? m : 0) + coverH;
+        p.setBrush(faint);
+        p.drawEllipse(QPointF(w / 2, top), w * 0.09, w * 0.09);
+        line(w * 0.3, top + w * 0.12, w * 0.4, 12, ink);
+        line(w * 0.2, top + w * 0.12 + 22, w * 0.6, 8, faint);
+        double y = top + w * 0.12 + 46;
+        const double gap = m * 0.8;
+        if (kind == 2) {
+            for (int i = 0; i < 3 && y < h - 80; ++i, y += 110)
+                photo(QRectF(m, y, w - 2 * m, 100), i + 1, 8);
+        } else {
+            const double cw = (w - 2 * m - gap) / 2;
+            for (int i = 0; i < 6 && y < h - 80; ++i) {
+                photo(QRectF(m + (i % 2) * (cw + gap), y, cw, cw * 1.2), i + 1, 8);
+                if (i % 2)
+                    y += cw * 1.2 + gap;
+            }
+        }
+        p.setBrush(card);
+        p.drawRect(QRectF(0, h - 56, w, 56));
+        for (int i = 0; i < 3; ++i)
+            line(w * (0.12 + i * 0.3), h - 32, w * 0.16, 8, i == 0 ? QColor(0x00, 0xE6, 0x4B) : faint);
+        return image;
+    }
+    // The works page: one column, two columns, or a waterfall.
+    line(m, m, w * 0.3, 14, ink);
+    double y = m + 34;
+    if (kind == 1) {
+        for (int i = 0; y < h; ++i, y += w * 0.62 + 50) {
+            photo(QRectF(m, y, w - 2 * m, w * 0.62), i, 10);
+            line(m, y + w * 0.62 + 14, w * 0.5, 10, ink);
+        }
+    } else {
+        const double gap = m * 0.6;
+        const double cw = (w - 2 * m - gap) / 2;
+        double heights[2] = {y, y};
+        for (int i = 0; i < 14; ++i) {
+            const int col = kind == 2 ? i % 2 : (heights[0] <= heights[1] ? 0 : 1);
+            const double ph = kind == 2 ? cw * 1.25 : cw * (0.9 + 0.55 * ((i * 7) % 5) / 4.0);
+            const double x = m + col * (cw + gap);
+            photo(QRectF(x, heights[col], cw, ph), i, 10);
+            line(x, heights[col] + ph + 10, cw * 0.7, 9, ink);
+            heights[col] += ph + 36;
+        }
+    }
+    return image;
+}
+
 QByteArray encodeJpeg(const QImage &image, int quality)
 {
     QByteArray out;

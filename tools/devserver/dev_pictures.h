@@ -21,6 +21,11 @@ QSize thumbnailSize(QSize full, const QString &query);
 // for the same name at any size.
 QImage placeholder(const QString &name, QSize size);
 
+// The preview of a showcase layout ("static/img/temp_2_white.jpg",
+// "static/img/temp_port_3.jpg"): a phone screen drawn in that layout; a null
+// image for any other name.
+QImage templatePreview(const QString &name);
+
 QByteArray encodeJpeg(const QImage &image, int quality = 85);
 
 } // namespace DevPictures

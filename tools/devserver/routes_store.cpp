@@ -1,3 +1,4 @@
+#include "dev_codes.h"
 #include "dev_pictures.h"
 #include "dev_server.h"
 
@@ -120,6 +121,14 @@ MiniHttp::Response picture(const MiniHttp::Request &request)
     if (state().objects.contains(key))
         return storedPicture(key, query);
 
+    // The showcase layouts' previews are phone screens drawn in their layout.
+    if (const QImage preview = DevPictures::templatePreview(key); !preview.isNull())
+        return {200, DevPictures::encodeJpeg(preview), "image/jpeg", {{"Cache-Control", "public, max-age=86400"}}};
+    // A WeChat QR code looks like one.
+    if (key.startsWith(QLatin1String("image/wxqr/"))) {
+        const QSize side = DevPictures::thumbnailSize(QSize(430, 430), query);
+        return {200, DevPictures::encodeJpeg(DevCodes::codeImage(key, side.width()), 92), "image/jpeg"};
+    }
     const QSize size = DevPictures::thumbnailSize(DevPictures::sizeFromAddress(request.path), query);
     const QString cacheKey = QStringLiteral("%1|%2x%3").arg(key).arg(size.width()).arg(size.height());
     QByteArray jpeg;

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <algorithm>
+
 FlowLayout::FlowLayout(QWidget *parent, int hSpacing, int vSpacing)
     : QLayout(parent)
     , m_hSpacing(hSpacing)
@@ -16,19 +18,35 @@ FlowLayout::~FlowLayout()
         delete item;
 }
 
+void FlowLayout::setSpacings(int hSpacing, int vSpacing)
+{
+    m_hSpacing = hSpacing;
+    m_vSpacing = vSpacing;
+    invalidate();
+}
+
 void FlowLayout::addItem(QLayoutItem *item)
 {
     m_items.append(item);
 }
 
+void FlowLayout::insertWidget(int index, QWidget *widget)
+{
+    addChildWidget(widget);
+    m_items.insert(std::clamp(index, 0, int(m_items.size())), new QWidgetItem(widget));
+    invalidate();
+}
+
 QLayoutItem *FlowLayout::takeAt(int index)
 {
-    return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
+    if (index < 0 || index >= m_items.size())
+        return nullptr;
+    return m_items.takeAt(index);
 }
 
 int FlowLayout::heightForWidth(int width) const
 {
-    return place(QRect(0, 0, width, 0), false);
+    return doLayout(QRect(0, 0, width, 0), false);
 }
 
 QSize FlowLayout::minimumSize() const
@@ -40,31 +58,49 @@ QSize FlowLayout::minimumSize() const
     return size + QSize(m.left() + m.right(), m.top() + m.bottom());
 }
 
+QSize FlowLayout::sizeHint() const
+{
+    // One row of everything: the width it would like; its height follows heightForWidth.
+    int width = 0;
+    int height = 0;
+    for (const QLayoutItem *item : m_items) {
+        if (item->isEmpty())
+            continue;
+        width += item->sizeHint().width() + (width > 0 ? m_hSpacing : 0);
+        height = std::max(height, item->sizeHint().height());
+    }
+    const QMargins m = contentsMargins();
+    return {width + m.left() + m.right(), height + m.top() + m.bottom()};
+}
+
 void FlowLayout::setGeometry(const QRect &rect)
 {
     QLayout::setGeometry(rect);
-    place(rect, true);
+    doLayout(rect, true);
 }
 
-int FlowLayout::place(const QRect &rect, bool apply) const
+int FlowLayout::doLayout(const QRect &rect, bool apply) const
 {
-    const QRect area = rect.marginsRemoved(contentsMargins());
+    const QMargins m = contentsMargins();
+    const QRect area = rect.marginsRemoved(m);
     int x = area.x();
     int y = area.y();
-    int lineHeight = 0;
+    int rowHeight = 0;
     for (QLayoutItem *item : m_items) {
         if (item->isEmpty())
             continue;
-        const QSize hint = item->sizeHint();
+        QSize hint = item->sizeHint();
+        if (item->hasHeightForWidth())
+            hint.setHeight(item->heightForWidth(hint.width()));
         if (x > area.x() && x + hint.width() > area.right() + 1) {
             x = area.x();
-            y += lineHeight + m_vSpacing;
-            lineHeight = 0;
+            y += rowHeight + m_vSpacing;
+            rowHeight = 0;
         }
         if (apply)
             item->setGeometry(QRect(QPoint(x, y), hint));
         x += hint.width() + m_hSpacing;
-        lineHeight = std::max(lineHeight, hint.height());
+        rowHeight = std::max(rowHeight, hint.height());
     }
-    return y + lineHeight - rect.y() + contentsMargins().bottom();
+    return y + rowHeight - rect.y() + m.bottom();
 }

@@ -1,27 +1,34 @@
 #pragma once
 
-#include "page/pane/pane_placeholder.h"
 #include "page/widget/common/common_dialog.h"
 
-// The profile dialog. For now only its frame, so the account box has
-// something to open; the form comes with the showcase feature.
+#include <QCoroTask>
+#include <QPointer>
+
+class PhotogInfoController;
+class PhotogInfoForm;
+
+// "编辑资料": the profile clients see in the mini-program. Pictures go to the
+// cloud store as soon as they are chosen; "保存" sends the profile in one
+// update, after which the home controller reloads the photographer. Its
+// controller is registered while it is open.
 class PhotogInfoDialog final : public CommonDialog
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PhotogInfoDialog)
 public:
-    explicit PhotogInfoDialog(QWidget *parent = nullptr)
-        : CommonDialog({.width = 560, .height = 420, .title = QStringLiteral("编辑资料")}, makeBody(), parent)
-    {
-        setObjectName(QStringLiteral("photogInfoDialog"));
-    }
+    static constexpr int kWidth = 500;
+    static constexpr int kHeight = 800;
+
+    explicit PhotogInfoDialog(QWidget *parent = nullptr);
+    ~PhotogInfoDialog() override;
+
+    static void open();
+
+    [[nodiscard]] PhotogInfoController *controller() const;
+    [[nodiscard]] PhotogInfoForm *form() const { return m_form; }
 
 private:
-    static QWidget *makeBody()
-    {
-        auto *body = new QWidget;
-        body->setMinimumHeight(240);
-        fillPlaceholderPane(body, QStringLiteral("编辑资料"));
-        return body;
-    }
+    QPointer<PhotogInfoController> m_controller;
+    PhotogInfoForm *m_form;
 };

@@ -3,6 +3,7 @@
 #include "controller/controller_registry.h"
 #include "controller/project/project_detail_controller.h"
 #include "controller/project/project_qrcode_controller.h"
+#include "imaging/data_url.h"
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/custom/buttons.h"
 #include "page/widget/custom/toggle_switch.h"
@@ -42,14 +43,10 @@ QImage qrImage(const QString &content, int side)
     return image;
 }
 
-// The picture of a data address ("data:image/png;base64,....").
+// The picture of a data address ("data:image/png;base64,...."); empty when it is none.
 QPixmap dataPicture(const QString &address)
 {
-    const qsizetype comma = address.indexOf(QLatin1Char(','));
-    QPixmap pixmap;
-    if (comma >= 0)
-        pixmap.loadFromData(QByteArray::fromBase64(address.mid(comma + 1).toLatin1()));
-    return pixmap;
+    return QPixmap::fromImage(DataUrl::decodeImage(address));
 }
 
 QWidget *codeCard(const QString &heading, const QPixmap &code, const QString &title, const QString &password)

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QScrollArea>
+
+// A scroll area that asks for all of its content's size, so a dialog frame
+// sized to its body grows with the content up to the frame's bound and
+// scrolls beyond it. Frameless, see-through, no horizontal scrolling.
+class FitScrollArea final : public QScrollArea
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FitScrollArea)
+public:
+    explicit FitScrollArea(QWidget *content = nullptr, QWidget *parent = nullptr)
+        : QScrollArea(parent)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        viewport()->setAutoFillBackground(false);
+        if (content)
+            setContent(content);
+    }
+
+    // Takes `content`, see-through (setWidget makes it paint the window colour).
+    void setContent(QWidget *content)
+    {
+        setWidget(content);
+        content->setAutoFillBackground(false);
+    }
+
+    [[nodiscard]] QSize sizeHint() const override { return widget() ? widget()->sizeHint() : QScrollArea::sizeHint(); }
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "page/widget/photog/template_dialog.h"
+
+// "选择主页布局": the layout of the showcase home page, six templates.
+class TempSelectDialog final : public TemplateDialog
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TempSelectDialog)
+public:
+    explicit TempSelectDialog(QWidget *parent = nullptr);
+    static void open();
+
+protected:
+    [[nodiscard]] qint64 currentValue() const override;
+};

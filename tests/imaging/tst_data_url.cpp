@@ -1,0 +1,65 @@
+#include "image_fixtures.h"
+#include "imaging/data_url.h"
+
+#include <QTest>
+
+// Code pictures come from the service inline: only an image data address of
+// bounded length whose picture decodes within bounded pixels is taken.
+class TestDataUrl : public QObject
+{
+    Q_OBJECT
+
+    static QString address(const QByteArray &prefix, const QByteArray &bytes)
+    {
+        return QString::fromLatin1(prefix + bytes.toBase64());
+    }
+
+    // A PNG whose header claims `size` (the pixels are never there).
+    static QByteArray claimedPng(QSize size)
+    {
+        QByteArray png = ImageFixtures::png(QImage(4, 4, QImage::Format_RGB32));
+        const auto be32 = [&png](int at, quint32 v) {
+            for (int i = 0; i < 4; ++i)
+                png[at + i] = char((v >> (24 - 8 * i)) & 0xFF);
+        };
+        be32(16, quint32(size.width()));
+        be32(20, quint32(size.height()));
+        return png;
+    }
+
+private slots:
+    void decodes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QSize>("size");
+        const QByteArray png = ImageFixtures::png(ImageFixtures::photoLike(QSize(60, 40)));
+        const QByteArray jpeg = ImageFixtures::jpeg(ImageFixtures::photoLike(QSize(30, 20)));
+        QTest::newRow("png") << address("data:image/png;base64,", png) << QSize(60, 40);
+        QTest::newRow("jpeg") << address("data:image/jpeg;base64,", jpeg) << QSize(30, 20);
+        QTest::newRow("upper-case prefix") << address("DATA:IMAGE/PNG;BASE64,", png) << QSize(60, 40);
+        QTest::newRow("no data prefix") << QString::fromLatin1(png.toBase64()) << QSize();
+        QTest::newRow("not an image") << address("data:text/html;base64,", png) << QSize();
+        QTest::newRow("not base64") << address("data:image/png,", png) << QSize();
+        QTest::newRow("broken base64") << QStringLiteral("data:image/png;base64,iVBO*Rw0KGgo") << QSize();
+        QTest::newRow("not a picture") << address("data:image/png;base64,", "just text") << QSize();
+        QTest::newRow("empty") << QString() << QSize();
+        // A picture that would take gigabytes is refused before decoding.
+        QTest::newRow("60000 x 60000 claimed")
+            << address("data:image/png;base64,", claimedPng({60000, 60000})) << QSize();
+        QString tooLong = address("data:image/png;base64,", png);
+        tooLong += QString(DataUrl::kMaxLength, QLatin1Char('A'));
+        QTest::newRow("too long") << tooLong << QSize();
+    }
+    void decodes()
+    {
+        QFETCH(QString, text);
+        QFETCH(QSize, size);
+        const QImage image = DataUrl::decodeImage(text);
+        QCOMPARE(image.isNull(), !size.isValid());
+        if (size.isValid())
+            QCOMPARE(image.size(), size);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDataUrl)
+#include "tst_data_url.moc"

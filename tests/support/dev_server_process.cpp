@@ -49,11 +49,21 @@ std::optional<QString> DevServerProcess::codeFor(const QString &mobile, int time
     return code;
 }
 
+bool DevServerProcess::waitForOutput(const QString &text, int timeoutMs)
+{
+    return spinUntil(
+        [&] {
+            m_stderr += m_process.readAllStandardError();
+            return QString::fromUtf8(m_stderr).contains(text);
+        },
+        timeoutMs);
+}
+
 std::optional<QJsonObject> DevServerProcess::signIn(const QString &mobile)
 {
     m_stderr.clear();
-    const QJsonObject asked = await(BaseService::postData(QStringLiteral("/login/code/get"),
-                                                          {{QStringLiteral("mobileNum"), mobile}}));
+    const QJsonObject asked =
+        await(BaseService::postData(QStringLiteral("/login/code/get"), {{QStringLiteral("mobileNum"), mobile}}));
     if (asked.value(QStringLiteral("code")).toString() != QLatin1String("0000"))
         return std::nullopt;
     const auto code = codeFor(mobile);

@@ -22,6 +22,7 @@ struct FakeCatalog
     QList<QJsonObject> items; // in list order
     qint64 total = -1;        // the count the service tells; -1: the number of items
     bool reorderAnswer = true;
+    QString codePicture; // the data address of the codes; none when empty
     QStringList refuse;
     std::function<bool(const FakeService::Recorded &)> hold;
     qint64 nextId = 900;
@@ -142,6 +143,8 @@ struct FakeCatalog
             o.insert(QStringLiteral("title"), body.value(QStringLiteral("title")));
             return FakeService::ok(o);
         }
+        if (is(QStringLiteral("/mini/code")) || is(QStringLiteral("/list/mini/code")))
+            return codePicture.isEmpty() ? FakeService::ok() : FakeService::ok(codePicture);
         if (is(QStringLiteral("/reorder")) || is(QStringLiteral("/remove/forever")))
             return FakeService::ok(true);
         return std::nullopt;

@@ -225,7 +225,8 @@ QCoro::Task<> CategoryDialogBody::addCategory()
 QCoro::Task<> CategoryDialogBody::renameCategory(qint64 id, QString title)
 {
     QPointer<CategoryControllerBase> controller = m_controller;
-    const std::optional<QString> name = co_await catalog::CategoryNameDialog::ask(title);
+    const std::optional<QString> current = title;
+    const std::optional<QString> name = co_await catalog::CategoryNameDialog::ask(current);
     if (name && !name->isEmpty() && controller)
         co_await controller->updateCat(id, *name);
 }
@@ -235,7 +236,10 @@ QCoro::Task<> CategoryDialogBody::removeCategory(qint64 id, QString title)
     QPointer<CategoryControllerBase> controller = m_controller;
     const QString content = QStringLiteral("确认删除后，") + m_itemsWord + QStringLiteral("中将不再展示“") + title +
                             QStringLiteral("”类别");
-    if (!co_await ViewUtil::confirm(this, QStringLiteral("确定删除该分类吗？"), {.content = content}))
+    // Named, not built inside the co_await: g++ 12 destroys such a temporary twice.
+    ViewUtil::ConfirmOptions options;
+    options.content = content;
+    if (!co_await ViewUtil::confirm(this, QStringLiteral("确定删除该分类吗？"), options))
         co_return;
     if (controller)
         co_await controller->remove(id);

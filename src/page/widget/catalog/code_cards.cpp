@@ -44,22 +44,58 @@ QFont hintFont()
     return Theme::font(12);
 }
 
-// A soft shadow under `box`: black at 34 %, 8 down, spread over 16.
-void paintSoftShadow(QPainter &p, const QRectF &box, qreal radius)
+// One pass of a box blur of `radius` over the rows (or the columns) of an alpha image.
+void boxBlur(QImage &alpha, int radius, bool rows)
 {
-    constexpr int kSteps = 8;
-    constexpr qreal kBlur = 16;
-    p.save();
-    p.setPen(Qt::NoPen);
-    for (int i = kSteps; i >= 1; --i) {
-        const qreal grow = kBlur * i / kSteps / 2;
-        p.setBrush(QColor(0, 0, 0, int(0.34 * 255 / kSteps * 1.6)));
-        p.drawRoundedRect(box.translated(0, 8).adjusted(-grow, -grow, grow, grow), radius + grow, radius + grow);
+    const int w = alpha.width();
+    const int h = alpha.height();
+    const int lines = rows ? h : w;
+    const int length = rows ? w : h;
+    QList<int> line(length);
+    for (int l = 0; l < lines; ++l) {
+        const auto at = [&](int i) -> uchar & {
+            return rows ? alpha.scanLine(l)[i] : alpha.scanLine(i)[l];
+        };
+        for (int i = 0; i < length; ++i)
+            line[i] = at(i);
+        int sum = 0;
+        const int window = 2 * radius + 1;
+        for (int i = -radius; i <= radius; ++i)
+            sum += line[std::clamp(i, 0, length - 1)];
+        for (int i = 0; i < length; ++i) {
+            at(i) = uchar(sum / window);
+            sum += line[std::clamp(i + radius + 1, 0, length - 1)] - line[std::clamp(i - radius, 0, length - 1)];
+        }
     }
-    p.restore();
+}
+
+// A soft shadow of a rounded box `size` (black at `opacity`, blurred over
+// `blur`), with `blur` of room round it.
+QImage shadowOf(const QSize &size, qreal radius, int blur, qreal opacity)
+{
+    QImage alpha(size + QSize(2 * blur, 2 * blur), QImage::Format_Alpha8);
+    alpha.fill(0);
+    {
+        QPainter p(&alpha);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, int(opacity * 255)));
+        p.drawRoundedRect(QRectF(QPointF(blur, blur), QSizeF(size)), radius, radius);
+    }
+    // Three box passes each way come close to a Gaussian.
+    for (int pass = 0; pass < 3; ++pass) {
+        boxBlur(alpha, std::max(1, blur / 3), true);
+        boxBlur(alpha, std::max(1, blur / 3), false);
+    }
+    return alpha;
 }
 
 } // namespace
+
+QImage softShadow(const QSize &size, qreal radius, int blur, qreal opacity)
+{
+    return shadowOf(size, radius, blur, opacity);
+}
 
 // --- CodeCard
 
@@ -184,10 +220,14 @@ void ItemCodeCard::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    p.fillRect(rect(), Qt::white);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(rect()), 10, 10);
 
     const QRectF cover(QPointF(kPadding, kPadding), QSizeF(kCover));
-    paintSoftShadow(p, cover, 6);
+    // Soft, 8 below the cover.
+    static const QImage shadow = shadowOf(kCover, 6, 16, 0.34);
+    p.drawImage(cover.topLeft() + QPointF(-16, -16 + 8), shadow);
     p.save();
     QPainterPath clip;
     clip.addRoundedRect(cover, 6, 6);

@@ -9,6 +9,10 @@
 
 class ProgressRing;
 
+// A soft shadow of a rounded box of `size`: black at `opacity`, blurred over
+// `blur` pixels, on an image with `blur` of room on every side.
+[[nodiscard]] QImage softShadow(const QSize &size, qreal radius, int blur, qreal opacity);
+
 // The pictures the share dialogs save: a mini-program code on a white disc,
 // with a progress ring in its place until the code is there.
 class CodeCard : public QWidget

@@ -10,6 +10,7 @@
 
 class MultiLineTextBox;
 class QLineEdit;
+class QPushButton;
 
 // The frame of the name dialogs of portfolios, packages and categories: a
 // title, a one-line name box (focused on opening, at most 20 characters), an

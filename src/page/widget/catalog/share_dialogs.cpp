@@ -89,14 +89,13 @@ RouteHandle ItemQrCodeDialog::show(ItemQrCodeDialog *dialog)
 void ItemQrCodeDialog::paintEvent(QPaintEvent *)
 {
     // No frame of its own: only the card's shadow.
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    const QRectF card = m_card->geometry();
-    for (int i = kShadow; i >= 1; i -= 2) {
-        p.setBrush(QColor(0, 0, 0, 10));
-        p.drawRoundedRect(card.adjusted(-i, -i + 4, i, i + 4), i, i);
+    const QRect card = m_card->geometry();
+    if (m_shadow.isNull() || m_shadowFor != card.size()) {
+        m_shadow = softShadow(card.size(), 10, kShadow, 0.45);
+        m_shadowFor = card.size();
     }
+    QPainter p(this);
+    p.drawImage(card.topLeft() - QPoint(kShadow, kShadow - 4), m_shadow);
 }
 
 // --- SelectCategoryToShare

@@ -3,6 +3,7 @@
 #include "app/navigator.h"
 
 #include <QCoroTask>
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 
@@ -58,6 +59,8 @@ private:
     QString m_fileName;
     ItemCodeCard *m_card;
     QPushButton *m_save;
+    QImage m_shadow;
+    QSize m_shadowFor;
 };
 
 // The category choice before a list is shared: "分类：" with every entry of

@@ -6,6 +6,7 @@
 #include "utils/save_name.h"
 
 #include <QBuffer>
+#include <QRandomGenerator>
 #include <QTest>
 
 namespace {
@@ -95,6 +96,32 @@ private slots:
             QList<Entry> list = entries(abcd);
             QVERIFY(!OrderMove::apply(list, from, to));
             QCOMPARE(orderOf(list), abcd);
+        }
+    }
+
+    // The short way for a list in order gives what renumbering everything and
+    // sorting again gives, shared numbers and gaps included.
+    void orderMoveMatchesTheGeneralRule()
+    {
+        QRandomGenerator rng(7);
+        for (int round = 0; round < 300; ++round) {
+            QList<Entry> list;
+            const int n = 1 + int(rng.bounded(10));
+            qint64 num = 20 + rng.bounded(5);
+            for (int i = 0; i < n; ++i) {
+                list.append({i + 1, num});
+                num -= rng.bounded(3); // 0: a shared number
+            }
+            for (int from = 0; from < n; ++from) {
+                for (int to = 0; to < n; ++to) {
+                    QList<Entry> fast = list;
+                    QList<Entry> general = list;
+                    OrderMove::apply(fast, from, to);
+                    OrderMove::detail::renumberAndSort(general, from, list.at(from).orderNum, list.at(to).orderNum,
+                                                       from < to);
+                    QCOMPARE(orderOf(fast), orderOf(general));
+                }
+            }
         }
     }
 

@@ -5,6 +5,7 @@
 
 #include "controller/combo/combo_controller.h"
 #include "controller/controller_registry.h"
+#include "controller/home_controller.h"
 #include "controller/portfolio/portfolio_controller.h"
 #include "dev_server_process.h"
 #include "page/pane/combo/combo_pane.h"
@@ -12,6 +13,7 @@
 #include "page/widget/catalog/code_cards.h"
 #include "page/widget/custom/reorderable_grid.h"
 #include "page/widget/portfolio/portfolio_category_dialog.h"
+#include "page/widget/portfolio/portfolio_dialogs.h"
 #include "page/widget/portfolio/portfolio_item.h"
 #include "page/widget/portfolio/portfolio_share_dialogs.h"
 #include "service/portfolio_service.h"
@@ -19,6 +21,7 @@
 #include "ui_screenshot.h"
 
 #include <QDateTime>
+#include <QLineEdit>
 #include <QTest>
 
 class TestCatalogDevserver : public QObject
@@ -56,6 +59,9 @@ private slots:
         QVERIFY(m_dev.signIn());
         m_app->window->resize(1280, 800);
         m_app->window->show();
+        // The signed-in photographer, whose nickname the share card names.
+        auto *home = ControllerRegistry::instance().put(std::make_unique<HomeController>());
+        QVERIFY(spinUntil([home] { return home->photog.has_value(); }));
     }
     void cleanupTestCase() { delete m_app; }
 
@@ -121,11 +127,32 @@ private slots:
         QVERIFY(spinUntil([this] { return m_app->window->findChild<CategoryChip *>() != nullptr; }));
         QVERIFY(!saveScreenshot(m_app->window.get(), QStringLiteral("portfolio-categories")).isEmpty());
         m_app->nav().pop();
-        PortQrCodeDialog::open(c->portfolioList().first());
+        PortQrCodeDialog::open(c->portfolioList().at(1));
         auto *card = m_app->window->findChild<ItemCodeCard *>();
         QVERIFY(card);
+        QVERIFY(card->sourceText().size() > 3); // "来源：" and the nickname
         QVERIFY(spinUntil([card] { return card->hasCode() && card->hasCoverImage(); }, 15000));
         QVERIFY(!saveScreenshot(m_app->window.get(), QStringLiteral("portfolio-share")).isEmpty());
+        m_app->nav().pop();
+
+        // The list's share: the category choice, then the list's code.
+        portfolio::SelectCatToShareDialog::open();
+        AppFixture::settle();
+        QVERIFY(!saveScreenshot(m_app->window.get(), QStringLiteral("portfolio-share-choice")).isEmpty());
+        m_app->window->findChild<portfolio::SelectCatToShareDialog *>()->shareNow();
+        auto *list = m_app->window->findChild<portfolio::ShareDialog *>();
+        QVERIFY(list);
+        QVERIFY(spinUntil([list] { return list->card()->hasCode(); }));
+        QVERIFY(!saveScreenshot(m_app->window.get(), QStringLiteral("portfolio-list-share")).isEmpty());
+        m_app->nav().pop();
+
+        // Creating: the name and the description.
+        portfolio::NewDialog::open();
+        auto *create = m_app->window->findChild<portfolio::NewDialog *>();
+        QVERIFY(create);
+        create->nameBox()->setText(QStringLiteral("春日森系写真"));
+        AppFixture::settle();
+        QVERIFY(!saveScreenshot(m_app->window.get(), QStringLiteral("portfolio-new")).isEmpty());
         m_app->nav().pop();
         m_app->nav().pop();
     }

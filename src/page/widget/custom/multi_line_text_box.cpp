@@ -24,6 +24,15 @@ MultiLineTextBox::MultiLineTextBox(int maxLength, int minLines, int maxLines, QW
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     document()->setDocumentMargin(kPadding / 2.0);
+    // The look of the one-line boxes: a filled field, green round it while typing.
+    setStyleSheet(QStringLiteral("QPlainTextEdit { background-color: %1; color: %2; border: %3px solid transparent; "
+                                 "border-radius: %4px; padding: 2px 4px; selection-background-color: %5; "
+                                 "selection-color: %6; }"
+                                 "QPlainTextEdit:focus { border-color: %5; }")
+                      .arg(Theme::css(Theme::surface), Theme::css(Theme::textPrimary))
+                      .arg(Theme::kBorderWidth)
+                      .arg(Theme::kRadius)
+                      .arg(Theme::css(Theme::accent), Theme::css(Theme::onAccent)));
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         enforceLimit();
         fitHeight();

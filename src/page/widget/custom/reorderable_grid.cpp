@@ -67,9 +67,9 @@ void ReorderableGrid::setLeading(QWidget *tile)
     place();
 }
 
-void ReorderableGrid::setSpec(const Spec &spec)
+void ReorderableGrid::setMetrics(const Metrics &metrics)
 {
-    m_spec = spec;
+    m_metrics = metrics;
     relayout();
     place();
 }
@@ -113,20 +113,20 @@ QRect ReorderableGrid::tileRect(int tile) const
 {
     const int row = tile / m_columns;
     const int column = tile % m_columns;
-    return {m_spec.insets.left() + column * (m_tile.width() + m_spec.spacing),
-            m_spec.insets.top() + row * (m_tile.height() + m_spec.spacing), m_tile.width(), m_tile.height()};
+    return {m_metrics.insets.left() + column * (m_tile.width() + m_metrics.spacing),
+            m_metrics.insets.top() + row * (m_tile.height() + m_metrics.spacing), m_tile.width(), m_tile.height()};
 }
 
 void ReorderableGrid::relayout()
 {
     const int available =
-        viewport()->width() - m_spec.insets.left() - m_spec.insets.right() - (m_columns - 1) * m_spec.spacing;
+        viewport()->width() - m_metrics.insets.left() - m_metrics.insets.right() - (m_columns - 1) * m_metrics.spacing;
     const int width = std::max(kMinTileWidth, available / m_columns);
-    m_tile = QSize(width, int(std::lround(width / m_spec.aspect)));
+    m_tile = QSize(width, int(std::lround(width / m_metrics.aspect)));
     const int tiles = m_count + lead();
     const int rows = (tiles + m_columns - 1) / m_columns;
-    m_contentHeight =
-        m_spec.insets.top() + rows * m_tile.height() + std::max(0, rows - 1) * m_spec.spacing + m_spec.insets.bottom();
+    m_contentHeight = m_metrics.insets.top() + rows * m_tile.height() + std::max(0, rows - 1) * m_metrics.spacing +
+                      m_metrics.insets.bottom();
     QScrollBar *bar = verticalScrollBar();
     m_relayingOut = true;
     bar->setPageStep(viewport()->height());
@@ -154,11 +154,11 @@ void ReorderableGrid::place()
     const int margin = viewport()->height() / 2; // pictures load a little before they scroll in
     const int top = scroll - margin;
     const int bottom = scroll + viewport()->height() + margin;
-    const int pitch = m_tile.height() + m_spec.spacing;
+    const int pitch = m_tile.height() + m_metrics.spacing;
     QList<Slot> wanted;
     if (pitch > 0 && m_count > 0) {
-        const int firstRow = std::max(0, (top - m_spec.insets.top()) / pitch);
-        const int lastRow = std::max(0, (bottom - m_spec.insets.top()) / pitch);
+        const int firstRow = std::max(0, (top - m_metrics.insets.top()) / pitch);
+        const int lastRow = std::max(0, (bottom - m_metrics.insets.top()) / pitch);
         const int lastPlace = m_count - 1;
         for (int row = firstRow; row <= lastRow; ++row) {
             for (int column = 0; column < m_columns; ++column) {
@@ -193,11 +193,11 @@ int ReorderableGrid::targetAt(const QPoint &viewportPos) const
     // The dragged card's centre decides, in content coordinates.
     const QPoint centre = viewportPos - m_grab + QPoint(m_tile.width() / 2, m_tile.height() / 2) +
                           QPoint(0, verticalScrollBar()->value());
-    const int pitchX = m_tile.width() + m_spec.spacing;
-    const int pitchY = m_tile.height() + m_spec.spacing;
-    const int column =
-        std::clamp((centre.x() - m_spec.insets.left() + m_spec.spacing / 2) / std::max(1, pitchX), 0, m_columns - 1);
-    const int row = std::max(0, (centre.y() - m_spec.insets.top() + m_spec.spacing / 2) / std::max(1, pitchY));
+    const int pitchX = m_tile.width() + m_metrics.spacing;
+    const int pitchY = m_tile.height() + m_metrics.spacing;
+    const int column = std::clamp((centre.x() - m_metrics.insets.left() + m_metrics.spacing / 2) / std::max(1, pitchX),
+                                  0, m_columns - 1);
+    const int row = std::max(0, (centre.y() - m_metrics.insets.top() + m_metrics.spacing / 2) / std::max(1, pitchY));
     return std::clamp(row * m_columns + column - lead(), 0, m_count - 1);
 }
 

@@ -28,7 +28,7 @@ class ReorderableGrid final : public QAbstractScrollArea
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ReorderableGrid)
 public:
-    struct Spec
+    struct Metrics
     {
         int spacing = 40;   // between tiles, both ways
         qreal aspect = 0.7; // width : height
@@ -47,7 +47,7 @@ public:
     // The fixed first tile (taken over), or none.
     void setLeading(QWidget *tile);
     [[nodiscard]] QWidget *leading() const { return m_leading; }
-    void setSpec(const Spec &spec);
+    void setMetrics(const Metrics &metrics);
     void setColumns(int columns);
     [[nodiscard]] int columns() const { return m_columns; }
     void setDragEnabled(bool enabled) { m_dragEnabled = enabled; }
@@ -99,7 +99,7 @@ private:
     MakeCard m_make;
     BindCard m_bind;
     KeyAt m_key;
-    Spec m_spec;
+    Metrics m_metrics;
     int m_columns = 3;
     int m_count = 0;
     QSize m_tile;

@@ -16,6 +16,7 @@
 #include "page/widget/custom/reorderable_grid.h"
 #include "page/widget/portfolio/portfolio_dialogs.h"
 #include "page/widget/portfolio/portfolio_item.h"
+#include "page/widget/portfolio/portfolio_share_dialogs.h"
 #include "ui_catalog_support.h"
 #include "ui_type_text.h"
 
@@ -96,6 +97,29 @@ private slots:
         QCOMPARE(entries.at(1)->count(), 2);
     }
 
+    // The home page closes (the pane and its controller go) while pages and a
+    // code are still on their way: what comes back later is dropped.
+    void closingWithRepliesInFlight()
+    {
+        CatalogFixture f;
+        ItemListPane *pane = pushPane(f);
+        QVERIFY(loaded(pane));
+        f.catalog.hold = [](const FakeService::Recorded &) { return true; };
+        pane->listController()->onScroll(900, 900);
+        pane->refresh();
+        Portfolio p;
+        p.id = 2;
+        PortQrCodeDialog::open(p);
+        QVERIFY(f.service.waitForRequests(f.catalog.path(QStringLiteral("/mini/code")), 1));
+        f.nav().popUntilFirst();
+        ControllerRegistry::instance().remove<PortfolioController>();
+        AppFixture::settle();
+        while (f.service.release()) {
+        }
+        CatalogFixture::drain();
+        QVERIFY(!ControllerRegistry::instance().isRegistered<PortfolioController>());
+    }
+
     // Columns follow the window's width; the pane asks when the window is resized.
     void columnsFollowTheWindow()
     {
@@ -172,6 +196,31 @@ private slots:
         QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
         QCOMPARE(f.nav().depth(), pages + 1);
         QCOMPARE(f.nav().currentPage()->objectName(), QStringLiteral("portfolioPage"));
+    }
+
+    // The list changes under a drag: the dragged item is followed, and a new
+    // list (another category, a refresh) ends the drag without a drop.
+    void listChangesUnderADrag()
+    {
+        CatalogFixture f;
+        ItemListPane *pane = pushPane(f);
+        QVERIFY(loaded(pane));
+        ReorderableGrid *grid = pane->grid();
+        QList<std::pair<int, int>> reported;
+        connect(grid, &ReorderableGrid::reordered, this, [&reported](int a, int b) { reported.append({a, b}); });
+        grid->beginDrag(3, QPoint(10, 10)); // item 4
+        bus().emit(Events::portfolioDeleted, qint64(1));
+        QVERIFY(grid->isDragging());
+        grid->dragTo(grid->tileRect(1).topLeft() + QPoint(10, 10)); // over the first card's place
+        grid->endDrag();
+        QCOMPARE(reported, (QList<std::pair<int, int>>{{2, 0}}));
+        QCOMPARE(ids(pane->listController()), (QList<qint64>{4, 2, 3, 5, 6, 7}));
+
+        grid->beginDrag(2, QPoint(10, 10));
+        await(pane->listController()->loadCatList());
+        QVERIFY(!grid->isDragging());
+        grid->endDrag();
+        QCOMPARE(reported.size(), 1);
     }
 
     void cardTexts()

@@ -271,6 +271,7 @@ void ItemListPane::rebuild()
         // A new first page (a category, a refresh): back to the top.
         m_seenReloads = c.landedReloads();
         m_fillAskedAt = -1;
+        m_grid->cancelDrag(); // another list: the places under the pointer mean other items
         m_grid->sync(count);
         m_grid->scrollToTop();
     } else {

@@ -87,13 +87,20 @@ void ReorderableGrid::setColumns(int columns)
 void ReorderableGrid::sync(int count)
 {
     m_count = std::max(0, count);
-    if (isDragging() && m_from >= m_count) {
-        // The dragged item is gone from under the pointer.
-        m_tracker->cancel();
-        m_from = m_to = -1;
-        m_edgeTimer->stop();
-    } else if (isDragging()) {
-        m_to = std::min(m_to, m_count - 1);
+    if (isDragging()) {
+        // The list changed under the drag: follow the dragged item to its new
+        // place, or drop the drag when it has gone.
+        int index = m_from < m_count && m_key(m_from) == m_dragKey ? m_from : -1;
+        for (int i = 0; index < 0 && i < m_count; ++i) {
+            if (m_key(i) == m_dragKey)
+                index = i;
+        }
+        if (index < 0) {
+            cancelDrag();
+        } else {
+            m_from = index;
+            m_to = std::min(m_to, m_count - 1);
+        }
     }
     relayout();
     place();
@@ -206,6 +213,7 @@ void ReorderableGrid::beginDrag(int index, const QPoint &grabOffset)
     if (index < 0 || index >= m_count)
         return;
     m_from = m_to = index;
+    m_dragKey = m_key(index);
     m_grab = grabOffset;
     // Where the card is now, so it does not jump when lifted.
     const int tile = index + lead();
@@ -238,6 +246,16 @@ void ReorderableGrid::endDrag()
     m_edgeTimer->stop();
     place();
     Q_EMIT reordered(from, to);
+}
+
+void ReorderableGrid::cancelDrag()
+{
+    if (!isDragging())
+        return;
+    m_tracker->cancel();
+    m_from = m_to = -1;
+    m_edgeTimer->stop();
+    place();
 }
 
 void ReorderableGrid::edgeScroll()

@@ -76,6 +76,8 @@ public:
     void beginDrag(int index, const QPoint &grabOffset);
     void dragTo(const QPoint &viewportPos);
     void endDrag();
+    // Drops the drag without reporting it (the card goes back).
+    void cancelDrag();
 
 signals:
     void reordered(int from, int to);
@@ -114,6 +116,7 @@ private:
     // pointer (viewport) and where it holds the card.
     int m_from = -1;
     int m_to = -1;
+    qint64 m_dragKey = 0; // the dragged item, followed when the list changes under it
     QPoint m_pointer;
     QPoint m_grab;
 };

@@ -31,6 +31,7 @@ public:
     explicit ComboController(QObject *view = nullptr);
 
     [[nodiscard]] const QList<Combo> &comboList() const { return itemList(); }
+    QCoro::Task<> loadComboList() { return loadItemList(); }
 
     // Creates a package in the current category: its summary, or nothing (and
     // "系统繁忙，请稍后再试" over the pane) when the service refuses.

@@ -34,6 +34,8 @@ public:
     explicit PortfolioController(QObject *view = nullptr);
 
     [[nodiscard]] const QList<Portfolio> &portfolioList() const { return itemList(); }
+    // The first page of the current category, in place of the list.
+    QCoro::Task<> loadPortfolioList() { return loadItemList(); }
 
     // Creates a portfolio in the current category; nothing (and "系统繁忙，请稍后再试"
     // over the pane) when the service refuses.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QFont>
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
@@ -96,3 +97,28 @@ private:
 // Lines of text cut to at most `maxLines` lines of `width`, the last one
 // ending in "…" when the text goes on.
 [[nodiscard]] QStringList elidedLines(const QString &text, const QFont &font, qreal width, int maxLines);
+
+// elidedLines of the last text and width asked, kept: a card paints the same
+// lines many times (hover, scrolling) and lays them out once.
+class ElidedLines
+{
+public:
+    const QStringList &get(const QString &text, const QFont &font, qreal width, int maxLines)
+    {
+        if (text != m_text || width != m_width || maxLines != m_maxLines || font != m_font) {
+            m_text = text;
+            m_width = width;
+            m_maxLines = maxLines;
+            m_font = font;
+            m_lines = elidedLines(text, font, width, maxLines);
+        }
+        return m_lines;
+    }
+
+private:
+    QString m_text;
+    qreal m_width = -1;
+    int m_maxLines = 0;
+    QFont m_font;
+    QStringList m_lines;
+};

@@ -53,7 +53,7 @@ void ComboItem::paintDetail(QPainter &p, const QRectF &area)
     p.setFont(font);
     p.setPen(Theme::accent);
     qreal y = area.top();
-    for (const QString &line : elidedLines(priceText(m_combo.price), font, area.width(), 2)) {
+    for (const QString &line : m_priceLines.get(priceText(m_combo.price), font, area.width(), 2)) {
         p.drawText(QRectF(area.left(), y, area.width(), metrics.lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter, line);
         y += metrics.lineSpacing();
     }

@@ -36,4 +36,5 @@ protected:
 
 private:
     Combo m_combo;
+    ElidedLines m_priceLines;
 };

@@ -50,7 +50,7 @@ void PortfolioItem::paintDetail(QPainter &p, const QRectF &area)
     p.setFont(descFont);
     p.setPen(Theme::textSecondary);
     qreal y = area.top();
-    for (const QString &line : elidedLines(m_portfolio.desc.value_or(QString()), descFont, area.width(), 2)) {
+    for (const QString &line : m_descLines.get(m_portfolio.desc.value_or(QString()), descFont, area.width(), 2)) {
         p.drawText(QRectF(area.left(), y, area.width(), descMetrics.lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter,
                    line);
         y += descMetrics.lineSpacing();

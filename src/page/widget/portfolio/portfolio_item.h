@@ -39,4 +39,5 @@ protected:
 
 private:
     Portfolio m_portfolio;
+    ElidedLines m_descLines;
 };

@@ -45,6 +45,14 @@ public:
     QCoro::Task<bool> uploadWatermark(QString file);
     // Sends the form; true when the service accepted it.
     QCoro::Task<bool> save();
+    // The title bar's check before saving: every required box shows its
+    // message from now on; true when none fails.
+    bool validate();
+    [[nodiscard]] bool isValidating() const { return m_validating; }
+    // The package's new cover: compressed (quality 80, at most 3,000,000
+    // pixels) on a worker, stored in the cloud and set; "comboUpdated" then
+    // reloads the page. False on any failure (said over the page).
+    QCoro::Task<bool> uploadCover(QString file);
 
 signals:
     void settingChangedChanged(bool changed);
@@ -55,6 +63,7 @@ private:
     QList<ComboCategory> m_catList;
     bool m_settingChanged = false;
     bool m_loading = true;
+    bool m_validating = false;
     quint64 m_generation = 0;
     EventBus::Listener m_comboUpdatedCallback;
 };

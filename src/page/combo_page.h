@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controller/combo/combo_detail_controller.h"
 #include "model/combo.h"
 
 #include <QPointer>

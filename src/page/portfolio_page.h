@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controller/portfolio/portfolio_detail_controller.h"
 #include "model/portfolio.h"
 
 #include <QPointer>

@@ -2,6 +2,7 @@
 
 #include "controller/project/project_detail_controller.h"
 #include "controller/project/project_setting_controller.h"
+#include "page/widget/custom/flow_layout.h"
 #include "page/widget/custom/icon_button.h"
 #include "page/widget/custom/kit_glyphs.h"
 #include "page/widget/custom/text_button.h"
@@ -21,7 +22,7 @@ namespace SettingForm {
 namespace {
 // Later, not now: the rows go while one of their own buttons may still be
 // delivering its click.
-void clearLayout(QBoxLayout *layout)
+void clearLayout(QLayout *layout)
 {
     while (QLayoutItem *item = layout->takeAt(0)) {
         if (QWidget *w = item->widget()) {
@@ -130,9 +131,9 @@ void PackageList::setPackages(const QList<ServicePackage> &packages, bool enable
 TagChips::TagChips(QWidget *parent)
     : QWidget(parent)
 {
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(15);
+    // Chips flow on to new lines rather than widening the section.
+    auto *layout = new FlowLayout(this, 15, 12);
+    layout->setContentsMargins(0, 4, 0, 0);
 }
 
 void TagChips::setTags(const QStringList &tags, bool enabled)
@@ -142,7 +143,7 @@ void TagChips::setTags(const QStringList &tags, bool enabled)
     m_built = true;
     m_shown = tags;
     m_enabled = enabled;
-    auto *layout = static_cast<QHBoxLayout *>(this->layout());
+    auto *layout = static_cast<FlowLayout *>(this->layout());
     clearLayout(layout);
     for (const QString &tag : tags) {
         auto *chip = new QWidget(this);
@@ -172,7 +173,6 @@ void TagChips::setTags(const QStringList &tags, bool enabled)
             onAdd();
     });
     layout->addWidget(add);
-    layout->addStretch(1);
 }
 
 } // namespace SettingForm

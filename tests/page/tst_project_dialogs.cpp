@@ -23,6 +23,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -285,6 +286,53 @@ private slots:
                      FakeService::envelope(QStringLiteral("0201"), QStringLiteral("预设保存失败")));
         QVERIFY(!await(c->save()));
         QVERIFY(infoBarTitles(f.app.window.get()).contains(QStringLiteral("预设保存失败")));
+    }
+
+    // The preset's notes show while their switches are on, as a project's do.
+    void presetNotesFollowTheirSwitches()
+    {
+        ProjectFixture f;
+        QJsonObject preset = SampleJson::projectSetting();
+        preset.insert(QStringLiteral("statusCapture"), 0);
+        preset.insert(QStringLiteral("statusRemark"), 0);
+        f.service.on("GET", QStringLiteral("/project/global/setting"), FakeService::ok(preset));
+        ProjectSettingDialog::open();
+        auto *dialog = topDialog(f.app.nav())->findChild<ProjectSettingDialog *>();
+        QVERIFY(dialog);
+        QVERIFY(spinUntil([&] { return dialog->controller()->setting().has_value(); }));
+        auto *capture = dialog->findChild<QLabel *>(QStringLiteral("captureNote"));
+        auto *remark = dialog->findChild<QLabel *>(QStringLiteral("remarkNote"));
+        QVERIFY(capture && remark);
+        QVERIFY(capture->isHidden() && remark->isHidden());
+        dialog->controller()->setCaptureCheck(true);
+        dialog->controller()->setRemarkCheck(true);
+        QVERIFY(!capture->isHidden() && !remark->isHidden());
+    }
+
+    // Many tags flow onto new lines inside the section, the add button after them.
+    void tagChipsWrap()
+    {
+        QWidget host;
+        host.setFixedWidth(300);
+        auto *column = new QVBoxLayout(&host);
+        auto *chips = new SettingForm::TagChips;
+        column->addWidget(chips);
+        QStringList tags;
+        for (int i = 0; i < 12; ++i)
+            tags << QStringLiteral("标签%1").arg(i);
+        chips->setTags(tags, true);
+        host.show();
+        AppFixture::settle();
+        host.resize(300, host.heightForWidth(300)); // as the section's scroll area gives it
+        AppFixture::settle();
+        QSet<int> rows;
+        for (QWidget *chip : chips->findChildren<QWidget *>(QStringLiteral("tagChip"))) {
+            QVERIFY(chips->rect().contains(chip->geometry()));
+            rows.insert(chip->y());
+        }
+        QVERIFY(rows.size() > 1);
+        QWidget *add = chips->findChild<QWidget *>(QStringLiteral("addTag"));
+        QVERIFY(chips->rect().contains(add->geometry()));
     }
 
     // The preset belongs to no project: its pictures are keyed by the

@@ -13,7 +13,7 @@
 namespace {
 
 constexpr qreal kRadius = 12;
-const QColor kGround(0x2C, 0x2C, 0x30);
+const QColor kGround(0x34, 0x34, 0x3A); // lighter than the dialog, so the card stands out
 
 // The white disc of the mini-program code: the picture stretched to its
 // square, inside a margin, the whole square cut to a circle.

@@ -274,6 +274,18 @@ private slots:
         const QColor corner = saved.pixelColor(saved.width() - 30 * 3, 14 * 3);
         QVERIFY2(corner.green() < 0x80, qPrintable(corner.name()));
         QVERIFY(infoBarTitles(f.app.window.get()).contains(QStringLiteral("已保存")));
+        if (!mini) {
+            // The QR code is drawn at the picture's own ratio: sharp modules, not a scaled-up blur.
+            auto *code = card->findChild<QWidget *>(QStringLiteral("h5Code"));
+            const QRect area(code->mapTo(card, QPoint(0, 0)) * 3, code->size() * 3);
+            int grey = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x) {
+                    const int v = qGray(saved.pixel(x, y));
+                    grey += v > 40 && v < 215;
+                }
+            QVERIFY2(grey * 100 < area.width() * area.height(), qPrintable(QString::number(grey)));
+        }
     }
 
     void codesThatCannotBeShown()

@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -22,6 +23,33 @@ namespace SettingForm {
 namespace {
 // Later, not now: the rows go while one of their own buttons may still be
 // delivering its click.
+// The small round mark at a tag chip's upper right that removes it.
+class RemoveMark final : public QAbstractButton
+{
+public:
+    explicit RemoveMark(QWidget *parent)
+        : QAbstractButton(parent)
+    {
+        setFixedSize(14, 14);
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+        setToolTip(QStringLiteral("删除标签"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        QColor disc(255, 255, 255, !isEnabled() ? 0x1F : underMouse() ? 0x80 : 0x4D);
+        p.setBrush(disc);
+        p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+        KitGlyphs::cross().paint(p, QRectF(rect()).adjusted(3.5, 3.5, -3.5, -3.5),
+                                 isEnabled() ? QColor(0x10, 0x10, 0x12) : Theme::textDisabled);
+    }
+};
+
 void clearLayout(QLayout *layout)
 {
     while (QLayoutItem *item = layout->takeAt(0)) {
@@ -154,9 +182,8 @@ void TagChips::setTags(const QStringList &tags, bool enabled)
         row->setContentsMargins(10, 4, 4, 4);
         row->setSpacing(4);
         row->addWidget(Theme::label(tag, {.px = 13}, chip));
-        auto *remove = new IconButton(KitGlyphs::cross(), 8, chip);
+        auto *remove = new RemoveMark(chip);
         remove->setObjectName(QStringLiteral("removeTag"));
-        remove->setFixedSize(14, 14);
         remove->setEnabled(enabled);
         connect(remove, &QAbstractButton::clicked, this, [this, tag] {
             if (onRemove)

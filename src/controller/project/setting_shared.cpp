@@ -12,6 +12,7 @@
 #include <QCoroFuture>
 #include <QFile>
 #include <QFileInfo>
+#include <QUuid>
 #include <QtConcurrent>
 
 namespace SettingShared {
@@ -54,16 +55,19 @@ void insertWatermark(QJsonObject &map, bool on, const QJsonValue &type, const QJ
         map.insert(QStringLiteral("watermark"), *key);
 }
 
-QCoro::Task<> uploadWatermark(QPointer<Controller> controller, QString file, QString owner,
-                              std::function<void()> chosen, std::function<void(QString)> uploaded)
+QString presetOwner(qint64 photogId)
 {
-    // The shared upload keeps nothing on failure: the picture shows as chosen
-    // only once it is stored.
+    return QStringLiteral("%1-%2").arg(photogId).arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
+}
+
+QCoro::Task<> uploadWatermark(QPointer<Controller> controller, QString file, QString owner,
+                              std::function<void(QString key)> uploaded)
+{
+    // The shared upload (checks, header-only size, failures told, nothing kept).
     const std::optional<QString> key =
         co_await WatermarkUpload::upload(controller, file, owner + QLatin1Char('-'));
     if (!key || !controller || controller->isClosed())
         co_return;
-    chosen();
     uploaded(*key);
 }
 

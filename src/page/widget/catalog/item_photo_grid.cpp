@@ -59,6 +59,8 @@ public:
         setMouseTracking(true);
     }
 
+    [[nodiscard]] bool hasPicture() const { return !m_image.isNull(); }
+
     void bind(int photoIndex, ItemPhotoPtr p, bool isSelected)
     {
         const bool changed = p != photo;
@@ -68,6 +70,8 @@ public:
         if (changed) {
             m_image = QImage();
             m_requested.clear();
+            // Rows just off the screen are placed too: their pictures come early.
+            request();
         }
         update();
     }
@@ -340,6 +344,20 @@ void ItemPhotoGrid::refresh()
     } else {
         m_grid->rebind();
     }
+}
+
+QPair<int, int> ItemPhotoGrid::picturesShown() const
+{
+    int photos = 0;
+    int pictures = 0;
+    for (QWidget *w : m_grid->items()) {
+        auto *tile = static_cast<PhotoTile *>(w);
+        if (tile->index < 0 || !tile->isVisible())
+            continue;
+        ++photos;
+        pictures += tile->hasPicture() ? 1 : 0;
+    }
+    return {pictures, photos};
 }
 
 void ItemPhotoGrid::showEvent(QShowEvent *event)

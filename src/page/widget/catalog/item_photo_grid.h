@@ -38,6 +38,9 @@ public:
     // The thumbnail width (logical px) of a portfolio tile in a window `windowWidth` wide.
     [[nodiscard]] static int portThumbWidth(int windowWidth) { return std::max(60, (windowWidth - 270) / 2); }
 
+    // Of the photo tiles placed now: how many show their picture, of how many.
+    [[nodiscard]] QPair<int, int> picturesShown() const;
+
     // What the tiles' gestures run (public for the tests' clicks and keys).
     void tapPhoto(int index, ItemPhotoController::Modifier modifier);
     void dropMove(int from, int to);

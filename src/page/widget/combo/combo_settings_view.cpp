@@ -19,6 +19,9 @@
 namespace {
 
 constexpr int kLabelWidth = 80;
+const QString kBoxStyle = QStringLiteral("QLineEdit,QPlainTextEdit{background:rgba(255,255,255,14);border:1px solid "
+                                         "rgba(255,255,255,31);border-radius:4px;padding:0 8px;}"
+                                         "QLineEdit:focus,QPlainTextEdit:focus{border-color:#00E64B;}");
 
 QWidget *card(const QString &heading, QVBoxLayout **body)
 {
@@ -101,6 +104,7 @@ ComboSettingsView::ComboSettingsView(qint64 comboId, QWidget *parent)
     m_category->setFixedSize(220, 34);
     basic->addWidget(row(QStringLiteral("套系分类"), m_category));
     QLineEdit *price = addBox(QStringLiteral("price"), QStringLiteral("输入套系价格"), 10, QStringLiteral("[0-9.]*"));
+    price->setFixedWidth(296);
     auto *yuan = new QLabel(QStringLiteral("￥"));
     yuan->setContentsMargins(8, 0, 0, 0);
     price->setTextMargins(2, 0, 0, 0);
@@ -154,10 +158,14 @@ ComboSettingsView::ComboSettingsView(qint64 comboId, QWidget *parent)
     m_desc = new MultiLineTextBox(800, 4, 4);
     m_desc->setObjectName(QStringLiteral("descBox"));
     m_desc->setPlaceholderText(QStringLiteral("输入详细介绍（可选）"));
+    m_desc->setStyleSheet(kBoxStyle);
+    m_desc->setFixedWidth(520);
     service->addWidget(row(QStringLiteral("详细介绍"), m_desc));
     m_tips = new MultiLineTextBox(300, 3, 3);
     m_tips->setObjectName(QStringLiteral("tipsBox"));
     m_tips->setPlaceholderText(QStringLiteral("输入温馨提示（可选）"));
+    m_tips->setStyleSheet(kBoxStyle);
+    m_tips->setFixedWidth(520);
     service->addWidget(row(QStringLiteral("温馨提示"), m_tips));
 
     QVBoxLayout *settings = nullptr;
@@ -216,7 +224,8 @@ QLineEdit *ComboSettingsView::addBox(const QString &field, const QString &placeh
     box->setPlaceholderText(placeholder);
     box->setMaxLength(maxLength);
     box->setFixedHeight(34);
-    box->setMinimumWidth(120);
+    box->setFixedWidth(maxLength <= 4 ? 120 : 320);
+    box->setStyleSheet(kBoxStyle);
     if (!allowed.isEmpty())
         box->setValidator(new QRegularExpressionValidator(QRegularExpression(allowed), box));
     m_boxes.insert(field, box);
@@ -242,9 +251,9 @@ QWidget *ComboSettingsView::row(const QString &label, QWidget *control, QLabel *
     grid->setHorizontalSpacing(12);
     grid->setVerticalSpacing(4);
     auto *name = Theme::label(label, {.color = Theme::textSecondary});
-    name->setFixedWidth(kLabelWidth);
+    name->setFixedSize(kLabelWidth, 34);
     grid->addWidget(name, 0, 0, Qt::AlignLeft | Qt::AlignTop);
-    grid->addWidget(control, 0, 1);
+    grid->addWidget(control, 0, 1, Qt::AlignLeft | Qt::AlignVCenter);
     if (problem)
         grid->addWidget(problem, 1, 1);
     grid->setColumnStretch(1, 1);

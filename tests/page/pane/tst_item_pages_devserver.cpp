@@ -54,8 +54,8 @@ private slots:
         QVERIFY(m_dev.start());
         AppSettings s = AppSettings::instance();
         s.apiBaseUrl = QUrl(m_dev.origin());
-        s.cdnBaseUrl = QUrl(m_dev.origin());
-        s.defaultWatermarkUrl = QUrl(m_dev.origin() + QStringLiteral("/image/default_watermark.png"));
+        s.cdnBaseUrl = QUrl(m_dev.origin() + QStringLiteral("/img")); // as scripts/run sets it
+        s.defaultWatermarkUrl = QUrl(m_dev.origin() + QStringLiteral("/img/image/default_watermark.png"));
         AppSettings::setInstance(s);
         QVERIFY(m_dev.signIn());
         m_app->window->resize(1280, 800);

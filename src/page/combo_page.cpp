@@ -22,8 +22,8 @@ ComboPage::ComboPage(Combo combo, QWidget *parent)
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Theme::windowBg);
     setPalette(pal);
-    auto *detail =
-        ControllerRegistry::instance().put(std::make_unique<ComboDetailController>(this, std::move(combo)), idTag(m_id));
+    auto *detail = ControllerRegistry::instance().put(std::make_unique<ComboDetailController>(this, std::move(combo)),
+                                                      idTag(m_id));
     m_controller = detail;
     m_owns = detail->context() == this;
 

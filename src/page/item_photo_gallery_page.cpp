@@ -55,10 +55,7 @@ public:
         m_current = index;
         update();
     }
-    [[nodiscard]] int xOf(int index) const
-    {
-        return kPad + index * (ItemPhotoGalleryPage::kThumb + kGap);
-    }
+    [[nodiscard]] int xOf(int index) const { return kPad + index * (ItemPhotoGalleryPage::kThumb + kGap); }
 
 protected:
     void paintEvent(QPaintEvent *event) override
@@ -136,7 +133,8 @@ private:
 
 QLabel *infoValue(QWidget *parent)
 {
-    auto *value = Theme::label(QString(), {.px = 12, .color = Theme::textSecondary, .align = Qt::AlignRight | Qt::AlignVCenter}, parent);
+    auto *value = Theme::label(
+        QString(), {.px = 12, .color = Theme::textSecondary, .align = Qt::AlignRight | Qt::AlignVCenter}, parent);
     value->setMinimumWidth(10);
     value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     return value;
@@ -457,8 +455,8 @@ QCoro::Task<> ItemPhotoGalleryPage::deleteCurrent()
         co_return;
     QPointer<ItemPhotoGalleryPage> self(this);
     const ItemPhotoPtr photo = m_photos->at(m_current);
-    const bool yes = co_await ViewUtil::confirm(
-        this, QStringLiteral("确定删除吗？"), {.content = QStringLiteral("注意：删除后无法找回！")});
+    const bool yes = co_await ViewUtil::confirm(this, QStringLiteral("确定删除吗？"),
+                                                {.content = QStringLiteral("注意：删除后无法找回！")});
     if (!self || !yes)
         co_return;
     const QString tag = idTag(m_ownerId);

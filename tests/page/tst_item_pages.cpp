@@ -118,8 +118,9 @@ private slots:
         } else {
             QCOMPARE(f.nav().currentPage(), page);
             const bool unsaved =
-                kind == "combo" ? ControllerRegistry::instance().find<ComboDetailController>(tag)->isSettingChanged()
-                                : ControllerRegistry::instance().find<PortfolioDetailController>(tag)->isSettingChanged();
+                kind == "combo"
+                    ? ControllerRegistry::instance().find<ComboDetailController>(tag)->isSettingChanged()
+                    : ControllerRegistry::instance().find<PortfolioDetailController>(tag)->isSettingChanged();
             QVERIFY(unsaved);
             f.nav().pop();
         }

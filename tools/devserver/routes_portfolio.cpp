@@ -89,10 +89,9 @@ DEV_ROUTES(portfolio)
         static const int sizes[][2] = {{1080, 1620}, {1620, 1080}, {1200, 1600}, {1080, 1080}};
         for (int i = 0; i < count; ++i) {
             const auto &size = sizes[i % 4];
-            QJsonObject photo = c.addPhoto(1'000'000 + pid * 100'000 + i, pid,
-                                           DevBusiness::photoKey(c.kind, size[0], size[1]),
-                                           QStringLiteral("IMG_%1.JPG").arg(i + 1, 5, 10, QLatin1Char('0')),
-                                           400000 + i, QStringLiteral("{}"));
+            QJsonObject photo = c.addPhoto(
+                1'000'000 + pid * 100'000 + i, pid, DevBusiness::photoKey(c.kind, size[0], size[1]),
+                QStringLiteral("IMG_%1.JPG").arg(i + 1, 5, 10, QLatin1Char('0')), 400000 + i, QStringLiteral("{}"));
             photo.insert(QStringLiteral("uploadTime"), now - i * 1000);
             photo.insert(QStringLiteral("orderNum"), count - i);
             c.photos[pid].last() = photo;

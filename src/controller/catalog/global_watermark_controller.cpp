@@ -86,8 +86,7 @@ void GlobalWatermarkController::changeWatermarkOpacity(int opacity)
 QCoro::Task<bool> GlobalWatermarkController::uploadWatermark(QString file)
 {
     QPointer<GlobalWatermarkController> self(this);
-    const QString owner =
-        m_kind == Kind::Portfolio ? WatermarkUpload::photographerOwner() : QStringLiteral("combo-");
+    const QString owner = m_kind == Kind::Portfolio ? WatermarkUpload::photographerOwner() : QStringLiteral("combo-");
     const std::optional<QString> key = co_await WatermarkUpload::upload(this, file, owner);
     if (!self || self->isClosed() || !key)
         co_return false;
@@ -124,6 +123,7 @@ QCoro::Task<bool> GlobalWatermarkController::save()
     if (!self || self->isClosed())
         co_return ok;
     if (ok && self->isMounted())
-        self->shell().notify(self->context(), {.title = QStringLiteral("已保存"), .severity = Shell::Severity::Success});
+        self->shell().notify(self->context(),
+                             {.title = QStringLiteral("已保存"), .severity = Shell::Severity::Success});
     co_return ok;
 }

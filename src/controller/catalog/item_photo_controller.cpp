@@ -23,8 +23,8 @@ std::optional<ItemPhoto> photoOf(const QVariant &v)
     if (v.metaType() == QMetaType::fromType<PhotoCombo>())
         return ItemPhoto::from(v.value<PhotoCombo>());
     if (v.canConvert<QJsonObject>() || v.typeId() == QMetaType::QVariantMap) {
-        const QJsonObject json = v.typeId() == QMetaType::QVariantMap ? QJsonObject::fromVariantMap(v.toMap())
-                                                                       : v.toJsonObject();
+        const QJsonObject json =
+            v.typeId() == QMetaType::QVariantMap ? QJsonObject::fromVariantMap(v.toMap()) : v.toJsonObject();
         if (json.isEmpty())
             return std::nullopt;
         if (auto p = PhotoPort::fromJson(json); p && json.contains(QStringLiteral("portId")))
@@ -294,7 +294,8 @@ QCoro::Task<> ItemPhotoController::deletePhotos(QObject *context)
         ids << p->id;
     const qint64 owner = self->m_id;
     const bool port = self->m_kind == Kind::Portfolio;
-    const bool ok = port ? co_await PhotoPortService::remove(owner, ids) : co_await PhotoComboService::remove(owner, ids);
+    const bool ok =
+        port ? co_await PhotoPortService::remove(owner, ids) : co_await PhotoComboService::remove(owner, ids);
     loading.hide();
     if (!self || self->isClosed())
         co_return;
@@ -316,7 +317,8 @@ QCoro::Task<bool> ItemPhotoController::deleteOne(ItemPhotoPtr photo)
     const qint64 owner = m_id;
     const bool port = m_kind == Kind::Portfolio;
     const QList<qint64> ids{photo->id};
-    const bool ok = port ? co_await PhotoPortService::remove(owner, ids) : co_await PhotoComboService::remove(owner, ids);
+    const bool ok =
+        port ? co_await PhotoPortService::remove(owner, ids) : co_await PhotoComboService::remove(owner, ids);
     if (!ok)
         co_return false;
     if (self && !self->isClosed()) {

@@ -23,8 +23,14 @@ struct ItemPhoto
     qint64 uploadTime = 0;
     qint64 orderNum = 0;
 
-    static ItemPhoto from(const PhotoPort &p) { return {p.id, p.portId, p.url, p.originalName, p.size, p.uploadTime, p.orderNum}; }
-    static ItemPhoto from(const PhotoCombo &p) { return {p.id, p.comboId, p.url, p.originalName, p.size, p.uploadTime, p.orderNum}; }
+    static ItemPhoto from(const PhotoPort &p)
+    {
+        return {p.id, p.portId, p.url, p.originalName, p.size, p.uploadTime, p.orderNum};
+    }
+    static ItemPhoto from(const PhotoCombo &p)
+    {
+        return {p.id, p.comboId, p.url, p.originalName, p.size, p.uploadTime, p.orderNum};
+    }
 };
 
 // Photos are shared objects: the selection holds the very photos of the list

@@ -6,13 +6,13 @@
 #include "platform/app_settings.h"
 #include "platform/clock.h"
 #include "platform/cloud_uploader.h"
+#include "service/combo_category_service.h"
+#include "service/combo_service.h"
 #include "service/qiniu_service.h"
 
 #include <QCoroFuture>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include "service/combo_category_service.h"
-#include "service/combo_service.h"
 
 ComboDetailController::ComboDetailController(QObject *context, Combo combo)
     : m_combo(std::move(combo))
@@ -66,7 +66,8 @@ QCoro::Task<> ComboDetailController::loadCatList()
     const QList<ComboCategory> loaded = co_await ComboCategoryService::getList();
     if (!self || self->isClosed())
         co_return;
-    QList<ComboCategory> list{ComboCategory{.id = 0, .title = QStringLiteral("暂不分类"), .count = 0, .orderNum = 9999}};
+    QList<ComboCategory> list{
+        ComboCategory{.id = 0, .title = QStringLiteral("暂不分类"), .count = 0, .orderNum = 9999}};
     list += loaded;
     self->m_catList = std::move(list);
     self->update();
@@ -136,9 +137,9 @@ QCoro::Task<bool> ComboDetailController::save()
         co_return reply.isOk();
     if (!reply.isOk()) {
         if (self->isMounted())
-            self->shell().notify(self->context(), {.title = QStringLiteral("保存失败"),
-                                                   .content = reply.message,
-                                                   .severity = Shell::Severity::Warning});
+            self->shell().notify(
+                self->context(),
+                {.title = QStringLiteral("保存失败"), .content = reply.message, .severity = Shell::Severity::Warning});
         co_return false;
     }
     self->setSettingChanged(false);
@@ -146,7 +147,8 @@ QCoro::Task<bool> ComboDetailController::save()
     if (catId != storedCat)
         bus().emit(Events::catComboChanged);
     if (self && self->isMounted())
-        self->shell().notify(self->context(), {.title = QStringLiteral("已保存"), .severity = Shell::Severity::Success});
+        self->shell().notify(self->context(),
+                             {.title = QStringLiteral("已保存"), .severity = Shell::Severity::Success});
     co_return true;
 }
 
@@ -185,8 +187,8 @@ QCoro::Task<bool> ComboDetailController::uploadCover(QString file)
         fail(QStringLiteral("无法获取上传凭证"));
         co_return false;
     }
-    const QString extension = job.name.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive) ? QStringLiteral("png")
-                                                                                               : QStringLiteral("jpg");
+    const QString extension =
+        job.name.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive) ? QStringLiteral("png") : QStringLiteral("jpg");
     const QString key = QStringLiteral("combo/cover/%1-%2-%3-%4x%5-.%6")
                             .arg(id)
                             .arg(Clock::instance().nowMs())

@@ -58,7 +58,10 @@ struct ComboForm
     [[nodiscard]] std::optional<ComboSettingForm> toSettingForm(qint64 id) const;
 
     // Radio pairs: pressing the selected button selects the other one.
-    [[nodiscard]] static qint64 pressed(qint64 current, qint64 button) { return current == button ? 1 - button : button; }
+    [[nodiscard]] static qint64 pressed(qint64 current, qint64 button)
+    {
+        return current == button ? 1 - button : button;
+    }
     // The clothing count box: "0" turns clothing off and forgets the count.
     void typeClothing(const QString &text);
 };

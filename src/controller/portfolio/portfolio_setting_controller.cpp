@@ -177,6 +177,7 @@ QCoro::Task<bool> PortfolioSettingController::saveSetting()
             self->m_portfolio.category = PortfolioCategory{.id = *self->m_categoryId};
     }
     if (self->isMounted())
-        self->shell().notify(self->context(), {.title = QStringLiteral("已保存"), .severity = Shell::Severity::Success});
+        self->shell().notify(self->context(),
+                             {.title = QStringLiteral("已保存"), .severity = Shell::Severity::Success});
     co_return true;
 }

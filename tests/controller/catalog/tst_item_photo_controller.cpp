@@ -275,7 +275,7 @@ private slots:
         QCOMPARE(body.value("oldId").toInteger(), 5);
         QCOMPARE(body.value("newId").toInteger(), 2);
         QCOMPARE(before->at(4)->id, 5); // a viewer's list stays as it was
-        f.c->reorderToTop(1);          // first already: nothing is sent
+        f.c->reorderToTop(1);           // first already: nothing is sent
         f.c->reorderToTop(6);
         QVERIFY(f.service.waitForRequests("/photo/port/reorder", 2));
         QCOMPARE(f.ids().first(), 6);
@@ -284,8 +284,8 @@ private slots:
     void duplicateFilter()
     {
         Fixture f;
-        const auto left = f.c->filterDuplicates({"/a/p3.jpg", "/a/new.jpg", "/b/p3.jpg", "/a/new.jpg", "/a/P4.jpg",
-                                                 "C:\\x\\p5.jpg"});
+        const auto left =
+            f.c->filterDuplicates({"/a/p3.jpg", "/a/new.jpg", "/b/p3.jpg", "/a/new.jpg", "/a/P4.jpg", "C:\\x\\p5.jpg"});
         // Exact, case-sensitive names; each file once; distinct duplicates counted.
         QCOMPARE(left.files, (QStringList{"/a/new.jpg", "/a/P4.jpg"}));
         QCOMPARE(left.duplicates, 3);
@@ -338,7 +338,7 @@ private slots:
         f.c->selectMulti(2);
         const SharedPhotoList viewer = f.c->photos();
         await(f.c->loadPhotos());
-        QVERIFY(viewer != f.c->photos());       // swapped, never edited in place
+        QVERIFY(viewer != f.c->photos()); // swapped, never edited in place
         QCOMPARE(viewer->size(), 10);
         QCOMPARE(f.selectedIds(), QList<qint64>{3});
         QVERIFY(f.c->isSelected(f.c->photos()->at(2)));

@@ -164,26 +164,26 @@ private slots:
                                                 "category", QJsonValue::Undefined);
         QTest::newRow("no watermark, switched on")
             << plain << Edit([](PortfolioSettingController &s) { s.changeMarkCheck(true); })
-            << QJsonObject{{"id", 11}, {"watermarkCheck", 1}, {"captureCheck", 1}, {"publicCheck", 1},
-                           {"downEnable", 1}, {"displayMode", 2}, {"watermarkType", 1}, {"watermarkOpacity", 30}};
+            << QJsonObject{{"id", 11},        {"watermarkCheck", 1}, {"captureCheck", 1},  {"publicCheck", 1},
+                           {"downEnable", 1}, {"displayMode", 2},    {"watermarkType", 1}, {"watermarkOpacity", 30}};
         QTest::newRow("stored watermark, unchanged")
             << Samples::portfolio() << Edit([](PortfolioSettingController &s) { s.changePublic(false); })
-            << QJsonObject{{"id", 11}, {"watermarkCheck", 1}, {"captureCheck", 1}, {"publicCheck", 0},
-                           {"downEnable", 1}, {"displayMode", 2}, {"categoryId", 3}, {"watermarkType", 2},
-                           {"watermarkOpacity", 40}};
-        QTest::newRow("switched off")
-            << Samples::portfolio() << Edit([](PortfolioSettingController &s) { s.changeMarkCheck(false); })
-            << QJsonObject{{"id", 11}, {"watermarkCheck", 0}, {"captureCheck", 1}, {"publicCheck", 1},
-                           {"downEnable", 1}, {"displayMode", 2}, {"categoryId", 3}};
+            << QJsonObject{{"id", 11},         {"watermarkCheck", 1}, {"captureCheck", 1},
+                           {"publicCheck", 0}, {"downEnable", 1},     {"displayMode", 2},
+                           {"categoryId", 3},  {"watermarkType", 2},  {"watermarkOpacity", 40}};
+        QTest::newRow("switched off") << Samples::portfolio() << Edit([](PortfolioSettingController &s) {
+            s.changeMarkCheck(false);
+        }) << QJsonObject{{"id", 11},        {"watermarkCheck", 0}, {"captureCheck", 1}, {"publicCheck", 1},
+                          {"downEnable", 1}, {"displayMode", 2},    {"categoryId", 3}};
         QTest::newRow("off and on again starts from 1 and 30")
             << Samples::portfolio() << Edit([](PortfolioSettingController &s) {
                    s.changeMarkCheck(false);
                    s.changeMarkCheck(true);
                    s.changeDisplayMode(0); // no value counts as single column
                })
-            << QJsonObject{{"id", 11}, {"watermarkCheck", 1}, {"captureCheck", 1}, {"publicCheck", 1},
-                           {"downEnable", 1}, {"displayMode", 1}, {"categoryId", 3}, {"watermarkType", 1},
-                           {"watermarkOpacity", 30}};
+            << QJsonObject{{"id", 11},         {"watermarkCheck", 1}, {"captureCheck", 1},
+                           {"publicCheck", 1}, {"downEnable", 1},     {"displayMode", 1},
+                           {"categoryId", 3},  {"watermarkType", 1},  {"watermarkOpacity", 30}};
     }
     void portfolioSaveMap()
     {
@@ -216,7 +216,8 @@ private slots:
         f.service.on("GET", "/portfolio/info/v2", FakeService::ok(Samples::portfolio()));
         f.service.on("GET", "/portfolio/category/list", FakeService::ok(QJsonArray{Samples::portfolioCategory(3)}));
         f.service.on("POST", "/portfolio/setting/save", FakeService::envelope(code, "失败", Samples::portfolio()));
-        auto *detail = f.put(std::make_unique<PortfolioDetailController>(&f.view, portfolioOf(Samples::portfolio())), 11);
+        auto *detail =
+            f.put(std::make_unique<PortfolioDetailController>(&f.view, portfolioOf(Samples::portfolio())), 11);
         auto *s = f.put(std::make_unique<PortfolioSettingController>(detail->portfolio(), &f.view), 11);
         s->changeCategory(changeCategory ? 4 : 3);
         QVERIFY(detail->isSettingChanged()); // mirrored into the page
@@ -252,11 +253,16 @@ private slots:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("extension");
-        QTest::newRow("png") << "/a/mark.PNG" << "png";
-        QTest::newRow("jpeg") << "/a/b.c/mark.Jpeg" << "jpeg";
-        QTest::newRow("gif") << "/a/mark.gif" << "";
-        QTest::newRow("path tricks") << "/a/mark.png/../x" << "";
-        QTest::newRow("hidden") << "/a/.png" << "";
+        QTest::newRow("png") << "/a/mark.PNG"
+                             << "png";
+        QTest::newRow("jpeg") << "/a/b.c/mark.Jpeg"
+                              << "jpeg";
+        QTest::newRow("gif") << "/a/mark.gif"
+                             << "";
+        QTest::newRow("path tricks") << "/a/mark.png/../x"
+                                     << "";
+        QTest::newRow("hidden") << "/a/.png"
+                                << "";
     }
     void watermarkExtension()
     {
@@ -269,9 +275,12 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("pattern");
-        QTest::newRow("portfolio") << "portfolio" << "^image/watermark/10086-[0-9a-f]{16}-%1-40x20-\\.png$";
-        QTest::newRow("package") << "combo" << "^image/watermark/combo-21-%1-40x20-\\.png$";
-        QTest::newRow("package preset") << "comboPreset" << "^image/watermark/combo-%1-40x20-\\.png$";
+        QTest::newRow("portfolio") << "portfolio"
+                                   << "^image/watermark/10086-[0-9a-f]{16}-%1-40x20-\\.png$";
+        QTest::newRow("package") << "combo"
+                                 << "^image/watermark/combo-21-%1-40x20-\\.png$";
+        QTest::newRow("package preset") << "comboPreset"
+                                        << "^image/watermark/combo-%1-40x20-\\.png$";
     }
     void watermarkUploads()
     {
@@ -344,7 +353,9 @@ private slots:
         using Edit = std::function<void(GlobalWatermarkController &)>;
         QTest::newRow("no picture, switched on")
             << Samples::comboSetting() << Edit([](GlobalWatermarkController &c) { c.changeMarkCheck(true); })
-            << QJsonObject{{"watermarkCheck", 1}, {"captureCheck", 0}, {"watermarkType", QJsonValue::Null},
+            << QJsonObject{{"watermarkCheck", 1},
+                           {"captureCheck", 0},
+                           {"watermarkType", QJsonValue::Null},
                            {"watermarkOpacity", QJsonValue::Null}};
         QTest::newRow("with picture, unchanged")
             << Samples::portfolioSetting() << Edit([](GlobalWatermarkController &) {})
@@ -355,12 +366,10 @@ private slots:
                    c.changeMarkCheck(false);
                })
             << QJsonObject{{"watermarkCheck", 0}, {"captureCheck", 1}};
-        QTest::newRow("edited")
-            << Samples::portfolioSetting() << Edit([](GlobalWatermarkController &c) {
-                   c.changeWatermarkType(2);
-                   c.changeWatermarkOpacity(55);
-               })
-            << QJsonObject{{"watermarkCheck", 1}, {"captureCheck", 1}, {"watermarkType", 2}, {"watermarkOpacity", 55}};
+        QTest::newRow("edited") << Samples::portfolioSetting() << Edit([](GlobalWatermarkController &c) {
+            c.changeWatermarkType(2);
+            c.changeWatermarkOpacity(55);
+        }) << QJsonObject{{"watermarkCheck", 1}, {"captureCheck", 1}, {"watermarkType", 2}, {"watermarkOpacity", 55}};
     }
     void presetBody()
     {
@@ -414,8 +423,8 @@ private slots:
         QCOMPARE(f.priceText, QStringLiteral("128"));
         QCOMPARE(f.catId, 5);
         QVERIFY(!f.markCheck);
-        f = ComboForm::from(comboOf(Samples::with(Samples::with(json, "time", QJsonValue::Undefined), "category",
-                                                  QJsonValue::Undefined)));
+        f = ComboForm::from(comboOf(
+            Samples::with(Samples::with(json, "time", QJsonValue::Undefined), "category", QJsonValue::Undefined)));
         QCOMPARE(f.duration, QString());
         QCOMPARE(f.catId, 0);
         QCOMPARE(f.problems().keys(), QStringList{"duration"});
@@ -426,13 +435,13 @@ private slots:
         QTest::addColumn<std::function<void(ComboForm &)>>("edit");
         QTest::addColumn<QJsonObject>("body");
         using Edit = std::function<void(ComboForm &)>;
-        const QJsonObject base{{"id", 21},          {"title", "全家福"},      {"watermarkCheck", 0},
-                               {"captureCheck", 0}, {"isPublic", 1},         {"downEnable", 0},
-                               {"displayMode", 1},  {"categoryId", 5},       {"price", 128800},
-                               {"duration", "半天"}, {"draftCount", 60},      {"draftFree", 1},
-                               {"finalCount", 20},  {"isOfferClothing", 1},  {"isOfferMake", 1},
-                               {"isOfferAlbum", 0}, {"status", 1},           {"clothingNum", 3},
-                               {"address", "杭州"},  {"desc", "含精修"},      {"tips", "请提前预约"}};
+        const QJsonObject base{{"id", 21},           {"title", "全家福"},    {"watermarkCheck", 0},
+                               {"captureCheck", 0},  {"isPublic", 1},        {"downEnable", 0},
+                               {"displayMode", 1},   {"categoryId", 5},      {"price", 128800},
+                               {"duration", "半天"}, {"draftCount", 60},     {"draftFree", 1},
+                               {"finalCount", 20},   {"isOfferClothing", 1}, {"isOfferMake", 1},
+                               {"isOfferAlbum", 0},  {"status", 1},          {"clothingNum", 3},
+                               {"address", "杭州"},  {"desc", "含精修"},     {"tips", "请提前预约"}};
         auto with = [base](std::initializer_list<std::pair<QString, QJsonValue>> changes) {
             QJsonObject o = base;
             for (const auto &[k, v] : changes) {
@@ -444,27 +453,23 @@ private slots:
             return o;
         };
         QTest::newRow("as loaded") << Edit([](ComboForm &) {}) << base;
-        QTest::newRow("price and blanks trimmed")
-            << Edit([](ComboForm &f) {
-                   f.priceText = "19.99";
-                   f.desc = "   ";
-                   f.tips = "  带证件 ";
-                   f.title = " 新名 ";
-               })
-            << with({{"price", 1999}, {"desc", QJsonValue::Undefined}, {"tips", "带证件"}, {"title", " 新名 "}});
+        QTest::newRow("price and blanks trimmed") << Edit([](ComboForm &f) {
+            f.priceText = "19.99";
+            f.desc = "   ";
+            f.tips = "  带证件 ";
+            f.title = " 新名 ";
+        }) << with({{"price", 1999}, {"desc", QJsonValue::Undefined}, {"tips", "带证件"}, {"title", " 新名 "}});
         QTest::newRow("clothing 0 forgets the count")
             << Edit([](ComboForm &f) { f.typeClothing("0"); })
             << with({{"isOfferClothing", 0}, {"clothingNum", QJsonValue::Undefined}});
         QTest::newRow("radio off keeps the count")
             << Edit([](ComboForm &f) { f.isOfferClothing = ComboForm::pressed(f.isOfferClothing, 1); })
             << with({{"isOfferClothing", 0}});
-        QTest::newRow("watermark on without a new picture")
-            << Edit([](ComboForm &f) {
-                   f.markCheck = true;
-                   f.watermarkType = 2;
-                   f.watermarkOpacity = 60;
-               })
-            << with({{"watermarkCheck", 1}, {"watermarkType", 2}, {"watermarkOpacity", 60}});
+        QTest::newRow("watermark on without a new picture") << Edit([](ComboForm &f) {
+            f.markCheck = true;
+            f.watermarkType = 2;
+            f.watermarkOpacity = 60;
+        }) << with({{"watermarkCheck", 1}, {"watermarkType", 2}, {"watermarkOpacity", 60}});
         QTest::newRow("no category") << Edit([](ComboForm &f) { f.catId = 0; }) << with({{"categoryId", 0}});
     }
     void packageBody()

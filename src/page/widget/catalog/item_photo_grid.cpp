@@ -149,7 +149,7 @@ protected:
         if (event->button() == Qt::RightButton)
             owner->openMenu(index, global);
         else if (event->button() == Qt::LeftButton)
-            owner->tapPhoto(index, owner->property("qycShift").toBool() || (event->modifiers() & Qt::ShiftModifier)
+            owner->tapPhoto(index, (event->modifiers() & Qt::ShiftModifier)
                                        ? ItemPhotoController::Modifier::Shift
                                        : ItemPhotoController::Modifier::None);
     }
@@ -175,7 +175,8 @@ private:
             p.drawPath(path);
         }
         const int icon = 28;
-        const QPixmap plus = iconfont::pixmap(IconNames::jiahao, icon, port ? Theme::css(Theme::accent) : QString(), devicePixelRatioF());
+        const QPixmap plus = iconfont::pixmap(IconNames::jiahao, icon, port ? Theme::css(Theme::accent) : QString(),
+                                              devicePixelRatioF());
         const qreal top = port ? r.center().y() - icon / 2.0 : r.center().y() - icon;
         p.drawPixmap(QPointF(r.center().x() - icon / 2.0, top), plus);
         if (!port) {
@@ -496,8 +497,7 @@ void ItemPhotoGrid::handOff(const QStringList &files)
                                      .severity = ViewUtil::Severity::Warning});
     if (left.files.isEmpty())
         return;
-    UploadingOpener::open(this,
-                          isPort() ? UploadingOpener::Kind::Portfolio : UploadingOpener::Kind::Combo,
+    UploadingOpener::open(this, isPort() ? UploadingOpener::Kind::Portfolio : UploadingOpener::Kind::Combo,
                           m_controller->id(), left.files);
 }
 

@@ -106,8 +106,7 @@ QCoro::Task<> WatermarkPresetBody::open(GlobalWatermarkController::Kind kind)
     const bool port = kind == GlobalWatermarkController::Kind::Portfolio;
     // Registered without tag: a second opening reuses the first controller.
     GlobalWatermarkController *controller =
-        port ? static_cast<GlobalWatermarkController *>(
-                   registry.put(std::make_unique<GlobalPortSettingController>()))
+        port ? static_cast<GlobalWatermarkController *>(registry.put(std::make_unique<GlobalPortSettingController>()))
              : registry.put(std::make_unique<GlobalComboSettingController>());
     auto *body = new WatermarkPresetBody(controller);
     if (!controller->context())

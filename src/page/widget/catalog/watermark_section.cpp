@@ -69,8 +69,8 @@ WatermarkSection::WatermarkSection(int gap, QWidget *parent)
     choose->setObjectName(QStringLiteral("chooseWatermark"));
     choose->setFixedHeight(30);
     chooseRow->addWidget(choose);
-    chooseRow->addWidget(Theme::label(QStringLiteral("（支持PNG格式，大小不超过200K）"),
-                                      {.px = 12, .color = Theme::textMuted}));
+    chooseRow->addWidget(
+        Theme::label(QStringLiteral("（支持PNG格式，大小不超过200K）"), {.px = 12, .color = Theme::textMuted}));
     chooseRow->addStretch(1);
     controls->addLayout(chooseRow);
     controls->addStretch(1);

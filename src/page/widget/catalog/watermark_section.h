@@ -22,10 +22,10 @@ class WatermarkSection final : public QWidget
 public:
     struct State
     {
-        QString file;             // a picture picked and uploaded here
-        QString stored;           // the stored picture's address
-        QString fallback;         // the default watermark picture
-        std::optional<int> type;  // 1 centred, 2 tiled; none: neither radio
+        QString file;            // a picture picked and uploaded here
+        QString stored;          // the stored picture's address
+        QString fallback;        // the default watermark picture
+        std::optional<int> type; // 1 centred, 2 tiled; none: neither radio
         int opacity = 30;
     };
 

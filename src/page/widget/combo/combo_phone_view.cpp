@@ -65,7 +65,8 @@ protected:
             p.drawImage(rect(), m_image);
         if (m_url.isEmpty() || underMouse()) {
             p.fillPath(clip, QColor(0x3A, 0x3A, 0x3E, m_url.isEmpty() ? 255 : 0xE6));
-            const QPixmap plus = iconfont::pixmap(IconNames::jiahao, 26, QStringLiteral("#FFFFFF"), devicePixelRatioF());
+            const QPixmap plus =
+                iconfont::pixmap(IconNames::jiahao, 26, QStringLiteral("#FFFFFF"), devicePixelRatioF());
             const int top = height() / 2 - 26;
             p.drawPixmap((width() - 26) / 2, top, plus);
             p.setPen(Theme::textSecondary);
@@ -120,11 +121,13 @@ ComboPhoneView::ComboPhoneView(qint64 comboId, QWidget *parent)
     auto *detailRow = new QHBoxLayout;
     detailRow->addWidget(heading(QStringLiteral("详情图")));
     detailRow->addStretch(1);
-    detailRow->addWidget(Theme::label(QStringLiteral("最多可上传100张，可拖动排序"), {.px = 12, .color = Theme::textMuted}));
+    detailRow->addWidget(
+        Theme::label(QStringLiteral("最多可上传100张，可拖动排序"), {.px = 12, .color = Theme::textMuted}));
     column->addLayout(detailRow);
 
     // The photos' controller is made here, once per package page.
-    auto *photos = ControllerRegistry::instance().put(std::make_unique<PhotoComboController>(comboId, this), idTag(comboId));
+    auto *photos =
+        ControllerRegistry::instance().put(std::make_unique<PhotoComboController>(comboId, this), idTag(comboId));
     m_grid = new ItemPhotoGrid(photos, this);
     column->addWidget(m_grid, 1);
 

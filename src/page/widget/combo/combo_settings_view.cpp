@@ -28,7 +28,8 @@ QWidget *card(const QString &heading, QVBoxLayout **body)
     auto *box = new QWidget;
     box->setObjectName(QStringLiteral("settingsCard"));
     box->setAttribute(Qt::WA_StyledBackground);
-    box->setStyleSheet(QStringLiteral("#settingsCard{background:%1;border-radius:8px;}").arg(Theme::css(Theme::surface)));
+    box->setStyleSheet(
+        QStringLiteral("#settingsCard{background:%1;border-radius:8px;}").arg(Theme::css(Theme::surface)));
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(20, 16, 20, 16);
     column->setSpacing(14);
@@ -126,7 +127,8 @@ ComboSettingsView::ComboSettingsView(qint64 comboId, QWidget *parent)
     auto *drafts = new QWidget;
     auto *draftsRow = new QHBoxLayout(drafts);
     draftsRow->setContentsMargins(0, 0, 0, 0);
-    draftsRow->addWidget(addBox(QStringLiteral("draftCount"), QStringLiteral("输入底片数量"), 4, QStringLiteral("[0-9]*")));
+    draftsRow->addWidget(
+        addBox(QStringLiteral("draftCount"), QStringLiteral("输入底片数量"), 4, QStringLiteral("[0-9]*")));
     draftsRow->addWidget(new QLabel(QStringLiteral("张")));
     m_draftFree = new CheckBox(QStringLiteral("底片全送"));
     m_draftFree->setObjectName(QStringLiteral("draftFreeBox"));
@@ -137,7 +139,8 @@ ComboSettingsView::ComboSettingsView(qint64 comboId, QWidget *parent)
     auto *finals = new QWidget;
     auto *finalsRow = new QHBoxLayout(finals);
     finalsRow->setContentsMargins(0, 0, 0, 0);
-    finalsRow->addWidget(addBox(QStringLiteral("finalCount"), QStringLiteral("输入精修数量"), 4, QStringLiteral("[0-9]*")));
+    finalsRow->addWidget(
+        addBox(QStringLiteral("finalCount"), QStringLiteral("输入精修数量"), 4, QStringLiteral("[0-9]*")));
     finalsRow->addWidget(new QLabel(QStringLiteral("张")));
     finalsRow->addStretch(1);
     service->addWidget(row(QStringLiteral("精修数量"), finals, m_problems.value(QStringLiteral("finalCount"))));
@@ -154,7 +157,8 @@ ComboSettingsView::ComboSettingsView(qint64 comboId, QWidget *parent)
     service->addWidget(row(QStringLiteral("服装"), cloth));
     service->addWidget(row(QStringLiteral("化妆"), radioPair(QStringLiteral("make"), &m_makeOff, &m_makeOn)));
     service->addWidget(row(QStringLiteral("相册"), radioPair(QStringLiteral("album"), &m_albumOff, &m_albumOn)));
-    service->addWidget(row(QStringLiteral("拍摄地点"), addBox(QStringLiteral("address"), QStringLiteral("输入拍摄地点（可选）"), 50)));
+    service->addWidget(
+        row(QStringLiteral("拍摄地点"), addBox(QStringLiteral("address"), QStringLiteral("输入拍摄地点（可选）"), 50)));
     m_desc = new MultiLineTextBox(800, 4, 4);
     m_desc->setObjectName(QStringLiteral("descBox"));
     m_desc->setPlaceholderText(QStringLiteral("输入详细介绍（可选）"));
@@ -188,8 +192,10 @@ ComboSettingsView::ComboSettingsView(qint64 comboId, QWidget *parent)
         const qint64 id = m_category->itemData(index).toLongLong();
         edit([id](ComboForm &f) { f.catId = id; });
     });
-    connect(m_status, &ToggleSwitch::toggled, this, [edit](bool on) { edit([on](ComboForm &f) { f.status = on ? 1 : 0; }); });
-    connect(m_draftFree, &QCheckBox::clicked, this, [edit](bool on) { edit([on](ComboForm &f) { f.draftFree = on ? 1 : 0; }); });
+    connect(m_status, &ToggleSwitch::toggled, this,
+            [edit](bool on) { edit([on](ComboForm &f) { f.status = on ? 1 : 0; }); });
+    connect(m_draftFree, &QCheckBox::clicked, this,
+            [edit](bool on) { edit([on](ComboForm &f) { f.draftFree = on ? 1 : 0; }); });
     connect(m_desc, &QPlainTextEdit::textChanged, this, [this, edit] {
         if (m_controller && m_desc->text() != m_controller->form().desc)
             edit([text = m_desc->text()](ComboForm &f) { f.desc = text; });
@@ -198,12 +204,14 @@ ComboSettingsView::ComboSettingsView(qint64 comboId, QWidget *parent)
         if (m_controller && m_tips->text() != m_controller->form().tips)
             edit([text = m_tips->text()](ComboForm &f) { f.tips = text; });
     });
-    connect(m_public, &ToggleSwitch::toggled, this, [edit](bool on) { edit([on](ComboForm &f) { f.isPublic = on ? 1 : 0; }); });
+    connect(m_public, &ToggleSwitch::toggled, this,
+            [edit](bool on) { edit([on](ComboForm &f) { f.isPublic = on ? 1 : 0; }); });
     connect(m_mark, &ToggleSwitch::toggled, this, [this](bool on) {
         if (m_controller)
             m_controller->changeMarkCheck(on);
     });
-    connect(m_section, &WatermarkSection::typeChosen, this, [edit](int type) { edit([type](ComboForm &f) { f.watermarkType = type; }); });
+    connect(m_section, &WatermarkSection::typeChosen, this,
+            [edit](int type) { edit([type](ComboForm &f) { f.watermarkType = type; }); });
     connect(m_section, &WatermarkSection::opacityChosen, this, [this, edit](int value) {
         if (m_controller && value != m_controller->form().watermarkOpacity)
             edit([value](ComboForm &f) { f.watermarkOpacity = value; });
@@ -217,7 +225,8 @@ ComboSettingsView::ComboSettingsView(qint64 comboId, QWidget *parent)
     refresh();
 }
 
-QLineEdit *ComboSettingsView::addBox(const QString &field, const QString &placeholder, int maxLength, const QString &allowed)
+QLineEdit *ComboSettingsView::addBox(const QString &field, const QString &placeholder, int maxLength,
+                                     const QString &allowed)
 {
     auto *box = new QLineEdit;
     box->setObjectName(field + QStringLiteral("Box"));

@@ -2,8 +2,8 @@
 
 #include "controller/combo/combo_detail_controller.h"
 #include "controller/controller_registry.h"
-#include "page/widget/combo/combo_share_dialogs.h"
 #include "iconfont/icon_names.h"
+#include "page/widget/combo/combo_share_dialogs.h"
 #include "page/widget/custom/buttons.h"
 #include "page/widget/custom/icon_button.h"
 #include "page/widget/custom/network_image.h"

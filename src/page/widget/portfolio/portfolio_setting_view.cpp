@@ -133,7 +133,8 @@ PortfolioSettingView::PortfolioSettingView(PortfolioSettingController *controlle
     });
     connect(m_layout, &QComboBox::activated, this, [this](int index) {
         if (m_controller)
-            m_controller->changeDisplayMode(m_layout->itemData(index).isValid() ? m_layout->itemData(index).toInt() : 1);
+            m_controller->changeDisplayMode(m_layout->itemData(index).isValid() ? m_layout->itemData(index).toInt()
+                                                                                : 1);
     });
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
     if (m_controller)

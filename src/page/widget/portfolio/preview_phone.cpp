@@ -54,7 +54,8 @@ public:
         const int titleH = QFontMetrics(titleFont).height();
         const QString desc = p.desc.value_or(QString());
         const int descH = QFontMetrics(descFont)
-                              .boundingRect(QRect(0, 0, kContent, 10000), Qt::TextWordWrap, desc.isEmpty() ? QStringLiteral(" ") : desc)
+                              .boundingRect(QRect(0, 0, kContent, 10000), Qt::TextWordWrap,
+                                            desc.isEmpty() ? QStringLiteral(" ") : desc)
                               .height();
         m_titleRect = QRect(kPad, y, kContent, titleH + 6 + descH);
         y = m_titleRect.bottom() + 1 + 8;
@@ -98,9 +99,12 @@ protected:
         p.setFont(Theme::font(16, QFont::DemiBold));
         const QFontMetrics tm(p.font());
         const QString title = tm.elidedText(portfolio.title, Qt::ElideRight, kContent - 24);
-        p.drawText(QRect(m_titleRect.left(), m_titleRect.top(), kContent - 24, tm.height()), Qt::AlignLeft | Qt::AlignVCenter, title);
-        const QPixmap edit = iconfont::pixmap(IconNames::bianjisekuai, 14, QStringLiteral("#FFFFFF"), devicePixelRatioF());
-        p.drawPixmap(m_titleRect.left() + tm.horizontalAdvance(title) + 6, m_titleRect.top() + (tm.height() - 14) / 2, edit);
+        p.drawText(QRect(m_titleRect.left(), m_titleRect.top(), kContent - 24, tm.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter, title);
+        const QPixmap edit =
+            iconfont::pixmap(IconNames::bianjisekuai, 14, QStringLiteral("#FFFFFF"), devicePixelRatioF());
+        p.drawPixmap(m_titleRect.left() + tm.horizontalAdvance(title) + 6, m_titleRect.top() + (tm.height() - 14) / 2,
+                     edit);
         p.setPen(Theme::textMuted);
         p.setFont(Theme::font(12));
         p.drawText(QRect(m_titleRect.left(), m_titleRect.top() + tm.height() + 6, kContent, m_titleRect.height()),
@@ -236,20 +240,4 @@ PreviewPhone::PreviewPhone(qint64 portfolioId, QWidget *parent)
         connect(detail, &Controller::changed, content, relayout);
     if (photos)
         connect(photos, &Controller::changed, content, relayout);
-}
-
-void PreviewPhone::paintEvent(QPaintEvent *)
-{
-    // The phone is drawn on its frame widget (see the event filter in place()).
-}
-
-void PreviewPhone::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    place();
-}
-
-void PreviewPhone::place()
-{
-    update();
 }

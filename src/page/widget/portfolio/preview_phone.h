@@ -27,13 +27,7 @@ public:
     [[nodiscard]] QScrollArea *screen() const { return m_screen; }
     [[nodiscard]] QWidget *content() const { return m_content; }
 
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-
 private:
-    void place();
-
     QScrollArea *m_outer = nullptr;
     QWidget *m_frame = nullptr;
     QScrollArea *m_screen = nullptr;

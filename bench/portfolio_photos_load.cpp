@@ -1,10 +1,9 @@
 // A portfolio of 2,000 photos from the local stand-in service, on real time:
 // the page opened in a 1280 x 800 window, then its photo grid scrolled to the
 // end a screen at a time (each arrival at the end asks for the next 50), and
-// back. Prints the time to the first screen (page pushed to every visible
-// tile showing its picture), the worst frame (a scroll step's layout and
-// paint, measured synchronously) and the process's peak memory. A load
-// figure, run by hand:
+// back, each screen's pictures awaited before the next step. Prints the time to the first screen (page pushed to every
+// visible tile showing its picture), the worst frame (a scroll step's layout and paint, measured synchronously) and the
+// process's peak memory. A load figure, run by hand:
 //
 //   cmake --preset bench && cmake --build --preset bench --target portfolio_photos_load
 //   QT_QPA_PLATFORM=offscreen TZ=Asia/Shanghai build/bench/bench/portfolio_photos_load
@@ -18,6 +17,7 @@
 #include "page/widget/custom/virtual_grid.h"
 #include "page/widget/portfolio/pane_main.h"
 #include "platform/app_settings.h"
+#include "platform/clock.h"
 #include "service/portfolio_service.h"
 #include "ui_app_fixture.h"
 
@@ -63,7 +63,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     constexpr int kPhotos = 2000;
     auto *fixture = new AppFixture;
-    fixture->clock.setNow(QDateTime::currentMSecsSinceEpoch());
+    Clock::setInstance(nullptr); // real time: the grid's timers run as in the program
     fixture->env.writeVersionKeys();
     DevServerProcess dev;
     if (!dev.start()) {
@@ -84,6 +84,7 @@ int main(int argc, char **argv)
     fixture->window->show();
     fixture->nav().push(new QWidget);
     const qint64 rssBefore = peakRssKb();
+    std::fprintf(stderr, "portfolio %lld filled with %d photos\n", static_cast<long long>(portfolio->id), kPhotos);
 
     QElapsedTimer first;
     first.start();
@@ -98,19 +99,35 @@ int main(int argc, char **argv)
         },
         60000);
     const qint64 firstScreenMs = first.elapsed();
+    std::fprintf(stderr, "first screen after %lld ms\n", static_cast<long long>(firstScreenMs));
 
     // Down to the end, a screen at a time, then back up.
     QScrollBar *bar = grid->grid()->verticalScrollBar();
     qint64 worstFrameUs = 0;
+    QList<qint64> frameUs;
+    qint64 worstTurnUs = 0; // the longest turn of the loop while pictures arrive
     int frames = 0;
     const auto step = [&](int to) {
         QElapsedTimer frame;
         frame.start();
         bar->setValue(to);
         grid->grid()->viewport()->repaint();
-        worstFrameUs = std::max(worstFrameUs, frame.nsecsElapsed() / 1000);
+        frameUs.append(frame.nsecsElapsed() / 1000);
+        worstFrameUs = std::max(worstFrameUs, frameUs.last());
         ++frames;
-        QCoreApplication::processEvents();
+        // A screen at a time, as one looks through the photos: each screen's
+        // pictures arrive before the next step (their arrivals are frames too).
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 10000) {
+            QElapsedTimer turn;
+            turn.start();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 16);
+            worstTurnUs = std::max(worstTurnUs, turn.nsecsElapsed() / 1000);
+            const auto [pictures, shown] = grid->picturesShown();
+            if (pictures == shown)
+                break;
+        }
     };
     QElapsedTimer total;
     total.start();
@@ -128,7 +145,11 @@ int main(int argc, char **argv)
     std::printf("photos loaded: %d of %d in %lld ms of scrolling (%d frames)\n", photos->count(), kPhotos,
                 static_cast<long long>(scrollMs), frames);
     std::printf("time to first screen: %lld ms\n", static_cast<long long>(firstScreenMs));
-    std::printf("worst frame: %.2f ms\n", worstFrameUs / 1000.0);
+    std::printf("worst frame: %.2f ms (scroll step, layout and paint)\n", worstFrameUs / 1000.0);
+    std::sort(frameUs.begin(), frameUs.end());
+    std::printf("median frame: %.2f ms, 95th percentile: %.2f ms\n", frameUs.value(frameUs.size() / 2) / 1000.0,
+                frameUs.value(frameUs.size() * 95 / 100) / 1000.0);
+    std::printf("worst loop turn while pictures arrive: %.2f ms\n", worstTurnUs / 1000.0);
     std::printf("peak memory: %lld MB (%lld MB before the page)\n", static_cast<long long>(peakRssKb() / 1024),
                 static_cast<long long>(rssBefore / 1024));
     std::printf("tile widgets made: %d\n", grid->grid()->itemWidgets());

@@ -9,6 +9,7 @@
 #include "page/widget/custom/virtual_grid.h"
 #include "page/widget/navigation/view_util.h"
 #include "page/widget/upload/uploading_opener.h"
+#include "platform/clock.h"
 #include "platform/dropped_files.h"
 #include "platform/file_dialogs.h"
 #include "platform/held_keys.h"
@@ -72,6 +73,8 @@ public:
             m_requested.clear();
             // Rows just off the screen are placed too: their pictures come early.
             request();
+        } else if (m_image.isNull()) {
+            request();
         }
         update();
     }
@@ -93,7 +96,7 @@ protected:
             request();
         if (!m_image.isNull()) {
             p.save();
-            p.setClipPath(clip);
+            p.setClipRect(r.adjusted(1, 1, -1, -1)); // a rectangle clips fast; the border rounds the corners
             const Qt::AspectRatioMode mode = port ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding;
             const QSizeF s = QSizeF(m_image.size()).scaled(r.size(), mode);
             p.drawImage(QRectF(r.center().x() - s.width() / 2, r.center().y() - s.height() / 2, s.width(), s.height()),
@@ -149,14 +152,19 @@ protected:
         if (event->button() == Qt::RightButton)
             owner->openMenu(index, global);
         else if (event->button() == Qt::LeftButton)
-            owner->tapPhoto(index, (event->modifiers() & Qt::ShiftModifier)
-                                       ? ItemPhotoController::Modifier::Shift
-                                       : ItemPhotoController::Modifier::None);
+            owner->tapPhoto(index, (event->modifiers() & Qt::ShiftModifier) ? ItemPhotoController::Modifier::Shift
+                                                                            : ItemPhotoController::Modifier::None);
     }
     void leaveEvent(QEvent *event) override
     {
         QWidget::leaveEvent(event);
         update();
+    }
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        if (photo)
+            request();
     }
     void enterEvent(QEnterEvent *event) override
     {
@@ -188,26 +196,36 @@ private:
     }
     void request()
     {
-        if (!photo)
+        if (!photo || width() <= 0)
             return;
+        // While the list flies past, nothing is fetched: the rows it comes
+        // to rest on are.
+        if (owner->isScrolling()) {
+            owner->repaintWhenSettled();
+            return;
+        }
         const qreal ratio = ViewUtil::getPxRatio(this);
+        // The address depends only on the window's width, so a new column
+        // count fetches nothing new; the decode is at the size shown.
         const int logical = port ? ItemPhotoGrid::portThumbWidth(window()->width()) : ItemPhotoGrid::kComboThumb;
-        const int px = int(logical * ratio);
-        const QString url = CommonUtil::scaleImage(photo->url, px);
-        if (url == m_requested)
+        const QString url = CommonUtil::scaleImage(photo->url, int(logical * ratio));
+        const qreal dpr = devicePixelRatioF();
+        const QSize target = port ? QSize(int(width() * dpr), int(height() * dpr)) : QSize(int(width() * dpr), 0);
+        const QString key = url + QLatin1Char('@') + QString::number(target.width());
+        if (key == m_requested)
             return;
-        m_requested = url;
-        const QImage hit = ImageLoader::instance().cached(QUrl(url), QSize(px, 0));
+        m_requested = key;
+        const QImage hit = ImageLoader::instance().cached(QUrl(url), target);
         if (!hit.isNull()) {
             m_image = hit;
             return;
         }
-        load(this, url, px);
+        load(this, url, target, key);
     }
-    static QCoro::Task<> load(QPointer<PhotoTile> self, QString url, int px)
+    static QCoro::Task<> load(QPointer<PhotoTile> self, QString url, QSize target, QString key)
     {
-        const QImage image = co_await ImageLoader::instance().load(QUrl(url), QSize(px, 0));
-        if (!self || url != self->m_requested)
+        const QImage image = co_await ImageLoader::instance().load(QUrl(url), target);
+        if (!self || key != self->m_requested)
             co_return;
         self->m_image = image;
         self->update();
@@ -307,6 +325,16 @@ ItemPhotoGrid::ItemPhotoGrid(ItemPhotoController *controller, QWidget *parent)
         return m;
     });
     m_grid->viewport()->installEventFilter(this);
+    m_settle = Clock::instance().createTimer(this);
+    m_settle->setSingleShot(true);
+    connect(m_settle, &Timer::timeout, this, [this] {
+        m_scrolling = false;
+        m_grid->rebind(); // the tiles placed now, near-screen rows included, ask for their pictures
+    });
+    connect(m_grid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        m_scrolling = true;
+        m_settle->start(kSettleMs);
+    });
     connect(m_grid, &VirtualGrid::reachedEnd, this, [this] {
         if (m_controller && !m_controller->isLoadingMore())
             m_controller->loadMore();
@@ -345,6 +373,12 @@ void ItemPhotoGrid::refresh()
     } else {
         m_grid->rebind();
     }
+}
+
+void ItemPhotoGrid::repaintWhenSettled()
+{
+    if (!m_settle->isActive())
+        m_settle->start(kSettleMs);
 }
 
 QPair<int, int> ItemPhotoGrid::picturesShown() const

@@ -7,7 +7,10 @@
 #include <QSet>
 #include <QStackedWidget>
 
+#include <chrono>
+
 class MenuFlyout;
+class Timer;
 class ProgressRing;
 class VirtualGrid;
 class QLabel;
@@ -28,6 +31,7 @@ public:
     static constexpr int kPortMargin = 25;
     static constexpr int kComboThumb = 200;
     static constexpr int kDragStart = 6;
+    static constexpr std::chrono::milliseconds kSettleMs{80};
 
     ItemPhotoGrid(ItemPhotoController *controller, QWidget *parent = nullptr);
     ~ItemPhotoGrid() override;
@@ -38,6 +42,9 @@ public:
     // The thumbnail width (logical px) of a portfolio tile in a window `windowWidth` wide.
     [[nodiscard]] static int portThumbWidth(int windowWidth) { return std::max(60, (windowWidth - 270) / 2); }
 
+    // The list moved within the last moments: pictures wait until it rests.
+    [[nodiscard]] bool isScrolling() const { return m_scrolling; }
+    void repaintWhenSettled();
     // Of the photo tiles placed now: how many show their picture, of how many.
     [[nodiscard]] QPair<int, int> picturesShown() const;
 
@@ -75,4 +82,6 @@ private:
     int m_shownColumns = 0;
     QSet<int> m_held;
     bool m_leftShift = false;
+    bool m_scrolling = false;
+    Timer *m_settle = nullptr;
 };

@@ -64,7 +64,8 @@ QCoro::Task<> uploadWatermark(QPointer<Controller> controller, QString file, QSt
                               std::function<void(QString key)> uploaded)
 {
     // The shared upload (checks, header-only size, failures told, nothing kept).
-    const std::optional<QString> key = co_await WatermarkUpload::upload(controller, file, owner + QLatin1Char('-'));
+    const std::optional<QString> key =
+        co_await WatermarkUpload::upload(controller, file, owner + QLatin1Char('-'), /*keepCase=*/true);
     if (!key || !controller || controller->isClosed())
         co_return;
     uploaded(*key);

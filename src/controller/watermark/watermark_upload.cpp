@@ -16,15 +16,16 @@
 
 namespace WatermarkUpload {
 
-std::optional<QString> extensionOf(const QString &file)
+std::optional<QString> extensionOf(const QString &file, bool keepCase)
 {
     const QString name = QFileInfo(file).fileName();
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     if (dot <= 0)
         return std::nullopt;
-    const QString ext = name.mid(dot + 1).toLower();
+    const QString written = name.mid(dot + 1);
+    const QString ext = written.toLower();
     if (ext == QLatin1String("jpg") || ext == QLatin1String("jpeg") || ext == QLatin1String("png"))
-        return ext;
+        return keepCase ? written : ext;
     return std::nullopt;
 }
 
@@ -46,7 +47,7 @@ QString photographerOwner()
     return QStringLiteral("%1-%2-").arg(id).arg(random, 16, 16, QLatin1Char('0'));
 }
 
-QCoro::Task<std::optional<QString>> upload(QPointer<Controller> controller, QString file, QString owner)
+QCoro::Task<std::optional<QString>> upload(QPointer<Controller> controller, QString file, QString owner, bool keepCase)
 {
     if (!controller)
         co_return std::nullopt;
@@ -56,7 +57,7 @@ QCoro::Task<std::optional<QString>> upload(QPointer<Controller> controller, QStr
             controller->shell().notify(controller->context(),
                                        {.title = QStringLiteral("水印上传失败"), .content = why});
     };
-    const std::optional<QString> extension = extensionOf(file);
+    const std::optional<QString> extension = extensionOf(file, keepCase);
     if (!extension) {
         fail(QStringLiteral("仅支持JPG或PNG图片"));
         co_return std::nullopt;

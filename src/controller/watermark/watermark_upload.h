@@ -21,9 +21,10 @@ inline constexpr qint64 kMaxKb = 200; // counted in thousands of bytes
     return bytes / 1000 >= kMaxKb;
 }
 
-// The key's extension: from the file name alone, lower-cased, and only a
-// picture the store takes (jpg, jpeg, png); nothing for anything else.
-[[nodiscard]] std::optional<QString> extensionOf(const QString &file);
+// The key's extension: from the file name alone, lower-cased (or as written
+// when `keepCase`), and only a picture the store takes (jpg, jpeg, png, in
+// any case); nothing for anything else.
+[[nodiscard]] std::optional<QString> extensionOf(const QString &file, bool keepCase = false);
 
 // "image/watermark/" + `owner` + time + "-" + W "x" H + "-." + extension.
 // `owner` carries its own separator ("123-", "combo-", "combo-7-").
@@ -40,6 +41,8 @@ inline constexpr qint64 kMaxKb = 200; // counted in thousands of bytes
 // or nothing on any failure, which closes the ring and shows "水印上传失败"
 // with the reason while the view is on screen. Nothing once the controller
 // is closed or gone.
-QCoro::Task<std::optional<QString>> upload(QPointer<Controller> controller, QString file, QString owner);
+// The project settings keep the extension's case as written (`keepCase`).
+QCoro::Task<std::optional<QString>> upload(QPointer<Controller> controller, QString file, QString owner,
+                                           bool keepCase = false);
 
 } // namespace WatermarkUpload

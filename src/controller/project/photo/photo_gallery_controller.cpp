@@ -161,8 +161,12 @@ QCoro::Task<> PhotoGalleryController::deleteCurrent()
         context(), {.title = QStringLiteral("确定删除吗？"), .content = QStringLiteral("注意：删除后无法找回！")});
     if (!self || !confirmed)
         co_return;
-    const Result<bool> result = kind == Kind::Finals ? co_await PhotoFinalService::remove(projectId, one(id))
-                                                     : co_await PhotoDraftService::remove(projectId, one(id));
+    // Not a conditional expression over two co_awaits: GCC 12 destroys its result twice.
+    Result<bool> result;
+    if (kind == Kind::Finals)
+        result = co_await PhotoFinalService::remove(projectId, one(id));
+    else
+        result = co_await PhotoDraftService::remove(projectId, one(id));
     const bool landed = result.code == ResultCode::ok || result.code == QLatin1String("0103");
     if (self) {
         if (result.code == ResultCode::ok)

@@ -98,7 +98,8 @@ QCoro::Task<> PhotoGalleryController::loadMore()
     const qint64 offset = m_photos.size();
     QList<PhotoDraft> page;
     if (m_kind == Kind::Finals) {
-        for (const PhotoFinal &f : co_await PhotoFinalService::getList(m_projectId, offset))
+        const QList<PhotoFinal> finals = co_await PhotoFinalService::getList(m_projectId, offset);
+        for (const PhotoFinal &f : finals)
             page.append(FinalController::asPhoto(f));
     } else {
         page = co_await PhotoDraftService::getList(m_projectId, offset);
@@ -125,8 +126,11 @@ QCoro::Task<> PhotoGalleryController::setRecommend(bool on)
     const qint64 id = photo->id;
     const qint64 projectId = photo->projectId ? photo->projectId : m_projectId;
     QPointer<PhotoGalleryController> self(this);
-    const bool ok = on ? co_await PhotoDraftService::recommend(projectId, one(id))
-                       : co_await PhotoDraftService::unRecommend(projectId, one(id));
+    bool ok = false;
+    if (on)
+        ok = co_await PhotoDraftService::recommend(projectId, one(id));
+    else
+        ok = co_await PhotoDraftService::unRecommend(projectId, one(id));
     if (!ok)
         co_return;
     if (self) {

@@ -59,8 +59,11 @@ QCoro::Task<> WaitSelectController::setRecommend(bool on)
     if (selection().isEmpty())
         co_return;
     const QList<qint64> ids = selection().ids();
-    const bool ok = on ? co_await PhotoDraftService::recommend(projectId, ids)
-                       : co_await PhotoDraftService::unRecommend(projectId, ids);
+    bool ok = false;
+    if (on)
+        ok = co_await PhotoDraftService::recommend(projectId, ids);
+    else
+        ok = co_await PhotoDraftService::unRecommend(projectId, ids);
     if (!self || self->isClosed())
         co_return;
     loading.hide();

@@ -174,7 +174,10 @@ QWidget *PhotoPaneDrawer::buildOne()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    scroll->viewport()->setAutoFillBackground(false);
     auto *w = new QWidget(scroll);
+    w->setAutoFillBackground(false);
     w->setObjectName(QStringLiteral("oneDetails"));
     auto *column = new QVBoxLayout(w);
     column->setContentsMargins(20, 0, 20, 20);

@@ -121,10 +121,11 @@ PhotoGalleryPage::PhotoGalleryPage(qint64 projectId, QList<PhotoDraft> photos, i
     row->addWidget(m_info);
 
     m_ring = new ProgressRing(m_zoom);
-    m_prev = new IconButton(KitGlyphs::chevron(KitGlyphs::Direction::Left), 28, this);
+    // Over the photo: they follow its area when the panel opens or the window changes.
+    m_prev = new IconButton(KitGlyphs::chevron(KitGlyphs::Direction::Left), 28, m_zoom);
     m_prev->setObjectName(QStringLiteral("previousButton"));
     m_prev->setFixedSize(56, 80);
-    m_next = new IconButton(KitGlyphs::chevron(KitGlyphs::Direction::Right), 28, this);
+    m_next = new IconButton(KitGlyphs::chevron(KitGlyphs::Direction::Right), 28, m_zoom);
     m_next->setObjectName(QStringLiteral("nextButton"));
     m_next->setFixedSize(56, 80);
     connect(m_prev, &QAbstractButton::clicked, m_controller, &PhotoGalleryController::toPrev);
@@ -133,6 +134,7 @@ PhotoGalleryPage::PhotoGalleryPage(qint64 projectId, QList<PhotoDraft> photos, i
         m_controller->choose(i);
         m_strip->scrollTo(i);
     });
+    connect(m_zoom, &ZoomImageView::imageRectChanged, this, &PhotoGalleryPage::placeOverlays);
     connect(m_controller, &PhotoGalleryController::currentChanged, this, &PhotoGalleryPage::showCurrent);
     connect(m_controller, &Controller::changed, this, &PhotoGalleryPage::refresh);
     connect(m_controller, &PhotoGalleryController::closeRequested, this, &PhotoGalleryPage::close);
@@ -312,7 +314,7 @@ void PhotoGalleryPage::close()
 
 void PhotoGalleryPage::placeOverlays()
 {
-    const QRect area = m_zoom->geometry();
+    const QRect area = m_zoom->rect();
     m_prev->move(area.left() + 10, area.center().y() - m_prev->height() / 2);
     m_next->move(area.right() - 10 - m_next->width(), area.center().y() - m_next->height() / 2);
     m_prev->raise();

@@ -89,7 +89,10 @@ private slots:
         QVERIFY(spinUntil([gallery] { return gallery->zoomView()->hasImage(); }, 15000));
         QTest::qWait(0);
         saveScreenshot(f.window.get(), QStringLiteral("gallery"));
+        QPointer<PhotoGalleryPage> shown(gallery);
         QVERIFY(f.nav().popRouteOf(gallery));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!shown);
 
         page->controller()->changeIndex(ProjectDetailController::Picks);
         auto *picks = qobject_cast<SelectedPane *>(page->paneAt(ProjectDetailController::Picks));
@@ -105,6 +108,15 @@ private slots:
         QVERIFY(spinUntil([finals] { return !finals->paneController()->photoList().isEmpty(); }));
         QVERIFY(thumbnailsIn(finals->grid()));
         saveScreenshot(f.window.get(), QStringLiteral("finals"));
+
+        // Closed with nothing left behind.
+        QPointer<ProjectPage> open(page);
+        QPointer<WaitSelectController> draftsController(c);
+        QVERIFY(f.nav().pop());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!draftsController);
+        QVERIFY(!open);
+        QVERIFY(waitForQuiet());
     }
 };
 

@@ -283,6 +283,28 @@ private slots:
         QCOMPARE(c->photoList().at(2).isRecommend, 0);
     }
 
+    // A refused order change puts the previous order back and says why; a taken one reloads.
+    void orderChange()
+    {
+        detailWith(3, 0);
+        service->on("GET", kDrafts, FakeService::ok(drafts(1, 3)));
+        auto *c = open<WaitSelectController>();
+        ProjectDetailController *d = c->detail();
+        QCOMPARE(d->project().orderType, 1);
+        service->once("POST", QStringLiteral("/project/reorder"),
+                      FakeService::envelope(QStringLiteral("0106"), QStringLiteral("客户选片中，暂不能调整排序")));
+        await(c->changeOrder(3, false));
+        QCOMPARE(d->project().orderType, 1);
+        QCOMPARE(shell->texts(), QStringList{QStringLiteral("排序失败|客户选片中，暂不能调整排序")});
+        QCOMPARE(service->count(kDrafts), 1);
+        service->once("POST", QStringLiteral("/project/reorder"), FakeService::ok(true));
+        await(c->changeOrder(3, true));
+        QCOMPARE(d->project().orderType, 3);
+        QCOMPARE(service->count(kDrafts), 2);
+        const QJsonObject body = service->requests(QStringLiteral("/project/reorder")).last().json();
+        QCOMPARE(body.value(QStringLiteral("orderType")).toInt(), 3);
+    }
+
     // When a reload leaves no pick with the chosen tag, the filter goes back to every pick.
     void staleTagGoesBackToAll()
     {

@@ -3,6 +3,7 @@
 #include "controller/project/project_detail_controller.h"
 #include "platform/held_keys.h"
 #include "service/photo_draft_service.h"
+#include "service/project_service.h"
 #include "utils/photo_keys.h"
 
 #include <QPointer>
@@ -77,14 +78,24 @@ QCoro::Task<> WaitSelectController::setRecommend(bool on)
 QCoro::Task<> WaitSelectController::changeOrder(int orderType, bool force)
 {
     QPointer<WaitSelectController> self(this);
-    ProjectDetailController *d = detail();
+    QPointer<ProjectDetailController> d = detail();
     if (!d)
         co_return;
+    const qint64 previous = d->project().orderType;
+    d->setOrderType(orderType);
     Shell::Loading loading = shell().showLoading(context());
-    const bool ok = co_await d->changeOrderType(orderType, force);
-    if (!self || self->isClosed())
+    const PlainResult result = co_await ProjectService::reorder(projectId, orderType, force);
+    if (!result.isOk()) {
+        // The list stays in the order the service keeps: so does the choice shown.
+        if (d && d->project().orderType == orderType)
+            d->setOrderType(previous);
+        if (self) {
+            loading.hide();
+            self->shell().notify(self->context(), {.title = QStringLiteral("排序失败"), .content = result.message});
+        }
         co_return;
-    if (ok)
+    }
+    if (self && !self->isClosed())
         co_await self->loadPhotos();
 }
 

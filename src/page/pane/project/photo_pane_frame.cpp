@@ -160,11 +160,24 @@ void PhotoPaneFrame::refresh()
     m_grid->setColumns(c->columnNum());
     if (c->listVersion() != m_shownVersion) {
         m_shownVersion = c->listVersion();
-        QList<PhotoCard> cards;
-        cards.reserve(shown.size());
-        for (const PhotoDraft &p : shown)
-            cards.append(cardOf(p));
-        m_grid->setCards(std::move(cards));
+        const QList<PhotoCard> &had = m_grid->cards();
+        const qsizetype n = had.size();
+        // A next page only adds at the end: the cards shown stay as they are.
+        const bool appended = c->landedReloads() == m_shownLanded && n > 0 && shown.size() > n &&
+                              had.last().id == shown.at(n - 1).id && had.first().id == shown.first().id;
+        if (appended) {
+            QList<PhotoCard> more;
+            more.reserve(shown.size() - n);
+            for (qsizetype i = n; i < shown.size(); ++i)
+                more.append(cardOf(shown.at(i)));
+            m_grid->appendCards(more);
+        } else {
+            QList<PhotoCard> cards;
+            cards.reserve(shown.size());
+            for (const PhotoDraft &p : shown)
+                cards.append(cardOf(p));
+            m_grid->setCards(std::move(cards));
+        }
     }
     if (c->landedReloads() != m_shownLanded) {
         m_shownLanded = c->landedReloads();

@@ -91,6 +91,7 @@ PhotoGalleryPage::PhotoGalleryPage(qint64 projectId, QList<PhotoDraft> photos, i
     : QWidget(parent)
     , m_controller(new PhotoGalleryController(projectId, std::move(photos), index, kind, this))
 {
+    m_controller->setParent(this); // the view context is not the owner
     setObjectName(QStringLiteral("photoGalleryPage"));
     setFocusPolicy(Qt::StrongFocus);
     setAutoFillBackground(true);
@@ -293,17 +294,32 @@ void PhotoGalleryPage::showCurrent(bool resetZoom)
     m_shownUrl = url;
     m_zoom->clearImage();
     m_ring->show();
-    loadPhoto(QPointer<PhotoGalleryPage>(this), url, ++m_generation);
+    // The size the host's copy has: the photo's pixel size (from its address) at most 1800 wide.
+    QSize natural;
+    const QStringList wh = CommonUtil::getSizeStr(photo->url).split(QLatin1Char('x'));
+    if (wh.size() == 2 && wh.at(0).toInt() > 0 && wh.at(1).toInt() > 0) {
+        natural = QSize(wh.at(0).toInt(), wh.at(1).toInt());
+        if (natural.width() > kPhotoWidth)
+            natural = QSize(kPhotoWidth, std::max(1, int(qint64(natural.height()) * kPhotoWidth / natural.width())));
+    }
+    loadPhoto(QPointer<PhotoGalleryPage>(this), url, natural, ++m_generation);
 }
 
-QCoro::Task<> PhotoGalleryPage::loadPhoto(QPointer<PhotoGalleryPage> self, QString url, quint64 generation)
+QCoro::Task<> PhotoGalleryPage::loadPhoto(QPointer<PhotoGalleryPage> self, QString url, QSize natural,
+                                          quint64 generation)
 {
-    const QImage image = co_await ImageLoader::instance().load(QUrl(url), QSize(kPhotoWidth, 0));
+    // Decoded to fit twice the photo area (never above what was asked of the
+    // host): enough for a close look, and a step to the next photo stays cheap.
+    const qreal dpr = self->devicePixelRatioF();
+    const QSize area = self->m_zoom->size() * dpr * 2;
+    const QSize target(std::min(kPhotoWidth, std::max(1, area.width())), std::max(1, area.height()));
+    const QUrl address(url);
+    const QImage image = co_await ImageLoader::instance().load(address, target);
     if (!self || generation != self->m_generation)
         co_return;
     self->m_ring->hide();
     if (!image.isNull())
-        self->m_zoom->setImage(image);
+        self->m_zoom->setImage(image, natural.isValid() ? natural : image.size());
 }
 
 void PhotoGalleryPage::close()

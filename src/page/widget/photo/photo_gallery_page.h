@@ -57,7 +57,7 @@ private:
     void showCurrent(bool resetZoom);
     void close();
     void placeOverlays();
-    static QCoro::Task<> loadPhoto(QPointer<PhotoGalleryPage> self, QString url, quint64 generation);
+    static QCoro::Task<> loadPhoto(QPointer<PhotoGalleryPage> self, QString url, QSize natural, quint64 generation);
 
     PhotoGalleryController *m_controller;
     ZoomImageView *m_zoom = nullptr;

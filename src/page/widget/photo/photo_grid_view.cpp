@@ -179,6 +179,8 @@ void PhotoGridView::scrollToCard(int index)
 void PhotoGridView::paintEvent(QPaintEvent *event)
 {
     QPainter p(viewport());
+    // Thumbnails are decoded a little larger than shown (sizes in steps): smooth the last step down.
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
     const int scroll = verticalScrollBar()->value();
     const int n = std::max(1, m_options.columns);
     const int pitch = std::max(1, rowPitch());

@@ -69,6 +69,7 @@ void PhotoStrip::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
     QPainterPath panel;
     panel.addRoundedRect(QRectF(rect()), 8, 8);
     p.fillPath(panel, QColor(255, 255, 255, 20));

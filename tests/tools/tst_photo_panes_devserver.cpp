@@ -13,6 +13,7 @@
 #include "page/widget/custom/zoom_image_view.h"
 #include "page/widget/photo/photo_gallery_page.h"
 #include "page/widget/photo/photo_grid_view.h"
+#include "page/widget/photo/photo_strip.h"
 #include "page/widget/photo/photo_thumbs.h"
 #include "platform/held_keys.h"
 #include "service/project_service.h"
@@ -87,6 +88,14 @@ private slots:
         QVERIFY(gallery);
         gallery->toggleInfo();
         QVERIFY(spinUntil([gallery] { return gallery->zoomView()->hasImage(); }, 15000));
+        QVERIFY(spinUntil(
+            [gallery] {
+                PhotoStrip *strip = gallery->strip();
+                const int before = strip->thumbs()->started();
+                strip->repaint();
+                return strip->thumbs()->inFlight() == 0 && strip->thumbs()->started() == before;
+            },
+            15000));
         QTest::qWait(0);
         saveScreenshot(f.window.get(), QStringLiteral("gallery"));
         QPointer<PhotoGalleryPage> shown(gallery);

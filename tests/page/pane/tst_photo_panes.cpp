@@ -2,6 +2,7 @@
 // of files and folders, the duplicate filter before the upload dialog, the
 // finals' upload tile before the client has picked, the picks' tools, the
 // wheel with Ctrl, and closing the page with loads and decodes in flight.
+#include "controller/project/photo/photo_gallery_controller.h"
 #include "controller/project/photo/selected_controller.h"
 #include "controller/project/photo/wait_select_controller.h"
 #include "controller/project/project_detail_controller.h"
@@ -10,7 +11,9 @@
 #include "page/pane/project/selected_pane.h"
 #include "page/pane/project/wait_select_pane.h"
 #include "page/project_page.h"
+#include "page/widget/custom/icon_button.h"
 #include "page/widget/custom/menu_flyout.h"
+#include "page/widget/photo/photo_gallery_page.h"
 #include "page/widget/photo/photo_grid_view.h"
 #include "page/widget/photo/photo_thumbs.h"
 #include "page/widget/upload/uploading_opener.h"
@@ -184,6 +187,37 @@ private slots:
         QCOMPARE(pane->paneController()->columnNum(), 6);
         QCOMPARE(pane->grid()->options().columns, 6);
         HeldKeys::instance().releaseAll();
+    }
+
+    // The picks' gallery: no recommend, no delete; the arrows and Esc as held keys.
+    void picksGalleryByKeys()
+    {
+        ProjectFixture f;
+        f.service.on("GET", kDrafts, FakeService::ok(QJsonArray{}));
+        ProjectPage *page = f.openPage();
+        QVERIFY(page);
+        HeldKeys::instance().install();
+        QList<PhotoDraft> picks;
+        for (qint64 id : {1, 2, 3})
+            picks << *PhotoDraft::fromJson(named(id, QStringLiteral("p%1.jpg").arg(id)));
+        PhotoGalleryPage *gallery = PhotoGalleryPage::open(page, f.projectId, picks, 0, PhotoGalleryPage::Kind::Picks);
+        QVERIFY(gallery);
+        QPointer<PhotoGalleryPage> shown(gallery);
+        QVERIFY(!gallery->recommendButton()->isVisibleTo(gallery));
+        QVERIFY(!gallery->deleteButton()->isVisibleTo(gallery));
+        QVERIFY(!gallery->previousButton()->isVisibleTo(gallery));
+        QTest::keyClick(gallery, Qt::Key_Right);
+        QTest::keyClick(gallery, Qt::Key_Right);
+        QTest::keyClick(gallery, Qt::Key_Right); // nothing after the last
+        QCOMPARE(gallery->controller()->currentIndex(), 2);
+        QVERIFY(!gallery->nextButton()->isVisibleTo(gallery));
+        QTest::keyClick(gallery, Qt::Key_Delete);
+        QTest::keyClick(gallery, Qt::Key_Space);
+        QCOMPARE(gallery->controller()->photoList().size(), 3);
+        QTest::keyClick(gallery, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!shown);
+        QCOMPARE(f.service.count(QStringLiteral("/photo/draft/list/select")), 0); // it never loads more picks
     }
 
     // Loads and thumbnail decodes still on their way when the page closes.

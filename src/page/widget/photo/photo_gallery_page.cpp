@@ -311,7 +311,10 @@ QCoro::Task<> PhotoGalleryPage::loadPhoto(QPointer<PhotoGalleryPage> self, QStri
     // Decoded to fit twice the photo area (never above what was asked of the
     // host): enough for a close look, and a step to the next photo stays cheap.
     const qreal dpr = self->devicePixelRatioF();
-    const QSize area = self->m_zoom->size() * dpr * 2;
+    // The window's size stands for the area until the page is laid out.
+    const QSize shown =
+        self->m_zoom->isVisible() && self->m_zoom->width() > 100 ? self->m_zoom->size() : self->window()->size();
+    const QSize area = shown * dpr * 2;
     const QSize target(std::min(kPhotoWidth, std::max(1, area.width())), std::max(1, area.height()));
     const QUrl address(url);
     const QImage image = co_await ImageLoader::instance().load(address, target);

@@ -31,6 +31,7 @@ public:
     [[nodiscard]] int indexAt(const QPoint &pos) const;
     [[nodiscard]] QRect thumbRect(int index) const;
     [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] PhotoThumbs *thumbs() const { return m_thumbs; }
 
 signals:
     void chosen(int index);

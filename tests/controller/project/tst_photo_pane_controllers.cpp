@@ -305,6 +305,39 @@ private slots:
         QCOMPARE(body.value(QStringLiteral("orderType")).toInt(), 3);
     }
 
+    // A right-click inside a selection keeps it; the cover is the earliest chosen
+    // draft, but the final right-clicked.
+    void coverFromTheMenu()
+    {
+        service->on("GET", kDrafts, FakeService::ok(drafts(1, 5)));
+        service->on("POST", QStringLiteral("/project/cover/set"), FakeService::ok(true));
+        EventLog updated(Events::projectUpdated);
+        auto *c = open<WaitSelectController>();
+        c->select(3);
+        c->selectMulti(1);
+        c->prepareContextMenu(1);
+        QCOMPARE(c->selection().ids(), (QList<qint64>{4, 2}));
+        await(c->setCoverFromMenu(1));
+        QCOMPARE(service->requests(QStringLiteral("/project/cover/set")).last().json().value(QStringLiteral("cover")),
+                 QJsonValue(c->photoList().at(3).url));
+        c->prepareContextMenu(0); // outside the selection: it becomes the selection
+        QCOMPARE(c->selection().ids(), QList<qint64>{1});
+        QCOMPARE(shell->titles(), QStringList{QStringLiteral("设置成功")});
+        QCOMPARE(updated.args.size(), 1);
+        ControllerRegistry::instance().clear();
+
+        QJsonArray finals{SampleJson::finalPhoto(1), SampleJson::finalPhoto(2)};
+        QJsonObject second = finals.at(1).toObject();
+        second.insert(QStringLiteral("url"), QStringLiteral("https://cdn.test/photo/final/b-4000x6000-.jpg"));
+        finals[1] = second;
+        service->on("GET", kFinals, FakeService::ok(finals));
+        auto *f = open<FinalController>();
+        f->selectRange(0, 1);
+        await(f->setCoverFromMenu(1));
+        QCOMPARE(service->requests(QStringLiteral("/project/cover/set")).last().json().value(QStringLiteral("cover")),
+                 QJsonValue(QStringLiteral("https://cdn.test/photo/final/b-4000x6000-.jpg")));
+    }
+
     // When a reload leaves no pick with the chosen tag, the filter goes back to every pick.
     void staleTagGoesBackToAll()
     {

@@ -132,6 +132,35 @@ private slots:
         QCOMPARE(service->count(kDrafts), 2);
     }
 
+    // A pick notice of this project reloads once; uploads of this project are appended.
+    void eventsReloadAndAppend()
+    {
+        service->on("GET", kDrafts, FakeService::ok(drafts(1, 2)));
+        auto *c = open<WaitSelectController>();
+        const auto noti = [](qint64 type, qint64 action, const QString &target) {
+            Noti n;
+            n.type = type;
+            n.action = action;
+            n.targetId = target;
+            return n;
+        };
+        bus().emit(Events::notificationCreated,
+                   QVariant::fromValue(QList<Noti>{noti(1, 2, QStringLiteral("7")), noti(1, 1, QStringLiteral("8"))}));
+        bus().emit(Events::notificationCreated,
+                   QVariant::fromValue(QList<Noti>{noti(1, 1, QStringLiteral("7")), noti(1, 1, QStringLiteral("7"))}));
+        QVERIFY(waitForQuiet(service.get()));
+        QCOMPARE(service->count(kDrafts), 2);
+
+        const auto upload = [](qint64 project, qint64 id) {
+            return QVariantMap{{QStringLiteral("projectId"), project},
+                               {QStringLiteral("photo"), QVariant::fromValue(*PhotoDraft::fromJson(draft(id)))}};
+        };
+        bus().emit(Events::uploadDraftSuccess, upload(kId + 1, 90));
+        bus().emit(Events::uploadDraftSuccess, upload(kId, 91));
+        bus().emit(Events::uploadDraftSuccess, upload(kId, 91)); // the same photo twice shows once
+        QCOMPARE(idsOf(c->photoList()), (QList<qint64>{1, 2, 91}));
+    }
+
     // A reload while a next page is on its way: the page belongs to the old list and is dropped.
     void reloadSupersedesAPageInFlight()
     {

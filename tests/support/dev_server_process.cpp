@@ -49,6 +49,16 @@ std::optional<QString> DevServerProcess::codeFor(const QString &mobile, int time
     return code;
 }
 
+bool DevServerProcess::waitForOutput(const QString &text, int timeoutMs)
+{
+    return spinUntil(
+        [&] {
+            m_stderr += m_process.readAllStandardError();
+            return QString::fromUtf8(m_stderr).contains(text);
+        },
+        timeoutMs);
+}
+
 std::optional<QJsonObject> DevServerProcess::signIn(const QString &mobile)
 {
     m_stderr.clear();

@@ -21,6 +21,10 @@ public:
     // The SMS code the devserver printed for `mobile` (waits for it to appear).
     std::optional<QString> codeFor(const QString &mobile, int timeoutMs = 5000);
 
+    // Waits until the devserver has printed a line containing `text` on its
+    // standard error (it tells some requests there).
+    bool waitForOutput(const QString &text, int timeoutMs = 5000);
+
     // Signs in through the REST API and stores the photographer as the
     // program does, so later requests carry the session. The record as sent.
     std::optional<QJsonObject> signIn(const QString &mobile = QStringLiteral("13800138000"));

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -194,10 +195,25 @@ void registerCatalogRoutes(DevServer &server, DevCatalog &(*catalog)(), const QS
                                                   QString::number(DevJson::toInt(body.value(QStringLiteral("pid")))),
                                               int(DevJson::toInt(body.value(QStringLiteral("width")), 375))));
     });
-    server.route("POST", p + QStringLiteral("/list/mini/code"), [prefix](const DevRequest &r) {
+    // "tab" is the index into the client's category bar: 0 for every item,
+    // 1 and up for the categories in the order the category list gives them.
+    // Each request is told on stderr, so what the client sent can be checked.
+    server.route("POST", p + QStringLiteral("/list/mini/code"), [catalog, prefix](const DevRequest &r) {
         const QJsonObject body = r.body();
-        return devOk(DevBusiness::codePicture(prefix + QStringLiteral("/list/") +
-                                                  QString::number(DevJson::toInt(body.value(QStringLiteral("tab")))),
+        const qint64 tab = DevJson::toInt(body.value(QStringLiteral("tab")), -1);
+        const QJsonArray categories = catalog().categoryList();
+        QString target;
+        if (tab == 0)
+            target = QStringLiteral("all");
+        else if (tab > 0 && tab <= categories.size())
+            target = QStringLiteral("category ") +
+                     QString::number(categories[int(tab - 1)].toObject().value(QStringLiteral("id")).toInteger());
+        std::fprintf(stderr, "list code for %s tab %lld: %s\n", qPrintable(prefix), static_cast<long long>(tab),
+                     target.isEmpty() ? "no such tab" : qPrintable(target));
+        std::fflush(stderr);
+        if (target.isEmpty())
+            return devFail(QStringLiteral("0002"), QStringLiteral("分类不存在"));
+        return devOk(DevBusiness::codePicture(prefix + QStringLiteral("/list/") + target,
                                               int(DevJson::toInt(body.value(QStringLiteral("width")), 375))));
     });
 

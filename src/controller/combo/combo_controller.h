@@ -1,12 +1,39 @@
 #pragma once
 
-#include "controller/controller.h"
+#include "controller/catalog/item_list_controller.h"
+#include "model/combo.h"
 
-// The package list's state; for now only its registration by the package pane.
-class ComboController final : public Controller
+// The package side of the list: records, events and service calls.
+struct ComboListTraits
+{
+    using Item = Combo;
+    using Category = ComboCategory;
+
+    static QString allTitle() { return QStringLiteral("全部套系"); }
+    static const QString &catChangedEvent() { return Events::catComboChanged; }
+    static const QString &updatedEvent() { return Events::comboUpdated; }
+    static const QString &deletedEvent() { return Events::comboDeleted; }
+
+    static QCoro::Task<QList<ComboCategory>> categories();
+    static QCoro::Task<qint64> count();
+    // Every package, on sale or not: no "status" goes out.
+    static QCoro::Task<QList<Combo>> page(qint64 catId, qint64 offset);
+    static QCoro::Task<std::optional<Combo>> info(qint64 id);
+    static QCoro::Task<bool> reorderCall(qint64 oldId, qint64 newId);
+};
+
+// What the pane "我的套系" shows: the twin of PortfolioController for packages.
+class ComboController final : public ItemListController<ComboListTraits>
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ComboController)
 public:
-    ComboController() = default;
+    explicit ComboController(QObject *view = nullptr);
+
+    [[nodiscard]] const QList<Combo> &comboList() const { return itemList(); }
+    QCoro::Task<> loadComboList() { return loadItemList(); }
+
+    // Creates a package in the current category: its summary, or nothing (and
+    // "系统繁忙，请稍后再试" over the pane) when the service refuses.
+    QCoro::Task<std::optional<ComboSimple>> createCombo(QString title);
 };

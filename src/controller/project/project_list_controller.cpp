@@ -1,5 +1,6 @@
 #include "controller/project/project_list_controller.h"
 
+#include "utils/card_columns.h"
 #include "utils/date_format_util.h"
 
 #include <QDateTime>
@@ -9,15 +10,7 @@ namespace ProjectGrid {
 
 int columnCount(int windowWidth)
 {
-    // 1246, then every 247 pixels one more column, at most 8.
-    static constexpr int kBounds[] = {1246, 1493, 1740, 1987, 2234};
-    int columns = 3;
-    for (const int bound : kBounds) {
-        if (windowWidth <= bound)
-            return columns;
-        ++columns;
-    }
-    return columns;
+    return CardColumns::forWindowWidth(windowWidth);
 }
 
 QString monthKey(qint64 ms)

@@ -1,23 +1,31 @@
 #pragma once
 
-#include "controller/controller_registry.h"
-#include "controller/portfolio/portfolio_controller.h"
-#include "page/pane/pane_placeholder.h"
+#include "page/widget/catalog/item_list_pane.h"
 
-#include <QWidget>
+class PortfolioController;
 
-// The portfolio pane (navigation index 5): registers the portfolio list controller; the list itself comes with its own
-// feature.
-class PortfolioPane final : public QWidget
+// The pane "我的作品" (navigation index 5): the portfolios of the current
+// category with the create tile first. Registers PortfolioController (the
+// first registration wins, so the list and its category outlive a switch to
+// another pane).
+class PortfolioPane final : public ItemListPane
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PortfolioPane)
 public:
-    explicit PortfolioPane(QWidget *parent = nullptr)
-        : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("portfolioPane"));
-        ControllerRegistry::instance().put(std::make_unique<PortfolioController>());
-        fillPlaceholderPane(this, QStringLiteral("我的作品"));
-    }
+    explicit PortfolioPane(QWidget *parent = nullptr);
+
+    [[nodiscard]] PortfolioController *controller() const;
+
+    // The create flow: "创建作品", the creation in the current category, then
+    // the new portfolio's page while `view` is still shown.
+    static QCoro::Task<> toCreatePort(QPointer<QWidget> view, QPointer<PortfolioController> controller);
+
+protected:
+    QWidget *makeCard(QWidget *parent) override;
+    void bindCard(QWidget *card, int index) override;
+    void createFlow() override;
+    void openCategories() override;
+    void openPresets() override;
+    void openShare() override;
 };

@@ -39,4 +39,3 @@ QWidget *MyPaneItemSeparator::addTo(PaneSection *section) const
 {
     return section->addSeparator();
 }
-

@@ -72,4 +72,3 @@ struct MyPaneItemSeparator
 {
     QWidget *addTo(PaneSection *section) const;
 };
-

@@ -9,7 +9,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -24,6 +23,7 @@ ProjectGridView::ProjectGridView(ProjectListController *controller, QString endT
     : QAbstractScrollArea(parent)
     , m_controller(controller)
     , m_endText(std::move(endText))
+    , m_cards([this] { return makeCard(); })
     , m_ring(new ProgressRing(viewport(), kRingSize, 4))
     , m_retry(new TextButton(kMoreFailed, TextButton::Tone::Accent, viewport()))
 {
@@ -120,17 +120,14 @@ void ProjectGridView::relayout()
     m_relayingOut = false;
 }
 
-ProjectItem *ProjectGridView::takeCard()
+ProjectItem *ProjectGridView::makeCard()
 {
-    if (!m_spare.isEmpty())
-        return m_spare.takeLast();
     auto *card = new ProjectItem(viewport());
     connect(card, &ProjectItem::openRequested, this, &ProjectGridView::projectOpenRequested);
     connect(card, &ProjectItem::unlocked, this, [this](qint64 id) {
         if (m_controller)
             m_controller->markUnlocked(id);
     });
-    m_all.append(card);
     return card;
 }
 
@@ -142,12 +139,7 @@ void ProjectGridView::placeCards()
     const int bottom = scroll + viewport()->height() + margin;
     const int pitch = m_cardSize.height() + ProjectGrid::kSpacing;
 
-    struct Wanted
-    {
-        int row;
-        QRect rect;
-    };
-    QList<Wanted> wanted;
+    QList<TileRecycler<ProjectItem>::Slot> wanted;
     if (m_controller) {
         const QList<ProjectGroup> &groups = m_controller->groupList();
         for (int g = 0; g < m_blocks.size() && g < groups.size(); ++g) {
@@ -163,46 +155,17 @@ void ProjectGridView::placeCards()
                     if (i >= rows.size())
                         break;
                     const QRect rect(kSidePadding + c * (m_cardSize.width() + ProjectGrid::kSpacing),
-                                     block.cardsTop + r * pitch, m_cardSize.width(), m_cardSize.height());
-                    wanted.append({int(rows.at(i)), rect});
+                                     block.cardsTop + r * pitch - scroll, m_cardSize.width(), m_cardSize.height());
+                    const int row = int(rows.at(i));
+                    wanted.append({m_controller->projectList().at(row).id, row, rect});
                 }
             }
         }
     }
-
-    // Keep the card that already shows a project for it (its hover and
-    // cover stay); the rest get spare cards.
-    QHash<qint64, ProjectItem *> byId;
-    for (auto it = m_placed.cbegin(); it != m_placed.cend(); ++it)
-        byId.insert(it.key()->project().id, it.key());
-    QHash<ProjectItem *, int> placed;
-    QList<ProjectItem *> assigned(wanted.size(), nullptr);
-    for (int i = 0; i < wanted.size(); ++i) {
-        const qint64 id = m_controller->projectList().at(wanted.at(i).row).id;
-        ProjectItem *card = byId.take(id);
-        if (card) {
-            assigned[i] = card;
-            placed.insert(card, wanted.at(i).row);
-        }
-    }
-    for (auto it = m_placed.cbegin(); it != m_placed.cend(); ++it) {
-        if (!placed.contains(it.key())) {
-            it.key()->hide();
-            m_spare.append(it.key());
-        }
-    }
-    for (int i = 0; i < wanted.size(); ++i) {
-        ProjectItem *card = assigned.at(i);
-        if (!card) {
-            card = takeCard();
-            placed.insert(card, wanted.at(i).row);
-        }
-        const Wanted &w = wanted.at(i);
-        card->setGeometry(w.rect.translated(0, -scroll));
-        card->setProject(m_controller->projectList().at(w.row));
-        card->show();
-    }
-    m_placed = placed;
+    // A card that already shows a project keeps it (its hover and cover stay).
+    m_cards.place(wanted, [this](ProjectItem *card, const TileRecycler<ProjectItem>::Slot &slot) {
+        card->setProject(m_controller->projectList().at(slot.index));
+    });
 
     const bool footerOnScreen = m_footerTop < scroll + viewport()->height() && m_footerTop + kFooterHeight > scroll;
     const bool ring = footerShowsRing() && !m_blocks.isEmpty();
@@ -268,18 +231,12 @@ void ProjectGridView::paintEvent(QPaintEvent *event)
 
 QList<ProjectItem *> ProjectGridView::cards() const
 {
-    QList<ProjectItem *> out = m_placed.keys();
-    std::sort(out.begin(), out.end(), [this](ProjectItem *a, ProjectItem *b) { return m_placed[a] < m_placed[b]; });
-    return out;
+    return m_cards.placed();
 }
 
 ProjectItem *ProjectGridView::cardFor(qint64 id) const
 {
-    for (auto it = m_placed.cbegin(); it != m_placed.cend(); ++it) {
-        if (it.key()->project().id == id)
-            return it.key();
-    }
-    return nullptr;
+    return m_cards.tileFor(id);
 }
 
 bool ProjectGridView::footerShowsRing() const

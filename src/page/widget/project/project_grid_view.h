@@ -1,7 +1,8 @@
 #pragma once
 
+#include "page/widget/custom/tile_recycler.h"
+
 #include <QAbstractScrollArea>
-#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QRect>
@@ -44,7 +45,7 @@ public:
     [[nodiscard]] QList<ProjectItem *> cards() const;
     [[nodiscard]] ProjectItem *cardFor(qint64 id) const;
     // Every card widget made so far, placed or spare.
-    [[nodiscard]] int cardWidgets() const { return int(m_all.size()); }
+    [[nodiscard]] int cardWidgets() const { return m_cards.created(); }
     [[nodiscard]] bool footerShowsRing() const;
     [[nodiscard]] QString footerText() const;
     // Where a group's header sits, in content coordinates.
@@ -72,7 +73,7 @@ private:
     void relayout();
     void placeCards();
     void fillIfShort();
-    ProjectItem *takeCard();
+    ProjectItem *makeCard();
 
     QPointer<ProjectListController> m_controller;
     QString m_endText;
@@ -83,9 +84,7 @@ private:
     int m_contentHeight = 0;
     quint64 m_seenReloads = 0;
     bool m_relayingOut = false;
-    QList<ProjectItem *> m_all;
-    QHash<ProjectItem *, int> m_placed; // card -> row of the list it shows
-    QList<ProjectItem *> m_spare;
+    TileRecycler<ProjectItem> m_cards;
     ProgressRing *m_ring;
     TextButton *m_retry; // in the footer after a further page failed
 };

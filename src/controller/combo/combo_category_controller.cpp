@@ -1,0 +1,28 @@
+#include "controller/combo/combo_category_controller.h"
+
+#include "service/combo_category_service.h"
+
+QCoro::Task<QList<ComboCategory>> ComboCategoryTraits::list()
+{
+    return ComboCategoryService::getList();
+}
+
+QCoro::Task<std::optional<ComboCategory>> ComboCategoryTraits::create(QString title)
+{
+    return ComboCategoryService::create(std::move(title));
+}
+
+QCoro::Task<std::optional<ComboCategory>> ComboCategoryTraits::update(qint64 id, QString title)
+{
+    return ComboCategoryService::update(id, std::move(title));
+}
+
+QCoro::Task<bool> ComboCategoryTraits::remove(qint64 id)
+{
+    return ComboCategoryService::remove(id);
+}
+
+QCoro::Task<bool> ComboCategoryTraits::reorder(qint64 oldId, qint64 newId)
+{
+    return ComboCategoryService::reorder(oldId, newId);
+}

@@ -1,0 +1,49 @@
+#include "controller/portfolio/portfolio_controller.h"
+
+#include "service/portfolio_category_service.h"
+#include "service/portfolio_service.h"
+
+QCoro::Task<QList<PortfolioCategory>> PortfolioListTraits::categories()
+{
+    return PortfolioCategoryService::getList();
+}
+
+QCoro::Task<qint64> PortfolioListTraits::count()
+{
+    return PortfolioService::getCount();
+}
+
+QCoro::Task<QList<Portfolio>> PortfolioListTraits::page(qint64 catId, qint64 offset)
+{
+    return PortfolioService::getList(catId, offset);
+}
+
+QCoro::Task<std::optional<Portfolio>> PortfolioListTraits::info(qint64 id)
+{
+    return PortfolioService::getInfo(id);
+}
+
+QCoro::Task<bool> PortfolioListTraits::reorderCall(qint64 oldId, qint64 newId)
+{
+    return PortfolioService::reorder(oldId, newId);
+}
+
+PortfolioController::PortfolioController(QObject *view)
+{
+    setContext(view);
+}
+
+QCoro::Task<std::optional<Portfolio>> PortfolioController::createPortfolio(QString title, QString desc)
+{
+    QPointer<PortfolioController> self(this);
+    std::optional<Portfolio> created = co_await PortfolioService::create(title, desc, currentCategoryId());
+    if (!self || self->isClosed())
+        co_return created;
+    if (!created) {
+        if (self->isMounted())
+            self->shell().notify(self->context(), {.title = QStringLiteral("系统繁忙，请稍后再试")});
+        co_return std::nullopt;
+    }
+    self->countCreated();
+    co_return created;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "model/combo.h"
+#include "model/portfolio.h"
+
+class QWidget;
+
+// How the cards, the create flows and the showcase open a portfolio's or a
+// package's page, and the panes their global watermark presets: a page is
+// pushed on the root navigator as an unnamed page route. `context` is the
+// view that asks; nothing opens once it has left the screen.
+//
+// For now the pages and the presets are stand-ins that show the item's title
+// and close; the item pages replace the bodies of these functions.
+void openPortfolioPage(QWidget *context, const Portfolio &portfolio);
+void openComboPage(QWidget *context, const Combo &combo);
+// "水印预设" of the portfolio and the package panes.
+void openPortfolioPresets(QWidget *context);
+void openComboPresets(QWidget *context);

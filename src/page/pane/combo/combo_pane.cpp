@@ -1,0 +1,70 @@
+#include "page/pane/combo/combo_pane.h"
+
+#include "controller/combo/combo_controller.h"
+#include "controller/controller_registry.h"
+#include "page/item_page_opener.h"
+#include "page/widget/combo/combo_category_dialog.h"
+#include "page/widget/combo/combo_dialogs.h"
+#include "page/widget/combo/combo_item.h"
+#include "page/widget/combo/combo_share_dialogs.h"
+#include "service/combo_service.h"
+
+ComboPane::ComboPane(QWidget *parent)
+    : ItemListPane(
+          [](QWidget *pane) { return ControllerRegistry::instance().put(std::make_unique<ComboController>(pane)); },
+          {.createTile = QStringLiteral("创建套系"), .emptyText = QStringLiteral("点击创建套系")}, parent)
+{
+    setObjectName(QStringLiteral("comboPane"));
+    start();
+}
+
+ComboController *ComboPane::controller() const
+{
+    return static_cast<ComboController *>(listController());
+}
+
+QWidget *ComboPane::makeCard(QWidget *parent)
+{
+    return new ComboItem({}, ComboItem::kCoverWidth, parent);
+}
+
+void ComboPane::bindCard(QWidget *card, int index)
+{
+    if (ComboController *c = controller())
+        static_cast<ComboItem *>(card)->setCombo(c->comboList().value(index));
+}
+
+void ComboPane::createFlow()
+{
+    toCreateCombo(this, controller());
+}
+
+QCoro::Task<> ComboPane::toCreateCombo(QPointer<QWidget> view, QPointer<ComboController> controller)
+{
+    const std::optional<QVariantMap> texts = co_await combo::NewDialog::open();
+    if (!texts || !controller)
+        co_return;
+    const std::optional<ComboSimple> created =
+        co_await controller->createCombo(texts->value(combo::NewDialog::kTitleKey).toString());
+    if (!created || !view || !Controller::isShown(view))
+        co_return;
+    // The summary is not enough for the page: the whole package first.
+    const std::optional<Combo> full = co_await ComboService::getInfo(created->id);
+    if (full && view && Controller::isShown(view))
+        openComboPage(view, *full);
+}
+
+void ComboPane::openCategories()
+{
+    ComboCategoryDialog::open();
+}
+
+void ComboPane::openPresets()
+{
+    openComboPresets(this);
+}
+
+void ComboPane::openShare()
+{
+    combo::SelectCatToShareDialog::open();
+}

@@ -1,0 +1,66 @@
+#include "page/pane/portfolio/portfolio_pane.h"
+
+#include "controller/controller_registry.h"
+#include "controller/portfolio/portfolio_controller.h"
+#include "page/item_page_opener.h"
+#include "page/widget/portfolio/portfolio_category_dialog.h"
+#include "page/widget/portfolio/portfolio_dialogs.h"
+#include "page/widget/portfolio/portfolio_item.h"
+#include "page/widget/portfolio/portfolio_share_dialogs.h"
+
+PortfolioPane::PortfolioPane(QWidget *parent)
+    : ItemListPane(
+          [](QWidget *pane) { return ControllerRegistry::instance().put(std::make_unique<PortfolioController>(pane)); },
+          {.createTile = QStringLiteral("创建作品"), .emptyText = QStringLiteral("点击创建作品")}, parent)
+{
+    setObjectName(QStringLiteral("portfolioPane"));
+    start();
+}
+
+PortfolioController *PortfolioPane::controller() const
+{
+    return static_cast<PortfolioController *>(listController());
+}
+
+QWidget *PortfolioPane::makeCard(QWidget *parent)
+{
+    return new PortfolioItem({}, PortfolioItem::kPaneCoverWidth, parent);
+}
+
+void PortfolioPane::bindCard(QWidget *card, int index)
+{
+    if (PortfolioController *c = controller())
+        static_cast<PortfolioItem *>(card)->setPortfolio(c->portfolioList().value(index));
+}
+
+void PortfolioPane::createFlow()
+{
+    toCreatePort(this, controller());
+}
+
+QCoro::Task<> PortfolioPane::toCreatePort(QPointer<QWidget> view, QPointer<PortfolioController> controller)
+{
+    const std::optional<QVariantMap> texts = co_await portfolio::NewDialog::open();
+    if (!texts || !controller)
+        co_return;
+    const std::optional<Portfolio> created =
+        co_await controller->createPortfolio(texts->value(portfolio::NewDialog::kTitleKey).toString(),
+                                             texts->value(portfolio::NewDialog::kDescKey).toString());
+    if (created && view && Controller::isShown(view))
+        openPortfolioPage(view, *created);
+}
+
+void PortfolioPane::openCategories()
+{
+    PortfolioCategoryDialog::open();
+}
+
+void PortfolioPane::openPresets()
+{
+    openPortfolioPresets(this);
+}
+
+void PortfolioPane::openShare()
+{
+    portfolio::SelectCatToShareDialog::open();
+}

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QFont>
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+
+class MenuFlyout;
+struct MenuEntry;
+
+// The card of a portfolio or a package: a rounded tile whose border turns
+// green under the pointer, the cover above (cropped to fill, decoded at the
+// width it is requested for), the photo count at the cover's bottom right, a
+// diagonal band across the top-left corner ("未公开", "已下架"), and below it
+// the title, the creation date with "#" and the category, then what the kind
+// shows. A click opens the item, a right click its menu at the pointer. The
+// card paints itself, so a grid can hand it to another item cheaply.
+class ItemCard : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ItemCard)
+public:
+    static constexpr int kRadius = 8;
+    static constexpr int kTextPadding = 12;
+
+    // What the card shows of its item, whatever the kind.
+    struct Look
+    {
+        qint64 id = 0;
+        QString cover; // addresses joined by ","; the first is shown
+        qint64 photoCount = 0;
+        QString band; // the diagonal band's text, or empty for none
+        QString title;
+        qint64 createTime = 0;
+        QString category; // the category's title, or empty for none
+        QString detail;   // the kind's own lines; see paintDetail
+
+        bool operator==(const Look &) const = default;
+    };
+
+    [[nodiscard]] const Look &look() const { return m_look; }
+    [[nodiscard]] int coverWidth() const { return m_coverWidth; }
+    // The first address of the cover field.
+    [[nodiscard]] static QString firstAddress(const QString &cover);
+    // The thumbnail address the cover is requested at.
+    [[nodiscard]] QString coverUrl() const;
+    // "2024-05-10".
+    [[nodiscard]] QString dateText() const;
+    [[nodiscard]] bool isHovered() const { return m_hover; }
+    [[nodiscard]] bool hasCoverImage() const { return !m_cover.isNull(); }
+    [[nodiscard]] QSize coverImageSize() const { return m_cover.size(); }
+    [[nodiscard]] MenuFlyout *menu() const { return m_menu; }
+
+    // The menu's entries.
+    [[nodiscard]] virtual QList<MenuEntry> menuEntries() = 0;
+    // Opens the menu with its top-left at `pos` (card coordinates), if on screen.
+    void openMenu(const QPoint &pos);
+
+protected:
+    // `coverShare`: the cover's part of the height. `coverWidth`: the logical
+    // width the cover is requested for (times the pixel ratio).
+    ItemCard(qreal coverShare, int coverWidth, QWidget *parent);
+
+    // Shows `look`; repaints and reloads the cover only when it changed.
+    void setLook(const Look &look);
+    // Opens the item (a click).
+    virtual void open() = 0;
+    // The kind's own lines under the date line, inside `area`.
+    virtual void paintDetail(QPainter &p, const QRectF &area) = 0;
+
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    [[nodiscard]] QRectF coverRect() const;
+    void loadCover();
+    void paintCover(QPainter &p, const QRectF &cover);
+    static QCoro::Task<> fetchCover(QPointer<ItemCard> self, QString url, int width, quint64 generation);
+
+    const qreal m_coverShare;
+    const int m_coverWidth;
+    Look m_look;
+    QImage m_cover;
+    QString m_requestedCover;
+    quint64 m_coverGeneration = 0;
+    bool m_hover = false;
+    bool m_pressed = false;
+    MenuFlyout *m_menu = nullptr;
+};
+
+// Lines of text cut to at most `maxLines` lines of `width`, the last one
+// ending in "…" when the text goes on.
+[[nodiscard]] QStringList elidedLines(const QString &text, const QFont &font, qreal width, int maxLines);
+
+// elidedLines of the last text and width asked, kept: a card paints the same
+// lines many times (hover, scrolling) and lays them out once.
+class ElidedLines
+{
+public:
+    const QStringList &get(const QString &text, const QFont &font, qreal width, int maxLines)
+    {
+        if (text != m_text || width != m_width || maxLines != m_maxLines || font != m_font) {
+            m_text = text;
+            m_width = width;
+            m_maxLines = maxLines;
+            m_font = font;
+            m_lines = elidedLines(text, font, width, maxLines);
+        }
+        return m_lines;
+    }
+
+private:
+    QString m_text;
+    qreal m_width = -1;
+    int m_maxLines = 0;
+    QFont m_font;
+    QStringList m_lines;
+};

@@ -1,0 +1,106 @@
+#include "page/widget/catalog/name_dialog.h"
+
+#include "page/widget/custom/multi_line_text_box.h"
+#include "page/widget/project/project_dialog_actions.h"
+#include "page/widget/project/project_text_box.h"
+#include "page/widget/navigation/view_util.h"
+#include "widget/my_drag_to_move_area.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+NameDialog::NameDialog(const QString &title, const QString &namePlaceholder, const QString &descPlaceholder,
+                       QWidget *parent)
+    : ContentDialog(parent)
+    , m_name(ProjectTextBox::make(namePlaceholder, kNameMaxLength))
+{
+    setTitle(title, 18);
+    setMaxSize(QSize(368, 756));
+    m_name->setObjectName(QStringLiteral("nameBox"));
+    m_name->installEventFilter(this);
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(20);
+    column->addWidget(m_name);
+    if (!descPlaceholder.isEmpty()) {
+        m_desc = new MultiLineTextBox(kDescMaxLength, 4, 10, body);
+        m_desc->setObjectName(QStringLiteral("descBox"));
+        m_desc->setPlaceholderText(descPlaceholder);
+        column->addWidget(m_desc);
+    }
+    setBody(body);
+    m_confirm = ProjectDialogActions::addCancelConfirm(this);
+    connect(m_confirm, &QPushButton::clicked, this, [this] { submit(); });
+}
+
+void NameDialog::closeWith(const QVariant &result)
+{
+    if (Navigator *nav = Navigator::root())
+        nav->popRouteOf(this, result);
+}
+
+void NameDialog::warn(const QString &text)
+{
+    ViewUtil::showInfoBar(this, {.title = text, .severity = ViewUtil::Severity::Warning});
+}
+
+bool NameDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_name && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            submit();
+            return true;
+        }
+    }
+    return ContentDialog::eventFilter(watched, event);
+}
+
+RouteHandle showNameDialog(NameDialog *dialog)
+{
+    Navigator *nav = Navigator::root();
+    if (!nav) {
+        delete dialog;
+        return {};
+    }
+    const RouteHandle route = nav->showDialog(new MyDragToMoveArea(dialog));
+    dialog->nameBox()->setFocus();
+    return route;
+}
+
+namespace catalog {
+
+CategoryNameDialog::CategoryNameDialog(std::optional<QString> currentTitle, QWidget *parent)
+    : NameDialog(currentTitle ? QStringLiteral("修改分类名称") : QStringLiteral("新建分类"),
+                 QStringLiteral("输入分类名称"), QString(), parent)
+{
+    setObjectName(currentTitle ? QStringLiteral("updateCatDialog") : QStringLiteral("newCatDialog"));
+    if (currentTitle)
+        nameBox()->setText(*currentTitle);
+}
+
+void CategoryNameDialog::submit()
+{
+    const QString name = nameBox()->text();
+    if (name.trimmed().isEmpty()) {
+        ViewUtil::showInfoBar(this, {.title = QStringLiteral("请填写分类名称")});
+        return;
+    }
+    closeWith(name);
+}
+
+QCoro::Task<std::optional<QString>> CategoryNameDialog::ask(std::optional<QString> currentTitle)
+{
+    const RouteHandle route = showNameDialog(new CategoryNameDialog(currentTitle));
+    if (!route.isOpen())
+        co_return std::nullopt;
+    const QVariant result = co_await route.result();
+    if (result.typeId() != QMetaType::QString)
+        co_return std::nullopt;
+    co_return result.toString();
+}
+
+} // namespace catalog

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "page/widget/navigation/navigator.h"
+#include "page/widget/custom/content_dialog.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <optional>
+
+class MultiLineTextBox;
+class QLineEdit;
+class QPushButton;
+
+// The frame of the name dialogs of portfolios, packages and categories: a
+// title, a one-line name box (focused on opening, at most 20 characters), an
+// optional description box below it, and "取消" / "确定". Enter in the name
+// box is "确定". Shown inside the window-drag area, at most 368 wide.
+class NameDialog : public ContentDialog
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(NameDialog)
+public:
+    static constexpr int kNameMaxLength = 20;
+    static constexpr int kDescMaxLength = 300;
+
+    [[nodiscard]] QLineEdit *nameBox() const { return m_name; }
+    // Nothing when the dialog has no description box.
+    [[nodiscard]] MultiLineTextBox *descBox() const { return m_desc; }
+    [[nodiscard]] QPushButton *confirmButton() const { return m_confirm; }
+
+    // "确定".
+    virtual void submit() = 0;
+
+protected:
+    // An empty `descPlaceholder` leaves the description box out.
+    NameDialog(const QString &title, const QString &namePlaceholder, const QString &descPlaceholder,
+               QWidget *parent = nullptr);
+
+    // Closes the dialog's route with `result`.
+    void closeWith(const QVariant &result = {});
+    // A warning bar over the window.
+    void warn(const QString &text);
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QLineEdit *m_name;
+    MultiLineTextBox *m_desc = nullptr;
+    QPushButton *m_confirm;
+};
+
+// Shows `dialog` as a modal route (a click outside does not close it) in the
+// window-drag area, with its name box focused.
+RouteHandle showNameDialog(NameDialog *dialog);
+
+namespace catalog {
+
+// "新建分类" (no name at first) or "修改分类名称" (the current title at first):
+// "确定" closes with the name as typed when it is not blank, and otherwise
+// says "请填写分类名称" and stays. Closed any other way, it gives nothing.
+// Both kinds of categories use these, the same in every text and rule.
+class CategoryNameDialog final : public NameDialog
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CategoryNameDialog)
+public:
+    // Without a current title it is the new-category dialog.
+    explicit CategoryNameDialog(std::optional<QString> currentTitle = std::nullopt, QWidget *parent = nullptr);
+
+    void submit() override;
+
+    // Shows the dialog; the accepted name, or nothing.
+    static QCoro::Task<std::optional<QString>> ask(std::optional<QString> currentTitle = std::nullopt);
+};
+
+} // namespace catalog

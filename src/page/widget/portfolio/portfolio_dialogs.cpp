@@ -1,0 +1,96 @@
+#include "page/widget/portfolio/portfolio_dialogs.h"
+
+#include "controller/controller.h"
+#include "event_bus.h"
+#include "page/widget/custom/multi_line_text_box.h"
+#include "service/portfolio_service.h"
+#include "page/widget/navigation/view_util.h"
+
+#include <QLineEdit>
+
+namespace portfolio {
+
+namespace {
+const QString kNameMissing = QStringLiteral("请输入作品名称");
+}
+
+NewDialog::NewDialog(QWidget *parent)
+    : NameDialog(QStringLiteral("创建作品"), QStringLiteral("输入作品名称"), QStringLiteral("作品简介，300字以内"),
+                 parent)
+{
+    setObjectName(QStringLiteral("portfolioNewDialog"));
+}
+
+void NewDialog::submit()
+{
+    const QString title = nameBox()->text();
+    const QString desc = descBox()->text();
+    if (title.trimmed().isEmpty()) {
+        warn(kNameMissing);
+        return;
+    }
+    if (desc.trimmed().isEmpty()) {
+        warn(QStringLiteral("请输入作品简介"));
+        return;
+    }
+    closeWith(QVariantMap{{kTitleKey, title}, {kDescKey, desc}});
+}
+
+QCoro::Task<std::optional<QVariantMap>> NewDialog::open()
+{
+    const RouteHandle route = showNameDialog(new NewDialog);
+    if (!route.isOpen())
+        co_return std::nullopt;
+    const QVariant result = co_await route.result();
+    if (result.typeId() != QMetaType::QVariantMap)
+        co_return std::nullopt;
+    co_return result.toMap();
+}
+
+EditDialog::EditDialog(const Portfolio &portfolio, QWidget *parent)
+    : NameDialog(QStringLiteral("编辑作品"), QStringLiteral("输入作品名称"), QStringLiteral("作品简介，300字以内"),
+                 parent)
+    , m_id(portfolio.id)
+{
+    setObjectName(QStringLiteral("portfolioEditDialog"));
+    nameBox()->setText(portfolio.title);
+    descBox()->setText(portfolio.desc.value_or(QString()));
+}
+
+void EditDialog::submit()
+{
+    if (m_saving)
+        return; // one save at a time
+    if (nameBox()->text().trimmed().isEmpty()) {
+        warn(kNameMissing);
+        return;
+    }
+    save(this, m_id, nameBox()->text(), descBox()->text());
+}
+
+QCoro::Task<> EditDialog::save(QPointer<EditDialog> self, qint64 id, QString title, QString desc)
+{
+    self->m_saving = true;
+    const std::optional<Portfolio> saved = co_await PortfolioService::update(id, title, desc);
+    if (self)
+        self->m_saving = false;
+    const bool shown = self && Controller::isShown(self);
+    if (!saved) {
+        if (shown)
+            ViewUtil::showInfoBar(self, {.title = QStringLiteral("修改失败，请稍后再试")});
+        co_return;
+    }
+    if (shown) {
+        QWidget *window = self->window();
+        self->closeWith();
+        ViewUtil::showInfoBar(window, {.title = QStringLiteral("修改成功"), .severity = ViewUtil::Severity::Success});
+    }
+    bus().emit(Events::portfolioUpdated, id);
+}
+
+RouteHandle EditDialog::open(const Portfolio &portfolio)
+{
+    return showNameDialog(new EditDialog(portfolio));
+}
+
+} // namespace portfolio

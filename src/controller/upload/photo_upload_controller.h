@@ -31,7 +31,7 @@ struct UploadKind
     int thumbWidth = 200;
 
     static const UploadKind &draft();
-    static const UploadKind &final();
+    static const UploadKind & final();
     static const UploadKind &port();
     static const UploadKind &combo();
 };

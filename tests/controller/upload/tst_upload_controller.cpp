@@ -191,15 +191,24 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("extension");
-        QTest::newRow("as written") << "IMG_0001.JPG" << "JPG";
-        QTest::newRow("last dot") << "a.b.jpeg" << "jpeg";
-        QTest::newRow("no dot: the whole name") << "raw" << "raw";
-        QTest::newRow("no dot, longer than five") << "scan01" << "jpg";
-        QTest::newRow("too long") << "x.abcdef" << "jpg";
-        QTest::newRow("empty after the dot") << "x." << "jpg";
-        QTest::newRow("a path in it") << "x.j/../g" << "jpg";
-        QTest::newRow("not ASCII") << "x.图片" << "jpg";
-        QTest::newRow("a query in it") << "x.j?g" << "jpg";
+        QTest::newRow("as written") << "IMG_0001.JPG"
+                                    << "JPG";
+        QTest::newRow("last dot") << "a.b.jpeg"
+                                  << "jpeg";
+        QTest::newRow("no dot: the whole name") << "raw"
+                                                << "raw";
+        QTest::newRow("no dot, longer than five") << "scan01"
+                                                  << "jpg";
+        QTest::newRow("too long") << "x.abcdef"
+                                  << "jpg";
+        QTest::newRow("empty after the dot") << "x."
+                                             << "jpg";
+        QTest::newRow("a path in it") << "x.j/../g"
+                                      << "jpg";
+        QTest::newRow("not ASCII") << "x.图片"
+                                   << "jpg";
+        QTest::newRow("a query in it") << "x.j?g"
+                                       << "jpg";
     }
     void keyExtension()
     {
@@ -241,10 +250,10 @@ private slots:
                                              "xmp:Rating=\"%1\"/></rdf:RDF></x:xmpmeta>");
         // 2023-05-01 12:34:56 in Asia/Shanghai.
         const qint64 shotMs = QDateTime(QDate(2023, 5, 1), QTime(12, 34, 56)).toMSecsSinceEpoch();
-        QTest::newRow("no rating, no time") << QString() << QString() << QJsonValue(0)
-                                            << QJsonValue(QJsonValue::Undefined);
-        QTest::newRow("rated 4, shot then") << rated.arg(4) << "2023:05:01 12:34:56" << QJsonValue(4)
-                                            << QJsonValue(shotMs);
+        QTest::newRow("no rating, no time")
+            << QString() << QString() << QJsonValue(0) << QJsonValue(QJsonValue::Undefined);
+        QTest::newRow("rated 4, shot then")
+            << rated.arg(4) << "2023:05:01 12:34:56" << QJsonValue(4) << QJsonValue(shotMs);
         QTest::newRow("rating not a number") << rated.arg(QStringLiteral("4.5")) << "2023:05:01"
                                              << QJsonValue(QJsonValue::Null) << QJsonValue(QJsonValue::Undefined);
     }
@@ -268,7 +277,8 @@ private slots:
         QCOMPARE(body.value(QStringLiteral("size")).toInteger(), it->uploadSize.value_or(-1));
         QCOMPARE(body.value(QStringLiteral("score")), score);
         QCOMPARE(body.value(QStringLiteral("shootingTime")), shootingTime);
-        const QJsonObject exif = QJsonDocument::fromJson(body.value(QStringLiteral("exif")).toString().toUtf8()).object();
+        const QJsonObject exif =
+            QJsonDocument::fromJson(body.value(QStringLiteral("exif")).toString().toUtf8()).object();
         QCOMPARE(exif.size(), 10);
         QCOMPARE(exif.value(QStringLiteral("Make")).toString(), QStringLiteral("Canon"));
         QVERIFY(exif.value(QStringLiteral("Software")).isNull());
@@ -329,7 +339,8 @@ private slots:
         it->isCover = cover;
         EventOrder order;
         bool successFirst = false;
-        auto listener = EventBus::listener([&](const QVariant &) { successFirst = it->status == UploadStatus::success; });
+        auto listener =
+            EventBus::listener([&](const QVariant &) { successFirst = it->status == UploadStatus::success; });
         bus().on(events.first(), listener);
         add({it});
         spinUntil([&] { return order.names.size() == events.size(); });
@@ -474,11 +485,13 @@ private slots:
         }
         if (stage == 2) {
             f.service->on("POST", kDraftCreate, FakeService::ok(SampleJson::draft(12)));
-            QVERIFY(spinUntil([&] {
-                while (f.service->release(kDraftCreate)) {
-                }
-                return queue->getCompleteCount() == 5;
-            }, 10000));
+            QVERIFY(spinUntil(
+                [&] {
+                    while (f.service->release(kDraftCreate)) {
+                    }
+                    return queue->getCompleteCount() == 5;
+                },
+                10000));
         }
         QVERIFY(spinUntil([&] { return queue->getCompleteCount() == 5; }, 10000));
         const QStringList sent = uploadedNames(*store, batch);

@@ -11,7 +11,13 @@ class QWidget;
 // without waiting. Tests may take the request instead of a dialog.
 namespace UploadingOpener {
 
-enum class Kind { Draft = 1, Final = 2, Portfolio = 3, Combo = 4 };
+enum class Kind
+{
+    Draft = 1,
+    Final = 2,
+    Portfolio = 3,
+    Combo = 4
+};
 
 // `ownerId` is the project's id for drafts and finals, the portfolio's or
 // package's id for the other two.

@@ -50,8 +50,8 @@ void StackPicture::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawPixmap(rect(), iconfont::pixmap(IconNames::xuanzeduozhang, kSide, Theme::css(Theme::textDisabled),
-                                          devicePixelRatioF()));
+    p.drawPixmap(rect(),
+                 iconfont::pixmap(IconNames::xuanzeduozhang, kSide, QStringLiteral("#6E6E72"), devicePixelRatioF()));
     if (m_picture.isNull())
         return;
     const QRectF box((width() - kPicture.width()) / 2.0, (height() - kPicture.height()) / 2.0, kPicture.width(),

@@ -69,6 +69,7 @@ RouteHandle UploadDialog::open(QWidget *context)
     options.width = std::min(kMaxWidth, room.width() - 80);
     options.height = std::min(kMaxHeight, room.height() - 60);
     options.expand = true;
+    options.title = QStringLiteral("任务中心");
     return CommonDialog::open(new CommonDialog(options, new UploadDialog(queue)));
 }
 

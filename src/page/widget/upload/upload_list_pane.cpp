@@ -50,7 +50,7 @@ UploadRow::UploadRow(Kind kind, QWidget *parent)
     row->setSpacing(0);
 
     auto *icon = new QLabel(this);
-    icon->setPixmap(iconfont::pixmap(IconNames::zhaopian, 16, Theme::css(Theme::textMuted), devicePixelRatioF()));
+    icon->setPixmap(iconfont::pixmap(IconNames::zhaopian, 16, QStringLiteral("#8E8E90"), devicePixelRatioF()));
     icon->setFixedWidth(26);
     row->addWidget(icon);
     m_name = cellLabel(this, true);
@@ -77,7 +77,7 @@ UploadRow::UploadRow(Kind kind, QWidget *parent)
     statusRow->addWidget(m_status, kind == Kind::Error ? 0 : 1);
     if (kind == Kind::Error) {
         auto *help = new QLabel(m_statusCell);
-        help->setPixmap(iconfont::pixmap(IconNames::icon_question, 13, Theme::css(kHelpIcon), devicePixelRatioF()));
+        help->setPixmap(iconfont::pixmap(IconNames::icon_question, 13, kHelpIcon.name(), devicePixelRatioF()));
         statusRow->addWidget(help);
         statusRow->addStretch(1);
         m_statusCell->setToolTip(errorHelp());
@@ -161,8 +161,7 @@ UploadListPane::UploadListPane(UploadRow::Kind kind, UploadController *queue, QW
     auto *emptyColumn = new QVBoxLayout(empty);
     emptyColumn->addStretch(1);
     auto *emptyIcon = new QLabel(empty);
-    emptyIcon->setPixmap(
-        iconfont::pixmap(IconNames::zhaopian, 96, Theme::css(QColor(255, 255, 255, 0x26)), devicePixelRatioF()));
+    emptyIcon->setPixmap(iconfont::pixmap(IconNames::zhaopian, 96, QStringLiteral("#3A3A3D"), devicePixelRatioF()));
     emptyIcon->setAlignment(Qt::AlignCenter);
     emptyColumn->addWidget(emptyIcon);
     const QString emptyText = kind == UploadRow::Kind::Uploading ? QStringLiteral("当前没有正在上传的任务哦")

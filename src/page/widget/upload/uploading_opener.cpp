@@ -4,6 +4,7 @@
 #include "controller/project/project_detail_controller.h"
 #include "controller/upload/photo_upload_controller.h"
 #include "page/widget/navigation/view_util.h"
+#include "page/widget/upload/combo_cover_dialog.h"
 #include "page/widget/upload/uploading_dialog.h"
 #include "service/combo_service.h"
 #include "service/portfolio_service.h"
@@ -69,7 +70,25 @@ QCoro::Task<> openFetched(QPointer<QWidget> context, Kind kind, qint64 id, QStri
     UploadingDialog::open(context, kindOf(kind), *target, files);
 }
 
+QCoro::Task<> openCoverFetched(QPointer<QWidget> context, qint64 id, QString path)
+{
+    const std::optional<UploadTarget> target = co_await fetchTarget(Kind::Combo, id);
+    if (!context || !Controller::isShown(context))
+        co_return;
+    if (!target) {
+        ViewUtil::showInfoBar(context, {.title = QStringLiteral("加载失败，请稍后重试")});
+        co_return;
+    }
+    ComboCoverDialog::open(context, *target, path);
+}
+
 } // namespace
+
+void openComboCover(QWidget *context, qint64 comboId, const QString &path)
+{
+    if (context && !path.isEmpty())
+        openCoverFetched(context, comboId, path);
+}
 
 void setForTests(Handler handler)
 {

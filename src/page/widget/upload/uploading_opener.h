@@ -23,6 +23,10 @@ enum class Kind
 // package's id for the other two.
 void open(QWidget *context, Kind kind, qint64 ownerId, const QStringList &files);
 
+// The package cover: the dialog "上传套系封面" with the picture at `path`;
+// "确定上传" sends it through the queue as the cover of package `comboId`.
+void openComboCover(QWidget *context, qint64 comboId, const QString &path);
+
 // While set, open() hands its request here instead of opening a dialog;
 // an empty function brings the dialogs back.
 using Handler = std::function<void(Kind kind, qint64 ownerId, const QStringList &files)>;

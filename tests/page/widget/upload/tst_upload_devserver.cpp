@@ -11,6 +11,7 @@
 #include "image_fixtures.h"
 #include "page/widget/custom/virtual_grid.h"
 #include "page/widget/navigation/view_util.h"
+#include "page/widget/upload/combo_cover_dialog.h"
 #include "page/widget/upload/over_limit_dialog.h"
 #include "page/widget/upload/stack_picture.h"
 #include "page/widget/upload/upload_dialog.h"
@@ -256,6 +257,29 @@ private slots:
         ViewUtil::clearInfoBars();
         saveScreenshot(f.window.get(), QStringLiteral("uploading-package"));
         closeTop(f);
+
+        // The package cover: one picture, registered as the cover.
+        const QString coverPath = photos(QStringLiteral("COVER_"), 1, 200).first();
+        UploadingOpener::openComboCover(f.window.get(), combos.first().id, coverPath);
+        auto *cover = shown<ComboCoverDialog>(f.window.get());
+        QVERIFY(cover);
+        QVERIFY(
+            spinUntil([&] { return !cover->findChild<QLabel *>(QStringLiteral("coverPicture"))->pixmap().isNull(); }));
+        ViewUtil::clearInfoBars();
+        saveScreenshot(f.window.get(), QStringLiteral("upload-combo-cover"));
+        QPointer<ComboCoverDialog> coverView(cover);
+        cover->confirmButton()->click();
+        QVERIFY(spinUntil([&] { return queue->getCount() == 1; }));
+        const UploadItemPtr coverItem = queue->getUploadingList().first();
+        QVERIFY(coverItem->isCover);
+        QCOMPARE(coverItem->quality, 80);
+        QCOMPARE(coverItem->maxPixels, 3'000'000);
+        QVERIFY(spinUntil([&] { return !coverView || !Controller::isShown(coverView); }));
+        overlay->animation()->setCurrentTime(UploadOverlay::kFlyMs);
+        f.clock.advance(UploadController::kStartDelay);
+        QVERIFY(spinUntil([&] { return coverItem->status == UploadStatus::success; }, 10000));
+        const std::optional<Combo> updated = await(ComboService::getInfo(combos.first().id));
+        QVERIFY(updated && updated->cover.contains(coverItem->key.value_or(QStringLiteral("?"))));
     }
 };
 

@@ -65,7 +65,7 @@ UploadOverlay::UploadOverlay(QWidget *parent)
     m_animation->setStartValue(QPointF(0, 0));
     m_animation->setEndValue(QPointF(0, 0));
     connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-        if (!m_animating)
+        if (!m_animating || !m_flying)
             return;
         m_flying->move(value.toPointF().toPoint());
         m_flying->update();
@@ -73,7 +73,8 @@ UploadOverlay::UploadOverlay(QWidget *parent)
     connect(m_animation, &QVariantAnimation::finished, this, [this] {
         m_animating = false;
         m_showBadge = true;
-        m_flying->hide();
+        if (m_flying)
+            m_flying->hide();
         update();
     });
     if (parent)
@@ -110,7 +111,7 @@ void UploadOverlay::rebuild()
         });
     }
     place();
-    if (m_animating) {
+    if (m_animating && m_flying) {
         m_flying->resize(badgeWidth(count(), QFontMetrics(badgeFont())), kBadgeHeight);
         m_flying->update();
     }
@@ -122,7 +123,7 @@ void UploadOverlay::place()
     const QSize window = windowSize();
     move(window.width() - kRightGap - kAreaWidth, qRound(window.height() - m_bottom - kAreaHeight));
     raise();
-    if (m_flying->isVisible())
+    if (m_flying && m_flying->isVisible())
         m_flying->raise();
 }
 
@@ -168,6 +169,8 @@ void UploadOverlay::paintBadge(QPainter &painter, const QRectF &box, int count)
 
 void UploadOverlay::playAnimation()
 {
+    if (!m_flying)
+        return;
     m_animating = true;
     m_showBadge = false;
     const QSize window = windowSize();

@@ -69,7 +69,7 @@ private:
     bool m_animating = false;
     bool m_showBadge = false;
     QVariantAnimation *m_animation;
-    QWidget *m_flying;
+    QPointer<QWidget> m_flying; // a sibling: the window may delete it first
     std::optional<qreal> m_pressY;
     qreal m_lastY = 0;
     bool m_dragged = false;

@@ -20,6 +20,7 @@
 #include "page/widget/upload/upload_overlay.h"
 #include "page/widget/upload/uploading_dialog.h"
 #include "page/widget/upload/uploading_file_cell.h"
+#include "platform/file_dialogs.h"
 #include "platform/kv_store.h"
 #include "sample_json.h"
 #include "ui_app_fixture.h"
@@ -372,6 +373,16 @@ private slots:
         auto *c = qobject_cast<PhotoFinalUploadController *>(dialog->controller());
         QVERIFY(c);
         QVERIFY(spinUntil([&] { return c->limitCount() == 2; }));
+        // A count overtaken by a later choice leaves nothing stale behind.
+        c->setQuality(100);
+        c->setQuality(60);
+        c->setQuality(100);
+        c->setQuality(75);
+        QVERIFY(waitForQuiet(service.get()));
+        AppFixture::settle();
+        QCOMPARE(c->limitCount(), 0);
+        c->setQuality(100);
+        QVERIFY(spinUntil([&] { return c->limitCount() == 2; }));
         QVERIFY(dialog->limitNote()->isVisible());
         QVERIFY(!dialog->sizeSection()->isVisible());
         QVERIFY(!c->marksOverLimit(files.at(1)));
@@ -405,6 +416,21 @@ private slots:
         dialog->uploadButton()->click();
         over = shown<OverLimitDialog>(f->window.get());
         QVERIFY(over);
+
+        // "导出TXT": cancelled writes nothing; chosen, the names of the two, and the dialog stays.
+        QString answer;
+        FileDialogs::setForTests(
+            [&](const FileDialogs::Request &) { return answer.isEmpty() ? QStringList{} : QStringList{answer}; });
+        over->exportButton()->click();
+        AppFixture::settle();
+        answer = dir->filePath(QStringLiteral("over.txt"));
+        over->exportButton()->click();
+        QVERIFY(spinUntil([&] { return QFileInfo::exists(answer); }));
+        QFile list(answer);
+        QVERIFY(list.open(QIODevice::ReadOnly));
+        QCOMPARE(list.readAll(), QByteArray("over1.jpg\nover2.jpg"));
+        FileDialogs::setForTests({});
+        QVERIFY(Controller::isShown(over));
         over->continueButton()->click();
         QVERIFY(spinUntil([&] { return queue->items().size() == 3; }));
         QStringList names;

@@ -9,6 +9,7 @@
 #include "controller/upload/upload_controller.h"
 #include "dev_server_process.h"
 #include "image_fixtures.h"
+#include "page/widget/custom/text_button.h"
 #include "page/widget/custom/virtual_grid.h"
 #include "page/widget/navigation/view_util.h"
 #include "page/widget/upload/combo_cover_dialog.h"
@@ -143,6 +144,14 @@ private slots:
         QVERIFY(draftsDialog);
         QVERIFY(picturesIn(draftsDialog));
         saveScreenshot(f.window.get(), QStringLiteral("uploading-drafts"));
+        // Batch editing with two selected, then back with the selection kept.
+        auto *draftC = qobject_cast<PhotoDraftUploadController *>(draftsDialog->controller());
+        draftsDialog->batchButton()->click();
+        draftC->toggleSelected(chosen.at(1));
+        draftC->toggleSelected(chosen.at(3));
+        AppFixture::settle();
+        saveScreenshot(f.window.get(), QStringLiteral("uploading-drafts-batch"));
+        draftsDialog->cancelBatchButton()->click();
         draftsDialog->uploadButton()->click();
         QVERIFY(spinUntil([&] { return queue->getCount() == 7; }));
         overlay->animation()->setCurrentTime(UploadOverlay::kFlyMs);

@@ -444,6 +444,30 @@ private slots:
         QVERIFY(spinUntil([this] { return service->count(kDrafts) >= 2; })); // the pane reloads
     }
 
+    // A recommend in the gallery shows on the pane's card of the same photo.
+    void galleryRecommendReachesThePane()
+    {
+        service->on("GET", kDrafts, FakeService::ok(drafts(1, 3)));
+        auto *pane = open<WaitSelectController>();
+        PhotoGalleryController g(kId, pane->photoList(), 2, PhotoGalleryController::Kind::Drafts);
+        service->on("POST", QStringLiteral("/photo/draft/recommend"), FakeService::ok(true));
+        HeldKeys::instance().press(HeldKeys::Key::Space);
+        g.handleKeys();
+        HeldKeys::instance().releaseAll();
+        QVERIFY(spinUntil([pane] { return pane->photoList().at(2).isRecommend == 1; }));
+        QCOMPARE(g.current()->isRecommend, 1);
+        QCOMPARE(shell->titles(), QStringList{QStringLiteral("已推荐")});
+        QCOMPARE(
+            service->requests(QStringLiteral("/photo/draft/recommend")).first().json().value(QStringLiteral("ids")),
+            QJsonValue(QStringLiteral("3")));
+        // Refused: nothing changes and nothing is said.
+        service->on("POST", QStringLiteral("/photo/draft/recommend/undo"),
+                    FakeService::envelope(QStringLiteral("9999")));
+        await(g.toggleRecommend());
+        QCOMPARE(pane->photoList().at(2).isRecommend, 1);
+        QCOMPARE(shell->titles().size(), 1);
+    }
+
     void galleryKeysAndLoading()
     {
         service->on("GET", kDrafts, FakeService::ok(drafts(1, 3)));

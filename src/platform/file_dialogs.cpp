@@ -49,6 +49,15 @@ QCoro::Task<QStringList> ask(QFileDialog *created)
     co_return dialog->selectedFiles();
 }
 
+// Outside the coroutines: g++ 12 cannot lower a braced list inside one.
+Request folderRequest(const QString &startFolder)
+{
+    Request r;
+    r.kind = Request::Kind::PickFolder;
+    r.startFolder = startFolder;
+    return r;
+}
+
 std::optional<QString> first(const QStringList &paths)
 {
     return paths.isEmpty() || paths.constFirst().isEmpty() ? std::nullopt : std::optional<QString>(paths.constFirst());
@@ -79,13 +88,15 @@ QCoro::Task<std::optional<QString>> openFile(FileFilter filter, QObject *context
     co_return first(co_await ask(dialog));
 }
 
-QCoro::Task<std::optional<QString>> pickFolder(QObject *context)
+QCoro::Task<std::optional<QString>> pickFolder(QObject *context, QString startFolder)
 {
     if (const Answerer &a = answerer())
-        co_return first(a({Request::Kind::PickFolder, {}, {}}));
+        co_return first(a(folderRequest(startFolder)));
     auto *dialog = new QFileDialog(windowOf(context));
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly);
+    if (!startFolder.isEmpty())
+        dialog->setDirectory(startFolder);
     co_return first(co_await ask(dialog));
 }
 

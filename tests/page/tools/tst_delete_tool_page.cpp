@@ -13,8 +13,8 @@
 #include "page/widget/tools/tool_zoom_view.h"
 #include "platform/image_loader.h"
 #include "ui_app_fixture.h"
+#include "ui_file_dialogs.h"
 #include "ui_screenshot.h"
-#include "ui_scripted_file_dialogs.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -78,7 +78,7 @@ private slots:
     void pageAndViewer()
     {
         AppFixture f;
-        ScriptedToolDialogs dialogs;
+        ScriptedFileDialogs dialogs;
         QTemporaryDir shoot;
         const QStringList names{"DSC_0101.jpg", "DSC_0102.jpg", "DSC_0103.jpg", "DSC_0104.png",
                                 "DSC_0105.jpg", "DSC_0106.jpg", "DSC_0107.jpg"};
@@ -93,7 +93,7 @@ private slots:
         f.nav().push(page);
         DeleteToolController *c = page->controller();
         QVERIFY(!page->showsGrid());
-        dialogs.folders.enqueue(shoot.path());
+        dialogs.answer(shoot.path());
         QTest::mouseClick(page->chooseBox(), Qt::LeftButton, {}, page->chooseBox()->rect().center());
         QVERIFY(spinUntil([&] { return c->photoList().size() == names.size(); }));
         AppFixture::settle();

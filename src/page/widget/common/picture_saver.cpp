@@ -3,9 +3,9 @@
 #include "controller/controller.h"
 #include "imaging/imaging_pool.h"
 #include "imaging/png_codec.h"
-#include "platform/file_dialogs_save.h"
-#include "utils/save_name.h"
 #include "page/widget/navigation/view_util.h"
+#include "platform/file_dialogs.h"
+#include "utils/save_name.h"
 
 #include <QCoroFuture>
 #include <QPainter>
@@ -65,12 +65,12 @@ QCoro::Task<bool> save(QPointer<QWidget> area, QString suggestedName, QString su
     const QByteArray png = co_await QtConcurrent::run(&imagingPool(), encodePng, picture);
     if (!area)
         co_return false; // the card went while it was being encoded
-    const QString path = co_await askSaveLocation(area, SaveName::sanitize(suggestedName));
-    if (path.isEmpty())
+    const std::optional<QString> path = co_await FileDialogs::saveFile(SaveName::sanitize(suggestedName), {}, area);
+    if (!path)
         co_return false;
     bool written = false;
     if (!png.isEmpty())
-        written = co_await QtConcurrent::run(&imagingPool(), writeFile, path, png);
+        written = co_await QtConcurrent::run(&imagingPool(), writeFile, *path, png);
     if (area && Controller::isShown(area)) {
         if (written)
             ViewUtil::showInfoBar(area, {.title = successText, .severity = ViewUtil::Severity::Success});

@@ -143,7 +143,7 @@ private slots:
         QCOMPARE(dialogs.requests().size(), 1);
         const QString suggested = dialogs.requests().constFirst().suggestedName;
         QVERIFY(suggested.startsWith(QStringLiteral("收账明细")) && suggested.endsWith(QStringLiteral(".xlsx")));
-        const auto sheet = readXlsxRows(file);
+        const auto sheet = readXlsx(file);
         QVERIFY(sheet);
         QVERIFY(sheet->rows.size() > 5);
         QCOMPARE(sheet->rows.constFirst().value(0), QStringLiteral("项目"));

@@ -1,5 +1,7 @@
 #include "platform/file_dialogs.h"
 
+#include "utils/save_name.h"
+
 #include <QApplication>
 #include <QCoroSignal>
 #include <QFileDialog>
@@ -102,6 +104,9 @@ QCoro::Task<std::optional<QString>> pickFolder(QObject *context, QString startFo
 
 QCoro::Task<std::optional<QString>> saveFile(QString suggestedName, FileFilter filter, QObject *context)
 {
+    // Names made from titles may hold separators: the dialog shows a plain name.
+    if (!suggestedName.isEmpty())
+        suggestedName = SaveName::sanitize(suggestedName);
     if (const Answerer &a = answerer())
         co_return first(a({Request::Kind::SaveFile, filter, suggestedName}));
     auto *dialog = new QFileDialog(windowOf(context), QString(), suggestedName, filter.nameFilter());

@@ -36,8 +36,8 @@ QCoro::Task<QStringList> openFiles(FileFilter filter, QObject *context = nullptr
 QCoro::Task<std::optional<QString>> openFile(FileFilter filter, QObject *context = nullptr);
 // An existing folder, opened at `startFolder` when given.
 QCoro::Task<std::optional<QString>> pickFolder(QObject *context = nullptr, QString startFolder = {});
-// Where to save, starting from `suggestedName`; the system dialog asks before
-// replacing an existing file.
+// Where to save, starting from `suggestedName` made a plain file name
+// (SaveName::sanitize); the system dialog asks before replacing an existing file.
 QCoro::Task<std::optional<QString>> saveFile(QString suggestedName, FileFilter filter, QObject *context = nullptr);
 
 // One question as a test's answerer sees it.

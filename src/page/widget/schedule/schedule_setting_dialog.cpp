@@ -6,12 +6,12 @@
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/common/msg_close_tips.h"
 #include "page/widget/custom/buttons.h"
-#include "page/widget/custom/toggle_switch.h"
 #include "page/widget/custom/flow_layout.h"
+#include "page/widget/custom/toggle_switch.h"
+#include "page/widget/navigation/view_util.h"
 #include "page/widget/schedule/open_time_list.h"
 #include "page/widget/schedule/setting_controls.h"
 #include "service/schedule_service.h"
-#include "page/widget/navigation/view_util.h"
 #include "widget/theme.h"
 
 #include <QComboBox>
@@ -242,20 +242,7 @@ QCoro::Task<> ScheduleSettingDialog::save()
 {
     if (!m_setting)
         co_return;
-    if (m_setting->openType == 2 && (!m_setting->openTimes || m_setting->openTimes->isEmpty())) {
-        ViewUtil::showInfoBar(this, {.title = QStringLiteral("未添加任何时间段")});
-        co_return;
-    }
-    QPointer<ScheduleSettingDialog> self(this);
-    const RouteHandle loading = ViewUtil::showLoadingDialog(this);
-    const bool saved = co_await saveSetting();
-    ViewUtil::hideLoadingDialog(loading);
-    if (!self || !Controller::isShown(self))
-        co_return;
-    if (saved) {
-        CommonDialog::closeOf(self);
-        ViewUtil::showInfoBar(nullptr, {.title = QStringLiteral("已保存"), .severity = ViewUtil::Severity::Success});
-    } else {
-        ViewUtil::showInfoBar(self, {.title = QStringLiteral("保存失败"), .severity = ViewUtil::Severity::Warning});
-    }
+    const bool hasSlots = m_setting->openTimes && !m_setting->openTimes->isEmpty();
+    QCoro::Task<> saving = saveSettingsDialog(this, m_setting->openType, hasSlots, [this] { return saveSetting(); });
+    co_await std::move(saving);
 }

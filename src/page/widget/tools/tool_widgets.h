@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controller/controller_registry.h"
+
 #include <QColor>
 #include <QComboBox>
 #include <QLabel>
@@ -13,6 +15,15 @@ class QStringListModel;
 
 // Small widgets the tool dialogs share.
 namespace ToolWidgets {
+
+// A tool's view is closing: its controller leaves the registry, unless a newer
+// view of the tool has registered its own since.
+template <class C> void releaseController(C *controller)
+{
+    auto &registry = ControllerRegistry::instance();
+    if (controller && registry.find<C>() == controller)
+        registry.remove<C>();
+}
 
 // Colours that carry meaning in the tools.
 inline constexpr QColor kNameColor{0xBE, 0xBE, 0xBE};

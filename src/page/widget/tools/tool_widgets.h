@@ -35,6 +35,11 @@ QLabel *label(const QString &text, int px, const QColor &color, QWidget *parent,
 // A question-mark (or other) icon whose tooltip holds `lines`, one per line.
 QWidget *hintIcon(const QStringList &lines, QWidget *parent, int px = 14);
 
+// `view` as a tool's grid of photo tiles: left to right, wrapping, fixed
+// tiles, no selection or frame, hover seen, no horizontal scroll bar, on the
+// dialog's own background.
+void setUpTileGrid(QListView *view);
+
 // A list of names, one per row, in the names colour; the model is the caller's.
 QListView *nameListView(QStringListModel *model, QWidget *parent);
 

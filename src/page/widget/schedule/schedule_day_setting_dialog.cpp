@@ -49,14 +49,9 @@ ScheduleDaySettingDialog::ScheduleDaySettingDialog(const DateModel &dateModel, Q
     auto *outer = new QVBoxLayout(m_content);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     auto *body = new QWidget;
     body->setObjectName(QStringLiteral("daySettingBody"));
-    body->setStyleSheet(QStringLiteral("#daySettingBody { background: transparent; }"));
+    addScrolledBody(outer, body);
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(30, 20, 30, 20);
     column->setSpacing(12);
@@ -98,8 +93,6 @@ ScheduleDaySettingDialog::ScheduleDaySettingDialog(const DateModel &dateModel, Q
         [this]() -> std::optional<QList<OpenTime>> * { return m_daySetting ? &m_daySetting->openTimes : nullptr; });
     column->addWidget(m_slots);
     column->addStretch(1);
-    scroll->setWidget(body);
-    outer->addWidget(scroll, 1);
 
     auto *note = settingNote(QStringLiteral("*当全局设置与本日设置冲突时，优先生效本日设置"));
     note->setContentsMargins(30, 6, 30, 0);

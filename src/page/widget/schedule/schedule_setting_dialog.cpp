@@ -63,14 +63,9 @@ ScheduleSettingDialog::ScheduleSettingDialog(QWidget *parent)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     outer->addWidget(new MsgCloseTips(QStringLiteral("您未开启消息提醒，无法及时收到档期提醒！")));
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     auto *body = new QWidget;
     body->setObjectName(QStringLiteral("settingBody"));
-    body->setStyleSheet(QStringLiteral("#settingBody { background: transparent; }"));
+    addScrolledBody(outer, body);
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(30, 20, 30, 20);
     column->setSpacing(12);
@@ -126,8 +121,6 @@ ScheduleSettingDialog::ScheduleSettingDialog(QWidget *parent)
     remindRow->addStretch(1);
     column->addLayout(remindRow);
     column->addStretch(1);
-    scroll->setWidget(body);
-    outer->addWidget(scroll, 1);
 
     auto *bar = new QWidget;
     auto *barLayout = new QHBoxLayout(bar);

@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 PlanLimitRow::PlanLimitRow(QWidget *parent)
     : QWidget(parent)
@@ -172,4 +174,17 @@ QCoro::Task<> saveSettingsDialog(QWidget *dialog, qint64 openType, bool hasSlots
     } else {
         ViewUtil::showInfoBar(self, {.title = QStringLiteral("保存失败"), .severity = ViewUtil::Severity::Warning});
     }
+}
+
+QScrollArea *addScrolledBody(QVBoxLayout *outer, QWidget *body)
+{
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    body->setStyleSheet(QStringLiteral("#%1 { background: transparent; }").arg(body->objectName()));
+    scroll->setWidget(body);
+    outer->addWidget(scroll, 1);
+    return scroll;
 }

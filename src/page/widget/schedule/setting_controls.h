@@ -9,6 +9,8 @@
 
 class MyNumTextBox;
 class QLabel;
+class QScrollArea;
+class QVBoxLayout;
 class RadioButton;
 class Slider;
 
@@ -100,6 +102,11 @@ void fitDialogFrame(QWidget *body);
 // loading ring, and the dialog closes with "已保存" or stays and says "保存失败".
 QCoro::Task<> saveSettingsDialog(QWidget *dialog, qint64 openType, bool hasSlots,
                                  std::function<QCoro::Task<bool>()> start);
+
+// The scrolled body of the schedule's dialogs, added to `outer` with all the
+// room left: frameless, see-through (as is `body`, which must be named), no
+// horizontal scroll bar. The scroll area.
+QScrollArea *addScrolledBody(QVBoxLayout *outer, QWidget *body);
 
 // A section caption of the settings dialogs, and the small dimmed note.
 [[nodiscard]] QLabel *settingCaption(const QString &text);

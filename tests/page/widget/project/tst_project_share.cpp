@@ -8,7 +8,7 @@
 #include "page/widget/custom/toggle_switch.h"
 #include "page/widget/project/project_qrcode_dialog.h"
 #include "page/widget/project/project_share_card.h"
-#include "platform/file_dialogs_save.h"
+#include "platform/file_dialogs.h"
 #include "sample_json.h"
 #include "ui_project_support.h"
 #include "widget/theme.h"
@@ -67,12 +67,12 @@ struct SaveAnswer
     QString suggested;
     explicit SaveAnswer(const QString &path)
     {
-        setSaveLocationForTests([this, path](const QString &name) {
-            suggested = name;
-            return path;
+        FileDialogs::setForTests([this, path](const FileDialogs::Request &request) {
+            suggested = request.suggestedName;
+            return QStringList{path};
         });
     }
-    ~SaveAnswer() { setSaveLocationForTests({}); }
+    ~SaveAnswer() { FileDialogs::setForTests({}); }
 };
 
 } // namespace

@@ -133,7 +133,7 @@ PhotoGalleryPage::PhotoGalleryPage(qint64 projectId, QList<PhotoDraft> photos, i
     connect(m_next, &QAbstractButton::clicked, m_controller, &PhotoGalleryController::toNext);
     connect(m_strip, &PhotoStrip::chosen, this, [this](int i) {
         m_controller->choose(i);
-        m_strip->scrollTo(i);
+        m_strip->scrollTo(i, true);
     });
     connect(m_zoom, &ZoomImageView::imageRectChanged, this, &PhotoGalleryPage::placeOverlays);
     connect(m_controller, &PhotoGalleryController::currentChanged, this, &PhotoGalleryPage::showCurrent);
@@ -282,7 +282,7 @@ void PhotoGalleryPage::showCurrent(bool resetZoom)
         m_zoom->setViewTransform(QTransform());
     m_strip->setCurrent(m_controller->currentIndex());
     if (resetZoom)
-        m_strip->scrollTo(m_controller->currentIndex());
+        m_strip->scrollTo(m_controller->currentIndex(), true);
     if (!photo) {
         m_zoom->clearImage();
         m_ring->hide();

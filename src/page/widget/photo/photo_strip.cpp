@@ -1,6 +1,7 @@
 #include "page/widget/photo/photo_strip.h"
 
 #include "page/widget/photo/photo_thumbs.h"
+#include "platform/clock.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -13,7 +14,9 @@
 PhotoStrip::PhotoStrip(QWidget *parent)
     : QWidget(parent)
     , m_thumbs(new PhotoThumbs(this))
+    , m_animation(Clock::instance().createTimer(this))
 {
+    connect(m_animation, &Timer::timeout, this, &PhotoStrip::step);
     setCursor(Qt::PointingHandCursor);
     setFixedHeight(kHeight);
     connect(m_thumbs, &PhotoThumbs::arrived, this, qOverload<>(&QWidget::update));
@@ -44,10 +47,27 @@ int PhotoStrip::maxOffset() const
     return std::max(0, int(m_sources.size()) * (kThumb + kGap) + kGap - width());
 }
 
-void PhotoStrip::scrollTo(int index)
+void PhotoStrip::scrollTo(int index, bool animated)
 {
     const int i = std::clamp(index, 0, std::max(0, int(m_sources.size()) - 1));
-    m_offset = std::clamp(i * (kThumb + kGap), 0, maxOffset());
+    m_to = std::clamp(i * (kThumb + kGap), 0, maxOffset());
+    if (!animated || m_to == m_offset) {
+        m_animation->stop();
+        m_offset = m_to;
+        update();
+        return;
+    }
+    m_from = m_offset;
+    m_animationStart = Clock::instance().nowMs();
+    m_animation->start(std::chrono::milliseconds(16));
+}
+
+void PhotoStrip::step()
+{
+    const qreal t = std::clamp(qreal(Clock::instance().nowMs() - m_animationStart) / kScrollMs, 0.0, 1.0);
+    m_offset = m_from + int(std::lround((m_to - m_from) * t));
+    if (t >= 1.0)
+        m_animation->stop();
     update();
 }
 
@@ -107,7 +127,9 @@ void PhotoStrip::mousePressEvent(QMouseEvent *event)
 void PhotoStrip::wheelEvent(QWheelEvent *event)
 {
     const int delta = event->angleDelta().y() != 0 ? event->angleDelta().y() : event->angleDelta().x();
+    m_animation->stop();
     m_offset = std::clamp(m_offset - delta, 0, maxOffset());
+    m_to = m_offset;
     update();
     event->accept();
 }

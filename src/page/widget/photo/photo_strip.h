@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class PhotoThumbs;
+class Timer;
 
 // A horizontal strip of square thumbnails (55 × 55, 10 apart) with the
 // current one framed in white, painted (no widget per photo) and decoded at
@@ -18,6 +19,7 @@ public:
     static constexpr int kGap = 10;
     static constexpr int kMaxWidth = 700;
     static constexpr int kHeight = 70;
+    static constexpr int kScrollMs = 300;
 
     explicit PhotoStrip(QWidget *parent = nullptr);
 
@@ -25,8 +27,11 @@ public:
     void setSources(QStringList sources);
     void setCurrent(int index);
     [[nodiscard]] int current() const { return m_current; }
-    // Brings `index` to the start of the strip, as far as it can scroll.
-    void scrollTo(int index);
+    // Brings `index` to the start of the strip, as far as it can scroll;
+    // animated: linearly over 300 ms on the program's clock.
+    void scrollTo(int index, bool animated = false);
+    // Where the strip is going (its offset once an animation ends).
+    [[nodiscard]] int targetOffset() const { return m_to; }
     [[nodiscard]] int offset() const { return m_offset; }
     [[nodiscard]] int indexAt(const QPoint &pos) const;
     [[nodiscard]] QRect thumbRect(int index) const;
@@ -43,9 +48,14 @@ protected:
 
 private:
     [[nodiscard]] int maxOffset() const;
+    void step();
 
     QStringList m_sources;
     int m_current = 0;
     int m_offset = 0;
+    int m_from = 0;
+    int m_to = 0;
+    qint64 m_animationStart = 0;
+    Timer *m_animation;
     PhotoThumbs *m_thumbs;
 };

@@ -408,6 +408,8 @@ private slots:
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("a.jpg\nb.jpg\n") + QStringLiteral("婚纱_01.JPG").toUtf8());
+        QVERIFY(shell->titles().isEmpty());
+        clock->advance(SelectedController::kSavedNoticeDelay);
         QCOMPARE(shell->titles(), QStringList{QStringLiteral("已保存")});
         QVERIFY(c->exportFileName().endsWith(QLatin1String(".txt")));
     }

@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QtConcurrent>
 
+#include <functional>
+
 namespace {
 bool writeNames(const QString &path, const QString &text)
 {
@@ -74,6 +76,11 @@ void SelectedController::changeTag(const std::optional<QString> &name)
     clearSelect(); // also the drawer back to the project's information
 }
 
+void SelectedController::noticeSaved()
+{
+    shell().notify(context(), {.title = QStringLiteral("已保存"), .severity = Shell::Severity::Success});
+}
+
 QString SelectedController::handOverBlocker() const
 {
     const ProjectDetailController *d = detail();
@@ -103,9 +110,8 @@ QCoro::Task<bool> SelectedController::exportTxt(QString path)
     if (!self)
         co_return ok;
     loading.hide();
-    if (ok)
-        self->shell().notify(self->context(),
-                             {.title = QStringLiteral("已保存"), .severity = Shell::Severity::Success});
+    if (ok) // a moment after the loading dialog has gone
+        Clock::instance().singleShot(kSavedNoticeDelay, self, std::bind(&SelectedController::noticeSaved, self.data()));
     else
         self->shell().notify(self->context(), {.title = QStringLiteral("保存失败"), .content = path});
     co_return ok;

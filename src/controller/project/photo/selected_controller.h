@@ -3,6 +3,8 @@
 #include "controller/project/photo/photo_pane_controller.h"
 #include "utils/pick_tags.h"
 
+#include <chrono>
+
 // The controller of the client's picks pane ("已选片"): every pick at once,
 // the tag statistics and the tag filter, the export of the shown names and
 // what the quick split is handed. No delete, no recommend.
@@ -12,6 +14,7 @@ class SelectedController final : public PhotoPaneController
     Q_DISABLE_COPY_MOVE(SelectedController)
 public:
     static constexpr int kAllPicks = 9999;
+    static constexpr std::chrono::milliseconds kSavedNoticeDelay{200};
 
     explicit SelectedController(qint64 projectId, QObject *context = nullptr);
 
@@ -38,6 +41,7 @@ protected:
 
 private:
     void filterPhotoList();
+    void noticeSaved();
 
     QList<PhotoDraft> m_filtered;
     QList<PickTags::Count> m_tags;

@@ -2,6 +2,7 @@
 // service: each card opens its own tool, Esc closes the dialogs it opened,
 // the delete page returns to the pane; pictures of the pane and of a split.
 
+#include "page/pick/select_page.h"
 #include "controller/controller_registry.h"
 #include "controller/home_controller.h"
 #include "controller/tools/filter_tool_controller.h"
@@ -92,11 +93,11 @@ private slots:
             QAbstractButton *b = pane->cards().at(card);
             QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
         };
-        // The stand-in of the picking page still to come.
+        // The local picking page.
         click(0);
-        QVERIFY(f.nav().top()->widget()->findChild<QLabel *>(QStringLiteral("standInText")));
-        key(f.nav().top()->widget(), Qt::Key_Escape);
-        QCOMPARE(f.nav().depth(), 1);
+        QVERIFY(qobject_cast<SelectPage *>(f.nav().currentPage()));
+        f.nav().pop();
+        QVERIFY(spinUntil([&] { return f.nav().depth() == 1; }));
 
         // The watermark card opens the watermark tool.
         click(3);

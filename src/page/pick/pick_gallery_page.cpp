@@ -11,6 +11,7 @@
 #include "page/widget/pick/pick_thumb_strip.h"
 #include "page/widget/pick/pick_toggle.h"
 #include "platform/clock.h"
+#include "page/widget/pick/pick_image.h"
 #include "platform/image_loader.h"
 #include "controller/controller.h"
 #include "widget/theme.h"
@@ -347,8 +348,7 @@ QCoro::Task<> PickGalleryPage::loadPicture(QString key, QString picture, bool lo
     QPointer self(this);
     // Decoded at twice the viewer's size: sharp when zoomed, far below a 24 MP decode.
     const int width = std::clamp(int(m_viewer->width() * devicePixelRatioF() * 2), 800, 4000);
-    const QImage image = local ? co_await ImageLoader::instance().loadFile(picture, QSize(width, 0))
-                               : co_await ImageLoader::instance().load(QUrl(picture), QSize(width, 0));
+    const QImage image = co_await loadPickPicture(picture, local, QSize(width, 0));
     if (!self || generation != m_pictureGeneration || key != m_shownKey)
         co_return;
     m_viewer->setImage(image, natural.isValid() && !natural.isEmpty() ? natural : image.size());

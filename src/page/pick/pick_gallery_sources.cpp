@@ -65,9 +65,11 @@ public:
     QCoro::Task<bool> select(QObject *context, int i) override
     {
         const PhotoDraft draft = at(i);
-        if (m_picksOnly)
-            co_return m_picks ? co_await m_picks->check(context, draft) : false;
-        co_return m_run ? co_await m_run->check(context, draft) : false;
+        if (m_picksOnly && m_picks)
+            co_return co_await m_picks->check(context, draft);
+        if (!m_picksOnly && m_run)
+            co_return co_await m_run->check(context, draft);
+        co_return false;
     }
     void openRemark(QObject *context, int i) override
     {

@@ -7,6 +7,14 @@
 #include <QPainterPath>
 #include <QUrl>
 
+QCoro::Task<QImage> loadPickPicture(QString source, bool local, QSize target)
+{
+    // Not `local ? co_await a : co_await b`: g++ 12 mangles the result.
+    if (local)
+        co_return co_await ImageLoader::instance().loadFile(source, target);
+    co_return co_await ImageLoader::instance().load(QUrl(source), target);
+}
+
 PickImage::PickImage(QWidget *parent)
     : QWidget(parent)
 {
@@ -25,8 +33,7 @@ void PickImage::setSource(const QString &source, bool local, int requestWidth)
 QCoro::Task<> PickImage::fetch(QPointer<PickImage> self, QString source, bool local, int width, quint64 generation)
 {
     const QSize target(width, 0);
-    const QImage image = local ? co_await ImageLoader::instance().loadFile(source, target)
-                               : co_await ImageLoader::instance().load(QUrl(source), target);
+    const QImage image = co_await loadPickPicture(source, local, target);
     if (!self || generation != self->m_generation)
         co_return;
     self->m_image = image;

@@ -8,6 +8,10 @@
 // A picture of a picking run fitted whole into the widget: a cloud photo's
 // address or a file on disk, decoded off the UI loop at `requestWidth`
 // device pixels through the image loader's cache.
+// A picture of a picking run: a web address or a file on disk, decoded
+// `target` device pixels wide (0 height: the proportions kept).
+QCoro::Task<QImage> loadPickPicture(QString source, bool local, QSize target);
+
 class PickImage final : public QWidget
 {
     Q_OBJECT

@@ -3,6 +3,7 @@
 #include "iconfont/icon_art.h"
 #include "page/widget/pick/pick_paint.h"
 #include "page/widget/pick/pick_tap_rule.h"
+#include "page/widget/pick/pick_image.h"
 #include "platform/image_loader.h"
 #include "widget/theme.h"
 
@@ -165,8 +166,7 @@ QImage PickPhotoGrid::thumbnail(const Tile &tile)
 
 QCoro::Task<> PickPhotoGrid::fetch(QPointer<PickPhotoGrid> self, QString source, bool local)
 {
-    const QImage image = local ? co_await ImageLoader::instance().loadFile(source, thumbSize())
-                               : co_await ImageLoader::instance().load(QUrl(source), thumbSize());
+    const QImage image = co_await loadPickPicture(source, local, thumbSize());
     if (!self)
         co_return;
     // A picture that cannot be read stays pending: the tile keeps its placeholder.

@@ -4,6 +4,7 @@
 #include "page/pick/pick_gallery_source.h"
 #include "page/widget/pick/pick_paint.h"
 #include "platform/clock.h"
+#include "page/widget/pick/pick_image.h"
 #include "platform/image_loader.h"
 
 #include <QEasingCurve>
@@ -132,8 +133,7 @@ void PickThumbStrip::step()
 QCoro::Task<> PickThumbStrip::fetch(QPointer<PickThumbStrip> self, QString source, bool local, int width)
 {
     const QSize target(width, 0);
-    const QImage image = local ? co_await ImageLoader::instance().loadFile(source, target)
-                               : co_await ImageLoader::instance().load(QUrl(source), target);
+    const QImage image = co_await loadPickPicture(source, local, target);
     if (!self)
         co_return;
     if (!image.isNull())

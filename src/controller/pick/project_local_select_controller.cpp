@@ -12,13 +12,19 @@ ProjectLocalSelectController::ProjectLocalSelectController(Project project, QObj
 ProjectLocalSelectController::~ProjectLocalSelectController()
 {
     // Taps still waiting for an earlier request must not wait for ever.
-    for (const PickSync &sync : std::as_const(m_sync))
-        sync.tail.fire(false);
+    for (const Once<bool> &wait : std::as_const(m_waits))
+        wait.fire(false);
 }
 
 void ProjectLocalSelectController::onInit()
 {
     loadPhotos();
+}
+
+void ProjectLocalSelectController::onClose()
+{
+    for (const Once<bool> &wait : std::as_const(m_waits))
+        wait.fire(false);
 }
 
 const PhotoDraft *ProjectLocalSelectController::findDraft(qint64 id) const
@@ -92,6 +98,8 @@ QCoro::Task<bool> ProjectLocalSelectController::check(QObject *context, PhotoDra
     const Once<bool> previous = it->tail;
     const Once<bool> mine;
     it->tail = mine;
+    m_waits.removeIf([](const Once<bool> &w) { return w.isDone(); });
+    m_waits << mine;
     if (PhotoDraft *d = draftById(id))
         d->status = next;
     adjustCount(next);
@@ -100,7 +108,7 @@ QCoro::Task<bool> ProjectLocalSelectController::check(QObject *context, PhotoDra
     QPointer self(this);
     if (!previous.isDone())
         co_await previous;
-    if (!self) {
+    if (!self || isClosed()) {
         mine.fire(false);
         co_return false;
     }

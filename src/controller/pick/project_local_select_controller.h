@@ -25,6 +25,8 @@ public:
     ~ProjectLocalSelectController() override;
 
     void onInit() override;
+    // Taps waiting behind an earlier one are dropped.
+    void onClose() override;
 
     [[nodiscard]] const Project &project() const { return m_project; }
     [[nodiscard]] const QList<PhotoDraft> &photoList() const { return m_photoList; }
@@ -68,4 +70,5 @@ private:
     bool m_loading = false;
     quint64 m_generation = 0;
     QHash<qint64, PickSync> m_sync;
+    QList<Once<bool>> m_waits; // every tap's "finished", fired at the latest when this goes
 };

@@ -190,6 +190,7 @@ void PickGalleryPage::buildTitle()
     m_name = Theme::label(QString(), {.px = 12, .color = Theme::textMuted}, m_single);
     m_name->setObjectName(QStringLiteral("galleryName"));
     left->addWidget(m_name);
+    left->addStretch(1);
     auto *leftBox = new QWidget(m_single);
     leftBox->setObjectName(QStringLiteral("galleryTitleLeft"));
     leftBox->setLayout(left);

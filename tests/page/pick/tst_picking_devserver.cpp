@@ -9,6 +9,8 @@
 #include "page/widget/pick/pick_compare_view.h"
 #include "page/widget/pick/pick_confirm_dialog.h"
 #include "page/widget/pick/pick_image.h"
+#include "page/widget/navigation/view_util.h"
+#include "page/widget/pick/photo_remark_dialog.h"
 #include "page/widget/pick/pick_photo_grid.h"
 #include "platform/app_settings.h"
 #include "service/project_service.h"
@@ -69,11 +71,23 @@ private slots:
         AppFixture::settle();
         QVERIFY(!saveScreenshot(f.window.get(), QStringLiteral("picking")).isEmpty());
 
+        // The remark dialog of a draft, with the project's tags.
+        auto *remark = new PhotoRemarkDialog(run->photoList().at(unpicked), run->project(), grid);
+        PhotoRemarkDialog::open(remark);
+        QVERIFY(spinUntil([remark] { return remark->findChild<PickImage *>()->hasImage(); }, 15000));
+        ViewUtil::clearInfoBars();
+        AppFixture::settle();
+        QVERIFY(!saveScreenshot(f.window.get(), QStringLiteral("picking-remark")).isEmpty());
+        CommonDialog::closeOf(remark);
+        AppFixture::settle();
+
         // The gallery at the second photo, comparing it with two more.
         f.nav().push(new ProjectLocalSelectGalleryPage(run->project(), 1));
         auto *gallery = qobject_cast<PickGalleryPage *>(f.nav().currentPage());
         QVERIFY(gallery);
         QVERIFY(spinUntil([gallery] { return gallery->viewer()->hasImage(); }, 15000));
+        AppFixture::settle();
+        QVERIFY(!saveScreenshot(f.window.get(), QStringLiteral("picking-gallery")).isEmpty());
         gallery->checkToCompare(2);
         gallery->checkToCompare(unpicked == 3 ? 4 : 3);
         QCOMPARE(gallery->compareList().size(), 3);
@@ -84,7 +98,6 @@ private slots:
             return true;
         }, 15000));
         QTest::mouseMove(gallery->compareView()->tiles().at(1));
-        f.clock.advance(std::chrono::seconds(3)); // the pick's bar has gone
         AppFixture::settle();
         QVERIFY(!saveScreenshot(f.window.get(), QStringLiteral("compare")).isEmpty());
         gallery->close();

@@ -51,7 +51,7 @@ void PickImage::paintEvent(QPaintEvent *)
     if (m_radius > 0) {
         QPainterPath clip;
         clip.addRoundedRect(r, m_radius, m_radius);
-        p.setClipPath(clip);
+        p.setClipPath(clip, Qt::IntersectClip);
     }
     p.drawImage(r, m_image);
 }

@@ -192,7 +192,7 @@ void PickPhotoGrid::paintTile(QPainter &p, const Tile &tile, const QRectF &r, bo
     p.save();
     QPainterPath clip;
     clip.addRoundedRect(r, 8, 8);
-    p.setClipPath(clip);
+    p.setClipPath(clip, Qt::IntersectClip);
     p.fillRect(r, Theme::surface);
     const QImage image = thumbnail(tile);
     if (image.isNull()) {

@@ -11,6 +11,7 @@ constexpr quint32 kXkSuperL = 0xffeb;
 constexpr quint32 kXkSuperR = 0xffec;
 constexpr quint32 kXkMetaL = 0xffe7;
 constexpr quint32 kXkMetaR = 0xffe8;
+constexpr quint32 kXkShiftR = 0xffe2;
 } // namespace
 
 HeldKeys &HeldKeys::instance()
@@ -45,6 +46,10 @@ HeldKeys::Key HeldKeys::keyOf(const QKeyEvent &event)
         if (event.key() == Qt::Key_Super_R || sym == kXkSuperR || sym == kXkMetaR)
             return Key::RightMeta;
         return Key::LeftMeta;
+    case Qt::Key_Shift:
+        return sym == kXkShiftR ? Key::RightShift : Key::LeftShift;
+    case Qt::Key_A:
+        return Key::A;
     case Qt::Key_Q:
         return Key::Q;
     case Qt::Key_W:
@@ -55,6 +60,14 @@ HeldKeys::Key HeldKeys::keyOf(const QKeyEvent &event)
         return (event.modifiers() & Qt::KeypadModifier) ? Key::KeypadEnter : Key::Enter;
     case Qt::Key_Escape:
         return Key::Escape;
+    case Qt::Key_Delete:
+        return Key::Delete;
+    case Qt::Key_Space:
+        return Key::Space;
+    case Qt::Key_Left:
+        return Key::Left;
+    case Qt::Key_Right:
+        return Key::Right;
     default:
         Q_UNUSED(kXkControlL);
         Q_UNUSED(kXkSuperL);

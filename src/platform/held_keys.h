@@ -5,8 +5,8 @@
 
 class QKeyEvent;
 
-// Which keys are held down right now, telling the left and right Ctrl and
-// Windows keys apart by their native key codes. Watches every key event of
+// Which keys are held down right now, telling the left and right Ctrl,
+// Shift and Windows keys apart by their native key codes. Watches every key event of
 // the application; tests press and release keys by hand.
 class HeldKeys final : public QObject
 {
@@ -18,11 +18,18 @@ public:
         RightCtrl,
         LeftMeta, // the left Windows key
         RightMeta,
+        LeftShift,
+        RightShift,
+        A,
         Q,
         W,
         Enter,       // the main Enter key
         KeypadEnter, // the one of the number pad
         Escape,
+        Delete,
+        Space,
+        Left,  // the arrow keys
+        Right,
         Other,
     };
 
@@ -40,8 +47,8 @@ public:
     void press(Key key);
     void release(Key key) { m_held.remove(key); }
 
-    // The key an event stands for; a Ctrl or Windows key whose side cannot be
-    // told (a platform without native codes) counts as the left one.
+    // The key an event stands for; a Ctrl, Shift or Windows key whose side
+    // cannot be told (a platform without native codes) counts as the left one.
     static Key keyOf(const QKeyEvent &event);
 
 signals:

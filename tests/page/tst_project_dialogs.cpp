@@ -2,6 +2,8 @@
 #include "controller/project/global_project_setting_controller.h"
 #include "controller/project/project_detail_controller.h"
 #include "controller/project/project_qrcode_controller.h"
+#include "fake_cloud_store.h"
+#include "image_fixtures.h"
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/custom/my_num_text_box.h"
 #include "page/widget/project/package_dialog.h"
@@ -21,6 +23,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -283,6 +286,86 @@ private slots:
                      FakeService::envelope(QStringLiteral("0201"), QStringLiteral("预设保存失败")));
         QVERIFY(!await(c->save()));
         QVERIFY(infoBarTitles(f.app.window.get()).contains(QStringLiteral("预设保存失败")));
+    }
+
+    // The preset's notes show while their switches are on, as a project's do.
+    void presetNotesFollowTheirSwitches()
+    {
+        ProjectFixture f;
+        QJsonObject preset = SampleJson::projectSetting();
+        preset.insert(QStringLiteral("statusCapture"), 0);
+        preset.insert(QStringLiteral("statusRemark"), 0);
+        f.service.on("GET", QStringLiteral("/project/global/setting"), FakeService::ok(preset));
+        ProjectSettingDialog::open();
+        auto *dialog = topDialog(f.app.nav())->findChild<ProjectSettingDialog *>();
+        QVERIFY(dialog);
+        QVERIFY(spinUntil([&] { return dialog->controller()->setting().has_value(); }));
+        auto *capture = dialog->findChild<QLabel *>(QStringLiteral("captureNote"));
+        auto *remark = dialog->findChild<QLabel *>(QStringLiteral("remarkNote"));
+        QVERIFY(capture && remark);
+        QVERIFY(capture->isHidden() && remark->isHidden());
+        dialog->controller()->setCaptureCheck(true);
+        dialog->controller()->setRemarkCheck(true);
+        QVERIFY(!capture->isHidden() && !remark->isHidden());
+    }
+
+    // Many tags flow onto new lines inside the section, the add button after them.
+    void tagChipsWrap()
+    {
+        QWidget host;
+        host.setFixedWidth(300);
+        auto *column = new QVBoxLayout(&host);
+        auto *chips = new SettingForm::TagChips;
+        column->addWidget(chips);
+        QStringList tags;
+        for (int i = 0; i < 12; ++i)
+            tags << QStringLiteral("标签%1").arg(i);
+        chips->setTags(tags, true);
+        host.show();
+        AppFixture::settle();
+        host.resize(300, host.heightForWidth(300)); // as the section's scroll area gives it
+        AppFixture::settle();
+        QSet<int> rows;
+        for (QWidget *chip : chips->findChildren<QWidget *>(QStringLiteral("tagChip"))) {
+            QVERIFY(chips->rect().contains(chip->geometry()));
+            rows.insert(chip->y());
+        }
+        QVERIFY(rows.size() > 1);
+        QWidget *add = chips->findChild<QWidget *>(QStringLiteral("addTag"));
+        QVERIFY(chips->rect().contains(add->geometry()));
+    }
+
+    // The preset belongs to no project: its pictures are keyed by the
+    // photographer and a fresh UUID, so no two uploads share a key.
+    void presetWatermarkKeys()
+    {
+        ProjectFixture f;
+        FakeCloudStore store;
+        QVERIFY(store.start());
+        store.install();
+        f.service.on("GET", QStringLiteral("/project/global/setting"), FakeService::ok(SampleJson::projectSetting()));
+        f.service.on("GET", QStringLiteral("/qiniu/token"), FakeService::ok(QStringLiteral("tok")));
+        auto *c = ControllerRegistry::instance().put(
+            std::make_unique<GlobalProjectSettingController>(f.app.nav().currentPage()));
+        QVERIFY(waitForQuiet());
+        QImage image(40, 20, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        const QString file = f.app.env.path(QStringLiteral("LOGO.PNG"));
+        QVERIFY(ImageFixtures::writeFile(file, ImageFixtures::png(image)));
+        await(c->uploadWatermark(file));
+        await(c->uploadWatermark(file));
+        QCOMPARE(store.uploadCount(), 2);
+        const QRegularExpression shape(
+            QStringLiteral(
+                "^image/watermark/1-([0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12})-%1-40x20-\\.PNG$")
+                .arg(f.app.clock.nowMs()));
+        const auto first = shape.match(store.uploads().at(0).key);
+        const auto second = shape.match(store.uploads().at(1).key);
+        QVERIFY2(first.hasMatch(), qPrintable(store.uploads().at(0).key));
+        QVERIFY2(second.hasMatch(), qPrintable(store.uploads().at(1).key));
+        QVERIFY(first.captured(1) != second.captured(1));
+        QCOMPARE(c->watermark().value_or(QString()), store.uploads().at(1).key);
+        QCOMPARE(c->watermarkFile(), file);
     }
 
     void logDialogPagesOneAtATime()

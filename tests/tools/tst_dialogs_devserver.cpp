@@ -8,8 +8,11 @@
 #include "page/widget/custom/network_image.h"
 #include "page/widget/home/msg_setting_dialog.h"
 #include "page/widget/project/project_create_dialog.h"
+#include "page/widget/project/project_plan_dialog.h"
 #include "page/widget/project/project_qrcode_dialog.h"
+#include "page/widget/project/project_title_bar.h"
 #include "page/widget/project/setting/setting_tab_bar.h"
+#include "page/widget/schedule/plan_detail_dialog.h"
 #include "service/plan_service.h"
 #include "service/project_service.h"
 #include "ui_app_fixture.h"
@@ -49,6 +52,33 @@ class TestDialogsDevserver : public QObject
             return true;
         });
         QVERIFY(!saveScreenshot(window, name).isEmpty());
+    }
+
+    // The bar alone, wide as the window: its actions and the slider between them.
+    void shootTitleBar(ProjectPage *page)
+    {
+        auto *bar = page->findChild<ProjectTitleBar *>();
+        QVERIFY(bar);
+        AppFixture::settle();
+        for (const QString &name : {QStringLiteral("localSelectButton"), QStringLiteral("shareButton")})
+            QVERIFY(bar->findChild<QWidget *>(name)->isVisible());
+        QVERIFY(!saveScreenshot(bar, QStringLiteral("project-titlebar")).isEmpty());
+    }
+
+    // "档期计划" with the bound plan, and "计划详情" over it.
+    void shootPlanDialogs(ProjectPage *page)
+    {
+        ProjectPlanDialog::open(page->controller());
+        auto *dialog = topDialog(nav())->findChild<ProjectPlanDialog *>();
+        QVERIFY(dialog);
+        shoot(QStringLiteral("project-plan-dialog"));
+        QWidget *card = dialog->findChild<QWidget *>(QStringLiteral("planCard"));
+        QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(10, 10));
+        QVERIFY(spinUntil([this] { return topDialog(nav()) && topDialog(nav())->findChild<PlanDetailDialog *>(); }));
+        shoot(QStringLiteral("plan-detail-dialog"));
+        nav().pop();
+        nav().pop();
+        AppFixture::settle();
     }
 
 private slots:
@@ -119,18 +149,26 @@ private slots:
             {QStringLiteral("negativePrice"), 29},
             {QStringLiteral("negativeDnUrl"), QStringLiteral("https://pan.baidu.com/s/1QyTest")},
             {QStringLiteral("negativePwd"), QStringLiteral("ab12")},
-            {QStringLiteral("finalPrice"), 9900}};
+            {QStringLiteral("finalPrice"), 9900},
+            {QStringLiteral("remarkCheck"), 1},
+            {QStringLiteral("tags"),
+             QStringLiteral("精修,调色,瘦脸,去痘,磨皮,换背景,加滤镜,修身形,亮眼,美白,裁剪,留底")}};
         QVERIFY(await(ProjectService::updateSetting(setting)).isOk());
         ProjectPage::open(*open);
         auto *page = qobject_cast<ProjectPage *>(nav().currentPage());
         QVERIFY(page);
         QVERIFY(spinUntil([page] { return !page->controller()->project().title.isEmpty(); }));
+        shootTitleBar(page);
+        if (page->controller()->plan())
+            shootPlanDialogs(page);
         page->controller()->changeIndex(ProjectDetailController::Settings);
         auto *pane = qobject_cast<SettingPane *>(page->paneAt(ProjectDetailController::Settings));
         QVERIFY(pane);
         shoot(QStringLiteral("project-settings"));
         auto *tabs = pane->findChild<SettingTabBar *>();
         QVERIFY(tabs);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+        shoot(QStringLiteral("project-settings-tags"));
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(4).center());
         shoot(QStringLiteral("project-settings-download"));
         // The form's labels end in one column, and the drop-down wears the

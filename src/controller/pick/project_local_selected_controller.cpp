@@ -20,7 +20,7 @@ QCoro::Task<> ProjectLocalSelectedController::loadPhotos()
     const quint64 generation = ++m_generation;
     m_failed = false;
     QPointer self(this);
-    std::optional<QList<PhotoDraft>> page = co_await PhotoDraftService::getListBySelectPage(m_project.id, 0);
+    std::optional<QList<PhotoDraft>> page = co_await PhotoDraftService::getSelectPage(m_project.id, 0);
     if (!self || generation != m_generation)
         co_return;
     m_loaded = true;
@@ -35,7 +35,7 @@ QCoro::Task<> ProjectLocalSelectedController::loadMore()
     const quint64 generation = m_generation;
     QPointer self(this);
     const std::optional<QList<PhotoDraft>> page =
-        co_await PhotoDraftService::getListBySelectPage(m_project.id, m_photoList.size());
+        co_await PhotoDraftService::getSelectPage(m_project.id, m_photoList.size());
     if (!self)
         co_return;
     if (page && generation == m_generation)

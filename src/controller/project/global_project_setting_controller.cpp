@@ -6,8 +6,8 @@
 #include "service/back_music_service.h"
 #include "service/project_service.h"
 #include "service/request_params.h"
+#include "service/session.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 
 using RequestParams::switchValue;
@@ -203,17 +203,13 @@ void GlobalProjectSettingController::removeTag(const QString &tag)
 
 QCoro::Task<> GlobalProjectSettingController::uploadWatermark(QString file)
 {
-    // The preset belongs to no project: the process id stands in its place.
-    return SettingShared::uploadWatermark(
-        this, file, QString::number(QCoreApplication::applicationPid()),
-        [this, file] {
-            m_watermarkFile = file;
-            update();
-        },
-        [this](QString key) {
-            m_watermark = key;
-            update();
-        });
+    const auto &photog = Session::instance().photog();
+    const QString owner = SettingShared::presetOwner(photog ? photog->id : 0);
+    return SettingShared::uploadWatermark(this, file, owner, [this, file](QString key) {
+        m_watermarkFile = file;
+        m_watermark = key;
+        update();
+    });
 }
 
 std::optional<QString> GlobalProjectSettingController::validate() const

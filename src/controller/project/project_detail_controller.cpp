@@ -259,12 +259,14 @@ QCoro::Task<bool> ProjectDetailController::unlock()
 {
     QPointer<ProjectDetailController> self(this);
     const qint64 id = m_project.id;
-    if (!co_await ProjectActions::unlock(id))
+    if (!co_await ProjectService::unlock(id))
         co_return false;
+    // The button goes at once, before the reloads the events start.
     if (self && !isClosed()) {
         m_project.statusLocked = 0;
         update();
     }
+    bus().emit(Events::projectUpdated, Events::valueArg(id));
     bus().emit(Events::projectSettingUpdated, Events::valueArg(id));
     co_return true;
 }

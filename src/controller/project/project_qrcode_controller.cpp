@@ -7,6 +7,7 @@
 
 #include <QPointer>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 ProjectQrcodeController::ProjectQrcodeController(QObject *context, qint64 id)
     : projectId(id)
@@ -42,6 +43,8 @@ void ProjectQrcodeController::onClose()
 
 void ProjectQrcodeController::genPwd()
 {
+    // The password guards the client's photos: digits from the system's
+    // cryptographic source, each drawn uniformly and on its own.
     QString generated;
     for (int i = 0; i < kGeneratedLength; ++i)
         generated.append(QLatin1Char(char('0' + QRandomGenerator::system()->bounded(10))));
@@ -74,6 +77,12 @@ void ProjectQrcodeController::setPwdText(const QString &text)
 {
     m_pwdController = text;
     m_pwd = text;
+}
+
+QString ProjectQrcodeController::leadingCount(const QString &text)
+{
+    static const QRegularExpression leading(QStringLiteral("^[1-9][0-9]*"));
+    return leading.match(text).captured();
 }
 
 void ProjectQrcodeController::setLimitText(const QString &text)

@@ -40,6 +40,9 @@ public:
     void changeLimitCheck(bool on);
     // Stores the limit box's text ("" or not a whole number: no limit).
     void setLimitText(const QString &text);
+    // What the limit box keeps of a text: its leading whole number from 1 up
+    // ("12ab" keeps "12", "05" keeps nothing).
+    [[nodiscard]] static QString leadingCount(const QString &text);
     void setPwdText(const QString &text);
 
     // The codes ("mini", "mp") for the current values, or nothing after a

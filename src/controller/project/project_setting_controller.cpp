@@ -287,14 +287,9 @@ QCoro::Task<> ProjectSettingController::uploadWatermark(QString file)
 {
     if (!m_ready)
         return []() -> QCoro::Task<> { co_return; }();
-    return SettingShared::uploadWatermark(
-        this, file, QString::number(projectId),
-        [this, file] {
-            m_form.watermarkFile = file;
-            update();
-        },
-        [this](QString key) {
-            m_form.watermark = key;
-            switchIsSettingChanged(true);
-        });
+    return SettingShared::uploadWatermark(this, file, QString::number(projectId), [this, file](QString key) {
+        m_form.watermarkFile = file;
+        m_form.watermark = key;
+        switchIsSettingChanged(true);
+    });
 }

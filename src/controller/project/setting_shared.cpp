@@ -11,6 +11,7 @@
 #include <QCoroFuture>
 #include <QFile>
 #include <QFileInfo>
+#include <QUuid>
 #include <QtConcurrent>
 
 namespace SettingShared {
@@ -53,8 +54,13 @@ void insertWatermark(QJsonObject &map, bool on, const QJsonValue &type, const QJ
         map.insert(QStringLiteral("watermark"), *key);
 }
 
+QString presetOwner(qint64 photogId)
+{
+    return QStringLiteral("%1-%2").arg(photogId).arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
+}
+
 QCoro::Task<> uploadWatermark(QPointer<Controller> controller, QString file, QString owner,
-                              std::function<void()> chosen, std::function<void(QString)> uploaded)
+                              std::function<void(QString key)> uploaded)
 {
     if (!controller)
         co_return;
@@ -62,7 +68,6 @@ QCoro::Task<> uploadWatermark(QPointer<Controller> controller, QString file, QSt
     const QString token = co_await QiniuService::getUploadKey();
     if (!controller || controller->isClosed())
         co_return;
-    chosen();
     const auto fail = [&](const QString &why) {
         if (controller->isMounted())
             controller->shell().notify(controller->context(),

@@ -35,11 +35,16 @@ void insertWatermark(QJsonObject &map, bool on, const QJsonValue &type, const QJ
                      const std::optional<QString> &key);
 
 // Uploads the picture `file` as a watermark for `controller`, its key naming
-// `owner`. Once the upload token has come, `chosen` is called (the picture
-// shows as chosen); once stored, `uploaded` gets its key. Failures show an info
-// bar over the controller's view while it is on screen. Neither is called once
-// the controller is closed or gone.
+// `owner`, under the loading dialog. Only once it is stored does `uploaded`
+// get its key: a failed token request, decode or upload closes the loading
+// dialog, shows an error over the controller's view while it is on screen,
+// and leaves the controller as it was (no picture chosen, nothing changed).
+// Nothing is called once the controller is closed or gone.
 QCoro::Task<> uploadWatermark(QPointer<Controller> controller, QString file, QString owner,
-                              std::function<void()> chosen, std::function<void(QString)> uploaded);
+                              std::function<void(QString key)> uploaded);
+
+// The owner part of a preset watermark's key, which belongs to no project:
+// the photographer's id and a random UUID, so two uploads never share a key.
+[[nodiscard]] QString presetOwner(qint64 photogId);
 
 } // namespace SettingShared

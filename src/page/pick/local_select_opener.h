@@ -1,12 +1,16 @@
 #pragma once
 
+#include "model/project.h"
+#include "page/widget/navigation/navigator.h"
+
 class QWidget;
-struct Project;
 
-// "本地选片" of a project page: opens the on-site picking run for `project`
-// above the page and, 300 ms after the run's page has closed, refreshes the
-// project page (its project, pick count and panes).
-void openProjectLocalSelectPage(QWidget *context, const Project &project);
+// "本地选片" of the project page's title bar: pushes the on-site picking page
+// `ProjectLocalSelectPage` for `project` on the root navigator as an unnamed
+// page route. The handle's result() completes when that page closes; an
+// empty handle when nothing opened (no navigator, or `context` is no longer
+// on screen).
+RouteHandle openProjectLocalSelect(QWidget *context, const Project &project);
 
-// The local-folder picking run of the tools pane.
+// "本地选片" of the tools pane: the local-folder picking page.
 void openSelectPage(QWidget *context);

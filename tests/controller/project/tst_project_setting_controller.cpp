@@ -5,6 +5,7 @@
 #include "event_log.h"
 #include "fake_cloud_store.h"
 #include "image_fixtures.h"
+#include "recording_shell.h"
 #include "ui_project_support.h"
 
 #include <QRegularExpression>
@@ -334,6 +335,51 @@ private slots:
         QCOMPARE(s->form().watermark.value_or(QString()), key);
         QCOMPARE(s->form().watermarkFile, file);
         QVERIFY(s->isSettingChanged());
+    }
+
+    // A picture that cannot be stored leaves nothing behind: no picture in the
+    // preview, no key to send, no unsaved change, and no loading ring.
+    void aFailedWatermarkLeavesNothing_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("token refused") << "token"
+                                       << "无法获取上传凭证";
+        QTest::newRow("not a picture") << "decode"
+                                       << "无法读取图片";
+        QTest::newRow("store refused") << "upload"
+                                       << "";
+    }
+    void aFailedWatermarkLeavesNothing()
+    {
+        QFETCH(QString, failure);
+        QFETCH(QString, why);
+        ProjectFixture f;
+        FakeCloudStore store;
+        QVERIFY(store.start());
+        store.install();
+        if (failure == QStringLiteral("upload"))
+            store.failWith(500, "{\"error\":\"no\"}");
+        f.service.on("GET", QStringLiteral("/qiniu/token"),
+                     failure == QStringLiteral("token") ? FakeService::envelope(QStringLiteral("9999"))
+                                                        : FakeService::ok(QStringLiteral("tok")));
+        auto [detail, s] = openSettings(f);
+        const QString file = f.app.env.path(QStringLiteral("mark.png"));
+        QImage image(40, 20, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QVERIFY(ImageFixtures::writeFile(file, failure == QStringLiteral("decode") ? QByteArray("not a picture")
+                                                                                   : ImageFixtures::png(image)));
+        RecordingShell shell;
+        await(s->uploadWatermark(file));
+        QCOMPARE(shell.loadingShown, 1);
+        QCOMPARE(shell.loadingsOpen(), 0);
+        QCOMPARE(shell.titles(), QStringList{QStringLiteral("水印上传失败")});
+        if (!why.isEmpty())
+            QCOMPARE(shell.notices.first().content, why);
+        QVERIFY(s->form().watermarkFile.isEmpty());
+        QVERIFY(!s->form().watermark);
+        QVERIFY(!s->isSettingChanged());
+        QCOMPARE(store.uploadCount(), failure == QStringLiteral("upload") ? 1 : 0);
     }
 };
 

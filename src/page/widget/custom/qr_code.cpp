@@ -85,13 +85,15 @@ void QrCodeView::paintEvent(QPaintEvent *)
     const int side = std::min(width(), height());
     if (side <= 0)
         return;
-    // Drawn in device pixels so every module keeps sharp edges on scaled screens.
-    const qreal dpr = devicePixelRatioF();
+    // Drawn in device pixels so every module keeps sharp edges on scaled
+    // screens, and in a saved picture rendered at a ratio of its own.
+    QPainter p(this);
+    const qreal scale = p.deviceTransform().m11();
+    const qreal dpr = scale > 0 ? scale : devicePixelRatioF();
     const int pixels = int(side * dpr);
     if (m_cache.width() != pixels) {
         m_cache = QrCode::image(m_matrix, pixels);
         m_cache.setDevicePixelRatio(dpr);
     }
-    QPainter p(this);
     p.drawImage(QPointF((width() - side) / 2.0, (height() - side) / 2.0), m_cache);
 }

@@ -81,4 +81,62 @@ KitIcon link()
     });
 }
 
+KitIcon info()
+{
+    return KitIcon([](QPainter &p, const QRectF &box, const QColor &tint) {
+        p.setPen(linePen(box, tint));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(rectIn(box, 2, 2, 12, 12));
+        p.drawLine(at(box, 8, 7.2), at(box, 8, 11.2));
+        p.setPen(Qt::NoPen);
+        p.setBrush(tint);
+        p.drawEllipse(rectIn(box, 7.3, 4.3, 1.4, 1.4));
+    });
+}
+
+KitIcon qrCode()
+{
+    return KitIcon([](QPainter &p, const QRectF &box, const QColor &tint) {
+        p.setPen(linePen(box, tint));
+        p.setBrush(Qt::NoBrush);
+        for (const QPointF &corner : {QPointF(2, 2), QPointF(9, 2), QPointF(2, 9)})
+            p.drawRect(rectIn(box, corner.x(), corner.y(), 5, 5));
+        p.setPen(Qt::NoPen);
+        p.setBrush(tint);
+        for (const QPointF &module : {QPointF(9.5, 9.5), QPointF(12, 12), QPointF(12, 9.5), QPointF(9.5, 12.5)})
+            p.drawRect(rectIn(box, module.x(), module.y(), 1.8, 1.8));
+    });
+}
+
+KitIcon picking()
+{
+    return KitIcon([](QPainter &p, const QRectF &box, const QColor &tint) {
+        p.setPen(linePen(box, tint));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(rectIn(box, 1.5, 2.5, 11, 9), box.width() / 16, box.width() / 16);
+        QPolygonF hill;
+        hill << at(box, 1.5, 10) << at(box, 5, 6.5) << at(box, 8, 9.5);
+        p.drawPolyline(hill);
+        QPolygonF tick;
+        tick << at(box, 9, 12) << at(box, 11, 14) << at(box, 15, 9.5);
+        p.drawPolyline(tick);
+    });
+}
+
+KitIcon unlock()
+{
+    return KitIcon([](QPainter &p, const QRectF &box, const QColor &tint) {
+        p.setPen(linePen(box, tint));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(rectIn(box, 3, 7, 10, 7.5), box.width() / 16, box.width() / 16);
+        QPainterPath shackle;
+        shackle.moveTo(at(box, 5, 7));
+        shackle.lineTo(at(box, 5, 5));
+        shackle.arcTo(rectIn(box, 5, 2, 6, 6), 180, -180);
+        shackle.lineTo(at(box, 11, 4.5)); // open: the right leg stops short
+        p.drawPath(shackle);
+        p.drawLine(at(box, 8, 10), at(box, 8, 11.5));
+    });
+}
+
 } // namespace ProjectGlyphs

@@ -4,14 +4,81 @@
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/custom/buttons.h"
 #include "page/widget/navigation/view_util.h"
+#include "page/widget/project/project_glyphs.h"
+#include "page/widget/schedule/plan_detail_dialog.h"
 #include "utils/common_util.h"
 #include "utils/date_format_util.h"
 #include "widget/theme.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QVBoxLayout>
+
+namespace {
+
+// The plan in brief: a lighter panel that opens the plan's details.
+class PlanCard final : public QWidget
+{
+public:
+    std::function<void()> onClick;
+
+    explicit PlanCard(QWidget *parent)
+        : QWidget(parent)
+    {
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 255, 255, underMouse() ? 0x24 : 0x1A));
+        p.drawRoundedRect(QRectF(rect()), 8, 8);
+    }
+    void mousePressEvent(QMouseEvent *event) override { m_pressed = event->button() == Qt::LeftButton; }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        const bool tap = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+        m_pressed = false;
+        if (tap && onClick)
+            onClick();
+    }
+
+private:
+    bool m_pressed = false;
+};
+
+// A glyph of `px` pixels in one colour.
+class GlyphView final : public QWidget
+{
+public:
+    GlyphView(KitIcon icon, int px, QColor tint, QWidget *parent = nullptr)
+        : QWidget(parent)
+        , m_icon(std::move(icon))
+        , m_tint(tint)
+    {
+        setFixedSize(px, px);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        m_icon.paint(p, QRectF(rect()), m_tint);
+    }
+
+private:
+    KitIcon m_icon;
+    QColor m_tint;
+};
+
+} // namespace
 
 ProjectPlanDialog::ProjectPlanDialog(ProjectDetailController *controller, QWidget *parent)
     : QWidget(parent)
@@ -20,18 +87,26 @@ ProjectPlanDialog::ProjectPlanDialog(ProjectDetailController *controller, QWidge
 {
     setObjectName(QStringLiteral("projectPlanDialog"));
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(40, 40, 40, 40);
+    column->setContentsMargins(40, 20, 40, 40);
+    column->addSpacing(20);
     column->setSpacing(0);
 
-    auto *card = new QFrame(this);
+    auto *card = new PlanCard(this);
     card->setObjectName(QStringLiteral("planCard"));
-    card->setStyleSheet(QStringLiteral("#planCard { background: rgba(255,255,255,26); border-radius: 8px; }"));
+    card->setToolTip(QStringLiteral("查看计划详情"));
+    const Plan shown = m_plan;
+    card->onClick = [shown] { PlanDetailDialog::open(shown); };
     auto *lines = new QVBoxLayout(card);
     lines->setContentsMargins(20, 15, 20, 15);
     lines->setSpacing(0);
     auto *top = new QHBoxLayout;
+    top->setSpacing(0);
     top->addWidget(Theme::label(m_plan.name, {.weight = QFont::Medium}), 1);
-    top->addWidget(Theme::label(DateFormatUtil::formatHours(m_plan.time), {.px = 12, .color = Theme::textSecondary}));
+    top->addWidget(new GlyphView(ProjectGlyphs::clock(), 14, Theme::textSecondary), 0, Qt::AlignVCenter);
+    top->addSpacing(4);
+    QLabel *time = Theme::label(DateFormatUtil::formatHours(m_plan.time), {.px = 12, .color = Theme::textSecondary});
+    time->setObjectName(QStringLiteral("planTime"));
+    top->addWidget(time);
     lines->addLayout(top);
     lines->addSpacing(5);
     lines->addWidget(Theme::label(CommonUtil::formatMobile(m_plan.mobile), {.px = 22, .weight = QFont::Medium}));
@@ -45,13 +120,11 @@ ProjectPlanDialog::ProjectPlanDialog(ProjectDetailController *controller, QWidge
         offer += QStringLiteral("￥") + CommonUtil::formatPrice(double(*m_plan.price) / 100);
     QLabel *offerLabel = Theme::label(offer, {.px = 12});
     offerLabel->setObjectName(QStringLiteral("planOffer"));
+    offerLabel->setVisible(!offer.isEmpty());
     third->addWidget(offerLabel);
     if (!offer.isEmpty())
         third->addSpacing(10);
-    QLabel *status = Theme::label(m_plan.statusDesc(), {.px = 10, .color = Theme::onAccent, .weight = QFont::Medium});
-    status->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 9px; padding: 1px 6px 2px 6px;")
-                              .arg(Theme::css(Theme::onAccent), Theme::css(m_plan.statusColor())));
-    third->addWidget(status);
+    third->addWidget(PlanDetailDialog::statusTag(m_plan, card));
     third->addStretch(1);
     lines->addLayout(third);
     lines->addSpacing(8);

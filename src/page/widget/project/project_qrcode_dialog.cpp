@@ -3,75 +3,50 @@
 #include "controller/controller_registry.h"
 #include "controller/project/project_detail_controller.h"
 #include "controller/project/project_qrcode_controller.h"
-#include "imaging/data_url.h"
 #include "page/widget/common/common_dialog.h"
+#include "page/widget/common/msg_close_tips.h"
+#include "page/widget/common/picture_saver.h"
 #include "page/widget/custom/buttons.h"
+#include "page/widget/custom/text_button.h"
 #include "page/widget/custom/toggle_switch.h"
 #include "page/widget/navigation/view_util.h"
+#include "page/widget/project/project_glyphs.h"
+#include "page/widget/project/project_share_card.h"
 #include "widget/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QRegularExpressionValidator>
+#include <QPushButton>
 #include <QVBoxLayout>
-#include <qrencode.h>
 
 namespace {
 
-// A QR code of `content`, black modules on white with a quiet zone.
-QImage qrImage(const QString &content, int side)
+// The "随机生成" link inside the right end of the password box.
+QAbstractButton *generateButton(QLineEdit *edit)
 {
-    const QByteArray utf8 = content.toUtf8();
-    QRcode *code = QRcode_encodeString(utf8.constData(), 0, QR_ECLEVEL_M, QR_MODE_8, 1);
-    QImage image(side, side, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    if (!code)
-        return image;
-    const int quiet = 2;
-    const int modules = code->width + 2 * quiet;
-    const qreal cell = qreal(side) / modules;
-    QPainter p(&image);
-    p.setPen(Qt::NoPen);
-    p.setBrush(Qt::black);
-    for (int y = 0; y < code->width; ++y)
-        for (int x = 0; x < code->width; ++x)
-            if (code->data[y * code->width + x] & 1)
-                p.drawRect(QRectF((x + quiet) * cell, (y + quiet) * cell, cell + 0.5, cell + 0.5));
-    QRcode_free(code);
-    return image;
+    auto *button = new TextButton(QStringLiteral("随机生成"), TextButton::Tone::Accent, edit);
+    button->setObjectName(QStringLiteral("generateButton"));
+    button->setFocusPolicy(Qt::NoFocus);
+    auto *row = new QHBoxLayout(edit);
+    row->setContentsMargins(0, 0, 12, 0);
+    row->addStretch(1);
+    row->addWidget(button);
+    edit->setTextMargins(4, 0, button->sizeHint().width() + 16, 0);
+    return button;
 }
 
-// The picture of a data address ("data:image/png;base64,...."); empty when it is none.
-QPixmap dataPicture(const QString &address)
+// A glyph as a still picture of `px` pixels.
+QPixmap glyphPixmap(const KitIcon &icon, int px, const QColor &tint, qreal dpr)
 {
-    return QPixmap::fromImage(DataUrl::decodeImage(address));
-}
-
-QWidget *codeCard(const QString &heading, const QPixmap &code, const QString &title, const QString &password)
-{
-    auto *card = new QWidget;
-    card->setObjectName(QStringLiteral("codeCard"));
-    card->setFixedWidth(240);
-    card->setStyleSheet(
-        QStringLiteral("#codeCard { background: %1; border-radius: 12px; }").arg(Theme::css(Theme::surface)));
-    auto *column = new QVBoxLayout(card);
-    column->setContentsMargins(10, 30, 10, 20);
-    column->setSpacing(10);
-    column->addWidget(Theme::label(heading, {.px = 16, .weight = QFont::DemiBold, .align = Qt::AlignCenter}));
-    auto *picture = new QLabel;
-    picture->setFixedSize(140, 140);
-    picture->setAlignment(Qt::AlignCenter);
-    picture->setStyleSheet(QStringLiteral("background: white; border-radius: 8px;"));
-    picture->setPixmap(code.scaled(120, 120, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    column->addWidget(picture, 0, Qt::AlignHCenter);
-    // A long project name wraps inside the card rather than being cut.
-    column->addWidget(Theme::label(title, {.px = 16, .weight = QFont::Medium, .wrap = true, .align = Qt::AlignCenter}));
-    if (!password.isEmpty())
-        column->addWidget(Theme::label(QStringLiteral("选片密码：") + password,
-                                       {.color = Theme::accent, .wrap = true, .align = Qt::AlignCenter}));
-    return card;
+    QPixmap out(QSize(px, px) * dpr);
+    out.setDevicePixelRatio(dpr);
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    p.setRenderHint(QPainter::Antialiasing);
+    icon.paint(p, QRectF(0, 0, px, px), tint);
+    return out;
 }
 
 } // namespace
@@ -86,9 +61,14 @@ ProjectQrcodeDialog::ProjectQrcodeDialog(qint64 projectId, QWidget *parent)
     made->setContext(this); // messages appear on the dialog that is shown
     m_controller = made;
 
-    auto *column = new QVBoxLayout(this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(new MsgCloseTips(QStringLiteral("您未开启消息提醒，无法及时收到客户提交选片的提醒！"), this));
+    auto *column = new QVBoxLayout;
     column->setContentsMargins(40, 20, 40, 30);
     column->setSpacing(0);
+    outer->addLayout(column);
 
     auto *pwdRow = new QHBoxLayout;
     pwdRow->addWidget(Theme::label(QStringLiteral("选片密码"), {.px = 16, .weight = QFont::Medium}));
@@ -102,18 +82,14 @@ ProjectQrcodeDialog::ProjectQrcodeDialog(qint64 projectId, QWidget *parent)
     auto *pwdColumn = new QVBoxLayout(m_pwdBox);
     pwdColumn->setContentsMargins(0, 20, 0, 0);
     pwdColumn->setSpacing(10);
-    auto *pwdLine = new QHBoxLayout;
+    // Shown in clear: the photographer reads it out to the client.
     m_pwdEdit = new QLineEdit(m_pwdBox);
     m_pwdEdit->setObjectName(QStringLiteral("pwdEdit"));
     m_pwdEdit->setPlaceholderText(QStringLiteral("请输入选片密码"));
     m_pwdEdit->setMaxLength(20);
     m_pwdEdit->setFixedHeight(40);
-    m_pwdEdit->setEchoMode(QLineEdit::Password);
-    pwdLine->addWidget(m_pwdEdit, 1);
-    m_generate = new PlainButton(QStringLiteral("随机生成"), m_pwdBox);
-    m_generate->setObjectName(QStringLiteral("generateButton"));
-    pwdLine->addWidget(m_generate);
-    pwdColumn->addLayout(pwdLine);
+    m_generate = generateButton(m_pwdEdit);
+    pwdColumn->addWidget(m_pwdEdit);
     pwdColumn->addWidget(Theme::label(QStringLiteral("* 客户需要先输入密码才能选片"),
                                       {.px = 13, .color = Theme::textMuted, .wrap = true}));
     column->addWidget(m_pwdBox);
@@ -134,8 +110,6 @@ ProjectQrcodeDialog::ProjectQrcodeDialog(qint64 projectId, QWidget *parent)
     m_limitEdit->setPlaceholderText(QStringLiteral("请输入限制选片的人数"));
     m_limitEdit->setMaxLength(20);
     m_limitEdit->setFixedHeight(40);
-    m_limitEdit->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[1-9]\\d*")), m_limitEdit));
     limitColumn->addWidget(m_limitEdit);
     column->addWidget(m_limitBox);
     column->addSpacing(20);
@@ -155,7 +129,7 @@ ProjectQrcodeDialog::ProjectQrcodeDialog(qint64 projectId, QWidget *parent)
         if (c)
             c->changeLimitCheck(on);
     });
-    connect(m_generate, &QPushButton::clicked, this, [c] {
+    connect(m_generate, &QAbstractButton::clicked, this, [c] {
         if (c)
             c->genPwd();
     });
@@ -163,9 +137,13 @@ ProjectQrcodeDialog::ProjectQrcodeDialog(qint64 projectId, QWidget *parent)
         if (c)
             c->setPwdText(t);
     });
-    connect(m_limitEdit, &QLineEdit::textEdited, this, [c](const QString &t) {
+    connect(m_limitEdit, &QLineEdit::textEdited, this, [this, c](const QString &t) {
+        // Only a whole number from 1 up: what follows its digits is dropped.
+        const QString kept = ProjectQrcodeController::leadingCount(t);
+        if (kept != t)
+            m_limitEdit->setText(kept);
         if (c)
-            c->setLimitText(t);
+            c->setLimitText(kept);
     });
     connect(share, &QPushButton::clicked, this, [this] { shareNow(); });
     connect(made, &Controller::changed, this, &ProjectQrcodeDialog::refresh);
@@ -223,24 +201,70 @@ QCoro::Task<> ProjectQrcodeDialog::shareNow()
 
 QrDialog::QrDialog(const QString &title, const QJsonObject &data, const QString &password, QWidget *parent)
     : QWidget(parent)
+    , m_title(title)
 {
     setObjectName(QStringLiteral("qrDialog"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 20);
-    column->setSpacing(30);
+    column->setSpacing(0);
     auto *cards = new QHBoxLayout;
-    cards->addWidget(codeCard(QStringLiteral("小程序选片"), dataPicture(data.value(QStringLiteral("mini")).toString()),
-                              title, password));
+    cards->setSpacing(0);
+    const auto addColumn = [&](ShareCodeCard *card, QPushButton *save) {
+        auto *holder = new QWidget(this);
+        auto *inner = new QVBoxLayout(holder);
+        inner->setContentsMargins(0, 0, 0, 0);
+        inner->setSpacing(30);
+        card->setParent(holder);
+        inner->addWidget(card);
+        save->setParent(holder);
+        save->setFixedSize(150, 30);
+        save->setFont(Theme::font(14, QFont::DemiBold));
+        save->setEnabled(card->hasCode());
+        inner->addWidget(save, 0, Qt::AlignHCenter);
+        cards->addWidget(holder, 0, Qt::AlignTop);
+        return holder;
+    };
+    m_miniCard =
+        new ShareCodeCard(ShareCodeCard::Kind::Mini, data.value(QStringLiteral("mini")).toString(), title, password);
+    auto *saveMini = new FilledButton(QStringLiteral("保存小程序码"));
+    saveMini->setObjectName(QStringLiteral("saveMiniButton"));
+    addColumn(m_miniCard, saveMini);
+    new ShareRibbon(m_miniCard);
     cards->addStretch(1);
-    cards->addWidget(codeCard(QStringLiteral("H5选片"),
-                              QPixmap::fromImage(qrImage(data.value(QStringLiteral("mp")).toString(), 240)), title,
-                              password));
+    m_h5Card = new ShareCodeCard(ShareCodeCard::Kind::H5, data.value(QStringLiteral("mp")).toString(), title, password);
+    auto *saveH5 = new PlainButton(QStringLiteral("保存H5二维码"));
+    saveH5->setObjectName(QStringLiteral("saveH5Button"));
+    addColumn(m_h5Card, saveH5);
     column->addLayout(cards);
-    // Across the whole width, so the layout gives it the height of all its lines.
+    column->addSpacing(30);
+
+    auto *noteRow = new QHBoxLayout;
+    noteRow->setSpacing(6);
+    auto *info = new QLabel(this);
+    info->setPixmap(glyphPixmap(ProjectGlyphs::info(), 14, Theme::textMuted, devicePixelRatioF()));
+    noteRow->addStretch(1);
+    noteRow->addWidget(info, 0, Qt::AlignVCenter);
     QLabel *note = Theme::label(QStringLiteral("小程序体验更佳，但内存占用较高；若出现“运行内存不足”，可使用H5选片。"),
-                                {.px = 13, .color = Theme::textMuted, .wrap = true, .align = Qt::AlignCenter});
+                                {.px = 13, .color = Theme::textMuted}, this);
     note->setObjectName(QStringLiteral("qrNote"));
-    column->addWidget(note);
+    noteRow->addWidget(note);
+    noteRow->addStretch(1);
+    column->addLayout(noteRow);
+
+    connect(saveMini, &QPushButton::clicked, this, [this] { saveCard(m_miniCard); });
+    connect(saveH5, &QPushButton::clicked, this, [this] { saveCard(m_h5Card); });
+}
+
+QString QrDialog::suggestedName(const ShareCodeCard *card) const
+{
+    const bool mini = card && card->kind() == ShareCodeCard::Kind::Mini;
+    return (mini ? QStringLiteral("选片小程序-") : QStringLiteral("选片二维码-")) + m_title + QStringLiteral(".png");
+}
+
+QCoro::Task<bool> QrDialog::saveCard(ShareCodeCard *card)
+{
+    // The name is made safe and the outcome told by the picture saver.
+    return PictureSaver::save(QPointer<QWidget>(card), suggestedName(card), QStringLiteral("已保存"));
 }
 
 void QrDialog::open(const QString &title, const QJsonObject &data, const QString &password)

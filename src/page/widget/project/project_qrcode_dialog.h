@@ -3,11 +3,13 @@
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 
 class ProjectQrcodeController;
+class QAbstractButton;
 class QLineEdit;
-class QPushButton;
+class ShareCodeCard;
 class ToggleSwitch;
 
 // "分享选片": the picking password and the limit on pickers, then the codes.
@@ -36,7 +38,7 @@ private:
     QWidget *m_limitBox;
     QLineEdit *m_pwdEdit;
     QLineEdit *m_limitEdit;
-    QPushButton *m_generate;
+    QAbstractButton *m_generate;
 };
 
 // The codes of a share: the mini-program code and a QR code of the browser
@@ -49,4 +51,16 @@ public:
     QrDialog(const QString &title, const QJsonObject &data, const QString &password, QWidget *parent = nullptr);
 
     static void open(const QString &title, const QJsonObject &data, const QString &password);
+
+    [[nodiscard]] ShareCodeCard *miniCard() const { return m_miniCard; }
+    [[nodiscard]] ShareCodeCard *h5Card() const { return m_h5Card; }
+    // "选片小程序-" or "选片二维码-", the title as it stands, ".png".
+    [[nodiscard]] QString suggestedName(const ShareCodeCard *card) const;
+    // Writes the card (without its band) as a PNG where the photographer says.
+    QCoro::Task<bool> saveCard(ShareCodeCard *card);
+
+private:
+    QString m_title;
+    ShareCodeCard *m_miniCard = nullptr;
+    ShareCodeCard *m_h5Card = nullptr;
 };

@@ -13,6 +13,7 @@
 #include "page/widget/project/project_setting_dialog.h"
 #include "page/widget/project/setting/image_file_picker.h"
 #include "page/widget/project/setting/music_list.h"
+#include "page/widget/project/setting/remark_setting.h"
 #include "page/widget/project/setting/rights_setting.h"
 #include "page/widget/project/setting/setting_form.h"
 #include "page/widget/project/tag_input.h"
@@ -165,6 +166,9 @@ QWidget *ProjectSettingDialog::buildRightSetting()
     auto *captureSwitch = new ToggleSwitch;
     captureSwitch->setObjectName(QStringLiteral("captureSwitch"));
     col->addWidget(switchRow(QStringLiteral("截图/录屏保护"), captureSwitch));
+    QLabel *captureNote = Theme::label(RightsSetting::captureNote(), kNote);
+    captureNote->setObjectName(QStringLiteral("captureNote"));
+    col->addWidget(captureNote);
     col->addStretch(1);
 
     QPointer<GlobalProjectSettingController> c = m_controller;
@@ -201,7 +205,7 @@ QWidget *ProjectSettingDialog::buildRightSetting()
         if (c)
             c->setCaptureCheck(on);
     });
-    m_refreshers << [c, markSwitch, rows, preview, centred, tiled, slider, box, captureSwitch] {
+    m_refreshers << [c, markSwitch, rows, preview, centred, tiled, slider, box, captureSwitch, captureNote] {
         if (!c || !c->setting())
             return;
         const ProjectSetting &s = *c->setting();
@@ -221,6 +225,7 @@ QWidget *ProjectSettingDialog::buildRightSetting()
         }
         box->setValue(opacity);
         captureSwitch->setChecked(s.statusCapture > 0);
+        captureNote->setVisible(s.statusCapture > 0);
     };
     return tab;
 }
@@ -233,6 +238,9 @@ QWidget *ProjectSettingDialog::buildRemarkSetting()
     auto *remarkSwitch = new ToggleSwitch;
     remarkSwitch->setObjectName(QStringLiteral("remarkSwitch"));
     col->addWidget(switchRow(QStringLiteral("选片备注"), remarkSwitch));
+    QLabel *remarkNote = Theme::label(RemarkSetting::remarkNote(), kNote);
+    remarkNote->setObjectName(QStringLiteral("remarkNote"));
+    col->addWidget(remarkNote);
     col->addWidget(Theme::label(QStringLiteral("标签设置")));
     auto *chips = new TagChips;
     col->addWidget(chips);
@@ -252,10 +260,11 @@ QWidget *ProjectSettingDialog::buildRemarkSetting()
                 c->addTag(tag);
         });
     };
-    m_refreshers << [c, remarkSwitch, chips] {
+    m_refreshers << [c, remarkSwitch, remarkNote, chips] {
         if (!c || !c->setting())
             return;
         remarkSwitch->setChecked(c->setting()->statusRemark > 0);
+        remarkNote->setVisible(c->setting()->statusRemark > 0);
         chips->setTags(c->tagList(), true);
     };
     return tab;

@@ -4,6 +4,7 @@
 #include "controller/project/project_detail_controller.h"
 #include "controller/project/project_setting_controller.h"
 #include "iconfont/icon_font.h"
+#include "page/pick/local_select_opener.h"
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/custom/buttons.h"
 #include "page/widget/custom/content_dialog.h"
@@ -13,8 +14,10 @@
 #include "page/widget/custom/text_button.h"
 #include "page/widget/navigation/navigator.h"
 #include "page/widget/navigation/view_util.h"
+#include "page/widget/project/project_glyphs.h"
 #include "page/widget/project/project_icons.h"
 #include "page/widget/project/project_qrcode_dialog.h"
+#include "platform/clock.h"
 #include "utils/common_util.h"
 #include "widget/my_drag_to_move_area.h"
 #include "widget/my_move_window.h"
@@ -25,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 
 namespace {
 
@@ -43,6 +47,53 @@ protected:
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onClick)
             onClick();
     }
+};
+
+// The bar's actions: an icon and a text, plain on the raised surface or
+// filled with the accent.
+class ActionButton final : public QAbstractButton
+{
+public:
+    ActionButton(KitIcon icon, const QString &text, bool filled, QSize size, QWidget *parent)
+        : QAbstractButton(parent)
+        , m_icon(std::move(icon))
+        , m_filled(filled)
+    {
+        setText(text);
+        setFont(Theme::font(13, QFont::DemiBold));
+        setFixedSize(size);
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        constexpr int kIcon = 14;
+        constexpr int kGap = 6;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QColor fill = m_filled ? Theme::accent : QColor(255, 255, 255, 0x0F);
+        if (isDown())
+            fill = m_filled ? fill.darker(120) : QColor(255, 255, 255, 0x29);
+        else if (underMouse())
+            fill = m_filled ? fill.lighter(112) : QColor(255, 255, 255, 0x1F);
+        p.setPen(m_filled ? QPen(Qt::NoPen) : QPen(QColor(255, 255, 255, 0x12), 1));
+        p.setBrush(fill);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Theme::kRadius, Theme::kRadius);
+        const QColor ink = m_filled ? Theme::onAccent : Theme::textPrimary;
+        const int textWidth = fontMetrics().horizontalAdvance(text());
+        const qreal left = (width() - kIcon - kGap - textWidth) / 2.0;
+        m_icon.paint(p, QRectF(left, (height() - kIcon) / 2.0, kIcon, kIcon), ink);
+        p.setPen(ink);
+        p.setFont(font());
+        p.drawText(QRectF(left + kIcon + kGap, 0, textWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+    }
+
+private:
+    KitIcon m_icon;
+    bool m_filled;
 };
 
 } // namespace
@@ -102,22 +153,28 @@ ProjectTitleBar::ProjectTitleBar(qint64 projectId, QWidget *parent)
     row->addSpacing(10);
     row->addWidget(refreshButton);
 
-    auto *unlock = new PlainButton(QStringLiteral("解锁"), this);
+    // The unlock button brings its own gap, so none is left while it is hidden.
+    m_unlockSlot = new QWidget(this);
+    auto *unlockRow = new QHBoxLayout(m_unlockSlot);
+    unlockRow->setContentsMargins(20, 0, 0, 0);
+    auto *unlock = new ActionButton(ProjectGlyphs::unlock(), QStringLiteral("解锁"), false, {80, 30}, m_unlockSlot);
     unlock->setObjectName(QStringLiteral("unlockButton"));
     unlock->setToolTip(QStringLiteral("解锁项目"));
-    unlock->setFont(Theme::font(13, QFont::DemiBold));
-    unlock->setFixedSize(80, 30);
-    connect(unlock, &QPushButton::clicked, this, [this] { this->unlock(); });
+    connect(unlock, &QAbstractButton::clicked, this, [this] { this->unlock(); });
     m_unlock = unlock;
-    row->addSpacing(20);
-    row->addWidget(unlock);
+    unlockRow->addWidget(unlock);
+    row->addWidget(m_unlockSlot);
 
-    auto *shareButton = new FilledButton(QStringLiteral("分享选片"), this);
+    auto *pickButton = new ActionButton(ProjectGlyphs::picking(), QStringLiteral("本地选片"), false, {110, 32}, this);
+    pickButton->setObjectName(QStringLiteral("localSelectButton"));
+    connect(pickButton, &QAbstractButton::clicked, this, [this] { pickAtDesk(); });
+    m_pick = pickButton;
+    row->addSpacing(20);
+    row->addWidget(pickButton);
+
+    auto *shareButton = new ActionButton(ProjectGlyphs::qrCode(), QStringLiteral("分享选片"), true, {110, 30}, this);
     shareButton->setObjectName(QStringLiteral("shareButton"));
-    shareButton->setFont(Theme::font(13, QFont::DemiBold));
-    shareButton->setFixedSize(110, 30);
-    shareButton->setMinimumHeight(30);
-    connect(shareButton, &QPushButton::clicked, this, [this] { share(); });
+    connect(shareButton, &QAbstractButton::clicked, this, [this] { share(); });
     m_share = shareButton;
     row->addSpacing(20);
     row->addWidget(shareButton);
@@ -152,7 +209,8 @@ void ProjectTitleBar::refresh()
     }
     // Nothing is shared or laid out for a project whose record is not in yet.
     const bool shown = m_controller->hasRecord();
-    m_unlock->setVisible(shown && project.statusLocked > 0);
+    m_unlockSlot->setVisible(shown && project.statusLocked > 0);
+    m_pick->setVisible(shown);
     m_share->setVisible(shown);
     m_slider->setVisible(shown && m_controller->index() < ProjectDetailController::Settings);
     if (m_slider->value() != m_controller->position()) {
@@ -245,6 +303,22 @@ QCoro::Task<> ProjectTitleBar::unlock()
     if (!self || !confirmed || !m_controller)
         co_return;
     co_await m_controller->unlock();
+}
+
+QCoro::Task<> ProjectTitleBar::pickAtDesk()
+{
+    QPointer<ProjectTitleBar> self(this);
+    if (!m_controller)
+        co_return;
+    QPointer<ProjectDetailController> controller = m_controller;
+    const RouteHandle page = openProjectLocalSelect(this, controller->project());
+    if (!page.route())
+        co_return;
+    co_await page.result();
+    // Once the page has gone, whatever was picked there.
+    co_await Clock::instance().sleep(kRefreshAfterPicking);
+    if (self && controller && !controller->isClosed())
+        controller->refreshData();
 }
 
 void ProjectTitleBar::openShareDialog()

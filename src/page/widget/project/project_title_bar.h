@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <chrono>
+
 class NetworkImage;
 class ProjectDetailController;
 class QAbstractButton;
@@ -11,14 +13,17 @@ class QLabel;
 class Slider;
 
 // The project page's title bar: back to the home page, the cover and title
-// with renaming, the grid slider of the photo panes, refresh, unlock and
-// share, and the window buttons. Drawn from the page's ProjectDetailController.
+// with renaming, the grid slider of the photo panes, refresh, unlock, picking
+// at the desk and share, and the window buttons. Drawn from the page's
+// ProjectDetailController.
 class ProjectTitleBar final : public QWidget
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ProjectTitleBar)
 public:
     static constexpr int kSliderWidth = 130;
+    // The project is reloaded this long after the picking page closes.
+    static constexpr std::chrono::milliseconds kRefreshAfterPicking{300};
 
     explicit ProjectTitleBar(qint64 projectId, QWidget *parent = nullptr);
 
@@ -26,6 +31,8 @@ public:
 
     // The actions, as the buttons run them.
     QCoro::Task<> leave();
+    // "本地选片": the on-site picking page, then a reload of the project.
+    QCoro::Task<> pickAtDesk();
     QCoro::Task<> rename();
     QCoro::Task<> share();
     QCoro::Task<> unlock();
@@ -42,6 +49,8 @@ private:
     NetworkImage *m_cover = nullptr;
     QLabel *m_title = nullptr;
     QAbstractButton *m_unlock = nullptr;
+    QWidget *m_unlockSlot = nullptr;
+    QAbstractButton *m_pick = nullptr;
     QAbstractButton *m_share = nullptr;
     Slider *m_slider = nullptr;
 };

@@ -1,9 +1,13 @@
 #include "page/widget/schedule/plan_detail_opener.h"
 
-// The read-only plan dialog is not part of the program yet; the card's click
-// already comes through here.
+#include "controller/controller.h"
+#include "page/widget/schedule/plan_detail_dialog.h"
+
+#include <QWidget>
+
 void openPlanDetailDialog(QWidget *context, const Plan &plan)
 {
-    Q_UNUSED(context)
-    Q_UNUSED(plan)
+    if (context && !Controller::isShown(context))
+        return;
+    PlanDetailDialog::open(plan);
 }

@@ -12,6 +12,18 @@ std::function<QString()> &testAnswer()
 }
 } // namespace
 
+QString imageFileFilter(const QStringList &extensions)
+{
+    // Name filters are case-sensitive on Linux: LOGO.PNG is a PNG too.
+    QStringList patterns;
+    for (const QString &e : extensions) {
+        patterns << QStringLiteral("*.") + e.toLower();
+        patterns << QStringLiteral("*.") + e.toUpper();
+    }
+    patterns.removeDuplicates();
+    return QStringLiteral("images (%1)").arg(patterns.join(QLatin1Char(' ')));
+}
+
 void setImageFilePickerForTests(std::function<QString()> answer)
 {
     testAnswer() = std::move(answer);
@@ -21,10 +33,7 @@ QCoro::Task<QString> pickImageFile(QWidget *parent, QStringList extensions)
 {
     if (const auto answer = testAnswer())
         co_return answer();
-    QStringList patterns;
-    for (const QString &e : std::as_const(extensions))
-        patterns << QStringLiteral("*.") + e;
-    const QString filter = QStringLiteral("images (%1)").arg(patterns.join(QLatin1Char(' ')));
+    const QString filter = imageFileFilter(extensions);
     QPointer<QFileDialog> dialog = new QFileDialog(parent ? parent->window() : nullptr, QString(), QString(), filter);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAttribute(Qt::WA_DeleteOnClose);

@@ -12,5 +12,8 @@ class QWidget;
 // empty text when cancelled. Waits without a nested event loop.
 QCoro::Task<QString> pickImageFile(QWidget *parent, QStringList extensions);
 
+// The dialog's one filter, "images", for `extensions` in lower and upper case.
+[[nodiscard]] QString imageFileFilter(const QStringList &extensions);
+
 // Tests answer the question themselves.
 void setImageFilePickerForTests(std::function<QString()> answer);

@@ -17,7 +17,7 @@ RemarkSetting::RemarkSetting(ProjectSettingController *settings, ProjectDetailCo
     m_remarkSwitch = new ToggleSwitch;
     m_remarkSwitch->setObjectName(QStringLiteral("remarkSwitch"));
     col->addWidget(switchRow(QStringLiteral("选片备注"), m_remarkSwitch));
-    m_remarkNote = Theme::label(QStringLiteral("* 开启后，客户可以在选片时填写修片建议。"), kNote);
+    m_remarkNote = Theme::label(remarkNote(), kNote);
     col->addWidget(m_remarkNote);
     col->addWidget(Theme::label(QStringLiteral("标签设置")));
     m_tags = new TagChips;
@@ -42,6 +42,11 @@ RemarkSetting::RemarkSetting(ProjectSettingController *settings, ProjectDetailCo
         });
     };
     follow();
+}
+
+QString RemarkSetting::remarkNote()
+{
+    return QStringLiteral("* 开启后，客户可以在选片时填写修片建议。");
 }
 
 void RemarkSetting::refresh()

@@ -11,6 +11,9 @@ class RemarkSetting final : public SettingSection
 public:
     RemarkSetting(ProjectSettingController *settings, ProjectDetailController *detail, QWidget *parent = nullptr);
 
+    // The note under the remark switch while it is on (the preset shows it too).
+    [[nodiscard]] static QString remarkNote();
+
 protected:
     void refresh() override;
 

@@ -75,11 +75,7 @@ RightsSetting::RightsSetting(ProjectSettingController *settings, ProjectDetailCo
     m_captureSwitch = new ToggleSwitch;
     m_captureSwitch->setObjectName(QStringLiteral("captureSwitch"));
     col->addWidget(switchRow(QStringLiteral("截图/录屏保护"), m_captureSwitch));
-    m_captureNote = Theme::label(
-        QStringLiteral("*（仅在使用小程序选片时支持）开启截图保护后，若用户截图达到2次，将触发截图保护程序以锁定项"
-                       "目，客户将无法继续选片。"
-                       "客户若想继续选片，需要联系摄影师在后台手动解锁。录屏：开启保护后，录屏时会黑屏。"),
-        kNote);
+    m_captureNote = Theme::label(captureNote(), kNote);
     col->addWidget(m_captureNote);
 
     connect(m_markSwitch, &ToggleSwitch::toggled, this, [this](bool on) {
@@ -106,6 +102,14 @@ RightsSetting::RightsSetting(ProjectSettingController *settings, ProjectDetailCo
         m_settings->setCaptureCheck(on);
     });
     follow();
+}
+
+QString RightsSetting::captureNote()
+{
+    return QStringLiteral(
+        "*（仅在使用小程序选片时支持）开启截图保护后，若用户截图达到2次，将触发截图保护程序以锁定项目，"
+        "客户将无法继续选片。客户若想继续选片，需要联系摄影师在后台手动解锁。录屏：开启保护后，录屏时"
+        "会黑屏。");
 }
 
 QCoro::Task<> RightsSetting::chooseWatermark()

@@ -23,6 +23,8 @@ public:
 
     // A picture of this many bytes is refused (200 KB or more, counted in thousands).
     [[nodiscard]] static bool watermarkTooLarge(qint64 bytes) { return bytes / 1000 >= kMaxWatermarkKb; }
+    // The note under the capture protection while it is on (the preset shows it too).
+    [[nodiscard]] static QString captureNote();
     QCoro::Task<> chooseWatermark();
 
 protected:

@@ -2,6 +2,7 @@
 
 #include "controller/project/project_detail_controller.h"
 #include "controller/project/project_setting_controller.h"
+#include "page/widget/custom/flow_layout.h"
 #include "page/widget/custom/icon_button.h"
 #include "page/widget/custom/kit_glyphs.h"
 #include "page/widget/custom/text_button.h"
@@ -12,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -21,7 +23,34 @@ namespace SettingForm {
 namespace {
 // Later, not now: the rows go while one of their own buttons may still be
 // delivering its click.
-void clearLayout(QBoxLayout *layout)
+// The small round mark at a tag chip's upper right that removes it.
+class RemoveMark final : public QAbstractButton
+{
+public:
+    explicit RemoveMark(QWidget *parent)
+        : QAbstractButton(parent)
+    {
+        setFixedSize(14, 14);
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+        setToolTip(QStringLiteral("删除标签"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        QColor disc(255, 255, 255, !isEnabled() ? 0x1F : underMouse() ? 0x80 : 0x4D);
+        p.setBrush(disc);
+        p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+        KitGlyphs::cross().paint(p, QRectF(rect()).adjusted(3.5, 3.5, -3.5, -3.5),
+                                 isEnabled() ? QColor(0x10, 0x10, 0x12) : Theme::textDisabled);
+    }
+};
+
+void clearLayout(QLayout *layout)
 {
     while (QLayoutItem *item = layout->takeAt(0)) {
         if (QWidget *w = item->widget()) {
@@ -130,9 +159,9 @@ void PackageList::setPackages(const QList<ServicePackage> &packages, bool enable
 TagChips::TagChips(QWidget *parent)
     : QWidget(parent)
 {
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(15);
+    // Chips flow on to new lines rather than widening the section.
+    auto *layout = new FlowLayout(this, 15, 12);
+    layout->setContentsMargins(0, 4, 0, 0);
 }
 
 void TagChips::setTags(const QStringList &tags, bool enabled)
@@ -142,7 +171,7 @@ void TagChips::setTags(const QStringList &tags, bool enabled)
     m_built = true;
     m_shown = tags;
     m_enabled = enabled;
-    auto *layout = static_cast<QHBoxLayout *>(this->layout());
+    auto *layout = static_cast<FlowLayout *>(this->layout());
     clearLayout(layout);
     for (const QString &tag : tags) {
         auto *chip = new QWidget(this);
@@ -153,9 +182,8 @@ void TagChips::setTags(const QStringList &tags, bool enabled)
         row->setContentsMargins(10, 4, 4, 4);
         row->setSpacing(4);
         row->addWidget(Theme::label(tag, {.px = 13}, chip));
-        auto *remove = new IconButton(KitGlyphs::cross(), 8, chip);
+        auto *remove = new RemoveMark(chip);
         remove->setObjectName(QStringLiteral("removeTag"));
-        remove->setFixedSize(14, 14);
         remove->setEnabled(enabled);
         connect(remove, &QAbstractButton::clicked, this, [this, tag] {
             if (onRemove)
@@ -172,7 +200,6 @@ void TagChips::setTags(const QStringList &tags, bool enabled)
             onAdd();
     });
     layout->addWidget(add);
-    layout->addStretch(1);
 }
 
 } // namespace SettingForm

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "page/widget/photo/photo_card.h"
+#include "page/widget/photo/photo_card_painter.h"
+
+#include <QAbstractScrollArea>
+#include <QHash>
+#include <QList>
+#include <QMargins>
+#include <QSet>
+
+#include <functional>
+
+class PhotoThumbs;
+
+// A vertically scrolling grid of photo cards, painted (no widget per card):
+// only the rows on screen are laid out and painted, and their thumbnails are
+// decoded off the UI loop at the size shown (PhotoThumbs). Item 0 may be a
+// leading tile (the upload tile of a pane); card indexes never count it.
+//
+// The grid only shows and reports: taps, right-clicks, the wheel with Ctrl
+// and key events go out as signals, and the owner keeps the selection and
+// passes the chosen ids back with setSelectedIds().
+class PhotoGridView final : public QAbstractScrollArea
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(PhotoGridView)
+public:
+    // What indexAt() answers over the leading tile.
+    static constexpr int kLeadingTile = -2;
+
+    struct Options
+    {
+        int columns = 5;
+        QMargins insets{25, 0, 25, 25};
+        int hSpacing = 10;
+        int vSpacing = 15;
+        bool leadingTile = false;
+        // The width asked of the picture host for every card
+        // (the thumbnail address; the decode is at the size shown).
+        int requestWidth = 1000;
+    };
+
+    explicit PhotoGridView(PhotoCardStyle style, QWidget *parent = nullptr);
+    ~PhotoGridView() override;
+
+    void setOptions(const Options &options);
+    [[nodiscard]] const Options &options() const { return m_options; }
+    void setColumns(int columns);
+    // Turns a card's `source` into the address to fetch; the default asks the
+    // picture host for `requestWidth` pixels. Local files are read as they are.
+    void setSourceMapper(std::function<QString(const QString &source, int requestWidth)> mapper);
+
+    void setCards(QList<PhotoCard> cards);
+    void appendCards(const QList<PhotoCard> &cards);
+    void setCard(int index, const PhotoCard &card);
+    [[nodiscard]] const QList<PhotoCard> &cards() const { return m_cards; }
+    void setSelectedIds(QSet<qint64> ids);
+    [[nodiscard]] const QSet<qint64> &selectedIds() const { return m_selected; }
+
+    // While this answers true the wheel does not scroll but asks to zoom.
+    void setWheelZoomsWhen(std::function<bool()> when) { m_wheelZooms = std::move(when); }
+
+    // The card's width (the picture box is square) and the whole cell's height.
+    [[nodiscard]] int cardWidth() const { return m_cardWidth; }
+    [[nodiscard]] int cellHeight() const;
+    // A card index, kLeadingTile, or -1 over the background (viewport coordinates).
+    [[nodiscard]] int indexAt(const QPoint &pos) const;
+    // Where card `index` sits now (viewport coordinates).
+    [[nodiscard]] QRect cardRect(int index) const;
+    [[nodiscard]] QRect leadingTileRect() const;
+    void scrollToCard(int index);
+    // The card indexes painted by the last paint.
+    [[nodiscard]] QList<int> paintedCards() const { return m_painted; }
+    [[nodiscard]] PhotoThumbs *thumbs() const { return m_thumbs; }
+    [[nodiscard]] int hoveredIndex() const { return m_hovered; }
+
+signals:
+    void cardTapped(int index);
+    void cardSecondaryTapped(int index, QPoint globalPos);
+    void leadingTileTapped(QPoint globalPos);
+    void backgroundTapped();
+    // Scrolled to the bottom edge (at a position other than the top).
+    void reachedEnd();
+    // A wheel event while zooming is on: towards the user (more, smaller columns) or away.
+    void zoomWheel(bool towardsUser);
+    // A key went down or up while the grid had the focus; read the held keys.
+    void keysChanged();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+
+private:
+    void relayout();
+    void press(QMouseEvent *event);
+    [[nodiscard]] int itemCount() const;
+    [[nodiscard]] QRect itemRect(int item) const; // content coordinates
+    [[nodiscard]] int rowPitch() const;
+    void setHovered(int index);
+
+    const PhotoCardStyle m_style;
+    Options m_options;
+    QList<PhotoCard> m_cards;
+    QHash<qint64, PhotoCardPainter::Caption> m_captions;
+    QSet<qint64> m_selected;
+    std::function<QString(const QString &, int)> m_mapSource;
+    std::function<bool()> m_wheelZooms;
+    PhotoThumbs *m_thumbs;
+    int m_cardWidth = 100;
+    int m_hovered = -1;
+    QList<int> m_painted;
+};

@@ -1,0 +1,185 @@
+// The painted photo grid: its layout follows the column count and the width,
+// only the rows on screen are painted and decoded, and pointer, wheel and
+// key input come out as signals with card indexes.
+#include "image_fixtures.h"
+#include "page/widget/photo/photo_grid_view.h"
+#include "page/widget/photo/photo_thumbs.h"
+#include "platform/image_loader.h"
+
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWheelEvent>
+
+namespace {
+QList<PhotoCard> cards(int n, const QString &source = {}, bool local = false)
+{
+    QList<PhotoCard> out;
+    for (int i = 0; i < n; ++i)
+        out.append({.id = 1000 + i, .source = source, .localFile = local, .name = QStringLiteral("IMG_%1.jpg").arg(i)});
+    return out;
+}
+} // namespace
+
+class TstPhotoGridView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cardWidthFollowsColumnsAndWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("card");
+        // (width - 25 - 25 - 10 per gap) / columns
+        QTest::newRow("800 / 5") << 800 << 5 << 142;
+        QTest::newRow("800 / 2") << 800 << 2 << 370;
+        QTest::newRow("1200 / 8") << 1200 << 8 << 135;
+    }
+    void cardWidthFollowsColumnsAndWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(int, columns);
+        QFETCH(int, card);
+        PhotoGridView grid(PhotoCardStyle::Draft);
+        grid.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        grid.resize(width, 600);
+        grid.setColumns(columns);
+        grid.setCards(cards(3));
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QCOMPARE(grid.cardWidth(), card);
+        QCOMPARE(grid.cellHeight(), card + 7 + 42);
+    }
+
+    // Five thousand cards: a paint touches the rows on screen only, and starts
+    // no more decodes than its limit.
+    void paintsOnlyWhatIsOnScreen()
+    {
+        PhotoGridView grid(PhotoCardStyle::Draft);
+        grid.resize(800, 600);
+        grid.setCards(cards(5000, QStringLiteral("http://127.0.0.1:9/p.jpg")));
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        grid.viewport()->repaint();
+        const int rowsOnScreen = 600 / (grid.cellHeight() + 15) + 2;
+        QVERIFY(!grid.paintedCards().isEmpty());
+        QVERIFY(grid.paintedCards().size() <= rowsOnScreen * 5);
+        QVERIFY(grid.thumbs()->started() <= PhotoThumbs::kDefaultInFlight);
+
+        grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
+        grid.viewport()->repaint();
+        QVERIFY(grid.paintedCards().contains(4999));
+        QVERIFY(!grid.paintedCards().contains(0));
+    }
+
+    void thumbnailsAreDecodedAtTheShownSize()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("big.jpg"));
+        QVERIFY(ImageFixtures::writeFile(path, ImageFixtures::jpeg(ImageFixtures::photoLike({2400, 1600}))));
+        PhotoGridView grid(PhotoCardStyle::Final);
+        grid.resize(800, 600);
+        grid.setCards(cards(1, path, true));
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QSignalSpy arrived(grid.thumbs(), &PhotoThumbs::arrived);
+        grid.viewport()->repaint();
+        QVERIFY(arrived.wait(5000));
+        const qreal dpr = grid.devicePixelRatioF();
+        const QSize px =
+            PhotoThumbs::bucket(QSize(int(std::ceil(grid.cardWidth() * dpr)), int(std::ceil(grid.cardWidth() * dpr))));
+        const QImage thumb = ImageLoader::instance().cachedFile(path, px);
+        QVERIFY(!thumb.isNull());
+        QVERIFY(thumb.width() <= px.width());
+        QVERIFY(thumb.width() >= px.width() - PhotoThumbs::kSizeStep);
+    }
+
+    void pointerInputNamesTheCard()
+    {
+        PhotoGridView grid(PhotoCardStyle::Draft);
+        grid.resize(800, 600);
+        auto options = grid.options();
+        options.leadingTile = true;
+        grid.setOptions(options);
+        grid.setCards(cards(12));
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+
+        QSignalSpy tapped(&grid, &PhotoGridView::cardTapped);
+        QSignalSpy secondary(&grid, &PhotoGridView::cardSecondaryTapped);
+        QSignalSpy tile(&grid, &PhotoGridView::leadingTileTapped);
+        QSignalSpy background(&grid, &PhotoGridView::backgroundTapped);
+
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.leadingTileRect().center());
+        QCOMPARE(tile.size(), 1);
+        // The tile is item 0: card 0 is the second cell.
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.cardRect(0).center());
+        QCOMPARE(tapped.takeFirst().at(0).toInt(), 0);
+        // Both presses of a quick pair reach the owner, which tells double taps by its clock.
+        QMouseEvent dbl(QEvent::MouseButtonDblClick, grid.cardRect(6).center(),
+                        grid.viewport()->mapToGlobal(grid.cardRect(6).center()), Qt::LeftButton, Qt::LeftButton,
+                        Qt::NoModifier);
+        QApplication::sendEvent(grid.viewport(), &dbl);
+        QCOMPARE(tapped.size(), 1);
+        QCOMPARE(tapped.last().at(0).toInt(), 6);
+        QTest::mouseClick(grid.viewport(), Qt::RightButton, {}, grid.cardRect(3).center());
+        QCOMPARE(secondary.size(), 1);
+        QCOMPARE(secondary.first().at(0).toInt(), 3);
+        // The gap between two cards is background.
+        const QPoint gap(grid.cardRect(0).right() + 5, grid.cardRect(0).center().y());
+        QCOMPARE(grid.indexAt(gap), -1);
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, gap);
+        QCOMPARE(background.size(), 1);
+    }
+
+    void wheelZoomsOnlyWhileAsked()
+    {
+        PhotoGridView grid(PhotoCardStyle::Draft);
+        grid.resize(800, 400);
+        grid.setCards(cards(200));
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        bool zoom = true;
+        grid.setWheelZoomsWhen([&zoom] { return zoom; });
+        QSignalSpy zoomed(&grid, &PhotoGridView::zoomWheel);
+        const QPointF at(100, 100);
+        const auto wheel = [&](int dy) {
+            QWheelEvent e(at, grid.viewport()->mapToGlobal(at), {}, QPoint(0, dy), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+            QApplication::sendEvent(grid.viewport(), &e);
+        };
+        wheel(-120); // towards the user
+        wheel(120);
+        QCOMPARE(zoomed.size(), 2);
+        QCOMPARE(zoomed.at(0).at(0).toBool(), true);
+        QCOMPARE(zoomed.at(1).at(0).toBool(), false);
+        QCOMPARE(grid.verticalScrollBar()->value(), 0);
+        zoom = false;
+        wheel(-120);
+        QCOMPARE(zoomed.size(), 2);
+        QVERIFY(grid.verticalScrollBar()->value() > 0);
+    }
+
+    void reachingTheBottomAsksForMore()
+    {
+        PhotoGridView grid(PhotoCardStyle::Draft);
+        grid.resize(800, 400);
+        grid.setCards(cards(60));
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QSignalSpy end(&grid, &PhotoGridView::reachedEnd);
+        grid.verticalScrollBar()->setValue(0);
+        QCOMPARE(end.size(), 0);
+        grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
+        QCOMPARE(end.size(), 1);
+        // Fewer cards shrink the range under the position: no request.
+        grid.setCards(cards(5));
+        QCOMPARE(end.size(), 1);
+    }
+};
+
+QTEST_MAIN(TstPhotoGridView)
+#include "tst_photo_grid_view.moc"

@@ -55,6 +55,8 @@ class TestSelectController : public QObject
             service.on("GET", "/project/global/setting", FakeService::ok(SampleJson::projectSetting()));
             c = ControllerRegistry::instance().put(std::make_unique<SelectController>());
             c->setContext(&view);
+            // The preset's request ends before the service goes.
+            spinUntil([this] { return c->projectSetting().has_value(); });
         }
         ~Fixture() { ControllerRegistry::instance().clear(); }
         QString write(const QString &name, const QByteArray &bytes) const

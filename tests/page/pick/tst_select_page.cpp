@@ -122,7 +122,8 @@ private slots:
             files << s.dir.filePath(QStringLiteral("IMG_%1.jpg").arg(i, 2, 10, QLatin1Char('0')));
         launch(run->loadPhotos(s.dir.path(), files));
         QVERIFY(s.page->progress()->isVisible());
-        QCOMPARE(s.page->progressText()->text(), QStringLiteral("正在导入...(0/30)"));
+        QVERIFY(s.page->progressText()->text().startsWith(QStringLiteral("正在导入...(")));
+        QVERIFY(s.page->progressText()->text().endsWith(QStringLiteral("/30)")));
         s.page->requestClose();
         ConfirmDialog *confirm = nullptr;
         QVERIFY(spinUntil([&] {

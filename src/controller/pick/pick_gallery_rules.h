@@ -20,8 +20,14 @@ inline constexpr int kMaxCompare = 4;
 
 // The largest scale along an axis of `t`.
 [[nodiscard]] qreal scaleOf(const QTransform &t);
-[[nodiscard]] inline bool canZoomOut(qreal scale) { return scale > 1; }
-[[nodiscard]] inline bool canZoomIn(qreal scale) { return scale < kMaxZoom; }
+[[nodiscard]] inline bool canZoomOut(qreal scale)
+{
+    return scale > 1;
+}
+[[nodiscard]] inline bool canZoomIn(qreal scale)
+{
+    return scale < kMaxZoom;
+}
 
 // A zoom button: one whole step from `scale`, about the middle of the window
 // (not of the viewer), the pan dropped. The step is not limited: from 4.5 it

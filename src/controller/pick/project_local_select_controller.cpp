@@ -6,8 +6,7 @@
 ProjectLocalSelectController::ProjectLocalSelectController(Project project, QObject *parent)
     : Controller(parent)
     , m_project(std::move(project))
-{
-}
+{}
 
 ProjectLocalSelectController::~ProjectLocalSelectController()
 {

@@ -7,8 +7,7 @@
 ProjectLocalSelectedController::ProjectLocalSelectedController(Project project, QObject *parent)
     : Controller(parent)
     , m_project(std::move(project))
-{
-}
+{}
 
 void ProjectLocalSelectedController::onInit()
 {

@@ -1,5 +1,6 @@
 #include "page/pick/pick_gallery_page.h"
 
+#include "controller/controller.h"
 #include "controller/pick/pick_gallery_rules.h"
 #include "iconfont/icon_art.h"
 #include "page/pick/pick_gallery_source.h"
@@ -8,12 +9,11 @@
 #include "page/widget/navigation/navigator.h"
 #include "page/widget/navigation/view_util.h"
 #include "page/widget/pick/pick_compare_view.h"
+#include "page/widget/pick/pick_image.h"
 #include "page/widget/pick/pick_thumb_strip.h"
 #include "page/widget/pick/pick_toggle.h"
 #include "platform/clock.h"
-#include "page/widget/pick/pick_image.h"
 #include "platform/image_loader.h"
-#include "controller/controller.h"
 #include "widget/theme.h"
 #include "widget/window_buttons.h"
 
@@ -132,8 +132,8 @@ PickGalleryPage::PickGalleryPage(PickGallerySource *source, int startIndex, bool
     retry->setText(QStringLiteral("重新加载"));
     retry->setFocusPolicy(Qt::NoFocus);
     retry->setCursor(Qt::PointingHandCursor);
-    retry->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; font-size: 14px; }")
-                             .arg(Theme::css(Theme::accent)));
+    retry->setStyleSheet(
+        QStringLiteral("QToolButton { color: %1; border: none; font-size: 14px; }").arg(Theme::css(Theme::accent)));
     connect(retry, &QAbstractButton::clicked, this, [this] {
         if (m_source)
             m_source->retry();
@@ -303,8 +303,8 @@ void PickGalleryPage::refresh()
     m_stripToggle->setText(m_showThumbnails ? QStringLiteral("隐藏缩略图") : QStringLiteral("显示缩略图"));
     m_bottomZoomIn->setVisible(!compare);
     m_bottomZoomOut->setVisible(!compare);
-    for (auto [button, in] : {std::pair{m_zoomIn, true}, {m_zoomOut, false}, {m_bottomZoomIn, true},
-                              {m_bottomZoomOut, false}}) {
+    for (auto [button, in] :
+         {std::pair{m_zoomIn, true}, {m_zoomOut, false}, {m_bottomZoomIn, true}, {m_bottomZoomOut, false}}) {
         setZoomState(button, in ? IconNames::sousuofangda : IconNames::sousuobianxiao,
                      in ? canZoomIn(m_scale) : canZoomOut(m_scale));
     }
@@ -321,8 +321,8 @@ void PickGalleryPage::refresh()
         m_compareTitle->setText(QStringLiteral("正在对比%1张照片").arg(m_compare.size()));
         m_strip->setState(shown, m_compare);
         if (compare) {
-            m_compareView->setCompare(m_compare, PickCompareView::tileSize(int(m_compare.size()), size(),
-                                                                            m_showThumbnails));
+            m_compareView->setCompare(m_compare,
+                                      PickCompareView::tileSize(int(m_compare.size()), size(), m_showThumbnails));
         }
         showPhoto();
     }

@@ -22,7 +22,11 @@ public:
     [[nodiscard]] virtual QString thumbnail(int index) const = 0;
     [[nodiscard]] virtual int thumbnailWidth() const = 0;
     // The size the picture stands for, when known.
-    [[nodiscard]] virtual QSize naturalSize(int index) const { Q_UNUSED(index); return {}; }
+    [[nodiscard]] virtual QSize naturalSize(int index) const
+    {
+        Q_UNUSED(index);
+        return {};
+    }
     [[nodiscard]] virtual QString badge(int index) const = 0;
     [[nodiscard]] virtual QString name(int index) const = 0;
     [[nodiscard]] virtual bool picked(int index) const = 0;

@@ -149,10 +149,10 @@ void ProjectLocalSelectPage::openSubmit()
 {
     if (!m_controller)
         return;
-    auto *dialog = new PickConfirmDialog(
-        QStringLiteral("是否确认提交选片？"),
-        PickConfirmDialog::submitLines(m_controller->basicNum(), m_controller->selectCount()),
-        QStringLiteral("确认提交"));
+    auto *dialog =
+        new PickConfirmDialog(QStringLiteral("是否确认提交选片？"),
+                              PickConfirmDialog::submitLines(m_controller->basicNum(), m_controller->selectCount()),
+                              QStringLiteral("确认提交"));
     connect(dialog, &PickConfirmDialog::confirmed, this, [this, dialog] { runSubmit(dialog); });
     CommonDialog::open(dialog);
 }

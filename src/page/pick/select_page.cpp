@@ -172,8 +172,8 @@ void SelectPage::refresh()
     if (!m_controller)
         return;
     const SelectController &c = *m_controller;
-    QString title = QStringLiteral("本地选片\\") +
-                    (c.folderPath() ? QFileInfo(*c.folderPath()).fileName() : QStringLiteral("..."));
+    QString title =
+        QStringLiteral("本地选片\\") + (c.folderPath() ? QFileInfo(*c.folderPath()).fileName() : QStringLiteral("..."));
     if (c.total() > 0)
         title += QStringLiteral("(共%1张)").arg(c.total());
     m_title->setText(title);
@@ -198,9 +198,9 @@ void SelectPage::refresh()
         tiles << PickPhotoGrid::Tile{p.path, p.path, 1, p.selected == 1,
                                      p.rating == 5 ? QStringLiteral("5星") : QString()};
     m_grid->setTiles(std::move(tiles));
-    m_grid->setRemarkOffered(c.projectSetting() &&
-                             ((c.projectSetting()->tags && !c.projectSetting()->tags->isEmpty()) ||
-                              c.projectSetting()->statusRemark > 0));
+    m_grid->setRemarkOffered(
+        c.projectSetting() &&
+        ((c.projectSetting()->tags && !c.projectSetting()->tags->isEmpty()) || c.projectSetting()->statusRemark > 0));
     m_body->setCurrentWidget(m_grid);
 }
 
@@ -252,10 +252,11 @@ void SelectPage::exportPicks()
 QCoro::Task<> SelectPage::requestClose()
 {
     QPointer self(this);
-    const bool leave = co_await ViewUtil::confirm(this, QStringLiteral("确认退出选片吗？"),
-                                                  {.content = QStringLiteral("退出后选择记录（包括标签、备注）将会被清除"),
-                                                   .cancelText = QStringLiteral("继续选片"),
-                                                   .confirmText = QStringLiteral("确认退出")});
+    const bool leave =
+        co_await ViewUtil::confirm(this, QStringLiteral("确认退出选片吗？"),
+                                   {.content = QStringLiteral("退出后选择记录（包括标签、备注）将会被清除"),
+                                    .cancelText = QStringLiteral("继续选片"),
+                                    .confirmText = QStringLiteral("确认退出")});
     if (!self || !leave)
         co_return;
     if (Navigator *nav = Navigator::of(this))

@@ -14,7 +14,6 @@ class QLabel;
 class QProgressBar;
 class QStackedWidget;
 
-
 // Picking from a folder on disk: the folder chooser, the import's progress,
 // then the grid of the folder's photos; the picks are exported to the split tool.
 class SelectPage final : public QWidget

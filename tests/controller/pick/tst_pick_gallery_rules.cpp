@@ -134,8 +134,7 @@ private slots:
         QTest::newRow("first stays first") << 0 << QStringList() << "a" << 0 << QStringList();
         QTest::newRow("one of two compared ends the comparison")
             << 1 << QStringList{"a", "b"} << "a" << 0 << QStringList();
-        QTest::newRow("one of three compared") << 1 << QStringList{"a", "b", "c"} << "c" << 0
-                                               << QStringList{"a", "b"};
+        QTest::newRow("one of three compared") << 1 << QStringList{"a", "b", "c"} << "c" << 0 << QStringList{"a", "b"};
     }
     void unpickPositions()
     {

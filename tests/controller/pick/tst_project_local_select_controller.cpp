@@ -64,8 +64,7 @@ class TestProjectLocalSelectController : public QObject
             env.useService(service);
             env.writeVersionKeys();
             service.on("GET", kList, FakeService::ok(::drafts(101, drafts)));
-            c = ControllerRegistry::instance().put(std::make_unique<ProjectLocalSelectController>(project()),
-                                                   idTag(7));
+            c = ControllerRegistry::instance().put(std::make_unique<ProjectLocalSelectController>(project()), idTag(7));
             c->setContext(&view);
             spinUntil([this, drafts] { return c->photoList().size() == drafts; });
         }
@@ -189,8 +188,8 @@ private slots:
     {
         Fixture f;
         QVERIFY(f.c);
-        auto *picks = ControllerRegistry::instance().put(std::make_unique<ProjectLocalSelectedController>(project()),
-                                                         idTag(7));
+        auto *picks =
+            ControllerRegistry::instance().put(std::make_unique<ProjectLocalSelectedController>(project()), idTag(7));
         f.service.once("POST", kCheck, FakeService::ok(true));
         auto result = launch(picks->check(&f.view, f.c->photoList().at(2)));
         QCOMPARE(f.shell.loadingsOpen(), 1);

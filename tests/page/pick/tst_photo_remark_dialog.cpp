@@ -117,9 +117,12 @@ private slots:
         QTest::addColumn<QString>("remark");
         QTest::addColumn<int>("checks");
         QTest::addColumn<QStringList>("bars");
-        QTest::newRow("unpicked with a tag") << 0 << "A" << "" << 1 << QStringList{"已选择", "已保存"};
-        QTest::newRow("picked with a remark") << 1 << "" << "提亮" << 0 << QStringList{"已保存"};
-        QTest::newRow("unpicked with nothing") << 0 << "" << "" << 0 << QStringList{"已保存"};
+        QTest::newRow("unpicked with a tag") << 0 << "A"
+                                             << "" << 1 << QStringList{"已选择", "已保存"};
+        QTest::newRow("picked with a remark") << 1 << ""
+                                              << "提亮" << 0 << QStringList{"已保存"};
+        QTest::newRow("unpicked with nothing") << 0 << ""
+                                               << "" << 0 << QStringList{"已保存"};
     }
     void saveOnSite()
     {

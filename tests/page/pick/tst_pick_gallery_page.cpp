@@ -64,10 +64,7 @@ class TestPickGalleryPage : public QObject
             f.app.nav().push(page);
             return page;
         }
-        void key(Qt::Key k)
-        {
-            QTest::keyClick(f.app.nav().currentPage(), k);
-        }
+        void key(Qt::Key k) { QTest::keyClick(f.app.nav().currentPage(), k); }
     };
 
 private slots:

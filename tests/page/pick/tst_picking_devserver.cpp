@@ -6,11 +6,11 @@
 #include "page/pick/pick_galleries.h"
 #include "page/pick/project_local_select_page.h"
 #include "page/widget/custom/zoom_image_view.h"
+#include "page/widget/navigation/view_util.h"
+#include "page/widget/pick/photo_remark_dialog.h"
 #include "page/widget/pick/pick_compare_view.h"
 #include "page/widget/pick/pick_confirm_dialog.h"
 #include "page/widget/pick/pick_image.h"
-#include "page/widget/navigation/view_util.h"
-#include "page/widget/pick/photo_remark_dialog.h"
 #include "page/widget/pick/pick_photo_grid.h"
 #include "platform/app_settings.h"
 #include "service/project_service.h"
@@ -91,12 +91,14 @@ private slots:
         gallery->checkToCompare(2);
         gallery->checkToCompare(unpicked == 3 ? 4 : 3);
         QCOMPARE(gallery->compareList().size(), 3);
-        QVERIFY(spinUntil([gallery] {
-            for (QWidget *tile : gallery->compareView()->tiles())
-                if (!tile->findChild<PickImage *>()->hasImage())
-                    return false;
-            return true;
-        }, 15000));
+        QVERIFY(spinUntil(
+            [gallery] {
+                for (QWidget *tile : gallery->compareView()->tiles())
+                    if (!tile->findChild<PickImage *>()->hasImage())
+                        return false;
+                return true;
+            },
+            15000));
         QTest::mouseMove(gallery->compareView()->tiles().at(1));
         AppFixture::settle();
         QVERIFY(!saveScreenshot(f.window.get(), QStringLiteral("compare")).isEmpty());

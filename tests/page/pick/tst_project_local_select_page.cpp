@@ -68,15 +68,20 @@ private slots:
         QTest::addColumn<QString>("extra");
         QTest::addColumn<QString>("button");
         QTest::addColumn<bool>("enabled");
-        QTest::newRow("no basic number") << std::optional<qint64>() << qint64(3) << qint64(2) << "" << ""
+        QTest::newRow("no basic number") << std::optional<qint64>() << qint64(3) << qint64(2) << ""
+                                         << ""
                                          << "提交选片" << true;
-        QTest::newRow("within the basic") << std::optional<qint64>(10) << qint64(4) << qint64(1) << "可选 10 张" << ""
+        QTest::newRow("within the basic") << std::optional<qint64>(10) << qint64(4) << qint64(1) << "可选 10 张"
+                                          << ""
                                           << "提交选片" << true;
         QTest::newRow("extra photos") << std::optional<qint64>(10) << qint64(12) << qint64(2) << "可选 10 张"
-                                      << "加片 2 张" << "提交选片" << true;
-        QTest::newRow("nothing picked") << std::optional<qint64>(10) << qint64(0) << qint64(2) << "可选 10 张" << ""
+                                      << "加片 2 张"
+                                      << "提交选片" << true;
+        QTest::newRow("nothing picked") << std::optional<qint64>(10) << qint64(0) << qint64(2) << "可选 10 张"
+                                        << ""
                                         << "提交选片" << false;
-        QTest::newRow("submitted") << std::optional<qint64>(10) << qint64(10) << qint64(3) << "可选 10 张" << ""
+        QTest::newRow("submitted") << std::optional<qint64>(10) << qint64(10) << qint64(3) << "可选 10 张"
+                                   << ""
                                    << "选片已提交" << false;
     }
     void titleCounts()
@@ -116,8 +121,8 @@ private slots:
                                << "是否确认提交选片？\n项目可选照片 10 张，当前已选 4 张；\n还可继续选 6 张";
         QTest::newRow("exactly") << qint64(10) << qint64(10)
                                  << "是否确认提交选片？\n项目可选照片 10 张，当前已选 10 张；\n需要加片请点击继续选片";
-        QTest::newRow("no basic: all extra") << qint64(0) << qint64(3)
-                                             << "是否确认提交选片？\n项目可选照片 0 张，当前已选 3 张；\n加片 3 张";
+        QTest::newRow("no basic: all extra")
+            << qint64(0) << qint64(3) << "是否确认提交选片？\n项目可选照片 0 张，当前已选 3 张；\n加片 3 张";
     }
     void submitQuestion()
     {

@@ -16,8 +16,8 @@
 #include "ui_project_support.h"
 
 #include <QFileInfo>
-#include <QProgressBar>
 #include <QLabel>
+#include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTest>
 

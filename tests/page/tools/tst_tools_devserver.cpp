@@ -2,7 +2,6 @@
 // service: each card opens its own tool, Esc closes the dialogs it opened,
 // the delete page returns to the pane; pictures of the pane and of a split.
 
-#include "page/pick/select_page.h"
 #include "controller/controller_registry.h"
 #include "controller/home_controller.h"
 #include "controller/tools/filter_tool_controller.h"
@@ -10,11 +9,12 @@
 #include "page/delete_tool_page.h"
 #include "page/home_page.h"
 #include "page/pane/tools/tools_pane.h"
+#include "page/pick/select_page.h"
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/tools/compress_tool_dialog.h"
 #include "page/widget/tools/filter_tool_dialog.h"
-#include "page/widget/tools/watermark_tool_dialog.h"
 #include "page/widget/tools/filter_tool_left.h"
+#include "page/widget/tools/watermark_tool_dialog.h"
 #include "ui_app_fixture.h"
 #include "ui_screenshot.h"
 #include "ui_scripted_file_dialogs.h"

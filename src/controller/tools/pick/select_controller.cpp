@@ -12,8 +12,7 @@
 
 SelectController::SelectController(QObject *parent)
     : Controller(parent)
-{
-}
+{}
 
 SelectController::~SelectController() = default;
 
@@ -40,7 +39,8 @@ QList<LocalPhoto> SelectController::selectedPhotoList() const
 
 int SelectController::getSelectedCount() const
 {
-    return int(std::count_if(m_photoList.begin(), m_photoList.end(), [](const LocalPhoto &p) { return p.selected == 1; }));
+    return int(
+        std::count_if(m_photoList.begin(), m_photoList.end(), [](const LocalPhoto &p) { return p.selected == 1; }));
 }
 
 const LocalPhoto *SelectController::findPhoto(const QString &path) const
@@ -81,7 +81,8 @@ QCoro::Task<bool> SelectController::chooseFolder(QObject *context, QString folde
     if (!self || m_cancelled)
         co_return false;
     if (files.isEmpty()) {
-        shell().notify(context, {.content = QStringLiteral("未找到相应的图片文件"), .severity = Shell::Severity::Warning});
+        shell().notify(context,
+                       {.content = QStringLiteral("未找到相应的图片文件"), .severity = Shell::Severity::Warning});
         co_return false;
     }
     loadPhotos(folder, files);

@@ -34,10 +34,7 @@ public:
         setFont(Theme::font(13));
     }
     [[nodiscard]] bool chosen() const { return m_chosen; }
-    [[nodiscard]] QSize sizeHint() const override
-    {
-        return {fontMetrics().horizontalAdvance(text()) + 24, 28};
-    }
+    [[nodiscard]] QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(text()) + 24, 28}; }
 
 protected:
     void paintEvent(QPaintEvent *) override

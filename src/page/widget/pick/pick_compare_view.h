@@ -1,10 +1,10 @@
 #pragma once
 
+#include "page/pick/pick_gallery_source.h"
+
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
-
-#include "page/pick/pick_gallery_source.h"
 
 // Comparison mode of the picking gallery: the compared photos in one row,
 // each fitted whole into its tile, with the compare box, the remark button

@@ -26,7 +26,8 @@ PickConfirmDialog::PickConfirmDialog(const QString &question, const QList<Line> 
         row->addStretch(1);
         QString plain;
         for (const Part &part : line) {
-            row->addWidget(Theme::label(part.text, {.px = 14, .color = part.green ? PickPaint::kPicked : Theme::textSecondary}));
+            row->addWidget(
+                Theme::label(part.text, {.px = 14, .color = part.green ? PickPaint::kPicked : Theme::textSecondary}));
             plain += part.text;
         }
         row->addStretch(1);
@@ -66,7 +67,8 @@ QList<PickConfirmDialog::Line> PickConfirmDialog::submitLines(qint64 basic, qint
     else if (picked == basic)
         lines << Line{{QStringLiteral("需要加片请点击继续选片")}};
     else
-        lines << Line{{QStringLiteral("加片")}, {QStringLiteral(" %1 ").arg(picked - basic), true}, {QStringLiteral("张")}};
+        lines << Line{
+            {QStringLiteral("加片")}, {QStringLiteral(" %1 ").arg(picked - basic), true}, {QStringLiteral("张")}};
     return lines;
 }
 

@@ -17,8 +17,7 @@ QCoro::Task<QImage> loadPickPicture(QString source, bool local, QSize target)
 
 PickImage::PickImage(QWidget *parent)
     : QWidget(parent)
-{
-}
+{}
 
 void PickImage::setSource(const QString &source, bool local, int requestWidth)
 {

@@ -81,7 +81,8 @@ void remarkButton(QPainter &p, const QRectF &r)
     p.setPen(QPen(QColor(255, 255, 255, 180), 1));
     p.setBrush(QColor(0, 0, 0, 90));
     p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), r.height() / 2, r.height() / 2);
-    const QPixmap icon = iconfont::pixmap(IconNames::bianjisekuai, 13, QStringLiteral("#FFFFFF"), p.device()->devicePixelRatioF());
+    const QPixmap icon =
+        iconfont::pixmap(IconNames::bianjisekuai, 13, QStringLiteral("#FFFFFF"), p.device()->devicePixelRatioF());
     const QFont font = Theme::font(12);
     const QString text = QStringLiteral("备注");
     const int textWidth = QFontMetrics(font).horizontalAdvance(text);

@@ -1,9 +1,9 @@
 #include "page/widget/pick/pick_photo_grid.h"
 
 #include "iconfont/icon_art.h"
+#include "page/widget/pick/pick_image.h"
 #include "page/widget/pick/pick_paint.h"
 #include "page/widget/pick/pick_tap_rule.h"
-#include "page/widget/pick/pick_image.h"
 #include "platform/image_loader.h"
 #include "widget/theme.h"
 
@@ -122,8 +122,7 @@ QRect PickPhotoGrid::remarkRect(int index) const
         return {};
     const int x = r.center().x() - kRemarkButton.width() / 2;
     // On-site tiles carry it near the bottom, local ones under the text.
-    const int y = m_layout == Layout::Masonry ? r.bottom() - 20 - kRemarkButton.height()
-                                              : r.center().y() + 10 + 20;
+    const int y = m_layout == Layout::Masonry ? r.bottom() - 20 - kRemarkButton.height() : r.center().y() + 10 + 20;
     return {QPoint(x, y), kRemarkButton};
 }
 

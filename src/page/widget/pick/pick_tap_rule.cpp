@@ -2,8 +2,7 @@
 
 PickTapRule::PickTapRule(QObject *parent)
     : QObject(parent)
-{
-}
+{}
 
 PickTapRule::~PickTapRule() = default;
 

@@ -2,9 +2,9 @@
 
 #include "controller/pick/pick_gallery_rules.h"
 #include "page/pick/pick_gallery_source.h"
+#include "page/widget/pick/pick_image.h"
 #include "page/widget/pick/pick_paint.h"
 #include "platform/clock.h"
-#include "page/widget/pick/pick_image.h"
 #include "platform/image_loader.h"
 
 #include <QEasingCurve>

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "page/pick/pick_gallery_source.h"
+
 #include <QAbstractScrollArea>
 #include <QCoroTask>
 #include <QPointer>
 #include <QSet>
 #include <QStringList>
-
-#include "page/pick/pick_gallery_source.h"
 class Timer;
 
 // The picking gallery's strip of thumbnails: 80 x 70 tiles 5 apart over an

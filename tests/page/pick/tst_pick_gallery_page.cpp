@@ -3,6 +3,7 @@
 // picks-only gallery whose picks do not arrive.
 
 #include "controller/controller_registry.h"
+#include "controller/pick/project_local_selected_controller.h"
 #include "controller/tools/pick/select_controller.h"
 #include "image_fixtures.h"
 #include "page/pick/pick_galleries.h"
@@ -236,6 +237,22 @@ private slots:
         // The retry of a failed list would ask again; here the close button leaves.
         g->close();
         QVERIFY(spinUntil([&] { return f.app.nav().currentPage() != g; }));
+    }
+
+    // Closed while its picks are still on their way: the late page is dropped.
+    void closedWithPicksOnTheirWay()
+    {
+        ProjectFixture f;
+        f.service.on("GET", "/photo/draft/list/select", FakeService::held(FakeService::ok(QJsonArray{})));
+        f.app.nav().push(new ProjectLocalSelectedGalleryPage(f.record()));
+        auto *g = qobject_cast<PickGalleryPage *>(f.app.nav().currentPage());
+        QVERIFY(g);
+        QVERIFY(f.service.waitForRequests("/photo/draft/list/select", 1));
+        g->close();
+        AppFixture::settle();
+        QVERIFY(f.service.release());
+        QVERIFY(waitForQuiet(&f.service));
+        QVERIFY(!ControllerRegistry::instance().isRegistered<ProjectLocalSelectedController>(idTag(f.projectId)));
     }
 };
 

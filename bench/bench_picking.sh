@@ -26,7 +26,7 @@ make_photo() {
   local i=$1 f=$photos/base$1.jpg
   [[ -s $f ]] && return 0
   /usr/bin/convert -size 6000x4000 -seed $((70 + i)) plasma:fractal -blur 0x1 \
-    -attenuate 0.5 +noise Gaussian -quality 94 -sampling-factor 2x2 "$f.tmp.jpg"
+    -attenuate 0.4 +noise Gaussian -quality 93 -sampling-factor 2x2 "$f.tmp.jpg"
   exiv2 -M"set Exif.Image.Make Canon" -M"set Exif.Image.Model EOS R5" -M"set Xmp.xmp.Rating $i" "$f.tmp.jpg"
   mv "$f.tmp.jpg" "$f"
 }

@@ -4,11 +4,30 @@
 #include "imaging/imaging_pool.h"
 #include "service/project_service.h"
 
+#include <QCoreApplication>
 #include <QCoroFuture>
 #include <QFileInfo>
 #include <QtConcurrent>
 
+#include <coroutine>
 #include <deque>
+
+namespace {
+
+// Lets the loop turn between two files even when the workers are ahead: the
+// view repaints its progress and a close is seen before the next file.
+struct NextTurn
+{
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> h) const
+    {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [h] { h.resume(); }, Qt::QueuedConnection);
+    }
+    void await_resume() const noexcept {}
+};
+
+} // namespace
 
 SelectController::SelectController(QObject *parent)
     : Controller(parent)
@@ -125,6 +144,9 @@ QCoro::Task<> SelectController::loadPhotos(QString folder, QStringList files)
         }
         update();
         fill();
+        co_await NextTurn{};
+        if (!self)
+            co_return;
     }
     // Jobs started before a stop finish on their own; nobody waits for them.
     m_loading = false;

@@ -64,6 +64,7 @@ int importMode(const QString &dir)
     probe.start();
     c->chooseFolder(&page, dir);
     spin([&] { return c->folderPath() && !c->isLoading() && page.showsGrid(); });
+    const qint64 imported = wall.elapsed();
     // The first screen's thumbnails are asked for as the grid paints.
     spin([&] {
         grid->viewport()->update();
@@ -73,8 +74,9 @@ int importMode(const QString &dir)
     int shown = 0;
     for (int i = 0; i < grid->tiles().size(); ++i)
         shown += grid->tileRect(i).intersects(grid->viewport()->rect()) ? 1 : 0;
-    std::printf("wall_ms=%lld stall_ms=%lld photos=%d shown=%d\n", static_cast<long long>(ms),
-                static_cast<long long>(probe.stall()), int(c->photoList().size()), shown);
+    std::printf("wall_ms=%lld stall_ms=%lld photos=%d shown=%d import_ms=%lld\n", static_cast<long long>(ms),
+                static_cast<long long>(probe.stall()), int(c->photoList().size()), shown,
+                static_cast<long long>(imported));
     ControllerRegistry::instance().clear();
     return c ? 0 : 1;
 }

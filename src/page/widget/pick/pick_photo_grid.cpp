@@ -179,11 +179,15 @@ void PickPhotoGrid::paintEvent(QPaintEvent *)
     QPainter p(viewport());
     p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
     const QRect shown = viewport()->rect();
+    m_painting.clear();
     for (int i = 0; i < m_tiles.size(); ++i) {
         const QRect r = tileRect(i);
         if (r.intersects(shown))
             paintTile(p, m_tiles.at(i), r, i == m_hovered);
     }
+    // Scaled copies of tiles that left the screen are dropped.
+    m_scaled.swap(m_painting);
+    m_painting.clear();
 }
 
 void PickPhotoGrid::paintTile(QPainter &p, const Tile &tile, const QRectF &r, bool hovered)
@@ -197,10 +201,23 @@ void PickPhotoGrid::paintTile(QPainter &p, const Tile &tile, const QRectF &r, bo
     if (image.isNull()) {
         const QPixmap icon = iconfont::pixmap(IconNames::zhaopian, 40, QStringLiteral("#555555"), devicePixelRatioF());
         p.drawPixmap(QRectF(r.center() - QPointF(20, 20), QSizeF(40, 40)), icon, QRectF(icon.rect()));
-    } else if (m_layout == Layout::Masonry) {
-        p.drawImage(r, image, PickPaint::coverSource(image.size(), r.size()));
     } else {
-        p.drawImage(PickPaint::containRect(image.size(), r), image);
+        // Scaled once to the tile's size, not resampled at every paint.
+        const QRectF box = m_layout == Layout::Masonry ? r : PickPaint::containRect(image.size(), r);
+        const qreal ratio = devicePixelRatioF();
+        const QSize px = (box.size() * ratio).toSize();
+        const QString key = tile.source + QLatin1Char('#') + QString::number(px.width()) + QLatin1Char('x') +
+                            QString::number(px.height());
+        QPixmap scaled = m_scaled.value(key);
+        if (scaled.isNull()) {
+            const QImage part = m_layout == Layout::Masonry
+                                    ? image.copy(PickPaint::coverSource(image.size(), r.size()).toRect())
+                                    : image;
+            scaled = QPixmap::fromImage(part.scaled(px, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            scaled.setDevicePixelRatio(ratio);
+        }
+        m_painting.insert(key, scaled);
+        p.drawPixmap(box.topLeft(), scaled);
     }
     if (!tile.ribbon.isEmpty())
         PickPaint::ribbon(p, r.topLeft(), tile.ribbon);

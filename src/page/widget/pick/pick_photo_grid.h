@@ -2,8 +2,10 @@
 
 #include <QAbstractScrollArea>
 #include <QCoroTask>
+#include <QHash>
 #include <QImage>
 #include <QList>
+#include <QPixmap>
 #include <QSet>
 
 class PickTapRule;
@@ -85,5 +87,8 @@ private:
     int m_hovered = -1;
     bool m_remark = false;
     QSet<QString> m_pending;
+    // Thumbnails already scaled to their tiles, for the tiles of the last paint.
+    QHash<QString, QPixmap> m_scaled;
+    QHash<QString, QPixmap> m_painting;
     PickTapRule *m_tap;
 };

@@ -166,10 +166,10 @@ void PickGalleryPage::releaseSource()
 void PickGalleryPage::buildTitle()
 {
     m_windowBar = new MyTitleBar(true, true, this);
-    m_titleLayer = new QWidget(this);
-    m_titleLayer->setAttribute(Qt::WA_TransparentForMouseEvents, false);
-
-    m_single = new QWidget(m_titleLayer);
+    // Labels let presses through to the bar below, which drags the window.
+    m_single = new QWidget(this);
+    m_single->setObjectName(QStringLiteral("galleryTitleLeft"));
+    m_single->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto *left = new QHBoxLayout;
     left->setSpacing(0);
     m_position = new QLabel(m_single);
@@ -191,12 +191,10 @@ void PickGalleryPage::buildTitle()
     m_name->setObjectName(QStringLiteral("galleryName"));
     left->addWidget(m_name);
     left->addStretch(1);
-    auto *leftBox = new QWidget(m_single);
-    leftBox->setObjectName(QStringLiteral("galleryTitleLeft"));
-    leftBox->setLayout(left);
+    m_single->setLayout(left);
     left->setContentsMargins(20, 0, 0, 0);
 
-    m_middle = new QWidget(m_single);
+    m_middle = new QWidget(this);
     auto *middle = new QHBoxLayout(m_middle);
     middle->setContentsMargins(0, 0, 0, 0);
     middle->setSpacing(20);
@@ -217,19 +215,18 @@ void PickGalleryPage::buildTitle()
     connect(m_toggle, &QAbstractButton::clicked, this, [this] { select(this, m_current); });
     middle->addWidget(m_toggle);
 
-    m_compareBar = new QWidget(m_titleLayer);
+    m_compareBar = new QWidget(this);
+    m_compareBar->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto *compare = new QHBoxLayout(m_compareBar);
-    compare->setContentsMargins(0, 0, 0, 0);
+    compare->setContentsMargins(44 + 25, 0, 0, 0);
     compare->setSpacing(0);
-    auto *back = iconButton(IconNames::xiala, 18, m_compareBar, QStringLiteral("compareBack"));
+    auto *back = iconButton(IconNames::xiala, 18, this, QStringLiteral("compareBack"));
     back->setIcon(chevron(true, 16, Qt::white));
     back->setFixedSize(44, 44);
     back->setStyleSheet(QStringLiteral("QToolButton { background: #222222; border: none; }"
                                        "QToolButton:hover { background: rgba(255,255,255,51); }"));
     connect(back, &QAbstractButton::clicked, this, &PickGalleryPage::endCompare);
     m_back = back;
-    compare->addWidget(back);
-    compare->addSpacing(25);
     m_compareTitle = Theme::label(QString(), {.px = 14}, m_compareBar);
     m_compareTitle->setObjectName(QStringLiteral("compareTitle"));
     compare->addWidget(m_compareTitle);
@@ -291,9 +288,11 @@ void PickGalleryPage::refresh()
 
     m_failed->setVisible(failed);
     m_ring->setVisible(waiting || (!empty && !compare && !m_viewer->hasImage()));
-    m_titleLayer->setVisible(!waiting && !failed && !empty);
-    m_single->setVisible(!compare);
-    m_compareBar->setVisible(compare);
+    const bool title = !waiting && !failed && !empty;
+    m_single->setVisible(title && !compare);
+    m_middle->setVisible(title && !compare);
+    m_compareBar->setVisible(title && compare);
+    m_back->setVisible(title && compare);
     m_viewer->setVisible(!empty && !compare && !waiting && !failed);
     m_compareView->setVisible(compare);
     m_strip->setVisible(m_showThumbnails && !empty && !waiting && !failed);
@@ -361,11 +360,9 @@ void PickGalleryPage::place()
     const int w = width();
     const int h = height();
     m_windowBar->setGeometry(0, 0, w, kTitleHeight);
-    m_titleLayer->setGeometry(0, 0, w - 60, kTitleHeight);
-    m_single->setGeometry(m_titleLayer->rect());
-    m_compareBar->setGeometry(m_titleLayer->rect());
-    if (auto *left = m_single->findChild<QWidget *>(QStringLiteral("galleryTitleLeft")))
-        left->setGeometry(0, 0, w / 2 - 150, kTitleHeight);
+    m_single->setGeometry(0, 0, std::max(0, w / 2 - 150), kTitleHeight);
+    m_compareBar->setGeometry(0, 0, std::max(0, w - 60), kTitleHeight);
+    m_back->setGeometry(0, 0, 44, 44);
     m_middle->adjustSize();
     m_middle->move((w - m_middle->width()) / 2, (kTitleHeight - m_middle->height()) / 2);
     const int stripSpace = m_strip->isVisible() ? PickThumbStrip::kHeight + kStripSpace : 0;
@@ -381,7 +378,10 @@ void PickGalleryPage::place()
     m_strip->setWindowWidth(w);
     m_bottom->setGeometry(0, h - kBottomHeight, w, kBottomHeight);
     m_windowBar->lower();
-    m_titleLayer->raise();
+    m_single->raise();
+    m_middle->raise();
+    m_compareBar->raise();
+    m_back->raise();
     m_ring->raise();
     m_previous->raise();
     m_next->raise();

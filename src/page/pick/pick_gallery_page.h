@@ -101,7 +101,6 @@ private:
     quint64 m_pictureGeneration = 0;
     bool m_firstShow = true;
 
-    QWidget *m_titleLayer = nullptr;
     QWidget *m_single = nullptr;
     QWidget *m_compareBar = nullptr;
     QLabel *m_position = nullptr;

@@ -44,11 +44,26 @@ QCoro::Task<> ProjectLocalSelectController::loadPhotos()
 {
     const quint64 generation = ++m_generation;
     QPointer self(this);
-    QList<PhotoDraft> page = co_await PhotoDraftService::getList(m_project.id, 0);
+    std::optional<QList<PhotoDraft>> page = co_await PhotoDraftService::getPage(m_project.id, 0);
     if (!self || generation != m_generation)
         co_return;
-    m_photoList = std::move(page);
+    if (!page) {
+        // A failed load keeps what the grid shows and offers to try again.
+        reportLoadFailure();
+        co_return;
+    }
+    m_photoList = std::move(*page);
     update();
+}
+
+void ProjectLocalSelectController::reportLoadFailure()
+{
+    QPointer self(this);
+    shell().notify(context(),
+                   {.title = QStringLiteral("照片加载失败"), .actionText = QStringLiteral("重试"), .onAction = [self] {
+                        if (self && !self->isClosed())
+                            self->loadPhotos();
+                    }});
 }
 
 QCoro::Task<> ProjectLocalSelectController::loadMore()
@@ -56,12 +71,12 @@ QCoro::Task<> ProjectLocalSelectController::loadMore()
     m_loading = true;
     const quint64 generation = m_generation;
     QPointer self(this);
-    const QList<PhotoDraft> page = co_await PhotoDraftService::getList(m_project.id, m_photoList.size());
+    const std::optional<QList<PhotoDraft>> page = co_await PhotoDraftService::getPage(m_project.id, m_photoList.size());
     if (!self)
         co_return;
     // A reload of the first page meanwhile makes this page stale.
-    if (generation == m_generation)
-        m_photoList.append(page);
+    if (page && generation == m_generation)
+        m_photoList.append(*page);
     update();
     m_loading = false;
 }

@@ -64,6 +64,7 @@ private:
     };
     PhotoDraft *draftById(qint64 id);
     void adjustCount(qint64 newStatus);
+    void reportLoadFailure();
 
     Project m_project;
     QList<PhotoDraft> m_photoList;

@@ -251,6 +251,23 @@ private slots:
         QCOMPARE(f.c->photoList().size(), 50); // the stale page is dropped
     }
 
+    // A reload that fails keeps the drafts shown and offers to try again.
+    void failedReloadKeepsTheList()
+    {
+        Fixture f;
+        QVERIFY(f.c);
+        f.service.once("GET", kList, FakeService::status(500));
+        auto reload = launch(f.c->loadPhotos());
+        QVERIFY(spinUntil([&] { return reload->has_value(); }));
+        QCOMPARE(f.c->photoList().size(), 3);
+        QCOMPARE(f.shell.titles(), QStringList{"照片加载失败"});
+        QCOMPARE(f.shell.notices.first().actionText, QStringLiteral("重试"));
+        f.shell.notices.first().onAction();
+        QVERIFY(f.service.waitForRequests(kList, 3));
+        QVERIFY(waitForQuiet(&f.service));
+        QCOMPARE(f.c->photoList().size(), 3);
+    }
+
     void closingWithPicksOnTheirWay()
     {
         Fixture f;

@@ -114,6 +114,17 @@ std::optional<QJsonObject> refuseUpload(const QJsonObject &body, qint64 projectI
     return std::nullopt;
 }
 
+// A photo of the same name already in that list of the project.
+template <class List> std::optional<QJsonObject> refuseDuplicate(const QJsonObject &body, const List &list)
+{
+    const QString name = body.value(QStringLiteral("name")).toString();
+    for (const auto &v : list) {
+        if (QJsonValue(v).toObject().value(QStringLiteral("originalName")).toString() == name)
+            return devFail(QStringLiteral("0105"), QStringLiteral("重复照片"));
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 DEV_ROUTES(photo)
@@ -135,6 +146,8 @@ DEV_ROUTES(photo)
         const QJsonObject body = r.body();
         const qint64 pid = intOf(body, QStringLiteral("pid"));
         if (const auto refusal = refuseUpload(body, pid))
+            return *refusal;
+        if (const auto refusal = refuseDuplicate(body, data().drafts.value(pid)))
             return *refusal;
         QJsonObject d = newPhoto(body, pid);
         if (d.value(QStringLiteral("shootingTime")).isNull())
@@ -233,6 +246,8 @@ DEV_ROUTES(photo)
         const QJsonObject body = r.body();
         const qint64 pid = intOf(body, QStringLiteral("pid"));
         if (const auto refusal = refuseUpload(body, pid))
+            return *refusal;
+        if (const auto refusal = refuseDuplicate(body, data().finals.value(pid)))
             return *refusal;
         QJsonObject f = newPhoto(body, pid);
         f.insert(QStringLiteral("remark"), QJsonValue());

@@ -16,8 +16,8 @@
 #include "page/widget/tools/filter_tool_left.h"
 #include "page/widget/tools/watermark_tool_dialog.h"
 #include "ui_app_fixture.h"
+#include "ui_file_dialogs.h"
 #include "ui_screenshot.h"
-#include "ui_scripted_file_dialogs.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -64,7 +64,7 @@ private slots:
         s.cdnBaseUrl = QUrl(dev.origin());
         AppSettings::setInstance(s);
         QVERIFY(dev.signIn());
-        ScriptedToolDialogs dialogs;
+        ScriptedFileDialogs dialogs;
         f.window->resize(1280, 760);
         f.app->start();
         f.window->show();
@@ -156,7 +156,7 @@ private slots:
         split = topContent<FilterToolDialog>(f.nav());
         QVERIFY(split);
         await(split->controller()->importTxt(shoot.filePath("picks.txt")));
-        dialogs.folders.enqueue(shoot.path());
+        dialogs.answer(shoot.path());
         await(split->controller()->selectSrcPath());
         QVERIFY(spinUntil([&] { return !split->controller()->isMatching() && f.nav().depth() == 2; }));
         QCOMPARE(split->controller()->matchList().size(), 21);

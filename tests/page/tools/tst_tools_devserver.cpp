@@ -9,6 +9,7 @@
 #include "page/delete_tool_page.h"
 #include "page/home_page.h"
 #include "page/pane/tools/tools_pane.h"
+#include "page/pick/select_page.h"
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/tools/compress_tool_dialog.h"
 #include "page/widget/tools/filter_tool_dialog.h"
@@ -92,11 +93,11 @@ private slots:
             QAbstractButton *b = pane->cards().at(card);
             QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
         };
-        // The stand-in of the picking page still to come.
+        // The local picking page.
         click(0);
-        QVERIFY(f.nav().top()->widget()->findChild<QLabel *>(QStringLiteral("standInText")));
-        key(f.nav().top()->widget(), Qt::Key_Escape);
-        QCOMPARE(f.nav().depth(), 1);
+        QVERIFY(qobject_cast<SelectPage *>(f.nav().currentPage()));
+        f.nav().pop();
+        QVERIFY(spinUntil([&] { return f.nav().depth() == 1; }));
 
         // The watermark card opens the watermark tool.
         click(3);

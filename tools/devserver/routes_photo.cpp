@@ -263,6 +263,45 @@ DEV_ROUTES(photo)
         return removeByIds(data().finals[pid], pid, idSet(body.value(QStringLiteral("ids"))));
     });
 
+    // Replaces a project's drafts with `count` generated ones (the photo panes' benchmark).
+    server.openRoute("POST", QStringLiteral("/dev/drafts"), [](const DevRequest &r) {
+        const QJsonObject body = r.body();
+        const qint64 pid = intOf(body, QStringLiteral("pid"));
+        if (!data().project(pid))
+            return devFail(QStringLiteral("0101"), QStringLiteral("项目不存在"));
+        const qint64 count = std::clamp<qint64>(intOf(body, QStringLiteral("count")), 0, 100000);
+        QList<QJsonObject> list;
+        list.reserve(count);
+        const qint64 now = DevData::nowMs();
+        for (qint64 i = 0; i < count; ++i) {
+            const bool landscape = i % 3 != 0;
+            const QString size = landscape ? QStringLiteral("6000x4000") : QStringLiteral("4000x6000");
+            list.append(QJsonObject{
+                {QStringLiteral("id"), data().nextId()},
+                {QStringLiteral("projectId"), pid},
+                {QStringLiteral("url"),
+                 DevData::imageUrl(
+                     QStringLiteral("photo/draft/bench%1-%2-.jpg").arg(i, 6, 10, QLatin1Char('0')).arg(size))},
+                {QStringLiteral("originalName"), QStringLiteral("DSC%1.jpg").arg(i, 5, 10, QLatin1Char('0'))},
+                {QStringLiteral("size"), 2000000 + i % 5000 * 1000},
+                {QStringLiteral("exif"), QStringLiteral("{\"Model\":\"ILCE-7M4\",\"ExposureTime\":\"1/200\","
+                                                        "\"FNumber\":\"2.8\",\"ISOSpeedRatings\":\"400\"}")},
+                {QStringLiteral("shootingTime"), QString::number(now - (count - i) * 1000)},
+                {QStringLiteral("isRecommend"), i % 17 == 0 ? 1 : 0},
+                {QStringLiteral("status"), 0},
+                {QStringLiteral("score"), int(i % 6)},
+                {QStringLiteral("remark"), QJsonValue()},
+                {QStringLiteral("tags"), QJsonValue()},
+                {QStringLiteral("uploadTime"), now},
+                {QStringLiteral("selectTime"), QJsonValue()},
+                {QStringLiteral("selectUser"), QJsonValue()},
+            });
+        }
+        data().drafts[pid] = list;
+        data().recount(pid);
+        return devOk(count);
+    });
+
     server.route("GET", QStringLiteral("/qiniu/token"), [](const DevRequest &) {
         return devOk(QStringLiteral("dev-upload-token:%1")
                          .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0')));

@@ -25,11 +25,11 @@
 #include "platform/app_settings.h"
 #include "platform/kv_store.h"
 #include "platform/token_protector.h"
-#include "platform/xlsx_writer.h"
 #include "service/base_service.h"
 #include "service/http_client.h"
 #include "service/schedule_service.h"
 #include "utils/common_util.h"
+#include "utils/xlsx_sheet_writer.h"
 #include "widget/theme.h"
 
 #include <QApplication>
@@ -240,7 +240,7 @@ void BM_ExportMonth(benchmark::State &state)
     const QString path = dir.filePath(QStringLiteral("month.xlsx"));
     const QList<Plan> &plans = monthPlans();
     for (auto _ : state) {
-        const bool ok = XlsxWriter::write(path, ScheduleController::exportSheet(plans));
+        const bool ok = XlsxSheetWriter::writeSheet(path, ScheduleController::exportSheet(plans));
         benchmark::DoNotOptimize(ok);
     }
     state.counters["plans"] = double(plans.size());

@@ -16,7 +16,7 @@
 
 #include "controller/photog/user_footprint_log.h"
 #include "model/photog.h"
-#include "page/widget/common/widget_capture.h"
+#include "page/widget/common/picture_saver.h"
 #include "page/widget/custom/virtual_grid.h"
 #include "page/widget/photog/business_card.h"
 #include "page/widget/photog/user_footprint_dialog.h"
@@ -176,7 +176,7 @@ void BM_CardRender(benchmark::State &state)
     card.setMiniCode(pattern().scaled(210, 210));
     card.setBackgroundImage(pattern());
     for (auto _ : state)
-        benchmark::DoNotOptimize(WidgetCapture::render(&card, 3.0));
+        benchmark::DoNotOptimize(PictureSaver::render(&card, 3.0));
 }
 BENCHMARK(BM_CardRender)->Unit(benchmark::kMillisecond);
 
@@ -186,12 +186,10 @@ void BM_CardPng(benchmark::State &state)
     card.setPhotog(cardPhotog(), 1.3);
     card.setMiniCode(pattern().scaled(210, 210));
     card.setBackgroundImage(pattern());
-    const QImage picture = WidgetCapture::render(&card, 3.0);
+    const QImage picture = PictureSaver::render(&card, 3.0);
     qint64 bytes = 0;
     for (auto _ : state) {
-        QFuture<QByteArray> png = WidgetCapture::encodePng(picture);
-        png.waitForFinished();
-        bytes = png.result().size();
+        bytes = PictureSaver::encodePng(picture).size();
     }
     state.counters["png_KiB"] = double(bytes) / 1024;
     state.counters["width"] = picture.width();
@@ -214,7 +212,7 @@ int main(int argc, char **argv)
         card.setPhotog(cardPhotog(), 1.3);
         card.setMiniCode(pattern().scaled(210, 210));
         card.setBackgroundImage(pattern());
-        const QImage rgba = WidgetCapture::render(&card, 3.0).convertToFormat(QImage::Format_RGBA8888);
+        const QImage rgba = PictureSaver::render(&card, 3.0).convertToFormat(QImage::Format_RGBA8888);
         QFile out(arg.mid(11));
         if (!out.open(QIODevice::WriteOnly))
             return 1;

@@ -17,7 +17,7 @@
 #include "page/delete_tool_page.h"
 #include "page/widget/tools/compress_tool_dialog.h"
 #include "page/widget/tools/filter_tool_dialog.h"
-#include "platform/file_dialogs_stand_in.h"
+#include "platform/file_dialogs.h"
 #include "widget/theme.h"
 
 #include <QApplication>
@@ -32,17 +32,19 @@
 
 namespace {
 
-// Answers the choosers from a queue.
-class BenchDialogs final : public ToolFileDialogs
+// Answers the folder choosers from a queue; every other question is cancelled.
+struct BenchDialogs
 {
-public:
     QQueue<QString> folders;
-    QCoro::Task<QStringList> openFiles(QObject *, QList<Filter>, bool) override { co_return QStringList(); }
-    QCoro::Task<QString> pickFolder(QObject *, QString) override
+    BenchDialogs()
     {
-        co_return folders.isEmpty() ? QString() : folders.dequeue();
+        FileDialogs::setForTests([this](const FileDialogs::Request &r) {
+            if (r.kind != FileDialogs::Request::Kind::PickFolder || folders.isEmpty())
+                return QStringList();
+            return QStringList{folders.dequeue()};
+        });
     }
-    QCoro::Task<QString> saveFile(QObject *, QString, QList<Filter>) override { co_return QString(); }
+    ~BenchDialogs() { FileDialogs::setForTests({}); }
 };
 
 // The longest gap between two turns of the loop, seen by a 1 ms timer.
@@ -185,7 +187,6 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     Theme::apply(app);
     BenchDialogs dialogs;
-    ToolFileDialogs::setInstance(&dialogs);
     const QStringList a = app.arguments();
     int rc = 2;
     if (a.size() >= 5 && a.at(1) == QLatin1String("compress"))
@@ -200,6 +201,5 @@ int main(int argc, char **argv)
         rc = matchMode(a.at(2), a.at(3));
     else
         std::fprintf(stderr, "usage: see the top of bench_tools.cpp\n");
-    ToolFileDialogs::setInstance(nullptr);
     return rc;
 }

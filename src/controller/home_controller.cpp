@@ -107,10 +107,19 @@ QCoro::Task<> HomeController::loadPhotog(bool waitForHome)
 {
     QPointer<HomeController> self(this);
     ++m_photogLoadsInFlight;
+    const quint64 generation = ++m_photogGeneration;
     const QJsonObject reply = co_await BaseService::getData(kPhotogInfoPath);
     if (!self)
         co_return;
     --m_photogLoadsInFlight;
+    // Loads overlap (events, the poll, the views): a reply that comes after
+    // the reply of a load started later is stale, and never replaces it.
+    if (generation < m_photogTaken) {
+        if (waitForHome)
+            co_await loadPhotogHome();
+        co_return;
+    }
+    m_photogTaken = generation;
     auto result = Reduce::envelope<Photog>(reply);
     if (result.isOk() && result.data) {
         m_photog = std::move(result.data);

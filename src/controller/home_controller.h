@@ -114,6 +114,10 @@ private:
     // tick loads again, and the warning is not repeated meanwhile.
     bool m_photogRetryPending = false;
     int m_photogLoadsInFlight = 0;
+    // Counts photographer loads started, and the latest whose reply was taken:
+    // a reply older than the one taken is dropped.
+    quint64 m_photogGeneration = 0;
+    quint64 m_photogTaken = 0;
     // Reloads of the showcase record that may land out of order: one is taken
     // only when no save was sent after it started, nor was on its way then;
     // the reload that follows the latest save then has the last word.

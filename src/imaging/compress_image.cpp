@@ -133,6 +133,7 @@ ImageResult compressByName(const CompressJob &job, QByteArray source, qint64 aga
     out.width = picture.width();
     out.height = picture.height();
     out.exif = std::move(metadata.map);
+    out.extension = png ? QStringLiteral("png") : QStringLiteral("jpg");
     return {std::move(out), {}};
 }
 
@@ -163,6 +164,7 @@ ImageResult compressToJpeg(const CompressJob &job, QByteArray source, qint64 aga
     out.bytes = std::move(encoded);
     out.width = picture.width();
     out.height = picture.height();
+    out.extension = QStringLiteral("jpg");
     return {std::move(out), {}};
 }
 

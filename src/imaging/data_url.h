@@ -4,17 +4,21 @@
 #include <QStringView>
 
 // Pictures that the service sends inline as data addresses
-// ("data:image/png;base64,...": mini-program codes, binding codes).
+// ("data:image/png;base64,...": mini-program codes, binding codes, share
+// codes). The text comes from outside: it is held to a length before it is
+// decoded, its Base64 must be clean, and the picture is held to a size before
+// its pixels are allocated. Runs on any thread.
 namespace DataUrl {
 
 // The longest address taken: a code picture is a few dozen kilobytes.
 inline constexpr qsizetype kMaxLength = 4 * 1024 * 1024;
-// The most pixels a picture may decode to.
+// The largest picture decoded, per side and in all.
+inline constexpr int kMaxSide = 4096;
 inline constexpr qint64 kMaxPixels = 4096LL * 4096;
 
 // The picture of `address`: only a "data:image/<type>;base64," address of at
-// most kMaxLength characters whose bytes decode within kMaxPixels. A null
-// image for anything else.
+// most kMaxLength characters whose bytes decode within kMaxSide and
+// kMaxPixels. A null image for anything else.
 [[nodiscard]] QImage decodeImage(QStringView address);
 
 } // namespace DataUrl

@@ -8,6 +8,14 @@ int indexOf(const QString &key)
 {
     return int(ExifMap::keys().indexOf(key));
 }
+
+// What a camera wrote may hold NULs (fixed-width fields) that a service
+// would cut its text at; invalid UTF-8 was already replaced when read.
+QString cleaned(QString text)
+{
+    text.remove(QChar(u'\0'));
+    return text;
+}
 } // namespace
 
 const QStringList &ExifMap::keys()
@@ -54,7 +62,7 @@ QJsonObject ExifMap::toJson() const
     QJsonObject o;
     for (int i = 0; i < kKeyCount; ++i) {
         const auto &v = m_values[size_t(i)];
-        o.insert(keys().at(i), v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null));
+        o.insert(keys().at(i), v ? QJsonValue(cleaned(*v)) : QJsonValue(QJsonValue::Null));
     }
     return o;
 }

@@ -16,6 +16,8 @@ struct ImageFile
     int width = 0;
     int height = 0;
     ExifMap exif;
+    // The extension of the format the bytes are in ("jpg", "png"...).
+    QString extension;
 };
 
 // What an image job gives back: the picture, or why there is none.

@@ -11,6 +11,10 @@ struct LocalPhoto
     QString path;                  // the photo on disk
     std::optional<QString> tags;   // tag names joined by ","; absent when none
     std::optional<QString> remark; // absent when empty
+    // Read once when a picking run imports the folder: the star rating (absent
+    // when the file's rating text is no integer) and the pick (1 picked).
+    std::optional<qint64> rating;
+    int selected = 0;
 
     [[nodiscard]] QString fileName() const { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
 };

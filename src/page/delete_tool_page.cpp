@@ -1,11 +1,11 @@
 #include "page/delete_tool_page.h"
 
-#include "page/widget/navigation/navigator.h"
 #include "controller/controller_registry.h"
 #include "controller/tools/delete_tool_controller.h"
 #include "iconfont/icon_font.h"
 #include "page/tool_photo_gallery_page.h"
 #include "page/widget/custom/buttons.h"
+#include "page/widget/navigation/navigator.h"
 #include "page/widget/tools/delete_tool_grid.h"
 #include "page/widget/tools/tool_widgets.h"
 #include "widget/theme.h"
@@ -133,9 +133,7 @@ void DeleteToolPage::hideEvent(QHideEvent *event)
 
 void DeleteToolPage::releaseController()
 {
-    auto &registry = ControllerRegistry::instance();
-    if (m_controller && registry.find<DeleteToolController>() == m_controller)
-        registry.remove<DeleteToolController>();
+    ToolWidgets::releaseController(m_controller.data());
 }
 
 bool DeleteToolPage::showsGrid() const

@@ -14,7 +14,6 @@
 #include "page/widget/photog/plain_portfolio_card.h"
 #include "page/widget/photog/portfolio_create_dialog.h"
 #include "page/item_page_opener.h"
-#include "page/widget/schedule/reservation_list_opener.h"
 #include "page/widget/navigation/view_util.h"
 #include "widget/my_move_window.h"
 #include "widget/theme.h"

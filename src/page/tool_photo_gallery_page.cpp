@@ -1,13 +1,13 @@
 #include "page/tool_photo_gallery_page.h"
 
-#include "page/widget/navigation/navigator.h"
 #include "controller/controller_registry.h"
 #include "controller/tools/delete_tool_controller.h"
 #include "page/widget/custom/icon_button.h"
 #include "page/widget/custom/kit_glyphs.h"
+#include "page/widget/custom/zoom_image_view.h"
+#include "page/widget/navigation/navigator.h"
 #include "page/widget/tools/tool_thumbs.h"
 #include "page/widget/tools/tool_widgets.h"
-#include "page/widget/tools/tool_zoom_view.h"
 #include "platform/image_loader.h"
 #include "widget/theme.h"
 #include "widget/window_buttons.h"
@@ -140,8 +140,9 @@ ToolPhotoGalleryPage::ToolPhotoGalleryPage(int startIndex, QWidget *parent)
     column->setContentsMargins(0, 0, 0, 16);
     column->setSpacing(12);
     column->addWidget(buildTopRow());
-    m_zoom = new ToolZoomView(this);
+    m_zoom = new ZoomImageView(this);
     m_zoom->setObjectName(QStringLiteral("galleryPhoto"));
+    m_zoom->setZoomRange(kMinZoom, kMaxZoom);
     column->addWidget(m_zoom, 1);
     column->addWidget(buildStrip(), 0, Qt::AlignHCenter);
 
@@ -226,7 +227,7 @@ void ToolPhotoGalleryPage::showPhoto(int index, bool resetZoom)
     const int before = m_current;
     m_current = index;
     if (resetZoom)
-        m_zoom->resetZoom();
+        m_zoom->setViewTransform(QTransform());
     m_stripModel->touch(before);
     m_stripModel->touch(index);
     loadPhoto(index);

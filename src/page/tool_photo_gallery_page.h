@@ -10,7 +10,7 @@ class QLabel;
 class QListView;
 class ToolPhotoModel;
 class ToolThumbs;
-class ToolZoomView;
+class ZoomImageView;
 
 // The delete tool's large viewer: one photo at a time with its selection,
 // previous and next, a strip of all the photos, and the keys Esc, Left,
@@ -26,12 +26,15 @@ public:
     static constexpr int kStripMaxWidth = 700;
     static constexpr int kStripHeight = 70;
     static constexpr int kStripScrollMs = 300;
+    // The photo zooms down to 0.8 of its fitted size and up to eight times it.
+    static constexpr qreal kMinZoom = 0.8;
+    static constexpr qreal kMaxZoom = 8.0;
 
     explicit ToolPhotoGalleryPage(int startIndex, QWidget *parent = nullptr);
     ~ToolPhotoGalleryPage() override;
 
     [[nodiscard]] int currentIndex() const { return m_current; }
-    [[nodiscard]] ToolZoomView *zoomView() const { return m_zoom; }
+    [[nodiscard]] ZoomImageView *zoomView() const { return m_zoom; }
     [[nodiscard]] QListView *strip() const { return m_strip; }
     [[nodiscard]] QAbstractButton *previousButton() const { return m_previous; }
     [[nodiscard]] QAbstractButton *nextButton() const { return m_next; }
@@ -58,7 +61,7 @@ private:
     QPointer<DeleteToolController> m_controller;
     int m_current = 0;
     quint64 m_loadGeneration = 0;
-    ToolZoomView *m_zoom = nullptr;
+    ZoomImageView *m_zoom = nullptr;
     QAbstractButton *m_previous = nullptr;
     QAbstractButton *m_next = nullptr;
     QWidget *m_checkRow = nullptr;

@@ -1,5 +1,7 @@
 #include "platform/file_dialogs.h"
 
+#include "utils/save_name.h"
+
 #include <QApplication>
 #include <QCoroSignal>
 #include <QFileDialog>
@@ -49,6 +51,15 @@ QCoro::Task<QStringList> ask(QFileDialog *created)
     co_return dialog->selectedFiles();
 }
 
+// Outside the coroutines: g++ 12 cannot lower a braced list inside one.
+Request folderRequest(const QString &startFolder)
+{
+    Request r;
+    r.kind = Request::Kind::PickFolder;
+    r.startFolder = startFolder;
+    return r;
+}
+
 std::optional<QString> first(const QStringList &paths)
 {
     return paths.isEmpty() || paths.constFirst().isEmpty() ? std::nullopt : std::optional<QString>(paths.constFirst());
@@ -79,18 +90,23 @@ QCoro::Task<std::optional<QString>> openFile(FileFilter filter, QObject *context
     co_return first(co_await ask(dialog));
 }
 
-QCoro::Task<std::optional<QString>> pickFolder(QObject *context)
+QCoro::Task<std::optional<QString>> pickFolder(QObject *context, QString startFolder)
 {
     if (const Answerer &a = answerer())
-        co_return first(a({Request::Kind::PickFolder, {}, {}}));
+        co_return first(a(folderRequest(startFolder)));
     auto *dialog = new QFileDialog(windowOf(context));
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly);
+    if (!startFolder.isEmpty())
+        dialog->setDirectory(startFolder);
     co_return first(co_await ask(dialog));
 }
 
 QCoro::Task<std::optional<QString>> saveFile(QString suggestedName, FileFilter filter, QObject *context)
 {
+    // Names made from titles may hold separators: the dialog shows a plain name.
+    if (!suggestedName.isEmpty())
+        suggestedName = SaveName::sanitize(suggestedName);
     if (const Answerer &a = answerer())
         co_return first(a({Request::Kind::SaveFile, filter, suggestedName}));
     auto *dialog = new QFileDialog(windowOf(context), QString(), suggestedName, filter.nameFilter());

@@ -34,10 +34,10 @@ namespace FileDialogs {
 QCoro::Task<QStringList> openFiles(FileFilter filter, QObject *context = nullptr);
 // One existing file.
 QCoro::Task<std::optional<QString>> openFile(FileFilter filter, QObject *context = nullptr);
-// An existing folder.
-QCoro::Task<std::optional<QString>> pickFolder(QObject *context = nullptr);
-// Where to save, starting from `suggestedName`; the system dialog asks before
-// replacing an existing file.
+// An existing folder, opened at `startFolder` when given.
+QCoro::Task<std::optional<QString>> pickFolder(QObject *context = nullptr, QString startFolder = {});
+// Where to save, starting from `suggestedName` made a plain file name
+// (SaveName::sanitize); the system dialog asks before replacing an existing file.
 QCoro::Task<std::optional<QString>> saveFile(QString suggestedName, FileFilter filter, QObject *context = nullptr);
 
 // One question as a test's answerer sees it.
@@ -53,6 +53,7 @@ struct Request
     Kind kind = Kind::OpenFiles;
     FileFilter filter;
     QString suggestedName;
+    QString startFolder;
 };
 
 // Answers every question with the paths `answer` gives (empty: cancelled;

@@ -158,6 +158,12 @@ QCoro::Task<bool> ProjectService::changeOrderType(qint64 pid, qint64 orderType, 
     co_return Reduce::success(co_await postData(QStringLiteral("/project/reorder"), body));
 }
 
+QCoro::Task<PlainResult> ProjectService::reorder(qint64 pid, qint64 orderType, bool force)
+{
+    const QJsonObject body{{kPid, pid}, {kOrderType, orderType}, {kForce, switchValue(force)}};
+    co_return Reduce::envelope(co_await postData(QStringLiteral("/project/reorder"), body));
+}
+
 QCoro::Task<bool> ProjectService::resetStatus(qint64 pid)
 {
     const QJsonObject body{{kPid, pid}};

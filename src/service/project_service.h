@@ -59,6 +59,8 @@ public:
     static QCoro::Task<Result<bool>> unBindPlan(qint64 id, qint64 planId);
     // `force` reshuffles a random order (sent as 1, else 0).
     static QCoro::Task<bool> changeOrderType(qint64 pid, qint64 orderType, bool force);
+    // The same request with the whole reply, for callers that show its message.
+    static QCoro::Task<PlainResult> reorder(qint64 pid, qint64 orderType, bool force);
     static QCoro::Task<bool> resetStatus(qint64 pid);
     // Submits the picks made at the photographer's desk.
     static QCoro::Task<Result<bool>> submitStatus(qint64 pid);

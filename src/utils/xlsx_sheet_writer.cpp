@@ -13,6 +13,27 @@ namespace {
 // Excel's limit on the characters of one cell.
 constexpr qsizetype kMaxCellChars = 32767;
 
+QList<QByteArray> utf8Of(const QStringList &cells)
+{
+    QList<QByteArray> utf8;
+    utf8.reserve(cells.size());
+    for (const QString &text : cells)
+        utf8 << text.left(kMaxCellChars).toUtf8();
+    return utf8;
+}
+
+// libxlsxwriter has no named cell styles; a heading takes the look of the
+// built-in style "Title" (the heading font at 18 pt in the dark text colour).
+lxw_format *titleFormat(lxw_workbook *workbook)
+{
+    lxw_format *f = workbook_add_format(workbook);
+    format_set_font_name(f, "Calibri Light");
+    format_set_font_scheme(f, "major");
+    format_set_font_size(f, 18);
+    format_set_font_color(f, 0x44546A);
+    return f;
+}
+
 } // namespace
 
 XlsxSheetWriter::XlsxSheetWriter(QString path, QString sheetName)
@@ -79,16 +100,38 @@ bool XlsxSheetWriter::open()
     return true;
 }
 
+bool XlsxSheetWriter::writeSheet(const QString &path, const XlsxSheet &sheet)
+{
+    XlsxSheetWriter writer(path, sheet.name);
+    if (!writer.open())
+        return false;
+    if (!sheet.header.isEmpty() && !writer.writeTitleRow(sheet.header))
+        return false;
+    for (const QStringList &row : sheet.rows) {
+        if (!writer.writeRow(row))
+            return false;
+    }
+    return writer.finish();
+}
+
 bool XlsxSheetWriter::writeRow(const QStringList &cells)
 {
-    QList<QByteArray> utf8;
-    utf8.reserve(cells.size());
-    for (const QString &text : cells)
-        utf8 << text.left(kMaxCellChars).toUtf8();
-    return writeRow(utf8);
+    return writeCells(utf8Of(cells), nullptr);
 }
 
 bool XlsxSheetWriter::writeRow(const QList<QByteArray> &utf8Cells)
+{
+    return writeCells(utf8Cells, nullptr);
+}
+
+bool XlsxSheetWriter::writeTitleRow(const QStringList &cells)
+{
+    if (!m_workbook)
+        return false;
+    return writeCells(utf8Of(cells), titleFormat(m_workbook));
+}
+
+bool XlsxSheetWriter::writeCells(const QList<QByteArray> &utf8Cells, lxw_format *format)
 {
     if (!m_sheet)
         return false;
@@ -97,7 +140,7 @@ bool XlsxSheetWriter::writeRow(const QList<QByteArray> &utf8Cells)
         if (utf8.isEmpty())
             continue; // an empty cell is a cell left blank
         const lxw_error err =
-            worksheet_write_string(m_sheet, lxw_row_t(m_rows), lxw_col_t(col), utf8.constData(), nullptr);
+            worksheet_write_string(m_sheet, lxw_row_t(m_rows), lxw_col_t(col), utf8.constData(), format);
         if (err != LXW_NO_ERROR) {
             m_error = QStringLiteral("写入表格失败（%1）").arg(QString::fromUtf8(lxw_strerror(err)));
             discard();

@@ -1,12 +1,20 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
-#include <memory>
-
+struct lxw_format;
 struct lxw_workbook;
 struct lxw_worksheet;
+
+// One worksheet written at once: a header row and the rows under it.
+struct XlsxSheet
+{
+    QString name;
+    QStringList header;
+    QList<QStringList> rows;
+};
 
 // One worksheet of text cells written to an .xlsx file row by row, in the
 // spreadsheet writer's constant-memory mode, so a sheet of a hundred thousand
@@ -16,9 +24,16 @@ struct lxw_worksheet;
 //
 // Not tied to a thread: a worker may write it, as long as one thread at a
 // time does.
+//
+// Every value is a string cell, never a number or a formula, so a client's
+// "=1+1" stays text; an empty value leaves its cell empty.
 class XlsxSheetWriter
 {
 public:
+    // `sheet` to `path` in one go: its header in the title style, then its
+    // rows. True when the file is there. Runs on the calling thread.
+    [[nodiscard]] static bool writeSheet(const QString &path, const XlsxSheet &sheet);
+
     // `sheetName` empty: the writer's default ("Sheet1").
     explicit XlsxSheetWriter(QString path, QString sheetName = {});
     // Throws away a file that was not finished.
@@ -32,6 +47,8 @@ public:
     bool writeRow(const QStringList &cells);
     // The same with the cells already in UTF-8 (large sheets skip a conversion).
     bool writeRow(const QList<QByteArray> &utf8Cells);
+    // A heading row: the look of the spreadsheet's built-in "Title" style.
+    bool writeTitleRow(const QStringList &cells);
     // Writes the workbook and moves it over the target; false on failure.
     bool finish();
 
@@ -41,6 +58,7 @@ public:
 
 private:
     void discard();
+    bool writeCells(const QList<QByteArray> &utf8Cells, lxw_format *format);
 
     QString m_path;
     QString m_sheetName;

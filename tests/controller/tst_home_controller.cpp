@@ -405,6 +405,23 @@ private slots:
         QCOMPARE(f.service.count(QStringLiteral("/photog/info")), after);
     }
 
+    // Two loads overlap and the older one's reply comes last: the newer
+    // photographer stays.
+    void aLateReplyOfAnOlderLoadIsDropped()
+    {
+        HomeFixture f;
+        QVERIFY(f.start());
+        f.service.once("GET", QStringLiteral("/photog/info"), FakeService::held(FakeService::ok(f.photog(1, 5))));
+        f.service.on("GET", QStringLiteral("/photog/info"), FakeService::ok(f.photog(1, 7)));
+        const auto older = launch(f.home()->loadPhotog());
+        QVERIFY(spinUntil([&] { return f.service.heldCount() == 1; }));
+        await(f.home()->loadPhotog());
+        QCOMPARE(f.home()->photog()->storage, 7);
+        QVERIFY(f.service.release(QStringLiteral("/photog/info")));
+        QVERIFY(spinUntil([&] { return older->has_value(); }));
+        QCOMPARE(f.home()->photog()->storage, 7);
+    }
+
     void storageUpdatedRefetchesWithoutSigningOut()
     {
         HomeFixture f;

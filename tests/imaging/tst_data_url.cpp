@@ -36,6 +36,10 @@ private slots:
         const QByteArray jpeg = ImageFixtures::jpeg(ImageFixtures::photoLike(QSize(30, 20)));
         QTest::newRow("png") << address("data:image/png;base64,", png) << QSize(60, 40);
         QTest::newRow("jpeg") << address("data:image/jpeg;base64,", jpeg) << QSize(30, 20);
+        QTest::newRow("a code") << address("data:image/png;base64,",
+                                           ImageFixtures::png(QImage(375, 375, QImage::Format_RGB32)))
+                                << QSize(375, 375);
+        QTest::newRow("header names another type") << address("data:image/jpeg;base64,", png) << QSize(60, 40);
         QTest::newRow("upper-case prefix") << address("DATA:IMAGE/PNG;BASE64,", png) << QSize(60, 40);
         QTest::newRow("no data prefix") << QString::fromLatin1(png.toBase64()) << QSize();
         QTest::newRow("not an image") << address("data:text/html;base64,", png) << QSize();
@@ -46,6 +50,9 @@ private slots:
         // A picture that would take gigabytes is refused before decoding.
         QTest::newRow("60000 x 60000 claimed")
             << address("data:image/png;base64,", claimedPng({60000, 60000})) << QSize();
+        // One side over the bound, though few pixels in all.
+        QTest::newRow("too wide") << address("data:image/png;base64,", claimedPng({DataUrl::kMaxSide + 1, 8}))
+                                  << QSize();
         QString tooLong = address("data:image/png;base64,", png);
         tooLong += QString(DataUrl::kMaxLength, QLatin1Char('A'));
         QTest::newRow("too long") << tooLong << QSize();

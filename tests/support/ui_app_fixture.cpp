@@ -1,6 +1,7 @@
 #include "ui_app_fixture.h"
 
 #include "controller/controller_registry.h"
+#include "controller/home_controller.h"
 #include "service/http_client.h"
 #include "service/session.h"
 #include "widget/theme.h"
@@ -42,6 +43,19 @@ void AppFixture::signIn()
     p.mobileNum = QStringLiteral("13800138000");
     p.wallet.photogId = 1;
     Session::instance().signIn(p);
+}
+
+bool AppFixture::showOffScreenHome(QObject &offScreen, HomeController *&home, QWidget *&page)
+{
+    signIn();
+    offScreen.setProperty(Controller::kUnmountedProperty, true);
+    home = ControllerRegistry::instance().put(std::make_unique<HomeController>(nullptr));
+    home->setContext(&offScreen);
+    page = new QWidget;
+    nav().push(page);
+    window->resize(MainWindow::kWidth, MainWindow::kHeight);
+    window->show();
+    return QTest::qWaitForWindowExposed(window.get());
 }
 
 void AppFixture::settle()

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+class HomeController;
+
 // The real window and application frame over a private store, on a fake clock.
 struct AppFixture
 {
@@ -22,6 +24,10 @@ struct AppFixture
     [[nodiscard]] Navigator &nav() const { return *window->navigator(); }
     // Stores a photographer, as a sign-in does.
     void signIn();
+    // Signs in, registers a HomeController over `offScreen` (marked unmounted:
+    // its own start-up opens nothing), pushes an empty page for the widgets
+    // under test and shows the window. False when the window is not exposed.
+    bool showOffScreenHome(QObject &offScreen, HomeController *&home, QWidget *&page);
     // Lets queued work (deleteLater, queued slots, resumed coroutines) run.
     static void settle();
 };

@@ -63,15 +63,7 @@ HomeState::HomeState()
         return std::nullopt;
     });
 
-    app.signIn();
-    offScreen.setProperty(Controller::kUnmountedProperty, true);
-    home = ControllerRegistry::instance().put(std::make_unique<HomeController>(nullptr));
-    home->setContext(&offScreen);
-    page = new QWidget;
-    app.nav().push(page);
-    app.window->resize(MainWindow::kWidth, MainWindow::kHeight);
-    app.window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(app.window.get()));
+    QVERIFY(app.showOffScreenHome(offScreen, home, page));
     // Let the controller's own start-up loads land before the test sets its
     // state, so none of them overwrites it later.
     spinUntil([this] {

@@ -1,7 +1,9 @@
 #include "ui_schedule_support.h"
 
-#include "page/widget/navigation/confirm_dialog.h"
 #include "page/widget/custom/menu_flyout.h"
+#include "page/widget/navigation/confirm_dialog.h"
+#include "service/http_client.h"
+#include "test_env.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -9,6 +11,23 @@
 #include <QTest>
 
 namespace ScheduleTest {
+
+Window::Window(qint64 nowMs)
+{
+    app.clock.setNow(nowMs);
+    service.start();
+    app.env.useService(service);
+    app.env.writeVersionKeys();
+    schedule.serve(service);
+    app.window->resize(1280, 800);
+    app.window->show();
+}
+
+Window::~Window()
+{
+    spinUntil([] { return HttpClient::openExchanges() == 0; });
+    service.setHandler({});
+}
 
 namespace {
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "fake_schedule.h"
+#include "fake_service.h"
 #include "page/widget/navigation/navigator.h"
+#include "ui_app_fixture.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -9,6 +12,20 @@ class MenuFlyout;
 
 // Small steps the schedule's view tests share.
 namespace ScheduleTest {
+
+// The shown window over a fake service that keeps a schedule, the clock at
+// `nowMs`. It ends once no exchange is left open.
+struct Window
+{
+    explicit Window(qint64 nowMs);
+    ~Window();
+    Window(const Window &) = delete;
+    Window &operator=(const Window &) = delete;
+
+    AppFixture app;
+    FakeService service;
+    FakeSchedule schedule;
+};
 
 // The widget of type T in the topmost route (a dialog's body, say), or null.
 template <class T> T *top(Navigator &nav)

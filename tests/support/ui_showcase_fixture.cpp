@@ -59,15 +59,7 @@ ShowcaseFixture::ShowcaseFixture()
         return std::nullopt;
     });
 
-    app.signIn();
-    offScreen.setProperty(Controller::kUnmountedProperty, true);
-    home = ControllerRegistry::instance().put(std::make_unique<HomeController>(nullptr));
-    home->setContext(&offScreen);
-    page = new QWidget;
-    app.nav().push(page);
-    app.window->resize(MainWindow::kWidth, MainWindow::kHeight);
-    app.window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(app.window.get()));
+    QVERIFY(app.showOffScreenHome(offScreen, home, page));
     QVERIFY(load());
 }
 

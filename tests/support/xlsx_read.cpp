@@ -2,68 +2,97 @@
 
 #include <QFile>
 #include <QHash>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 #include <zlib.h>
 
 namespace {
 
-quint32 u32(const QByteArray &b, qsizetype at)
+quint32 le32(const QByteArray &b, qsizetype at)
 {
     const auto *p = reinterpret_cast<const uchar *>(b.constData() + at);
     return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
 }
 
-quint16 u16(const QByteArray &b, qsizetype at)
+quint16 le16(const QByteArray &b, qsizetype at)
 {
     const auto *p = reinterpret_cast<const uchar *>(b.constData() + at);
     return quint16(p[0] | p[1] << 8);
 }
 
-std::optional<QByteArray> inflateRaw(const QByteArray &in, qsizetype size)
+std::optional<QByteArray> inflateRaw(const QByteArray &data, qsizetype size)
 {
     QByteArray out(size, Qt::Uninitialized);
     z_stream z{};
     if (inflateInit2(&z, -MAX_WBITS) != Z_OK)
         return std::nullopt;
-    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in.constData()));
-    z.avail_in = uInt(in.size());
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+    z.avail_in = uInt(data.size());
     z.next_out = reinterpret_cast<Bytef *>(out.data());
     z.avail_out = uInt(out.size());
-    const int rc = inflate(&z, Z_FINISH);
+    const int r = inflate(&z, Z_FINISH);
     inflateEnd(&z);
-    if (rc != Z_STREAM_END)
+    if (r != Z_STREAM_END)
         return std::nullopt;
     return out;
 }
 
-// name -> uncompressed bytes of every entry.
-std::optional<QHash<QString, QByteArray>> entries(const QByteArray &zip)
+// The entries of a zip package by name.
+std::optional<QHash<QString, QByteArray>> unzip(const QByteArray &zip)
 {
-    qsizetype eocd = zip.lastIndexOf(QByteArray("PK\x05\x06", 4));
-    if (eocd < 0 || eocd + 22 > zip.size())
+    qsizetype end = zip.size() - 22;
+    while (end >= 0 && le32(zip, end) != 0x06054b50)
+        --end;
+    if (end < 0)
         return std::nullopt;
-    const quint16 count = u16(zip, eocd + 10);
-    qsizetype at = u32(zip, eocd + 16);
+    const int count = le16(zip, end + 10);
+    qsizetype at = le32(zip, end + 16);
     QHash<QString, QByteArray> out;
     for (int i = 0; i < count; ++i) {
-        if (at + 46 > zip.size() || u32(zip, at) != 0x02014b50)
+        if (le32(zip, at) != 0x02014b50)
             return std::nullopt;
-        const quint16 method = u16(zip, at + 10);
-        const quint32 packed = u32(zip, at + 20);
-        const quint32 size = u32(zip, at + 24);
-        const quint16 nameLen = u16(zip, at + 28), extraLen = u16(zip, at + 30), commentLen = u16(zip, at + 32);
-        const quint32 local = u32(zip, at + 42);
-        const QString name = QString::fromUtf8(zip.mid(at + 46, nameLen));
-        at += 46 + nameLen + extraLen + commentLen;
-        const qsizetype data = local + 30 + u16(zip, local + 26) + u16(zip, local + 28);
-        const QByteArray raw = zip.mid(data, packed);
+        const int method = le16(zip, at + 10);
+        const qsizetype packed = le32(zip, at + 20);
+        const qsizetype size = le32(zip, at + 24);
+        const int nameLength = le16(zip, at + 28);
+        const int extra = le16(zip, at + 30);
+        const int comment = le16(zip, at + 32);
+        const qsizetype local = le32(zip, at + 42);
+        const QString name = QString::fromUtf8(zip.mid(at + 46, nameLength));
+        const qsizetype data = local + 30 + le16(zip, local + 26) + le16(zip, local + 28);
+        const QByteArray bytes = zip.mid(data, packed);
         if (method == 0) {
-            out.insert(name, raw);
-        } else if (const auto inflated = inflateRaw(raw, size)) {
+            out.insert(name, bytes);
+        } else if (method == 8) {
+            const auto inflated = inflateRaw(bytes, size);
+            if (!inflated)
+                return std::nullopt;
             out.insert(name, *inflated);
         } else {
             return std::nullopt;
+        }
+        at += 46 + nameLength + extra + comment;
+    }
+    return out;
+}
+
+QStringList sharedStrings(const QByteArray &xml)
+{
+    QStringList out;
+    QXmlStreamReader r(xml);
+    QString current;
+    bool inItem = false;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement() && r.name() == QLatin1String("si")) {
+            inItem = true;
+            current.clear();
+        } else if (r.isStartElement() && r.name() == QLatin1String("t") && inItem) {
+            current += r.readElementText();
+        } else if (r.isEndElement() && r.name() == QLatin1String("si")) {
+            out << current;
+            inItem = false;
         }
     }
     return out;
@@ -80,71 +109,85 @@ int columnOf(const QString &ref)
     return col - 1;
 }
 
-QStringList sharedStrings(const QByteArray &xml)
+QMap<int, double> styleFontSizes(const QByteArray &xml)
 {
-    QStringList out;
+    QList<double> fontSizes;
+    QList<int> xfFonts;
     QXmlStreamReader r(xml);
-    QString current;
-    bool inSi = false;
+    QString section;
     while (!r.atEnd()) {
         r.readNext();
-        if (r.isStartElement() && r.name() == QLatin1String("si")) {
-            inSi = true;
-            current.clear();
-        } else if (r.isStartElement() && r.name() == QLatin1String("t") && inSi) {
-            current += r.readElementText();
-        } else if (r.isEndElement() && r.name() == QLatin1String("si")) {
-            out << current;
-            inSi = false;
-        }
+        if (!r.isStartElement())
+            continue;
+        const auto name = r.name();
+        if (name == QLatin1String("fonts") || name == QLatin1String("cellXfs") || name == QLatin1String("cellStyleXfs"))
+            section = name.toString();
+        else if (name == QLatin1String("font") && section == QLatin1String("fonts"))
+            fontSizes << 0;
+        else if (name == QLatin1String("sz") && section == QLatin1String("fonts") && !fontSizes.isEmpty())
+            fontSizes.last() = r.attributes().value(QLatin1String("val")).toDouble();
+        else if (name == QLatin1String("xf") && section == QLatin1String("cellXfs"))
+            xfFonts << r.attributes().value(QLatin1String("fontId")).toInt();
     }
+    QMap<int, double> out;
+    for (int i = 0; i < xfFonts.size(); ++i)
+        out.insert(i, fontSizes.value(xfFonts.at(i)));
     return out;
 }
 
 } // namespace
 
-std::optional<XlsxRows> readXlsxRows(const QString &path)
+std::optional<XlsxContent> readXlsx(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const auto files = entries(file.readAll());
-    if (!files || !files->contains(QStringLiteral("xl/worksheets/sheet1.xml")))
+    const auto entries = unzip(file.readAll());
+    if (!entries || !entries->contains(QStringLiteral("xl/worksheets/sheet1.xml")))
         return std::nullopt;
-    XlsxRows sheet;
-    QXmlStreamReader book(files->value(QStringLiteral("xl/workbook.xml")));
-    while (!book.atEnd()) {
-        book.readNext();
-        if (book.isStartElement() && book.name() == QLatin1String("sheet")) {
-            sheet.name = book.attributes().value(QLatin1String("name")).toString();
-            break;
-        }
+    XlsxContent content;
+    const QStringList strings = sharedStrings(entries->value(QStringLiteral("xl/sharedStrings.xml")));
+    content.fontSizeOfStyle = styleFontSizes(entries->value(QStringLiteral("xl/styles.xml")));
+
+    QXmlStreamReader workbook(entries->value(QStringLiteral("xl/workbook.xml")));
+    while (!workbook.atEnd()) {
+        workbook.readNext();
+        if (workbook.isStartElement() && workbook.name() == QLatin1String("sheet") && content.sheetName.isEmpty())
+            content.sheetName = workbook.attributes().value(QLatin1String("name")).toString();
     }
-    const QStringList shared = sharedStrings(files->value(QStringLiteral("xl/sharedStrings.xml")));
-    QXmlStreamReader r(files->value(QStringLiteral("xl/worksheets/sheet1.xml")));
-    QStringList *row = nullptr;
-    int col = 0;
-    QString type;
+
+    static const QRegularExpression kRow(QStringLiteral("(\\d+)$"));
+    QXmlStreamReader r(entries->value(QStringLiteral("xl/worksheets/sheet1.xml")));
+    QString ref;
+    XlsxCell cell;
     while (!r.atEnd()) {
         r.readNext();
-        if (!r.isStartElement())
-            continue;
-        if (r.name() == QLatin1String("row")) {
-            const int n = r.attributes().value(QLatin1String("r")).toInt();
-            while (sheet.rows.size() < n)
-                sheet.rows.append(QStringList());
-            row = &sheet.rows[n - 1];
-        } else if (r.name() == QLatin1String("c") && row) {
-            col = columnOf(r.attributes().value(QLatin1String("r")).toString());
-            type = r.attributes().value(QLatin1String("t")).toString();
-            while (row->size() <= col)
-                row->append(QString());
-        } else if (r.name() == QLatin1String("t") && row && type == QLatin1String("inlineStr")) {
-            (*row)[col] = r.readElementText();
-        } else if (r.name() == QLatin1String("v") && row) {
-            const QString v = r.readElementText();
-            (*row)[col] = type == QLatin1String("s") ? shared.value(v.toInt()) : QStringLiteral("#number:") + v;
+        if (r.isStartElement() && r.name() == QLatin1String("c")) {
+            ref = r.attributes().value(QLatin1String("r")).toString();
+            cell = XlsxCell{};
+            cell.type = r.attributes().value(QLatin1String("t")).toString();
+            cell.style = r.attributes().value(QLatin1String("s")).toInt();
+        } else if (r.isStartElement() && r.name() == QLatin1String("f")) {
+            cell.formula = true;
+        } else if (r.isStartElement() && (r.name() == QLatin1String("v") || r.name() == QLatin1String("t"))) {
+            const QString value = r.readElementText();
+            cell.text = cell.type == QLatin1String("s") ? strings.value(value.toInt()) : value;
+        } else if (r.isEndElement() && r.name() == QLatin1String("c")) {
+            const int row = kRow.match(ref).captured(1).toInt();
+            const int col = columnOf(ref);
+            if (row < 1 || col < 0)
+                continue;
+            content.cells.insert(ref, cell);
+            content.lastRow = std::max(content.lastRow, row);
+            while (content.rows.size() < row)
+                content.rows.append(QStringList());
+            QStringList &shown = content.rows[row - 1];
+            while (shown.size() <= col)
+                shown.append(QString());
+            shown[col] = cell.type == QLatin1String("s") || cell.type == QLatin1String("inlineStr")
+                             ? cell.text
+                             : QStringLiteral("#number:") + cell.text;
         }
     }
-    return sheet;
+    return content;
 }

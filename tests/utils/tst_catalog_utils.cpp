@@ -1,11 +1,9 @@
 // The rules under the portfolio and package lists that need no window: the
-// order-number move, the inline code pictures and the names of saved pictures.
+// order-number move and the names of saved pictures.
 
-#include "imaging/data_url_image.h"
 #include "utils/order_move.h"
 #include "utils/save_name.h"
 
-#include <QBuffer>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -33,17 +31,6 @@ Order orderOf(const QList<Entry> &list)
     for (const Entry &e : list)
         out.append({e.id, e.orderNum});
     return out;
-}
-
-QString pngAddress(const QSize &size, const QByteArray &header = "data:image/png;base64,")
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return QString::fromLatin1(header + png.toBase64());
 }
 
 } // namespace
@@ -123,31 +110,6 @@ private slots:
                 }
             }
         }
-    }
-
-    void dataUrl_data()
-    {
-        QTest::addColumn<QString>("address");
-        QTest::addColumn<QSize>("size"); // empty: no picture
-        QTest::newRow("a code") << pngAddress(QSize(375, 375)) << QSize(375, 375);
-        QTest::newRow("another header") << pngAddress(QSize(20, 10), "data:image/jpeg;base64,") << QSize(20, 10);
-        QTest::newRow("no comma") << pngAddress(QSize(20, 20)).remove(QLatin1Char(',')) << QSize();
-        QTest::newRow("empty") << QString() << QSize();
-        QTest::newRow("not base64") << QStringLiteral("data:image/png;base64,@@@@") << QSize();
-        QTest::newRow("no picture") << QStringLiteral("data:image/png;base64,aGVsbG8=") << QSize();
-        QTest::newRow("too large a picture") << pngAddress(QSize(DataUrlImage::kMaxSide + 1, 8)) << QSize();
-        QTest::newRow("too long a text") << QStringLiteral("data:image/png;base64,") +
-                                                QString(DataUrlImage::kMaxTextLength, QLatin1Char('A'))
-                                         << QSize();
-    }
-    void dataUrl()
-    {
-        QFETCH(QString, address);
-        QFETCH(QSize, size);
-        const QImage image = DataUrlImage::decode(address);
-        QCOMPARE(image.isNull(), size.isEmpty());
-        if (!size.isEmpty())
-            QCOMPARE(image.size(), size);
     }
 
     void saveName_data()

@@ -35,15 +35,39 @@ private slots:
         QVERIFY(writer.finish());
         QCOMPARE(writer.rows(), 3);
 
-        const auto sheet = readXlsxRows(path);
+        const auto sheet = readXlsx(path);
         QVERIFY(sheet);
-        QCOMPARE(sheet->name, QStringLiteral("2023-05-01至2023-06-30"));
+        QCOMPARE(sheet->sheetName, QStringLiteral("2023-05-01至2023-06-30"));
         QCOMPARE(sheet->rows.size(), 3);
         QCOMPARE(sheet->rows.at(0), (QStringList{QStringLiteral("项目"), QStringLiteral("金额")}));
         QCOMPARE(sheet->rows.at(1), (QStringList{QStringLiteral("<b>林小满</b> & 周周"), QStringLiteral("0012.50")}));
         QCOMPARE(sheet->rows.at(2), (QStringList{QString(), QStringLiteral("99")}));
         // Only the file itself is left in the folder.
         QCOMPARE(folderEntries(dir.path()), QStringList{QStringLiteral("明细.xlsx")});
+    }
+
+    // A whole sheet at once: the header in the title's 18 pt, the rows in
+    // the default face; a formula-looking text stays a text cell.
+    void sheetUnderATitleRow()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("表.xlsx"));
+        const XlsxSheet sheet{QStringLiteral("档期安排"),
+                              {QStringLiteral("时间"), QStringLiteral("金额"), QStringLiteral("备注")},
+                              {{QStringLiteral("2024-03-05 09:30"), QStringLiteral("1.5"), QStringLiteral("=1+1")},
+                               {QStringLiteral("0012"), QString(), QStringLiteral("@SUM(A1)")}}};
+        QVERIFY(XlsxSheetWriter::writeSheet(path, sheet));
+
+        const std::optional<XlsxContent> xlsx = readXlsx(path);
+        QVERIFY(xlsx);
+        QCOMPARE(xlsx->sheetName, QStringLiteral("档期安排"));
+        QCOMPARE(xlsx->rows, (QList<QStringList>{sheet.header, sheet.rows.at(0), sheet.rows.at(1)}));
+        for (auto it = xlsx->cells.cbegin(); it != xlsx->cells.cend(); ++it)
+            QVERIFY2(it->isText(), qPrintable(it.key()));
+        QCOMPARE(xlsx->fontSizeOfStyle.value(xlsx->cells.value(QStringLiteral("A1")).style), 18.0);
+        QCOMPARE(xlsx->cells.value(QStringLiteral("C1")).style, xlsx->cells.value(QStringLiteral("A1")).style);
+        QVERIFY(xlsx->fontSizeOfStyle.value(xlsx->cells.value(QStringLiteral("A2")).style) < 18.0);
+        QVERIFY(!XlsxSheetWriter::writeSheet(dir.filePath(QStringLiteral("gone/表.xlsx")), sheet));
     }
 
     void aFileIsReplacedOnlyWhenTheNewOneIsComplete()
@@ -66,7 +90,7 @@ private slots:
         QVERIFY(writer.open());
         QVERIFY(writer.writeRow({QStringLiteral("新的")}));
         QVERIFY(writer.finish());
-        QCOMPARE(readXlsxRows(path)->rows.value(0), QStringList{QStringLiteral("新的")});
+        QCOMPARE(readXlsx(path)->rows.value(0), QStringList{QStringLiteral("新的")});
         QCOMPARE(QFileInfo(path).permissions() & QFileDevice::ReadOther, QFileDevice::ReadOther);
     }
 

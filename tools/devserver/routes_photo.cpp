@@ -114,6 +114,17 @@ std::optional<QJsonObject> refuseUpload(const QJsonObject &body, qint64 projectI
     return std::nullopt;
 }
 
+// A photo of the same name already in that list of the project.
+template <class List> std::optional<QJsonObject> refuseDuplicate(const QJsonObject &body, const List &list)
+{
+    const QString name = body.value(QStringLiteral("name")).toString();
+    for (const auto &v : list) {
+        if (QJsonValue(v).toObject().value(QStringLiteral("originalName")).toString() == name)
+            return devFail(QStringLiteral("0105"), QStringLiteral("重复照片"));
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 DEV_ROUTES(photo)
@@ -135,6 +146,8 @@ DEV_ROUTES(photo)
         const QJsonObject body = r.body();
         const qint64 pid = intOf(body, QStringLiteral("pid"));
         if (const auto refusal = refuseUpload(body, pid))
+            return *refusal;
+        if (const auto refusal = refuseDuplicate(body, data().drafts.value(pid)))
             return *refusal;
         QJsonObject d = newPhoto(body, pid);
         if (d.value(QStringLiteral("shootingTime")).isNull())
@@ -234,6 +247,8 @@ DEV_ROUTES(photo)
         const qint64 pid = intOf(body, QStringLiteral("pid"));
         if (const auto refusal = refuseUpload(body, pid))
             return *refusal;
+        if (const auto refusal = refuseDuplicate(body, data().finals.value(pid)))
+            return *refusal;
         QJsonObject f = newPhoto(body, pid);
         f.insert(QStringLiteral("remark"), QJsonValue());
         f.insert(QStringLiteral("uploadTime"), QString::number(DevData::nowMs()));
@@ -246,6 +261,45 @@ DEV_ROUTES(photo)
         const QJsonObject body = r.body();
         const qint64 pid = intOf(body, QStringLiteral("pid"));
         return removeByIds(data().finals[pid], pid, idSet(body.value(QStringLiteral("ids"))));
+    });
+
+    // Replaces a project's drafts with `count` generated ones (the photo panes' benchmark).
+    server.openRoute("POST", QStringLiteral("/dev/drafts"), [](const DevRequest &r) {
+        const QJsonObject body = r.body();
+        const qint64 pid = intOf(body, QStringLiteral("pid"));
+        if (!data().project(pid))
+            return devFail(QStringLiteral("0101"), QStringLiteral("项目不存在"));
+        const qint64 count = std::clamp<qint64>(intOf(body, QStringLiteral("count")), 0, 100000);
+        QList<QJsonObject> list;
+        list.reserve(count);
+        const qint64 now = DevData::nowMs();
+        for (qint64 i = 0; i < count; ++i) {
+            const bool landscape = i % 3 != 0;
+            const QString size = landscape ? QStringLiteral("6000x4000") : QStringLiteral("4000x6000");
+            list.append(QJsonObject{
+                {QStringLiteral("id"), data().nextId()},
+                {QStringLiteral("projectId"), pid},
+                {QStringLiteral("url"),
+                 DevData::imageUrl(
+                     QStringLiteral("photo/draft/bench%1-%2-.jpg").arg(i, 6, 10, QLatin1Char('0')).arg(size))},
+                {QStringLiteral("originalName"), QStringLiteral("DSC%1.jpg").arg(i, 5, 10, QLatin1Char('0'))},
+                {QStringLiteral("size"), 2000000 + i % 5000 * 1000},
+                {QStringLiteral("exif"), QStringLiteral("{\"Model\":\"ILCE-7M4\",\"ExposureTime\":\"1/200\","
+                                                        "\"FNumber\":\"2.8\",\"ISOSpeedRatings\":\"400\"}")},
+                {QStringLiteral("shootingTime"), QString::number(now - (count - i) * 1000)},
+                {QStringLiteral("isRecommend"), i % 17 == 0 ? 1 : 0},
+                {QStringLiteral("status"), 0},
+                {QStringLiteral("score"), int(i % 6)},
+                {QStringLiteral("remark"), QJsonValue()},
+                {QStringLiteral("tags"), QJsonValue()},
+                {QStringLiteral("uploadTime"), now},
+                {QStringLiteral("selectTime"), QJsonValue()},
+                {QStringLiteral("selectUser"), QJsonValue()},
+            });
+        }
+        data().drafts[pid] = list;
+        data().recount(pid);
+        return devOk(count);
     });
 
     server.route("GET", QStringLiteral("/qiniu/token"), [](const DevRequest &) {

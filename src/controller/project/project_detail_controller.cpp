@@ -255,6 +255,12 @@ QCoro::Task<bool> ProjectDetailController::changeOrderType(qint64 orderType, boo
     co_return co_await ProjectService::changeOrderType(m_project.id, orderType, force);
 }
 
+void ProjectDetailController::setOrderType(qint64 orderType)
+{
+    m_project.orderType = orderType;
+    update();
+}
+
 QCoro::Task<bool> ProjectDetailController::unlock()
 {
     QPointer<ProjectDetailController> self(this);

@@ -99,6 +99,8 @@ public:
     void setTitleText(const QString &text) { m_titleText = text; }
     QCoro::Task<bool> updateProjectTitle();
     QCoro::Task<bool> changeOrderType(qint64 orderType, bool force);
+    // Shows `orderType` as the project's order at once (a failed reorder puts the previous one back).
+    void setOrderType(qint64 orderType);
     // Lifts the lock; "projectUpdated" and "projectSettingUpdated" when it went.
     QCoro::Task<bool> unlock();
 

@@ -3,6 +3,7 @@
 #include "controller/schedule/open_time_rules.h"
 #include "custom_calendar/model/calendar_controller.h"
 #include "custom_calendar/model/calendar_logic.h"
+#include "filetools/file_work_pool.h"
 #include "platform/clock.h"
 #include "platform/file_dialogs.h"
 #include "service/reservation_service.h"
@@ -11,6 +12,7 @@
 #include "utils/date_format_util.h"
 
 #include <QCoroFuture>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -299,5 +301,7 @@ QCoro::Task<> ScheduleController::exportTo(QString proposedName, QList<Plan> pla
     if (!path)
         co_return;
     // The file says nothing when it fails: the program shows no message here.
-    co_await XlsxWriter::writeInWorker(*path, exportSheet(plans));
+    // Named, not a temporary in the co_await: g++ 12 frees its captures twice.
+    QFuture<bool> writing = QtConcurrent::run(&fileWorkPool(), &XlsxSheetWriter::writeSheet, *path, exportSheet(plans));
+    co_await writing;
 }

@@ -6,7 +6,7 @@
 #include "model/noti.h"
 #include "model/plan.h"
 #include "model/schedule.h"
-#include "platform/xlsx_writer.h"
+#include "utils/xlsx_sheet_writer.h"
 
 #include <QCoroTask>
 #include <QList>

@@ -11,28 +11,16 @@ StorageBuyingController::StorageBuyingController(QObject *view)
     setContext(view);
 }
 
-StorageBuyingController::~StorageBuyingController()
-{
-    if (m_notificationCallback)
-        bus().off(Events::notificationCreated, m_notificationCallback);
-}
-
 void StorageBuyingController::onInit()
 {
     loadPacks();
     takeSnapshot();
-    QPointer<StorageBuyingController> self(this);
-    m_notificationCallback = EventBus::listener([self](const QVariant &arg) {
-        if (self)
-            self->syncNotification(arg.value<QList<Noti>>());
-    });
-    bus().on(Events::notificationCreated, m_notificationCallback);
+    m_notices.start(this, &StorageBuyingController::syncNotification);
 }
 
 void StorageBuyingController::onClose()
 {
-    bus().off(Events::notificationCreated, m_notificationCallback);
-    m_notificationCallback.reset();
+    m_notices.stop();
 }
 
 const StoragePack *StorageBuyingController::selected() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controller/controller.h"
+#include "controller/notice_listener.h"
 #include "event_bus.h"
 #include "model/noti.h"
 #include "model/storage_pack.h"
@@ -23,7 +24,6 @@ class StorageBuyingController final : public Controller
     Q_DISABLE_COPY_MOVE(StorageBuyingController)
 public:
     explicit StorageBuyingController(QObject *view = nullptr);
-    ~StorageBuyingController() override;
 
     void onInit() override;
     void onClose() override;
@@ -65,5 +65,5 @@ private:
     bool m_checking = false;
     bool m_recheck = false;
     bool m_paid = false;
-    EventBus::Listener m_notificationCallback;
+    NoticeListener m_notices;
 };

@@ -13,28 +13,15 @@ StorageController::StorageController(QObject *view)
     setContext(view);
 }
 
-StorageController::~StorageController()
-{
-    // Removed without onClose (a registration that lost): leave the bus all the same.
-    if (m_notificationCallback)
-        bus().off(Events::notificationCreated, m_notificationCallback);
-}
-
 void StorageController::onInit()
 {
     loadPacks();
-    QPointer<StorageController> self(this);
-    m_notificationCallback = EventBus::listener([self](const QVariant &arg) {
-        if (self)
-            self->syncNotification(arg.value<QList<Noti>>());
-    });
-    bus().on(Events::notificationCreated, m_notificationCallback);
+    m_notices.start(this, &StorageController::syncNotification);
 }
 
 void StorageController::onClose()
 {
-    bus().off(Events::notificationCreated, m_notificationCallback);
-    m_notificationCallback.reset();
+    m_notices.stop();
 }
 
 bool StorageController::isExpired(const MyStoragePack &pack)

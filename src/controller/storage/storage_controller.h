@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controller/controller.h"
+#include "controller/notice_listener.h"
 #include "event_bus.h"
 #include "model/noti.h"
 #include "model/storage_pack.h"
@@ -18,7 +19,6 @@ class StorageController final : public Controller
     Q_DISABLE_COPY_MOVE(StorageController)
 public:
     explicit StorageController(QObject *view = nullptr);
-    ~StorageController() override;
 
     void onInit() override;
     void onClose() override;
@@ -44,5 +44,5 @@ private:
     QList<MyStoragePack> m_packs;
     quint64 m_generation = 0;
     bool m_loading = false;
-    EventBus::Listener m_notificationCallback;
+    NoticeListener m_notices;
 };

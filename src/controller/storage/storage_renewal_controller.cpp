@@ -12,27 +12,15 @@ StorageRenewalController::StorageRenewalController(qint64 myPackId, QObject *vie
     setContext(view);
 }
 
-StorageRenewalController::~StorageRenewalController()
-{
-    if (m_notificationCallback)
-        bus().off(Events::notificationCreated, m_notificationCallback);
-}
-
 void StorageRenewalController::onInit()
 {
     loadPack();
-    QPointer<StorageRenewalController> self(this);
-    m_notificationCallback = EventBus::listener([self](const QVariant &arg) {
-        if (self)
-            self->syncNotification(arg.value<QList<Noti>>());
-    });
-    bus().on(Events::notificationCreated, m_notificationCallback);
+    m_notices.start(this, &StorageRenewalController::syncNotification);
 }
 
 void StorageRenewalController::onClose()
 {
-    bus().off(Events::notificationCreated, m_notificationCallback);
-    m_notificationCallback.reset();
+    m_notices.stop();
 }
 
 QCoro::Task<> StorageRenewalController::loadPack()

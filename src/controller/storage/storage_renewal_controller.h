@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controller/controller.h"
+#include "controller/notice_listener.h"
 #include "event_bus.h"
 #include "model/noti.h"
 #include "model/storage_pack.h"
@@ -19,7 +20,6 @@ class StorageRenewalController final : public Controller
     Q_DISABLE_COPY_MOVE(StorageRenewalController)
 public:
     StorageRenewalController(qint64 myPackId, QObject *view = nullptr);
-    ~StorageRenewalController() override;
 
     void onInit() override;
     void onClose() override;
@@ -45,5 +45,5 @@ private:
     bool m_checking = false;
     bool m_recheck = false;
     bool m_paid = false;
-    EventBus::Listener m_notificationCallback;
+    NoticeListener m_notices;
 };

@@ -5,7 +5,7 @@
 #include "filetools/folder_listing.h"
 #include "filetools/plain_folder.h"
 #include "imaging/tool_compress.h"
-#include "platform/file_dialogs_stand_in.h"
+#include "platform/file_dialogs.h"
 #include "platform/url_opener.h"
 #include "utils/common_util.h"
 
@@ -19,13 +19,8 @@
 
 namespace {
 
-const ToolFileDialogs::Filter kPhotoFilter{QStringLiteral("JPEGs"),
-                                           {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")}};
-// Built outside the coroutines: g++ 12 cannot lower a braced list inside one.
-QList<ToolFileDialogs::Filter> photoFilters()
-{
-    return {kPhotoFilter};
-}
+const FileFilter kPhotoFilter{QStringLiteral("JPEGs"),
+                              {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")}};
 
 // Dropped folders give their photos (links followed), dropped files themselves.
 QStringList readDrop(const QStringList &paths)
@@ -94,10 +89,10 @@ QCoro::Task<> CompressToolController::chooseFolder()
     if (!canAdd())
         co_return;
     QPointer<CompressToolController> self(this);
-    const QString folder = co_await ToolFileDialogs::instance().pickFolder(context(), QString());
-    if (!self || folder.isEmpty() || !canAdd())
+    const std::optional<QString> folder = co_await FileDialogs::pickFolder(context());
+    if (!self || !folder || !canAdd())
         co_return;
-    const QStringList photos = co_await QtConcurrent::run(&fileWorkPool(), &listPhotos, folder);
+    const QStringList photos = co_await QtConcurrent::run(&fileWorkPool(), &listPhotos, *folder);
     if (!self || !canAdd())
         co_return;
     if (photos.isEmpty()) {
@@ -114,7 +109,7 @@ QCoro::Task<> CompressToolController::chooseFiles()
     if (!canAdd())
         co_return;
     QPointer<CompressToolController> self(this);
-    const QStringList chosen = co_await ToolFileDialogs::instance().openFiles(context(), photoFilters(), true);
+    const QStringList chosen = co_await FileDialogs::openFiles(kPhotoFilter, context());
     if (!self)
         co_return;
     push(chosen);
@@ -174,10 +169,10 @@ QCoro::Task<> CompressToolController::selectDesPath()
     if (m_status != Idle)
         co_return;
     QPointer<CompressToolController> self(this);
-    const QString folder = co_await ToolFileDialogs::instance().pickFolder(context(), QString());
-    if (!self || folder.isEmpty() || m_status != Idle)
+    const std::optional<QString> folder = co_await FileDialogs::pickFolder(context());
+    if (!self || !folder || m_status != Idle)
         co_return;
-    m_desPath = folder;
+    m_desPath = *folder;
     update();
 }
 

@@ -5,7 +5,7 @@
 #include "filetools/file_work_pool.h"
 #include "filetools/folder_listing.h"
 #include "platform/clock.h"
-#include "platform/file_dialogs_stand_in.h"
+#include "platform/file_dialogs.h"
 
 #include <QCoroFuture>
 #include <QPointer>
@@ -48,10 +48,10 @@ QCoro::Task<> DeleteToolController::chooseFolder()
     if (!m_photoList.isEmpty())
         co_return;
     QPointer<DeleteToolController> self(this);
-    const QString folder = co_await ToolFileDialogs::instance().pickFolder(context(), QString());
-    if (!self || folder.isEmpty() || !m_photoList.isEmpty())
+    const std::optional<QString> folder = co_await FileDialogs::pickFolder(context());
+    if (!self || !folder || !m_photoList.isEmpty())
         co_return;
-    QStringList photos = co_await QtConcurrent::run(&fileWorkPool(), &sortedPhotos, folder);
+    QStringList photos = co_await QtConcurrent::run(&fileWorkPool(), &sortedPhotos, *folder);
     if (!self || !m_photoList.isEmpty())
         co_return;
     if (photos.isEmpty()) {
@@ -60,7 +60,7 @@ QCoro::Task<> DeleteToolController::chooseFolder()
                            {.content = QStringLiteral("未找到相应的图片文件"), .severity = Shell::Severity::Warning});
         co_return;
     }
-    m_srcPath = folder;
+    m_srcPath = *folder;
     m_photoList = std::move(photos);
     ++m_photosRevision;
     update();

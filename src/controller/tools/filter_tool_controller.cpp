@@ -8,7 +8,7 @@
 #include "filetools/split_match.h"
 #include "filetools/split_run.h"
 #include "platform/clock.h"
-#include "platform/file_dialogs_stand_in.h"
+#include "platform/file_dialogs.h"
 #include "platform/kv_store.h"
 #include "platform/once.h"
 #include "platform/url_opener.h"
@@ -26,21 +26,9 @@
 
 namespace {
 
-const ToolFileDialogs::Filter kPhotoFilter{QStringLiteral("JPEGs"),
-                                           {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")}};
-const ToolFileDialogs::Filter kTxtFilter{QStringLiteral("txt"), {QStringLiteral("txt")}};
-
-// The choosers' type groups, built outside the coroutines: g++ 12 cannot
-// lower a braced list inside one.
-QList<ToolFileDialogs::Filter> photoFilters()
-{
-    return {kPhotoFilter};
-}
-
-QList<ToolFileDialogs::Filter> txtFilters()
-{
-    return {kTxtFilter};
-}
+const FileFilter kPhotoFilter{QStringLiteral("JPEGs"),
+                              {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")}};
+const FileFilter kTxtFilter{QStringLiteral("txt"), {QStringLiteral("txt")}};
 
 // What a drop gives: the photos it holds, or else the last text list.
 struct Dropped
@@ -262,19 +250,19 @@ QCoro::Task<> FilterToolController::importFiles(QStringList files)
 QCoro::Task<> FilterToolController::chooseTxt()
 {
     QPointer<FilterToolController> self(this);
-    const QStringList chosen = co_await ToolFileDialogs::instance().openFiles(context(), txtFilters(), false);
-    if (!self || chosen.isEmpty() || m_status != Idle)
+    const std::optional<QString> chosen = co_await FileDialogs::openFile(kTxtFilter, context());
+    if (!self || !chosen || m_status != Idle)
         co_return;
-    co_await importTxt(chosen.first());
+    co_await importTxt(*chosen);
 }
 
 QCoro::Task<> FilterToolController::choosePhotoFolder()
 {
     QPointer<FilterToolController> self(this);
-    const QString folder = co_await ToolFileDialogs::instance().pickFolder(context(), QString());
-    if (!self || folder.isEmpty() || m_status != Idle)
+    const std::optional<QString> folder = co_await FileDialogs::pickFolder(context());
+    if (!self || !folder || m_status != Idle)
         co_return;
-    const QStringList photos = co_await QtConcurrent::run(&fileWorkPool(), &listPhotos, folder);
+    const QStringList photos = co_await QtConcurrent::run(&fileWorkPool(), &listPhotos, *folder);
     if (!self || isClosed())
         co_return;
     if (photos.isEmpty()) {
@@ -288,7 +276,7 @@ QCoro::Task<> FilterToolController::choosePhotoFolder()
 QCoro::Task<> FilterToolController::choosePhotoFiles()
 {
     QPointer<FilterToolController> self(this);
-    const QStringList chosen = co_await ToolFileDialogs::instance().openFiles(context(), photoFilters(), true);
+    const QStringList chosen = co_await FileDialogs::openFiles(kPhotoFilter, context());
     if (!self || chosen.isEmpty() || m_status != Idle)
         co_return;
     co_await importFiles(chosen);
@@ -316,13 +304,13 @@ QCoro::Task<> FilterToolController::selectSrcPath()
     if (m_status != Idle)
         co_return;
     QPointer<FilterToolController> self(this);
-    const QString folder = co_await ToolFileDialogs::instance().pickFolder(context(), QString());
-    if (!self || folder.isEmpty() || m_status != Idle)
+    const std::optional<QString> folder = co_await FileDialogs::pickFolder(context());
+    if (!self || !folder || m_status != Idle)
         co_return;
-    m_srcPath = folder;
-    m_srcName = QFileInfo(folder).fileName();
+    m_srcPath = *folder;
+    m_srcName = QFileInfo(*folder).fileName();
     if (!m_desPath || m_desPath->isEmpty())
-        m_desPath = folder;
+        m_desPath = *folder;
     update();
     if (!m_nameList.isEmpty())
         match();
@@ -333,10 +321,10 @@ QCoro::Task<> FilterToolController::selectDesPath()
     if (m_status != Idle)
         co_return;
     QPointer<FilterToolController> self(this);
-    const QString folder = co_await ToolFileDialogs::instance().pickFolder(context(), m_desPath.value_or(QString()));
-    if (!self || folder.isEmpty() || m_status != Idle)
+    const std::optional<QString> folder = co_await FileDialogs::pickFolder(context(), m_desPath.value_or(QString()));
+    if (!self || !folder || m_status != Idle)
         co_return;
-    m_desPath = folder;
+    m_desPath = *folder;
     update();
 }
 
@@ -519,9 +507,10 @@ QCoro::Task<> FilterToolController::exportUnmatched()
     QPointer<FilterToolController> self(this);
     const QString suggested =
         QStringLiteral("部分未匹配_") + QString::number(Clock::instance().nowMs()) + QStringLiteral(".txt");
-    const QString path = co_await ToolFileDialogs::instance().saveFile(context(), suggested, txtFilters());
-    if (!self || path.isEmpty())
+    const std::optional<QString> chosen = co_await FileDialogs::saveFile(suggested, kTxtFilter, context());
+    if (!self || !chosen)
         co_return;
+    const QString path = *chosen;
     const QString text = m_unmatchedText;
     const bool written = co_await QtConcurrent::run(&fileWorkPool(), &writeList, path, text);
     if (!self || !isMounted())

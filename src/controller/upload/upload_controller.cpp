@@ -1,26 +1,47 @@
 #include "controller/upload/upload_controller.h"
 
+#include "imaging/compress_image.h"
+#include "imaging/unchanged_image.h"
 #include "platform/clock.h"
 #include "service/qiniu_service.h"
 
+#include <QCoroFuture>
 #include <QPointer>
 
 UploadController::~UploadController() = default;
 
 void UploadController::onInit()
 {
-    refreshToken();
-    m_tokenTimer = Clock::instance().createTimer(this);
-    connect(m_tokenTimer, &Timer::timeout, this, [this] { refreshToken(); });
-    m_tokenTimer->start(kTokenRefresh);
+    // The first token, then its refresh every 1800 seconds.
+    QPointer<UploadController> self(this);
+    QCoro::connect(refreshToken(), this, [self] {
+        if (!self || !self->live() || self->m_tokenTimer)
+            return;
+        self->m_tokenTimer = Clock::instance().createTimer(self);
+        connect(self->m_tokenTimer, &Timer::timeout, self, [self] {
+            if (self && self->live())
+                self->refreshToken();
+        });
+        self->m_tokenTimer->start(kTokenRefresh);
+    });
 }
 
 void UploadController::onClose()
 {
+    m_closing = true;
     if (m_tokenTimer) {
         m_tokenTimer->stop();
         m_tokenTimer->deleteLater();
         m_tokenTimer = nullptr;
+    }
+    m_addCallback = nullptr;
+    // Nothing goes on under a session that has ended: uploads under way are
+    // cancelled, and attempts still preparing or registering stop when they
+    // come back (see live()).
+    const QList<UploadItemPtr> items = m_items;
+    for (const UploadItemPtr &item : items) {
+        if (item->putController)
+            item->putController->cancel();
     }
 }
 
@@ -28,11 +49,311 @@ QCoro::Task<> UploadController::refreshToken()
 {
     QPointer<UploadController> self(this);
     const QString token = co_await QiniuService::getUploadKey();
-    if (self)
+    // A failed fetch gives the empty text: the token there was still serves
+    // until it expires, an empty one never does.
+    if (self && !token.isEmpty())
         self->m_token = token;
 }
 
 bool UploadController::isRefreshing() const
 {
     return m_tokenTimer && m_tokenTimer->isActive();
+}
+
+void UploadController::setDialogOpen(bool open)
+{
+    if (m_dialogOpen == open)
+        return;
+    m_dialogOpen = open;
+    update();
+}
+
+void UploadController::addList(const QList<UploadItemPtr> &batch)
+{
+    if (!live() || batch.isEmpty())
+        return;
+    for (const UploadItemPtr &item : batch) {
+        item->status = UploadStatus::wait;
+        m_items.append(item);
+    }
+    update();
+    if (m_addCallback)
+        m_addCallback();
+    QPointer<UploadController> self(this);
+    Clock::instance().singleShot(kStartDelay, this, [self] {
+        if (self && self->live())
+            self->startUpload();
+    });
+}
+
+QCoro::Task<> UploadController::startUpload()
+{
+    QPointer<UploadController> self(this);
+    co_await refreshToken();
+    if (self && self->live())
+        self->uploadList();
+}
+
+void UploadController::uploadList()
+{
+    while (live() && getUploadingCount() < kMaxInFlight) {
+        UploadItemPtr next;
+        for (const UploadItemPtr &item : std::as_const(m_items)) {
+            if (item->status == UploadStatus::wait) {
+                next = item;
+                break;
+            }
+        }
+        if (!next)
+            return;
+        // Marks the item in flight before its first wait, so this loop moves on.
+        QPointer<UploadController> self(this);
+        QCoro::connect(uploadItem(next), this, [self] {
+            if (self && self->live())
+                self->uploadList();
+        });
+    }
+}
+
+QCoro::Task<> UploadController::uploadItem(UploadItemPtr item)
+{
+    QPointer<UploadController> self(this);
+    ImageResult prepared;
+    if (item->isUnchanged()) {
+        setStatus(item, UploadStatus::uploading);
+        QFuture<ImageResult> job = readUnchangedImageAsync(item->file, item->fileSize);
+        prepared = co_await job;
+    } else {
+        setStatus(item, UploadStatus::compressing);
+        CompressJob job;
+        job.file = item->file;
+        job.name = item->name;
+        job.fileSize = item->fileSize;
+        job.quality = item->quality;
+        job.maxPixels = item->maxPixels;
+        QFuture<ImageResult> future = compressImageAsync(std::move(job));
+        prepared = co_await future;
+    }
+    if (!self || !self->live() || item->status == UploadStatus::cancel)
+        co_return;
+    if (!prepared.ok()) {
+        // An unreadable or undecodable file fails like an upload: it frees
+        // its place and can be retried or removed.
+        self->fail(item, prepared.error);
+        co_return;
+    }
+    ImageFile image = std::move(*prepared.image);
+    if (!item->isUnchanged()) {
+        item->uploadSize = image.size;
+        self->setStatus(item, UploadStatus::uploading);
+    }
+    const QString key = UploadKeys::makeKey(item->type, image.width, image.height, item->name, image.extension);
+    item->key = key;
+    // The unchanged file streams from the disk; compressed bytes are sent as they are.
+    const UploadTaskPtr task = item->isUnchanged() ? UploadTask::fromFile(item->file, key, self->m_token)
+                                                   : UploadTask::fromBytes(std::move(image.bytes), key, self->m_token);
+    image.bytes = QByteArray();
+    item->putController = task;
+    // The client sends once more: the item shows it is uploading again.
+    const std::weak_ptr<UploadItem> weak = item;
+    connect(task.get(), &UploadTask::statusChanged, this, [this, weak](UploadTask::Status status) {
+        const UploadItemPtr it = weak.lock();
+        if (it && status == UploadTask::Status::Retrying && it->status == UploadStatus::uploading)
+            setStatus(it, UploadStatus::uploading);
+    });
+    task->start();
+    const CloudUploadResult result = co_await task->finished();
+    // Done with the transfer: its bytes go now, not when the item does.
+    if (item->putController == task)
+        item->putController.reset();
+    if (!self || !self->live() || item->status == UploadStatus::cancel ||
+        result.outcome == CloudUploadResult::Outcome::Cancelled)
+        co_return;
+    if (!result.ok()) {
+        self->fail(item, kNetworkError);
+        co_return;
+    }
+    self->setStatus(item, UploadStatus::processing);
+    co_await self->notifyToService(std::move(image), item);
+}
+
+void UploadController::setStatus(const UploadItemPtr &item, UploadStatus status)
+{
+    item->status = status;
+    Q_EMIT itemChanged(item);
+    update();
+}
+
+void UploadController::fail(const UploadItemPtr &item, std::optional<QString> message)
+{
+    if (message)
+        item->errorMsg = std::move(message);
+    setStatus(item, UploadStatus::error);
+}
+
+int UploadController::getCount() const
+{
+    int n = 0;
+    for (const UploadItemPtr &item : m_items) {
+        if (item->status == UploadStatus::wait || UploadStatusUtil::isInFlight(item->status))
+            ++n;
+    }
+    return n;
+}
+
+int UploadController::getUploadingCount() const
+{
+    int n = 0;
+    for (const UploadItemPtr &item : m_items) {
+        if (UploadStatusUtil::isInFlight(item->status))
+            ++n;
+    }
+    return n;
+}
+
+QList<UploadItemPtr> UploadController::getUploadingList() const
+{
+    QList<UploadItemPtr> out;
+    for (const UploadItemPtr &item : m_items) {
+        if (item->status == UploadStatus::wait || UploadStatusUtil::isInFlight(item->status))
+            out << item;
+    }
+    return out;
+}
+
+QList<UploadItemPtr> UploadController::getCompleteList() const
+{
+    QList<UploadItemPtr> out;
+    for (const UploadItemPtr &item : m_items) {
+        if (item->status == UploadStatus::success)
+            out << item;
+    }
+    return out;
+}
+
+QList<UploadItemPtr> UploadController::getErrorList() const
+{
+    QList<UploadItemPtr> out;
+    for (const UploadItemPtr &item : m_items) {
+        if (item->status == UploadStatus::error)
+            out << item;
+    }
+    return out;
+}
+
+int UploadController::getCompleteCount() const
+{
+    return int(getCompleteList().size());
+}
+
+int UploadController::getErrorCount() const
+{
+    return int(getErrorList().size());
+}
+
+void UploadController::takeOut(const UploadItemPtr &item)
+{
+    m_items.removeOne(item);
+}
+
+void UploadController::removeItem(const UploadItemPtr &item)
+{
+    if (!item || !m_items.contains(item) || item->status == UploadStatus::success)
+        return;
+    // Cancelling reports at once; the attempt then ends and a new pass starts.
+    const UploadTaskPtr task = item->putController;
+    item->status = UploadStatus::cancel;
+    takeOut(item);
+    if (task)
+        task->cancel();
+    Q_EMIT itemChanged(item);
+    update();
+}
+
+void UploadController::clearItem(const UploadItemPtr &item)
+{
+    if (!item || !m_items.contains(item))
+        return;
+    if (item->status != UploadStatus::success && item->status != UploadStatus::error)
+        return;
+    takeOut(item);
+    update();
+}
+
+void UploadController::removeAllUploading()
+{
+    QList<UploadTaskPtr> toCancel;
+    for (qsizetype i = m_items.size() - 1; i >= 0; --i) {
+        const UploadItemPtr item = m_items.at(i);
+        if (item->status != UploadStatus::wait && !UploadStatusUtil::isInFlight(item->status))
+            continue;
+        if (item->putController && !item->putController->isCancelled())
+            toCancel << item->putController;
+        item->status = UploadStatus::cancel;
+        m_items.removeAt(i);
+    }
+    for (const UploadTaskPtr &task : std::as_const(toCancel))
+        task->cancel();
+    update();
+}
+
+void UploadController::removeAllComplete()
+{
+    for (qsizetype i = m_items.size() - 1; i >= 0; --i) {
+        if (m_items.at(i)->status == UploadStatus::success)
+            m_items.removeAt(i);
+    }
+    update();
+}
+
+void UploadController::removeAllError()
+{
+    for (qsizetype i = m_items.size() - 1; i >= 0; --i) {
+        if (m_items.at(i)->status == UploadStatus::error)
+            m_items.removeAt(i);
+    }
+    update();
+}
+
+void UploadController::resetForRetry(const UploadItemPtr &item)
+{
+    // The message stays until the next outcome; the key is made anew.
+    item->status = UploadStatus::wait;
+    item->putController.reset();
+    item->key.reset();
+}
+
+QCoro::Task<> UploadController::retryItem(UploadItemPtr item)
+{
+    if (!live() || !item || !m_items.contains(item) || item->status != UploadStatus::error)
+        co_return;
+    resetForRetry(item);
+    Q_EMIT itemChanged(item);
+    update();
+    co_await startUpload();
+}
+
+QCoro::Task<> UploadController::retryAll()
+{
+    if (!live())
+        co_return;
+    bool any = false;
+    for (const UploadItemPtr &item : std::as_const(m_items)) {
+        if (item->status == UploadStatus::error) {
+            resetForRetry(item);
+            any = true;
+        }
+    }
+    if (!any)
+        co_return;
+    update();
+    co_await startUpload();
+}
+
+std::optional<qint64> UploadController::scoreOf(const ExifMap &exif)
+{
+    const QString text = exif.value(QStringLiteral("Rating")).value_or(QStringLiteral("0"));
+    bool ok = false;
+    const qint64 score = text.toLongLong(&ok, 10);
+    return ok ? std::optional<qint64>(score) : std::nullopt;
 }

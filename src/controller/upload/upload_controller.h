@@ -1,23 +1,37 @@
 #pragma once
 
 #include "controller/controller.h"
+#include "controller/upload/upload_item.h"
+#include "imaging/image_file.h"
+#include "service/result.h"
 
 #include <QCoroTask>
+#include <QList>
 #include <QString>
 
 #include <chrono>
+#include <functional>
+#include <optional>
 
 class Timer;
 
-// The process-wide upload queue. For now only what the home page relies on:
-// registered by the home page, it fetches an upload token at once and keeps
-// it fresh every 1800 seconds until it is removed.
+// The one upload queue of the signed-in photographer. Producers hand it
+// batches (addList); it keeps an upload token, runs at most five items at a
+// time in the order they came, prepares each photo in the imaging workers,
+// sends it to the cloud store under a new key, registers it with the service
+// and announces it on the event bus. Failed items stay until retried or
+// removed. Registered by the home page, removed when it closes: closing
+// cancels what is still running, so nothing is sent or registered after.
 class UploadController final : public Controller
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(UploadController)
 public:
     static constexpr std::chrono::milliseconds kTokenRefresh{1800 * 1000};
+    static constexpr std::chrono::milliseconds kStartDelay{300};
+    static constexpr int kMaxInFlight = 5;
+    static inline const QString kNetworkError = QStringLiteral("网络异常");
+    static inline const QString kExportFailed = QStringLiteral("导出失败，请检查保存位置");
 
     UploadController() = default;
     ~UploadController() override;
@@ -25,13 +39,72 @@ public:
     void onInit() override;
     void onClose() override;
 
-    // Fetches a new upload token (the empty text when the fetch failed).
-    QCoro::Task<> refreshToken();
-
+    // The queue, in the order items were added.
+    [[nodiscard]] const QList<UploadItemPtr> &items() const { return m_items; }
     [[nodiscard]] QString uploadToken() const { return m_token; }
     [[nodiscard]] bool isRefreshing() const;
 
+    // The task centre is open (the overlay opens one at a time).
+    [[nodiscard]] bool isDialogOpen() const { return m_dialogOpen; }
+    void setDialogOpen(bool open);
+    // Run by addList: the overlay's fly-in.
+    void setAddCallback(std::function<void()> callback) { m_addCallback = std::move(callback); }
+
+    // Appends the batch and starts it 300 ms later; returns at once.
+    void addList(const QList<UploadItemPtr> &batch);
+    // A fresh token, then a pass of the scheduler.
+    QCoro::Task<> startUpload();
+    // Starts waiting items, in order, while fewer than five are in flight.
+    void uploadList();
+    // Fetches a token; a failed fetch keeps the one there was.
+    QCoro::Task<> refreshToken();
+
+    [[nodiscard]] int getCount() const; // waiting or in flight
+    [[nodiscard]] int getUploadingCount() const;
+    [[nodiscard]] QList<UploadItemPtr> getUploadingList() const;
+    [[nodiscard]] QList<UploadItemPtr> getCompleteList() const;
+    [[nodiscard]] QList<UploadItemPtr> getErrorList() const;
+    [[nodiscard]] int getCompleteCount() const;
+    [[nodiscard]] int getErrorCount() const;
+
+    // A waiting, in-flight or failed item: its upload is cancelled and it
+    // leaves the queue (a registration under way still completes).
+    void removeItem(const UploadItemPtr &item);
+    // A finished item leaves the queue ("清除").
+    void clearItem(const UploadItemPtr &item);
+    void removeAllUploading();
+    void removeAllComplete();
+    void removeAllError();
+    QCoro::Task<> retryItem(UploadItemPtr item);
+    QCoro::Task<> retryAll();
+
+    // The names of the failed items as a name list, where the photographer
+    // says; the outcome is told over `view` (the task centre).
+    QCoro::Task<> exportErrorTxt(QObject *view);
+
+    // The registration values of a prepared photo.
+    // "Rating" ("0" when absent) as a decimal integer; nothing when it is none.
+    [[nodiscard]] static std::optional<qint64> scoreOf(const ExifMap &exif);
+    [[nodiscard]] static bool checkServerSuccess(const QString &code) { return code == ResultCode::ok; }
+
+signals:
+    // An item's status changed (the task centre and the overlay follow changed()).
+    void itemChanged(const UploadItemPtr &item);
+
 private:
+    // One attempt for one item; ends when it has succeeded, failed or was cancelled.
+    QCoro::Task<> uploadItem(UploadItemPtr item);
+    QCoro::Task<bool> notifyToService(ImageFile image, UploadItemPtr item);
+    void setStatus(const UploadItemPtr &item, UploadStatus status);
+    void fail(const UploadItemPtr &item, std::optional<QString> message);
+    void resetForRetry(const UploadItemPtr &item);
+    void takeOut(const UploadItemPtr &item);
+    [[nodiscard]] bool live() const { return !isClosed() && !m_closing; }
+
+    QList<UploadItemPtr> m_items;
     QString m_token;
     Timer *m_tokenTimer = nullptr;
+    bool m_dialogOpen = false;
+    bool m_closing = false;
+    std::function<void()> m_addCallback;
 };

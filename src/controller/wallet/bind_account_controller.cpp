@@ -28,27 +28,15 @@ BindAccountController::BindAccountController(QObject *view)
     }
 }
 
-BindAccountController::~BindAccountController()
-{
-    if (m_notificationCallback)
-        bus().off(Events::notificationCreated, m_notificationCallback);
-}
-
 void BindAccountController::onInit()
 {
     loadCodeUrl();
-    QPointer<BindAccountController> self(this);
-    m_notificationCallback = EventBus::listener([self](const QVariant &arg) {
-        if (self)
-            self->syncNotification(arg.value<QList<Noti>>());
-    });
-    bus().on(Events::notificationCreated, m_notificationCallback);
+    m_notices.start(this, &BindAccountController::syncNotification);
 }
 
 void BindAccountController::onClose()
 {
-    bus().off(Events::notificationCreated, m_notificationCallback);
-    m_notificationCallback.reset();
+    m_notices.stop();
 }
 
 QCoro::Task<> BindAccountController::loadCodeUrl()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controller/controller.h"
+#include "controller/notice_listener.h"
 #include "event_bus.h"
 #include "model/noti.h"
 
@@ -20,7 +21,6 @@ class BindAccountController final : public Controller
     Q_DISABLE_COPY_MOVE(BindAccountController)
 public:
     explicit BindAccountController(QObject *view = nullptr);
-    ~BindAccountController() override;
 
     void onInit() override;
     void onClose() override;
@@ -45,5 +45,5 @@ private:
     bool m_checking = false;
     bool m_recheck = false;
     bool m_bound = false;
-    EventBus::Listener m_notificationCallback;
+    NoticeListener m_notices;
 };

@@ -11,3 +11,6 @@ class QWidget;
 // empty handle when nothing opened (no navigator, or `context` is no longer
 // on screen).
 RouteHandle openProjectLocalSelect(QWidget *context, const Project &project);
+
+// "本地选片" of the tools pane: the local-folder picking page.
+void openSelectPage(QWidget *context);

@@ -14,7 +14,7 @@
 #include "service/http_client.h"
 #include "test_env.h"
 #include "ui_file_dialogs.h"
-#include "xlsx_reader.h"
+#include "xlsx_read.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -312,7 +312,7 @@ private slots:
         for (const QString empty : {"D3", "E3", "F3", "G3"})
             QVERIFY2(!month->cells.contains(empty), qPrintable(empty));
         for (auto it = month->cells.cbegin(); it != month->cells.cend(); ++it)
-            QVERIFY2(it->type == QLatin1String("s") && !it->formula, qPrintable(it.key()));
+            QVERIFY2(it->isText(), qPrintable(it.key()));
 
         // The day's plans under the day's name; a cancelled question writes nothing.
         const QString dayPath = dir.filePath("day.xlsx");

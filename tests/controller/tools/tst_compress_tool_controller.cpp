@@ -9,7 +9,7 @@
 #include "imaging/tool_compress.h"
 #include "recording_shell.h"
 #include "test_env.h"
-#include "ui_scripted_file_dialogs.h"
+#include "ui_file_dialogs.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,7 +40,7 @@ class TestCompressToolController : public QObject
     {
         TestEnv env;
         RecordingShell shell;
-        ScriptedToolDialogs dialogs;
+        ScriptedFileDialogs dialogs;
         QObject view;
         QTemporaryDir dir;
         CompressToolController *c;
@@ -62,7 +62,7 @@ class TestCompressToolController : public QObject
         }
         void chooseDestination(const QString &path)
         {
-            dialogs.folders.enqueue(path);
+            dialogs.answer(path);
             await(c->selectDesPath());
         }
     };

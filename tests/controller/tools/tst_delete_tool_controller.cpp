@@ -6,7 +6,7 @@
 #include "fake_clock.h"
 #include "recording_shell.h"
 #include "test_env.h"
-#include "ui_scripted_file_dialogs.h"
+#include "ui_file_dialogs.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,7 +40,7 @@ class TestDeleteToolController : public QObject
         TestEnv env;
         FakeClock clock;
         RecordingShell shell;
-        ScriptedToolDialogs dialogs;
+        ScriptedFileDialogs dialogs;
         QObject view;
         QTemporaryDir shoot;
         DeleteToolController *c;
@@ -58,7 +58,7 @@ class TestDeleteToolController : public QObject
         }
         void choose()
         {
-            dialogs.folders.enqueue(shoot.path());
+            dialogs.answer(shoot.path());
             await(c->chooseFolder());
         }
         QStringList left() const { return QDir(shoot.path()).entryList(QDir::Files, QDir::Name); }
@@ -74,7 +74,7 @@ private slots:
         QCOMPARE(*f.c->srcPath(), f.shoot.path());
         QCOMPARE(namesOf(f.c->photoList()), (QStringList{"B.png", "a.JPEG", "b.jpg"}));
         f.choose(); // a folder is chosen only while there are no photos
-        QCOMPARE(f.dialogs.calls.size(), 1);
+        QCOMPARE(f.dialogs.requests().size(), 1);
     }
 
     void folderWithoutPhotos()

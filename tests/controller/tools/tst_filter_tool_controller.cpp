@@ -10,7 +10,7 @@
 #include "platform/kv_store.h"
 #include "recording_shell.h"
 #include "test_env.h"
-#include "ui_scripted_file_dialogs.h"
+#include "ui_file_dialogs.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,7 +64,7 @@ class TestFilterToolController : public QObject
         TestEnv env;
         FakeClock clock;
         RecordingShell shell;
-        ScriptedToolDialogs dialogs;
+        ScriptedFileDialogs dialogs;
         QObject view;
         QTemporaryDir shoot;
         FilterToolController *c = nullptr;
@@ -209,7 +209,7 @@ private slots:
             QVERIFY(write(QDir(f.target()).filePath("b.NEF"), "earlier"));
         f.open({QList<PhotoDraft>{draft("a.jpg"), draft("b.jpg")}, 7, std::nullopt, std::nullopt, std::nullopt});
         QSignalSpy tipsSpy(f.c, &FilterToolController::tipsRequested);
-        f.dialogs.folders.enqueue(f.shoot.path());
+        f.dialogs.answer(f.shoot.path());
         await(f.c->selectSrcPath());
         QCOMPARE(*f.c->desPath(), f.shoot.path()); // the source, as none was given
         QVERIFY(f.matched());
@@ -290,15 +290,15 @@ private slots:
         QCOMPARE(f.shell.texts(), QStringList{"|未找到有效的TXT或JPG文件"});
         QCOMPARE(f.shell.notices.last().severity, Shell::Severity::Error);
 
-        f.dialogs.folders.enqueue(f.shoot.filePath("empty"));
+        f.dialogs.answer(f.shoot.filePath("empty"));
         await(f.c->choosePhotoFolder());
         QCOMPARE(f.c->nameList().size(), 3);
         QCOMPARE(f.shell.notices.last().content, QString("未找到任何JPG或PNG格式的图片文件"));
-        f.dialogs.files.enqueue({f.shoot.filePath("photos/z.JPG")});
+        f.dialogs.answer(QStringList{f.shoot.filePath("photos/z.JPG")});
         await(f.c->choosePhotoFiles());
         QCOMPARE(f.c->nameList(), QStringList{"z.JPG"});
-        QCOMPARE(f.dialogs.calls.last().filters.first().label, QString("JPEGs"));
-        QVERIFY(f.dialogs.calls.last().multiple);
+        QCOMPARE(f.dialogs.requests().last().filter.label, QString("JPEGs"));
+        QCOMPARE(f.dialogs.requests().last().kind, FileDialogs::Request::Kind::OpenFiles);
         await(f.c->choosePhotoFiles()); // cancelled
         QCOMPARE(f.c->nameList(), QStringList{"z.JPG"});
     }
@@ -312,12 +312,12 @@ private slots:
         KvStore::instance().setValue(FilterToolController::kDesTypeKey, 1);
         f.open({});
         QCOMPARE(f.c->desType(), FileNames::TargetType::Jpg);
-        f.dialogs.files.enqueue({"/elsewhere/DSC_1.NEF"});
+        f.dialogs.answer(QStringList{"/elsewhere/DSC_1.NEF"});
         await(f.c->choosePhotoFiles());
         f.c->changeDesType(FileNames::TargetType::Raw); // names, no folder: only stored
         QCOMPARE(KvStore::instance().number(FilterToolController::kDesTypeKey, 0), 2.0);
         QCOMPARE(f.shell.loadingShown, 0);
-        f.dialogs.folders.enqueue(f.shoot.path());
+        f.dialogs.answer(f.shoot.path());
         await(f.c->selectSrcPath());
         QVERIFY(f.matched());
         QCOMPARE(f.c->matchList(), QStringList{"DSC_1.NEF"});
@@ -328,10 +328,10 @@ private slots:
         QCOMPARE(f.c->unmatchedCount(), 0);
 
         // Another destination keeps to the one chosen; the source may change.
-        f.dialogs.folders.enqueue(f.env.configDir());
+        f.dialogs.answer(f.env.configDir());
         await(f.c->selectDesPath());
-        QCOMPARE(f.dialogs.calls.last().startFolder, f.shoot.path());
-        f.dialogs.folders.enqueue(f.shoot.filePath("gone"));
+        QCOMPARE(f.dialogs.requests().last().startFolder, f.shoot.path());
+        f.dialogs.answer(f.shoot.filePath("gone"));
         await(f.c->selectSrcPath());
         QCOMPARE(*f.c->desPath(), f.env.configDir());
         QVERIFY(f.matched());
@@ -367,9 +367,9 @@ private slots:
         QCOMPARE(f.c->unmatchedText(), QString("a.jpg\nb.jpg\nb.jpg"));
         f.c->setUnmatchedText("a.jpg\nb.jpg");
         const QString path = f.shoot.filePath("out.txt");
-        f.dialogs.saves.enqueue(path);
+        f.dialogs.answer(path);
         await(f.c->exportUnmatched());
-        QCOMPARE(f.dialogs.calls.last().suggestedName, QString("部分未匹配_1700000000423.txt"));
+        QCOMPARE(f.dialogs.requests().last().suggestedName, QString("部分未匹配_1700000000423.txt"));
         QFile out(path);
         QVERIFY(out.open(QIODevice::ReadOnly));
         QCOMPARE(out.readAll(), QByteArray("a.jpg\nb.jpg"));

@@ -7,8 +7,8 @@
 #include "controller/wallet/wallet_controller.h"
 #include "event_log.h"
 #include "fake_clock.h"
-#include "service_fixture.h"
 #include "recording_shell.h"
+#include "service_fixture.h"
 #include "xlsx_read.h"
 
 #include <QDeadlineTimer>
@@ -309,9 +309,9 @@ private slots:
         QCOMPARE(sent.at(2).value("startTime").toInteger(), localMs(2023, 5, 31) + 1);
         QCOMPARE(sent.at(2).value("endTime").toInteger(), localMs(2023, 6, 20, 23, 59, 59));
 
-        const auto sheet = readXlsxRows(path);
+        const auto sheet = readXlsx(path);
         QVERIFY(sheet);
-        QCOMPARE(sheet->name, QStringLiteral("2023-05-01至2023-06-20"));
+        QCOMPARE(sheet->sheetName, QStringLiteral("2023-05-01至2023-06-20"));
         QCOMPARE(sheet->rows.size(), 4);
         QCOMPARE(sheet->rows.at(0), (QStringList{"项目", "类型", "支付时间", "金额", "状态"}));
         QCOMPARE(sheet->rows.at(1),

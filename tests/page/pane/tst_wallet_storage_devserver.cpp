@@ -23,11 +23,11 @@
 #include "page/widget/wallet/bind_alipay_account_dialog.h"
 #include "page/widget/wallet/wallet_widgets.h"
 #include "page/widget/wallet/withdraw_dialog.h"
-#include "platform/file_dialogs_save_as.h"
 #include "platform/kv_store.h"
 #include "service/base_service.h"
 #include "service/http_client.h"
 #include "ui_app_fixture.h"
+#include "ui_file_dialogs.h"
 #include "ui_screenshot.h"
 #include "xlsx_read.h"
 
@@ -136,16 +136,14 @@ private slots:
         // The export of the last 30 days, asked through the save question.
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("收账明细.xlsx"));
-        QString suggested;
-        SaveAs::setAnswerForTests([&](const QString &name) {
-            suggested = name;
-            return file;
-        });
+        ScriptedFileDialogs dialogs;
+        dialogs.answer(file);
         await(c->refreshData());
         await(wallet->exportOrders());
-        SaveAs::setAnswerForTests({});
+        QCOMPARE(dialogs.requests().size(), 1);
+        const QString suggested = dialogs.requests().constFirst().suggestedName;
         QVERIFY(suggested.startsWith(QStringLiteral("收账明细")) && suggested.endsWith(QStringLiteral(".xlsx")));
-        const auto sheet = readXlsxRows(file);
+        const auto sheet = readXlsx(file);
         QVERIFY(sheet);
         QVERIFY(sheet->rows.size() > 5);
         QCOMPARE(sheet->rows.constFirst().value(0), QStringLiteral("项目"));

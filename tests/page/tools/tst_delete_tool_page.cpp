@@ -7,14 +7,14 @@
 #include "page/delete_tool_page.h"
 #include "page/tool_photo_gallery_page.h"
 #include "page/widget/custom/menu_flyout.h"
+#include "page/widget/custom/zoom_image_view.h"
 #include "page/widget/tools/delete_tool_grid.h"
 #include "page/widget/tools/tile_tap_resolver.h"
 #include "page/widget/tools/tool_thumbs.h"
-#include "page/widget/tools/tool_zoom_view.h"
 #include "platform/image_loader.h"
 #include "ui_app_fixture.h"
+#include "ui_file_dialogs.h"
 #include "ui_screenshot.h"
-#include "ui_scripted_file_dialogs.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -78,7 +78,7 @@ private slots:
     void pageAndViewer()
     {
         AppFixture f;
-        ScriptedToolDialogs dialogs;
+        ScriptedFileDialogs dialogs;
         QTemporaryDir shoot;
         const QStringList names{"DSC_0101.jpg", "DSC_0102.jpg", "DSC_0103.jpg", "DSC_0104.png",
                                 "DSC_0105.jpg", "DSC_0106.jpg", "DSC_0107.jpg"};
@@ -93,7 +93,7 @@ private slots:
         f.nav().push(page);
         DeleteToolController *c = page->controller();
         QVERIFY(!page->showsGrid());
-        dialogs.folders.enqueue(shoot.path());
+        dialogs.answer(shoot.path());
         QTest::mouseClick(page->chooseBox(), Qt::LeftButton, {}, page->chooseBox()->rect().center());
         QVERIFY(spinUntil([&] { return c->photoList().size() == names.size(); }));
         AppFixture::settle();
@@ -133,11 +133,13 @@ private slots:
         QVERIFY(!viewer->nextButton()->isVisible() && viewer->previousButton()->isVisible());
         key(viewer, Qt::Key_Right);
         QCOMPARE(viewer->currentIndex(), int(names.size()) - 1);
-        viewer->zoomView()->toggleZoomAt(QPointF(100, 80));
-        viewer->zoomView()->finishAnimation();
-        QCOMPARE(viewer->zoomView()->scale(), ToolZoomView::kDoubleClickScale);
-        QCOMPARE(viewer->zoomView()->offset(), QPointF(-200, -160)); // the clicked point stays
-        viewer->chooseThumbnail(3);                                  // a thumbnail keeps the zoom
+        ZoomImageView *zoom = viewer->zoomView();
+        QCOMPARE(zoom->minimumZoom(), ToolPhotoGalleryPage::kMinZoom);
+        QTest::mouseDClick(zoom, Qt::LeftButton, {}, QPoint(100, 80));
+        f.clock.advance(std::chrono::milliseconds(ZoomImageView::kDefaultAnimationMs));
+        QCOMPARE(zoom->zoom(), ZoomImageView::kDefaultDoubleClickZoom);
+        QCOMPARE(zoom->mapFromContent(QPointF(100, 80)), QPointF(100, 80)); // the clicked point stays
+        viewer->chooseThumbnail(3);                                         // a thumbnail keeps the zoom
         QVERIFY(viewer->zoomView()->isZoomed());
         key(viewer, Qt::Key_Left, true); // held: every repeat moves
         QCOMPARE(viewer->currentIndex(), 2);

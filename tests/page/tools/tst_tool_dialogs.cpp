@@ -2,7 +2,6 @@
 // show in each state, what closing asks, Esc, drops, the unmatched names,
 // the number boxes; and a picture of the compress dialog.
 
-#include "page/widget/navigation/confirm_dialog.h"
 #include "controller/controller_registry.h"
 #include "controller/tools/compress_tool_controller.h"
 #include "controller/tools/filter_tool_controller.h"
@@ -11,6 +10,7 @@
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/custom/check_controls.h"
 #include "page/widget/custom/photo_size_box.h"
+#include "page/widget/navigation/confirm_dialog.h"
 #include "page/widget/tools/compress_tool_dialog.h"
 #include "page/widget/tools/compress_tool_grid.h"
 #include "page/widget/tools/filter_tool_dialog.h"
@@ -20,8 +20,8 @@
 #include "platform/kv_store.h"
 #include "platform/url_opener.h"
 #include "ui_app_fixture.h"
+#include "ui_file_dialogs.h"
 #include "ui_screenshot.h"
-#include "ui_scripted_file_dialogs.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -91,7 +91,7 @@ class TestToolDialogs : public QObject
     struct Fixture
     {
         AppFixture app;
-        ScriptedToolDialogs dialogs;
+        ScriptedFileDialogs dialogs;
         QTemporaryDir dir;
         Fixture()
         {
@@ -148,7 +148,7 @@ private slots:
         QCOMPARE(dialog->left()->namesModel()->stringList(), (QStringList{"a.jpg", "b.JPG"}));
         QVERIFY(!dialog->left()->unmatchedFooter()->isVisible());
 
-        f.dialogs.folders.enqueue(f.dir.filePath("shoot"));
+        f.dialogs.answer(f.dir.filePath("shoot"));
         auto *choose = dialog->findChild<QAbstractButton *>(QStringLiteral("chooseSourceButton"));
         click(choose);
         QVERIFY(spinUntil([&] { return !c->isMatching() && f.nav().depth() == 1; }));
@@ -167,13 +167,13 @@ private slots:
         QCOMPARE(text->toPlainText(), QString("b.JPG"));
         text->setPlainText("b.JPG\nb2.JPG");
         QCOMPARE(c->unmatchedText(), QString("b.JPG\nb2.JPG"));
-        f.dialogs.saves.enqueue(f.dir.filePath("unmatched.txt"));
+        f.dialogs.answer(f.dir.filePath("unmatched.txt"));
         click(f.nav().top()->widget()->findChild<QAbstractButton *>(QStringLiteral("exportTxt")));
         QVERIFY(spinUntil([&] { return QFileInfo::exists(f.dir.filePath("unmatched.txt")); }));
         f.nav().pop();
 
         // The run: options locked, closing asks, the result opens the folder.
-        f.dialogs.folders.enqueue(f.dir.filePath("out"));
+        f.dialogs.answer(f.dir.filePath("out"));
         QDir().mkpath(f.dir.filePath("out"));
         click(dialog->findChild<QAbstractButton *>(QStringLiteral("destinationButton")));
         QVERIFY(spinUntil([&] { return c->desPath() == f.dir.filePath("out"); }));
@@ -253,7 +253,7 @@ private slots:
         key(ask, Qt::Key_Return);
         QVERIFY(spinUntil([&] { return c->items().size() == 5; }));
 
-        f.dialogs.folders.enqueue(f.dir.path());
+        f.dialogs.answer(f.dir.path());
         click(dialog->findChild<QAbstractButton *>(QStringLiteral("destinationButton")));
         QVERIFY(spinUntil([&] { return c->desPath().has_value(); }));
         click(dialog->startButton());

@@ -9,14 +9,15 @@
 #include "page/delete_tool_page.h"
 #include "page/home_page.h"
 #include "page/pane/tools/tools_pane.h"
+#include "page/pick/select_page.h"
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/tools/compress_tool_dialog.h"
 #include "page/widget/tools/filter_tool_dialog.h"
-#include "page/widget/tools/watermark_tool_dialog.h"
 #include "page/widget/tools/filter_tool_left.h"
+#include "page/widget/tools/watermark_tool_dialog.h"
 #include "ui_app_fixture.h"
+#include "ui_file_dialogs.h"
 #include "ui_screenshot.h"
-#include "ui_scripted_file_dialogs.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -63,7 +64,7 @@ private slots:
         s.cdnBaseUrl = QUrl(dev.origin());
         AppSettings::setInstance(s);
         QVERIFY(dev.signIn());
-        ScriptedToolDialogs dialogs;
+        ScriptedFileDialogs dialogs;
         f.window->resize(1280, 760);
         f.app->start();
         f.window->show();
@@ -92,11 +93,11 @@ private slots:
             QAbstractButton *b = pane->cards().at(card);
             QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
         };
-        // The stand-in of the picking page still to come.
+        // The local picking page.
         click(0);
-        QVERIFY(f.nav().top()->widget()->findChild<QLabel *>(QStringLiteral("standInText")));
-        key(f.nav().top()->widget(), Qt::Key_Escape);
-        QCOMPARE(f.nav().depth(), 1);
+        QVERIFY(qobject_cast<SelectPage *>(f.nav().currentPage()));
+        f.nav().pop();
+        QVERIFY(spinUntil([&] { return f.nav().depth() == 1; }));
 
         // The watermark card opens the watermark tool.
         click(3);
@@ -155,7 +156,7 @@ private slots:
         split = topContent<FilterToolDialog>(f.nav());
         QVERIFY(split);
         await(split->controller()->importTxt(shoot.filePath("picks.txt")));
-        dialogs.folders.enqueue(shoot.path());
+        dialogs.answer(shoot.path());
         await(split->controller()->selectSrcPath());
         QVERIFY(spinUntil([&] { return !split->controller()->isMatching() && f.nav().depth() == 2; }));
         QCOMPARE(split->controller()->matchList().size(), 21);

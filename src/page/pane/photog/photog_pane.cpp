@@ -4,6 +4,7 @@
 #include "controller/home_controller.h"
 #include "event_bus.h"
 #include "imaging/data_url.h"
+#include "page/item_page_opener.h"
 #include "page/pane/photog/photog_info_box.h"
 #include "page/pane/photog/representative_works_view.h"
 #include "page/widget/custom/buttons.h"
@@ -12,14 +13,13 @@
 #include "page/widget/photog/photog_info_card_dialog.h"
 #include "page/widget/photog/photog_info_dialog.h"
 #include "page/widget/photog/showcase_glyphs.h"
-#include "page/item_page_opener.h"
-#include "page/widget/schedule/reservation_list_opener.h"
 #include "page/widget/photog/tabs_edit_dialog.h"
 #include "page/widget/photog/temp_port_select_dialog.h"
 #include "page/widget/photog/temp_select_dialog.h"
 #include "page/widget/photog/user_footprint_dialog.h"
 #include "page/widget/project/header_button.h"
 #include "page/widget/project/project_glyphs.h"
+#include "page/widget/schedule/reservation_list_dialog.h"
 #include "service/photog_service.h"
 #include "widget/theme.h"
 
@@ -142,7 +142,7 @@ QWidget *PhotogPane::buildHeader()
     connect(button("refreshButton", ProjectGlyphs::refresh(), QStringLiteral("刷新")), &QAbstractButton::clicked, this,
             [this] { refresh(); });
     connect(button("reservationsButton", ProjectGlyphs::calendar(), QStringLiteral("查看预约")),
-            &QAbstractButton::clicked, this, [this] { openReservationListDialog(this); });
+            &QAbstractButton::clicked, this, [] { ReservationListDialog::open(); });
     connect(button("visitorsButton", ShowcaseGlyphs::eye(), QStringLiteral("查看访客")), &QAbstractButton::clicked,
             this, [] { UserFootprintDialog::open(); });
     auto *share = new FilledButton(QStringLiteral("分享"), header);

@@ -7,7 +7,6 @@
 #include "page/widget/custom/text_button.h"
 #include "page/widget/photog/select_portfolio_dialog.h"
 #include "page/item_page_opener.h"
-#include "page/widget/schedule/reservation_list_opener.h"
 #include "service/portfolio_service.h"
 #include "page/widget/navigation/view_util.h"
 #include "widget/theme.h"

@@ -1,74 +1,207 @@
 #include "page/pane/project/photo_pane_frame.h"
 
 #include "controller/controller_registry.h"
-#include "controller/project/photo/final_controller.h"
-#include "controller/project/photo/selected_controller.h"
-#include "controller/project/photo/wait_select_controller.h"
 #include "controller/project/project_detail_controller.h"
-#include "page/pane/project/final_pane.h"
-#include "page/pane/project/selected_pane.h"
-#include "page/pane/project/wait_select_pane.h"
-#include "page/widget/project/pane_drawer.h"
+#include "page/pane/project/photo_pane_drawer.h"
+#include "page/widget/common/load_failed_view.h"
+#include "page/widget/custom/flyout.h"
+#include "page/widget/custom/menu_flyout.h"
+#include "page/widget/custom/progress_ring.h"
+#include "page/widget/photo/photo_gallery_page.h"
+#include "page/widget/photo/photo_grid_view.h"
+#include "utils/photo_grid_metrics.h"
+#include "utils/photo_texts.h"
 #include "widget/theme.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
+#include <QScrollBar>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
-namespace {
-
-// Registers the pane's controller (the first registration wins) and returns
-// the one registered.
-template <class C> C *registerController(qint64 projectId, QWidget *pane)
-{
-    return ControllerRegistry::instance().put(std::make_unique<C>(projectId, pane), idTag(projectId));
-}
-
-} // namespace
-
-PhotoPaneFrame::PhotoPaneFrame(qint64 projectId, const QString &title, QWidget *parent)
+PhotoPaneFrame::PhotoPaneFrame(qint64 projectId, PhotoCardStyle style, QWidget *parent)
     : QWidget(parent)
     , m_projectId(projectId)
-    , m_detail(ControllerRegistry::instance().find<ProjectDetailController>(idTag(projectId)))
+    , m_style(style)
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 
-    // The photo grid comes with the photo panes themselves; until then the
-    // main area names what it will hold.
-    auto *main = new QWidget(this);
-    main->setObjectName(QStringLiteral("paneMain"));
-    auto *column = new QVBoxLayout(main);
-    column->addWidget(Theme::label(title, {.color = Theme::textMuted}, main), 0, Qt::AlignCenter);
-    row->addWidget(main, 1);
-    row->addWidget(new PaneDrawer(projectId, this));
+    m_main = new QWidget(this);
+    m_main->setObjectName(QStringLiteral("paneMain"));
+    auto *mainColumn = new QVBoxLayout(m_main);
+    mainColumn->setContentsMargins(0, 0, 0, 0);
+    m_stack = new QStackedWidget(m_main);
+    mainColumn->addWidget(m_stack);
+
+    m_loading = new QWidget(m_stack);
+    auto *ringColumn = new QVBoxLayout(m_loading);
+    ringColumn->addWidget(new ProgressRing(m_loading), 0, Qt::AlignCenter);
+    m_stack->addWidget(m_loading);
+
+    m_failedPage = new LoadFailedView(QStringLiteral("照片加载失败"), LoadFailedView::Form::Page, m_stack);
+    m_stack->addWidget(m_failedPage);
+
+    m_content = new QWidget(m_stack);
+    m_contentColumn = new QVBoxLayout(m_content);
+    m_contentColumn->setContentsMargins(0, 0, 0, 0);
+    m_contentColumn->setSpacing(0);
+    m_failedStrip =
+        new LoadFailedView(QStringLiteral("照片加载失败，显示的是上次的内容"), LoadFailedView::Form::Strip, m_content);
+    m_failedStrip->hide();
+    m_contentColumn->addWidget(m_failedStrip);
+    m_grid = new PhotoGridView(style, m_content);
+    m_contentColumn->addWidget(m_grid, 1);
+    m_stack->addWidget(m_content);
+
+    row->addWidget(m_main, 1);
+
+    m_menu = new MenuFlyout(this);
+    m_menu->setBarrierColor(Flyout::kMenuBarrier);
+    m_uploadMenu = new MenuFlyout(this);
+    m_uploadMenu->setBarrierColor(Flyout::kMenuBarrier);
 }
 
-WaitSelectPane::WaitSelectPane(qint64 projectId, QWidget *parent)
-    : PhotoPaneFrame(projectId, QStringLiteral("全部底片"), parent)
-{
-    setPaneController(registerController<WaitSelectController>(projectId, this));
-}
+PhotoPaneFrame::~PhotoPaneFrame() = default;
 
-SelectedPane::SelectedPane(qint64 projectId, QWidget *parent)
-    : PhotoPaneFrame(projectId, QStringLiteral("已选片"), parent)
-{
-    setPaneController(registerController<SelectedController>(projectId, this));
-}
-
-FinalPane::FinalPane(qint64 projectId, QWidget *parent)
-    : PhotoPaneFrame(projectId, QStringLiteral("精修片"), parent)
-{
-    setPaneController(registerController<FinalController>(projectId, this));
-}
-
-PhotoPaneController *PhotoPaneFrame::paneController() const
-{
-    return m_controller;
-}
-
-void PhotoPaneFrame::setPaneController(PhotoPaneController *controller)
+void PhotoPaneFrame::finishBuild(PhotoPaneController *controller)
 {
     m_controller = controller;
+    m_drawer = new PhotoPaneDrawer(m_projectId, controller, this);
+    static_cast<QHBoxLayout *>(layout())->addWidget(m_drawer);
+    m_header = buildHeader();
+    if (m_header)
+        m_contentColumn->insertWidget(1, m_header);
+    m_empty = buildEmpty();
+    m_stack->addWidget(m_empty);
+    setAcceptDrops(acceptsDrops());
+
+    QPointer<PhotoPaneController> c = m_controller;
+    const auto retry = [c] {
+        if (c)
+            c->loadPhotos();
+    };
+    connect(m_failedPage, &LoadFailedView::retryRequested, this, retry);
+    connect(m_failedStrip, &LoadFailedView::retryRequested, this, retry);
+    m_grid->setWheelZoomsWhen([c] { return c && c->isCtrlKeyPressed(); });
+    connect(m_grid, &PhotoGridView::cardTapped, this, [c](int index) {
+        if (c)
+            c->tapCard(index);
+    });
+    connect(m_grid, &PhotoGridView::backgroundTapped, this, [c] {
+        if (c)
+            c->clearSelect();
+    });
+    connect(m_grid, &PhotoGridView::reachedEnd, this, [c] {
+        if (c)
+            c->onReachedEnd();
+    });
+    connect(m_grid, &PhotoGridView::keysChanged, this, [c] {
+        if (c)
+            c->handleKeys();
+    });
+    connect(m_grid, &PhotoGridView::cardSecondaryTapped, this, &PhotoPaneFrame::openContextMenu);
+    connect(m_grid, &PhotoGridView::leadingTileTapped, this,
+            [this](const QPoint &globalPos) { leadingTileTapped(globalPos); });
+    connect(m_grid, &PhotoGridView::zoomWheel, this, [this](bool towardsUser) {
+        if (ProjectDetailController *d = detail())
+            d->changeSliderPosition(PhotoGridMetrics::wheelPosition(d->position(), towardsUser));
+    });
+    if (m_controller) {
+        connect(m_controller, &Controller::changed, this, &PhotoPaneFrame::refresh);
+        connect(m_controller, &PhotoPaneController::galleryRequested, this, &PhotoPaneFrame::openGallery);
+    }
+    if (ProjectDetailController *d = detail()) {
+        connect(d, &Controller::changed, this, [this] {
+            refreshHeader();
+            refreshEmpty();
+        });
+    }
+    refresh();
+}
+
+ProjectDetailController *PhotoPaneFrame::detail() const
+{
+    return ControllerRegistry::instance().find<ProjectDetailController>(idTag(m_projectId));
+}
+
+QWidget *PhotoPaneFrame::currentView() const
+{
+    return m_stack->currentWidget();
+}
+
+PhotoCard PhotoPaneFrame::cardOf(const PhotoDraft &photo) const
+{
+    PhotoCard card;
+    card.id = photo.id;
+    card.source = photo.url;
+    card.name = photo.originalName;
+    card.tooltip = PhotoTexts::exifTooltip(photo.exif);
+    return card;
+}
+
+void PhotoPaneFrame::refresh()
+{
+    const PhotoPaneController *c = m_controller;
+    if (!c)
+        return;
+    const QList<PhotoDraft> &shown = c->shownList();
+    QWidget *page = m_content;
+    if (c->isLoading())
+        page = m_loading;
+    else if (shown.isEmpty())
+        page = c->loadFailed() ? static_cast<QWidget *>(m_failedPage) : m_empty;
+    if (m_stack->currentWidget() != page) {
+        m_stack->setCurrentWidget(page);
+        if (page == m_content)
+            m_grid->setFocus(Qt::OtherFocusReason);
+    }
+    m_failedStrip->setVisible(c->loadFailed() && !shown.isEmpty());
+    m_grid->setColumns(c->columnNum());
+    if (c->listVersion() != m_shownVersion) {
+        m_shownVersion = c->listVersion();
+        const QList<PhotoCard> &had = m_grid->cards();
+        const qsizetype n = had.size();
+        // A next page only adds at the end: the cards shown stay as they are.
+        const bool appended = c->landedReloads() == m_shownLanded && n > 0 && shown.size() > n &&
+                              had.last().id == shown.at(n - 1).id && had.first().id == shown.first().id;
+        if (appended) {
+            QList<PhotoCard> more;
+            more.reserve(shown.size() - n);
+            for (qsizetype i = n; i < shown.size(); ++i)
+                more.append(cardOf(shown.at(i)));
+            m_grid->appendCards(more);
+        } else {
+            QList<PhotoCard> cards;
+            cards.reserve(shown.size());
+            for (const PhotoDraft &p : shown)
+                cards.append(cardOf(p));
+            m_grid->setCards(std::move(cards));
+        }
+    }
+    if (c->landedReloads() != m_shownLanded) {
+        m_shownLanded = c->landedReloads();
+        m_grid->verticalScrollBar()->setValue(0);
+    }
+    const QList<qint64> &ids = c->selection().ids();
+    m_grid->setSelectedIds(QSet<qint64>(ids.cbegin(), ids.cend()));
+    refreshHeader();
+    refreshEmpty();
+    m_drawer->refresh();
+}
+
+void PhotoPaneFrame::openContextMenu(int index, const QPoint &globalPos)
+{
+    if (!m_controller)
+        return;
+    m_controller->prepareContextMenu(index);
+    m_menu->setEntries(menuEntries(index));
+    m_menu->showAtPoint(this, mapFromGlobal(globalPos));
+}
+
+void PhotoPaneFrame::openGallery(int index)
+{
+    if (!m_controller)
+        return;
+    PhotoGalleryPage::open(this, m_projectId, m_controller->shownList(), index, m_controller->kind());
 }

@@ -9,9 +9,9 @@
 #include "page/pane/schedule/schedule_header.h"
 #include "page/pane/schedule/schedule_week_bar.h"
 #include "page/widget/custom/progress_ring.h"
-#include "page/widget/schedule/reservation_list_opener.h"
-#include "page/widget/schedule/schedule_setting_dialog.h"
 #include "page/widget/navigation/view_util.h"
+#include "page/widget/schedule/reservation_list_dialog.h"
+#include "page/widget/schedule/schedule_setting_dialog.h"
 #include "widget/theme.h"
 
 #include <QHBoxLayout>
@@ -133,7 +133,7 @@ SchedulePane::SchedulePane(QWidget *parent)
     m_stack->addWidget(m_content);
 
     connect(m_header, &ScheduleHeader::refreshRequested, this, [this] { refresh(); });
-    connect(m_header, &ScheduleHeader::reservationsRequested, this, [this] { openReservationListDialog(this); });
+    connect(m_header, &ScheduleHeader::reservationsRequested, this, [] { ReservationListDialog::open(); });
     connect(m_header, &ScheduleHeader::exportRequested, this, [guard] {
         if (guard)
             guard->exportExcel();

@@ -6,11 +6,11 @@
 #include "event_bus.h"
 #include "page/pane/wallet/wallet_boxes.h"
 #include "page/pane/wallet/wallet_order_box.h"
+#include "page/widget/navigation/view_util.h"
 #include "page/widget/wallet/bind_account_dialog.h"
 #include "page/widget/wallet/bind_alipay_account_dialog.h"
 #include "page/widget/wallet/withdraw_dialog.h"
-#include "platform/file_dialogs_save_as.h"
-#include "page/widget/navigation/view_util.h"
+#include "platform/file_dialogs.h"
 #include "utils/wallet_text.h"
 
 #include <QScrollArea>
@@ -110,11 +110,11 @@ QCoro::Task<> WalletPane::bind(int payWay)
 QCoro::Task<> WalletPane::exportOrders()
 {
     QPointer<WalletPane> self(this);
-    QCoro::Task<QString> asking = SaveAs::ask(this, WalletController::exportFileName());
-    const QString path = co_await std::move(asking);
-    if (!self || path.isEmpty() || !m_controller)
+    QCoro::Task<std::optional<QString>> asking = FileDialogs::saveFile(WalletController::exportFileName(), {}, this);
+    const std::optional<QString> path = co_await std::move(asking);
+    if (!self || !path || !m_controller)
         co_return;
-    QCoro::Task<> exporting = m_controller->exportExcel(path);
+    QCoro::Task<> exporting = m_controller->exportExcel(*path);
     co_await std::move(exporting);
 }
 

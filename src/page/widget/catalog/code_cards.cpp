@@ -1,12 +1,12 @@
 #include "page/widget/catalog/code_cards.h"
 
-#include "imaging/data_url_image.h"
+#include "imaging/data_url.h"
 #include "imaging/imaging_pool.h"
 #include "page/widget/catalog/item_card.h"
 #include "page/widget/custom/progress_ring.h"
+#include "page/widget/navigation/view_util.h"
 #include "platform/image_loader.h"
 #include "utils/common_util.h"
-#include "page/widget/navigation/view_util.h"
 #include "widget/theme.h"
 
 #include <QCoroFuture>
@@ -17,6 +17,12 @@
 #include <cmath>
 
 namespace {
+
+// The code picture of the service's data address, in the imaging pool.
+QImage decodeCode(const QString &address)
+{
+    return DataUrl::decodeImage(address);
+}
 
 constexpr int kPadding = 20;
 constexpr int kBottomPadding = 15;
@@ -53,9 +59,7 @@ void boxBlur(QImage &alpha, int radius, bool rows)
     const int length = rows ? w : h;
     QList<int> line(length);
     for (int l = 0; l < lines; ++l) {
-        const auto at = [&](int i) -> uchar & {
-            return rows ? alpha.scanLine(l)[i] : alpha.scanLine(i)[l];
-        };
+        const auto at = [&](int i) -> uchar & { return rows ? alpha.scanLine(l)[i] : alpha.scanLine(i)[l]; };
         for (int i = 0; i < length; ++i)
             line[i] = at(i);
         int sum = 0;
@@ -139,7 +143,7 @@ QCoro::Task<> CodeCard::loadCode(QPointer<CodeCard> card, QCoro::Task<std::optio
     const std::optional<QString> text = co_await std::move(reply);
     if (!card || !text || text->isEmpty())
         co_return;
-    const QImage code = co_await QtConcurrent::run(&imagingPool(), DataUrlImage::decode, *text);
+    const QImage code = co_await QtConcurrent::run(&imagingPool(), &decodeCode, *text);
     if (card && !code.isNull())
         card->setCode(code);
 }

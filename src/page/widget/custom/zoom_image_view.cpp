@@ -117,7 +117,7 @@ void ZoomImageView::setBackground(const QColor &color)
 QTransform ZoomImageView::bounded(QTransform t) const
 {
     // Only uniform zoom and translation are made here.
-    const qreal zoom = std::clamp(t.m11(), m_minZoom, m_maxZoom);
+    const qreal zoom = m_unbounded ? t.m11() : std::clamp(t.m11(), m_minZoom, m_maxZoom);
     if (!qFuzzyCompare(zoom, t.m11()))
         t = QTransform(zoom, 0, 0, zoom, t.dx(), t.dy());
     const QRectF picture = imageRect().isEmpty() ? QRectF(rect()) : imageRect();
@@ -150,6 +150,7 @@ void ZoomImageView::apply(const QTransform &t)
 void ZoomImageView::setViewTransform(const QTransform &transform)
 {
     stopAnimation();
+    m_unbounded = false;
     apply(transform);
 }
 
@@ -158,6 +159,7 @@ void ZoomImageView::zoomBy(qreal factor, QPointF viewAnchor)
     if (!(factor > 0))
         return;
     stopAnimation();
+    m_unbounded = false;
     const qreal target = std::clamp(zoom() * factor, m_minZoom, m_maxZoom);
     const qreal f = target / zoom();
     apply(m_transform * QTransform::fromTranslate(-viewAnchor.x(), -viewAnchor.y()) * QTransform::fromScale(f, f) *
@@ -194,9 +196,18 @@ bool ZoomImageView::isAnimating() const
     return m_tick && m_tick->isActive();
 }
 
+void ZoomImageView::animateToUnbounded(const QTransform &target)
+{
+    animateTo(target);
+    m_unbounded = true;
+    if (!isAnimating())
+        apply(target);
+}
+
 void ZoomImageView::animateTo(const QTransform &target)
 {
     stopAnimation();
+    m_unbounded = false;
     if (m_animationMs <= 0) {
         apply(target);
         return;
@@ -279,7 +290,9 @@ void ZoomImageView::resizeEvent(QResizeEvent *)
 void ZoomImageView::wheelEvent(QWheelEvent *event)
 {
     const qreal notches = event->angleDelta().y() / 120.0;
-    if (notches != 0)
+    if (notches != 0 && m_wheelDivisor > 0)
+        zoomBy(std::exp(event->angleDelta().y() / m_wheelDivisor), event->position());
+    else if (notches != 0)
         zoomBy(std::pow(m_zoomStep, notches), event->position());
     event->accept();
 }

@@ -82,6 +82,14 @@ public:
     void setAnimationDuration(int ms) { m_animationMs = ms; }
     [[nodiscard]] bool isAnimating() const;
 
+    // When above 0, each wheel event multiplies the zoom by e^(delta / divisor)
+    // (delta in eighths of a degree, 120 a notch) instead of the zoom step.
+    void setWheelDivisor(qreal divisor) { m_wheelDivisor = divisor; }
+    // Animates to `target` without holding it within the zoom range (buttons
+    // that step by whole units from wherever the zoom stands); the next zoom
+    // by wheel, click or call is held within the range again.
+    void animateToUnbounded(const QTransform &target);
+
     void setOverlayPainter(OverlayPainter painter);
     void setBackground(const QColor &color);
 
@@ -134,6 +142,8 @@ private:
     qreal m_doubleClickZoom = kDefaultDoubleClickZoom;
     int m_animationMs = kDefaultAnimationMs;
     OverlayPainter m_overlay;
+    qreal m_wheelDivisor = 0;
+    bool m_unbounded = false;
     QColor m_background = Qt::transparent;
 
     bool m_panning = false;

@@ -1,8 +1,10 @@
 #include "page/widget/photo/photo_grid_view.h"
 
 #include "page/widget/photo/photo_thumbs.h"
+#include "platform/clock.h"
 #include "utils/common_util.h"
 
+#include <QCursor>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -17,7 +19,10 @@ PhotoGridView::PhotoGridView(PhotoCardStyle style, QWidget *parent)
     : QAbstractScrollArea(parent)
     , m_style(style)
     , m_thumbs(new PhotoThumbs(this))
+    , m_tooltipTimer(Clock::instance().createTimer(this))
 {
+    m_tooltipTimer->setSingleShot(true);
+    connect(m_tooltipTimer, &Timer::timeout, this, &PhotoGridView::showTooltip);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -179,6 +184,8 @@ void PhotoGridView::scrollToCard(int index)
 void PhotoGridView::paintEvent(QPaintEvent *event)
 {
     QPainter p(viewport());
+    // Thumbnails are decoded a little larger than shown (sizes in steps): smooth the last step down.
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
     const int scroll = verticalScrollBar()->value();
     const int n = std::max(1, m_options.columns);
     const int pitch = std::max(1, rowPitch());
@@ -269,6 +276,18 @@ void PhotoGridView::setHovered(int index)
     m_hovered = index;
     viewport()->setCursor(index == kLeadingTile ? Qt::PointingHandCursor : Qt::ArrowCursor);
     viewport()->update();
+    QToolTip::hideText();
+    if (index >= 0)
+        m_tooltipTimer->start(std::chrono::milliseconds(kTooltipDelayMs));
+    else
+        m_tooltipTimer->stop();
+}
+
+void PhotoGridView::showTooltip()
+{
+    if (m_hovered < 0 || m_hovered >= m_cards.size() || m_cards.at(m_hovered).tooltip.isEmpty())
+        return;
+    QToolTip::showText(QCursor::pos(), m_cards.at(m_hovered).tooltip, viewport(), cardRect(m_hovered));
 }
 
 void PhotoGridView::mouseMoveEvent(QMouseEvent *event)
@@ -309,14 +328,8 @@ void PhotoGridView::keyReleaseEvent(QKeyEvent *event)
 
 bool PhotoGridView::viewportEvent(QEvent *event)
 {
-    if (event->type() == QEvent::ToolTip) {
-        const auto *help = static_cast<QHelpEvent *>(event);
-        const int index = indexAt(help->pos());
-        if (index >= 0 && !m_cards.at(index).tooltip.isEmpty())
-            QToolTip::showText(help->globalPos(), m_cards.at(index).tooltip, viewport(), cardRect(index));
-        else
-            QToolTip::hideText();
+    // Tooltips come from the card's own timer (half a second of rest), not the style's delay.
+    if (event->type() == QEvent::ToolTip)
         return true;
-    }
     return QAbstractScrollArea::viewportEvent(event);
 }

@@ -12,6 +12,7 @@
 #include <functional>
 
 class PhotoThumbs;
+class Timer;
 
 // A vertically scrolling grid of photo cards, painted (no widget per card):
 // only the rows on screen are laid out and painted, and their thumbnails are
@@ -28,6 +29,8 @@ class PhotoGridView final : public QAbstractScrollArea
 public:
     // What indexAt() answers over the leading tile.
     static constexpr int kLeadingTile = -2;
+    // The pointer rests this long on a card before its tooltip shows.
+    static constexpr int kTooltipDelayMs = 500;
 
     struct Options
     {
@@ -108,6 +111,7 @@ private:
     [[nodiscard]] QRect itemRect(int item) const; // content coordinates
     [[nodiscard]] int rowPitch() const;
     void setHovered(int index);
+    void showTooltip();
 
     const PhotoCardStyle m_style;
     Options m_options;
@@ -119,5 +123,6 @@ private:
     PhotoThumbs *m_thumbs;
     int m_cardWidth = 100;
     int m_hovered = -1;
+    Timer *m_tooltipTimer;
     QList<int> m_painted;
 };

@@ -54,8 +54,13 @@ void PhotoThumbs::flush()
 QCoro::Task<> PhotoThumbs::fetch(QPointer<PhotoThumbs> self, Want want, QString key)
 {
     ImageLoader &loader = ImageLoader::instance();
-    const QImage image = want.localFile ? co_await loader.loadFile(want.source, want.px)
-                                        : co_await loader.load(QUrl(want.source), want.px);
+    // Not a conditional expression over two co_awaits: GCC 12 destroys its
+    // result twice, which frees the picture the cache still holds.
+    QImage image;
+    if (want.localFile)
+        image = co_await loader.loadFile(want.source, want.px);
+    else
+        image = co_await loader.load(QUrl(want.source), want.px);
     if (!self)
         co_return;
     self->m_inFlight.remove(key);

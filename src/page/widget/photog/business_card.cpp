@@ -1,7 +1,7 @@
 #include "page/widget/photog/business_card.h"
 
 #include "iconfont/icon_names.h"
-#include "page/widget/common/widget_capture.h"
+#include "page/widget/common/picture_saver.h"
 #include "page/widget/custom/kit_icon.h"
 #include "utils/common_util.h"
 #include "widget/theme.h"
@@ -33,7 +33,7 @@ void BusinessCard::setPhotog(const Photog &photog, qreal pxRatio)
     m_background.setUrl(photog.infoCover.isEmpty() ? QString() : CommonUtil::scaleImage(photog.infoCover, background),
                         background);
     // Sharp enough for the saved picture too.
-    const int code = int(kCode * std::max(pxRatio, WidgetCapture::kMinRatio));
+    const int code = int(kCode * std::max(pxRatio, PictureSaver::kMinRatio));
     const QString qr = photog.wxQrCode.value_or(QString());
     m_wxQr.setUrl(qr.isEmpty() ? QString() : CommonUtil::scaleImage(qr, code), code);
     update();

@@ -4,46 +4,29 @@
 #include "controller/home_controller.h"
 #include "controller/photog/photog_info_card_controller.h"
 #include "imaging/data_url.h"
-#include "imaging/imaging_pool.h"
 #include "page/widget/common/common_dialog.h"
-#include "page/widget/common/widget_capture.h"
+#include "page/widget/common/picture_saver.h"
 #include "page/widget/custom/buttons.h"
 #include "page/widget/custom/fit_scroll_area.h"
 #include "page/widget/custom/picture_slot.h"
 #include "page/widget/custom/toggle_switch.h"
+#include "page/widget/navigation/view_util.h"
 #include "page/widget/photog/business_card.h"
 #include "platform/clock.h"
 #include "platform/file_dialogs.h"
 #include "utils/common_util.h"
-#include "page/widget/navigation/view_util.h"
 #include "widget/theme.h"
 #include "widget/window_buttons.h"
 
-#include <QCoroFuture>
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QSaveFile>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
 const FileFilter kImages{QStringLiteral("images"),
                          {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")}};
-const FileFilter kPng{QStringLiteral("png"), {QStringLiteral("png")}};
-
-// Writes the picture where the photographer chose (they were asked about
-// replacing a file there); the old file stays whole if the write fails.
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size())
-        return false;
-    return file.commit();
-}
 
 QLabel *rowLabel(const QString &text)
 {
@@ -240,29 +223,9 @@ QCoro::Task<> PhotogInfoCardDialog::pickCover()
 
 QCoro::Task<> PhotogInfoCardDialog::download()
 {
-    QPointer<PhotogInfoCardDialog> self(this);
-    const qreal ratio = WidgetCapture::captureRatio(devicePixelRatioF());
-    const QImage picture = WidgetCapture::render(m_card, ratio);
-    // Named futures, not temporaries in the co_await (g++ 12 frees their captures twice).
-    QFuture<QByteArray> encoding = WidgetCapture::encodePng(picture);
-    const QByteArray png = co_await encoding;
-    if (!self)
-        co_return;
-    const std::optional<QString> path =
-        co_await FileDialogs::saveFile(suggestedName(Clock::instance().nowMs()), kPng, this);
-    if (!self || !path)
-        co_return;
-    bool written = false;
-    if (!png.isEmpty()) {
-        QFuture<bool> writing = QtConcurrent::run(&imagingPool(), writeFile, *path, png);
-        written = co_await writing;
-    }
-    if (!self || !Controller::isShown(self))
-        co_return;
-    if (written)
-        ViewUtil::showInfoBar(this, {.title = kSaved, .severity = ViewUtil::Severity::Success});
-    else
-        ViewUtil::showInfoBar(this, {.title = QStringLiteral("图片保存失败")});
+    QCoro::Task<bool> saving = PictureSaver::save(QPointer<QWidget>(m_card), suggestedName(Clock::instance().nowMs()),
+                                                  kSaved, QStringLiteral("图片保存失败"));
+    co_await std::move(saving);
 }
 
 PhotogInfoCardController *PhotogInfoCardDialog::controller() const

@@ -90,15 +90,10 @@ ComboSelectDialog::ComboSelectDialog(std::optional<qint64> chosenId, QWidget *pa
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setMinimumHeight(400);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     auto *body = new QWidget;
     body->setObjectName(QStringLiteral("comboBody"));
-    body->setStyleSheet(QStringLiteral("#comboBody { background: transparent; }"));
+    QScrollArea *scroll = addScrolledBody(outer, body);
+    scroll->setMinimumHeight(400);
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(30, 20, 30, 0);
     column->setSpacing(16);
@@ -135,8 +130,6 @@ ComboSelectDialog::ComboSelectDialog(std::optional<qint64> chosenId, QWidget *pa
     column->addWidget(m_stack);
     column->addSpacing(100);
     column->addStretch(1);
-    scroll->setWidget(body);
-    outer->addWidget(scroll, 1);
 
     auto *strip = new QWidget;
     auto *stripLayout = new QHBoxLayout(strip);

@@ -10,9 +10,9 @@
 #include "page/widget/custom/my_date_picker.h"
 #include "page/widget/custom/my_time_picker.h"
 #include "page/widget/custom/time_picker_content_popup.h"
+#include "page/widget/navigation/view_util.h"
 #include "page/widget/schedule/combo_select_dialog.h"
 #include "page/widget/schedule/setting_controls.h"
-#include "page/widget/navigation/view_util.h"
 #include "widget/theme.h"
 
 #include <QAction>
@@ -74,14 +74,9 @@ PlanEditDialog::PlanEditDialog(Input input, QWidget *parent)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     auto *form = new QWidget;
     form->setObjectName(QStringLiteral("planForm"));
-    form->setStyleSheet(QStringLiteral("#planForm { background: transparent; }"));
+    addScrolledBody(outer, form);
     auto *rows = new QVBoxLayout(form);
     rows->setContentsMargins(30, 24, 40, 24);
     rows->setSpacing(14);
@@ -182,8 +177,6 @@ PlanEditDialog::PlanEditDialog(Input input, QWidget *parent)
                                 .arg(Theme::kRadius));
     addRow(QStringLiteral("备注"), false, m_remark, QString());
     rows->addStretch(1);
-    scroll->setWidget(form);
-    outer->addWidget(scroll, 1);
 
     auto *strip = new QWidget;
     auto *stripLayout = new QHBoxLayout(strip);

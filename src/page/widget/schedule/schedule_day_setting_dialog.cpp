@@ -6,10 +6,10 @@
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/custom/buttons.h"
 #include "page/widget/custom/toggle_switch.h"
+#include "page/widget/navigation/view_util.h"
 #include "page/widget/schedule/open_time_list.h"
 #include "page/widget/schedule/setting_controls.h"
 #include "service/schedule_service.h"
-#include "page/widget/navigation/view_util.h"
 #include "widget/theme.h"
 
 #include <QHBoxLayout>
@@ -49,14 +49,9 @@ ScheduleDaySettingDialog::ScheduleDaySettingDialog(const DateModel &dateModel, Q
     auto *outer = new QVBoxLayout(m_content);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     auto *body = new QWidget;
     body->setObjectName(QStringLiteral("daySettingBody"));
-    body->setStyleSheet(QStringLiteral("#daySettingBody { background: transparent; }"));
+    addScrolledBody(outer, body);
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(30, 20, 30, 20);
     column->setSpacing(12);
@@ -98,8 +93,6 @@ ScheduleDaySettingDialog::ScheduleDaySettingDialog(const DateModel &dateModel, Q
         [this]() -> std::optional<QList<OpenTime>> * { return m_daySetting ? &m_daySetting->openTimes : nullptr; });
     column->addWidget(m_slots);
     column->addStretch(1);
-    scroll->setWidget(body);
-    outer->addWidget(scroll, 1);
 
     auto *note = settingNote(QStringLiteral("*当全局设置与本日设置冲突时，优先生效本日设置"));
     note->setContentsMargins(30, 6, 30, 0);
@@ -217,20 +210,7 @@ QCoro::Task<> ScheduleDaySettingDialog::save()
 {
     if (!m_daySetting)
         co_return;
-    if (m_daySetting->openType == 2 && (!m_daySetting->openTimes || m_daySetting->openTimes->isEmpty())) {
-        ViewUtil::showInfoBar(this, {.title = QStringLiteral("未添加任何时间段")});
-        co_return;
-    }
-    QPointer<ScheduleDaySettingDialog> self(this);
-    const RouteHandle loading = ViewUtil::showLoadingDialog(this);
-    const bool saved = co_await saveSetting();
-    ViewUtil::hideLoadingDialog(loading);
-    if (!self || !Controller::isShown(self))
-        co_return;
-    if (saved) {
-        CommonDialog::closeOf(self);
-        ViewUtil::showInfoBar(nullptr, {.title = QStringLiteral("已保存"), .severity = ViewUtil::Severity::Success});
-    } else {
-        ViewUtil::showInfoBar(self, {.title = QStringLiteral("保存失败"), .severity = ViewUtil::Severity::Warning});
-    }
+    const bool hasSlots = m_daySetting->openTimes && !m_daySetting->openTimes->isEmpty();
+    QCoro::Task<> saving = saveSettingsDialog(this, m_daySetting->openType, hasSlots, [this] { return saveSetting(); });
+    co_await std::move(saving);
 }

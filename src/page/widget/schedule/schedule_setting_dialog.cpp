@@ -6,12 +6,12 @@
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/common/msg_close_tips.h"
 #include "page/widget/custom/buttons.h"
-#include "page/widget/custom/toggle_switch.h"
 #include "page/widget/custom/flow_layout.h"
+#include "page/widget/custom/toggle_switch.h"
+#include "page/widget/navigation/view_util.h"
 #include "page/widget/schedule/open_time_list.h"
 #include "page/widget/schedule/setting_controls.h"
 #include "service/schedule_service.h"
-#include "page/widget/navigation/view_util.h"
 #include "widget/theme.h"
 
 #include <QComboBox>
@@ -63,14 +63,9 @@ ScheduleSettingDialog::ScheduleSettingDialog(QWidget *parent)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     outer->addWidget(new MsgCloseTips(QStringLiteral("您未开启消息提醒，无法及时收到档期提醒！")));
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     auto *body = new QWidget;
     body->setObjectName(QStringLiteral("settingBody"));
-    body->setStyleSheet(QStringLiteral("#settingBody { background: transparent; }"));
+    addScrolledBody(outer, body);
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(30, 20, 30, 20);
     column->setSpacing(12);
@@ -126,8 +121,6 @@ ScheduleSettingDialog::ScheduleSettingDialog(QWidget *parent)
     remindRow->addStretch(1);
     column->addLayout(remindRow);
     column->addStretch(1);
-    scroll->setWidget(body);
-    outer->addWidget(scroll, 1);
 
     auto *bar = new QWidget;
     auto *barLayout = new QHBoxLayout(bar);
@@ -242,20 +235,7 @@ QCoro::Task<> ScheduleSettingDialog::save()
 {
     if (!m_setting)
         co_return;
-    if (m_setting->openType == 2 && (!m_setting->openTimes || m_setting->openTimes->isEmpty())) {
-        ViewUtil::showInfoBar(this, {.title = QStringLiteral("未添加任何时间段")});
-        co_return;
-    }
-    QPointer<ScheduleSettingDialog> self(this);
-    const RouteHandle loading = ViewUtil::showLoadingDialog(this);
-    const bool saved = co_await saveSetting();
-    ViewUtil::hideLoadingDialog(loading);
-    if (!self || !Controller::isShown(self))
-        co_return;
-    if (saved) {
-        CommonDialog::closeOf(self);
-        ViewUtil::showInfoBar(nullptr, {.title = QStringLiteral("已保存"), .severity = ViewUtil::Severity::Success});
-    } else {
-        ViewUtil::showInfoBar(self, {.title = QStringLiteral("保存失败"), .severity = ViewUtil::Severity::Warning});
-    }
+    const bool hasSlots = m_setting->openTimes && !m_setting->openTimes->isEmpty();
+    QCoro::Task<> saving = saveSettingsDialog(this, m_setting->openType, hasSlots, [this] { return saveSetting(); });
+    co_await std::move(saving);
 }

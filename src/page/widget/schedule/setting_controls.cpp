@@ -1,10 +1,12 @@
 #include "page/widget/schedule/setting_controls.h"
 
+#include "controller/controller.h"
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/custom/check_controls.h"
 #include "page/widget/custom/kit_glyphs.h"
 #include "page/widget/custom/my_num_text_box.h"
 #include "page/widget/custom/slider.h"
+#include "page/widget/navigation/view_util.h"
 #include "widget/theme.h"
 
 #include <QAbstractItemView>
@@ -12,6 +14,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 PlanLimitRow::PlanLimitRow(QWidget *parent)
     : QWidget(parent)
@@ -147,4 +152,39 @@ void fitDialogFrame(QWidget *body)
         if (frame->size() != frame->sizeHint())
             frame->resize(frame->sizeHint());
     }
+}
+
+QCoro::Task<> saveSettingsDialog(QWidget *dialog, qint64 openType, bool hasSlots,
+                                 std::function<QCoro::Task<bool>()> start)
+{
+    if (openType == 2 && !hasSlots) {
+        ViewUtil::showInfoBar(dialog, {.title = QStringLiteral("未添加任何时间段")});
+        co_return;
+    }
+    QPointer<QWidget> self(dialog);
+    const RouteHandle loading = ViewUtil::showLoadingDialog(dialog);
+    QCoro::Task<bool> saving = start();
+    const bool saved = co_await std::move(saving);
+    ViewUtil::hideLoadingDialog(loading);
+    if (!self || !Controller::isShown(self))
+        co_return;
+    if (saved) {
+        CommonDialog::closeOf(self);
+        ViewUtil::showInfoBar(nullptr, {.title = QStringLiteral("已保存"), .severity = ViewUtil::Severity::Success});
+    } else {
+        ViewUtil::showInfoBar(self, {.title = QStringLiteral("保存失败"), .severity = ViewUtil::Severity::Warning});
+    }
+}
+
+QScrollArea *addScrolledBody(QVBoxLayout *outer, QWidget *body)
+{
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    body->setStyleSheet(QStringLiteral("#%1 { background: transparent; }").arg(body->objectName()));
+    scroll->setWidget(body);
+    outer->addWidget(scroll, 1);
+    return scroll;
 }

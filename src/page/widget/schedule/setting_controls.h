@@ -2,10 +2,15 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QCoroTask>
 #include <QWidget>
+
+#include <functional>
 
 class MyNumTextBox;
 class QLabel;
+class QScrollArea;
+class QVBoxLayout;
 class RadioButton;
 class Slider;
 
@@ -91,6 +96,17 @@ protected:
 // Resizes the dialog frame around `body` to what it now asks for (the frame
 // keeps its place on screen).
 void fitDialogFrame(QWidget *body);
+
+// "保存" of a settings dialog. A custom open type (2) without a slot is
+// refused with "未添加任何时间段"; otherwise `start` sends the save under the
+// loading ring, and the dialog closes with "已保存" or stays and says "保存失败".
+QCoro::Task<> saveSettingsDialog(QWidget *dialog, qint64 openType, bool hasSlots,
+                                 std::function<QCoro::Task<bool>()> start);
+
+// The scrolled body of the schedule's dialogs, added to `outer` with all the
+// room left: frameless, see-through (as is `body`, which must be named), no
+// horizontal scroll bar. The scroll area.
+QScrollArea *addScrolledBody(QVBoxLayout *outer, QWidget *body);
 
 // A section caption of the settings dialogs, and the small dimmed note.
 [[nodiscard]] QLabel *settingCaption(const QString &text);

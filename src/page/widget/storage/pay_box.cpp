@@ -1,17 +1,21 @@
 #include "page/widget/storage/pay_box.h"
 
+#include "controller/controller.h"
 #include "iconfont/icon_font.h"
+#include "page/widget/common/common_dialog.h"
+#include "page/widget/common/pay_success_dialog.h"
 #include "page/widget/custom/progress_ring.h"
 #include "page/widget/custom/qr_code.h"
 #include "page/widget/custom/text_button.h"
-#include "utils/money.h"
 #include "page/widget/navigation/view_util_web_page.h"
+#include "utils/money.h"
 #include "widget/theme.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -168,4 +172,45 @@ QWidget *agreementLine(QWidget *parent)
     row->addWidget(link);
     row->addStretch(1);
     return line;
+}
+
+QVBoxLayout *addPayDialogBody(QWidget *dialog, int minHeight, QStackedWidget *&body)
+{
+    auto *outer = new QVBoxLayout(dialog);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto *divider = new QWidget(dialog);
+    divider->setFixedHeight(1);
+    divider->setAttribute(Qt::WA_StyledBackground);
+    divider->setStyleSheet(QStringLiteral("background: %1;").arg(Theme::css(Theme::divider)));
+    outer->addWidget(divider);
+
+    body = new QStackedWidget(dialog);
+    body->setMinimumHeight(minHeight);
+    body->addWidget(new QWidget(body)); // blank until there is something to pay for
+    auto *content = new QWidget(body);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(28, 20, 28, 20);
+    column->setSpacing(18);
+    body->addWidget(content);
+    outer->addWidget(body, 1);
+    return column;
+}
+
+PayBox *addPayFoot(QVBoxLayout *column, int codeSide)
+{
+    QWidget *content = column->parentWidget();
+    auto *pay = new PayBox(codeSide, content);
+    column->addWidget(pay);
+    column->addStretch(1);
+    column->addWidget(agreementLine(content));
+    return pay;
+}
+
+void closeAsPaid(QWidget *dialog)
+{
+    if (!Controller::isShown(dialog))
+        return;
+    CommonDialog::closeOf(dialog);
+    PaySuccessDialog::open();
 }

@@ -4,8 +4,11 @@
 
 #include <QWidget>
 
+class PayBox;
 class ProgressRing;
 class QLabel;
+class QStackedWidget;
+class QVBoxLayout;
 class QrCodeView;
 
 namespace StoragePay {
@@ -52,3 +55,12 @@ private:
 
 // "购买即表示同意《青柚册用户协议》"; the link opens the website's "/agreement".
 QWidget *agreementLine(QWidget *parent);
+
+// The frame of the storage pay dialogs, built on `dialog`: a divider, then
+// `body`, blank (page 0) until its content (page 1) can show. The content's
+// column, for the caller's rows.
+QVBoxLayout *addPayDialogBody(QWidget *dialog, int minHeight, QStackedWidget *&body);
+// The foot of that column: the pay box, and the agreement at the bottom.
+PayBox *addPayFoot(QVBoxLayout *column, int codeSide);
+// The pack is paid: a dialog still shown closes and the success dialog opens.
+void closeAsPaid(QWidget *dialog);

@@ -5,7 +5,6 @@
 #include "controller/storage/storage_buying_controller.h"
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/common/dialog_controller_lease.h"
-#include "page/widget/common/pay_success_dialog.h"
 #include "page/widget/storage/pack_list.h"
 #include "page/widget/storage/pay_box.h"
 #include "utils/common_util.h"
@@ -24,22 +23,9 @@ StorageBuyingDialog::StorageBuyingDialog(QWidget *parent)
         (new DialogControllerLease<StorageBuyingController>(this, std::make_unique<StorageBuyingController>(this)))
             ->controller();
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    auto *divider = new QWidget(this);
-    divider->setFixedHeight(1);
-    divider->setAttribute(Qt::WA_StyledBackground);
-    divider->setStyleSheet(QStringLiteral("background: %1;").arg(Theme::css(Theme::divider)));
-    outer->addWidget(divider);
-
-    m_body = new QStackedWidget(this);
-    m_body->setMinimumHeight(kMinBodyHeight);
-    m_body->addWidget(new QWidget(m_body)); // blank while nothing is on sale
-    auto *content = new QWidget(m_body);
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(28, 20, 28, 20);
-    column->setSpacing(18);
+    // Blank while nothing is on sale.
+    QVBoxLayout *column = addPayDialogBody(this, kMinBodyHeight, m_body);
+    QWidget *content = column->parentWidget();
     m_usage = new QLabel(content);
     m_usage->setObjectName(QStringLiteral("usageText"));
     m_usage->setTextFormat(Qt::PlainText);
@@ -48,12 +34,7 @@ StorageBuyingDialog::StorageBuyingDialog(QWidget *parent)
     column->addWidget(m_usage);
     m_packs = new PackList(m_controller, content);
     column->addWidget(m_packs);
-    m_pay = new PayBox(kCodeSide, content);
-    column->addWidget(m_pay);
-    column->addStretch(1);
-    column->addWidget(agreementLine(content));
-    m_body->addWidget(content);
-    outer->addWidget(m_body, 1);
+    m_pay = addPayFoot(column, kCodeSide);
 
     if (m_controller) {
         connect(m_controller, &Controller::changed, this, &StorageBuyingDialog::rebuild);
@@ -96,8 +77,5 @@ void StorageBuyingDialog::rebuild()
 
 void StorageBuyingDialog::onPaid()
 {
-    if (!Controller::isShown(this))
-        return;
-    CommonDialog::closeOf(this);
-    PaySuccessDialog::open();
+    closeAsPaid(this);
 }

@@ -3,7 +3,6 @@
 #include "controller/storage/storage_renewal_controller.h"
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/common/dialog_controller_lease.h"
-#include "page/widget/common/pay_success_dialog.h"
 #include "page/widget/storage/pay_box.h"
 #include "widget/theme.h"
 
@@ -33,22 +32,9 @@ StorageRenewalDialog::StorageRenewalDialog(qint64 myPackId, QWidget *parent)
                         this, std::make_unique<StorageRenewalController>(myPackId, this)))
                        ->controller();
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    auto *divider = new QWidget(this);
-    divider->setFixedHeight(1);
-    divider->setAttribute(Qt::WA_StyledBackground);
-    divider->setStyleSheet(QStringLiteral("background: %1;").arg(Theme::css(Theme::divider)));
-    outer->addWidget(divider);
-
-    m_body = new QStackedWidget(this);
-    m_body->setMinimumHeight(420);
-    m_body->addWidget(new QWidget(m_body)); // blank until the pack is in
-    auto *content = new QWidget(m_body);
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(28, 20, 28, 20);
-    column->setSpacing(18);
+    // Blank until the pack is in.
+    QVBoxLayout *column = addPayDialogBody(this, 420, m_body);
+    QWidget *content = column->parentWidget();
     m_heading = text(15, Theme::textPrimary, content, QFont::Medium);
     m_heading->setObjectName(QStringLiteral("renewalHeading"));
     column->addWidget(m_heading);
@@ -70,12 +56,7 @@ StorageRenewalDialog::StorageRenewalDialog(qint64 myPackId, QWidget *parent)
     cardGrid->addWidget(m_cardPrice, 0, 0, Qt::AlignLeft | Qt::AlignTop);
     column->addWidget(card);
 
-    m_pay = new PayBox(kCodeSide, content);
-    column->addWidget(m_pay);
-    column->addStretch(1);
-    column->addWidget(agreementLine(content));
-    m_body->addWidget(content);
-    outer->addWidget(m_body, 1);
+    m_pay = addPayFoot(column, kCodeSide);
 
     if (m_controller) {
         connect(m_controller, &Controller::changed, this, &StorageRenewalDialog::rebuild);
@@ -114,8 +95,5 @@ void StorageRenewalDialog::rebuild()
 
 void StorageRenewalDialog::onPaid()
 {
-    if (!Controller::isShown(this))
-        return;
-    CommonDialog::closeOf(this);
-    PaySuccessDialog::open();
+    closeAsPaid(this);
 }

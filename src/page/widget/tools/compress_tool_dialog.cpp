@@ -9,9 +9,9 @@
 #include "page/widget/custom/photo_number_box.h"
 #include "page/widget/custom/photo_size_box.h"
 #include "page/widget/custom/slider.h"
+#include "page/widget/navigation/view_util.h"
 #include "page/widget/tools/compress_tool_grid.h"
 #include "page/widget/tools/tool_widgets.h"
-#include "page/widget/navigation/view_util.h"
 #include "widget/theme.h"
 
 #include <QComboBox>
@@ -61,9 +61,7 @@ void CompressToolDialog::hideEvent(QHideEvent *event)
 
 void CompressToolDialog::releaseController()
 {
-    auto &registry = ControllerRegistry::instance();
-    if (m_controller && registry.find<CompressToolController>() == m_controller)
-        registry.remove<CompressToolController>();
+    ToolWidgets::releaseController(m_controller.data());
 }
 
 RouteHandle CompressToolDialog::open()

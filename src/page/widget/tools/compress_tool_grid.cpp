@@ -1,9 +1,10 @@
 #include "page/widget/tools/compress_tool_grid.h"
 
 #include "controller/tools/compress_tool_controller.h"
-#include "page/widget/tools/tool_thumbs.h"
-#include "utils/common_util.h"
 #include "page/widget/navigation/view_util.h"
+#include "page/widget/tools/tool_thumbs.h"
+#include "page/widget/tools/tool_widgets.h"
+#include "utils/common_util.h"
 #include "widget/theme.h"
 
 #include <QFileInfo>
@@ -151,19 +152,8 @@ CompressToolGrid::CompressToolGrid(CompressToolController *controller, QWidget *
     , m_thumbs(new ToolThumbs(this))
 {
     setObjectName(QStringLiteral("compressGrid"));
-    setViewMode(QListView::IconMode);
-    setFlow(QListView::LeftToRight);
-    setWrapping(true);
-    setResizeMode(QListView::Adjust);
-    setMovement(QListView::Static);
-    setUniformItemSizes(true);
+    ToolWidgets::setUpTileGrid(this);
     setSpacing(0);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setFrameShape(QFrame::NoFrame);
-    setMouseTracking(true);
-    viewport()->setAttribute(Qt::WA_Hover);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     setModel(m_model);
     setItemDelegate(new CompressTileDelegate(this, controller, m_thumbs));
     connect(m_thumbs, &ToolThumbs::ready, m_model, &ToolPhotoModel::touchPath);

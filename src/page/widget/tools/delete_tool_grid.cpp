@@ -4,6 +4,7 @@
 #include "page/widget/custom/menu_flyout.h"
 #include "page/widget/tools/tile_tap_resolver.h"
 #include "page/widget/tools/tool_thumbs.h"
+#include "page/widget/tools/tool_widgets.h"
 #include "widget/theme.h"
 
 #include <QMouseEvent>
@@ -84,19 +85,8 @@ DeleteToolGrid::DeleteToolGrid(DeleteToolController *controller, QWidget *parent
     , m_menu(new MenuFlyout(this))
 {
     setObjectName(QStringLiteral("deleteGrid"));
-    setViewMode(QListView::IconMode);
-    setFlow(QListView::LeftToRight);
-    setWrapping(true);
-    setResizeMode(QListView::Adjust);
-    setMovement(QListView::Static);
-    setUniformItemSizes(true);
+    ToolWidgets::setUpTileGrid(this);
     setGridSize(QSize(kTile + kColumnGap, kTile + kNameHeight + kRowGap));
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setFrameShape(QFrame::NoFrame);
-    setMouseTracking(true);
-    viewport()->setAttribute(Qt::WA_Hover);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     setModel(m_model);
     setItemDelegate(new PhotoItemDelegate(this, controller, m_thumbs));
     m_menu->setBarrierColor(Flyout::kMenuBarrier);

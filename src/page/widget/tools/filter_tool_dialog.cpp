@@ -2,10 +2,11 @@
 
 #include "controller/controller_registry.h"
 #include "page/widget/custom/menu_flyout.h"
+#include "page/widget/navigation/view_util.h"
 #include "page/widget/tools/filter_tool_hints.h"
 #include "page/widget/tools/filter_tool_left.h"
 #include "page/widget/tools/filter_tool_settings.h"
-#include "page/widget/navigation/view_util.h"
+#include "page/widget/tools/tool_widgets.h"
 #include "widget/theme.h"
 
 #include <QHBoxLayout>
@@ -65,9 +66,7 @@ void FilterToolDialog::hideEvent(QHideEvent *event)
 
 void FilterToolDialog::releaseController()
 {
-    auto &registry = ControllerRegistry::instance();
-    if (m_controller && registry.find<FilterToolController>() == m_controller)
-        registry.remove<FilterToolController>();
+    ToolWidgets::releaseController(m_controller.data());
 }
 
 RouteHandle FilterToolDialog::open(FilterToolController::Inputs inputs, bool escapeCloses)

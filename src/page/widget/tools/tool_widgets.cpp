@@ -56,6 +56,22 @@ QWidget *hintIcon(const QStringList &lines, QWidget *parent, int px)
     return icon;
 }
 
+void setUpTileGrid(QListView *view)
+{
+    view->setViewMode(QListView::IconMode);
+    view->setFlow(QListView::LeftToRight);
+    view->setWrapping(true);
+    view->setResizeMode(QListView::Adjust);
+    view->setMovement(QListView::Static);
+    view->setUniformItemSizes(true);
+    view->setSelectionMode(QAbstractItemView::NoSelection);
+    view->setFrameShape(QFrame::NoFrame);
+    view->setMouseTracking(true);
+    view->viewport()->setAttribute(Qt::WA_Hover);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+}
+
 QListView *nameListView(QStringListModel *model, QWidget *parent)
 {
     auto *view = new QListView(parent);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controller/controller_registry.h"
+
 #include <QColor>
 #include <QComboBox>
 #include <QLabel>
@@ -14,6 +16,15 @@ class QStringListModel;
 // Small widgets the tool dialogs share.
 namespace ToolWidgets {
 
+// A tool's view is closing: its controller leaves the registry, unless a newer
+// view of the tool has registered its own since.
+template <class C> void releaseController(C *controller)
+{
+    auto &registry = ControllerRegistry::instance();
+    if (controller && registry.find<C>() == controller)
+        registry.remove<C>();
+}
+
 // Colours that carry meaning in the tools.
 inline constexpr QColor kNameColor{0xBE, 0xBE, 0xBE};
 inline constexpr QColor kBoxBorder{0x33, 0x33, 0x33};
@@ -23,6 +34,11 @@ QLabel *label(const QString &text, int px, const QColor &color, QWidget *parent,
 
 // A question-mark (or other) icon whose tooltip holds `lines`, one per line.
 QWidget *hintIcon(const QStringList &lines, QWidget *parent, int px = 14);
+
+// `view` as a tool's grid of photo tiles: left to right, wrapping, fixed
+// tiles, no selection or frame, hover seen, no horizontal scroll bar, on the
+// dialog's own background.
+void setUpTileGrid(QListView *view);
 
 // A list of names, one per row, in the names colour; the model is the caller's.
 QListView *nameListView(QStringListModel *model, QWidget *parent);

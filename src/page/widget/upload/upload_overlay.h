@@ -1,20 +1,76 @@
 #pragma once
 
+#include <QPointF>
+#include <QPointer>
 #include <QWidget>
 
-// The floating tab of the upload task centre, laid over the signed-in window.
-// For now an empty entry that takes no room and lets every click through;
-// the tab itself comes with the upload feature.
+#include <optional>
+
+class QVariantAnimation;
+class UploadController;
+
+// The task-centre tab at the right edge of the signed-in window, above every
+// page: a red badge counts the photos still on their way, a click opens the
+// task centre (one at a time), it can be dragged up and down the edge, and a
+// badge flies into it from the middle of the window whenever a batch joins
+// the queue. The widget is the tab's area; the flying badge is a sibling.
 class UploadOverlay final : public QWidget
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(UploadOverlay)
 public:
-    explicit UploadOverlay(QWidget *parent = nullptr)
-        : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("uploadOverlay"));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        resize(0, 0);
-    }
+    static constexpr int kAreaWidth = 80;
+    static constexpr int kAreaHeight = 106;
+    static constexpr int kTabWidth = 40;
+    static constexpr int kTabHeight = 100;
+    static constexpr int kTabTop = 6;
+    static constexpr int kRightGap = 2;
+    static constexpr int kTopReserve = 144;
+    static constexpr int kBadgeHeight = 20;
+    static constexpr int kFlyMs = 300;
+
+    explicit UploadOverlay(QWidget *parent = nullptr);
+    ~UploadOverlay() override;
+
+    // Distance of the area from the window's bottom edge.
+    [[nodiscard]] qreal bottom() const { return m_bottom; }
+    // Moves the tab by a vertical pointer movement (down is positive); a
+    // position below the window's bottom or within 144 of its top is refused.
+    void dragBy(qreal dy);
+    [[nodiscard]] bool isAnimating() const { return m_animating; }
+    [[nodiscard]] bool showsBadge() const; // the tab's own badge is drawn now
+    [[nodiscard]] QRect badgeRect() const; // where it is drawn, in the area
+    [[nodiscard]] QVariantAnimation *animation() const { return m_animation; }
+    [[nodiscard]] QWidget *flyingBadge() const { return m_flying; }
+    [[nodiscard]] int count() const;
+
+    // The fly-in: a badge from the window's centre into the tab.
+    void playAnimation();
+
+    // The width of a badge showing `count`: a circle up to 9, a pill beyond.
+    static int badgeWidth(int count, const QFontMetrics &metrics);
+    static void paintBadge(QPainter &painter, const QRectF &box, int count);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void rebuild();
+    void place();
+    void openTaskCentre();
+    [[nodiscard]] QSize windowSize() const;
+
+    QPointer<UploadController> m_queue;
+    qreal m_bottom = 100;
+    bool m_animating = false;
+    bool m_showBadge = false;
+    QVariantAnimation *m_animation;
+    QPointer<QWidget> m_flying; // a sibling: the window may delete it first
+    std::optional<qreal> m_pressY;
+    qreal m_lastY = 0;
+    bool m_dragged = false;
 };

@@ -11,11 +11,21 @@ class QWidget;
 // without waiting. Tests may take the request instead of a dialog.
 namespace UploadingOpener {
 
-enum class Kind { Draft = 1, Final = 2, Portfolio = 3, Combo = 4 };
+enum class Kind
+{
+    Draft = 1,
+    Final = 2,
+    Portfolio = 3,
+    Combo = 4
+};
 
 // `ownerId` is the project's id for drafts and finals, the portfolio's or
 // package's id for the other two.
 void open(QWidget *context, Kind kind, qint64 ownerId, const QStringList &files);
+
+// The package cover: the dialog "上传套系封面" with the picture at `path`;
+// "确定上传" sends it through the queue as the cover of package `comboId`.
+void openComboCover(QWidget *context, qint64 comboId, const QString &path);
 
 // While set, open() hands its request here instead of opening a dialog;
 // an empty function brings the dialogs back.

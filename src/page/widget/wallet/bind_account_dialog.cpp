@@ -1,11 +1,12 @@
 #include "page/widget/wallet/bind_account_dialog.h"
 
 #include "controller/wallet/bind_account_controller.h"
+#include "imaging/data_url.h"
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/common/dialog_controller_lease.h"
 #include "page/widget/custom/progress_ring.h"
-#include "page/widget/wallet/wallet_widgets.h"
 #include "page/widget/navigation/view_util.h"
+#include "page/widget/wallet/wallet_widgets.h"
 #include "widget/theme.h"
 
 #include <QPainter>
@@ -66,11 +67,7 @@ RouteHandle BindAccountDialog::open()
 
 QPixmap BindAccountDialog::decode(const QString &dataUrl)
 {
-    const qsizetype comma = dataUrl.indexOf(QLatin1Char(','));
-    QPixmap pixmap;
-    if (comma >= 0)
-        pixmap.loadFromData(QByteArray::fromBase64(dataUrl.mid(comma + 1).toLatin1()));
-    return pixmap;
+    return QPixmap::fromImage(DataUrl::decodeImage(dataUrl));
 }
 
 bool BindAccountDialog::hasCode() const

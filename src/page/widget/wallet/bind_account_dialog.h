@@ -1,7 +1,7 @@
 #pragma once
 
-#include "page/widget/navigation/navigator.h"
 #include "controller/wallet/bind_account_controller.h"
+#include "page/widget/navigation/navigator.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -29,7 +29,7 @@ public:
     // The picture of the code, once shown.
     [[nodiscard]] bool hasCode() const;
 
-    // The picture inside a data address (after its first ","); null when it holds none.
+    // The picture of an image data address, held to DataUrl's bounds; null when it holds none.
     [[nodiscard]] static QPixmap decode(const QString &dataUrl);
 
 private:

@@ -3,8 +3,8 @@
 #include "model/photog.h"
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/custom/buttons.h"
-#include "page/widget/wallet/wallet_widgets.h"
 #include "page/widget/navigation/view_util.h"
+#include "page/widget/wallet/wallet_widgets.h"
 #include "utils/wallet_text.h"
 #include "widget/theme.h"
 
@@ -94,16 +94,7 @@ BindAlipayAccountDialog::BindAlipayAccountDialog(const std::optional<Wallet> &cu
         label(QStringLiteral("* 填写错误或未实名认证过的姓名会导致收账失败"), 12, Theme::textMuted, this));
     column->addStretch(1);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(12);
-    auto *cancel = new PlainButton(QStringLiteral("取消"), this);
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    auto *ok = new FilledButton(QStringLiteral("确定"), this);
-    ok->setObjectName(QStringLiteral("okButton"));
-    buttons->addWidget(cancel, 1);
-    buttons->addWidget(ok, 1);
-    column->addLayout(buttons);
-    connect(cancel, &QPushButton::clicked, this, [this] { CommonDialog::closeOf(this); });
+    QPushButton *ok = WalletUi::addCancelOk(this, column);
     connect(ok, &QPushButton::clicked, this, &BindAlipayAccountDialog::confirm);
     connect(m_name, &QLineEdit::returnPressed, this, &BindAlipayAccountDialog::confirm);
 }

@@ -1,6 +1,8 @@
 #include "page/widget/wallet/wallet_widgets.h"
 
 #include "iconfont/icon_font.h"
+#include "page/widget/common/common_dialog.h"
+#include "page/widget/custom/buttons.h"
 #include "page/widget/custom/kit_glyphs.h"
 #include "utils/wallet_text.h"
 #include "widget/theme.h"
@@ -172,6 +174,21 @@ void AccountItem::leaveEvent(QEvent *event)
 IconNames payWayIcon(int payWay)
 {
     return payWay == WalletText::kPayWayAli ? IconNames::zhifubao : IconNames::weixin;
+}
+
+QPushButton *addCancelOk(QWidget *dialog, QBoxLayout *column)
+{
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(12);
+    auto *cancel = new PlainButton(QStringLiteral("取消"), dialog);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    auto *ok = new FilledButton(QStringLiteral("确定"), dialog);
+    ok->setObjectName(QStringLiteral("okButton"));
+    buttons->addWidget(cancel, 1);
+    buttons->addWidget(ok, 1);
+    column->addLayout(buttons);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, [dialog] { CommonDialog::closeOf(dialog); });
+    return ok;
 }
 
 } // namespace WalletUi

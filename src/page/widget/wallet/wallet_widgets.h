@@ -6,6 +6,8 @@
 #include <QLabel>
 
 class IconFont;
+class QBoxLayout;
+class QPushButton;
 
 // Small pieces the wallet's pane and dialogs share.
 namespace WalletUi {
@@ -64,6 +66,10 @@ private:
     IconFont *m_icon;
     bool m_hovered = false;
 };
+
+// "取消" and "确定" side by side at the foot of `dialog`'s `column`: "取消"
+// closes the dialog, "确定" (returned) is the caller's to connect.
+QPushButton *addCancelOk(QWidget *dialog, QBoxLayout *column);
 
 // The logo of a pay way: `weixin` for 1, `zhifubao` for 2.
 [[nodiscard]] IconNames payWayIcon(int payWay);

@@ -6,8 +6,8 @@
 #include "iconfont/icon_font.h"
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/custom/buttons.h"
-#include "page/widget/wallet/wallet_widgets.h"
 #include "page/widget/navigation/view_util.h"
+#include "page/widget/wallet/wallet_widgets.h"
 #include "utils/wallet_text.h"
 #include "widget/theme.h"
 
@@ -224,16 +224,7 @@ WithdrawConfirmDialog::WithdrawConfirmDialog(int payWay, const Wallet &wallet, Q
     column->addWidget(warning);
     column->addStretch(1);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(12);
-    auto *cancel = new PlainButton(QStringLiteral("取消"), this);
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    auto *ok = new FilledButton(QStringLiteral("确定"), this);
-    ok->setObjectName(QStringLiteral("okButton"));
-    buttons->addWidget(cancel, 1);
-    buttons->addWidget(ok, 1);
-    column->addLayout(buttons);
-    connect(cancel, &QPushButton::clicked, this, [this] { CommonDialog::closeOf(this); });
+    QPushButton *ok = WalletUi::addCancelOk(this, column);
     connect(ok, &QPushButton::clicked, this, [this, payWay] { CommonDialog::closeOf(this, payWay); });
 }
 

@@ -9,8 +9,8 @@
 #include "page/widget/combo/combo_share_dialogs.h"
 #include "page/widget/custom/progress_ring.h"
 #include "page/widget/portfolio/portfolio_share_dialogs.h"
-#include "platform/file_dialogs_save.h"
 #include "ui_catalog_support.h"
+#include "ui_file_dialogs.h"
 
 #include <QBuffer>
 #include <QComboBox>
@@ -32,18 +32,15 @@ QString codeAddress()
     return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
 }
 
-// Answers the save question with a path in `dir` (or nothing) and keeps what it was asked.
+// Answers the save question with `path` (empty: cancelled) and keeps the name it suggested.
 struct SaveAnswer
 {
-    QString suggested;
-    explicit SaveAnswer(const QString &path)
+    ScriptedFileDialogs dialogs;
+    explicit SaveAnswer(const QString &path) { dialogs.answer(path.isEmpty() ? QStringList() : QStringList{path}); }
+    [[nodiscard]] QString suggested() const
     {
-        setSaveLocationForTests([this, path](const QString &name) {
-            suggested = name;
-            return path;
-        });
+        return dialogs.requests().isEmpty() ? QString() : dialogs.requests().constLast().suggestedName;
     }
-    ~SaveAnswer() { setSaveLocationForTests({}); }
 };
 
 ItemListControllerBase *registerList(CatalogFixture &f)
@@ -166,7 +163,7 @@ private slots:
         {
             SaveAnswer answer(dir.filePath(QStringLiteral("item.png")));
             QVERIFY(await(item->saveToLocal()));
-            QCOMPARE(answer.suggested, QStringLiteral("套系-.._婚纱_旅拍.png"));
+            QCOMPARE(answer.suggested(), QStringLiteral("套系-.._婚纱_旅拍.png"));
         }
         const QImage saved(dir.filePath(QStringLiteral("item.png")));
         QCOMPARE(saved.width(), 1080);
@@ -180,7 +177,7 @@ private slots:
         {
             SaveAnswer answer(dir.filePath(QStringLiteral("list.png")));
             QVERIFY(await(list->saveToLocal()));
-            QCOMPARE(answer.suggested, QStringLiteral("套系列表分享_20240510093005123.png"));
+            QCOMPARE(answer.suggested(), QStringLiteral("套系列表分享_20240510093005123.png"));
         }
         QCOMPARE(QImage(dir.filePath(QStringLiteral("list.png"))).width(), 720);
     }

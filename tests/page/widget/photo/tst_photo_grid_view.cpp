@@ -1,8 +1,10 @@
 // The painted photo grid: its layout follows the column count and the width,
 // only the rows on screen are painted and decoded, and pointer, wheel and
 // key input come out as signals with card indexes.
+#include "fake_clock.h"
 #include "image_fixtures.h"
 #include "page/widget/photo/photo_grid_view.h"
+#include "page/widget/photo/photo_strip.h"
 #include "page/widget/photo/photo_thumbs.h"
 #include "platform/image_loader.h"
 
@@ -11,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 #include <QWheelEvent>
 
 namespace {
@@ -161,6 +164,50 @@ private slots:
         wheel(-120);
         QCOMPARE(zoomed.size(), 2);
         QVERIFY(grid.verticalScrollBar()->value() > 0);
+    }
+
+    void tooltipAfterHalfASecondOfRest()
+    {
+        FakeClock clock;
+        clock.install();
+        PhotoGridView grid(PhotoCardStyle::Draft);
+        grid.resize(800, 400);
+        QList<PhotoCard> list = cards(3);
+        list[1].tooltip = QStringLiteral("设备：未知\n快门：未知\n光圈：未知\nISO：未知");
+        grid.setCards(list);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QTest::mouseMove(grid.viewport(), grid.cardRect(1).center());
+        clock.advance(std::chrono::milliseconds(499));
+        QVERIFY(!QToolTip::isVisible());
+        clock.advance(std::chrono::milliseconds(1));
+        QVERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), list[1].tooltip);
+    }
+
+    // The gallery's strip: 55-pixel thumbnails 10 apart, scrolled linearly over 300 ms.
+    void stripScrollsToAThumbnail()
+    {
+        FakeClock clock;
+        clock.install();
+        PhotoStrip strip;
+        QStringList sources;
+        for (int i = 0; i < 40; ++i)
+            sources << QStringLiteral("http://127.0.0.1:9/%1.jpg").arg(i);
+        strip.setSources(sources);
+        QCOMPARE(strip.width(), PhotoStrip::kMaxWidth);
+        strip.show();
+        QSignalSpy chosen(&strip, &PhotoStrip::chosen);
+        QTest::mouseClick(&strip, Qt::LeftButton, {}, strip.thumbRect(2).center());
+        QCOMPARE(chosen.first().at(0).toInt(), 2);
+        strip.scrollTo(10, true);
+        QCOMPARE(strip.offset(), 0);
+        clock.advance(std::chrono::milliseconds(150));
+        QVERIFY(std::abs(strip.offset() - 325) <= 20);
+        clock.advance(std::chrono::milliseconds(160));
+        QCOMPARE(strip.offset(), 650);
+        strip.scrollTo(39); // past what the strip can scroll: as far as it goes
+        QCOMPARE(strip.offset(), 40 * 65 + 10 - PhotoStrip::kMaxWidth);
     }
 
     void reachingTheBottomAsksForMore()

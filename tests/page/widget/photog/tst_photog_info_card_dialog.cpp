@@ -2,7 +2,7 @@
 #include "controller/home_controller.h"
 #include "controller/photog/photog_info_card_controller.h"
 #include "image_fixtures.h"
-#include "page/widget/common/widget_capture.h"
+#include "page/widget/common/picture_saver.h"
 #include "page/widget/custom/toggle_switch.h"
 #include "page/widget/photog/business_card.h"
 #include "page/widget/photog/photog_info_card_dialog.h"
@@ -155,7 +155,7 @@ private slots:
     {
         QFETCH(qreal, dpr);
         QFETCH(qreal, ratio);
-        QCOMPARE(WidgetCapture::captureRatio(dpr), ratio);
+        QCOMPARE(PictureSaver::ratioFor(dpr), ratio);
     }
 
     // "下载名片": the card alone at ratio 3 (1065 x 1620 on a screen of ratio

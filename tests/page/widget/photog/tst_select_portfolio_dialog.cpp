@@ -51,7 +51,8 @@ class TestSelectPortfolioDialog : public QObject
             works << SimplePortfolio{id, QStringLiteral("https://cdn.test/%1.jpg").arg(id), QString::number(id)};
         SelectPortfolioDialog::open(works);
         auto *d = f.topDialogAs<SelectPortfolioDialog>();
-        if (!d || !spinUntil([d] { return !d->portfolios().isEmpty() || d->categories().size() > 1; }))
+        // The categories may come in before the first page: wait for the page.
+        if (!d || !spinUntil([d, firstPage] { return d->portfolios().size() == firstPage; }))
             return nullptr;
         return d;
     }

@@ -8,7 +8,7 @@
 #include "page/widget/custom/toggle_switch.h"
 #include "page/widget/project/project_qrcode_dialog.h"
 #include "page/widget/project/project_share_card.h"
-#include "platform/file_dialogs_save.h"
+#include "ui_file_dialogs.h"
 #include "sample_json.h"
 #include "ui_project_support.h"
 #include "widget/theme.h"
@@ -62,18 +62,6 @@ QJsonObject codes()
               {"mp", "https://h5.test/pick?pid=7"}});
 }
 
-struct SaveAnswer
-{
-    QString suggested;
-    explicit SaveAnswer(const QString &path)
-    {
-        setSaveLocationForTests([this, path](const QString &name) {
-            suggested = name;
-            return path;
-        });
-    }
-    ~SaveAnswer() { setSaveLocationForTests({}); }
-};
 
 } // namespace
 
@@ -264,9 +252,11 @@ private slots:
         QVERIFY(card->hasCode());
         QCOMPARE(card->width(), ShareCodeCard::kWidth);
         const QString path = f.app.env.path(QStringLiteral("card.png"));
-        SaveAnswer answer(path);
+        ScriptedFileDialogs dialogs;
+        dialogs.answer(path);
         QVERIFY(await(qr->saveCard(card)));
-        QCOMPARE(answer.suggested, suggested);
+        QCOMPARE(dialogs.requests().size(), 1);
+        QCOMPARE(dialogs.requests().first().suggestedName, suggested);
         QImageReader reader(path);
         const QImage saved = reader.read();
         QCOMPARE(saved.size(), card->size() * 3);

@@ -36,28 +36,13 @@ QJsonObject comboJson(qint64 id, const QString &title, qint64 price)
     return Samples::with(Samples::with(Samples::combo(id), "title", title), "price", price);
 }
 
-struct DialogFixture
+struct DialogFixture : ScheduleTest::Window
 {
-    AppFixture app;
-    FakeService service;
-    FakeSchedule schedule;
     EventLog planUpdated{Events::planUpdated};
 
     DialogFixture()
-    {
-        app.clock.setNow(FakeSchedule::at(QDate(2024, 3, 10), 10));
-        service.start();
-        app.env.useService(service);
-        app.env.writeVersionKeys();
-        schedule.serve(service);
-        app.window->resize(1280, 800);
-        app.window->show();
-    }
-    ~DialogFixture()
-    {
-        spinUntil([] { return HttpClient::openExchanges() == 0; });
-        service.setHandler({});
-    }
+        : ScheduleTest::Window(FakeSchedule::at(QDate(2024, 3, 10), 10))
+    {}
     PlanEditDialog *open(PlanEditDialog::Input input)
     {
         PlanEditDialog::open(std::move(input));

@@ -27,29 +27,14 @@ namespace {
 const QString kList = QStringLiteral("/reservation/list");
 const QString kHandle = QStringLiteral("/reservation/handle");
 
-struct ListFixture
+struct ListFixture : ScheduleTest::Window
 {
-    AppFixture app;
-    FakeService service;
-    FakeSchedule schedule;
     EventLog handled{Events::reservationHandled};
     ReservationListDialog *dialog = nullptr;
 
     ListFixture()
-    {
-        app.clock.setNow(FakeSchedule::at(QDate(2024, 3, 1), 12));
-        service.start();
-        app.env.useService(service);
-        app.env.writeVersionKeys();
-        schedule.serve(service);
-        app.window->resize(1280, 800);
-        app.window->show();
-    }
-    ~ListFixture()
-    {
-        spinUntil([] { return HttpClient::openExchanges() == 0; });
-        service.setHandler({});
-    }
+        : ScheduleTest::Window(FakeSchedule::at(QDate(2024, 3, 1), 12))
+    {}
     ReservationListController *open()
     {
         ReservationListDialog::open();

@@ -31,28 +31,13 @@ const QString kGlobalSave = QStringLiteral("/schedule/setting/save/v2");
 const QString kDaySave = QStringLiteral("/schedule/day/save/v2");
 const QString kGlobal = QStringLiteral("/schedule/setting/info");
 
-struct DialogFixture
+struct DialogFixture : ScheduleTest::Window
 {
-    AppFixture app;
-    FakeService service;
-    FakeSchedule schedule;
     ScheduleController *controller = nullptr;
 
     DialogFixture()
-    {
-        app.clock.setNow(FakeSchedule::at(QDate(2024, 3, 13), 10));
-        service.start();
-        app.env.useService(service);
-        app.env.writeVersionKeys();
-        schedule.serve(service);
-        app.window->resize(1280, 800);
-        app.window->show();
-    }
-    ~DialogFixture()
-    {
-        spinUntil([] { return HttpClient::openExchanges() == 0; });
-        service.setHandler({});
-    }
+        : ScheduleTest::Window(FakeSchedule::at(QDate(2024, 3, 13), 10))
+    {}
     // The schedule the dialogs have reload its settings.
     void registerSchedule()
     {

@@ -1,0 +1,169 @@
+// The drafts pane with 5,000 drafts served by the local stand-in service, on
+// real time: the time to the first screen of cards with their thumbnails,
+// the worst frame while the wheel scrolls from the top to the bottom at one
+// notch per frame (pages of 50 arriving on the way), the peak memory, and a
+// 300-photo gallery stepped through with the right arrow key. Run by hand:
+//
+//   cmake --preset bench && cmake --build --preset bench --target photo_panes_load
+//   QT_QPA_PLATFORM=offscreen build/bench/bench/photo_panes_load
+#include "controller/project/photo/wait_select_controller.h"
+#include "controller/project/project_detail_controller.h"
+#include "dev_server_process.h"
+#include "page/pane/project/wait_select_pane.h"
+#include "page/project_page.h"
+#include "page/widget/photo/photo_gallery_page.h"
+#include "page/widget/photo/photo_grid_view.h"
+#include "page/widget/photo/photo_thumbs.h"
+#include "platform/app_settings.h"
+#include "platform/clock.h"
+#include "platform/held_keys.h"
+#include "service/base_service.h"
+#include "service/project_service.h"
+#include "ui_app_fixture.h"
+#include "ui_project_support.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+namespace {
+
+qint64 peakRssKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
+// Paints until every card on screen has its thumbnail.
+bool thumbnailsIn(PhotoGridView *grid, int timeoutMs)
+{
+    return spinUntil(
+        [grid] {
+            const int before = grid->thumbs()->started();
+            grid->viewport()->repaint();
+            return grid->thumbs()->inFlight() == 0 && grid->thumbs()->started() == before;
+        },
+        timeoutMs);
+}
+
+} // namespace
+
+class PhotoPanesLoad : public QObject
+{
+    Q_OBJECT
+private slots:
+    void fiveThousandDrafts()
+    {
+        AppFixture f;
+        Clock::setInstance(nullptr); // real time
+        HeldKeys::instance().install();
+        f.env.writeVersionKeys();
+        DevServerProcess dev;
+        QVERIFY(dev.start());
+        AppSettings s = AppSettings::instance();
+        s.apiBaseUrl = QUrl(dev.origin());
+        s.cdnBaseUrl = QUrl(dev.origin() + QStringLiteral("/img"));
+        AppSettings::setInstance(s);
+        QVERIFY(dev.signIn());
+        f.app->start();
+        f.window->resize(MainWindow::kWidth, MainWindow::kHeight);
+        f.window->show();
+
+        const QList<Project> projects = await(ProjectService::search(QString(), 0, 0));
+        QVERIFY(!projects.isEmpty());
+        const Project project = projects.first();
+        const QJsonObject made = await(BaseService::postData(
+            QStringLiteral("/dev/drafts"), {{QStringLiteral("pid"), project.id}, {QStringLiteral("count"), 5000}}));
+        QCOMPARE(made.value(QStringLiteral("data")).toInt(), 5000);
+
+        QElapsedTimer clock;
+        clock.start();
+        f.nav().push(new ProjectPage(project));
+        auto *page = qobject_cast<ProjectPage *>(f.nav().currentPage());
+        auto *pane = qobject_cast<WaitSelectPane *>(page->paneAt(ProjectDetailController::Drafts));
+        QVERIFY(pane);
+        QVERIFY(spinUntil([pane] { return !pane->controller()->photoList().isEmpty(); }, 30000));
+        PhotoGridView *grid = pane->grid();
+        QVERIFY(thumbnailsIn(grid, 60000));
+        const qint64 firstScreen = clock.elapsed();
+
+        // One wheel notch per frame, a frame being the event, the replies that
+        // came in and a full repaint of the grid.
+        qint64 worst = 0;
+        qint64 worstLanding = 0; // frames in which a page of 50 arrived
+        qint64 worstPlain = 0;
+        int slowLanding = 0;
+        int frames = 0;
+        int slow = 0;
+        clock.restart();
+        const QPointF at(200, 200);
+        while (true) {
+            const qsizetype before = pane->controller()->photoList().size();
+            QElapsedTimer frame;
+            frame.start();
+            QWheelEvent e(at, grid->viewport()->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+            QApplication::sendEvent(grid->viewport(), &e);
+            QCoreApplication::processEvents();
+            grid->viewport()->repaint();
+            const qint64 ns = frame.nsecsElapsed();
+            const bool landed = pane->controller()->photoList().size() != before;
+            worst = std::max(worst, ns);
+            (landed ? worstLanding : worstPlain) = std::max(landed ? worstLanding : worstPlain, ns);
+            slow += ns > 16'000'000 ? 1 : 0;
+            slowLanding += ns > 16'000'000 && landed ? 1 : 0;
+            ++frames;
+            const bool atEnd = grid->verticalScrollBar()->value() == grid->verticalScrollBar()->maximum();
+            if (atEnd && pane->controller()->photoList().size() >= 5000 && !pane->controller()->isLoadingMore())
+                break;
+            if (atEnd) // waiting for the next page: the loop keeps turning
+                QTest::qWait(1);
+            QVERIFY2(clock.elapsed() < 600000, "scrolling took over ten minutes");
+        }
+        const qint64 scrollMs = clock.elapsed();
+        const qint64 peakAfterScroll = peakRssKb();
+
+        // The gallery of the first 300 drafts, stepped through with the right arrow.
+        QList<PhotoDraft> three = pane->controller()->photoList().mid(0, 300);
+        auto *gallery = PhotoGalleryPage::open(pane, project.id, three, 0, PhotoGalleryPage::Kind::Drafts);
+        QVERIFY(gallery);
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        gallery->setFocus();
+        qint64 galleryWorst = 0;
+        int gallerySlow = 0;
+        clock.restart();
+        for (int i = 0; i < 299; ++i) {
+            QElapsedTimer frame;
+            frame.start();
+            QTest::keyPress(gallery, Qt::Key_Right);
+            QTest::keyRelease(gallery, Qt::Key_Right);
+            QCoreApplication::processEvents();
+            gallery->repaint();
+            const qint64 ns = frame.nsecsElapsed();
+            galleryWorst = std::max(galleryWorst, ns);
+            gallerySlow += ns > 16'000'000 ? 1 : 0;
+        }
+        const qint64 galleryMs = clock.elapsed();
+
+        std::printf(
+            "drafts=5000 first_screen_ms=%lld scroll_frames=%d scroll_ms=%lld worst_frame_ms=%.2f "
+            "frames_over_16ms=%d (with a page arriving: %d, worst %.2f ms; others worst %.2f ms) peak_rss_mb=%.1f\n",
+            firstScreen, frames, scrollMs, worst / 1e6, slow, slowLanding, worstLanding / 1e6, worstPlain / 1e6,
+            peakAfterScroll / 1024.0);
+        std::printf("gallery=300 steps=299 total_ms=%lld worst_step_ms=%.2f steps_over_16ms=%d peak_rss_mb=%.1f\n",
+                    galleryMs, galleryWorst / 1e6, gallerySlow, peakRssKb() / 1024.0);
+    }
+};
+
+QTEST_MAIN(PhotoPanesLoad)
+#include "photo_panes_load.moc"

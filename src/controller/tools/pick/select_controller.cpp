@@ -1,0 +1,175 @@
+#include "controller/tools/pick/select_controller.h"
+
+#include "controller/tools/pick/local_import.h"
+#include "imaging/imaging_pool.h"
+#include "service/project_service.h"
+
+#include <QCoreApplication>
+#include <QCoroFuture>
+#include <QFileInfo>
+#include <QtConcurrent>
+
+#include <coroutine>
+#include <deque>
+
+namespace {
+
+// Lets the loop turn between two files even when the workers are ahead: the
+// view repaints its progress and a close is seen before the next file.
+struct NextTurn
+{
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> h) const
+    {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [h] { h.resume(); }, Qt::QueuedConnection);
+    }
+    void await_resume() const noexcept {}
+};
+
+} // namespace
+
+SelectController::SelectController(QObject *parent)
+    : Controller(parent)
+{}
+
+SelectController::~SelectController() = default;
+
+void SelectController::onInit()
+{
+    m_cancelled = false;
+    loadSetting();
+}
+
+void SelectController::onClose()
+{
+    m_cancelled = true;
+}
+
+QList<LocalPhoto> SelectController::selectedPhotoList() const
+{
+    QList<LocalPhoto> out;
+    for (const LocalPhoto &p : m_photoList) {
+        if (p.selected == 1)
+            out << p;
+    }
+    return out;
+}
+
+int SelectController::getSelectedCount() const
+{
+    return int(
+        std::count_if(m_photoList.begin(), m_photoList.end(), [](const LocalPhoto &p) { return p.selected == 1; }));
+}
+
+const LocalPhoto *SelectController::findPhoto(const QString &path) const
+{
+    for (const LocalPhoto &p : m_photoList) {
+        if (p.path == path)
+            return &p;
+    }
+    return nullptr;
+}
+
+LocalPhoto *SelectController::photoByPath(const QString &path)
+{
+    return const_cast<LocalPhoto *>(findPhoto(path));
+}
+
+bool SelectController::offersRemark() const
+{
+    return m_projectSetting && m_projectSetting->statusRemark > 0;
+}
+
+QCoro::Task<> SelectController::loadSetting()
+{
+    QPointer self(this);
+    std::optional<ProjectSetting> setting = co_await ProjectService::getGlobalSetting();
+    if (!self)
+        co_return;
+    m_projectSetting = std::move(setting);
+    update();
+}
+
+QCoro::Task<bool> SelectController::chooseFolder(QObject *context, QString folder)
+{
+    if (folder.isEmpty() || m_loading)
+        co_return false;
+    QPointer self(this);
+    const QStringList files = co_await QtConcurrent::run(&imagingPool(), &LocalImport::listFolder, folder);
+    if (!self || m_cancelled)
+        co_return false;
+    if (files.isEmpty()) {
+        shell().notify(context,
+                       {.content = QStringLiteral("未找到相应的图片文件"), .severity = Shell::Severity::Warning});
+        co_return false;
+    }
+    loadPhotos(folder, files);
+    co_return true;
+}
+
+QCoro::Task<> SelectController::loadPhotos(QString folder, QStringList files)
+{
+    m_loading = true;
+    m_total = int(files.size());
+    update();
+    m_folderPath = folder;
+    QPointer self(this);
+    // A few files are read at once; each lands in the list in its turn.
+    std::deque<std::pair<QString, QFuture<LocalImport::Rating>>> running;
+    qsizetype next = 0;
+    const auto fill = [&] {
+        while (next < files.size() && int(running.size()) < kImportWindow) {
+            const QString path = files.at(next++);
+            running.emplace_back(path, QtConcurrent::run(&imagingPool(), &LocalImport::readRating, path));
+        }
+    };
+    fill();
+    while (!running.empty()) {
+        auto [path, future] = std::move(running.front());
+        running.pop_front();
+        const LocalImport::Rating rating = co_await future;
+        if (!self)
+            co_return;
+        if (m_cancelled)
+            break;
+        if (!rating.readable) {
+            // A vanished or unreadable file is left out of the count.
+            --m_total;
+        } else {
+            LocalPhoto photo;
+            photo.path = path;
+            photo.rating = rating.rating;
+            m_photoList.append(photo);
+        }
+        update();
+        fill();
+        co_await NextTurn{};
+        if (!self)
+            co_return;
+    }
+    // Jobs started before a stop finish on their own; nobody waits for them.
+    m_loading = false;
+    update();
+}
+
+bool SelectController::check(QObject *context, const LocalPhoto &photo)
+{
+    LocalPhoto *p = photoByPath(photo.path);
+    if (!p)
+        return false;
+    p->selected = p->selected == 0 ? 1 : 0;
+    update();
+    shell().notify(context, {.title = p->selected == 1 ? QStringLiteral("已选择") : QStringLiteral("已取消"),
+                             .severity = Shell::Severity::Success});
+    return true;
+}
+
+void SelectController::setNotes(const QString &path, std::optional<QString> tags, std::optional<QString> remark)
+{
+    if (LocalPhoto *p = photoByPath(path)) {
+        p->tags = std::move(tags);
+        p->remark = std::move(remark);
+        update();
+    }
+}

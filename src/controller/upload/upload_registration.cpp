@@ -1,0 +1,149 @@
+// The queue's registration of stored photos with the service, and the export
+// of the failed items' names.
+#include "controller/upload/upload_controller.h"
+#include "event_bus.h"
+#include "filetools/file_work_pool.h"
+#include "filetools/name_list.h"
+#include "imaging/image_metadata.h"
+#include "platform/clock.h"
+#include "platform/file_dialogs.h"
+#include "service/combo_service.h"
+#include "service/photo_combo_service.h"
+#include "service/photo_draft_service.h"
+#include "service/photo_final_service.h"
+#include "service/photo_port_service.h"
+
+#include <QCoroFuture>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+QVariantMap photoArg(const QString &owner, qint64 id, const QVariant &photo)
+{
+    return {{owner, id}, {QStringLiteral("photo"), photo}};
+}
+
+} // namespace
+
+QCoro::Task<bool> UploadController::notifyToService(ImageFile image, UploadItemPtr item)
+{
+    QPointer<UploadController> self(this);
+    const qint64 pid = item->target.id;
+    const QString key = item->key.value_or(QString());
+    const QString name = item->name;
+    const qint64 size = image.size;
+    const std::optional<qint64> shootingTime = getShootingTime(image.exif);
+
+    // Every row but the cover: the reply's code decides, and its message is
+    // what a failure shows. The events follow a success, once the item shows it.
+    const auto settle = [&](const QString &code, const QString &message) {
+        if (checkServerSuccess(code)) {
+            setStatus(item, UploadStatus::success);
+            return true;
+        }
+        fail(item, message);
+        return false;
+    };
+
+    switch (item->type) {
+    case UploadItem::Draft: {
+        const QJsonObject exif = image.exif.toJson();
+        const std::optional<qint64> score = scoreOf(image.exif);
+        QCoro::Task<Result<PhotoDraft>> call =
+            PhotoDraftService::create(pid, key, name, size, exif, score, shootingTime);
+        const Result<PhotoDraft> r = co_await std::move(call);
+        if (!self || !self->live() || !settle(r.code, r.message))
+            co_return false;
+        bus().emit(Events::storageUpdated);
+        bus().emit(Events::projectUpdated, Events::valueArg(pid));
+        if (r.data)
+            bus().emit(Events::uploadDraftSuccess,
+                       photoArg(QStringLiteral("projectId"), pid, QVariant::fromValue(*r.data)));
+        co_return true;
+    }
+    case UploadItem::Final: {
+        const QJsonObject exif = image.exif.toJson();
+        QCoro::Task<Result<PhotoFinal>> call = PhotoFinalService::create(pid, key, name, size, exif, shootingTime);
+        const Result<PhotoFinal> r = co_await std::move(call);
+        if (!self || !self->live() || !settle(r.code, r.message))
+            co_return false;
+        bus().emit(Events::storageUpdated);
+        bus().emit(Events::projectUpdated, Events::valueArg(pid));
+        if (r.data)
+            bus().emit(Events::uploadFinalSuccess,
+                       photoArg(QStringLiteral("projectId"), pid, QVariant::fromValue(*r.data)));
+        co_return true;
+    }
+    case UploadItem::Port: {
+        const QString exif = image.exif.toJsonText();
+        QCoro::Task<Result<PhotoPort>> call = PhotoPortService::create(pid, key, name, size, exif);
+        const Result<PhotoPort> r = co_await std::move(call);
+        if (!self || !self->live() || !settle(r.code, r.message))
+            co_return false;
+        bus().emit(Events::storageUpdated);
+        bus().emit(Events::portfolioUpdated, pid);
+        if (r.data)
+            bus().emit(Events::uploadPortSuccess,
+                       photoArg(QStringLiteral("portfolioId"), pid, QVariant::fromValue(*r.data)));
+        co_return true;
+    }
+    case UploadItem::Combo: {
+        if (item->isCover) {
+            QCoro::Task<bool> call = ComboService::uploadCover(pid, key);
+            const bool ok = co_await std::move(call);
+            if (!self || !self->live())
+                co_return false;
+            if (!ok) {
+                // The service gives no message here; an earlier one stays.
+                fail(item, std::nullopt);
+                co_return false;
+            }
+            setStatus(item, UploadStatus::success);
+            bus().emit(Events::comboUpdated, pid);
+            co_return true;
+        }
+        const QString exif = image.exif.toJsonText();
+        QCoro::Task<Result<PhotoCombo>> call = PhotoComboService::create(pid, key, name, size, exif);
+        const Result<PhotoCombo> r = co_await std::move(call);
+        if (!self || !self->live() || !settle(r.code, r.message))
+            co_return false;
+        bus().emit(Events::storageUpdated);
+        bus().emit(Events::comboUpdated, pid);
+        if (r.data)
+            bus().emit(Events::uploadComboSuccess,
+                       photoArg(QStringLiteral("comboId"), pid, QVariant::fromValue(*r.data)));
+        co_return true;
+    }
+    default:
+        fail(item, std::nullopt);
+        co_return false;
+    }
+}
+
+QCoro::Task<> UploadController::exportErrorTxt(QObject *view)
+{
+    QPointer<UploadController> self(this);
+    QPointer<QObject> shownOn(view);
+    const QString suggested = QStringLiteral("上传失败_%1.txt").arg(Clock::instance().nowMs());
+    QCoro::Task<std::optional<QString>> ask = FileDialogs::saveFile(suggested, FileFilter{}, view);
+    const std::optional<QString> path = co_await std::move(ask);
+    if (!self || !path || path->isEmpty())
+        co_return;
+    QStringList names;
+    for (const UploadItemPtr &item : std::as_const(self->m_items)) {
+        if (item->status == UploadStatus::error)
+            names << item->name;
+    }
+    const QString text = NameList::join(names);
+    const QString target = *path;
+    QFuture<bool> write =
+        QtConcurrent::run(&fileWorkPool(), [target, text] { return NameList::writeFile(target, text); });
+    const bool written = co_await write;
+    if (!self || !shownOn)
+        co_return;
+    if (written)
+        self->shell().notify(shownOn, {.title = QStringLiteral("导出成功"), .severity = Shell::Severity::Success});
+    else
+        self->shell().notify(shownOn, {.title = kExportFailed});
+}

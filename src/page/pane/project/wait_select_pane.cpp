@@ -1,0 +1,158 @@
+#include "page/pane/project/wait_select_pane.h"
+
+#include "controller/controller_registry.h"
+#include "controller/project/photo/wait_select_controller.h"
+#include "controller/project/project_detail_controller.h"
+#include "iconfont/icon_names.h"
+#include "page/widget/custom/flyout.h"
+#include "page/widget/custom/icon_button.h"
+#include "page/widget/custom/kit_glyphs.h"
+#include "page/widget/custom/menu_flyout.h"
+#include "page/widget/photo/photo_grid_view.h"
+#include "page/widget/photo/upload_tile.h"
+#include "page/widget/project/header_button.h"
+#include "utils/pick_tags.h"
+#include "widget/theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+WaitSelectController *registered(qint64 projectId, QWidget *pane)
+{
+    return ControllerRegistry::instance().put(std::make_unique<WaitSelectController>(projectId, pane),
+                                              idTag(projectId));
+}
+} // namespace
+
+WaitSelectPane::WaitSelectPane(qint64 projectId, QWidget *parent)
+    : PhotoPaneFrame(projectId, PhotoCardStyle::Draft, parent)
+{
+    auto options = grid()->options();
+    options.leadingTile = true;
+    options.insets = {25, 0, 25, 25};
+    options.vSpacing = 15;
+    grid()->setOptions(options);
+    m_orderMenu = new MenuFlyout(this);
+    m_orderMenu->setBarrierColor(Flyout::kMenuBarrier);
+    finishBuild(registered(projectId, this));
+}
+
+WaitSelectController *WaitSelectPane::controller() const
+{
+    return qobject_cast<WaitSelectController *>(paneController());
+}
+
+QWidget *WaitSelectPane::buildHeader()
+{
+    auto *header = new QWidget(this);
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(25, 12, 25, 12);
+    row->setSpacing(6);
+    row->addWidget(Theme::label(QStringLiteral("选片排序："), {.px = 12, .color = Theme::textHint}, header));
+    m_order = new HeaderButton(KitIcon(), QString(), header);
+    m_order->setObjectName(QStringLiteral("orderButton"));
+    m_order->setTrailing(KitGlyphs::chevron(KitGlyphs::Direction::Down));
+    connect(m_order, &QAbstractButton::clicked, this, &WaitSelectPane::openOrderMenu);
+    row->addWidget(m_order);
+    m_reshuffle = new IconButton(KitIcon::fromFont(IconNames::luanxu), 14, header);
+    m_reshuffle->setObjectName(QStringLiteral("reshuffleButton"));
+    m_reshuffle->setFixedSize(22, 22);
+    m_reshuffle->setToolTip(QStringLiteral("重新打乱"));
+    QPointer<WaitSelectPane> self(this);
+    connect(m_reshuffle, &QAbstractButton::clicked, this, [self] {
+        if (self && self->controller())
+            self->controller()->changeOrder(3, true);
+    });
+    row->addWidget(m_reshuffle);
+    row->addStretch(1);
+    return header;
+}
+
+void WaitSelectPane::refreshHeader()
+{
+    const ProjectDetailController *d = detail();
+    const int type = d ? int(d->project().orderType) : 1;
+    QString label = WaitSelectController::orderTypes().first().first;
+    for (const auto &[text, value] : WaitSelectController::orderTypes()) {
+        if (value == type)
+            label = text;
+    }
+    m_order->setText(label);
+    m_order->updateGeometry();
+    m_reshuffle->setVisible(type == 3);
+}
+
+void WaitSelectPane::openOrderMenu()
+{
+    QList<MenuEntry> entries;
+    QPointer<WaitSelectPane> self(this);
+    for (const auto &[text, value] : WaitSelectController::orderTypes()) {
+        const int type = value;
+        entries << MenuEntry::item(text, [self, type] {
+            if (self && self->controller())
+                self->controller()->changeOrder(type, false);
+        });
+    }
+    m_orderMenu->setEntries(entries);
+    m_orderMenu->showAt(m_order);
+}
+
+QWidget *WaitSelectPane::buildEmpty()
+{
+    auto *empty = new QWidget(this);
+    empty->setObjectName(QStringLiteral("emptyView"));
+    auto *column = new QVBoxLayout(empty);
+    column->addStretch(1);
+    auto *tile = new UploadTile(236, empty);
+    tile->setObjectName(QStringLiteral("emptyTile"));
+    connect(tile, &UploadTile::tapped, this, [this](const QPoint &global) { showUploadMenu(mapFromGlobal(global)); });
+    column->addWidget(tile, 0, Qt::AlignHCenter);
+    column->addSpacing(20);
+    column->addWidget(Theme::label(QStringLiteral("点击导入或拖入待客户挑选的照片（JPG）"),
+                                   {.px = 14, .color = Theme::textMuted, .align = Qt::AlignCenter}, empty));
+    column->addStretch(1);
+    return empty;
+}
+
+PhotoCard WaitSelectPane::cardOf(const PhotoDraft &photo) const
+{
+    PhotoCard card = PhotoPaneFrame::cardOf(photo);
+    card.tags = PickTags::split(photo.tags);
+    card.score = int(photo.score);
+    card.recommended = photo.isRecommend > 0;
+    if (photo.status > 0 && photo.remark)
+        card.remark = *photo.remark;
+    card.picked = photo.status > 0;
+    return card;
+}
+
+QList<MenuEntry> WaitSelectPane::menuEntries(int index)
+{
+    QPointer<WaitSelectController> c = controller();
+    const bool all = c && c->isAllRecommend();
+    return {MenuEntry::item(QStringLiteral("预览"),
+                            [this, index] {
+                                if (paneController())
+                                    openGallery(index);
+                            }),
+            MenuEntry::item(QStringLiteral("设为封面"),
+                            [c, index] {
+                                if (c)
+                                    c->setCoverFromMenu(index);
+                            }),
+            MenuEntry::item(all ? QStringLiteral("取消推荐") : QStringLiteral("设为推荐"),
+                            [c, all] {
+                                if (!c)
+                                    return;
+                                if (all)
+                                    c->unRecommendPhotos();
+                                else
+                                    c->recommendPhotos();
+                            }),
+            MenuEntry::item(QStringLiteral("删除"), [c] {
+                if (c)
+                    c->deletePhotos();
+            })};
+}

@@ -1,0 +1,264 @@
+#include "page/pick/select_page.h"
+
+#include "controller/controller_registry.h"
+#include "controller/tools/pick/select_controller.h"
+#include "iconfont/icon_font.h"
+#include "page/pick/pick_galleries.h"
+#include "page/widget/custom/buttons.h"
+#include "page/widget/navigation/navigator.h"
+#include "page/widget/navigation/view_util.h"
+#include "page/widget/pick/photo_remark_dialog.h"
+#include "page/widget/pick/pick_confirm_dialog.h"
+#include "page/widget/pick/pick_photo_grid.h"
+#include "page/widget/pick/pick_title_parts.h"
+#include "page/widget/tools/filter_tool_dialog.h"
+#include "platform/file_dialogs.h"
+#include "widget/my_move_window.h"
+#include "widget/theme.h"
+
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QProgressBar>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// "点击选择照片所在文件夹": the 236 x 236 field of a run without a folder.
+class FolderField final : public QAbstractButton
+{
+public:
+    explicit FolderField(QWidget *parent)
+        : QAbstractButton(parent)
+    {
+        setObjectName(QStringLiteral("chooseFolderBox"));
+        setFixedSize(236, 236);
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+        auto *plus = new IconFont(IconNames::jiahao, 40, QStringLiteral("rgba(255,255,255,0.6)"), this);
+        plus->setAttribute(Qt::WA_TransparentForMouseEvents);
+        plus->move((236 - plus->sizeHint().width()) / 2, (236 - plus->sizeHint().height()) / 2);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(255, 255, 255, 60), 2, Qt::DashLine));
+        p.setBrush(underMouse() ? Theme::hoverOverlay : QColor(255, 255, 255, 8));
+        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
+    }
+};
+
+} // namespace
+
+SelectPage::SelectPage(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("selectPage"));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Theme::windowBg);
+    setPalette(pal);
+    m_controller = ControllerRegistry::instance().put(std::make_unique<SelectController>());
+    m_controller->setContext(this);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *bar = new QWidget(this);
+    bar->setFixedHeight(kTitleHeight);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(20, 0, 0, 0);
+    row->setSpacing(0);
+    m_title = Theme::label(QString(), {.px = 15, .weight = QFont::Medium}, bar);
+    m_title->setObjectName(QStringLiteral("pickTitle"));
+    row->addWidget(m_title);
+    row->addWidget(new MyMoveWindow(bar), 1);
+    m_count = new PickCountButton(bar);
+    connect(m_count, &QAbstractButton::clicked, this, &SelectPage::openPicks);
+    row->addWidget(m_count);
+    row->addSpacing(20);
+    auto *exportButton = new FilledButton(QStringLiteral("导出选片"), bar);
+    exportButton->setObjectName(QStringLiteral("exportButton"));
+    exportButton->setFixedSize(110, 30);
+    connect(exportButton, &QAbstractButton::clicked, this, &SelectPage::openExport);
+    m_export = exportButton;
+    row->addWidget(exportButton);
+    row->addSpacing(20);
+    m_close = new PickCloseButton(bar);
+    connect(m_close, &QAbstractButton::clicked, this, [this] { requestClose(); });
+    row->addWidget(m_close);
+    column->addWidget(bar);
+
+    m_body = new QStackedWidget(this);
+    m_folderView = new QWidget(m_body);
+    auto *folder = new QVBoxLayout(m_folderView);
+    folder->addStretch(2);
+    m_choose = new FolderField(m_folderView);
+    connect(m_choose, &QAbstractButton::clicked, this, [this] { chooseFolder(); });
+    folder->addWidget(m_choose, 0, Qt::AlignHCenter);
+    folder->addSpacing(18);
+    folder->addWidget(Theme::label(QStringLiteral("点击选择照片所在文件夹"),
+                                   {.px = 14, .color = Theme::textSecondary, .align = Qt::AlignCenter}));
+    folder->addStretch(3);
+    m_body->addWidget(m_folderView);
+
+    m_progressView = new QWidget(m_body);
+    auto *progress = new QVBoxLayout(m_progressView);
+    progress->addStretch(1);
+    m_progress = new QProgressBar(m_progressView);
+    m_progress->setObjectName(QStringLiteral("importProgress"));
+    m_progress->setFixedSize(300, 6);
+    m_progress->setTextVisible(false);
+    m_progress->setRange(0, 100);
+    m_progress->setStyleSheet(QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 3px; }"
+                                             "QProgressBar::chunk { background: %2; border-radius: 3px; }")
+                                  .arg(Theme::css(Theme::surfaceRaised), Theme::css(Theme::accent)));
+    progress->addWidget(m_progress, 0, Qt::AlignHCenter);
+    progress->addSpacing(14);
+    m_progressText = Theme::label(QString(), {.px = 14, .color = Theme::textSecondary, .align = Qt::AlignCenter});
+    m_progressText->setObjectName(QStringLiteral("importProgressText"));
+    progress->addWidget(m_progressText);
+    progress->addStretch(1);
+    m_body->addWidget(m_progressView);
+
+    m_grid = new PickPhotoGrid(PickPhotoGrid::Layout::Square, m_body);
+    m_body->addWidget(m_grid);
+    column->addWidget(m_body, 1);
+    connect(m_grid, &PickPhotoGrid::tapped, this, [this](int i) {
+        if (m_controller && i < m_controller->photoList().size())
+            m_controller->check(m_grid, m_controller->photoList().at(i));
+    });
+    connect(m_grid, &PickPhotoGrid::doubleTapped, this,
+            [](int i) { Navigator::root()->push(new SelectGalleryPage(i)); });
+    connect(m_grid, &PickPhotoGrid::remarkRequested, this, [this](int i) {
+        if (m_controller && i < m_controller->photoList().size())
+            PhotoRemarkDialog::open(new PhotoRemarkDialog(m_controller->photoList().at(i), m_grid));
+    });
+    connect(m_controller, &Controller::changed, this, &SelectPage::refresh);
+    refresh();
+}
+
+SelectPage::~SelectPage()
+{
+    releaseController();
+}
+
+void SelectPage::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (!Controller::isShown(this))
+        releaseController();
+}
+
+void SelectPage::releaseController()
+{
+    auto &registry = ControllerRegistry::instance();
+    if (m_controller && registry.find<SelectController>() == m_controller)
+        registry.remove<SelectController>();
+}
+
+bool SelectPage::showsGrid() const
+{
+    return m_body->currentWidget() == m_grid;
+}
+
+void SelectPage::refresh()
+{
+    if (!m_controller)
+        return;
+    const SelectController &c = *m_controller;
+    QString title =
+        QStringLiteral("本地选片\\") + (c.folderPath() ? QFileInfo(*c.folderPath()).fileName() : QStringLiteral("..."));
+    if (c.total() > 0)
+        title += QStringLiteral("(共%1张)").arg(c.total());
+    m_title->setText(title);
+    const int picked = c.getSelectedCount();
+    m_count->setCount(picked);
+    m_export->setEnabled(picked >= 1);
+
+    if (!c.folderPath() || c.photoList().isEmpty() || c.isLoading()) {
+        if (c.isLoading()) {
+            const int done = int(c.photoList().size());
+            m_progress->setValue(c.total() > 0 ? done * 100 / c.total() : 0);
+            m_progressText->setText(QStringLiteral("正在导入...(%1/%2)").arg(done).arg(c.total()));
+            m_body->setCurrentWidget(m_progressView);
+        } else {
+            m_body->setCurrentWidget(m_folderView);
+        }
+        return;
+    }
+    QList<PickPhotoGrid::Tile> tiles;
+    tiles.reserve(c.photoList().size());
+    for (const LocalPhoto &p : c.photoList())
+        tiles << PickPhotoGrid::Tile{p.path, p.path, 1, p.selected == 1,
+                                     p.rating == 5 ? QStringLiteral("5星") : QString()};
+    m_grid->setTiles(std::move(tiles));
+    m_grid->setRemarkOffered(
+        c.projectSetting() &&
+        ((c.projectSetting()->tags && !c.projectSetting()->tags->isEmpty()) || c.projectSetting()->statusRemark > 0));
+    m_body->setCurrentWidget(m_grid);
+}
+
+QCoro::Task<> SelectPage::chooseFolder()
+{
+    QPointer self(this);
+    const std::optional<QString> folder = co_await FileDialogs::pickFolder(this);
+    if (!self || !folder || folder->isEmpty() || !m_controller)
+        co_return;
+    co_await m_controller->chooseFolder(m_folderView, *folder);
+}
+
+void SelectPage::openPicks()
+{
+    if (!m_controller)
+        return;
+    if (m_controller->getSelectedCount() == 0) {
+        ViewUtil::showInfoBar(this, {.title = QStringLiteral("尚未选择任何照片")});
+        return;
+    }
+    Navigator::root()->push(new SelectedGalleryPage);
+}
+
+void SelectPage::openExport()
+{
+    if (!m_controller)
+        return;
+    auto *dialog = new PickConfirmDialog(QStringLiteral("是否确认导出？"),
+                                         PickConfirmDialog::exportLines(m_controller->getSelectedCount()),
+                                         QStringLiteral("确认导出"));
+    connect(dialog, &PickConfirmDialog::confirmed, this, [this, dialog] {
+        CommonDialog::closeOf(dialog);
+        exportPicks();
+    });
+    CommonDialog::open(dialog);
+}
+
+void SelectPage::exportPicks()
+{
+    if (!m_controller || !m_controller->folderPath())
+        return;
+    FilterToolController::Inputs inputs;
+    inputs.localPhotos = m_controller->selectedPhotoList();
+    inputs.srcPath = *m_controller->folderPath();
+    inputs.desPath = *m_controller->folderPath();
+    FilterToolDialog::open(inputs, false);
+}
+
+QCoro::Task<> SelectPage::requestClose()
+{
+    QPointer self(this);
+    const bool leave =
+        co_await ViewUtil::confirm(this, QStringLiteral("确认退出选片吗？"),
+                                   {.content = QStringLiteral("退出后选择记录（包括标签、备注）将会被清除"),
+                                    .cancelText = QStringLiteral("继续选片"),
+                                    .confirmText = QStringLiteral("确认退出")});
+    if (!self || !leave)
+        co_return;
+    if (Navigator *nav = Navigator::of(this))
+        nav->popRouteOf(this);
+}

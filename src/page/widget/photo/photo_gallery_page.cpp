@@ -1,0 +1,368 @@
+#include "page/widget/photo/photo_gallery_page.h"
+
+#include "controller/project/photo/photo_gallery_controller.h"
+#include "page/widget/custom/icon_button.h"
+#include "page/widget/custom/kit_glyphs.h"
+#include "page/widget/custom/network_image.h"
+#include "page/widget/custom/progress_ring.h"
+#include "page/widget/custom/zoom_image_view.h"
+#include "page/widget/navigation/navigator.h"
+#include "page/widget/photo/photo_strip.h"
+#include "platform/image_loader.h"
+#include "utils/common_util.h"
+#include "utils/photo_texts.h"
+#include "widget/theme.h"
+#include "widget/window_buttons.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+KitIcon infoGlyph()
+{
+    return KitIcon([](QPainter &p, const QRectF &box, const QColor &tint) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(tint, 1.5));
+        p.drawEllipse(box.adjusted(1, 1, -1, -1));
+        p.drawLine(QPointF(box.center().x(), box.top() + box.height() * 0.45),
+                   QPointF(box.center().x(), box.bottom() - box.height() * 0.25));
+        p.setBrush(tint);
+        p.drawEllipse(QPointF(box.center().x(), box.top() + box.height() * 0.28), 1, 1);
+    });
+}
+
+KitIcon starGlyph(bool filled)
+{
+    return KitIcon([filled](QPainter &p, const QRectF &box, const QColor &tint) {
+        p.setRenderHint(QPainter::Antialiasing);
+        QPolygonF star;
+        const qreal outer = box.width() / 2 - 1;
+        for (int i = 0; i < 10; ++i) {
+            const qreal r = (i % 2) ? outer * 0.45 : outer;
+            const qreal a = -M_PI / 2 + i * M_PI / 5;
+            star << box.center() + QPointF(r * std::cos(a), r * std::sin(a));
+        }
+        p.setPen(QPen(tint, 1.3));
+        p.setBrush(filled ? QBrush(Theme::accent) : QBrush(Qt::NoBrush));
+        p.drawPolygon(star);
+    });
+}
+
+KitIcon binGlyph()
+{
+    return KitIcon([](QPainter &p, const QRectF &box, const QColor &tint) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(tint, 1.5));
+        const QRectF b = box.adjusted(box.width() * 0.2, box.height() * 0.3, -box.width() * 0.2, -1);
+        p.drawRoundedRect(b, 1.5, 1.5);
+        p.drawLine(QPointF(box.left() + 1, box.top() + box.height() * 0.2),
+                   QPointF(box.right() - 1, box.top() + box.height() * 0.2));
+        p.drawLine(QPointF(box.center().x() - 2.5, box.top() + 1), QPointF(box.center().x() + 2.5, box.top() + 1));
+    });
+}
+
+QWidget *infoRow(const QString &label, const QString &value, QWidget *parent)
+{
+    auto *w = new QWidget(parent);
+    auto *h = new QHBoxLayout(w);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(20);
+    h->addWidget(Theme::label(label, {.px = 12, .color = Theme::textMuted}, w));
+    QLabel *v = Theme::label(value, {.px = 12, .align = Qt::AlignRight | Qt::AlignVCenter}, w);
+    v->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    v->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    v->setText(v->fontMetrics().elidedText(value, Qt::ElideRight, 120));
+    v->setToolTip(value);
+    h->addWidget(v, 1);
+    return w;
+}
+
+} // namespace
+
+PhotoGalleryPage::PhotoGalleryPage(qint64 projectId, QList<PhotoDraft> photos, int index, Kind kind, QWidget *parent)
+    : QWidget(parent)
+    , m_controller(new PhotoGalleryController(projectId, std::move(photos), index, kind, this))
+{
+    m_controller->setParent(this); // the view context is not the owner
+    setObjectName(QStringLiteral("photoGalleryPage"));
+    setFocusPolicy(Qt::StrongFocus);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Theme::windowBg);
+    setPalette(pal);
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto *column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 20);
+    column->setSpacing(20);
+    column->addWidget(buildTopRow());
+    m_zoom = new ZoomImageView(this);
+    m_zoom->setObjectName(QStringLiteral("galleryPhoto"));
+    m_zoom->setFit(ZoomImageView::Fit::ContainNoUpscale);
+    m_zoom->setZoomRange(0.8, 5);
+    // A wheel notch of 120 multiplies the zoom by e^(120/500).
+    m_zoom->setZoomStep(std::exp(120.0 / 500.0));
+    m_zoom->setDoubleClickZoom(3);
+    column->addWidget(m_zoom, 1);
+    m_strip = new PhotoStrip(this);
+    column->addWidget(m_strip, 0, Qt::AlignHCenter);
+    row->addLayout(column, 1);
+    m_info = buildInfo();
+    m_info->hide();
+    row->addWidget(m_info);
+
+    m_ring = new ProgressRing(m_zoom);
+    // Over the photo: they follow its area when the panel opens or the window changes.
+    m_prev = new IconButton(KitGlyphs::chevron(KitGlyphs::Direction::Left), 28, m_zoom);
+    m_prev->setObjectName(QStringLiteral("previousButton"));
+    m_prev->setFixedSize(56, 80);
+    m_next = new IconButton(KitGlyphs::chevron(KitGlyphs::Direction::Right), 28, m_zoom);
+    m_next->setObjectName(QStringLiteral("nextButton"));
+    m_next->setFixedSize(56, 80);
+    connect(m_prev, &QAbstractButton::clicked, m_controller, &PhotoGalleryController::toPrev);
+    connect(m_next, &QAbstractButton::clicked, m_controller, &PhotoGalleryController::toNext);
+    connect(m_strip, &PhotoStrip::chosen, this, [this](int i) {
+        m_controller->choose(i);
+        m_strip->scrollTo(i, true);
+    });
+    connect(m_zoom, &ZoomImageView::imageRectChanged, this, &PhotoGalleryPage::placeOverlays);
+    connect(m_controller, &PhotoGalleryController::currentChanged, this, &PhotoGalleryPage::showCurrent);
+    connect(m_controller, &Controller::changed, this, &PhotoGalleryPage::refresh);
+    connect(m_controller, &PhotoGalleryController::closeRequested, this, &PhotoGalleryPage::close);
+    refresh();
+    showCurrent(true);
+    m_strip->scrollTo(m_controller->currentIndex());
+}
+
+PhotoGalleryPage::~PhotoGalleryPage() = default;
+
+PhotoGalleryPage *PhotoGalleryPage::open(QObject *from, qint64 projectId, QList<PhotoDraft> photos, int index,
+                                         Kind kind)
+{
+    Q_UNUSED(from);
+    Navigator *nav = Navigator::root();
+    if (!nav)
+        return nullptr;
+    auto *page = new PhotoGalleryPage(projectId, std::move(photos), index, kind);
+    nav->push(page);
+    return page;
+}
+
+QWidget *PhotoGalleryPage::buildTopRow()
+{
+    auto *top = new QWidget(this);
+    top->setFixedHeight(WindowButtons::kRowHeight);
+    auto *layout = new QVBoxLayout(top);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new MyTitleBar(true, true, top));
+    auto *buttons = new QWidget(top);
+    auto *h = new QHBoxLayout(buttons);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(20);
+    m_infoButton = new IconButton(infoGlyph(), 18, buttons);
+    m_infoButton->setToolTip(QStringLiteral("文件信息"));
+    connect(m_infoButton, &QAbstractButton::clicked, this, &PhotoGalleryPage::toggleInfo);
+    h->addWidget(m_infoButton);
+    m_recommend = new IconButton(starGlyph(false), 18, buttons);
+    connect(m_recommend, &QAbstractButton::clicked, m_controller, &PhotoGalleryController::toggleRecommend);
+    h->addWidget(m_recommend);
+    m_delete = new IconButton(binGlyph(), 18, buttons);
+    m_delete->setToolTip(QStringLiteral("删除"));
+    connect(m_delete, &QAbstractButton::clicked, m_controller, &PhotoGalleryController::deleteCurrent);
+    h->addWidget(m_delete);
+    m_recommend->setVisible(m_controller->canRecommend());
+    m_delete->setVisible(m_controller->canDelete());
+    buttons->adjustSize();
+    // Centred over the bar; placed again on every resize.
+    buttons->raise();
+    m_buttons = buttons;
+    return top;
+}
+
+QWidget *PhotoGalleryPage::buildInfo()
+{
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("galleryInfo"));
+    panel->setFixedWidth(kInfoWidth);
+    panel->setAutoFillBackground(true);
+    QPalette pal = panel->palette();
+    pal.setColor(QPalette::Window, Theme::paneBg);
+    panel->setPalette(pal);
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(15, 15, 15, 15);
+    column->setSpacing(20);
+    auto *header = new QHBoxLayout;
+    header->addWidget(Theme::label(QStringLiteral("文件详情"), {.px = 14, .weight = QFont::Medium}, panel));
+    header->addStretch(1);
+    auto *close = new IconButton(KitGlyphs::cross(), 12, panel);
+    close->setTint(QColor(255, 255, 255, 128), Qt::white);
+    connect(close, &QAbstractButton::clicked, this, &PhotoGalleryPage::toggleInfo);
+    header->addWidget(close);
+    column->addLayout(header);
+    m_infoRows = new QWidget(panel);
+    column->addWidget(m_infoRows);
+    column->addStretch(1);
+    return panel;
+}
+
+void PhotoGalleryPage::toggleInfo()
+{
+    m_showInfo = !m_showInfo;
+    m_info->setVisible(m_showInfo);
+    refreshInfo();
+}
+
+void PhotoGalleryPage::refresh()
+{
+    const PhotoGalleryController &c = *m_controller;
+    QStringList sources;
+    const int px = int(PhotoStrip::kThumb * (devicePixelRatioF() + 0.3));
+    for (const PhotoDraft &p : c.photoList())
+        sources << CommonUtil::scaleImage(p.url, px);
+    m_strip->setSources(sources);
+    m_strip->setCurrent(c.currentIndex());
+    const PhotoDraft *photo = c.current();
+    const bool recommended = photo && photo->isRecommend > 0;
+    m_recommend->setKitIcon(starGlyph(recommended));
+    m_recommend->setToolTip(recommended ? QStringLiteral("取消推荐") : QStringLiteral("设为推荐"));
+    m_prev->setVisible(photo && c.hasPrev());
+    m_next->setVisible(photo && c.hasNext());
+    m_infoFor = -1;
+    refreshInfo();
+    placeOverlays();
+}
+
+void PhotoGalleryPage::refreshInfo()
+{
+    const PhotoDraft *photo = m_controller->current();
+    if (!m_showInfo || !photo || m_infoFor == photo->id)
+        return;
+    m_infoFor = photo->id;
+    delete m_infoRows->layout();
+    qDeleteAll(m_infoRows->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+    auto *column = new QVBoxLayout(m_infoRows);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(20);
+    auto *thumb = new NetworkImage(m_infoRows);
+    thumb->setFit(NetworkImage::Fit::Contain);
+    thumb->setPlaceholder(Qt::transparent);
+    thumb->setFixedHeight(200);
+    const qreal ratio = devicePixelRatioF() + 0.3;
+    thumb->setRequestWidth(int(80 * ratio));
+    thumb->setSource(CommonUtil::scaleImage(photo->url, 80 * ratio));
+    column->addWidget(thumb);
+    column->addWidget(infoRow(QStringLiteral("文件名"), photo->originalName, m_infoRows));
+    column->addWidget(infoRow(QStringLiteral("尺寸"), CommonUtil::getSizeStr(photo->url), m_infoRows));
+    column->addWidget(infoRow(QStringLiteral("文件大小"), CommonUtil::getFileSize(photo->size), m_infoRows));
+    if (m_controller->kind() == Kind::Picks) {
+        column->addWidget(infoRow(QStringLiteral("选片客户"),
+                                  photo->selectUser ? photo->selectUser->nickname : QStringLiteral("本地"),
+                                  m_infoRows));
+        column->addWidget(
+            infoRow(QStringLiteral("选片时间"), PhotoTexts::time(photo->selectTime.value_or(0)), m_infoRows));
+    } else {
+        column->addWidget(infoRow(QStringLiteral("上传时间"), PhotoTexts::time(photo->uploadTime), m_infoRows));
+    }
+}
+
+void PhotoGalleryPage::showCurrent(bool resetZoom)
+{
+    const PhotoDraft *photo = m_controller->current();
+    if (resetZoom)
+        m_zoom->setViewTransform(QTransform());
+    m_strip->setCurrent(m_controller->currentIndex());
+    if (resetZoom)
+        m_strip->scrollTo(m_controller->currentIndex(), true);
+    if (!photo) {
+        m_zoom->clearImage();
+        m_ring->hide();
+        return;
+    }
+    const QString url = CommonUtil::scaleImage(photo->url, kPhotoWidth);
+    if (url == m_shownUrl)
+        return;
+    m_shownUrl = url;
+    m_zoom->clearImage();
+    m_ring->show();
+    // The size the host's copy has: the photo's pixel size (from its address) at most 1800 wide.
+    QSize natural;
+    const QStringList wh = CommonUtil::getSizeStr(photo->url).split(QLatin1Char('x'));
+    if (wh.size() == 2 && wh.at(0).toInt() > 0 && wh.at(1).toInt() > 0) {
+        natural = QSize(wh.at(0).toInt(), wh.at(1).toInt());
+        if (natural.width() > kPhotoWidth)
+            natural = QSize(kPhotoWidth, std::max(1, int(qint64(natural.height()) * kPhotoWidth / natural.width())));
+    }
+    loadPhoto(QPointer<PhotoGalleryPage>(this), url, natural, ++m_generation);
+}
+
+QCoro::Task<> PhotoGalleryPage::loadPhoto(QPointer<PhotoGalleryPage> self, QString url, QSize natural,
+                                          quint64 generation)
+{
+    // Decoded to fit twice the photo area (never above what was asked of the
+    // host): enough for a close look, and a step to the next photo stays cheap.
+    const qreal dpr = self->devicePixelRatioF();
+    // The window's size stands for the area until the page is laid out.
+    const QSize shown =
+        self->m_zoom->isVisible() && self->m_zoom->width() > 100 ? self->m_zoom->size() : self->window()->size();
+    const QSize area = shown * dpr * 2;
+    const QSize target(std::min(kPhotoWidth, std::max(1, area.width())), std::max(1, area.height()));
+    const QUrl address(url);
+    const QImage image = co_await ImageLoader::instance().load(address, target);
+    if (!self || generation != self->m_generation)
+        co_return;
+    self->m_ring->hide();
+    if (!image.isNull())
+        self->m_zoom->setImage(image, natural.isValid() ? natural : image.size());
+}
+
+void PhotoGalleryPage::close()
+{
+    if (Navigator *nav = Navigator::root())
+        nav->popRouteOf(this);
+}
+
+void PhotoGalleryPage::placeOverlays()
+{
+    const QRect area = m_zoom->rect();
+    m_prev->move(area.left() + 10, area.center().y() - m_prev->height() / 2);
+    m_next->move(area.right() - 10 - m_next->width(), area.center().y() - m_next->height() / 2);
+    m_prev->raise();
+    m_next->raise();
+    m_ring->move((m_zoom->width() - m_ring->width()) / 2, (m_zoom->height() - m_ring->height()) / 2);
+    m_buttons->move((m_buttons->parentWidget()->width() - m_buttons->width()) / 2,
+                    (WindowButtons::kRowHeight - m_buttons->height()) / 2);
+}
+
+void PhotoGalleryPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeOverlays();
+}
+
+void PhotoGalleryPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    setFocus(Qt::OtherFocusReason);
+    placeOverlays();
+}
+
+void PhotoGalleryPage::keyPressEvent(QKeyEvent *event)
+{
+    m_controller->handleKeys();
+    event->accept();
+}
+
+void PhotoGalleryPage::keyReleaseEvent(QKeyEvent *event)
+{
+    event->accept();
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "model/local_photo.h"
+#include "model/photo_draft.h"
+#include "model/project.h"
+#include "page/widget/common/common_dialog.h"
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QStringList>
+
+class FlowLayout;
+class MultiLineTextBox;
+class QLabel;
+
+// Tags from a fixed list and a retouching remark for one photo of a picking
+// run. The on-site twin (a draft of a project) saves to the service and
+// picks an unpicked draft that gains tags or a remark; the local twin (a
+// photo of a folder) saves in memory. Opened from a picks-only gallery
+// (`fromSelected`), it also updates that gallery's copy of the photo.
+class PhotoRemarkDialog final : public CommonDialog
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(PhotoRemarkDialog)
+public:
+    static constexpr int kMaxRemark = 140;
+
+    PhotoRemarkDialog(PhotoDraft photo, Project project, QObject *context, bool fromSelected = false,
+                      QWidget *parent = nullptr);
+    PhotoRemarkDialog(LocalPhoto photo, QObject *context, bool fromSelected = false, QWidget *parent = nullptr);
+
+    // Shows it as a modal dialog; the result is true after a save.
+    static RouteHandle open(PhotoRemarkDialog *dialog);
+
+    [[nodiscard]] const QStringList &tags() const { return m_tags; }
+    [[nodiscard]] QString remark() const { return m_remark; }
+    [[nodiscard]] QStringList offeredTags() const;
+    [[nodiscard]] bool remarkShown() const;
+    [[nodiscard]] MultiLineTextBox *remarkBox() const { return m_remarkBox; }
+    [[nodiscard]] QAbstractButton *doneButton() const { return m_done; }
+
+    void checkTag(const QString &tag);
+    void setRemark(const QString &remark);
+    QCoro::Task<> save();
+
+private:
+    explicit PhotoRemarkDialog(QWidget *body, QObject *context, bool fromSelected, QWidget *parent);
+    void build(const QString &picture, bool local, const QString &name, const std::optional<QString> &tags,
+               const std::optional<QString> &remark);
+    void rebuildOffers();
+    QCoro::Task<> saveDraft();
+    void saveLocal();
+
+    bool m_local = false;
+    PhotoDraft m_draft;
+    LocalPhoto m_photo;
+    Project m_project;
+    QPointer<QObject> m_context;
+    bool m_fromSelected = false;
+    QStringList m_tags;
+    QString m_remark;
+    bool m_saving = false;
+
+    QWidget *m_offers = nullptr;
+    QLabel *m_tagHeading = nullptr;
+    QWidget *m_chips = nullptr;
+    FlowLayout *m_chipFlow = nullptr;
+    QLabel *m_remarkHeading = nullptr;
+    MultiLineTextBox *m_remarkBox = nullptr;
+    QAbstractButton *m_done = nullptr;
+};

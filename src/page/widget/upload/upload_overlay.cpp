@@ -1,0 +1,253 @@
+#include "page/widget/upload/upload_overlay.h"
+
+#include "controller/controller_registry.h"
+#include "controller/upload/upload_controller.h"
+#include "page/widget/upload/upload_dialog.h"
+#include "widget/theme.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVariantAnimation>
+
+namespace {
+
+const QColor kBadgeRed{0xFF, 0x3B, 0x30};
+const QColor kTabFill{0x26, 0x26, 0x2A, 0xF2};
+constexpr int kDragSlop = 3;
+
+QFont badgeFont()
+{
+    return Theme::font(12, QFont::Medium);
+}
+
+// The badge that flies in: it paints the queue's count where the animation puts it.
+class FlyingBadge final : public QWidget
+{
+public:
+    explicit FlyingBadge(UploadOverlay *overlay, QWidget *parent)
+        : QWidget(parent)
+        , m_overlay(overlay)
+    {
+        setObjectName(QStringLiteral("uploadFlyingBadge"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!m_overlay)
+            return;
+        QPainter p(this);
+        UploadOverlay::paintBadge(p, rect(), m_overlay->count());
+    }
+
+private:
+    QPointer<UploadOverlay> m_overlay;
+};
+
+} // namespace
+
+UploadOverlay::UploadOverlay(QWidget *parent)
+    : QWidget(parent)
+    , m_queue(ControllerRegistry::instance().find<UploadController>())
+    , m_animation(new QVariantAnimation(this))
+    , m_flying(new FlyingBadge(this, parent))
+{
+    setObjectName(QStringLiteral("uploadOverlay"));
+    setFixedSize(kAreaWidth, kAreaHeight);
+    setCursor(Qt::PointingHandCursor);
+    setToolTip(QString());
+    m_animation->setDuration(kFlyMs);
+    m_animation->setEasingCurve(QEasingCurve::Linear);
+    m_animation->setStartValue(QPointF(0, 0));
+    m_animation->setEndValue(QPointF(0, 0));
+    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        if (!m_animating || !m_flying)
+            return;
+        m_flying->move(value.toPointF().toPoint());
+        m_flying->update();
+    });
+    connect(m_animation, &QVariantAnimation::finished, this, [this] {
+        m_animating = false;
+        m_showBadge = true;
+        if (m_flying)
+            m_flying->hide();
+        update();
+    });
+    if (parent)
+        parent->installEventFilter(this);
+    if (m_queue)
+        connect(m_queue, &Controller::changed, this, &UploadOverlay::rebuild);
+    rebuild();
+}
+
+UploadOverlay::~UploadOverlay()
+{
+    if (m_queue)
+        m_queue->setAddCallback(nullptr);
+    delete m_flying;
+}
+
+int UploadOverlay::count() const
+{
+    return m_queue ? m_queue->getCount() : 0;
+}
+
+QSize UploadOverlay::windowSize() const
+{
+    return parentWidget() ? parentWidget()->size() : size();
+}
+
+void UploadOverlay::rebuild()
+{
+    if (m_queue) {
+        QPointer<UploadOverlay> self(this);
+        m_queue->setAddCallback([self] {
+            if (self)
+                self->playAnimation();
+        });
+    }
+    place();
+    if (m_animating && m_flying) {
+        m_flying->resize(badgeWidth(count(), QFontMetrics(badgeFont())), kBadgeHeight);
+        m_flying->update();
+    }
+    update();
+}
+
+void UploadOverlay::place()
+{
+    const QSize window = windowSize();
+    move(window.width() - kRightGap - kAreaWidth, qRound(window.height() - m_bottom - kAreaHeight));
+    raise();
+    if (m_flying && m_flying->isVisible())
+        m_flying->raise();
+}
+
+void UploadOverlay::dragBy(qreal dy)
+{
+    const qreal next = m_bottom - dy;
+    if (next > 0 && next < windowSize().height() - kTopReserve) {
+        m_bottom = next;
+        place();
+    }
+}
+
+bool UploadOverlay::showsBadge() const
+{
+    return m_showBadge && !m_animating && count() > 0;
+}
+
+QRect UploadOverlay::badgeRect() const
+{
+    const int n = count();
+    const int width = badgeWidth(n, QFontMetrics(badgeFont()));
+    const int right = kAreaWidth - (n <= 9 ? 30 : 20);
+    return {right - width, 0, width, kBadgeHeight};
+}
+
+int UploadOverlay::badgeWidth(int count, const QFontMetrics &metrics)
+{
+    if (count <= 9)
+        return kBadgeHeight;
+    return metrics.horizontalAdvance(QString::number(count)) + 20;
+}
+
+void UploadOverlay::paintBadge(QPainter &painter, const QRectF &box, int count)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kBadgeRed);
+    painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+    painter.setPen(Qt::white);
+    painter.setFont(badgeFont());
+    painter.drawText(box, Qt::AlignCenter, QString::number(count));
+}
+
+void UploadOverlay::playAnimation()
+{
+    if (!m_flying)
+        return;
+    m_animating = true;
+    m_showBadge = false;
+    const QSize window = windowSize();
+    const QPointF start(window.width() / 2.0 - 10, window.height() / 2.0 - 10);
+    const QPointF end(window.width() - 40, window.height() - m_bottom - 100);
+    m_animation->stop();
+    m_animation->setStartValue(start);
+    m_animation->setEndValue(end);
+    m_flying->resize(badgeWidth(count(), QFontMetrics(badgeFont())), kBadgeHeight);
+    m_flying->move(start.toPoint());
+    m_flying->show();
+    m_flying->raise();
+    m_animation->start();
+    update();
+}
+
+void UploadOverlay::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF tab(kAreaWidth - kTabWidth + 0.5, kTabTop + 0.5, kTabWidth - 1, kTabHeight - 1);
+    p.setPen(QPen(Theme::divider, 1));
+    p.setBrush(kTabFill);
+    p.drawRoundedRect(tab, 8, 8);
+    p.setPen(Theme::textPrimary);
+    p.setFont(Theme::font(13, QFont::Medium));
+    const QStringList chars{QStringLiteral("任"), QStringLiteral("务"), QStringLiteral("中"), QStringLiteral("心")};
+    const qreal line = 19;
+    qreal y = tab.center().y() - line * chars.size() / 2;
+    for (const QString &c : chars) {
+        p.drawText(QRectF(tab.left(), y, tab.width(), line), Qt::AlignCenter, c);
+        y += line;
+    }
+    if (showsBadge())
+        paintBadge(p, badgeRect(), count());
+}
+
+void UploadOverlay::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QWidget::mousePressEvent(event);
+    m_pressY = event->globalPosition().y();
+    m_lastY = *m_pressY;
+    m_dragged = false;
+}
+
+void UploadOverlay::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_pressY)
+        return;
+    const qreal y = event->globalPosition().y();
+    if (!m_dragged && std::abs(y - *m_pressY) < kDragSlop)
+        return;
+    m_dragged = true;
+    dragBy(y - m_lastY);
+    m_lastY = y;
+}
+
+void UploadOverlay::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool click = m_pressY && !m_dragged && event->button() == Qt::LeftButton;
+    m_pressY.reset();
+    m_dragged = false;
+    if (click && rect().contains(event->position().toPoint()))
+        openTaskCentre();
+}
+
+void UploadOverlay::openTaskCentre()
+{
+    if (!m_queue || m_queue->isDialogOpen())
+        return;
+    UploadDialog::open(this);
+}
+
+bool UploadOverlay::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && (event->type() == QEvent::Resize || event->type() == QEvent::ChildAdded))
+        place();
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+
+class PhotoUploadController;
+class QPushButton;
+
+// One chosen file in an upload dialog's grid: its picture cropped to the
+// square, and under the pointer its name, its size and the remove button;
+// in batch editing a round mark shows whether it is selected. At "原图" a
+// file over 20 MiB carries the badge "超过20M". The size is the one the
+// controller measured once, never read while painting.
+class UploadingFileCell final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(UploadingFileCell)
+public:
+    UploadingFileCell(PhotoUploadController *controller, QWidget *parent = nullptr);
+
+    void setIndex(int index);
+    [[nodiscard]] int index() const { return m_index; }
+    [[nodiscard]] QString path() const { return m_path; }
+    [[nodiscard]] QPushButton *removeButton() const { return m_remove; }
+    [[nodiscard]] bool marksOverLimit() const;
+    [[nodiscard]] bool hasPicture() const { return !m_picture.isNull(); }
+
+signals:
+    void removeRequested(int index);
+    void toggleRequested(int index);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void load();
+    void placeButton();
+    [[nodiscard]] bool batchEditing() const;
+
+    QPointer<PhotoUploadController> m_controller;
+    int m_index = -1;
+    QString m_path;
+    QImage m_picture;
+    bool m_hovered = false;
+    QPushButton *m_remove;
+    quint64 m_request = 0;
+};

@@ -1,0 +1,231 @@
+// The on-site run's page: the counts of its title bar, the submit question,
+// the tap rule of its grid on the program's clock, and leaving it.
+
+#include "controller/pick/project_local_select_controller.h"
+#include "page/pick/pick_galleries.h"
+#include "page/pick/project_local_select_page.h"
+#include "page/widget/navigation/confirm_dialog.h"
+#include "page/widget/pick/pick_confirm_dialog.h"
+#include "page/widget/pick/pick_photo_grid.h"
+#include "page/widget/pick/pick_title_parts.h"
+#include "sample_json.h"
+#include "ui_project_support.h"
+
+#include <QJsonArray>
+#include <QLabel>
+#include <QTest>
+
+namespace {
+
+const QString kCheck = QStringLiteral("/photo/draft/check");
+
+QJsonArray drafts(int n)
+{
+    QJsonArray out;
+    for (int i = 0; i < n; ++i) {
+        QJsonObject d = SampleJson::draft(101 + i);
+        d.insert("status", 0);
+        out.append(d);
+    }
+    return out;
+}
+
+template <class T> T *waitForDialog(Navigator &nav)
+{
+    T *found = nullptr;
+    spinUntil([&] {
+        QWidget *top = topDialog(nav);
+        found = top ? (qobject_cast<T *>(top) ? qobject_cast<T *>(top) : top->findChild<T *>()) : nullptr;
+        return found != nullptr;
+    });
+    return found;
+}
+
+} // namespace
+
+class TestProjectLocalSelectPage : public QObject
+{
+    Q_OBJECT
+
+    static ProjectLocalSelectPage *open(ProjectFixture &f, Project project)
+    {
+        f.service.on("GET", "/photo/draft/list/all", FakeService::ok(drafts(6)));
+        f.service.on("POST", kCheck, FakeService::ok(true));
+        f.app.nav().push(new ProjectLocalSelectPage(std::move(project)));
+        auto *page = qobject_cast<ProjectLocalSelectPage *>(f.app.nav().currentPage());
+        if (page)
+            spinUntil([page] { return page->grid()->tiles().size() == 6; });
+        return page;
+    }
+
+private slots:
+    void titleCounts_data()
+    {
+        QTest::addColumn<std::optional<qint64>>("basic");
+        QTest::addColumn<qint64>("picked");
+        QTest::addColumn<qint64>("status");
+        QTest::addColumn<QString>("selectable"); // empty: not shown
+        QTest::addColumn<QString>("extra");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("no basic number") << std::optional<qint64>() << qint64(3) << qint64(2) << ""
+                                         << ""
+                                         << "提交选片" << true;
+        QTest::newRow("within the basic") << std::optional<qint64>(10) << qint64(4) << qint64(1) << "可选 10 张"
+                                          << ""
+                                          << "提交选片" << true;
+        QTest::newRow("extra photos") << std::optional<qint64>(10) << qint64(12) << qint64(2) << "可选 10 张"
+                                      << "加片 2 张"
+                                      << "提交选片" << true;
+        QTest::newRow("nothing picked") << std::optional<qint64>(10) << qint64(0) << qint64(2) << "可选 10 张"
+                                        << ""
+                                        << "提交选片" << false;
+        QTest::newRow("submitted") << std::optional<qint64>(10) << qint64(10) << qint64(3) << "可选 10 张"
+                                   << ""
+                                   << "选片已提交" << false;
+    }
+    void titleCounts()
+    {
+        QFETCH(std::optional<qint64>, basic);
+        QFETCH(qint64, picked);
+        QFETCH(qint64, status);
+        QFETCH(QString, selectable);
+        QFETCH(QString, extra);
+        QFETCH(QString, button);
+        QFETCH(bool, enabled);
+        ProjectFixture f;
+        Project p = f.record();
+        p.basicServiceNum = basic;
+        p.draftPhotoSelectCount = picked;
+        p.status = status;
+        ProjectLocalSelectPage *page = open(f, p);
+        QVERIFY(page);
+        QCOMPARE(page->title()->text(), QStringLiteral("本地选片/") + p.title);
+        QCOMPARE(page->basicLine()->isVisible(), !selectable.isEmpty());
+        if (!selectable.isEmpty())
+            QCOMPARE(page->basicLine()->text(), selectable);
+        QCOMPARE(page->countButton()->text(), QStringLiteral("已选 %1 张").arg(picked));
+        QCOMPARE(page->extraLine()->isVisible(), !extra.isEmpty());
+        if (!extra.isEmpty())
+            QCOMPARE(page->extraLine()->text(), extra);
+        QCOMPARE(page->submitButton()->text(), button);
+        QCOMPARE(page->submitButton()->isEnabled(), enabled);
+    }
+
+    void submitQuestion_data()
+    {
+        QTest::addColumn<qint64>("basic");
+        QTest::addColumn<qint64>("picked");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("fewer") << qint64(10) << qint64(4)
+                               << "是否确认提交选片？\n项目可选照片 10 张，当前已选 4 张；\n还可继续选 6 张";
+        QTest::newRow("exactly") << qint64(10) << qint64(10)
+                                 << "是否确认提交选片？\n项目可选照片 10 张，当前已选 10 张；\n需要加片请点击继续选片";
+        QTest::newRow("no basic: all extra")
+            << qint64(0) << qint64(3) << "是否确认提交选片？\n项目可选照片 0 张，当前已选 3 张；\n加片 3 张";
+    }
+    void submitQuestion()
+    {
+        QFETCH(qint64, basic);
+        QFETCH(qint64, picked);
+        QFETCH(QString, text);
+        PickConfirmDialog dialog(QStringLiteral("是否确认提交选片？"), PickConfirmDialog::submitLines(basic, picked),
+                                 QStringLiteral("确认提交"));
+        QCOMPARE(dialog.text(), text);
+    }
+
+    // Two taps 100 ms apart open the gallery at that photo and pick nothing;
+    // 250 ms apart they toggle the photo twice, 200 ms after each tap.
+    void tapRule()
+    {
+        ProjectFixture f;
+        ProjectLocalSelectPage *page = open(f, f.record());
+        QVERIFY(page);
+        PickPhotoGrid *grid = page->grid();
+        const QPoint at = grid->tileRect(2).center() + QPoint(0, -60);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+        f.app.clock.advance(std::chrono::milliseconds(100));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+        f.app.clock.advance(std::chrono::milliseconds(400));
+        auto *gallery = qobject_cast<ProjectLocalSelectGalleryPage *>(f.app.nav().currentPage());
+        QVERIFY(gallery);
+        QCOMPARE(gallery->currentIndex(), 2);
+        QCOMPARE(f.service.count(kCheck), 0);
+        gallery->close();
+        QVERIFY(spinUntil([&] { return f.app.nav().currentPage() == page; }));
+
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+        f.app.clock.advance(std::chrono::milliseconds(199));
+        QCOMPARE(page->controller()->photoList().at(2).status, 0);
+        f.app.clock.advance(std::chrono::milliseconds(51));
+        QCOMPARE(page->controller()->photoList().at(2).status, 1);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+        f.app.clock.advance(std::chrono::milliseconds(200));
+        QVERIFY(f.service.waitForRequests(kCheck, 2));
+        QVERIFY(spinUntil([&] { return page->controller()->photoList().at(2).status == 0; }));
+        QCOMPARE(f.service.requests(kCheck).at(0).json().value("status").toInteger(), 1);
+        QCOMPARE(f.service.requests(kCheck).at(1).json().value("status").toInteger(), 0);
+    }
+
+    void noPicksShowsANotice()
+    {
+        ProjectFixture f;
+        Project p = f.record();
+        p.draftPhotoSelectCount = 0;
+        ProjectLocalSelectPage *page = open(f, p);
+        QVERIFY(page);
+        page->countButton()->click();
+        QVERIFY(spinUntil([&] { return infoBarTitles(f.app.window.get()).contains("尚未选择任何照片"); }));
+        QCOMPARE(f.app.nav().currentPage(), page);
+    }
+
+    void leaving_data()
+    {
+        QTest::addColumn<qint64>("status");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("open run asks") << qint64(2) << true;
+        QTest::newRow("submitted run closes") << qint64(3) << false;
+    }
+    void leaving()
+    {
+        QFETCH(qint64, status);
+        QFETCH(bool, asks);
+        ProjectFixture f;
+        Project p = f.record();
+        p.status = status;
+        ProjectLocalSelectPage *page = open(f, p);
+        QVERIFY(page);
+        const QPointer<ProjectLocalSelectPage> guard(page);
+        const int depth = f.app.nav().depth();
+        page->closeButton()->click();
+        if (asks) {
+            auto *confirm = waitForDialog<ConfirmDialog>(f.app.nav());
+            QVERIFY(confirm);
+            QCOMPARE(confirm->titleLabel()->text(), QStringLiteral("确认退出选片吗？"));
+            confirm->findChild<QAbstractButton *>(QStringLiteral("confirmButton"))->click();
+        }
+        QVERIFY(spinUntil([&] { return f.app.nav().depth() == depth - 1; }));
+    }
+
+    // Closing the page with a pick on its way and the first page still
+    // loading must not crash.
+    void closingWithLoadsInFlight()
+    {
+        ProjectFixture f;
+        f.service.once("POST", kCheck, FakeService::held(FakeService::ok(true)));
+        ProjectLocalSelectPage *page = open(f, f.record());
+        QVERIFY(page);
+        page->controller()->check(page->grid(), page->controller()->photoList().at(0));
+        f.service.once("GET", "/photo/draft/list/all", FakeService::held(FakeService::ok(drafts(6))));
+        page->controller()->loadPhotos();
+        QVERIFY(f.service.waitForRequests(kCheck, 1));
+        f.app.nav().pop();
+        AppFixture::settle();
+        while (f.service.release()) {
+        }
+        QVERIFY(waitForQuiet(&f.service));
+    }
+};
+
+QTEST_MAIN(TestProjectLocalSelectPage)
+#include "tst_project_local_select_page.moc"

@@ -3,6 +3,7 @@
 #include "controller/catalog/item_photo_controller.h"
 #include "controller/combo/combo_detail_controller.h"
 #include "controller/controller_registry.h"
+#include "controller/upload/photo_upload_controller.h"
 #include "page/widget/combo/combo_phone_view.h"
 #include "page/widget/combo/combo_settings_view.h"
 #include "page/widget/combo/combo_title_bar.h"
@@ -73,6 +74,7 @@ void ComboPage::releaseControllers()
     auto &registry = ControllerRegistry::instance();
     const QString tag = idTag(m_id);
     registry.remove<PhotoComboController>(tag);
+    registry.remove<PhotoComboUploadController>(tag); // nothing when its dialog has gone
     if (m_controller && registry.find<ComboDetailController>(tag) == m_controller)
         registry.remove<ComboDetailController>(tag);
 }

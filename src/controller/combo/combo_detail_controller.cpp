@@ -2,17 +2,9 @@
 
 #include "controller/catalog/item_list_controller.h"
 #include "controller/watermark/watermark_upload.h"
-#include "imaging/compress_image.h"
 #include "platform/app_settings.h"
-#include "platform/clock.h"
-#include "platform/cloud_uploader.h"
 #include "service/combo_category_service.h"
 #include "service/combo_service.h"
-#include "service/qiniu_service.h"
-
-#include <QCoroFuture>
-#include <QFileInfo>
-#include <QRandomGenerator>
 
 ComboDetailController::ComboDetailController(QObject *context, Combo combo)
     : m_combo(std::move(combo))
@@ -157,58 +149,4 @@ bool ComboDetailController::validate()
     m_validating = true;
     update();
     return m_form.problems().isEmpty();
-}
-
-QCoro::Task<bool> ComboDetailController::uploadCover(QString file)
-{
-    QPointer<ComboDetailController> self(this);
-    const qint64 id = m_combo.id;
-    Shell::Loading loading = shell().showLoading(context());
-    const auto fail = [&](const QString &why) {
-        if (self && !self->isClosed() && self->isMounted())
-            self->shell().notify(self->context(), {.title = QStringLiteral("封面上传失败"), .content = why});
-    };
-    CompressJob job;
-    job.file = file;
-    job.name = QFileInfo(file).fileName();
-    job.quality = 80;
-    job.maxPixels = 3'000'000;
-    const ImageResult picture = co_await compressImageAsync(job);
-    if (!self || self->isClosed())
-        co_return false;
-    if (!picture.ok()) {
-        fail(picture.error);
-        co_return false;
-    }
-    const QString token = co_await QiniuService::getUploadKey();
-    if (!self || self->isClosed())
-        co_return false;
-    if (token.isEmpty()) {
-        fail(QStringLiteral("无法获取上传凭证"));
-        co_return false;
-    }
-    const QString extension =
-        job.name.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive) ? QStringLiteral("png") : QStringLiteral("jpg");
-    const QString key = QStringLiteral("combo/cover/%1-%2-%3-%4x%5-.%6")
-                            .arg(id)
-                            .arg(Clock::instance().nowMs())
-                            .arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'))
-                            .arg(picture.image->width)
-                            .arg(picture.image->height)
-                            .arg(extension);
-    const CloudUploadResult sent = co_await CloudUploader::uploadBytes(picture.image->bytes, key, token);
-    if (!self || self->isClosed())
-        co_return false;
-    if (!sent.ok()) {
-        fail(sent.message);
-        co_return false;
-    }
-    const bool set = co_await ComboService::uploadCover(id, sent.key.isEmpty() ? key : sent.key);
-    loading.hide();
-    if (!set) {
-        fail(QStringLiteral("系统繁忙，请稍后再试"));
-        co_return false;
-    }
-    bus().emit(Events::comboUpdated, id);
-    co_return true;
 }

@@ -49,10 +49,6 @@ public:
     // message from now on; true when none fails.
     bool validate();
     [[nodiscard]] bool isValidating() const { return m_validating; }
-    // The package's new cover: compressed (quality 80, at most 3,000,000
-    // pixels) on a worker, stored in the cloud and set; "comboUpdated" then
-    // reloads the page. False on any failure (said over the page).
-    QCoro::Task<bool> uploadCover(QString file);
 
 signals:
     void settingChangedChanged(bool changed);

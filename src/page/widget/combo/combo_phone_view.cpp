@@ -5,10 +5,8 @@
 #include "controller/controller_registry.h"
 #include "iconfont/icon_art.h"
 #include "page/widget/catalog/item_photo_grid.h"
-#include "page/widget/common/common_dialog.h"
-#include "page/widget/custom/buttons.h"
-#include "page/widget/navigation/navigator.h"
 #include "page/widget/navigation/view_util.h"
+#include "page/widget/upload/uploading_opener.h"
 #include "platform/file_dialogs.h"
 #include "platform/image_loader.h"
 #include "utils/common_util.h"
@@ -147,37 +145,8 @@ QCoro::Task<> ComboPhoneView::chooseCover()
     filter.label = QStringLiteral("JPEGs");
     filter.extensions = QStringList{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")};
     const std::optional<QString> file = co_await FileDialogs::openFile(filter, this);
-    if (!self || !file || !Controller::isShown(self))
+    if (!self || !file || !Controller::isShown(self) || !m_controller)
         co_return;
-    // The chosen picture, decoded at 800 px on a worker, over "确定上传".
-    auto *body = new QWidget;
-    body->setObjectName(QStringLiteral("coverUploadBody"));
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 16);
-    column->setSpacing(16);
-    auto *picture = new QLabel;
-    picture->setObjectName(QStringLiteral("coverPreview"));
-    picture->setAlignment(Qt::AlignCenter);
-    picture->setMinimumHeight(200);
-    column->addWidget(picture, 1);
-    auto *upload = new FilledButton(QStringLiteral("确定上传"));
-    upload->setObjectName(QStringLiteral("uploadCoverButton"));
-    upload->setFixedSize(160, 36);
-    column->addWidget(upload, 0, Qt::AlignHCenter);
-    const RouteHandle route = CommonDialog::open(
-        new CommonDialog({.width = 400, .height = 700, .title = QStringLiteral("上传套系封面")}, body));
-    QPointer<ComboDetailController> controller = m_controller;
-    const QString chosen = *file;
-    QObject::connect(upload, &QPushButton::clicked, body, [route, controller, chosen] {
-        if (Navigator *nav = Navigator::of(route))
-            nav->remove(route.route());
-        if (controller)
-            controller->uploadCover(chosen);
-    });
-    QPointer<QLabel> shown(picture);
-    const QImage image = co_await ImageLoader::instance().loadFile(chosen, QSize(800, 0));
-    if (shown && !image.isNull()) {
-        const int w = 400 - 2;
-        shown->setPixmap(QPixmap::fromImage(image.scaledToWidth(w, Qt::SmoothTransformation)));
-    }
+    // "上传套系封面" and the queue's cover upload; "comboUpdated" then reloads the page.
+    UploadingOpener::openComboCover(self, m_controller->id(), *file);
 }

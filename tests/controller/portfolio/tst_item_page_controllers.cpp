@@ -252,23 +252,21 @@ private slots:
     void watermarkExtension_data()
     {
         QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("keepCase");
         QTest::addColumn<QString>("extension");
-        QTest::newRow("png") << "/a/mark.PNG"
-                             << "png";
-        QTest::newRow("jpeg") << "/a/b.c/mark.Jpeg"
-                              << "jpeg";
-        QTest::newRow("gif") << "/a/mark.gif"
-                             << "";
-        QTest::newRow("path tricks") << "/a/mark.png/../x"
-                                     << "";
-        QTest::newRow("hidden") << "/a/.png"
-                                << "";
+        QTest::newRow("png") << "/a/mark.PNG" << false << "png";
+        QTest::newRow("png as written (project keys)") << "/a/mark.PNG" << true << "PNG";
+        QTest::newRow("jpeg") << "/a/b.c/mark.Jpeg" << false << "jpeg";
+        QTest::newRow("gif") << "/a/mark.gif" << true << "";
+        QTest::newRow("path tricks") << "/a/mark.png/../x" << false << "";
+        QTest::newRow("hidden") << "/a/.png" << false << "";
     }
     void watermarkExtension()
     {
         QFETCH(QString, file);
+        QFETCH(bool, keepCase);
         QFETCH(QString, extension);
-        QCOMPARE(WatermarkUpload::extensionOf(file).value_or(QString()), extension);
+        QCOMPARE(WatermarkUpload::extensionOf(file, keepCase).value_or(QString()), extension);
     }
 
     void watermarkUploads_data()

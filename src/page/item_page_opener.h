@@ -9,9 +9,6 @@ class QWidget;
 // package's page, and the panes their global watermark presets: a page is
 // pushed on the root navigator as an unnamed page route. `context` is the
 // view that asks; nothing opens once it has left the screen.
-//
-// For now the pages and the presets are stand-ins that show the item's title
-// and close; the item pages replace the bodies of these functions.
 void openPortfolioPage(QWidget *context, const Portfolio &portfolio);
 void openComboPage(QWidget *context, const Combo &combo);
 // "水印预设" of the portfolio and the package panes.

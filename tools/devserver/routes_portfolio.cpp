@@ -75,6 +75,29 @@ DEV_ROUTES(portfolio)
         });
         return saved ? devOk(c.render(*saved)) : notFound();
     });
+    // For the photo grid's benchmark: {"id": pid, "count": N} puts N generated
+    // photos (numbered IMG_00001.., the first shown first) in place of the
+    // portfolio's own.
+    server.openRoute("POST", QStringLiteral("/dev/portfolio/photos"), [](const DevRequest &r) {
+        DevCatalog &c = portfolios();
+        const qint64 pid = DevJson::toInt(r.body().value(QStringLiteral("id")));
+        const int count = int(std::clamp<qint64>(DevJson::toInt(r.body().value(QStringLiteral("count")), 0), 0, 20000));
+        if (DevJson::indexOf(c.items, pid) < 0)
+            return notFound();
+        c.photos[pid] = QJsonArray();
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        static const int sizes[][2] = {{1080, 1620}, {1620, 1080}, {1200, 1600}, {1080, 1080}};
+        for (int i = 0; i < count; ++i) {
+            const auto &size = sizes[i % 4];
+            QJsonObject photo = c.addPhoto(
+                1'000'000 + pid * 100'000 + i, pid, DevBusiness::photoKey(c.kind, size[0], size[1]),
+                QStringLiteral("IMG_%1.JPG").arg(i + 1, 5, 10, QLatin1Char('0')), 400000 + i, QStringLiteral("{}"));
+            photo.insert(QStringLiteral("uploadTime"), now - i * 1000);
+            photo.insert(QStringLiteral("orderNum"), count - i);
+            c.photos[pid].last() = photo;
+        }
+        return devOk(count);
+    });
     // By file name: the first name is shown first.
     server.route("POST", QStringLiteral("/photo/port/reorder/name"), [](const DevRequest &r) {
         QJsonArray &list = portfolios().photos[DevJson::toInt(r.body().value(QStringLiteral("pid")))];

@@ -1,6 +1,7 @@
 #include "controller/project/setting_shared.h"
 
 #include "controller/controller.h"
+#include "controller/watermark/watermark_upload.h"
 #include "imaging/image_metadata.h"
 #include "imaging/imaging_pool.h"
 #include "platform/clock.h"
@@ -62,57 +63,12 @@ QString presetOwner(qint64 photogId)
 QCoro::Task<> uploadWatermark(QPointer<Controller> controller, QString file, QString owner,
                               std::function<void(QString key)> uploaded)
 {
-    if (!controller)
+    // The shared upload (checks, header-only size, failures told, nothing kept).
+    const std::optional<QString> key =
+        co_await WatermarkUpload::upload(controller, file, owner + QLatin1Char('-'), /*keepCase=*/true);
+    if (!key || !controller || controller->isClosed())
         co_return;
-    const Shell::Loading loading = controller->shell().showLoading(controller->context());
-    const QString token = co_await QiniuService::getUploadKey();
-    if (!controller || controller->isClosed())
-        co_return;
-    const auto fail = [&](const QString &why) {
-        if (controller->isMounted())
-            controller->shell().notify(controller->context(),
-                                       {.title = QStringLiteral("水印上传失败"), .content = why});
-    };
-    if (token.isEmpty()) {
-        fail(QStringLiteral("无法获取上传凭证"));
-        co_return;
-    }
-    // The file is read and its size taken on a worker: never on the UI loop.
-    struct Picture
-    {
-        QByteArray bytes;
-        std::optional<QSize> size;
-    };
-    QFuture<Picture> reading = QtConcurrent::run(&imagingPool(), [file] {
-        QFile in(file);
-        Picture p;
-        p.bytes = in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
-        p.size = readUprightSize(p.bytes);
-        return p;
-    });
-    const Picture picture = co_await reading;
-    if (!controller || controller->isClosed())
-        co_return;
-    const QByteArray &bytes = picture.bytes;
-    const std::optional<QSize> &size = picture.size;
-    if (!size) {
-        fail(QStringLiteral("无法读取图片"));
-        co_return;
-    }
-    const QString key = QStringLiteral("image/watermark/%1-%2-%3x%4-.%5")
-                            .arg(owner)
-                            .arg(Clock::instance().nowMs())
-                            .arg(size->width())
-                            .arg(size->height())
-                            .arg(QFileInfo(file).suffix());
-    const CloudUploadResult sent = co_await CloudUploader::uploadBytes(bytes, key, token);
-    if (!controller || controller->isClosed())
-        co_return;
-    if (!sent.ok()) {
-        fail(sent.message);
-        co_return;
-    }
-    uploaded(sent.key.isEmpty() ? key : sent.key);
+    uploaded(*key);
 }
 
 } // namespace SettingShared

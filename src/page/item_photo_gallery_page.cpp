@@ -1,0 +1,485 @@
+#include "page/item_photo_gallery_page.h"
+
+#include "controller/controller_registry.h"
+#include "iconfont/icon_font.h"
+#include "page/widget/custom/icon_button.h"
+#include "page/widget/custom/kit_glyphs.h"
+#include "page/widget/custom/network_image.h"
+#include "page/widget/custom/progress_ring.h"
+#include "page/widget/custom/zoom_image_view.h"
+#include "page/widget/navigation/navigator.h"
+#include "page/widget/navigation/view_util.h"
+#include "platform/image_loader.h"
+#include "utils/common_util.h"
+#include "utils/date_format_util.h"
+#include "widget/my_move_window.h"
+#include "widget/theme.h"
+#include "widget/window_buttons.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVariantAnimation>
+
+namespace {
+
+// The strip's thumbnails, painted and fetched only as they come into view.
+class ThumbRow final : public QWidget
+{
+public:
+    static constexpr int kGap = 10;
+    static constexpr int kPad = 7;
+
+    std::function<void(int)> onClick;
+
+    ThumbRow(SharedPhotoList photos, QWidget *parent)
+        : QWidget(parent)
+        , m_photos(std::move(photos))
+    {
+        setCursor(Qt::PointingHandCursor);
+        relayout();
+    }
+    void setPhotos(SharedPhotoList photos)
+    {
+        m_photos = std::move(photos);
+        relayout();
+        update();
+    }
+    void setCurrent(int index)
+    {
+        m_current = index;
+        update();
+    }
+    [[nodiscard]] int xOf(int index) const { return kPad + index * (ItemPhotoGalleryPage::kThumb + kGap); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const int n = int(m_photos->size());
+        const int side = ItemPhotoGalleryPage::kThumb;
+        const int first = std::max(0, (event->rect().left() - kPad) / (side + kGap));
+        const int last = std::min(n - 1, (event->rect().right() - kPad) / (side + kGap));
+        const qreal ratio = ViewUtil::getPxRatio(this);
+        for (int i = first; i <= last; ++i) {
+            const QRect cell(xOf(i), (height() - side) / 2, side, side);
+            QPainterPath clip;
+            clip.addRoundedRect(cell, 4, 4);
+            p.fillPath(clip, QColor(255, 255, 255, 0x10));
+            const ItemPhotoPtr &photo = m_photos->at(i);
+            const QImage image = m_images.value(photo.get());
+            if (image.isNull()) {
+                fetch(photo, ratio);
+            } else {
+                const QSizeF s = QSizeF(image.size()).scaled(cell.size(), Qt::KeepAspectRatio);
+                const QRectF r(cell.center().x() - s.width() / 2 + 0.5, cell.center().y() - s.height() / 2 + 0.5,
+                               s.width(), s.height());
+                p.save();
+                p.setClipPath(clip);
+                p.drawImage(r, image);
+                p.restore();
+            }
+            p.setPen(QPen(i == m_current ? QColor(Qt::white) : QColor(255, 255, 255, 0x1A), 1.5));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(QRectF(cell).adjusted(0.75, 0.75, -0.75, -0.75), 4, 4);
+        }
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        const int x = event->position().toPoint().x() - kPad;
+        const int i = x / (ItemPhotoGalleryPage::kThumb + kGap);
+        if (x >= 0 && x % (ItemPhotoGalleryPage::kThumb + kGap) < ItemPhotoGalleryPage::kThumb &&
+            i < m_photos->size() && onClick)
+            onClick(i);
+    }
+
+private:
+    void relayout()
+    {
+        const int n = int(m_photos->size());
+        setFixedSize(std::max(0, 2 * kPad + n * ItemPhotoGalleryPage::kThumb + std::max(0, n - 1) * kGap),
+                     ItemPhotoGalleryPage::kStripHeight);
+    }
+    void fetch(const ItemPhotoPtr &photo, qreal ratio)
+    {
+        if (m_asked.contains(photo.get()))
+            return;
+        m_asked.insert(photo.get());
+        load(this, photo, ratio);
+    }
+    static QCoro::Task<> load(QPointer<ThumbRow> self, ItemPhotoPtr photo, qreal ratio)
+    {
+        const int px = int(ItemPhotoGalleryPage::kThumb * ratio);
+        const QImage image =
+            co_await ImageLoader::instance().load(QUrl(CommonUtil::scaleImage(photo->url, px)), QSize(px, 0));
+        if (!self || image.isNull())
+            co_return;
+        self->m_images.insert(photo.get(), image);
+        self->update();
+    }
+
+    SharedPhotoList m_photos;
+    int m_current = 0;
+    // Keyed by the photo object; the list holds the photos alive.
+    QHash<const ItemPhoto *, QImage> m_images;
+    QSet<const ItemPhoto *> m_asked;
+};
+
+QLabel *infoValue(QWidget *parent)
+{
+    auto *value = Theme::label(
+        QString(), {.px = 12, .color = Theme::textSecondary, .align = Qt::AlignRight | Qt::AlignVCenter}, parent);
+    value->setMinimumWidth(10);
+    value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    return value;
+}
+
+} // namespace
+
+ItemPhotoGalleryPage::ItemPhotoGalleryPage(ItemPhotoController::Kind kind, qint64 ownerId, SharedPhotoList photos,
+                                           int index, QWidget *parent)
+    : QWidget(parent)
+    , m_kind(kind)
+    , m_ownerId(ownerId)
+    , m_photos(photos ? std::move(photos) : std::make_shared<const ItemPhotoList>())
+    , m_current(std::clamp(index, 0, std::max(0, int(m_photos->size()) - 1)))
+{
+    setObjectName(kind == ItemPhotoController::Kind::Portfolio ? QStringLiteral("photoPortGalleryPage")
+                                                               : QStringLiteral("photoComboGalleryPage"));
+    setFocusPolicy(Qt::StrongFocus);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0x0B, 0x0B, 0x0C));
+    setPalette(pal);
+
+    auto *outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto *main = new QWidget(this);
+    auto *column = new QVBoxLayout(main);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    outer->addWidget(main, 1);
+
+    // Top strip: drag area, the two actions in its centre, the page's close.
+    auto *top = new QWidget(main);
+    top->setFixedHeight(40);
+    auto *topRow = new QHBoxLayout(top);
+    topRow->setContentsMargins(0, 0, 0, 0);
+    topRow->setSpacing(0);
+    topRow->addWidget(new MyMoveWindow(top), 1);
+    auto *infoButton = new IconButton(KitIcon::fromFont(IconNames::icon_question), 18, top);
+    infoButton->setObjectName(QStringLiteral("infoButton"));
+    infoButton->setToolTip(QStringLiteral("文件信息"));
+    infoButton->setFixedSize(40, 40);
+    infoButton->setFocusPolicy(Qt::NoFocus);
+    connect(infoButton, &IconButton::clicked, this, &ItemPhotoGalleryPage::toggleInfo);
+    auto *deleteButton = new IconButton(KitIcon::fromFont(IconNames::huishou_1), 18, top);
+    deleteButton->setObjectName(QStringLiteral("deleteButton"));
+    deleteButton->setToolTip(QStringLiteral("删除"));
+    deleteButton->setFixedSize(40, 40);
+    deleteButton->setFocusPolicy(Qt::NoFocus);
+    connect(deleteButton, &IconButton::clicked, this, [this] { deleteCurrent(); });
+    topRow->addWidget(infoButton);
+    topRow->addSpacing(10);
+    topRow->addWidget(deleteButton);
+    topRow->addWidget(new MyMoveWindow(top), 1);
+    topRow->addWidget(new WindowButtons(true, top));
+    column->addWidget(top);
+
+    // The photo on the shared pan-and-zoom view: fitted, never enlarged.
+    m_view = new ZoomImageView(main);
+    m_view->setObjectName(QStringLiteral("galleryView"));
+    m_view->setFit(ZoomImageView::Fit::ContainNoUpscale);
+    m_view->setZoomRange(kMinZoom, ZoomImageView::kDefaultMaxZoom);
+    m_view->setFocusPolicy(Qt::NoFocus);
+    column->addWidget(m_view, 1);
+    m_ring = new ProgressRing(m_view, 32, 4);
+    m_ring->hide();
+    m_prev = new IconButton(KitGlyphs::chevron(KitGlyphs::Direction::Left), 24, m_view);
+    m_prev->setObjectName(QStringLiteral("prevButton"));
+    m_prev->setFixedSize(40, 40);
+    m_prev->setFocusPolicy(Qt::NoFocus);
+    connect(m_prev, &IconButton::clicked, this, &ItemPhotoGalleryPage::toPrev);
+    m_next = new IconButton(KitGlyphs::chevron(KitGlyphs::Direction::Right), 24, m_view);
+    m_next->setObjectName(QStringLiteral("nextButton"));
+    m_next->setFixedSize(40, 40);
+    m_next->setFocusPolicy(Qt::NoFocus);
+    connect(m_next, &IconButton::clicked, this, &ItemPhotoGalleryPage::toNext);
+
+    // The strip, 20 below the photo and 20 above the edge; opens at its start.
+    column->addSpacing(20);
+    m_strip = new QScrollArea(main);
+    m_strip->setObjectName(QStringLiteral("thumbStrip"));
+    m_strip->setFixedHeight(kStripHeight);
+    m_strip->setMaximumWidth(kStripMaxWidth);
+    m_strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_strip->setFrameShape(QFrame::NoFrame);
+    m_strip->setFocusPolicy(Qt::NoFocus);
+    m_strip->setStyleSheet(QStringLiteral("QScrollArea{background:rgba(255,255,255,12);border-radius:8px;}"));
+    m_strip->viewport()->setAutoFillBackground(false);
+    auto *row = new ThumbRow(m_photos, m_strip);
+    row->onClick = [this](int i) { showAt(i); };
+    m_stripRow = row;
+    m_strip->setWidget(row);
+    column->addWidget(m_strip, 0, Qt::AlignHCenter);
+    column->addSpacing(20);
+
+    // The file details, at the right of the photo and the strip.
+    m_info = new QWidget(this);
+    m_info->setObjectName(QStringLiteral("fileInfo"));
+    m_info->setFixedWidth(kInfoWidth);
+    m_info->setStyleSheet(QStringLiteral("#fileInfo{border-left:1px solid rgba(255,255,255,31);}"));
+    m_info->setAttribute(Qt::WA_StyledBackground);
+    auto *info = new QVBoxLayout(m_info);
+    info->setContentsMargins(12, 12, 12, 12);
+    info->setSpacing(12);
+    auto *head = new QHBoxLayout;
+    head->addWidget(Theme::label(QStringLiteral("文件详情"), {.px = 13, .color = Theme::textMuted}), 1);
+    auto *closeInfo = new IconButton(KitGlyphs::cross(), 12, m_info);
+    closeInfo->setObjectName(QStringLiteral("closeInfo"));
+    closeInfo->setFixedSize(24, 24);
+    closeInfo->setFocusPolicy(Qt::NoFocus);
+    connect(closeInfo, &IconButton::clicked, this, &ItemPhotoGalleryPage::toggleInfo);
+    head->addWidget(closeInfo);
+    info->addLayout(head);
+    m_infoThumb = new NetworkImage(m_info);
+    m_infoThumb->setFit(NetworkImage::Fit::Contain);
+    m_infoThumb->setPlaceholder(Qt::transparent);
+    m_infoThumb->setFixedSize(kInfoWidth - 24, 200);
+    info->addWidget(m_infoThumb);
+    const QStringList labels{QStringLiteral("文件名"), QStringLiteral("尺寸"), QStringLiteral("文件大小"),
+                             QStringLiteral("上传时间")};
+    for (const QString &label : labels) {
+        auto *line = new QHBoxLayout;
+        line->addWidget(Theme::label(label, {.px = 12, .color = Theme::textMuted}));
+        auto *value = infoValue(m_info);
+        m_infoValues << value;
+        line->addWidget(value, 1);
+        info->addLayout(line);
+    }
+    info->addStretch(1);
+    m_info->hide();
+    outer->addWidget(m_info);
+
+    show(true);
+}
+
+void ItemPhotoGalleryPage::open(QWidget *context, const ItemPhotoController &controller, int index)
+{
+    if (controller.count() == 0 || !Navigator::root() || (context && !Controller::isShown(context)))
+        return;
+    Navigator::root()->push(new ItemPhotoGalleryPage(controller.kind(), controller.id(), controller.photos(), index));
+}
+
+QString ItemPhotoGalleryPage::infoText() const
+{
+    QStringList out;
+    for (const QLabel *v : m_infoValues)
+        out << v->text();
+    return out.join(QLatin1Char('\n'));
+}
+
+int ItemPhotoGalleryPage::indexAfterDelete(int current, int left)
+{
+    if (left <= 0)
+        return -1;
+    return current >= left ? left - 1 : current;
+}
+
+ItemPhotoGalleryPage::Key ItemPhotoGalleryPage::keyToHandle(const QSet<int> &held)
+{
+    if (held.contains(Qt::Key_Escape))
+        return Key::Escape;
+    if (held.contains(Qt::Key_Left))
+        return Key::Left;
+    if (held.contains(Qt::Key_Right))
+        return Key::Right;
+    if (held.contains(Qt::Key_Delete))
+        return Key::Delete;
+    return Key::None;
+}
+
+void ItemPhotoGalleryPage::toNext()
+{
+    if (m_current < count() - 1) {
+        ++m_current;
+        show(true);
+    }
+}
+
+void ItemPhotoGalleryPage::toPrev()
+{
+    if (m_current > 0) {
+        --m_current;
+        show(true);
+    }
+}
+
+void ItemPhotoGalleryPage::showAt(int index)
+{
+    if (index < 0 || index >= count())
+        return;
+    m_current = index;
+    show(false);
+    // The chosen thumbnail comes to the strip's leading edge in 300 ms.
+    auto *bar = m_strip->horizontalScrollBar();
+    auto *anim = new QVariantAnimation(this);
+    anim->setDuration(300);
+    anim->setStartValue(bar->value());
+    anim->setEndValue(std::min(static_cast<ThumbRow *>(m_stripRow)->xOf(index) - ThumbRow::kPad, bar->maximum()));
+    connect(anim, &QVariantAnimation::valueChanged, bar, [bar](const QVariant &v) { bar->setValue(v.toInt()); });
+    anim->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void ItemPhotoGalleryPage::toggleInfo()
+{
+    m_showInfo = !m_showInfo;
+    m_info->setVisible(m_showInfo);
+    show(false);
+}
+
+void ItemPhotoGalleryPage::show(bool resetZoom)
+{
+    if (resetZoom)
+        m_view->setViewTransform(QTransform());
+    m_prev->setVisible(m_current > 0);
+    m_next->setVisible(m_current < count() - 1);
+    static_cast<ThumbRow *>(m_stripRow)->setCurrent(m_current);
+    if (count() == 0) {
+        m_view->clearImage();
+        return;
+    }
+    const ItemPhoto &photo = *m_photos->at(m_current);
+    const QString large = CommonUtil::scaleImage(photo.url, kLargeWidth);
+    m_view->clearImage();
+    m_ring->show();
+    fetchLarge(this, large, ++m_generation);
+    if (m_showInfo) {
+        m_infoThumb->setRequestWidth(int(80 * ViewUtil::getPxRatio(this)));
+        m_infoThumb->setSource(CommonUtil::scaleImage(photo.url, 80 * ViewUtil::getPxRatio(this)));
+        m_infoValues[0]->setText(photo.originalName);
+        m_infoValues[1]->setText(CommonUtil::getSizeStr(photo.url));
+        m_infoValues[2]->setText(CommonUtil::getFileSize(photo.size));
+        m_infoValues[3]->setText(DateFormatUtil::formatSimple(
+            photo.uploadTime, {QStringLiteral("yyyy"), QStringLiteral("-"), QStringLiteral("mm"), QStringLiteral("-"),
+                               QStringLiteral("dd"), QStringLiteral(" "), QStringLiteral("HH"), QStringLiteral(":"),
+                               QStringLiteral("nn")}));
+        for (QLabel *v : m_infoValues)
+            v->setToolTip(v->text());
+    }
+    placeArrows();
+}
+
+QCoro::Task<> ItemPhotoGalleryPage::fetchLarge(QPointer<ItemPhotoGalleryPage> self, QString url, quint64 generation)
+{
+    const QImage image = co_await ImageLoader::instance().load(QUrl(url), QSize(kLargeWidth, 0));
+    if (!self || generation != self->m_generation)
+        co_return;
+    self->m_ring->hide();
+    if (!image.isNull())
+        self->m_view->setImage(image);
+}
+
+void ItemPhotoGalleryPage::placeArrows()
+{
+    const int h = m_view->height();
+    m_prev->move(10, (h - m_prev->height()) / 2);
+    m_next->move(m_view->width() - 10 - m_next->width(), (h - m_next->height()) / 2);
+    m_ring->move((m_view->width() - m_ring->width()) / 2, (h - m_ring->height()) / 2);
+}
+
+void ItemPhotoGalleryPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeArrows();
+}
+
+void ItemPhotoGalleryPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    setFocus(Qt::OtherFocusReason);
+    placeArrows();
+}
+
+void ItemPhotoGalleryPage::keyPressEvent(QKeyEvent *event)
+{
+    m_held.insert(event->key());
+    handleKeys();
+}
+
+void ItemPhotoGalleryPage::keyReleaseEvent(QKeyEvent *event)
+{
+    if (!event->isAutoRepeat())
+        m_held.remove(event->key());
+}
+
+void ItemPhotoGalleryPage::handleKeys()
+{
+    switch (keyToHandle(m_held)) {
+    case Key::Escape:
+        m_held.clear();
+        close();
+        break;
+    case Key::Left:
+        toPrev();
+        break;
+    case Key::Right:
+        toNext();
+        break;
+    case Key::Delete:
+        m_held.remove(Qt::Key_Delete); // the confirmation takes the key from here
+        deleteCurrent();
+        break;
+    case Key::None:
+        break;
+    }
+}
+
+void ItemPhotoGalleryPage::close()
+{
+    if (Navigator *nav = Navigator::of(this); nav && Controller::isShown(this))
+        nav->popRouteOf(this);
+}
+
+QCoro::Task<> ItemPhotoGalleryPage::deleteCurrent()
+{
+    if (count() == 0)
+        co_return;
+    QPointer<ItemPhotoGalleryPage> self(this);
+    const ItemPhotoPtr photo = m_photos->at(m_current);
+    const bool yes = co_await ViewUtil::confirm(this, QStringLiteral("确定删除吗？"),
+                                                {.content = QStringLiteral("注意：删除后无法找回！")});
+    if (!self || !yes)
+        co_return;
+    const QString tag = idTag(m_ownerId);
+    auto &registry = ControllerRegistry::instance();
+    ItemPhotoController *controller = m_kind == ItemPhotoController::Kind::Portfolio
+                                          ? static_cast<ItemPhotoController *>(registry.find<PhotoPortController>(tag))
+                                          : registry.find<PhotoComboController>(tag);
+    if (!controller)
+        co_return;
+    const bool ok = co_await controller->deleteOne(photo);
+    if (!self || !ok || !Controller::isShown(self))
+        co_return;
+    ViewUtil::showInfoBar(self, {.title = QStringLiteral("已删除"), .severity = ViewUtil::Severity::Success});
+    // The viewer's own list loses the photo; others holding it are untouched.
+    ItemPhotoList left = *m_photos;
+    left.removeOne(photo);
+    m_photos = std::make_shared<const ItemPhotoList>(std::move(left));
+    static_cast<ThumbRow *>(m_stripRow)->setPhotos(m_photos);
+    const int next = indexAfterDelete(m_current, count());
+    if (next < 0) {
+        close();
+        co_return;
+    }
+    m_current = next;
+    show(false);
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "controller/catalog/item_photo_controller.h"
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QSet>
+#include <QWidget>
+
+class ElidedLabel;
+class IconButton;
+class ProgressRing;
+class QLabel;
+class QScrollArea;
+class ZoomImageView;
+class NetworkImage;
+
+// The full-window viewer of a portfolio's or a package's photos: one photo
+// large (an 1800-px thumbnail on the shared pan-and-zoom view), the strip of
+// thumbnails, the file details, the keys and delete. It holds the grid's list
+// as it was when it opened (shared, never edited by others) and never loads.
+class ItemPhotoGalleryPage final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ItemPhotoGalleryPage)
+public:
+    static constexpr int kLargeWidth = 1800;
+    static constexpr int kThumb = 55;
+    static constexpr int kStripHeight = 70;
+    static constexpr int kStripMaxWidth = 700;
+    static constexpr int kInfoWidth = 210;
+    static constexpr qreal kMinZoom = 0.8;
+
+    enum class Key
+    {
+        None,
+        Escape,
+        Left,
+        Right,
+        Delete
+    };
+
+    ItemPhotoGalleryPage(ItemPhotoController::Kind kind, qint64 ownerId, SharedPhotoList photos, int index,
+                         QWidget *parent = nullptr);
+
+    // Pushes a viewer on the root navigator (nothing for an empty list).
+    static void open(QWidget *context, const ItemPhotoController &controller, int index);
+
+    [[nodiscard]] int currentIndex() const { return m_current; }
+    [[nodiscard]] int count() const { return int(m_photos->size()); }
+    [[nodiscard]] const SharedPhotoList &photos() const { return m_photos; }
+    [[nodiscard]] bool isInfoShown() const { return m_showInfo; }
+    [[nodiscard]] ZoomImageView *view() const { return m_view; }
+    [[nodiscard]] QScrollArea *strip() const { return m_strip; }
+    [[nodiscard]] QString infoText() const; // the panel's four values, one a line
+
+    void toNext();
+    void toPrev();
+    void showAt(int index); // a thumbnail's click: the zoom stays
+    void toggleInfo();
+    QCoro::Task<> deleteCurrent();
+
+    // Where the viewer stands after the photo at `current` was deleted and
+    // `left` photos remain: -1 closes it.
+    [[nodiscard]] static int indexAfterDelete(int current, int left);
+    // Of the keys held, the one handled: Esc, Left, Right, Delete in that order.
+    [[nodiscard]] static Key keyToHandle(const QSet<int> &held);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void handleKeys();
+    void close();
+    void show(bool resetZoom);
+    void rebuildStrip();
+    void placeArrows();
+    static QCoro::Task<> fetchLarge(QPointer<ItemPhotoGalleryPage> self, QString url, quint64 generation);
+
+    const ItemPhotoController::Kind m_kind;
+    const qint64 m_ownerId;
+    SharedPhotoList m_photos;
+    int m_current = 0;
+    bool m_showInfo = false;
+    QSet<int> m_held;
+    quint64 m_generation = 0;
+
+    ZoomImageView *m_view = nullptr;
+    ProgressRing *m_ring = nullptr;
+    IconButton *m_prev = nullptr;
+    IconButton *m_next = nullptr;
+    QScrollArea *m_strip = nullptr;
+    QWidget *m_stripRow = nullptr;
+    QWidget *m_info = nullptr;
+    NetworkImage *m_infoThumb = nullptr;
+    QList<QLabel *> m_infoValues;
+};

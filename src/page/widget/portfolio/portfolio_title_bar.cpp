@@ -1,0 +1,268 @@
+#include "page/widget/portfolio/portfolio_title_bar.h"
+
+#include "controller/controller_registry.h"
+#include "controller/portfolio/portfolio_detail_controller.h"
+#include "controller/portfolio/portfolio_setting_controller.h"
+#include "iconfont/icon_font.h"
+#include "page/widget/common/common_dialog.h"
+#include "page/widget/custom/buttons.h"
+#include "page/widget/custom/content_dialog.h"
+#include "page/widget/custom/icon_button.h"
+#include "page/widget/custom/multi_line_text_box.h"
+#include "page/widget/custom/network_image.h"
+#include "page/widget/custom/slider.h"
+#include "page/widget/navigation/navigator.h"
+#include "page/widget/navigation/view_util.h"
+#include "page/widget/portfolio/portfolio_share_dialogs.h"
+#include "utils/common_util.h"
+#include "widget/my_drag_to_move_area.h"
+#include "widget/my_move_window.h"
+#include "widget/theme.h"
+#include "widget/window_buttons.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+
+namespace {
+
+constexpr int kCoverSize = 25;
+
+class ClickRow final : public QWidget
+{
+public:
+    std::function<void()> onClick;
+    using QWidget::QWidget;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onClick)
+            onClick();
+    }
+};
+
+} // namespace
+
+PortfolioTitleBar::PortfolioTitleBar(qint64 portfolioId, QWidget *parent)
+    : QWidget(parent)
+    , m_portfolioId(portfolioId)
+    , m_controller(ControllerRegistry::instance().find<PortfolioDetailController>(idTag(portfolioId)))
+{
+    setObjectName(QStringLiteral("portfolioTitleBar"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    auto *back = new IconButton(KitIcon::fromFont(IconNames::zhuye_1), 20, this);
+    back->setObjectName(QStringLiteral("backButton"));
+    back->setFixedWidth(60);
+    back->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    back->setTint(Theme::textMuted, Theme::textPrimary);
+    back->setHoverFill(QColor(255, 255, 255, 0x1A));
+    back->setFocusPolicy(Qt::NoFocus);
+    connect(back, &IconButton::clicked, this, [this] { leave(); });
+    row->addWidget(back);
+    row->addSpacing(26);
+
+    m_cover = new NetworkImage(this);
+    m_cover->setFixedSize(kCoverSize, kCoverSize);
+    m_cover->setRadius(kCoverSize / 2.0);
+    m_cover->setPlaceholder(Theme::surfaceRaised);
+    row->addWidget(m_cover);
+    row->addSpacing(10);
+
+    auto *titleGroup = new ClickRow(this);
+    titleGroup->setObjectName(QStringLiteral("titleGroup"));
+    titleGroup->setToolTip(QStringLiteral("编辑作品"));
+    titleGroup->setCursor(Qt::PointingHandCursor);
+    auto *titleRow = new QHBoxLayout(titleGroup);
+    titleRow->setContentsMargins(0, 0, 0, 0);
+    m_title = Theme::label(QString(), {}, titleGroup);
+    m_title->setMaximumWidth(360);
+    titleRow->addWidget(m_title);
+    titleGroup->onClick = [this] { openUpdateInfoDialog(m_controller); };
+    row->addWidget(titleGroup);
+
+    row->addWidget(new MyMoveWindow(this), 1);
+
+    auto *shareButton = new FilledButton(QStringLiteral("分享"), this);
+    shareButton->setObjectName(QStringLiteral("shareButton"));
+    shareButton->setFont(Theme::font(13, QFont::DemiBold));
+    shareButton->setFixedSize(80, 30);
+    connect(shareButton, &QPushButton::clicked, this, [this] { share(); });
+    row->addSpacing(20);
+    row->addWidget(shareButton);
+    row->addSpacing(20);
+    row->addWidget(new WindowButtons(false, this));
+
+    m_slider = new Slider(this);
+    m_slider->setObjectName(QStringLiteral("columnSlider"));
+    m_slider->setRange(0, 100);
+    m_slider->setFixedWidth(kSliderWidth);
+    connect(m_slider, &QSlider::valueChanged, this, [this](int value) {
+        if (m_controller && value != m_controller->sliderPosition())
+            m_controller->changeSliderPosition(value);
+    });
+
+    if (m_controller)
+        connect(m_controller, &Controller::changed, this, &PortfolioTitleBar::refresh);
+    refresh();
+}
+
+void PortfolioTitleBar::refresh()
+{
+    if (!m_controller)
+        return;
+    const Portfolio &p = m_controller->portfolio();
+    m_title->setText(QFontMetrics(m_title->font()).elidedText(p.title, Qt::ElideRight, 360));
+    const QString first = p.cover.section(QLatin1Char(','), 0, 0);
+    if (!first.isEmpty()) {
+        const QString cover = CommonUtil::scaleImage(first, ViewUtil::getPxRatio(this) * kCoverSize);
+        if (cover != m_cover->source())
+            m_cover->setSource(cover);
+    }
+    if (m_slider->value() != m_controller->sliderPosition()) {
+        const QSignalBlocker quiet(m_slider);
+        m_slider->setValue(m_controller->sliderPosition());
+    }
+}
+
+void PortfolioTitleBar::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const QSize s = m_slider->sizeHint();
+    m_slider->setGeometry((width() - kSliderWidth) / 2, (height() - s.height()) / 2, kSliderWidth, s.height());
+    m_slider->raise();
+}
+
+QCoro::Task<> PortfolioTitleBar::leave()
+{
+    QPointer<PortfolioTitleBar> self(this);
+    if (m_controller && m_controller->isSettingChanged()) {
+        ViewUtil::ConfirmOptions options;
+        options.content = QStringLiteral("你修改了作品设置尚未保存");
+        options.cancelText = QStringLiteral("去保存");
+        const bool leaving = co_await ViewUtil::confirm(this, QStringLiteral("确定关闭该页面吗？"), options);
+        if (!self || !leaving)
+            co_return;
+    }
+    if (Navigator *nav = Navigator::of(self); nav && Controller::isShown(self))
+        nav->popRouteOf(self);
+}
+
+QCoro::Task<> PortfolioTitleBar::share()
+{
+    QPointer<PortfolioTitleBar> self(this);
+    if (!m_controller)
+        co_return;
+    if (m_controller->isSettingChanged()) {
+        const int choice = co_await askShareUnsaved(QStringLiteral("当前项目设置尚未保存，是否继续分享？"));
+        if (!self || choice == 0)
+            co_return;
+        if (choice == 2) {
+            auto *settings = ControllerRegistry::instance().find<PortfolioSettingController>(idTag(m_portfolioId));
+            if (!settings)
+                co_return;
+            const bool saved = co_await settings->saveSetting();
+            if (!self || !saved || !Controller::isShown(self))
+                co_return;
+        }
+    }
+    if (self && m_controller)
+        PortQrCodeDialog::open(m_controller->portfolio());
+}
+
+QCoro::Task<int> askShareUnsaved(QString text)
+{
+    auto *body = new QWidget;
+    body->setObjectName(QStringLiteral("shareUnsavedPrompt"));
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(20, 10, 20, 20);
+    column->setSpacing(24);
+    column->addWidget(Theme::label(text, {.wrap = true, .align = Qt::AlignCenter}));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto *goOn = new PlainButton(QStringLiteral("继续"));
+    goOn->setObjectName(QStringLiteral("continueButton"));
+    auto *saveFirst = new FilledButton(QStringLiteral("保存并继续"));
+    saveFirst->setObjectName(QStringLiteral("saveContinueButton"));
+    goOn->setFixedHeight(32);
+    saveFirst->setFixedHeight(32);
+    buttons->addWidget(goOn);
+    buttons->addSpacing(12);
+    buttons->addWidget(saveFirst);
+    buttons->addStretch(1);
+    column->addLayout(buttons);
+    column->addStretch(1);
+    auto *dialog = new CommonDialog({.width = 280, .height = 340, .title = QStringLiteral("温馨提示")}, body);
+    const RouteHandle route = CommonDialog::open(dialog);
+    QObject::connect(goOn, &QPushButton::clicked, body, [route] {
+        if (Navigator *nav = Navigator::of(route))
+            nav->remove(route.route(), 1);
+    });
+    QObject::connect(saveFirst, &QPushButton::clicked, body, [route] {
+        if (Navigator *nav = Navigator::of(route))
+            nav->remove(route.route(), 2);
+    });
+    const QVariant result = co_await route.result();
+    co_return result.toInt();
+}
+
+QCoro::Task<> openUpdateInfoDialog(QPointer<PortfolioDetailController> controller)
+{
+    if (!controller || !Navigator::root())
+        co_return;
+    auto *dialog = new ContentDialog;
+    dialog->setObjectName(QStringLiteral("updateInfoDialog"));
+    dialog->setTitle(QStringLiteral("编辑作品"), 20);
+    dialog->setMaxSize(QSize(368, 600));
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    auto *title = new QLineEdit(controller->titleText());
+    title->setObjectName(QStringLiteral("titleEdit"));
+    title->setPlaceholderText(QStringLiteral("输入作品名称"));
+    title->setMaxLength(20);
+    title->setFixedHeight(40);
+    QObject::connect(title, &QLineEdit::textChanged, dialog, [controller](const QString &text) {
+        if (controller)
+            controller->setTitleText(text);
+    });
+    auto *desc = new MultiLineTextBox(300, 4, 1000);
+    desc->setObjectName(QStringLiteral("descEdit"));
+    desc->setPlaceholderText(QStringLiteral("作品简介，300字以内"));
+    desc->setText(controller->descText());
+    QObject::connect(desc, &QPlainTextEdit::textChanged, dialog, [controller, desc] {
+        if (controller)
+            controller->setDescText(desc->text());
+    });
+    column->addWidget(title);
+    column->addWidget(desc);
+    dialog->setBody(body);
+    auto *cancel = new PlainButton(QStringLiteral("取消"));
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    auto *ok = new FilledButton(QStringLiteral("确定"));
+    ok->setObjectName(QStringLiteral("confirmButton"));
+    dialog->addAction(cancel);
+    dialog->addAction(ok);
+    const RouteHandle route = Navigator::root()->showDialog(new MyDragToMoveArea(dialog));
+    title->setFocus();
+    QObject::connect(cancel, &QPushButton::clicked, dialog, [route] {
+        if (Navigator *nav = Navigator::of(route))
+            nav->remove(route.route());
+    });
+    QObject::connect(ok, &QPushButton::clicked, dialog, [controller, route] {
+        if (!controller)
+            return;
+        [](QPointer<PortfolioDetailController> c, RouteHandle r) -> QCoro::Task<> {
+            const bool saved = co_await c->updatePortfolio();
+            if (saved && r.isOpen())
+                if (Navigator *nav = Navigator::of(r))
+                    nav->remove(r.route());
+        }(controller, route);
+    });
+    co_await route.result();
+}

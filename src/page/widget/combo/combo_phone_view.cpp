@@ -145,7 +145,7 @@ QCoro::Task<> ComboPhoneView::chooseCover()
     filter.label = QStringLiteral("JPEGs");
     filter.extensions = QStringList{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")};
     const std::optional<QString> file = co_await FileDialogs::openFile(filter, this);
-    if (!self || !file || !Controller::isShown(self) || !m_controller)
+    if (!self || !file || file->isEmpty() || !Controller::isShown(self) || !m_controller)
         co_return;
     // "上传套系封面" and the queue's cover upload; "comboUpdated" then reloads the page.
     UploadingOpener::openComboCover(self, m_controller->id(), *file);

@@ -86,7 +86,8 @@ void GlobalWatermarkController::changeWatermarkOpacity(int opacity)
 QCoro::Task<bool> GlobalWatermarkController::uploadWatermark(QString file)
 {
     QPointer<GlobalWatermarkController> self(this);
-    const QString owner = m_kind == Kind::Portfolio ? WatermarkUpload::photographerOwner() : QStringLiteral("combo-");
+    const QString owner = m_kind == Kind::Portfolio ? WatermarkUpload::photographerOwner()
+                                                    : QStringLiteral("combo-") + WatermarkUpload::photographerOwner();
     const std::optional<QString> key = co_await WatermarkUpload::upload(this, file, owner);
     if (!self || self->isClosed() || !key)
         co_return false;

@@ -27,7 +27,7 @@ inline constexpr qint64 kMaxKb = 200; // counted in thousands of bytes
 [[nodiscard]] std::optional<QString> extensionOf(const QString &file, bool keepCase = false);
 
 // "image/watermark/" + `owner` + time + "-" + W "x" H + "-." + extension.
-// `owner` carries its own separator ("123-", "combo-", "combo-7-").
+// `owner` carries its own separator ("123-<hex>-", "combo-123-<hex>-", "combo-7-").
 [[nodiscard]] QString objectKey(const QString &owner, qint64 ms, QSize size, const QString &extension);
 
 // An owner part that no other photographer or upload shares: the

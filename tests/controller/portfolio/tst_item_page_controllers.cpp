@@ -278,7 +278,7 @@ private slots:
         QTest::newRow("package") << "combo"
                                  << "^image/watermark/combo-21-%1-40x20-\\.png$";
         QTest::newRow("package preset") << "comboPreset"
-                                        << "^image/watermark/combo-%1-40x20-\\.png$";
+                                        << "^image/watermark/combo-10086-[0-9a-f]{16}-%1-40x20-\\.png$";
     }
     void watermarkUploads()
     {

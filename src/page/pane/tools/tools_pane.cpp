@@ -6,7 +6,7 @@
 #include "page/widget/tools/compress_tool_dialog.h"
 #include "page/widget/tools/filter_tool_dialog.h"
 #include "page/widget/custom/flow_layout.h"
-#include "page/widget/tools/tool_stand_ins.h"
+#include "page/pick/local_select_opener.h"
 #include "page/widget/tools/watermark_tool_dialog.h"
 #include "widget/theme.h"
 
@@ -103,7 +103,7 @@ ToolsPane::ToolsPane(QWidget *parent)
         flow->addWidget(card);
     };
     add(IconNames::xianshiqi, QStringLiteral("本地选片"), QStringLiteral("从本地文件夹中直接选片"),
-        [this] { openLocalPickingPage(this); });
+        [this] { openSelectPage(this); });
     add(IconNames::fenpian_tool, QStringLiteral("快速分片"), QStringLiteral("一键分离需要的底片"),
         [] { FilterToolDialog::open({}, true); });
     add(IconNames::yasuo_tool, QStringLiteral("批量压缩"), QStringLiteral("批量压缩图片尺寸和大小"),

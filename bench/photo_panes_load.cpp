@@ -67,17 +67,8 @@ private slots:
         AppFixture f;
         Clock::setInstance(nullptr); // real time
         HeldKeys::instance().install();
-        f.env.writeVersionKeys();
         DevServerProcess dev;
-        QVERIFY(dev.start());
-        AppSettings s = AppSettings::instance();
-        s.apiBaseUrl = QUrl(dev.origin());
-        s.cdnBaseUrl = QUrl(dev.origin() + QStringLiteral("/img"));
-        AppSettings::setInstance(s);
-        QVERIFY(dev.signIn());
-        f.app->start();
-        f.window->resize(MainWindow::kWidth, MainWindow::kHeight);
-        f.window->show();
+        QVERIFY(f.startOnDevServer(dev));
 
         const QList<Project> projects = await(ProjectService::search(QString(), 0, 0));
         QVERIFY(!projects.isEmpty());

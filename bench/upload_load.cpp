@@ -55,11 +55,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the devserver did not start (QYC_DEVSERVER)\n");
         return 1;
     }
-    AppSettings s = AppSettings::instance();
-    s.apiBaseUrl = QUrl(dev.origin());
-    s.cdnBaseUrl = QUrl(dev.origin() + QStringLiteral("/img"));
-    s.uploadUrl = QUrl(dev.origin() + QStringLiteral("/upload"));
-    env.setSettings(s);
+    env.setSettings(dev.settings());
     if (!dev.signIn())
         return 1;
     auto *queue = ControllerRegistry::instance().put(std::make_unique<UploadController>());

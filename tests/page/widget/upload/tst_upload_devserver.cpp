@@ -101,18 +101,8 @@ private slots:
     void uploadsArriveAndEveryDialogIsPictured()
     {
         AppFixture f;
-        f.env.writeVersionKeys();
         DevServerProcess dev;
-        QVERIFY(dev.start());
-        AppSettings s = AppSettings::instance();
-        s.apiBaseUrl = QUrl(dev.origin());
-        s.cdnBaseUrl = QUrl(dev.origin() + QStringLiteral("/img"));
-        s.uploadUrl = QUrl(dev.origin() + QStringLiteral("/upload"));
-        AppSettings::setInstance(s);
-        QVERIFY(dev.signIn());
-        f.app->start();
-        f.window->resize(MainWindow::kWidth, MainWindow::kHeight);
-        f.window->show();
+        QVERIFY(f.startOnDevServer(dev));
         QVERIFY(spinUntil([] { return ControllerRegistry::instance().find<HomeController>() != nullptr; }));
         QPointer<UploadController> queue = ControllerRegistry::instance().find<UploadController>();
         QVERIFY(queue);

@@ -2,6 +2,7 @@
 
 #include "app/main_window.h"
 #include "app/my_app.h"
+#include "controller/controller.h"
 #include "fake_clock.h"
 #include "page/widget/navigation/navigator.h"
 #include "test_env.h"
@@ -35,3 +36,18 @@ struct AppFixture
     // Lets queued work (deleteLater, queued slots, resumed coroutines) run.
     static void settle();
 };
+
+// The last widget of type T in `window` that is visible and not being taken
+// off the screen, once there is one; null when none comes.
+template <class T> T *shownChild(QWidget *window)
+{
+    T *found = nullptr;
+    spinUntil([&] {
+        for (T *w : window->findChildren<T *>()) {
+            if (w->isVisible() && Controller::isShown(w))
+                found = w;
+        }
+        return found != nullptr;
+    });
+    return found;
+}

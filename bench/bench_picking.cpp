@@ -8,6 +8,7 @@
 //   bench_picking idle         the stall probe alone, for the machine's baseline
 #include "controller/controller_registry.h"
 #include "controller/tools/pick/select_controller.h"
+#include "loop_probe.h"
 #include "page/pick/select_page.h"
 #include "page/widget/pick/pick_photo_grid.h"
 #include "widget/theme.h"
@@ -15,35 +16,10 @@
 #include <QApplication>
 #include <QCoroTask>
 #include <QElapsedTimer>
-#include <QTimer>
 
 #include <cstdio>
 
 namespace {
-
-// The longest gap between two turns of the loop, seen by a 1 ms timer.
-class LoopProbe final : public QObject
-{
-public:
-    LoopProbe()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(1);
-        connect(&m_timer, &QTimer::timeout, this, [this] { m_longest = std::max(m_longest, m_clock.restart()); });
-    }
-    void start()
-    {
-        m_longest = 0;
-        m_clock.start();
-        m_timer.start();
-    }
-    [[nodiscard]] qint64 stall() const { return std::max<qint64>(0, m_longest - 1); }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_longest = 0;
-};
 
 void spin(const std::function<bool()> &done)
 {

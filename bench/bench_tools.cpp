@@ -14,6 +14,7 @@
 #include "filetools/folder_listing.h"
 #include "filetools/name_list.h"
 #include "filetools/split_match.h"
+#include "loop_probe.h"
 #include "page/delete_tool_page.h"
 #include "page/widget/tools/compress_tool_dialog.h"
 #include "page/widget/tools/filter_tool_dialog.h"
@@ -26,7 +27,6 @@
 #include <QFileInfo>
 #include <QQueue>
 #include <QSet>
-#include <QTimer>
 
 #include <cstdio>
 
@@ -45,30 +45,6 @@ struct BenchDialogs
         });
     }
     ~BenchDialogs() { FileDialogs::setForTests({}); }
-};
-
-// The longest gap between two turns of the loop, seen by a 1 ms timer.
-class LoopProbe final : public QObject
-{
-public:
-    LoopProbe()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(1);
-        connect(&m_timer, &QTimer::timeout, this, [this] { m_longest = std::max(m_longest, m_clock.restart()); });
-    }
-    void start()
-    {
-        m_longest = 0;
-        m_clock.start();
-        m_timer.start();
-    }
-    [[nodiscard]] qint64 stall() const { return std::max<qint64>(0, m_longest - 1); }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_longest = 0;
 };
 
 bool spin(const std::function<bool()> &done)

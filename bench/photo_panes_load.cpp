@@ -14,6 +14,7 @@
 #include "page/widget/photo/photo_gallery_page.h"
 #include "page/widget/photo/photo_grid_view.h"
 #include "page/widget/photo/photo_thumbs.h"
+#include "peak_rss.h"
 #include "platform/app_settings.h"
 #include "platform/clock.h"
 #include "platform/held_keys.h"
@@ -31,18 +32,6 @@
 #include <algorithm>
 
 namespace {
-
-qint64 peakRssKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
-}
 
 // Paints until every card on screen has its thumbnail.
 bool thumbnailsIn(PhotoGridView *grid, int timeoutMs)
@@ -67,17 +56,8 @@ private slots:
         AppFixture f;
         Clock::setInstance(nullptr); // real time
         HeldKeys::instance().install();
-        f.env.writeVersionKeys();
         DevServerProcess dev;
-        QVERIFY(dev.start());
-        AppSettings s = AppSettings::instance();
-        s.apiBaseUrl = QUrl(dev.origin());
-        s.cdnBaseUrl = QUrl(dev.origin() + QStringLiteral("/img"));
-        AppSettings::setInstance(s);
-        QVERIFY(dev.signIn());
-        f.app->start();
-        f.window->resize(MainWindow::kWidth, MainWindow::kHeight);
-        f.window->show();
+        QVERIFY(f.startOnDevServer(dev));
 
         const QList<Project> projects = await(ProjectService::search(QString(), 0, 0));
         QVERIFY(!projects.isEmpty());
@@ -131,7 +111,7 @@ private slots:
             QVERIFY2(clock.elapsed() < 600000, "scrolling took over ten minutes");
         }
         const qint64 scrollMs = clock.elapsed();
-        const qint64 peakAfterScroll = peakRssKb();
+        const qint64 peakAfterScroll = peakRssKib();
 
         // The gallery of the first 300 drafts, stepped through with the right arrow.
         QList<PhotoDraft> three = pane->controller()->photoList().mid(0, 300);
@@ -161,7 +141,7 @@ private slots:
             firstScreen, frames, scrollMs, worst / 1e6, slow, slowLanding, worstLanding / 1e6, worstPlain / 1e6,
             peakAfterScroll / 1024.0);
         std::printf("gallery=300 steps=299 total_ms=%lld worst_step_ms=%.2f steps_over_16ms=%d peak_rss_mb=%.1f\n",
-                    galleryMs, galleryWorst / 1e6, gallerySlow, peakRssKb() / 1024.0);
+                    galleryMs, galleryWorst / 1e6, gallerySlow, peakRssKib() / 1024.0);
     }
 };
 

@@ -10,6 +10,7 @@
 #include "controller/controller_registry.h"
 #include "controller/upload/upload_controller.h"
 #include "dev_server_process.h"
+#include "peak_rss.h"
 #include "platform/app_settings.h"
 #include "test_env.h"
 
@@ -21,21 +22,7 @@
 
 #include <cstdio>
 
-namespace {
-
-qint64 peakKib()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
-}
-
-} // namespace
+namespace {} // namespace
 
 int main(int argc, char **argv)
 {
@@ -55,11 +42,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the devserver did not start (QYC_DEVSERVER)\n");
         return 1;
     }
-    AppSettings s = AppSettings::instance();
-    s.apiBaseUrl = QUrl(dev.origin());
-    s.cdnBaseUrl = QUrl(dev.origin() + QStringLiteral("/img"));
-    s.uploadUrl = QUrl(dev.origin() + QStringLiteral("/upload"));
-    env.setSettings(s);
+    env.setSettings(dev.settings());
     if (!dev.signIn())
         return 1;
     auto *queue = ControllerRegistry::instance().put(std::make_unique<UploadController>());
@@ -102,7 +85,7 @@ int main(int argc, char **argv)
     tick.stop();
     std::printf("files=%d wall_ms=%lld stall_ms=%lld inflight=%d done=%d failed=%d peak_kib=%lld\n", total,
                 static_cast<long long>(ms), static_cast<long long>(stall), inflight, queue->getCompleteCount(),
-                queue->getErrorCount(), static_cast<long long>(peakKib()));
+                queue->getErrorCount(), static_cast<long long>(peakRssKib()));
     for (const UploadItemPtr &item : queue->getErrorList())
         std::fprintf(stderr, "failed %s: %s\n", qPrintable(item->name), qPrintable(item->errorMsg.value_or(QString())));
     ControllerRegistry::instance().clear();

@@ -29,14 +29,6 @@ namespace {
 
 constexpr qint64 kId = 7;
 
-QJsonObject o(std::initializer_list<QPair<QString, QJsonValue>> pairs)
-{
-    QJsonObject out;
-    for (const auto &[k, v] : pairs)
-        out.insert(k, v);
-    return out;
-}
-
 ProjectDetailController *openDetail(ProjectFixture &f)
 {
     Project p;
@@ -176,10 +168,10 @@ private slots:
         QTest::addColumn<bool>("pwdCheck");
         QTest::addColumn<QString>("pwd");
         QTest::addColumn<bool>("limitCheck");
-        QTest::newRow("new project: password on, empty") << o({{"status", 1}}) << true << "" << false;
-        QTest::newRow("shared without password: off") << o({{"status", 2}}) << false << "" << false;
+        QTest::newRow("new project: password on, empty") << QJsonObject{{"status", 1}} << true << "" << false;
+        QTest::newRow("shared without password: off") << QJsonObject{{"status", 2}} << false << "" << false;
         QTest::newRow("password and limit kept")
-            << o({{"status", 3}, {"password", "8421"}, {"limit", 2}}) << true << "8421" << true;
+            << QJsonObject{{"status", 3}, {"password", "8421"}, {"limit", 2}} << true << "8421" << true;
     }
     void shareControllerStartsFromTheProject()
     {
@@ -199,13 +191,13 @@ private slots:
 
     void shareChecksThePassword()
     {
-        ProjectFixture f(kId, o({{"status", 1}}));
+        ProjectFixture f(kId, QJsonObject{{"status", 1}});
         openDetail(f);
         auto *c = ControllerRegistry::instance().put(
             std::make_unique<ProjectQrcodeController>(f.app.nav().currentPage(), kId), idTag(kId));
         AppFixture::settle(); // onReady reads the project
         f.service.on("POST", QStringLiteral("/project/qr/code"),
-                     FakeService::ok(o({{"mini", "data:image/png;base64,"}, {"mp", "https://h5.test/p"}})));
+                     FakeService::ok(QJsonObject{{"mini", "data:image/png;base64,"}, {"mp", "https://h5.test/p"}}));
         c->setPwdText(QStringLiteral(" 12 "));
         QVERIFY(!await(c->submit()));
         QVERIFY(infoBarTitles(f.app.window.get()).contains(QStringLiteral("密码不能少于4个字符")));
@@ -244,7 +236,8 @@ private slots:
     {
         ProjectFixture f(kId);
         QrDialog::open(QStringLiteral("王大锤・校园写真"),
-                       o({{"mini", "data:image/png;base64,"}, {"mp", "https://h5.test/p"}}), QStringLiteral("8848"));
+                       QJsonObject{{"mini", "data:image/png;base64,"}, {"mp", "https://h5.test/p"}},
+                       QStringLiteral("8848"));
         AppFixture::settle();
         auto *frame = qobject_cast<CommonDialog *>(topDialog(f.app.nav()));
         QVERIFY(frame);

@@ -33,14 +33,6 @@ namespace {
 
 constexpr qint64 kId = 7;
 
-QJsonObject o(std::initializer_list<QPair<QString, QJsonValue>> pairs)
-{
-    QJsonObject out;
-    for (const auto &[k, v] : pairs)
-        out.insert(k, v);
-    return out;
-}
-
 ProjectPage *openPage(ProjectFixture &f)
 {
     return f.openPage();
@@ -86,11 +78,11 @@ class TestProjectPage : public QObject
 private slots:
     void showsTheProject()
     {
-        ProjectFixture f(kId, o({{"password", "8421"}, {"limit", 3}}));
-        f.service.on(
-            "GET", QStringLiteral("/project/users"),
-            FakeService::ok(QJsonArray{SampleJson::userProject(501),
-                                       o({{"isChief", 0}, {"alias", QJsonValue()}, {"user", SampleJson::user(502)}})}));
+        ProjectFixture f(kId, QJsonObject{{"password", "8421"}, {"limit", 3}});
+        f.service.on("GET", QStringLiteral("/project/users"),
+                     FakeService::ok(QJsonArray{
+                         SampleJson::userProject(501),
+                         QJsonObject{{"isChief", 0}, {"alias", QJsonValue()}, {"user", SampleJson::user(502)}}}));
         ProjectPage *page = openPage(f);
         QVERIFY(page);
         NavigationPane *pane = page->navigationPane();
@@ -147,7 +139,7 @@ private slots:
     // over the real settings.
     void settingsWaitForTheRecord()
     {
-        const QJsonObject picking = o({{"status", 2}, {"basicServiceNum", 30}}); // editable settings
+        const QJsonObject picking = QJsonObject{{"status", 2}, {"basicServiceNum", 30}}; // editable settings
         ProjectFixture f(kId, picking);
         f.service.on("GET", QStringLiteral("/project/info"),
                      FakeService::held(FakeService::ok(ProjectFixture::project(kId, picking))));
@@ -297,14 +289,14 @@ private slots:
         QTest::addColumn<QStringList>("hidden");
         const QStringList statusRows{QStringLiteral("当前状态")};
         QTest::newRow("status 1, nothing shared")
-            << o({{"status", 1}}) << QStringList{}
+            << QJsonObject{{"status", 1}} << QStringList{}
             << QStringList{"当前状态", "重置为待选片", "选片密码", "最大选片人数"};
-        QTest::newRow("status 2") << o({{"status", 2}}) << QStringList{"当前状态", "待选片"}
+        QTest::newRow("status 2") << QJsonObject{{"status", 2}} << QStringList{"当前状态", "待选片"}
                                   << QStringList{"重置为待选片"};
-        QTest::newRow("status 5") << o({{"status", 5}}) << QStringList{"当前状态", "已精修", "重置为待选片"}
+        QTest::newRow("status 5") << QJsonObject{{"status", 5}} << QStringList{"当前状态", "已精修", "重置为待选片"}
                                   << QStringList{};
         QTest::newRow("a limit and an empty password")
-            << o({{"limit", 4}, {"password", ""}}) << QStringList{"最大选片人数"} << QStringList{"选片密码"};
+            << QJsonObject{{"limit", 4}, {"password", ""}} << QStringList{"最大选片人数"} << QStringList{"选片密码"};
     }
     void drawerRows()
     {
@@ -324,7 +316,7 @@ private slots:
 
     void pickersCannotChangeOncePicked()
     {
-        ProjectFixture f(kId, o({{"status", 3}}));
+        ProjectFixture f(kId, QJsonObject{{"status", 3}});
         ProjectDrawer *drawer = drawerOf(openPage(f));
         const UserProject user = *UserProject::fromJson(SampleJson::userProject(501));
         drawer->setChief(user);
@@ -464,7 +456,7 @@ private slots:
     {
         QFETCH(int, basic);
         QFETCH(bool, adjusted);
-        ProjectFixture f(kId, o({{"status", 3}, {"basicServiceNum", basic}}));
+        ProjectFixture f(kId, QJsonObject{{"status", 3}, {"basicServiceNum", basic}});
         ProjectDrawer *drawer = drawerOf(openPage(f));
         f.service.on("POST", QStringLiteral("/project/status/reset"), FakeService::ok(true));
         int updates = 0;

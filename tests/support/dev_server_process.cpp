@@ -15,6 +15,15 @@ DevServerProcess::~DevServerProcess()
     }
 }
 
+AppSettings DevServerProcess::settings() const
+{
+    AppSettings s = AppSettings::instance();
+    s.apiBaseUrl = QUrl(m_origin);
+    s.cdnBaseUrl = QUrl(m_origin + QStringLiteral("/img"));
+    s.uploadUrl = QUrl(m_origin + QStringLiteral("/upload"));
+    return s;
+}
+
 bool DevServerProcess::start()
 {
     const QString program = qEnvironmentVariable("QYC_DEVSERVER");

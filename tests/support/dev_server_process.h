@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/app_settings.h"
+
 #include <QJsonObject>
 #include <QProcess>
 #include <QString>
@@ -17,6 +19,9 @@ public:
     // sample data moves only when a test asks); false if it did not come up.
     bool start();
     [[nodiscard]] QString origin() const { return m_origin; }
+    // The program's current settings with the API, pictures and uploads
+    // pointed at this devserver.
+    [[nodiscard]] AppSettings settings() const;
 
     // The SMS code the devserver printed for `mobile` (waits for it to appear).
     std::optional<QString> codeFor(const QString &mobile, int timeoutMs = 5000);

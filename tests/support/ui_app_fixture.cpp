@@ -2,6 +2,7 @@
 
 #include "controller/controller_registry.h"
 #include "controller/home_controller.h"
+#include "dev_server_process.h"
 #include "service/http_client.h"
 #include "service/session.h"
 #include "widget/theme.h"
@@ -56,6 +57,20 @@ bool AppFixture::showOffScreenHome(QObject &offScreen, HomeController *&home, QW
     window->resize(MainWindow::kWidth, MainWindow::kHeight);
     window->show();
     return QTest::qWaitForWindowExposed(window.get());
+}
+
+bool AppFixture::startOnDevServer(DevServerProcess &dev)
+{
+    env.writeVersionKeys();
+    if (!dev.start())
+        return false;
+    AppSettings::setInstance(dev.settings());
+    if (!dev.signIn())
+        return false;
+    app->start();
+    window->resize(MainWindow::kWidth, MainWindow::kHeight);
+    window->show();
+    return true;
 }
 
 void AppFixture::settle()

@@ -2,12 +2,14 @@
 
 #include "app/main_window.h"
 #include "app/my_app.h"
+#include "controller/controller.h"
 #include "fake_clock.h"
 #include "page/widget/navigation/navigator.h"
 #include "test_env.h"
 
 #include <memory>
 
+class DevServerProcess;
 class HomeController;
 
 // The real window and application frame over a private store, on a fake clock.
@@ -28,6 +30,24 @@ struct AppFixture
     // its own start-up opens nothing), pushes an empty page for the widgets
     // under test and shows the window. False when the window is not exposed.
     bool showOffScreenHome(QObject &offScreen, HomeController *&home, QWidget *&page);
+    // Starts `dev`, points the program at it, signs in there and starts the
+    // application in a shown, full-size window. False when any step fails.
+    bool startOnDevServer(DevServerProcess &dev);
     // Lets queued work (deleteLater, queued slots, resumed coroutines) run.
     static void settle();
 };
+
+// The last widget of type T in `window` that is visible and not being taken
+// off the screen, once there is one; null when none comes.
+template <class T> T *shownChild(QWidget *window)
+{
+    T *found = nullptr;
+    spinUntil([&] {
+        for (T *w : window->findChildren<T *>()) {
+            if (w->isVisible() && Controller::isShown(w))
+                found = w;
+        }
+        return found != nullptr;
+    });
+    return found;
+}

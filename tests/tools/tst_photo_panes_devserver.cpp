@@ -45,18 +45,8 @@ private slots:
     void panesAndGallery()
     {
         AppFixture f;
-        f.env.writeVersionKeys();
         DevServerProcess dev;
-        QVERIFY(dev.start());
-        AppSettings s = AppSettings::instance();
-        s.apiBaseUrl = QUrl(dev.origin());
-        s.cdnBaseUrl = QUrl(dev.origin() + QStringLiteral("/img"));
-        s.uploadUrl = QUrl(dev.origin() + QStringLiteral("/upload"));
-        AppSettings::setInstance(s);
-        QVERIFY(dev.signIn());
-        f.app->start();
-        f.window->resize(MainWindow::kWidth, MainWindow::kHeight);
-        f.window->show();
+        QVERIFY(f.startOnDevServer(dev));
 
         // A finished project: drafts, picks with tags and finals.
         std::optional<Project> done;

@@ -35,18 +35,8 @@ private slots:
     void openSaveAndReload()
     {
         AppFixture f;
-        f.env.writeVersionKeys();
         DevServerProcess dev;
-        QVERIFY(dev.start());
-        AppSettings s = AppSettings::instance();
-        s.apiBaseUrl = QUrl(dev.origin());
-        s.cdnBaseUrl = QUrl(dev.origin() + QStringLiteral("/img"));
-        s.uploadUrl = QUrl(dev.origin() + QStringLiteral("/upload"));
-        AppSettings::setInstance(s);
-        QVERIFY(dev.signIn());
-        f.app->start();
-        f.window->resize(MainWindow::kWidth, MainWindow::kHeight);
-        f.window->show();
+        QVERIFY(f.startOnDevServer(dev));
 
         // A project the client has not picked yet, so its settings can change.
         std::optional<Project> open;

@@ -51,17 +51,8 @@ private slots:
     void tiledTextPreviewAndExport()
     {
         AppFixture f;
-        f.env.writeVersionKeys();
         DevServerProcess dev;
-        QVERIFY(dev.start());
-        AppSettings s = AppSettings::instance();
-        s.apiBaseUrl = QUrl(dev.origin());
-        s.cdnBaseUrl = QUrl(dev.origin() + QStringLiteral("/img"));
-        AppSettings::setInstance(s);
-        QVERIFY(dev.signIn());
-        f.app->start();
-        f.window->resize(MainWindow::kWidth, MainWindow::kHeight);
-        f.window->show();
+        QVERIFY(f.startOnDevServer(dev));
         auto *home = ControllerRegistry::instance().find<HomeController>();
         QVERIFY(home);
         QVERIFY(spinUntil([&] { return home->photog() && home->version(); }));

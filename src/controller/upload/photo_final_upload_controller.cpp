@@ -1,13 +1,9 @@
 #include "controller/upload/photo_final_upload_controller.h"
 
-#include "filetools/file_work_pool.h"
-#include "filetools/name_list.h"
+#include "controller/upload/name_list_export.h"
 #include "platform/clock.h"
-#include "platform/file_dialogs.h"
 
-#include <QCoroFuture>
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 const QString kNothingToUpload = QStringLiteral("没有可上传的照片");
@@ -126,25 +122,9 @@ QCoro::Task<bool> PhotoFinalUploadController::upload()
 
 QCoro::Task<> PhotoFinalUploadController::exportOverList(QList<UploadFile> files, QObject *view)
 {
-    QPointer<PhotoFinalUploadController> self(this);
-    QPointer<QObject> shownOn(view);
-    const QString suggested = QStringLiteral("超过20M_%1.txt").arg(Clock::instance().nowMs());
-    QCoro::Task<std::optional<QString>> ask = FileDialogs::saveFile(suggested, FileFilter{}, view);
-    const std::optional<QString> path = co_await std::move(ask);
-    if (!self || !path || path->isEmpty())
-        co_return;
     QStringList names;
     for (const UploadFile &file : files)
         names << file.name;
-    const QString text = NameList::join(names);
-    const QString target = *path;
-    QFuture<bool> write =
-        QtConcurrent::run(&fileWorkPool(), [target, text] { return NameList::writeFile(target, text); });
-    const bool written = co_await write;
-    if (!self || !shownOn)
-        co_return;
-    if (written)
-        self->shell().notify(shownOn, {.title = QStringLiteral("导出成功"), .severity = Shell::Severity::Success});
-    else
-        self->shell().notify(shownOn, {.title = QStringLiteral("导出失败，请检查保存位置")});
+    return exportNameList(this, view, QStringLiteral("超过20M_%1.txt").arg(Clock::instance().nowMs()),
+                          [names] { return names; });
 }

@@ -1,21 +1,17 @@
 // The queue's registration of stored photos with the service, and the export
 // of the failed items' names.
+#include "controller/upload/name_list_export.h"
 #include "controller/upload/upload_controller.h"
 #include "event_bus.h"
-#include "filetools/file_work_pool.h"
-#include "filetools/name_list.h"
 #include "imaging/image_metadata.h"
 #include "platform/clock.h"
-#include "platform/file_dialogs.h"
 #include "service/combo_service.h"
 #include "service/photo_combo_service.h"
 #include "service/photo_draft_service.h"
 #include "service/photo_final_service.h"
 #include "service/photo_port_service.h"
 
-#include <QCoroFuture>
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -123,27 +119,14 @@ QCoro::Task<bool> UploadController::notifyToService(ImageFile image, UploadItemP
 
 QCoro::Task<> UploadController::exportErrorTxt(QObject *view)
 {
+    // The names are taken once a place is chosen: uploads go on meanwhile.
     QPointer<UploadController> self(this);
-    QPointer<QObject> shownOn(view);
-    const QString suggested = QStringLiteral("上传失败_%1.txt").arg(Clock::instance().nowMs());
-    QCoro::Task<std::optional<QString>> ask = FileDialogs::saveFile(suggested, FileFilter{}, view);
-    const std::optional<QString> path = co_await std::move(ask);
-    if (!self || !path || path->isEmpty())
-        co_return;
-    QStringList names;
-    for (const UploadItemPtr &item : std::as_const(self->m_items)) {
-        if (item->status == UploadStatus::error)
-            names << item->name;
-    }
-    const QString text = NameList::join(names);
-    const QString target = *path;
-    QFuture<bool> write =
-        QtConcurrent::run(&fileWorkPool(), [target, text] { return NameList::writeFile(target, text); });
-    const bool written = co_await write;
-    if (!self || !shownOn)
-        co_return;
-    if (written)
-        self->shell().notify(shownOn, {.title = QStringLiteral("导出成功"), .severity = Shell::Severity::Success});
-    else
-        self->shell().notify(shownOn, {.title = kExportFailed});
+    return exportNameList(this, view, QStringLiteral("上传失败_%1.txt").arg(Clock::instance().nowMs()), [self] {
+        QStringList names;
+        for (const UploadItemPtr &item : std::as_const(self->m_items)) {
+            if (item->status == UploadStatus::error)
+                names << item->name;
+        }
+        return names;
+    });
 }

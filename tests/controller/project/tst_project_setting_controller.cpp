@@ -16,14 +16,6 @@ namespace {
 constexpr qint64 kId = 7;
 const QString kBaidu = QStringLiteral("https://pan.baidu.com/s/1AbC");
 
-QJsonObject o(std::initializer_list<QPair<QString, QJsonValue>> pairs)
-{
-    QJsonObject out;
-    for (const auto &[k, v] : pairs)
-        out.insert(k, v);
-    return out;
-}
-
 // A settings form whose every switch is off: each row turns on what it tests.
 struct Blank
 {
@@ -84,16 +76,20 @@ private slots:
         QTest::addColumn<int>("netdisk");
         QTest::addColumn<QString>("finalPrice");
         QTest::newRow("type 2: two packages, no single price")
-            << o({{"addServiceType", 2}, {"addServicePrice", "10-2-990,20-5-1800"}}) << "" << 2 << "" << 1 << "";
+            << QJsonObject{{"addServiceType", 2}, {"addServicePrice", "10-2-990,20-5-1800"}} << "" << 2 << "" << 1
+            << "";
         QTest::newRow("type 3: 990.0 and a package")
-            << o({{"addServiceType", 3}, {"addServicePrice", "990.0,10-2-990"}}) << "9.90" << 1 << "" << 1 << "";
-        QTest::newRow("negatives on the cloud drive")
-            << o({{"downEnable", 1}, {"negativeDnUrl", kBaidu}, {"negativePrice", 1999}, {"negativePwd", "ab12"}})
-            << "9.90" << 1 << "19.99" << 1 << "";
+            << QJsonObject{{"addServiceType", 3}, {"addServicePrice", "990.0,10-2-990"}} << "9.90" << 1 << "" << 1
+            << "";
+        QTest::newRow("negatives on the cloud drive") << QJsonObject{{"downEnable", 1},
+                                                                     {"negativeDnUrl", kBaidu},
+                                                                     {"negativePrice", 1999},
+                                                                     {"negativePwd", "ab12"}}
+                                                      << "9.90" << 1 << "19.99" << 1 << "";
         QTest::newRow("negatives elsewhere, free")
-            << o({{"downEnable", 1}, {"negativeDnUrl", "https://www.aliyundrive.com/s/x"}}) << "9.90" << 1 << "0.00"
-            << 2 << "";
-        QTest::newRow("paid finals") << o({{"finalPrice", 1999}}) << "9.90" << 1 << "" << 1 << "19.99";
+            << QJsonObject{{"downEnable", 1}, {"negativeDnUrl", "https://www.aliyundrive.com/s/x"}} << "9.90" << 1
+            << "0.00" << 2 << "";
+        QTest::newRow("paid finals") << QJsonObject{{"finalPrice", 1999}} << "9.90" << 1 << "" << 1 << "19.99";
     }
     void readsTheProject()
     {
@@ -209,8 +205,8 @@ private slots:
         QTest::addColumn<QJsonObject>("stored");
         QTest::addColumn<QVariantMap>("state");
         QTest::addColumn<QString>("refusal");
-        const QJsonObject negPaid = o({{"statusNegative", 1}, {"downEnable", 1}, {"negativePrice", 1999}});
-        const QJsonObject finalPaid = o({{"statusFinal", 1}, {"finalPrice", 1999}});
+        const QJsonObject negPaid = QJsonObject{{"statusNegative", 1}, {"downEnable", 1}, {"negativePrice", 1999}};
+        const QJsonObject finalPaid = QJsonObject{{"statusFinal", 1}, {"finalPrice", 1999}};
         const QVariantMap negOn{{"down", true}, {"negPrice", "19.99"}, {"link", kBaidu}, {"code", "a"}};
         QTest::newRow("negatives switched off")
             << negPaid << QVariantMap{} << "客户已支付底片费用，不能关闭底片下载开关";
@@ -225,7 +221,7 @@ private slots:
         QTest::newRow("finals repriced") << finalPaid << QVariantMap{{"final", true}, {"finalPrice", "29.99"}}
                                          << "客户已支付精修片费用，不能修改精修片付费金额";
         QTest::newRow("nothing paid: anything goes")
-            << o({{"downEnable", 1}, {"finalPrice", 1999}}) << QVariantMap{} << "";
+            << QJsonObject{{"downEnable", 1}, {"finalPrice", 1999}} << QVariantMap{} << "";
     }
     void paidChecks()
     {
@@ -290,11 +286,11 @@ private slots:
     {
         ProjectFixture f;
         auto [detail, s] = openSettings(f);
-        const QJsonObject bare = o({{"addServiceType", QJsonValue()},
-                                    {"addServicePrice", QJsonValue()},
-                                    {"tags", "精修"},
-                                    {"statusRemark", 0},
-                                    {"watermark", QJsonValue()}});
+        const QJsonObject bare = QJsonObject{{"addServiceType", QJsonValue()},
+                                             {"addServicePrice", QJsonValue()},
+                                             {"tags", "精修"},
+                                             {"statusRemark", 0},
+                                             {"watermark", QJsonValue()}};
         f.serveProject(bare);
 
         s->setPrice(QStringLiteral("5.00"));

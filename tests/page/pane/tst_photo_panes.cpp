@@ -40,6 +40,24 @@ QJsonObject named(qint64 id, const QString &name)
     return d;
 }
 
+// `n` drafts named IMG_1.jpg .. IMG_n.jpg.
+QJsonArray numberedDrafts(int n)
+{
+    QJsonArray list;
+    for (int i = 1; i <= n; ++i)
+        list << named(i, QStringLiteral("IMG_%1.jpg").arg(i));
+    return list;
+}
+
+// The drafts pane of `page` once its first load has ended; null if it never does.
+WaitSelectPane *loadedDrafts(ProjectPage *page)
+{
+    auto *pane = qobject_cast<WaitSelectPane *>(page->paneAt(ProjectDetailController::Drafts));
+    if (!pane || !spinUntil([pane] { return !pane->controller()->isLoading(); }))
+        return nullptr;
+    return pane;
+}
+
 struct Opened
 {
     UploadingOpener::Kind kind;
@@ -95,9 +113,8 @@ private slots:
         f.service.on("GET", kDrafts, FakeService::ok(QJsonArray{named(1, QStringLiteral("b.png"))}));
         ProjectPage *page = f.openPage();
         QVERIFY(page);
-        auto *pane = qobject_cast<WaitSelectPane *>(page->paneAt(ProjectDetailController::Drafts));
+        WaitSelectPane *pane = loadedDrafts(page);
         QVERIFY(pane);
-        QVERIFY(spinUntil([pane] { return !pane->controller()->isLoading(); }));
 
         QTemporaryDir dir;
         const QByteArray jpeg = ImageFixtures::jpeg(ImageFixtures::photoLike({16, 16}));
@@ -168,14 +185,12 @@ private slots:
     void ctrlWheelMovesTheSlider()
     {
         ProjectFixture f;
-        QJsonArray list;
-        for (int i = 1; i <= 60; ++i)
-            list << named(i, QStringLiteral("IMG_%1.jpg").arg(i));
+        const QJsonArray list = numberedDrafts(60);
         f.service.on("GET", kDrafts, FakeService::ok(list));
         ProjectPage *page = f.openPage();
         QVERIFY(page);
-        auto *pane = qobject_cast<WaitSelectPane *>(page->paneAt(ProjectDetailController::Drafts));
-        QVERIFY(spinUntil([pane] { return !pane->controller()->isLoading(); }));
+        WaitSelectPane *pane = loadedDrafts(page);
+        QVERIFY(pane);
         ProjectDetailController *detail = page->controller();
         detail->changeSliderPosition(50);
         HeldKeys::instance().press(HeldKeys::Key::LeftCtrl);
@@ -224,14 +239,12 @@ private slots:
     void closingWithLoadsInFlight()
     {
         ProjectFixture f;
-        QJsonArray list;
-        for (int i = 1; i <= 50; ++i)
-            list << named(i, QStringLiteral("IMG_%1.jpg").arg(i));
+        const QJsonArray list = numberedDrafts(50);
         f.service.on("GET", kDrafts, FakeService::ok(list));
         ProjectPage *page = f.openPage();
         QVERIFY(page);
-        auto *pane = qobject_cast<WaitSelectPane *>(page->paneAt(ProjectDetailController::Drafts));
-        QVERIFY(spinUntil([pane] { return !pane->controller()->isLoading(); }));
+        WaitSelectPane *pane = loadedDrafts(page);
+        QVERIFY(pane);
         f.service.on("GET", kDrafts, FakeService::held(FakeService::ok(list)));
         pane->controller()->loadMore();
         QVERIFY(f.service.waitForRequests(kDrafts, 2));

@@ -7,7 +7,6 @@
 #include "page/widget/custom/menu_flyout.h"
 #include "page/widget/navigation/view_util.h"
 #include "page/widget/photo/photo_grid_view.h"
-#include "page/widget/photo/upload_tile.h"
 #include "widget/theme.h"
 
 #include <QStackedWidget>
@@ -47,16 +46,7 @@ QWidget *FinalPane::buildEmpty()
     m_emptyStack = new QStackedWidget(this);
     m_emptyStack->setObjectName(QStringLiteral("emptyView"));
 
-    m_emptyUpload = new QWidget(m_emptyStack);
-    auto *column = new QVBoxLayout(m_emptyUpload);
-    column->addStretch(1);
-    auto *tile = new UploadTile(236, m_emptyUpload);
-    connect(tile, &UploadTile::tapped, this, [this](const QPoint &global) { showUploadMenu(mapFromGlobal(global)); });
-    column->addWidget(tile, 0, Qt::AlignHCenter);
-    column->addSpacing(20);
-    column->addWidget(Theme::label(QStringLiteral("点击导入或导入交付给客户的精修照片（JPG）"),
-                                   {.px = 14, .color = Theme::textMuted, .align = Qt::AlignCenter}, m_emptyUpload));
-    column->addStretch(1);
+    m_emptyUpload = uploadEmptyView(m_emptyStack, QStringLiteral("点击导入或导入交付给客户的精修照片（JPG）"));
     m_emptyStack->addWidget(m_emptyUpload);
 
     m_emptyWaiting = new QWidget(m_emptyStack);

@@ -9,8 +9,10 @@
 #include "page/widget/custom/progress_ring.h"
 #include "page/widget/photo/photo_gallery_page.h"
 #include "page/widget/photo/photo_grid_view.h"
+#include "page/widget/photo/upload_tile.h"
 #include "utils/photo_grid_metrics.h"
 #include "utils/photo_texts.h"
+#include "utils/pick_tags.h"
 #include "widget/theme.h"
 
 #include <QHBoxLayout>
@@ -138,6 +140,33 @@ PhotoCard PhotoPaneFrame::cardOf(const PhotoDraft &photo) const
     card.name = photo.originalName;
     card.tooltip = PhotoTexts::exifTooltip(photo.exif);
     return card;
+}
+
+PhotoCard PhotoPaneFrame::pickedCardOf(const PhotoDraft &photo) const
+{
+    PhotoCard card = PhotoPaneFrame::cardOf(photo);
+    card.tags = PickTags::split(photo.tags);
+    card.score = int(photo.score);
+    card.recommended = photo.isRecommend > 0;
+    if (photo.status > 0 && photo.remark)
+        card.remark = *photo.remark;
+    return card;
+}
+
+QWidget *PhotoPaneFrame::uploadEmptyView(QWidget *parent, const QString &hint, const QString &tileName)
+{
+    auto *empty = new QWidget(parent);
+    auto *column = new QVBoxLayout(empty);
+    column->addStretch(1);
+    auto *tile = new UploadTile(236, empty);
+    if (!tileName.isEmpty())
+        tile->setObjectName(tileName);
+    connect(tile, &UploadTile::tapped, this, [this](const QPoint &global) { showUploadMenu(mapFromGlobal(global)); });
+    column->addWidget(tile, 0, Qt::AlignHCenter);
+    column->addSpacing(20);
+    column->addWidget(Theme::label(hint, {.px = 14, .color = Theme::textMuted, .align = Qt::AlignCenter}, empty));
+    column->addStretch(1);
+    return empty;
 }
 
 void PhotoPaneFrame::refresh()

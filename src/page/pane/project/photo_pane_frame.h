@@ -65,6 +65,12 @@ protected:
     virtual QWidget *buildEmpty() = 0;
     virtual void refreshEmpty() {}
     [[nodiscard]] virtual PhotoCard cardOf(const PhotoDraft &photo) const;
+    // A draft's card with what the client's picking left on it: tags, score,
+    // the recommended mark and, once picked, the remark.
+    [[nodiscard]] PhotoCard pickedCardOf(const PhotoDraft &photo) const;
+    // The empty view that offers an upload: a large tile opening the upload
+    // menu over `hint`. `tileName` names the tile.
+    [[nodiscard]] QWidget *uploadEmptyView(QWidget *parent, const QString &hint, const QString &tileName = {});
     virtual QList<MenuEntry> menuEntries(int index) = 0;
     virtual void leadingTileTapped(const QPoint &globalPos) { showUploadMenu(mapFromGlobal(globalPos)); }
     // The message when a folder holds no photo.

@@ -11,7 +11,6 @@
 #include "page/widget/photo/photo_grid_view.h"
 #include "page/widget/tools/filter_tool_dialog.h"
 #include "platform/file_dialogs.h"
-#include "utils/pick_tags.h"
 #include "widget/theme.h"
 
 #include <QGraphicsOpacityEffect>
@@ -162,13 +161,7 @@ QWidget *SelectedPane::buildEmpty()
 
 PhotoCard SelectedPane::cardOf(const PhotoDraft &photo) const
 {
-    PhotoCard card = PhotoPaneFrame::cardOf(photo);
-    card.tags = PickTags::split(photo.tags);
-    card.score = int(photo.score);
-    card.recommended = photo.isRecommend > 0;
-    if (photo.status > 0 && photo.remark)
-        card.remark = *photo.remark;
-    return card;
+    return pickedCardOf(photo);
 }
 
 QList<MenuEntry> SelectedPane::menuEntries(int index)

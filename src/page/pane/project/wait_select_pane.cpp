@@ -9,14 +9,11 @@
 #include "page/widget/custom/kit_glyphs.h"
 #include "page/widget/custom/menu_flyout.h"
 #include "page/widget/photo/photo_grid_view.h"
-#include "page/widget/photo/upload_tile.h"
 #include "page/widget/project/header_button.h"
-#include "utils/pick_tags.h"
 #include "widget/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QVBoxLayout>
 
 namespace {
 WaitSelectController *registered(qint64 projectId, QWidget *pane)
@@ -101,29 +98,15 @@ void WaitSelectPane::openOrderMenu()
 
 QWidget *WaitSelectPane::buildEmpty()
 {
-    auto *empty = new QWidget(this);
+    QWidget *empty =
+        uploadEmptyView(this, QStringLiteral("点击导入或拖入待客户挑选的照片（JPG）"), QStringLiteral("emptyTile"));
     empty->setObjectName(QStringLiteral("emptyView"));
-    auto *column = new QVBoxLayout(empty);
-    column->addStretch(1);
-    auto *tile = new UploadTile(236, empty);
-    tile->setObjectName(QStringLiteral("emptyTile"));
-    connect(tile, &UploadTile::tapped, this, [this](const QPoint &global) { showUploadMenu(mapFromGlobal(global)); });
-    column->addWidget(tile, 0, Qt::AlignHCenter);
-    column->addSpacing(20);
-    column->addWidget(Theme::label(QStringLiteral("点击导入或拖入待客户挑选的照片（JPG）"),
-                                   {.px = 14, .color = Theme::textMuted, .align = Qt::AlignCenter}, empty));
-    column->addStretch(1);
     return empty;
 }
 
 PhotoCard WaitSelectPane::cardOf(const PhotoDraft &photo) const
 {
-    PhotoCard card = PhotoPaneFrame::cardOf(photo);
-    card.tags = PickTags::split(photo.tags);
-    card.score = int(photo.score);
-    card.recommended = photo.isRecommend > 0;
-    if (photo.status > 0 && photo.remark)
-        card.remark = *photo.remark;
+    PhotoCard card = pickedCardOf(photo);
     card.picked = photo.status > 0;
     return card;
 }

@@ -8,8 +8,8 @@
 #include "page/widget/custom/toggle_switch.h"
 #include "page/widget/project/project_qrcode_dialog.h"
 #include "page/widget/project/project_share_card.h"
-#include "ui_file_dialogs.h"
 #include "sample_json.h"
+#include "ui_file_dialogs.h"
 #include "ui_project_support.h"
 #include "widget/theme.h"
 
@@ -23,14 +23,6 @@
 namespace {
 
 constexpr qint64 kId = 7;
-
-QJsonObject o(std::initializer_list<QPair<QString, QJsonValue>> pairs)
-{
-    QJsonObject out;
-    for (const auto &[k, v] : pairs)
-        out.insert(k, v);
-    return out;
-}
 
 void openDetail(ProjectFixture &f)
 {
@@ -58,10 +50,9 @@ QJsonObject codes()
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     code.save(&buffer, "PNG");
-    return o({{"mini", QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64())},
-              {"mp", "https://h5.test/pick?pid=7"}});
+    return QJsonObject{{"mini", QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64())},
+                       {"mp", "https://h5.test/pick?pid=7"}};
 }
-
 
 } // namespace
 
@@ -104,7 +95,7 @@ private slots:
         QFETCH(QString, warning);
         QFETCH(QJsonValue, sentPwd);
         QFETCH(QJsonValue, sentLimit);
-        ProjectFixture f(kId, o({{"status", 1}}));
+        ProjectFixture f(kId, QJsonObject{{"status", 1}});
         f.service.on("POST", QStringLiteral("/project/qr/code"), FakeService::ok(codes()));
         openDetail(f);
         auto *c = ControllerRegistry::instance().put(
@@ -136,7 +127,7 @@ private slots:
 
     void aRefusedShareSaysBusy()
     {
-        ProjectFixture f(kId, o({{"status", 1}}));
+        ProjectFixture f(kId, QJsonObject{{"status", 1}});
         f.service.on("POST", QStringLiteral("/project/qr/code"),
                      FakeService::envelope(QStringLiteral("0301"), QStringLiteral("内部错误")));
         ProjectQrcodeDialog *dialog = nullptr;
@@ -166,7 +157,7 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(QString, kept);
-        ProjectFixture f(kId, o({{"status", 1}}));
+        ProjectFixture f(kId, QJsonObject{{"status", 1}});
         openDetail(f);
         ProjectQrcodeDialog *dialog = openShare(f);
         QVERIFY(dialog);
@@ -183,7 +174,7 @@ private slots:
     // stays for the next opening on the same page.
     void passwordShownAndKept()
     {
-        ProjectFixture f(kId, o({{"status", 1}}));
+        ProjectFixture f(kId, QJsonObject{{"status", 1}});
         openDetail(f);
         ProjectQrcodeDialog *dialog = openShare(f);
         QVERIFY(dialog);
@@ -206,7 +197,7 @@ private slots:
     // codes can still be fetched.
     void pickedProjectsShareAsTheyAre()
     {
-        ProjectFixture f(kId, o({{"status", 3}, {"password", QJsonValue()}}));
+        ProjectFixture f(kId, QJsonObject{{"status", 3}, {"password", QJsonValue()}});
         f.service.on("POST", QStringLiteral("/project/qr/code"), FakeService::ok(codes()));
         openDetail(f);
         ProjectQrcodeDialog *dialog = openShare(f);
@@ -281,7 +272,7 @@ private slots:
     void codesThatCannotBeShown()
     {
         ProjectFixture f(kId);
-        QrDialog::open(QStringLiteral("t"), o({{"mini", "data:image/png;base64"}}), QString());
+        QrDialog::open(QStringLiteral("t"), QJsonObject{{"mini", "data:image/png;base64"}}, QString());
         AppFixture::settle();
         auto *qr = topDialog(f.app.nav())->findChild<QrDialog *>();
         QVERIFY(qr);

@@ -21,14 +21,6 @@ namespace {
 
 constexpr qint64 kId = 7;
 
-QJsonObject o(std::initializer_list<QPair<QString, QJsonValue>> pairs)
-{
-    QJsonObject out;
-    for (const auto &[k, v] : pairs)
-        out.insert(k, v);
-    return out;
-}
-
 QAbstractButton *button(QWidget *w, const QString &name)
 {
     return w ? w->findChild<QAbstractButton *>(name) : nullptr;
@@ -109,7 +101,7 @@ private slots:
     void unlocking()
     {
         QFETCH(bool, accepted);
-        ProjectFixture f(kId, o({{"statusLocked", 1}}));
+        ProjectFixture f(kId, QJsonObject{{"statusLocked", 1}});
         f.service.on("POST", QStringLiteral("/project/unlock"),
                      accepted ? FakeService::ok(true) : FakeService::envelope(QStringLiteral("0101"), "no"));
         ProjectPage *page = f.openPage();
@@ -183,7 +175,7 @@ private slots:
         QFETCH(QString, prompt);
         QFETCH(QString, answer);
         QFETCH(bool, shares);
-        ProjectFixture f(kId, o({{"basicServiceNum", basic}}));
+        ProjectFixture f(kId, QJsonObject{{"basicServiceNum", basic}});
         ProjectPage *page = f.openPage();
         page->controller()->setSettingChanged(unsaved);
         launch(page->findChild<ProjectTitleBar *>()->share());

@@ -66,19 +66,6 @@ class TestUploadDevserver : public QObject
         return it;
     }
 
-    template <class T> static T *shown(QWidget *window)
-    {
-        T *found = nullptr;
-        spinUntil([&] {
-            for (T *w : window->findChildren<T *>()) {
-                if (w->isVisible() && Controller::isShown(w))
-                    found = w;
-            }
-            return found != nullptr;
-        });
-        return found;
-    }
-
     static bool picturesIn(UploadingDialog *dialog)
     {
         return spinUntil([dialog] {
@@ -101,18 +88,8 @@ private slots:
     void uploadsArriveAndEveryDialogIsPictured()
     {
         AppFixture f;
-        f.env.writeVersionKeys();
         DevServerProcess dev;
-        QVERIFY(dev.start());
-        AppSettings s = AppSettings::instance();
-        s.apiBaseUrl = QUrl(dev.origin());
-        s.cdnBaseUrl = QUrl(dev.origin() + QStringLiteral("/img"));
-        s.uploadUrl = QUrl(dev.origin() + QStringLiteral("/upload"));
-        AppSettings::setInstance(s);
-        QVERIFY(dev.signIn());
-        f.app->start();
-        f.window->resize(MainWindow::kWidth, MainWindow::kHeight);
-        f.window->show();
+        QVERIFY(f.startOnDevServer(dev));
         QVERIFY(spinUntil([] { return ControllerRegistry::instance().find<HomeController>() != nullptr; }));
         QPointer<UploadController> queue = ControllerRegistry::instance().find<UploadController>();
         QVERIFY(queue);
@@ -140,7 +117,7 @@ private slots:
         // Through the drafts dialog: the photos reach the project.
         const QStringList chosen = photos(QStringLiteral("DSC_"), 7);
         UploadingOpener::open(f.window.get(), UploadingOpener::Kind::Draft, project->id, chosen);
-        auto *draftsDialog = shown<UploadingDialog>(f.window.get());
+        auto *draftsDialog = shownChild<UploadingDialog>(f.window.get());
         QVERIFY(draftsDialog);
         QVERIFY(picturesIn(draftsDialog));
         saveScreenshot(f.window.get(), QStringLiteral("uploading-drafts"));
@@ -191,7 +168,7 @@ private slots:
 
         // The task centre, opened from the tab.
         QTest::mouseClick(overlay, Qt::LeftButton, {}, QPoint(60, 50));
-        auto *centre = shown<UploadDialog>(f.window.get());
+        auto *centre = shownChild<UploadDialog>(f.window.get());
         QVERIFY(centre);
         QVERIFY(spinUntil([&] { return centre->pane(0)->rowOf(waiting.first()) != nullptr; }));
         saveScreenshot(f.window.get(), QStringLiteral("upload"));
@@ -211,14 +188,14 @@ private slots:
             QVERIFY(big.open(QIODevice::ReadWrite) && big.resize(24 * 1024 * 1024));
         }
         UploadingOpener::open(f.window.get(), UploadingOpener::Kind::Final, project->id, finals);
-        auto *finalsDialog = shown<UploadingDialog>(f.window.get());
+        auto *finalsDialog = shownChild<UploadingDialog>(f.window.get());
         QVERIFY(finalsDialog);
         auto *fc = qobject_cast<PhotoFinalUploadController *>(finalsDialog->controller());
         QVERIFY(spinUntil([&] { return fc->limitCount() == 2; }));
         QVERIFY(picturesIn(finalsDialog));
         saveScreenshot(f.window.get(), QStringLiteral("uploading-finals"));
         finalsDialog->uploadButton()->click();
-        auto *over = shown<OverLimitDialog>(f.window.get());
+        auto *over = shownChild<OverLimitDialog>(f.window.get());
         QVERIFY(over);
         AppFixture::settle();
         saveScreenshot(f.window.get(), QStringLiteral("upload-over-limit"));
@@ -244,7 +221,7 @@ private slots:
         QVERIFY(!portfolios.isEmpty());
         UploadingOpener::open(f.window.get(), UploadingOpener::Kind::Portfolio, portfolios.first().id,
                               photos(QStringLiteral("PORT_"), 3, 90));
-        auto *portDialog = shown<UploadingDialog>(f.window.get());
+        auto *portDialog = shownChild<UploadingDialog>(f.window.get());
         QVERIFY(portDialog && portDialog->controller()->kind().type == UploadItem::Port);
         QCOMPARE(portDialog->controller()->target().title, portfolios.first().title);
         QVERIFY(picturesIn(portDialog));
@@ -260,7 +237,7 @@ private slots:
         QVERIFY(!combos.isEmpty());
         UploadingOpener::open(f.window.get(), UploadingOpener::Kind::Combo, combos.first().id,
                               photos(QStringLiteral("COMBO_"), 12, 120));
-        auto *comboDialog = shown<UploadingDialog>(f.window.get());
+        auto *comboDialog = shownChild<UploadingDialog>(f.window.get());
         QVERIFY(comboDialog && comboDialog->controller()->kind().type == UploadItem::Combo);
         QVERIFY(picturesIn(comboDialog));
         ViewUtil::clearInfoBars();
@@ -270,7 +247,7 @@ private slots:
         // The package cover: one picture, registered as the cover.
         const QString coverPath = photos(QStringLiteral("COVER_"), 1, 200).first();
         UploadingOpener::openComboCover(f.window.get(), combos.first().id, coverPath);
-        auto *cover = shown<ComboCoverDialog>(f.window.get());
+        auto *cover = shownChild<ComboCoverDialog>(f.window.get());
         QVERIFY(cover);
         QVERIFY(
             spinUntil([&] { return !cover->findChild<QLabel *>(QStringLiteral("coverPicture"))->pixmap().isNull(); }));

@@ -55,19 +55,6 @@ bool answerConfirm(Navigator &nav, bool yes)
     return false;
 }
 
-template <class T> T *shown(QWidget *window)
-{
-    T *found = nullptr;
-    spinUntil([&] {
-        for (T *w : window->findChildren<T *>()) {
-            if (w->isVisible() && Controller::isShown(w))
-                found = w;
-        }
-        return found != nullptr;
-    });
-    return found;
-}
-
 } // namespace
 
 class TestUploadViews : public QObject
@@ -166,7 +153,7 @@ private slots:
         QVERIFY(UploadDialog::open(f->window.get()).isOpen());
         QVERIFY(queue->isDialogOpen());
         QVERIFY(!UploadDialog::open(f->window.get()).isOpen()); // one at a time
-        auto *dialog = shown<UploadDialog>(f->window.get());
+        auto *dialog = shownChild<UploadDialog>(f->window.get());
         QVERIFY(dialog);
         QCOMPARE(dialog->currentIndex(), 0);
         QCOMPARE(dialog->paneItem(0)->count(), 3);
@@ -209,7 +196,7 @@ private slots:
         QVERIFY(spinUntil([&] { return !queue->isDialogOpen(); }));
         QVERIFY(UploadDialog::open(f->window.get()).isOpen());
         QVERIFY(spinUntil([&] {
-            auto *again = shown<UploadDialog>(f->window.get());
+            auto *again = shownChild<UploadDialog>(f->window.get());
             return again && again != dialog && again->currentIndex() == 0;
         }));
     }
@@ -217,7 +204,7 @@ private slots:
     void emptyPanesSayWhyAndShowNoCounts()
     {
         QVERIFY(UploadDialog::open(f->window.get()).isOpen());
-        auto *dialog = shown<UploadDialog>(f->window.get());
+        auto *dialog = shownChild<UploadDialog>(f->window.get());
         QVERIFY(dialog);
         for (int i = 0; i < 3; ++i) {
             QVERIFY(dialog->pane(i)->showsEmpty());
@@ -288,7 +275,7 @@ private slots:
             files << photo(QStringLiteral("d%1.jpg").arg(i));
         QVERIFY(
             UploadingDialog::open(f->window.get(), UploadKind::draft(), {7, QStringLiteral("样片")}, files).isOpen());
-        auto *dialog = shown<UploadingDialog>(f->window.get());
+        auto *dialog = shownChild<UploadingDialog>(f->window.get());
         QVERIFY(dialog);
         auto *c = qobject_cast<PhotoDraftUploadController *>(dialog->controller());
         QVERIFY(c);
@@ -345,10 +332,10 @@ private slots:
         QVERIFY(
             UploadingDialog::open(f->window.get(), UploadKind::port(), {8, QStringLiteral("作品")}, files).isOpen());
         QVERIFY(spinUntil([&] {
-            auto *port = shown<UploadingDialog>(f->window.get());
+            auto *port = shownChild<UploadingDialog>(f->window.get());
             return port && port->controller()->kind().type == UploadItem::Port;
         }));
-        auto *port = shown<UploadingDialog>(f->window.get());
+        auto *port = shownChild<UploadingDialog>(f->window.get());
         AppFixture::settle();
         QCOMPARE(port->qualityBox()->currentText(), QStringLiteral("中"));
         QCOMPARE(port->sizeSlider()->value(), 500);
@@ -368,7 +355,7 @@ private slots:
                                 sparse(QStringLiteral("over2.jpg"), kLimit * 2)};
         QVERIFY(
             UploadingDialog::open(f->window.get(), UploadKind::final(), {7, QStringLiteral("样片")}, files).isOpen());
-        auto *dialog = shown<UploadingDialog>(f->window.get());
+        auto *dialog = shownChild<UploadingDialog>(f->window.get());
         QVERIFY(dialog);
         auto *c = qobject_cast<PhotoFinalUploadController *>(dialog->controller());
         QVERIFY(c);
@@ -405,7 +392,7 @@ private slots:
         QVERIFY(spinUntil([&] { return c->limitCount() == 2; }));
         QVERIFY(spinUntil([&] { return infoBarTitles(f->window.get()).contains(QStringLiteral("注意!")); }));
         dialog->uploadButton()->click();
-        auto *over = shown<OverLimitDialog>(f->window.get());
+        auto *over = shownChild<OverLimitDialog>(f->window.get());
         QVERIFY(over);
         QCOMPARE(over->heading(), QStringLiteral("2张照片无法上传"));
         // Its close button leaves the finals dialog as it was.
@@ -414,7 +401,7 @@ private slots:
         QVERIFY(Controller::isShown(dialog));
         QVERIFY(queue->items().isEmpty());
         dialog->uploadButton()->click();
-        over = shown<OverLimitDialog>(f->window.get());
+        over = shownChild<OverLimitDialog>(f->window.get());
         QVERIFY(over);
 
         // "导出TXT": cancelled writes nothing; chosen, the names of the two, and the dialog stays.
@@ -450,11 +437,11 @@ private slots:
                                 sparse(QStringLiteral("b.jpg"), kLimit + 5)};
         QVERIFY(
             UploadingDialog::open(f->window.get(), UploadKind::final(), {7, QStringLiteral("样片")}, files).isOpen());
-        auto *dialog = shown<UploadingDialog>(f->window.get());
+        auto *dialog = shownChild<UploadingDialog>(f->window.get());
         auto *c = qobject_cast<PhotoFinalUploadController *>(dialog->controller());
         QVERIFY(spinUntil([&] { return c->limitCount() == 2; }));
         dialog->uploadButton()->click();
-        auto *over = shown<OverLimitDialog>(f->window.get());
+        auto *over = shownChild<OverLimitDialog>(f->window.get());
         QVERIFY(over);
         over->continueButton()->click();
         QVERIFY(spinUntil([&] { return infoBarTitles(f->window.get()).contains(QStringLiteral("没有可上传的照片")); }));

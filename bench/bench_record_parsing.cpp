@@ -44,7 +44,7 @@ QJsonObject projectList(int n)
     return reply(list);
 }
 
-template<class T> void fromBytes(benchmark::State &state, const QJsonObject &body)
+template <class T> void fromBytes(benchmark::State &state, const QJsonObject &body)
 {
     const QByteArray bytes = QJsonDocument(body).toJson(QJsonDocument::Compact);
     const auto n = body.value(QStringLiteral("data")).toArray().size();
@@ -58,7 +58,7 @@ template<class T> void fromBytes(benchmark::State &state, const QJsonObject &bod
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
-template<class T> void fromMap(benchmark::State &state, const QJsonObject &body)
+template <class T> void fromMap(benchmark::State &state, const QJsonObject &body)
 {
     const auto n = body.value(QStringLiteral("data")).toArray().size();
     for (auto _ : state) {

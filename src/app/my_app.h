@@ -2,9 +2,8 @@
 
 #include "app/app_shell.h"
 
-#include <QObject>
-
 #include <QCoroTask>
+#include <QObject>
 
 class MainWindow;
 

@@ -17,8 +17,7 @@ class Controller : public QObject
 public:
     explicit Controller(QObject *parent = nullptr)
         : QObject(parent)
-    {
-    }
+    {}
 
     // Called by the registry when the controller is registered.
     virtual void onInit() {}

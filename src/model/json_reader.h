@@ -18,8 +18,7 @@ class JsonReader
 public:
     explicit JsonReader(const QJsonObject &object)
         : m_o(object)
-    {
-    }
+    {}
 
     [[nodiscard]] bool ok() const { return m_ok; }
     [[nodiscard]] const QJsonObject &object() const { return m_o; }
@@ -55,16 +54,14 @@ public:
     QJsonObject reqObjectInText(const QString &key);
 
     // Nested records: T::fromJson(QJsonObject) -> std::optional<T>.
-    template<class T>
-    T reqRecord(const QString &key)
+    template <class T> T reqRecord(const QString &key)
     {
         const QJsonObject o = reqObject(key);
         if (!m_ok)
             return T{};
         return take(T::fromJson(o));
     }
-    template<class T>
-    std::optional<T> optRecord(const QString &key)
+    template <class T> std::optional<T> optRecord(const QString &key)
     {
         const auto o = optObject(key);
         if (!o)
@@ -75,13 +72,8 @@ public:
         return r;
     }
     // A list of records; absent or null gives an empty list.
-    template<class T>
-    QList<T> listOr(const QString &key)
-    {
-        return listOf<T>(arrayOr(key));
-    }
-    template<class T>
-    QList<T> reqList(const QString &key)
+    template <class T> QList<T> listOr(const QString &key) { return listOf<T>(arrayOr(key)); }
+    template <class T> QList<T> reqList(const QString &key)
     {
         const QJsonValue v = m_o.value(key);
         if (!v.isArray()) {
@@ -94,8 +86,7 @@ public:
     void fail() { m_ok = false; }
 
     // The record when every read succeeded, else nothing.
-    template<class T>
-    std::optional<T> finish(T &&value) const
+    template <class T> std::optional<T> finish(T &&value) const
     {
         if (!m_ok)
             return std::nullopt;
@@ -108,8 +99,7 @@ public:
     static std::optional<QJsonObject> objectFromText(const QJsonValue &v);
 
 private:
-    template<class T>
-    T take(std::optional<T> &&r)
+    template <class T> T take(std::optional<T> &&r)
     {
         if (!r) {
             fail();
@@ -117,8 +107,7 @@ private:
         }
         return std::move(*r);
     }
-    template<class T>
-    QList<T> listOf(const QJsonArray &array)
+    template <class T> QList<T> listOf(const QJsonArray &array)
     {
         QList<T> out;
         out.reserve(array.size());
@@ -142,8 +131,7 @@ private:
 };
 
 // Writing optional fields: nothing becomes null.
-template<class T>
-QJsonValue jsonOrNull(const std::optional<T> &v)
+template <class T> QJsonValue jsonOrNull(const std::optional<T> &v)
 {
     return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null);
 }

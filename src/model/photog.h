@@ -10,8 +10,8 @@
 struct Wallet
 {
     qint64 photogId = 0;
-    std::optional<QString> account;       // WeChat payout account
-    std::optional<QString> name;          // name shown for the WeChat account
+    std::optional<QString> account; // WeChat payout account
+    std::optional<QString> name;    // name shown for the WeChat account
     std::optional<QString> accountAlipay;
     std::optional<QString> nameAlipay;
     qint64 income = 0;

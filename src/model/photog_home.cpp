@@ -6,7 +6,7 @@
 #include <QJsonDocument>
 
 namespace {
-template<class T> QString listText(const QList<T> &items)
+template <class T> QString listText(const QList<T> &items)
 {
     QJsonArray array;
     for (const T &item : items)

@@ -1,7 +1,7 @@
 #include "page/home_menu_bar.h"
 
-#include "platform/app_settings.h"
 #include "page/widget/navigation/view_util_web_page.h"
+#include "platform/app_settings.h"
 
 #include <QMenu>
 #include <QMenuBar>

@@ -11,15 +11,15 @@
 // addresses have no built-in values: an action whose address is not set says so.
 struct AppSettings
 {
-    QUrl apiBaseUrl;            // QYC_API_BASE_URL       the service's REST origin
-    QUrl cdnBaseUrl;            // QYC_CDN_BASE_URL       picture host
-    QUrl websiteUrl;            // QYC_WEBSITE_URL
-    QUrl helpCenterUrl;         // QYC_HELP_CENTER_URL
-    QUrl quickStartUrl;         // QYC_QUICK_START_URL
-    QUrl customerServiceUrl;    // QYC_CUSTOMER_SERVICE_URL
+    QUrl apiBaseUrl;              // QYC_API_BASE_URL       the service's REST origin
+    QUrl cdnBaseUrl;              // QYC_CDN_BASE_URL       picture host
+    QUrl websiteUrl;              // QYC_WEBSITE_URL
+    QUrl helpCenterUrl;           // QYC_HELP_CENTER_URL
+    QUrl quickStartUrl;           // QYC_QUICK_START_URL
+    QUrl customerServiceUrl;      // QYC_CUSTOMER_SERVICE_URL
     QString cloudDriveLinkPrefix; // QYC_CLOUD_DRIVE_PREFIX share links of the netdisk start with this
-    QUrl defaultWatermarkUrl;   // QYC_DEFAULT_WATERMARK_URL
-    QUrl uploadUrl;             // QYC_UPLOAD_URL         the cloud store's form-upload address
+    QUrl defaultWatermarkUrl;     // QYC_DEFAULT_WATERMARK_URL
+    QUrl uploadUrl;               // QYC_UPLOAD_URL         the cloud store's form-upload address
 
     // Problems found while loading, one sentence each for the user, naming the
     // setting (or the file) and why it was not taken. Told at start.

@@ -1,9 +1,8 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QDateTime>
 #include <QObject>
-
-#include <QCoroTask>
 
 #include <chrono>
 #include <functional>

@@ -13,7 +13,8 @@ class HeldKeys final : public QObject
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(HeldKeys)
 public:
-    enum class Key {
+    enum class Key
+    {
         LeftCtrl,
         RightCtrl,
         LeftMeta, // the left Windows key
@@ -28,7 +29,7 @@ public:
         Escape,
         Delete,
         Space,
-        Left,  // the arrow keys
+        Left, // the arrow keys
         Right,
         Other,
     };

@@ -10,8 +10,7 @@
 // A one-shot event that coroutines can wait for, held by shared state so the
 // waiters outlive whoever fires it. Waiters resume on the next loop turn.
 // Whoever owns it fires it at the latest when going away, so nobody waits forever.
-template<class T>
-class Once
+template <class T> class Once
 {
     struct State
     {
@@ -23,8 +22,7 @@ class Once
 public:
     Once()
         : m_state(std::make_shared<State>())
-    {
-    }
+    {}
 
     [[nodiscard]] bool isDone() const { return m_state->done; }
     [[nodiscard]] const T &value() const { return m_state->value; }

@@ -76,11 +76,9 @@ std::optional<QByteArray> TokenProtector::unprotect(const QByteArray &blob)
     const auto *nonce = reinterpret_cast<const unsigned char *>(blob.constData());
     const qsizetype cipherSize = blob.size() - crypto_secretbox_NONCEBYTES;
     QByteArray plain(cipherSize - crypto_secretbox_MACBYTES, Qt::Uninitialized);
-    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char *>(plain.data()),
-                                   nonce + crypto_secretbox_NONCEBYTES,
+    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char *>(plain.data()), nonce + crypto_secretbox_NONCEBYTES,
                                    static_cast<unsigned long long>(cipherSize), nonce,
-                                   reinterpret_cast<const unsigned char *>(m_key.constData()))
-        != 0)
+                                   reinterpret_cast<const unsigned char *>(m_key.constData())) != 0)
         return std::nullopt;
     return plain;
 }

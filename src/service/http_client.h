@@ -1,12 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoroTask>
 #include <QList>
 #include <QNetworkRequest>
 #include <QPair>
 #include <QUrl>
-
-#include <QCoroTask>
 
 #include <chrono>
 #include <optional>

@@ -27,8 +27,7 @@ QCoro::Task<std::optional<QList<PhotoDraft>>> PhotoDraftService::getPage(qint64 
     co_return Reduce::page<PhotoDraft>(co_await getData(QStringLiteral("/photo/draft/list/all"), query));
 }
 
-QCoro::Task<std::optional<QList<PhotoDraft>>> PhotoDraftService::getSelectPage(qint64 pid, qint64 offset,
-                                                                               qint64 limit)
+QCoro::Task<std::optional<QList<PhotoDraft>>> PhotoDraftService::getSelectPage(qint64 pid, qint64 offset, qint64 limit)
 {
     const Query query{{kPid, pid}, {kOffset, offset}, {kLimit, limit}};
     co_return Reduce::page<PhotoDraft>(co_await getData(QStringLiteral("/photo/draft/list/select"), query));

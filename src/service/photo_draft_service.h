@@ -24,7 +24,7 @@ public:
     // The picked drafts; the picks pane asks for 9999 at once, others for pages of 50.
     static QCoro::Task<QList<PhotoDraft>> getListBySelect(qint64 pid, qint64 offset, qint64 limit = kPageSize);
     static QCoro::Task<std::optional<QList<PhotoDraft>>> getSelectPage(qint64 pid, qint64 offset,
-                                                                      qint64 limit = kPageSize);
+                                                                       qint64 limit = kPageSize);
     // Registers an uploaded draft. `exif` goes out as JSON text; `score` is the
     // star rating (0 for none), null when the rating does not read as an integer.
     static QCoro::Task<Result<PhotoDraft>> create(qint64 pid, QString key, QString name, qint64 size, QJsonObject exif,

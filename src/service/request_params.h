@@ -16,7 +16,7 @@ namespace RequestParams {
     return on ? 1 : 0;
 }
 
-template<class Int> [[nodiscard]] QString joinIds(const QList<Int> &ids)
+template <class Int> [[nodiscard]] QString joinIds(const QList<Int> &ids)
 {
     QStringList parts;
     parts.reserve(ids.size());
@@ -26,7 +26,7 @@ template<class Int> [[nodiscard]] QString joinIds(const QList<Int> &ids)
 }
 
 // Puts `key` in only when a value is given.
-template<class T> void putIfGiven(QJsonObject &body, const QString &key, const std::optional<T> &value)
+template <class T> void putIfGiven(QJsonObject &body, const QString &key, const std::optional<T> &value)
 {
     if (value)
         body.insert(key, *value);

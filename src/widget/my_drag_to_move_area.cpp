@@ -40,8 +40,8 @@ bool MyDragToMoveArea::eventFilter(QObject *watched, QEvent *event)
         m_pressAt = me->globalPosition().toPoint();
     } else if (type == QEvent::MouseButtonRelease) {
         m_pressed = false;
-    } else if (m_pressed && (me->buttons() & Qt::LeftButton)
-               && (me->globalPosition().toPoint() - m_pressAt).manhattanLength() >= QApplication::startDragDistance()) {
+    } else if (m_pressed && (me->buttons() & Qt::LeftButton) &&
+               (me->globalPosition().toPoint() - m_pressAt).manhattanLength() >= QApplication::startDragDistance()) {
         m_pressed = false;
         startWindowDrag(this);
         return true;

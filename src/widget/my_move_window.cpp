@@ -22,8 +22,8 @@ void MyMoveWindow::mousePressEvent(QMouseEvent *event)
 
 void MyMoveWindow::mouseMoveEvent(QMouseEvent *event)
 {
-    if (m_pressed && (event->buttons() & Qt::LeftButton)
-        && (event->globalPosition().toPoint() - m_pressAt).manhattanLength() >= QApplication::startDragDistance()) {
+    if (m_pressed && (event->buttons() & Qt::LeftButton) &&
+        (event->globalPosition().toPoint() - m_pressAt).manhattanLength() >= QApplication::startDragDistance()) {
         m_pressed = false;
         startWindowDrag(this);
     }

@@ -11,9 +11,12 @@ namespace {
 
 QJsonObject walletJson()
 {
-    return QJsonObject{{QStringLiteral("photogId"), 7},   {QStringLiteral("account"), QStringLiteral("wx1")},
-                       {QStringLiteral("name"), QStringLiteral("")}, {QStringLiteral("income"), 100},
-                       {QStringLiteral("withdraw"), 40}, {QStringLiteral("balance"), 60},
+    return QJsonObject{{QStringLiteral("photogId"), 7},
+                       {QStringLiteral("account"), QStringLiteral("wx1")},
+                       {QStringLiteral("name"), QStringLiteral("")},
+                       {QStringLiteral("income"), 100},
+                       {QStringLiteral("withdraw"), 40},
+                       {QStringLiteral("balance"), 60},
                        {QStringLiteral("balanceFroze"), 0}};
 }
 
@@ -143,7 +146,11 @@ private slots:
         const auto p = Photog::fromJson(json);
         QVERIFY(p);
         QVERIFY(CommonUtil::storeLocalPhotog(*p));
-        QVERIFY(KvStore::instance().value(QStringLiteral("photog")).toObject().value(QStringLiteral("sessionToken")).isNull());
+        QVERIFY(KvStore::instance()
+                    .value(QStringLiteral("photog"))
+                    .toObject()
+                    .value(QStringLiteral("sessionToken"))
+                    .isNull());
         QVERIFY(!CommonUtil::getLocalPhotog()->sessionToken);
     }
 };

@@ -132,12 +132,24 @@ private slots:
         QTest::addColumn<QString>("envValue");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<bool>("rejected");
-        QTest::newRow("file https") << "https://api.example.com/" << "" << "https://api.example.com" << false;
-        QTest::newRow("env wins") << "https://a.example.com" << "https://b.example.com" << "https://b.example.com" << false;
-        QTest::newRow("http refused") << "http://api.example.com" << "" << "" << true;
-        QTest::newRow("http loopback") << "" << "http://127.0.0.1:8765" << "http://127.0.0.1:8765" << false;
-        QTest::newRow("http localhost") << "" << "http://localhost:1" << "http://localhost:1" << false;
-        QTest::newRow("ftp refused") << "ftp://127.0.0.1" << "" << "" << true;
+        QTest::newRow("file https") << "https://api.example.com/"
+                                    << ""
+                                    << "https://api.example.com" << false;
+        QTest::newRow("env wins") << "https://a.example.com"
+                                  << "https://b.example.com"
+                                  << "https://b.example.com" << false;
+        QTest::newRow("http refused") << "http://api.example.com"
+                                      << ""
+                                      << "" << true;
+        QTest::newRow("http loopback") << ""
+                                       << "http://127.0.0.1:8765"
+                                       << "http://127.0.0.1:8765" << false;
+        QTest::newRow("http localhost") << ""
+                                        << "http://localhost:1"
+                                        << "http://localhost:1" << false;
+        QTest::newRow("ftp refused") << "ftp://127.0.0.1"
+                                     << ""
+                                     << "" << true;
     }
     void settingsFileEnvironmentAndOriginRule()
     {
@@ -162,7 +174,8 @@ private slots:
         const QString told = s.errors.join(u'\n');
         QCOMPARE(told.contains(QStringLiteral("apiBaseUrl")) && told.contains(QStringLiteral("https")), rejected);
         QCOMPARE(s.cdnBaseUrl.toString(), QStringLiteral("https://cdn.example.com"));
-        QCOMPARE(s.defaultWatermarkUrl.toString(), QStringLiteral("https://cdn.example.com/image/default_watermark.png"));
+        QCOMPARE(s.defaultWatermarkUrl.toString(),
+                 QStringLiteral("https://cdn.example.com/image/default_watermark.png"));
     }
 
     // What cannot be taken from the settings is told at start, naming the

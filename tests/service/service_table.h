@@ -26,20 +26,20 @@ inline QString describe(const QString &s)
 {
     return QStringLiteral("text:") + s;
 }
-template<class T> QString describe(const QList<T> &list)
+template <class T> QString describe(const QList<T> &list)
 {
     return QStringLiteral("list:%1").arg(list.size());
 }
-template<class T> QString describe(const std::optional<T> &value)
+template <class T> QString describe(const std::optional<T> &value)
 {
     return value ? QStringLiteral("some") : QStringLiteral("none");
 }
-template<class T> QString describe(const Result<T> &r)
+template <class T> QString describe(const Result<T> &r)
 {
     return r.code + (r.data ? QStringLiteral("+data") : QString());
 }
 
-template<class T> QCoro::Task<QString> describeTask(QCoro::Task<T> task)
+template <class T> QCoro::Task<QString> describeTask(QCoro::Task<T> task)
 {
     co_return describe(co_await std::move(task));
 }

@@ -1,6 +1,7 @@
 // The portfolio, package, schedule, wallet, storage and visitor services
 // against the local stand-in service: every read gives records the program
 // accepts, and the simple writes are applied.
+#include "dev_server_process.h"
 #include "service/combo_category_service.h"
 #include "service/combo_service.h"
 #include "service/photo_combo_service.h"
@@ -19,7 +20,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include "dev_server_process.h"
 #include <QRegularExpression>
 #include <QTest>
 
@@ -54,10 +54,7 @@ private slots:
         QVERIFY(server.signIn(kMobile));
     }
 
-    void cleanupTestCase()
-    {
-        env.reset();
-    }
+    void cleanupTestCase() { env.reset(); }
 
     void portfolioReads()
     {

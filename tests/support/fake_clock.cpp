@@ -8,8 +8,7 @@ quint64 g_startOrder = 0;
 
 FakeClock::FakeClock(qint64 startMs)
     : m_now(startMs)
-{
-}
+{}
 
 FakeClock::~FakeClock()
 {
@@ -80,8 +79,7 @@ void FakeClock::run(qint64 target, bool singleShotsOnly)
 FakeTimer::FakeTimer(FakeClock *clock, QObject *parent)
     : Timer(parent)
     , m_clock(clock)
-{
-}
+{}
 
 void FakeTimer::start(std::chrono::milliseconds interval)
 {

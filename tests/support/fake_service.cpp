@@ -28,9 +28,8 @@ QJsonObject FakeService::Recorded::json() const
 FakeService::FakeService(QObject *parent)
     : QObject(parent)
 {
-    m_server.setHandler([this](const MiniHttp::Request &r, MiniHttp::Responder responder) {
-        handle(r, std::move(responder));
-    });
+    m_server.setHandler(
+        [this](const MiniHttp::Request &r, MiniHttp::Responder responder) { handle(r, std::move(responder)); });
 }
 
 bool FakeService::start(quint16 port)

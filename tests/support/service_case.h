@@ -88,7 +88,7 @@ inline void addColumns()
     QTest::addColumn<QByteArray>("method");
     QTest::addColumn<QString>("path");
     QTest::addColumn<OrderedParams>("params");
-    QTest::addColumn<QJsonValue>("data");       // the data of the scripted replies
+    QTest::addColumn<QJsonValue>("data");      // the data of the scripted replies
     QTest::addColumn<QStringList>("outcomes"); // on "0000", on "0002" with the same data, on a failed request
 }
 

@@ -1,8 +1,8 @@
 #include "ui_catalog_support.h"
 
-#include "page/widget/navigation/confirm_dialog.h"
 #include "page/widget/custom/info_bar.h"
 #include "page/widget/custom/reorderable_grid.h"
+#include "page/widget/navigation/confirm_dialog.h"
 #include "test_env.h"
 
 #include <QLabel>

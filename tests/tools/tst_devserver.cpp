@@ -24,8 +24,8 @@ private slots:
 
         // A wrong code is refused with the service's own message.
         const QJsonObject wrong = await(BaseService::postData(
-            QStringLiteral("/login/code"),
-            {{QStringLiteral("mobileNum"), QStringLiteral("13900000000")}, {QStringLiteral("code"), QStringLiteral("1")}}));
+            QStringLiteral("/login/code"), {{QStringLiteral("mobileNum"), QStringLiteral("13900000000")},
+                                            {QStringLiteral("code"), QStringLiteral("1")}}));
         QVERIFY(wrong.value(QStringLiteral("code")).toString() != QLatin1String("0000"));
         QVERIFY(!wrong.value(QStringLiteral("message")).toString().isEmpty());
 

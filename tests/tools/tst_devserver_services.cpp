@@ -1,6 +1,7 @@
 // The local stand-in service answers the program's own services with records
 // they accept, and applies the simple changes to its data.
 
+#include "dev_server_process.h"
 #include "service/back_music_service.h"
 #include "service/base_service.h"
 #include "service/festivity_service.h"
@@ -18,8 +19,6 @@
 #include "test_env.h"
 #include "utils/common_util.h"
 
-#include "dev_server_process.h"
-
 #include <QCoreApplication>
 #include <QRegularExpression>
 #include <QTest>
@@ -28,7 +27,7 @@
 
 namespace {
 
-template<class Page> auto allPages(Page page)
+template <class Page> auto allPages(Page page)
 {
     decltype(page(0)) all;
     for (;;) {
@@ -70,10 +69,7 @@ private slots:
         env->setSettings(s);
         QVERIFY(server.signIn());
     }
-    void cleanupTestCase()
-    {
-        env.reset();
-    }
+    void cleanupTestCase() { env.reset(); }
 
     // Every sample record of every list reads: a record the services refused
     // would empty its whole list.

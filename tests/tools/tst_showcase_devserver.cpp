@@ -1,6 +1,7 @@
 // The showcase against the local stand-in service: the pane, its dialogs,
 // the visitor log and the photographer page, each photographed for docs/.
 
+#include "app/routes.h"
 #include "controller/controller_registry.h"
 #include "controller/home_controller.h"
 #include "controller/photog/photog_controller.h"
@@ -25,7 +26,6 @@
 #include "page/widget/photog/temp_select_dialog.h"
 #include "page/widget/photog/template_dialog.h"
 #include "page/widget/photog/user_footprint_dialog.h"
-#include "app/routes.h"
 #include "service/http_client.h"
 #include "ui_app_fixture.h"
 #include "ui_screenshot.h"

@@ -1,8 +1,8 @@
 #include "fake_clock.h"
 #include "page/widget/custom/info_bar.h"
+#include "page/widget/navigation/view_util_web_page.h"
 #include "platform/url_opener.h"
 #include "test_env.h"
-#include "page/widget/navigation/view_util_web_page.h"
 
 #include <QTest>
 #include <QWidget>

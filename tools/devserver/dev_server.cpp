@@ -22,7 +22,8 @@ qint64 DevRequest::queryInt(const QString &key, qint64 fallback) const
 
 QJsonObject devOk(const QJsonValue &data)
 {
-    QJsonObject o{{QStringLiteral("code"), QStringLiteral("0000")}, {QStringLiteral("message"), QStringLiteral("成功")}};
+    QJsonObject o{{QStringLiteral("code"), QStringLiteral("0000")},
+                  {QStringLiteral("message"), QStringLiteral("成功")}};
     if (!data.isUndefined())
         o.insert(QStringLiteral("data"), data);
     return o;
@@ -41,9 +42,8 @@ QList<DevServer::Registrar> &DevServer::registrars()
 
 DevServer::DevServer()
 {
-    m_server.setHandler([this](const MiniHttp::Request &r, MiniHttp::Responder responder) {
-        handle(r, std::move(responder));
-    });
+    m_server.setHandler(
+        [this](const MiniHttp::Request &r, MiniHttp::Responder responder) { handle(r, std::move(responder)); });
     for (Registrar r : registrars())
         r(*this);
 }

@@ -19,7 +19,7 @@ struct DevRequest
     const MiniHttp::Request &http;
     qint64 photogId = 0; // the signed-in photographer of the request, 0 before sign-in
 
-    [[nodiscard]] QJsonObject body() const;           // a POST's JSON body
+    [[nodiscard]] QJsonObject body() const; // a POST's JSON body
     [[nodiscard]] QString query(const QString &key) const;
     [[nodiscard]] qint64 queryInt(const QString &key, qint64 fallback = 0) const;
 };
@@ -71,10 +71,10 @@ private:
 };
 
 // DEV_ROUTES(project) { server.route(...); } in a file of its own.
-#define DEV_ROUTES(name)                                                                                              \
-    static void devRoutes_##name(DevServer &server);                                                                  \
-    static const bool devRoutesRegistered_##name = [] {                                                              \
-        DevServer::registrars().append(&devRoutes_##name);                                                           \
-        return true;                                                                                                  \
-    }();                                                                                                              \
+#define DEV_ROUTES(name)                                                                                               \
+    static void devRoutes_##name(DevServer &server);                                                                   \
+    static const bool devRoutesRegistered_##name = [] {                                                                \
+        DevServer::registrars().append(&devRoutes_##name);                                                             \
+        return true;                                                                                                   \
+    }();                                                                                                               \
     static void devRoutes_##name(DevServer &server)

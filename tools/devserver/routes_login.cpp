@@ -35,7 +35,8 @@ DEV_ROUTES(login)
         codes.remove(mobile);
         QJsonObject photog = DevData::instance().photog;
         photog.insert(QStringLiteral("mobileNum"), mobile);
-        photog.insert(QStringLiteral("sessionToken"), server.startSession(photog.value(QStringLiteral("id")).toInteger()));
+        photog.insert(QStringLiteral("sessionToken"),
+                      server.startSession(photog.value(QStringLiteral("id")).toInteger()));
         photog.insert(QStringLiteral("password"), QStringLiteral("never-stored"));
         return devOk(photog);
     });

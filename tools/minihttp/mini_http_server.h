@@ -73,7 +73,7 @@ public:
         QByteArray reply;      // the reply, until its turn comes
     };
     QByteArray buffer;
-    quint64 nextSerial = 1; // serial of the next request read
+    quint64 nextSerial = 1;  // serial of the next request read
     quint64 nextToWrite = 1; // replies leave in the order the requests came
     QMap<quint64, Pending> pending;
     bool continued = false; // "100 Continue" sent for the request being read

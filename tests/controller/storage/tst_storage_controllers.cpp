@@ -7,8 +7,8 @@
 #include "controller/storage/storage_controller.h"
 #include "controller/storage/storage_renewal_controller.h"
 #include "fake_clock.h"
-#include "service_fixture.h"
 #include "recording_shell.h"
+#include "service_fixture.h"
 
 #include <QDeadlineTimer>
 #include <QSignalSpy>

@@ -2,7 +2,6 @@
 // category bar, the grid with its create tile, dragging, the columns, the
 // empty state, the cards (text, menu, delete) and the name dialogs.
 
-#include "page/widget/navigation/confirm_dialog.h"
 #include "controller/combo/combo_controller.h"
 #include "controller/controller_registry.h"
 #include "controller/portfolio/portfolio_controller.h"
@@ -14,6 +13,7 @@
 #include "page/widget/custom/menu_flyout.h"
 #include "page/widget/custom/multi_line_text_box.h"
 #include "page/widget/custom/reorderable_grid.h"
+#include "page/widget/navigation/confirm_dialog.h"
 #include "page/widget/portfolio/portfolio_dialogs.h"
 #include "page/widget/portfolio/portfolio_item.h"
 #include "page/widget/portfolio/portfolio_share_dialogs.h"

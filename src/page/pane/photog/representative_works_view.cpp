@@ -2,13 +2,13 @@
 
 #include "controller/controller_registry.h"
 #include "controller/home_controller.h"
+#include "page/item_page_opener.h"
 #include "page/pane/photog/work_tile.h"
 #include "page/widget/custom/buttons.h"
 #include "page/widget/custom/text_button.h"
-#include "page/widget/photog/select_portfolio_dialog.h"
-#include "page/item_page_opener.h"
-#include "service/portfolio_service.h"
 #include "page/widget/navigation/view_util.h"
+#include "page/widget/photog/select_portfolio_dialog.h"
+#include "service/portfolio_service.h"
 #include "widget/theme.h"
 
 #include <QHBoxLayout>

@@ -4,14 +4,14 @@
 #include "custom_calendar/utils/lunar_util.h"
 #include "iconfont/icon_names.h"
 #include "page/widget/custom/buttons.h"
+#include "page/widget/custom/flow_layout.h"
 #include "page/widget/custom/icon_button.h"
 #include "page/widget/custom/text_button.h"
-#include "page/widget/custom/flow_layout.h"
+#include "page/widget/navigation/view_util.h"
 #include "page/widget/schedule/plan_detail_item.h"
 #include "page/widget/schedule/plan_edit_dialog.h"
 #include "page/widget/schedule/schedule_day_setting_dialog.h"
 #include "page/widget/schedule/schedule_glyphs.h"
-#include "page/widget/navigation/view_util.h"
 #include "widget/theme.h"
 
 #include <QHBoxLayout>

@@ -3,12 +3,12 @@
 #include "controller/schedule/schedule_controller.h"
 #include "custom_calendar/style/calendar_style.h"
 #include "page/widget/custom/menu_flyout.h"
+#include "page/widget/navigation/view_util.h"
 #include "page/widget/schedule/plan_edit_dialog.h"
 #include "page/widget/schedule/schedule_day_setting_dialog.h"
 #include "page/widget/schedule/schedule_glyphs.h"
 #include "platform/clock.h"
 #include "utils/date_format_util.h"
-#include "page/widget/navigation/view_util.h"
 
 #include <QMouseEvent>
 #include <QPainter>

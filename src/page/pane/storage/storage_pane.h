@@ -1,7 +1,7 @@
 #pragma once
 
-#include "page/widget/navigation/navigator.h"
 #include "controller/home_controller.h"
+#include "page/widget/navigation/navigator.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,12 +1,12 @@
 #include "page/pane/tools/tools_pane.h"
 
-#include "page/widget/navigation/navigator.h"
 #include "iconfont/icon_font.h"
 #include "page/delete_tool_page.h"
+#include "page/pick/local_select_opener.h"
+#include "page/widget/custom/flow_layout.h"
+#include "page/widget/navigation/navigator.h"
 #include "page/widget/tools/compress_tool_dialog.h"
 #include "page/widget/tools/filter_tool_dialog.h"
-#include "page/widget/custom/flow_layout.h"
-#include "page/pick/local_select_opener.h"
 #include "page/widget/tools/watermark_tool_dialog.h"
 #include "widget/theme.h"
 

@@ -1,10 +1,10 @@
 #include "page/widget/catalog/item_actions.h"
 
-#include "page/widget/navigation/navigator.h"
 #include "controller/controller.h"
 #include "event_bus.h"
 #include "iconfont/icon_names.h"
 #include "page/widget/custom/menu_flyout.h"
+#include "page/widget/navigation/navigator.h"
 #include "page/widget/navigation/view_util.h"
 
 namespace ItemActions {

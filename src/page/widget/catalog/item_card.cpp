@@ -1,12 +1,12 @@
 #include "page/widget/catalog/item_card.h"
 
-#include "page/widget/navigation/navigator.h"
 #include "iconfont/icon_art.h"
 #include "page/widget/custom/menu_flyout.h"
+#include "page/widget/navigation/navigator.h"
+#include "page/widget/navigation/view_util.h"
 #include "platform/image_loader.h"
 #include "utils/common_util.h"
 #include "utils/date_format_util.h"
-#include "page/widget/navigation/view_util.h"
 #include "widget/theme.h"
 
 #include <QContextMenuEvent>

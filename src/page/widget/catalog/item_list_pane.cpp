@@ -7,10 +7,10 @@
 #include "page/widget/custom/buttons.h"
 #include "page/widget/custom/progress_ring.h"
 #include "page/widget/custom/reorderable_grid.h"
+#include "page/widget/navigation/view_util.h"
 #include "page/widget/project/header_button.h"
 #include "page/widget/project/project_glyphs.h"
 #include "utils/card_columns.h"
-#include "page/widget/navigation/view_util.h"
 #include "widget/theme.h"
 
 #include <QHBoxLayout>

@@ -1,9 +1,9 @@
 #include "page/widget/catalog/name_dialog.h"
 
 #include "page/widget/custom/multi_line_text_box.h"
+#include "page/widget/navigation/view_util.h"
 #include "page/widget/project/project_dialog_actions.h"
 #include "page/widget/project/project_text_box.h"
-#include "page/widget/navigation/view_util.h"
 #include "widget/my_drag_to_move_area.h"
 
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "page/widget/navigation/navigator.h"
 #include "page/widget/custom/content_dialog.h"
+#include "page/widget/navigation/navigator.h"
 
 #include <QCoroTask>
 #include <QString>

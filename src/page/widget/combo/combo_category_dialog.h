@@ -1,8 +1,8 @@
 #pragma once
 
-#include "page/widget/navigation/navigator.h"
 #include "page/widget/catalog/category_dialog_body.h"
 #include "page/widget/catalog/name_dialog.h"
+#include "page/widget/navigation/navigator.h"
 
 // "编辑套系分类": the package categories as chips. Registers its
 // ComboCategoryController as it is built and removes it as it closes.

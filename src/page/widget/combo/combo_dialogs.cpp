@@ -2,8 +2,8 @@
 
 #include "controller/controller.h"
 #include "event_bus.h"
-#include "service/combo_service.h"
 #include "page/widget/navigation/view_util.h"
+#include "service/combo_service.h"
 
 #include <QLineEdit>
 

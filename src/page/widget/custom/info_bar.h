@@ -13,7 +13,13 @@ class InfoBar final : public QWidget
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(InfoBar)
 public:
-    enum class Severity { Info, Success, Warning, Error };
+    enum class Severity
+    {
+        Info,
+        Success,
+        Warning,
+        Error
+    };
 
     InfoBar(Severity severity, const QString &title, const QString &content, QWidget *parent = nullptr);
 

@@ -4,7 +4,6 @@
 #include "iconfont/icon_names.h"
 
 #include <QPaintDevice>
-
 #include <QPainter>
 
 KitIcon::KitIcon(QIcon icon)

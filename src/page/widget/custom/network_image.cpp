@@ -9,8 +9,7 @@
 
 NetworkImage::NetworkImage(QWidget *parent)
     : QWidget(parent)
-{
-}
+{}
 
 void NetworkImage::setSource(const QString &source)
 {

@@ -1,10 +1,9 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QImage>
 #include <QUrl>
 #include <QWidget>
-
-#include <QCoroTask>
 
 // A picture from the web or from the program's own resources, loaded off the
 // UI thread at the size shown. Covers (cropping) or fits (letterboxing) its
@@ -18,7 +17,11 @@ class NetworkImage final : public QWidget
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(NetworkImage)
 public:
-    enum class Fit { Cover, Contain };
+    enum class Fit
+    {
+        Cover,
+        Contain
+    };
 
     explicit NetworkImage(QWidget *parent = nullptr);
 

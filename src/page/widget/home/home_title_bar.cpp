@@ -11,10 +11,10 @@
 #include "page/widget/custom/qr_code.h"
 #include "page/widget/custom/text_button.h"
 #include "page/widget/home/msg_setting_dialog.h"
+#include "page/widget/navigation/view_util_web_page.h"
 #include "platform/app_settings.h"
 #include "platform/kv_store.h"
 #include "platform/url_opener.h"
-#include "page/widget/navigation/view_util_web_page.h"
 #include "widget/my_move_window.h"
 #include "widget/window_buttons.h"
 

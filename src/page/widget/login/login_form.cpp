@@ -7,8 +7,8 @@
 #include "page/widget/custom/progress_ring.h"
 #include "page/widget/custom/text_button.h"
 #include "page/widget/login/not_pre_dialog.h"
-#include "platform/app_settings.h"
 #include "page/widget/navigation/view_util_web_page.h"
+#include "platform/app_settings.h"
 #include "platform/url_opener.h"
 #include "widget/theme.h"
 

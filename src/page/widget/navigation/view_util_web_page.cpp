@@ -1,7 +1,7 @@
 #include "page/widget/navigation/view_util_web_page.h"
 
-#include "platform/url_opener.h"
 #include "page/widget/navigation/view_util.h"
+#include "platform/url_opener.h"
 
 namespace ViewUtil {
 

@@ -8,10 +8,10 @@
 #include "page/widget/custom/buttons.h"
 #include "page/widget/custom/kit_icon.h"
 #include "page/widget/custom/picture_slot.h"
+#include "page/widget/navigation/view_util.h"
 #include "page/widget/photog/tabs_edit_dialog.h"
 #include "platform/file_dialogs.h"
 #include "utils/common_util.h"
-#include "page/widget/navigation/view_util.h"
 #include "widget/theme.h"
 
 #include <QAbstractButton>

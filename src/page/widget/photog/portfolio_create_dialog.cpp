@@ -1,9 +1,9 @@
 #include "page/widget/photog/portfolio_create_dialog.h"
 
-#include "page/widget/navigation/navigator.h"
 #include "controller/photog/photog_controller.h"
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/custom/buttons.h"
+#include "page/widget/navigation/navigator.h"
 #include "widget/my_drag_to_move_area.h"
 #include "widget/theme.h"
 

@@ -7,10 +7,10 @@
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/custom/buttons.h"
 #include "page/widget/custom/virtual_grid.h"
+#include "page/widget/navigation/view_util.h"
 #include "page/widget/photog/portfolio_pick_tile.h"
 #include "service/portfolio_category_service.h"
 #include "service/portfolio_service.h"
-#include "page/widget/navigation/view_util.h"
 #include "widget/theme.h"
 
 #include <QComboBox>

@@ -10,8 +10,8 @@
 #include "page/widget/custom/icon_button.h"
 #include "page/widget/custom/kit_glyphs.h"
 #include "page/widget/custom/text_button.h"
-#include "page/widget/photog/showcase_glyphs.h"
 #include "page/widget/navigation/view_util.h"
+#include "page/widget/photog/showcase_glyphs.h"
 #include "widget/theme.h"
 
 #include <QHBoxLayout>

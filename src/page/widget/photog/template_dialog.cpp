@@ -9,8 +9,8 @@
 #include "page/widget/custom/flow_layout.h"
 #include "page/widget/custom/hover_scale.h"
 #include "page/widget/custom/picture_slot.h"
-#include "platform/app_settings.h"
 #include "page/widget/navigation/view_util.h"
+#include "platform/app_settings.h"
 #include "widget/theme.h"
 
 #include <QHBoxLayout>

@@ -4,9 +4,9 @@
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/custom/progress_ring.h"
 #include "page/widget/custom/virtual_grid.h"
+#include "page/widget/navigation/view_util.h"
 #include "page/widget/photog/footprint_items.h"
 #include "platform/clock.h"
-#include "page/widget/navigation/view_util.h"
 #include "widget/theme.h"
 
 #include <QLabel>

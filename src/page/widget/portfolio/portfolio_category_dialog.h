@@ -1,8 +1,8 @@
 #pragma once
 
-#include "page/widget/navigation/navigator.h"
 #include "page/widget/catalog/category_dialog_body.h"
 #include "page/widget/catalog/name_dialog.h"
+#include "page/widget/navigation/navigator.h"
 
 // "编辑作品分类": the portfolio categories as chips. Registers its
 // PortfolioCategoryController as it is built and removes it as it closes.

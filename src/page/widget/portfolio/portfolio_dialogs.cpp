@@ -3,8 +3,8 @@
 #include "controller/controller.h"
 #include "event_bus.h"
 #include "page/widget/custom/multi_line_text_box.h"
-#include "service/portfolio_service.h"
 #include "page/widget/navigation/view_util.h"
+#include "service/portfolio_service.h"
 
 #include <QLineEdit>
 

@@ -3,10 +3,10 @@
 #include "controller/schedule/open_time_rules.h"
 #include "page/widget/custom/icon_button.h"
 #include "page/widget/custom/text_button.h"
+#include "page/widget/navigation/view_util.h"
 #include "page/widget/project/project_glyphs.h"
 #include "page/widget/schedule/create_open_time_dialog.h"
 #include "page/widget/schedule/schedule_glyphs.h"
-#include "page/widget/navigation/view_util.h"
 #include "widget/theme.h"
 
 #include <QHBoxLayout>

@@ -5,10 +5,10 @@
 #include "page/project_page.h"
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/custom/buttons.h"
+#include "page/widget/navigation/view_util.h"
 #include "page/widget/project/project_create_dialog.h"
 #include "service/project_service.h"
 #include "service/schedule_service.h"
-#include "page/widget/navigation/view_util.h"
 #include "widget/theme.h"
 
 #include <QClipboard>

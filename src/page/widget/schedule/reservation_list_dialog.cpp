@@ -5,12 +5,12 @@
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/common/msg_close_tips.h"
 #include "page/widget/custom/progress_ring.h"
+#include "page/widget/navigation/view_util.h"
 #include "page/widget/schedule/plan_edit_dialog.h"
 #include "page/widget/schedule/reservation_card.h"
 #include "page/widget/schedule/reservation_masonry.h"
 #include "page/widget/schedule/setting_controls.h"
 #include "service/reservation_service.h"
-#include "page/widget/navigation/view_util.h"
 #include "widget/theme.h"
 
 #include <QClipboard>

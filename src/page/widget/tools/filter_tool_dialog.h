@@ -1,8 +1,8 @@
 #pragma once
 
-#include "page/widget/navigation/navigator.h"
 #include "controller/tools/filter_tool_controller.h"
 #include "page/widget/common/common_dialog.h"
+#include "page/widget/navigation/navigator.h"
 
 #include <QPointer>
 

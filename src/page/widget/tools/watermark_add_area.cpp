@@ -4,10 +4,10 @@
 #include "iconfont/icon_names.h"
 #include "page/widget/custom/kit_icon.h"
 #include "page/widget/custom/menu_flyout.h"
+#include "page/widget/navigation/view_util.h"
 #include "platform/dropped_files.h"
 #include "platform/file_dialogs.h"
 #include "utils/photo_files.h"
-#include "page/widget/navigation/view_util.h"
 #include "widget/theme.h"
 
 #include <QCoroFuture>

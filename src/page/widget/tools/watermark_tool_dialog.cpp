@@ -6,12 +6,12 @@
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/custom/icon_button.h"
 #include "page/widget/custom/kit_icon.h"
+#include "page/widget/navigation/view_util.h"
 #include "page/widget/tools/watermark_add_area.h"
 #include "page/widget/tools/watermark_photo_strip.h"
 #include "page/widget/tools/watermark_photo_view.h"
 #include "page/widget/tools/watermark_settings_panel.h"
 #include "platform/file_dialogs.h"
-#include "page/widget/navigation/view_util.h"
 #include "widget/theme.h"
 
 #include <QFileInfo>

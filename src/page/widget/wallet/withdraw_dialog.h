@@ -1,8 +1,8 @@
 #pragma once
 
-#include "page/widget/navigation/navigator.h"
 #include "controller/home_controller.h"
 #include "model/project_order.h"
+#include "page/widget/navigation/navigator.h"
 
 #include <QCoroTask>
 #include <QJsonObject>

@@ -2,7 +2,6 @@
 // service's answer decides whether the change is announced), add, rename and
 // remove, each sent at once, and the name dialogs' rule.
 
-#include "page/widget/navigation/confirm_dialog.h"
 #include "controller/combo/combo_category_controller.h"
 #include "controller/controller_registry.h"
 #include "controller/portfolio/portfolio_category_controller.h"
@@ -11,6 +10,7 @@
 #include "page/widget/combo/combo_category_dialog.h"
 #include "page/widget/custom/reorderable_wrap.h"
 #include "page/widget/custom/text_button.h"
+#include "page/widget/navigation/confirm_dialog.h"
 #include "page/widget/portfolio/portfolio_category_dialog.h"
 #include "ui_catalog_support.h"
 

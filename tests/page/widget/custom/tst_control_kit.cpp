@@ -21,7 +21,6 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-
 class TestControlKit : public QObject
 {
     Q_OBJECT

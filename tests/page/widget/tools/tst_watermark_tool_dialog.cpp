@@ -1,7 +1,6 @@
 // The batch watermark dialog in the window: adding photos, the live preview
 // and when it asks for a new pattern, locking during a run, closing.
 
-#include "page/widget/navigation/confirm_dialog.h"
 #include "controller/controller_registry.h"
 #include "controller/tools/watermark_tool_controller.h"
 #include "image_fixtures.h"
@@ -10,6 +9,7 @@
 #include "page/widget/custom/menu_flyout.h"
 #include "page/widget/custom/my_number_box.h"
 #include "page/widget/custom/slider.h"
+#include "page/widget/navigation/confirm_dialog.h"
 #include "page/widget/tools/watermark_add_area.h"
 #include "page/widget/tools/watermark_controls.h"
 #include "page/widget/tools/watermark_photo_strip.h"

@@ -49,11 +49,22 @@ ZoomImageView::~ZoomImageView() = default;
 void ZoomImageView::setImage(const QImage &image, QSize naturalSize)
 {
     m_image = image;
-    m_pixmap = image.isNull() ? QPixmap() : QPixmap::fromImage(image);
+    // Made at the first paint that needs the whole picture: a picture shown
+    // only at no zoom from a fitted copy never needs one.
+    m_pixmap = QPixmap();
     m_fitted = QPixmap();
     m_naturalSize = naturalSize.isEmpty() ? image.size() : naturalSize;
     update();
     Q_EMIT imageRectChanged();
+}
+
+void ZoomImageView::setFittedImage(const QImage &fitted)
+{
+    if (m_image.isNull() || fitted.isNull())
+        return;
+    m_fitted = QPixmap::fromImage(fitted);
+    m_fitted.setDevicePixelRatio(devicePixelRatioF());
+    update();
 }
 
 void ZoomImageView::clearImage()
@@ -72,12 +83,19 @@ void ZoomImageView::setFit(Fit fit)
 
 QRectF ZoomImageView::imageRect() const
 {
-    if (m_image.isNull() || m_naturalSize.isEmpty() || width() <= 0 || height() <= 0)
+    if (m_image.isNull())
         return {};
-    QSizeF size = QSizeF(m_naturalSize).scaled(QSizeF(this->size()), Qt::KeepAspectRatio);
-    if (m_fit == Fit::ContainNoUpscale && size.width() > m_naturalSize.width())
-        size = m_naturalSize;
-    return {QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), size};
+    return fitRect(size(), m_naturalSize, m_fit);
+}
+
+QRectF ZoomImageView::fitRect(QSize viewSize, QSize naturalSize, Fit fit)
+{
+    if (naturalSize.isEmpty() || viewSize.width() <= 0 || viewSize.height() <= 0)
+        return {};
+    QSizeF size = QSizeF(naturalSize).scaled(QSizeF(viewSize), Qt::KeepAspectRatio);
+    if (fit == Fit::ContainNoUpscale && size.width() > naturalSize.width())
+        size = naturalSize;
+    return {QPointF((viewSize.width() - size.width()) / 2, (viewSize.height() - size.height()) / 2), size};
 }
 
 QPointF ZoomImageView::mapToContent(QPointF viewPos) const
@@ -257,7 +275,12 @@ void ZoomImageView::paintEvent(QPaintEvent *)
     p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     p.setTransform(m_transform);
     const QRectF box = imageRect();
-    if (!m_pixmap.isNull()) {
+    if (!m_image.isNull()) {
+        const auto whole = [this]() -> const QPixmap & {
+            if (m_pixmap.isNull())
+                m_pixmap = QPixmap::fromImage(m_image);
+            return m_pixmap;
+        };
         if (qFuzzyCompare(zoom(), 1)) {
             // At no zoom a picture larger than its box is drawn from a copy
             // smoothed down to the box once, not resampled at every paint.
@@ -270,10 +293,10 @@ void ZoomImageView::paintEvent(QPaintEvent *)
             if (m_fitted.size() == target) {
                 p.drawPixmap(box.topLeft(), m_fitted);
             } else {
-                p.drawPixmap(box, m_pixmap, QRectF(m_pixmap.rect()));
+                p.drawPixmap(box, whole(), QRectF(whole().rect()));
             }
         } else {
-            p.drawPixmap(box, m_pixmap, QRectF(m_pixmap.rect()));
+            p.drawPixmap(box, whole(), QRectF(whole().rect()));
         }
     }
     p.save();

@@ -55,6 +55,13 @@ public:
     // be a smaller decode of it), its own size when empty. The zoom and pan
     // stay as they are: call fit() to start over.
     void setImage(const QImage &image, QSize naturalSize = {});
+    // A copy of the picture already smoothed down to its box at no zoom (the
+    // box of fitRect() times the device ratio), made off the UI loop by the
+    // owner; used while the box keeps that size instead of smoothing at the
+    // next paint. Call it after setImage().
+    void setFittedImage(const QImage &fitted);
+    // Where a picture standing for `naturalSize` sits in a view of `viewSize`.
+    [[nodiscard]] static QRectF fitRect(QSize viewSize, QSize naturalSize, Fit fit);
     void clearImage();
     [[nodiscard]] const QImage &image() const { return m_image; }
     [[nodiscard]] bool hasImage() const { return !m_image.isNull(); }

@@ -1,6 +1,7 @@
 #include "page/widget/photo/photo_gallery_page.h"
 
 #include "controller/project/photo/photo_gallery_controller.h"
+#include "imaging/imaging_pool.h"
 #include "page/widget/custom/icon_button.h"
 #include "page/widget/custom/kit_glyphs.h"
 #include "page/widget/custom/network_image.h"
@@ -14,6 +15,7 @@
 #include "widget/theme.h"
 #include "widget/window_buttons.h"
 
+#include <QCoroFuture>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -21,6 +23,7 @@
 #include <QPainterPath>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QtConcurrentRun>
 
 #include <cmath>
 
@@ -320,9 +323,25 @@ QCoro::Task<> PhotoGalleryPage::loadPhoto(QPointer<PhotoGalleryPage> self, QStri
     const QImage image = co_await ImageLoader::instance().load(address, target);
     if (!self || generation != self->m_generation)
         co_return;
+    if (!natural.isValid())
+        natural = image.size();
+    // The copy shown at no zoom is smoothed down to its box on a worker: done
+    // at the first paint it held the UI loop for tens of milliseconds a photo.
+    QImage fitted;
+    const QSize box =
+        (ZoomImageView::fitRect(self->m_zoom->size(), natural, self->m_zoom->fitMode()).size() * dpr).toSize();
+    if (!image.isNull() && !box.isEmpty() && box.width() < image.width()) {
+        fitted = co_await QtConcurrent::run(&imagingPool(), [image, box] {
+            return image.scaled(box, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        });
+        if (!self || generation != self->m_generation)
+            co_return;
+    }
     self->m_ring->hide();
-    if (!image.isNull())
-        self->m_zoom->setImage(image, natural.isValid() ? natural : image.size());
+    if (!image.isNull()) {
+        self->m_zoom->setImage(image, natural);
+        self->m_zoom->setFittedImage(fitted);
+    }
 }
 
 void PhotoGalleryPage::close()

@@ -80,6 +80,31 @@ private slots:
         // A decode smaller than what it stands for is laid out at the natural size.
         view->setImage(picture(image / 2), image);
         QCOMPARE(view->imageRect(), rect);
+        QCOMPARE(ZoomImageView::fitRect(view->size(), image, ZoomImageView::Fit(fit)), rect);
+    }
+
+    // A copy fitted off the UI loop is what shows at no zoom while it has the
+    // box's size; zoomed, or for another box, the whole picture shows.
+    void fittedCopyShowsAtNoZoomOnly()
+    {
+        QImage whole(800, 400, QImage::Format_RGB32);
+        whole.fill(Qt::darkGreen);
+        view->setImage(whole);
+        const QSize box = (view->imageRect().size() * view->devicePixelRatioF()).toSize();
+        QImage fitted(box, QImage::Format_RGB32);
+        fitted.fill(Qt::red);
+        view->setFittedImage(fitted);
+        const QPoint centre = view->rect().center();
+        QCOMPARE(view->grab().toImage().pixelColor(centre), QColor(Qt::red));
+        view->zoomIn();
+        clock.advance(1s);
+        QCOMPARE(view->grab().toImage().pixelColor(centre), QColor(Qt::darkGreen));
+        view->fit();
+        clock.advance(1s);
+        QCOMPARE(view->grab().toImage().pixelColor(centre), QColor(Qt::red));
+        // A copy for another box is smoothed again from the picture.
+        view->resize(200, 300);
+        QCOMPARE(view->grab().toImage().pixelColor(view->rect().center()), QColor(Qt::darkGreen));
     }
 
     void wheelZoomsAboutThePointerWithinItsRange()

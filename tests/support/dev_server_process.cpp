@@ -5,6 +5,7 @@
 #include "service/session.h"
 #include "test_env.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 DevServerProcess::~DevServerProcess()
@@ -26,9 +27,11 @@ AppSettings DevServerProcess::settings() const
 
 bool DevServerProcess::start()
 {
-    const QString program = qEnvironmentVariable("QYC_DEVSERVER");
+    // The tests are told where it is; a benchmark run by hand finds the one of
+    // its own build folder.
+    QString program = qEnvironmentVariable("QYC_DEVSERVER");
     if (program.isEmpty())
-        return false;
+        program = QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/devserver/devserver");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QYC_DEV_NOTIFY_SECONDS"), QStringLiteral("0"));
     m_process.setProcessEnvironment(env);

@@ -86,7 +86,7 @@ private slots:
                 return strip->thumbs()->inFlight() == 0 && strip->thumbs()->started() == before;
             },
             15000));
-        QTest::qWait(0);
+        AppFixture::settle();
         saveScreenshot(f.window.get(), QStringLiteral("gallery"));
         QPointer<PhotoGalleryPage> shown(gallery);
         QVERIFY(f.nav().popRouteOf(gallery));

@@ -142,7 +142,7 @@ private slots:
         QCOMPARE(f.c->photoList().at(0).status, 0);
         QCOMPARE(f.c->selectCount(), 4);
         QVERIFY(f.service.waitForRequests(kCheck, 1));
-        QTest::qWait(0);
+        QVERIFY(waitForQuiet(&f.service));
         QCOMPARE(f.service.count(kCheck), 1); // one at a time
         f.service.release(kCheck);
         QVERIFY(f.service.waitForRequests(kCheck, 2));

@@ -138,7 +138,6 @@ private slots:
         // Only duplicates: the warning and no dialog; nothing of use: nothing at all.
         drop(pane, {dir.filePath(QStringLiteral("shoot/b.png"))});
         drop(pane, {dir.filePath(QStringLiteral("shoot/notes.txt"))});
-        QTest::qWait(0);
         QVERIFY(waitForQuiet());
         QCOMPARE(opened.size(), 1);
     }

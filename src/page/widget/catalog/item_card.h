@@ -1,5 +1,7 @@
 #pragma once
 
+#include "page/widget/common/card_cover.h"
+
 #include <QCoroTask>
 #include <QFont>
 #include <QImage>
@@ -48,8 +50,8 @@ public:
     // "2024-05-10".
     [[nodiscard]] QString dateText() const;
     [[nodiscard]] bool isHovered() const { return m_hover; }
-    [[nodiscard]] bool hasCoverImage() const { return !m_cover.isNull(); }
-    [[nodiscard]] QSize coverImageSize() const { return m_cover.size(); }
+    [[nodiscard]] bool hasCoverImage() const { return !m_cover.image().isNull(); }
+    [[nodiscard]] QSize coverImageSize() const { return m_cover.image().size(); }
     [[nodiscard]] MenuFlyout *menu() const { return m_menu; }
 
     // The menu's entries.
@@ -80,15 +82,11 @@ protected:
 private:
     [[nodiscard]] QRectF coverRect() const;
     void loadCover();
-    void paintCover(QPainter &p, const QRectF &cover);
-    static QCoro::Task<> fetchCover(QPointer<ItemCard> self, QString url, int width, quint64 generation);
 
     const qreal m_coverShare;
     const int m_coverWidth;
     Look m_look;
-    QImage m_cover;
-    QString m_requestedCover;
-    quint64 m_coverGeneration = 0;
+    CardCover m_cover;
     bool m_hover = false;
     bool m_pressed = false;
     MenuFlyout *m_menu = nullptr;

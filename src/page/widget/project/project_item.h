@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/project.h"
+#include "page/widget/common/card_cover.h"
 
 #include <QCoroTask>
 #include <QImage>
@@ -42,8 +43,8 @@ public:
     [[nodiscard]] QString timeText() const;
     [[nodiscard]] QString coverUrl() const;
     [[nodiscard]] bool isHovered() const { return m_hover; }
-    [[nodiscard]] bool hasCoverImage() const { return !m_cover.isNull(); }
-    [[nodiscard]] QSize coverImageSize() const { return m_cover.size(); }
+    [[nodiscard]] bool hasCoverImage() const { return !m_cover.image().isNull(); }
+    [[nodiscard]] QSize coverImageSize() const { return m_cover.image().size(); }
     [[nodiscard]] IconButton *unlockButton() const { return m_unlock; }
     [[nodiscard]] MenuFlyout *menu() const { return m_menu; }
 
@@ -73,13 +74,10 @@ private:
     void layoutChildren();
     void loadCover();
     void unlockClicked();
-    static QCoro::Task<> fetchCover(QPointer<ProjectItem> self, QString url, int width, quint64 generation);
     static QCoro::Task<> runUnlock(QPointer<ProjectItem> self, qint64 id);
 
     Project m_project;
-    QImage m_cover;
-    QString m_requestedCover;
-    quint64 m_coverGeneration = 0;
+    CardCover m_cover;
     bool m_hover = false;
     bool m_pressed = false;
     IconButton *m_unlock;

@@ -1,15 +1,11 @@
 #include "page/widget/catalog/item_card.h"
 
 #include "page/widget/common/card_painting.h"
-#include "page/widget/custom/menu_flyout.h"
-#include "page/widget/navigation/navigator.h"
 #include "page/widget/navigation/view_util.h"
 #include "utils/common_util.h"
 #include "utils/date_format_util.h"
 #include "widget/theme.h"
 
-#include <QContextMenuEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
@@ -51,13 +47,10 @@ QStringList elidedLines(const QString &text, const QFont &font, qreal width, int
 }
 
 ItemCard::ItemCard(qreal coverShare, int coverWidth, QWidget *parent)
-    : QWidget(parent)
+    : PaintedCard(parent)
     , m_coverShare(coverShare)
     , m_coverWidth(coverWidth)
-{
-    setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover);
-}
+{}
 
 void ItemCard::setLook(const Look &look)
 {
@@ -158,50 +151,16 @@ void ItemCard::paintEvent(QPaintEvent *)
     y += smallMetrics.height() + 6;
     paintDetail(p, QRectF(left, y, textWidth, std::max<qreal>(0, height() - kTextPadding + 4 - y)));
 
-    CardPainting::paintBorder(p, card, m_hover);
+    CardPainting::paintBorder(p, card, isHovered());
 }
 
-void ItemCard::enterEvent(QEnterEvent *)
+void ItemCard::clicked()
 {
-    m_hover = true;
-    update();
-}
-
-void ItemCard::leaveEvent(QEvent *)
-{
-    m_hover = false;
-    update();
-}
-
-void ItemCard::mousePressEvent(QMouseEvent *event)
-{
-    m_pressed = event->button() == Qt::LeftButton;
-    event->accept();
-}
-
-void ItemCard::mouseReleaseEvent(QMouseEvent *event)
-{
-    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-    m_pressed = false;
-    if (click && m_look.id != 0)
+    if (m_look.id != 0)
         open();
 }
 
-void ItemCard::contextMenuEvent(QContextMenuEvent *event)
+bool ItemCard::offersMenu() const
 {
-    openMenu(event->pos());
-    event->accept();
-}
-
-void ItemCard::openMenu(const QPoint &pos)
-{
-    Navigator *nav = Navigator::root();
-    if (!isVisible() || !nav || m_look.id == 0)
-        return;
-    if (!m_menu) {
-        m_menu = new MenuFlyout(this);
-        m_menu->setBarrierColor(Flyout::kMenuBarrier);
-    }
-    m_menu->setEntries(menuEntries());
-    m_menu->showAtPoint(nav, nav->mapFromGlobal(mapToGlobal(pos)));
+    return m_look.id != 0;
 }

@@ -5,7 +5,6 @@
 #include "page/widget/common/card_painting.h"
 #include "page/widget/custom/icon_button.h"
 #include "page/widget/custom/menu_flyout.h"
-#include "page/widget/navigation/navigator.h"
 #include "page/widget/navigation/view_util.h"
 #include "page/widget/project/project_glyphs.h"
 #include "page/widget/project/project_icons.h"
@@ -14,8 +13,6 @@
 #include "utils/date_format_util.h"
 #include "widget/theme.h"
 
-#include <QContextMenuEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -39,12 +36,10 @@ bool sameLook(const Project &a, const Project &b)
 } // namespace
 
 ProjectItem::ProjectItem(QWidget *parent)
-    : QWidget(parent)
+    : PaintedCard(parent)
     , m_unlock(new IconButton(ProjectGlyphs::lock(), 16, this))
 {
     setObjectName(QStringLiteral("projectItem"));
-    setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover);
     m_unlock->setObjectName(QStringLiteral("unlockButton"));
     m_unlock->setFixedSize(kUnlockSize, kUnlockSize);
     m_unlock->setTint(QColor(255, 255, 255, 0xE6), Qt::white);
@@ -177,39 +172,7 @@ void ProjectItem::paintEvent(QPaintEvent *)
     p.drawText(QRectF(left, line2 - 10, right - left, 20), Qt::AlignVCenter | Qt::AlignLeft,
                QFontMetrics(timeFont).elidedText(timeText(), Qt::ElideRight, int(right - left)));
 
-    CardPainting::paintBorder(p, card, m_hover);
-}
-
-void ProjectItem::enterEvent(QEnterEvent *)
-{
-    m_hover = true;
-    update();
-}
-
-void ProjectItem::leaveEvent(QEvent *)
-{
-    m_hover = false;
-    update();
-}
-
-void ProjectItem::mousePressEvent(QMouseEvent *event)
-{
-    m_pressed = event->button() == Qt::LeftButton;
-    event->accept();
-}
-
-void ProjectItem::mouseReleaseEvent(QMouseEvent *event)
-{
-    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-    m_pressed = false;
-    if (click && m_project.id != 0)
-        Q_EMIT openRequested(m_project);
-}
-
-void ProjectItem::contextMenuEvent(QContextMenuEvent *event)
-{
-    openMenu(event->pos());
-    event->accept();
+    CardPainting::paintBorder(p, card, isHovered());
 }
 
 QList<MenuEntry> ProjectItem::menuEntries()
@@ -236,17 +199,10 @@ QList<MenuEntry> ProjectItem::menuEntries()
     return entries;
 }
 
-void ProjectItem::openMenu(const QPoint &pos)
+void ProjectItem::clicked()
 {
-    Navigator *nav = Navigator::root();
-    if (!isVisible() || !nav)
-        return;
-    if (!m_menu) {
-        m_menu = new MenuFlyout(this);
-        m_menu->setBarrierColor(Flyout::kMenuBarrier);
-    }
-    m_menu->setEntries(menuEntries());
-    m_menu->showAtPoint(nav, nav->mapFromGlobal(mapToGlobal(pos)));
+    if (m_project.id != 0)
+        Q_EMIT openRequested(m_project);
 }
 
 void ProjectItem::unlockClicked()

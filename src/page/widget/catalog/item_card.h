@@ -1,12 +1,14 @@
 #pragma once
 
+#include "page/widget/common/card_cover.h"
+#include "page/widget/common/painted_card.h"
+
 #include <QCoroTask>
 #include <QFont>
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
 
-class MenuFlyout;
 struct MenuEntry;
 
 // The card of a portfolio or a package: a rounded tile whose border turns
@@ -16,7 +18,7 @@ struct MenuEntry;
 // the title, the creation date with "#" and the category, then what the kind
 // shows. A click opens the item, a right click its menu at the pointer. The
 // card paints itself, so a grid can hand it to another item cheaply.
-class ItemCard : public QWidget
+class ItemCard : public PaintedCard
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ItemCard)
@@ -47,15 +49,8 @@ public:
     [[nodiscard]] QString coverUrl() const;
     // "2024-05-10".
     [[nodiscard]] QString dateText() const;
-    [[nodiscard]] bool isHovered() const { return m_hover; }
-    [[nodiscard]] bool hasCoverImage() const { return !m_cover.isNull(); }
-    [[nodiscard]] QSize coverImageSize() const { return m_cover.size(); }
-    [[nodiscard]] MenuFlyout *menu() const { return m_menu; }
-
-    // The menu's entries.
-    [[nodiscard]] virtual QList<MenuEntry> menuEntries() = 0;
-    // Opens the menu with its top-left at `pos` (card coordinates), if on screen.
-    void openMenu(const QPoint &pos);
+    [[nodiscard]] bool hasCoverImage() const { return !m_cover.image().isNull(); }
+    [[nodiscard]] QSize coverImageSize() const { return m_cover.image().size(); }
 
 protected:
     // `coverShare`: the cover's part of the height. `coverWidth`: the logical
@@ -71,27 +66,17 @@ protected:
 
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void contextMenuEvent(QContextMenuEvent *event) override;
+    void clicked() override;
+    [[nodiscard]] bool offersMenu() const override;
 
 private:
     [[nodiscard]] QRectF coverRect() const;
     void loadCover();
-    void paintCover(QPainter &p, const QRectF &cover);
-    static QCoro::Task<> fetchCover(QPointer<ItemCard> self, QString url, int width, quint64 generation);
 
     const qreal m_coverShare;
     const int m_coverWidth;
     Look m_look;
-    QImage m_cover;
-    QString m_requestedCover;
-    quint64 m_coverGeneration = 0;
-    bool m_hover = false;
-    bool m_pressed = false;
-    MenuFlyout *m_menu = nullptr;
+    CardCover m_cover;
 };
 
 // Lines of text cut to at most `maxLines` lines of `width`, the last one

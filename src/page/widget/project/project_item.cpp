@@ -2,20 +2,17 @@
 
 #include "iconfont/icon_art.h"
 #include "model/project_simple.h"
+#include "page/widget/common/card_painting.h"
 #include "page/widget/custom/icon_button.h"
 #include "page/widget/custom/menu_flyout.h"
-#include "page/widget/navigation/navigator.h"
 #include "page/widget/navigation/view_util.h"
 #include "page/widget/project/project_glyphs.h"
 #include "page/widget/project/project_icons.h"
 #include "page/widget/project/project_item_actions.h"
-#include "platform/image_loader.h"
 #include "utils/common_util.h"
 #include "utils/date_format_util.h"
 #include "widget/theme.h"
 
-#include <QContextMenuEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -26,10 +23,7 @@ namespace {
 constexpr qreal kCoverShare = 0.75;
 constexpr int kTextPadding = 12;
 constexpr int kUnlockSize = 28;
-constexpr int kOverlayMargin = 8;
-constexpr int kPillHeight = 22;
 constexpr int kTagHeight = 18;
-const QColor kOverlayFill(0, 0, 0, 0x8C);
 
 // What the card shows; a change elsewhere in the record needs no repaint.
 bool sameLook(const Project &a, const Project &b)
@@ -42,12 +36,10 @@ bool sameLook(const Project &a, const Project &b)
 } // namespace
 
 ProjectItem::ProjectItem(QWidget *parent)
-    : QWidget(parent)
+    : PaintedCard(parent)
     , m_unlock(new IconButton(ProjectGlyphs::lock(), 16, this))
 {
     setObjectName(QStringLiteral("projectItem"));
-    setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover);
     m_unlock->setObjectName(QStringLiteral("unlockButton"));
     m_unlock->setFixedSize(kUnlockSize, kUnlockSize);
     m_unlock->setTint(QColor(255, 255, 255, 0xE6), Qt::white);
@@ -104,7 +96,8 @@ QRectF ProjectItem::coverRect() const
 void ProjectItem::layoutChildren()
 {
     const QRectF cover = coverRect();
-    m_unlock->move(int(cover.left()) + kOverlayMargin, int(cover.bottom()) - kOverlayMargin - kUnlockSize);
+    m_unlock->move(int(cover.left()) + CardPainting::kOverlayMargin,
+                   int(cover.bottom()) - CardPainting::kOverlayMargin - kUnlockSize);
 }
 
 void ProjectItem::resizeEvent(QResizeEvent *)
@@ -119,28 +112,8 @@ void ProjectItem::showEvent(QShowEvent *)
 
 void ProjectItem::loadCover()
 {
-    const QString url = coverUrl();
-    if (url == m_requestedCover && (!m_cover.isNull() || url.isEmpty()))
-        return;
-    m_requestedCover = url;
-    m_cover = QImage();
-    ++m_coverGeneration;
-    if (url.isEmpty() || !isVisible())
-        return;
     // Decoded at the requested width, the size the thumbnail address asks for.
-    const int width = int(kCoverRequestWidth * ViewUtil::getPxRatio(this));
-    m_cover = ImageLoader::instance().cached(QUrl(url), QSize(width, 0));
-    if (m_cover.isNull())
-        fetchCover(this, url, width, m_coverGeneration);
-}
-
-QCoro::Task<> ProjectItem::fetchCover(QPointer<ProjectItem> self, QString url, int width, quint64 generation)
-{
-    const QImage image = co_await ImageLoader::instance().load(QUrl(url), QSize(width, 0));
-    if (!self || self->m_coverGeneration != generation)
-        co_return; // gone, or showing another project now
-    self->m_cover = image;
-    self->update();
+    m_cover.load(this, coverUrl(), int(kCoverRequestWidth * ViewUtil::getPxRatio(this)));
 }
 
 void ProjectItem::paintEvent(QPaintEvent *)
@@ -148,57 +121,21 @@ void ProjectItem::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF outline = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainterPath card;
-    card.addRoundedRect(outline, kRadius, kRadius);
-    p.fillPath(card, Theme::surface);
+    const QPainterPath card = CardPainting::fillCard(p, rect(), kRadius);
 
     // Cover, rounded at the top only.
     const QRectF cover = coverRect();
-    QPainterPath coverClip;
-    coverClip.addRoundedRect(cover.adjusted(0, 0, 0, kRadius), kRadius - 1, kRadius - 1);
-    QPainterPath coverBox;
-    coverBox.addRect(cover);
     p.save();
-    p.setClipPath(coverClip.intersected(coverBox));
-    if (!m_cover.isNull()) {
-        const QSizeF img = m_cover.size();
-        const qreal scale = std::max(cover.width() / img.width(), cover.height() / img.height());
-        const QSizeF shown(cover.width() / scale, cover.height() / scale);
-        const QRectF source(QPointF((img.width() - shown.width()) / 2, (img.height() - shown.height()) / 2), shown);
-        p.drawImage(cover, m_cover, source);
-    } else {
-        p.fillRect(cover, Theme::surfaceRaised);
-        const qreal iconSize = std::min<qreal>(48, cover.height() / 3);
-        const QPixmap placeholder = iconfont::pixmap(IconNames::zhaopian, iconSize, QString(), devicePixelRatioF());
-        p.setOpacity(0.35);
-        p.drawPixmap(QPointF(cover.center().x() - iconSize / 2, cover.center().y() - iconSize / 2), placeholder);
-        p.setOpacity(1);
-    }
+    CardPainting::clipToCover(p, cover, kRadius);
+    CardPainting::paintCover(p, cover, m_cover.image(), devicePixelRatioF());
     p.restore();
 
     // The photo count, bottom right of the cover.
-    if (photoCount() > 0) {
-        const QString count = QString::number(photoCount());
-        const QFont font = Theme::font(12, QFont::Medium);
-        const int textWidth = QFontMetrics(font).horizontalAdvance(count);
-        const qreal w = 8 + 12 + 4 + textWidth + 10;
-        const QRectF pill(cover.right() - kOverlayMargin - w, cover.bottom() - kOverlayMargin - kPillHeight, w,
-                          kPillHeight);
-        p.setPen(Qt::NoPen);
-        p.setBrush(kOverlayFill);
-        p.drawRoundedRect(pill, kPillHeight / 2.0, kPillHeight / 2.0);
-        p.drawPixmap(QPointF(pill.left() + 8, pill.center().y() - 6),
-                     iconfont::pixmap(IconNames::zhaopian, 12, QString(), devicePixelRatioF()));
-        p.setPen(Theme::textPrimary);
-        p.setFont(font);
-        p.drawText(QRectF(pill.left() + 24, pill.top(), textWidth + 2, pill.height()), Qt::AlignVCenter | Qt::AlignLeft,
-                   count);
-    }
+    CardPainting::paintPhotoCount(p, cover, photoCount(), devicePixelRatioF());
     // The disc under the unlock button, so the glyph reads on any photo.
     if (m_unlock->isVisible()) {
         p.setPen(Qt::NoPen);
-        p.setBrush(kOverlayFill);
+        p.setBrush(CardPainting::kOverlayFill);
         p.drawEllipse(QRectF(m_unlock->geometry()));
     }
 
@@ -235,41 +172,7 @@ void ProjectItem::paintEvent(QPaintEvent *)
     p.drawText(QRectF(left, line2 - 10, right - left, 20), Qt::AlignVCenter | Qt::AlignLeft,
                QFontMetrics(timeFont).elidedText(timeText(), Qt::ElideRight, int(right - left)));
 
-    p.setPen(QPen(m_hover ? Theme::accent : Theme::divider, 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(card);
-}
-
-void ProjectItem::enterEvent(QEnterEvent *)
-{
-    m_hover = true;
-    update();
-}
-
-void ProjectItem::leaveEvent(QEvent *)
-{
-    m_hover = false;
-    update();
-}
-
-void ProjectItem::mousePressEvent(QMouseEvent *event)
-{
-    m_pressed = event->button() == Qt::LeftButton;
-    event->accept();
-}
-
-void ProjectItem::mouseReleaseEvent(QMouseEvent *event)
-{
-    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-    m_pressed = false;
-    if (click && m_project.id != 0)
-        Q_EMIT openRequested(m_project);
-}
-
-void ProjectItem::contextMenuEvent(QContextMenuEvent *event)
-{
-    openMenu(event->pos());
-    event->accept();
+    CardPainting::paintBorder(p, card, isHovered());
 }
 
 QList<MenuEntry> ProjectItem::menuEntries()
@@ -296,17 +199,10 @@ QList<MenuEntry> ProjectItem::menuEntries()
     return entries;
 }
 
-void ProjectItem::openMenu(const QPoint &pos)
+void ProjectItem::clicked()
 {
-    Navigator *nav = Navigator::root();
-    if (!isVisible() || !nav)
-        return;
-    if (!m_menu) {
-        m_menu = new MenuFlyout(this);
-        m_menu->setBarrierColor(Flyout::kMenuBarrier);
-    }
-    m_menu->setEntries(menuEntries());
-    m_menu->showAtPoint(nav, nav->mapFromGlobal(mapToGlobal(pos)));
+    if (m_project.id != 0)
+        Q_EMIT openRequested(m_project);
 }
 
 void ProjectItem::unlockClicked()

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "model/project.h"
+#include "page/widget/common/card_cover.h"
+#include "page/widget/common/painted_card.h"
 
 #include <QCoroTask>
 #include <QImage>
@@ -8,7 +10,6 @@
 #include <QWidget>
 
 class IconButton;
-class MenuFlyout;
 struct MenuEntry;
 
 // The card of one project in the projects pane and the recycle bin: the
@@ -18,7 +19,7 @@ struct MenuEntry;
 // delete for a live project, restore and delete for ever for a removed one).
 // The card paints itself; only the unlock button is a widget of its own, so
 // a grid can hand a card to another project cheaply.
-class ProjectItem final : public QWidget
+class ProjectItem final : public PaintedCard
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ProjectItem)
@@ -41,16 +42,12 @@ public:
     // "更新于 ..." or "删除于 ...".
     [[nodiscard]] QString timeText() const;
     [[nodiscard]] QString coverUrl() const;
-    [[nodiscard]] bool isHovered() const { return m_hover; }
-    [[nodiscard]] bool hasCoverImage() const { return !m_cover.isNull(); }
-    [[nodiscard]] QSize coverImageSize() const { return m_cover.size(); }
+    [[nodiscard]] bool hasCoverImage() const { return !m_cover.image().isNull(); }
+    [[nodiscard]] QSize coverImageSize() const { return m_cover.image().size(); }
     [[nodiscard]] IconButton *unlockButton() const { return m_unlock; }
-    [[nodiscard]] MenuFlyout *menu() const { return m_menu; }
 
     // The menu's entries for the project's state.
-    [[nodiscard]] QList<MenuEntry> menuEntries();
-    // Opens the menu with its top-left at `pos` (card coordinates), if on screen.
-    void openMenu(const QPoint &pos);
+    [[nodiscard]] QList<MenuEntry> menuEntries() override;
 
 signals:
     // The card cleared its project's lock after a successful unlock.
@@ -62,26 +59,16 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void contextMenuEvent(QContextMenuEvent *event) override;
+    void clicked() override;
 
 private:
     [[nodiscard]] QRectF coverRect() const;
     void layoutChildren();
     void loadCover();
     void unlockClicked();
-    static QCoro::Task<> fetchCover(QPointer<ProjectItem> self, QString url, int width, quint64 generation);
     static QCoro::Task<> runUnlock(QPointer<ProjectItem> self, qint64 id);
 
     Project m_project;
-    QImage m_cover;
-    QString m_requestedCover;
-    quint64 m_coverGeneration = 0;
-    bool m_hover = false;
-    bool m_pressed = false;
+    CardCover m_cover;
     IconButton *m_unlock;
-    MenuFlyout *m_menu = nullptr;
 };

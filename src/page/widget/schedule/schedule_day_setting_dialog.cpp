@@ -4,7 +4,6 @@
 #include "controller/schedule/open_time_rules.h"
 #include "controller/schedule/schedule_controller.h"
 #include "page/widget/common/common_dialog.h"
-#include "page/widget/custom/buttons.h"
 #include "page/widget/custom/toggle_switch.h"
 #include "page/widget/navigation/view_util.h"
 #include "page/widget/schedule/open_time_list.h"
@@ -15,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -80,37 +80,21 @@ ScheduleDaySettingDialog::ScheduleDaySettingDialog(const DateModel &dateModel, Q
     column->addLayout(openRow);
     column->addSpacing(8);
 
-    m_openType = new OpenTypeRow;
-    column->addWidget(m_openType);
-    m_limitSection = new QWidget;
-    auto *limitColumn = new QVBoxLayout(m_limitSection);
-    limitColumn->setContentsMargins(0, 0, 0, 0);
-    limitColumn->addWidget(settingCaption(QStringLiteral("计划饱和数量")));
-    m_limit = new PlanLimitRow;
-    limitColumn->addWidget(m_limit);
-    column->addWidget(m_limitSection);
-    m_slots = new OpenTimeList(
-        [this]() -> std::optional<QList<OpenTime>> * { return m_daySetting ? &m_daySetting->openTimes : nullptr; });
-    column->addWidget(m_slots);
+    m_openTime = OpenTypeControls::add(column, [this]() -> std::optional<QList<OpenTime>> * {
+        return m_daySetting ? &m_daySetting->openTimes : nullptr;
+    });
     column->addStretch(1);
 
     auto *note = settingNote(QStringLiteral("*当全局设置与本日设置冲突时，优先生效本日设置"));
     note->setContentsMargins(30, 6, 30, 0);
     outer->addWidget(note);
-    auto *bar = new QWidget;
-    auto *barLayout = new QHBoxLayout(bar);
-    barLayout->setContentsMargins(30, 12, 30, 20);
-    m_save = new FilledButton(QStringLiteral("保存"));
-    m_save->setObjectName(QStringLiteral("saveButton"));
-    m_save->setFixedSize(200, 40);
-    barLayout->addWidget(m_save, 0, Qt::AlignCenter);
-    outer->addWidget(bar);
+    m_save = addSaveBar(outer);
     m_stack->addWidget(m_content);
 
     connect(m_open, &ToggleSwitch::toggled, this, &ScheduleDaySettingDialog::setOpen);
-    connect(m_openType, &OpenTypeRow::openTypeChosen, this, &ScheduleDaySettingDialog::setOpenType);
-    connect(m_limit, &PlanLimitRow::valueChosen, this, &ScheduleDaySettingDialog::setPlanLimit);
-    connect(m_slots, &OpenTimeList::changed, this, &ScheduleDaySettingDialog::refresh);
+    connect(m_openTime.openType, &OpenTypeRow::openTypeChosen, this, &ScheduleDaySettingDialog::setOpenType);
+    connect(m_openTime.limit, &PlanLimitRow::valueChosen, this, &ScheduleDaySettingDialog::setPlanLimit);
+    connect(m_openTime.slotList, &OpenTimeList::changed, this, &ScheduleDaySettingDialog::refresh);
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
     refresh();
     loadSetting();
@@ -188,11 +172,7 @@ void ScheduleDaySettingDialog::refresh()
     m_stack->setCurrentWidget(m_content);
     fitDialogFrame(this);
     m_open->setChecked(d.isOpen > 0);
-    m_openType->setOpenType(d.openType);
-    m_limitSection->setVisible(d.openType == 1);
-    m_limit->setValue(d.planLimit);
-    m_slots->setVisible(d.openType == 2);
-    m_slots->refresh();
+    m_openTime.show(d.openType, d.planLimit);
 }
 
 QCoro::Task<bool> ScheduleDaySettingDialog::saveSetting()

@@ -2,6 +2,7 @@
 
 #include "custom_calendar/model/date_model.h"
 #include "model/schedule.h"
+#include "page/widget/schedule/setting_controls.h"
 
 #include <QCoroTask>
 #include <QWidget>
@@ -36,9 +37,9 @@ public:
     [[nodiscard]] QLabel *heading() const { return m_heading; }
     [[nodiscard]] QLabel *weekdayLabel() const { return m_weekdayLabel; }
     [[nodiscard]] ToggleSwitch *openSwitch() const { return m_open; }
-    [[nodiscard]] OpenTypeRow *openTypeRow() const { return m_openType; }
-    [[nodiscard]] PlanLimitRow *limitRow() const { return m_limit; }
-    [[nodiscard]] OpenTimeList *openTimeList() const { return m_slots; }
+    [[nodiscard]] OpenTypeRow *openTypeRow() const { return m_openTime.openType; }
+    [[nodiscard]] PlanLimitRow *limitRow() const { return m_openTime.limit; }
+    [[nodiscard]] OpenTimeList *openTimeList() const { return m_openTime.slotList; }
     [[nodiscard]] QPushButton *saveButton() const { return m_save; }
 
     QCoro::Task<> loadSetting();
@@ -66,9 +67,6 @@ private:
     QLabel *m_heading;
     QLabel *m_weekdayLabel;
     ToggleSwitch *m_open;
-    OpenTypeRow *m_openType;
-    QWidget *m_limitSection;
-    PlanLimitRow *m_limit;
-    OpenTimeList *m_slots;
+    OpenTypeControls m_openTime;
     QPushButton *m_save;
 };

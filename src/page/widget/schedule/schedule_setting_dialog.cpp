@@ -5,7 +5,6 @@
 #include "controller/schedule/schedule_controller.h"
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/common/msg_close_tips.h"
-#include "page/widget/custom/buttons.h"
 #include "page/widget/custom/flow_layout.h"
 #include "page/widget/custom/toggle_switch.h"
 #include "page/widget/navigation/view_util.h"
@@ -18,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -93,18 +93,8 @@ ScheduleSettingDialog::ScheduleSettingDialog(QWidget *parent)
     column->addWidget(chipBox);
     column->addSpacing(8);
 
-    m_openType = new OpenTypeRow;
-    column->addWidget(m_openType);
-    m_limitSection = new QWidget;
-    auto *limitColumn = new QVBoxLayout(m_limitSection);
-    limitColumn->setContentsMargins(0, 0, 0, 0);
-    limitColumn->addWidget(settingCaption(QStringLiteral("计划饱和数量")));
-    m_limit = new PlanLimitRow;
-    limitColumn->addWidget(m_limit);
-    column->addWidget(m_limitSection);
-    m_slots = new OpenTimeList(
-        [this]() -> std::optional<QList<OpenTime>> * { return m_setting ? &m_setting->openTimes : nullptr; });
-    column->addWidget(m_slots);
+    m_openTime = OpenTypeControls::add(
+        column, [this]() -> std::optional<QList<OpenTime>> * { return m_setting ? &m_setting->openTimes : nullptr; });
     column->addSpacing(8);
 
     column->addWidget(settingCaption(QStringLiteral("档期提醒")));
@@ -122,14 +112,7 @@ ScheduleSettingDialog::ScheduleSettingDialog(QWidget *parent)
     column->addLayout(remindRow);
     column->addStretch(1);
 
-    auto *bar = new QWidget;
-    auto *barLayout = new QHBoxLayout(bar);
-    barLayout->setContentsMargins(30, 12, 30, 20);
-    m_save = new FilledButton(QStringLiteral("保存"));
-    m_save->setObjectName(QStringLiteral("saveButton"));
-    m_save->setFixedSize(200, 40);
-    barLayout->addWidget(m_save, 0, Qt::AlignCenter);
-    outer->addWidget(bar);
+    m_save = addSaveBar(outer);
     m_stack->addWidget(m_content);
 
     connect(m_reservable, &ToggleSwitch::toggled, this, [this](bool on) {
@@ -138,9 +121,9 @@ ScheduleSettingDialog::ScheduleSettingDialog(QWidget *parent)
             refresh();
         }
     });
-    connect(m_openType, &OpenTypeRow::openTypeChosen, this, &ScheduleSettingDialog::setOpenType);
-    connect(m_limit, &PlanLimitRow::valueChosen, this, &ScheduleSettingDialog::setPlanLimit);
-    connect(m_slots, &OpenTimeList::changed, this, &ScheduleSettingDialog::refresh);
+    connect(m_openTime.openType, &OpenTypeRow::openTypeChosen, this, &ScheduleSettingDialog::setOpenType);
+    connect(m_openTime.limit, &PlanLimitRow::valueChosen, this, &ScheduleSettingDialog::setPlanLimit);
+    connect(m_openTime.slotList, &OpenTimeList::changed, this, &ScheduleSettingDialog::refresh);
     connect(m_remind, &QComboBox::activated, this, [this](int index) {
         if (m_setting && index >= 0)
             m_setting->remindTime = m_remind->itemData(index).toLongLong();
@@ -208,11 +191,7 @@ void ScheduleSettingDialog::refresh()
     m_reservable->setChecked(s.reservable > 0);
     for (WeekdayChip *chip : std::as_const(m_chips))
         chip->setSelected(OpenDays::contains(s.openDays, chip->value()));
-    m_openType->setOpenType(s.openType);
-    m_limitSection->setVisible(s.openType == 1);
-    m_limit->setValue(s.planLimit);
-    m_slots->setVisible(s.openType == 2);
-    m_slots->refresh();
+    m_openTime.show(s.openType, s.planLimit);
     int remind = -1;
     for (int i = 0; i < remindChoices().size(); ++i) {
         if (s.remindTime && remindChoices().at(i).second == *s.remindTime)

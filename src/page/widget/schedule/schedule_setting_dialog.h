@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/schedule.h"
+#include "page/widget/schedule/setting_controls.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -37,9 +38,9 @@ public:
     [[nodiscard]] bool showsControls() const;
     [[nodiscard]] ToggleSwitch *reservableSwitch() const { return m_reservable; }
     [[nodiscard]] const QList<WeekdayChip *> &chips() const { return m_chips; }
-    [[nodiscard]] OpenTypeRow *openTypeRow() const { return m_openType; }
-    [[nodiscard]] PlanLimitRow *limitRow() const { return m_limit; }
-    [[nodiscard]] OpenTimeList *openTimeList() const { return m_slots; }
+    [[nodiscard]] OpenTypeRow *openTypeRow() const { return m_openTime.openType; }
+    [[nodiscard]] PlanLimitRow *limitRow() const { return m_openTime.limit; }
+    [[nodiscard]] OpenTimeList *openTimeList() const { return m_openTime.slotList; }
     [[nodiscard]] QComboBox *remindBox() const { return m_remind; }
     [[nodiscard]] QPushButton *saveButton() const { return m_save; }
 
@@ -63,10 +64,7 @@ private:
     QWidget *m_content;
     ToggleSwitch *m_reservable;
     QList<WeekdayChip *> m_chips;
-    OpenTypeRow *m_openType;
-    QWidget *m_limitSection;
-    PlanLimitRow *m_limit;
-    OpenTimeList *m_slots;
+    OpenTypeControls m_openTime;
     QComboBox *m_remind;
     QPushButton *m_save;
 };

@@ -2,6 +2,7 @@
 
 #include "controller/controller.h"
 #include "page/widget/common/common_dialog.h"
+#include "page/widget/custom/buttons.h"
 #include "page/widget/custom/check_controls.h"
 #include "page/widget/custom/kit_glyphs.h"
 #include "page/widget/custom/my_num_text_box.h"
@@ -187,4 +188,43 @@ QScrollArea *addScrolledBody(QVBoxLayout *outer, QWidget *body)
     scroll->setWidget(body);
     outer->addWidget(scroll, 1);
     return scroll;
+}
+
+OpenTypeControls OpenTypeControls::add(QVBoxLayout *column, OpenTimeList::Access slotSource)
+{
+    OpenTypeControls c;
+    c.openType = new OpenTypeRow;
+    column->addWidget(c.openType);
+    c.limitSection = new QWidget;
+    auto *limitColumn = new QVBoxLayout(c.limitSection);
+    limitColumn->setContentsMargins(0, 0, 0, 0);
+    limitColumn->addWidget(settingCaption(QStringLiteral("计划饱和数量")));
+    c.limit = new PlanLimitRow;
+    limitColumn->addWidget(c.limit);
+    column->addWidget(c.limitSection);
+    c.slotList = new OpenTimeList(std::move(slotSource));
+    column->addWidget(c.slotList);
+    return c;
+}
+
+void OpenTypeControls::show(qint64 type, qint64 planLimit) const
+{
+    openType->setOpenType(type);
+    limitSection->setVisible(type == 1);
+    limit->setValue(planLimit);
+    slotList->setVisible(type == 2);
+    slotList->refresh();
+}
+
+QPushButton *addSaveBar(QVBoxLayout *outer)
+{
+    auto *bar = new QWidget;
+    auto *barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(30, 12, 30, 20);
+    auto *save = new FilledButton(QStringLiteral("保存"));
+    save->setObjectName(QStringLiteral("saveButton"));
+    save->setFixedSize(200, 40);
+    barLayout->addWidget(save, 0, Qt::AlignCenter);
+    outer->addWidget(bar);
+    return save;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "page/widget/schedule/open_time_list.h"
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QCoroTask>
@@ -9,6 +11,7 @@
 
 class MyNumTextBox;
 class QLabel;
+class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
 class RadioButton;
@@ -111,3 +114,22 @@ QScrollArea *addScrolledBody(QVBoxLayout *outer, QWidget *body);
 // A section caption of the settings dialogs, and the small dimmed note.
 [[nodiscard]] QLabel *settingCaption(const QString &text);
 [[nodiscard]] QLabel *settingNote(const QString &text);
+
+// How a day is booked, in both settings dialogs: the open type, then the
+// "计划饱和数量" section for a whole day (1) or the slot list for custom
+// slots (2), each shown only for its type.
+struct OpenTypeControls
+{
+    OpenTypeRow *openType = nullptr;
+    QWidget *limitSection = nullptr;
+    PlanLimitRow *limit = nullptr;
+    OpenTimeList *slotList = nullptr;
+
+    // Adds them to `column`; the slots edit the list `slotSource` gives.
+    [[nodiscard]] static OpenTypeControls add(QVBoxLayout *column, OpenTimeList::Access slotSource);
+    // Shows `type` and `planLimit`, and the slots as they stand.
+    void show(qint64 type, qint64 planLimit) const;
+};
+
+// The "保存" bar at the bottom of a settings dialog, added to `outer`.
+[[nodiscard]] QPushButton *addSaveBar(QVBoxLayout *outer);

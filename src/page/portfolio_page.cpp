@@ -4,25 +4,18 @@
 #include "controller/controller_registry.h"
 #include "controller/portfolio/portfolio_detail_controller.h"
 #include "controller/portfolio/portfolio_setting_controller.h"
+#include "page/widget/catalog/detail_page_frame.h"
 #include "page/widget/portfolio/pane_main.h"
 #include "page/widget/portfolio/portfolio_title_bar.h"
 #include "page/widget/portfolio/preview_phone.h"
-#include "widget/theme.h"
 
 #include <QDynamicPropertyChangeEvent>
-#include <QGraphicsDropShadowEffect>
-#include <QHBoxLayout>
-#include <QVBoxLayout>
 
 PortfolioPage::PortfolioPage(Portfolio portfolio, QWidget *parent)
     : QWidget(parent)
     , m_id(portfolio.id)
 {
     setObjectName(QStringLiteral("portfolioPage"));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Theme::windowBg);
-    setPalette(pal);
 
     auto &registry = ControllerRegistry::instance();
     const QString tag = idTag(m_id);
@@ -31,28 +24,10 @@ PortfolioPage::PortfolioPage(Portfolio portfolio, QWidget *parent)
     m_owns = detail->context() == this;
     registry.put(std::make_unique<PhotoPortController>(m_id, this), tag);
 
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
     m_titleBar = new PortfolioTitleBar(m_id, this);
-    m_titleBar->setFixedHeight(kTitleBarHeight);
-    m_titleBar->setAutoFillBackground(true);
-    auto *shadow = new QGraphicsDropShadowEffect(m_titleBar);
-    shadow->setBlurRadius(12);
-    shadow->setOffset(0, 2);
-    shadow->setColor(QColor(0, 0, 0, 0x80));
-    m_titleBar->setGraphicsEffect(shadow);
-    column->addWidget(m_titleBar);
-
-    auto *body = new QHBoxLayout;
-    body->setContentsMargins(0, 0, 0, 0);
-    body->setSpacing(0);
     m_preview = new PreviewPhone(m_id, this);
-    body->addWidget(m_preview);
     m_pane = new PaneMain(m_id, this);
-    body->addWidget(m_pane, 1);
-    column->addLayout(body, 1);
-    m_titleBar->raise();
+    buildDetailPageFrame(this, m_titleBar, kTitleBarHeight, m_preview, m_pane);
 }
 
 PortfolioPage::~PortfolioPage()

@@ -142,6 +142,11 @@ void SelectCategoryToShare::choose(int index)
         m_box->setCurrentIndex(index);
 }
 
+RouteHandle SelectCategoryToShare::openFramed(SelectCategoryToShare *dialog, const QString &title)
+{
+    return CommonDialog::open(new CommonDialog({.width = 360, .height = 400, .title = title}, dialog));
+}
+
 void SelectCategoryToShare::shareNow()
 {
     const int index = m_chosen;
@@ -150,6 +155,11 @@ void SelectCategoryToShare::shareNow()
 }
 
 // --- ListShare
+
+RouteHandle ListShare::openFramed(ListShare *dialog, const QString &title)
+{
+    return CommonDialog::open(new CommonDialog({.width = 360, .height = 500, .title = title}, dialog));
+}
 
 ListShare::ListShare(const ShareKind &kind, int tab, QWidget *parent)
     : QWidget(parent)

@@ -81,6 +81,8 @@ public:
 protected:
     // Reads the categories of `controller` (none when it is not there).
     SelectCategoryToShare(ItemListControllerBase *controller, QWidget *parent);
+    // Shows `dialog` in a dialog frame titled `title`.
+    static RouteHandle openFramed(SelectCategoryToShare *dialog, const QString &title);
     // Opens the list's code for the chosen index.
     virtual void openShare(int index) = 0;
 
@@ -106,6 +108,8 @@ public:
 
 protected:
     ListShare(const ShareKind &kind, int tab, QWidget *parent);
+    // Shows `dialog` in a dialog frame titled `title`.
+    static RouteHandle openFramed(ListShare *dialog, const QString &title);
     void loadCode(QCoro::Task<std::optional<QString>> reply);
     void paintEvent(QPaintEvent *event) override;
 

@@ -2,7 +2,6 @@
 
 #include "controller/combo/combo_controller.h"
 #include "controller/controller_registry.h"
-#include "page/widget/common/common_dialog.h"
 #include "service/combo_service.h"
 
 ComboQrCodeDialog::ComboQrCodeDialog(const Combo &item, QWidget *parent)
@@ -37,8 +36,7 @@ SelectCatToShareDialog::SelectCatToShareDialog(QWidget *parent)
 
 RouteHandle SelectCatToShareDialog::open()
 {
-    return CommonDialog::open(
-        new CommonDialog({.width = 360, .height = 400, .title = shareKind().selectTitle}, new SelectCatToShareDialog));
+    return openFramed(new SelectCatToShareDialog, shareKind().selectTitle);
 }
 
 void SelectCatToShareDialog::openShare(int index)
@@ -56,8 +54,7 @@ ShareDialog::ShareDialog(int tab, QWidget *parent)
 
 RouteHandle ShareDialog::open(int tab)
 {
-    return CommonDialog::open(
-        new CommonDialog({.width = 360, .height = 500, .title = shareKind().listTitle}, new ShareDialog(tab)));
+    return openFramed(new ShareDialog(tab), shareKind().listTitle);
 }
 
 } // namespace combo

@@ -4,6 +4,7 @@
 #include "controller/controller_registry.h"
 #include "iconfont/icon_names.h"
 #include "page/widget/combo/combo_share_dialogs.h"
+#include "page/widget/common/title_bar_parts.h"
 #include "page/widget/custom/buttons.h"
 #include "page/widget/custom/icon_button.h"
 #include "page/widget/custom/network_image.h"
@@ -18,34 +19,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
-namespace {
-constexpr int kCoverSize = 25;
-}
-
 ComboTitleBar::ComboTitleBar(qint64 comboId, QWidget *parent)
     : QWidget(parent)
     , m_controller(ControllerRegistry::instance().find<ComboDetailController>(idTag(comboId)))
 {
     setObjectName(QStringLiteral("comboTitleBar"));
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    auto *back = new IconButton(KitIcon::fromFont(IconNames::zhuye_1), 20, this);
-    back->setObjectName(QStringLiteral("backButton"));
-    back->setFixedWidth(60);
-    back->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-    back->setTint(Theme::textMuted, Theme::textPrimary);
-    back->setHoverFill(QColor(255, 255, 255, 0x1A));
-    back->setFocusPolicy(Qt::NoFocus);
-    connect(back, &IconButton::clicked, this, [this] { leave(); });
-    row->addWidget(back);
-    row->addSpacing(26);
-    m_cover = new NetworkImage(this);
-    m_cover->setFixedSize(kCoverSize, kCoverSize);
-    m_cover->setRadius(kCoverSize / 2.0);
-    m_cover->setPlaceholder(Theme::surfaceRaised);
-    row->addWidget(m_cover);
-    row->addSpacing(10);
+    const TitleBarParts::Start start = TitleBarParts::buildStart(this, [this] { leave(); });
+    QHBoxLayout *row = start.row;
+    m_cover = start.cover;
     m_title = Theme::label(QString(), {}, this);
     m_title->setMaximumWidth(360);
     row->addWidget(m_title);
@@ -74,12 +55,7 @@ void ComboTitleBar::refresh()
         return;
     const Combo &c = m_controller->combo();
     m_title->setText(QFontMetrics(m_title->font()).elidedText(c.title, Qt::ElideRight, 360));
-    const QString first = c.cover.section(QLatin1Char(','), 0, 0);
-    if (!first.isEmpty()) {
-        const QString cover = CommonUtil::scaleImage(first, ViewUtil::getPxRatio(this) * kCoverSize);
-        if (cover != m_cover->source())
-            m_cover->setSource(cover);
-    }
+    TitleBarParts::showCover(m_cover, c.cover.section(QLatin1Char(','), 0, 0));
     m_save->setVisible(m_controller->isSettingChanged());
 }
 

@@ -2,7 +2,6 @@
 
 #include "controller/controller_registry.h"
 #include "controller/portfolio/portfolio_controller.h"
-#include "page/widget/common/common_dialog.h"
 #include "service/portfolio_service.h"
 
 PortQrCodeDialog::PortQrCodeDialog(const Portfolio &portfolio, QWidget *parent)
@@ -38,8 +37,7 @@ SelectCatToShareDialog::SelectCatToShareDialog(QWidget *parent)
 
 RouteHandle SelectCatToShareDialog::open()
 {
-    return CommonDialog::open(
-        new CommonDialog({.width = 360, .height = 400, .title = shareKind().selectTitle}, new SelectCatToShareDialog));
+    return openFramed(new SelectCatToShareDialog, shareKind().selectTitle);
 }
 
 void SelectCatToShareDialog::openShare(int index)
@@ -57,8 +55,7 @@ ShareDialog::ShareDialog(int tab, QWidget *parent)
 
 RouteHandle ShareDialog::open(int tab)
 {
-    return CommonDialog::open(
-        new CommonDialog({.width = 360, .height = 500, .title = shareKind().listTitle}, new ShareDialog(tab)));
+    return openFramed(new ShareDialog(tab), shareKind().listTitle);
 }
 
 } // namespace portfolio

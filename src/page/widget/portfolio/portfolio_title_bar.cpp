@@ -5,6 +5,7 @@
 #include "controller/portfolio/portfolio_setting_controller.h"
 #include "iconfont/icon_font.h"
 #include "page/widget/common/common_dialog.h"
+#include "page/widget/common/title_bar_parts.h"
 #include "page/widget/custom/buttons.h"
 #include "page/widget/custom/content_dialog.h"
 #include "page/widget/custom/icon_button.h"
@@ -25,65 +26,21 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 
-namespace {
-
-constexpr int kCoverSize = 25;
-
-class ClickRow final : public QWidget
-{
-public:
-    std::function<void()> onClick;
-    using QWidget::QWidget;
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onClick)
-            onClick();
-    }
-};
-
-} // namespace
-
 PortfolioTitleBar::PortfolioTitleBar(qint64 portfolioId, QWidget *parent)
     : QWidget(parent)
     , m_portfolioId(portfolioId)
     , m_controller(ControllerRegistry::instance().find<PortfolioDetailController>(idTag(portfolioId)))
 {
     setObjectName(QStringLiteral("portfolioTitleBar"));
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    const TitleBarParts::Start start = TitleBarParts::buildStart(this, [this] { leave(); });
+    QHBoxLayout *row = start.row;
+    m_cover = start.cover;
 
-    auto *back = new IconButton(KitIcon::fromFont(IconNames::zhuye_1), 20, this);
-    back->setObjectName(QStringLiteral("backButton"));
-    back->setFixedWidth(60);
-    back->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-    back->setTint(Theme::textMuted, Theme::textPrimary);
-    back->setHoverFill(QColor(255, 255, 255, 0x1A));
-    back->setFocusPolicy(Qt::NoFocus);
-    connect(back, &IconButton::clicked, this, [this] { leave(); });
-    row->addWidget(back);
-    row->addSpacing(26);
-
-    m_cover = new NetworkImage(this);
-    m_cover->setFixedSize(kCoverSize, kCoverSize);
-    m_cover->setRadius(kCoverSize / 2.0);
-    m_cover->setPlaceholder(Theme::surfaceRaised);
-    row->addWidget(m_cover);
-    row->addSpacing(10);
-
-    auto *titleGroup = new ClickRow(this);
-    titleGroup->setObjectName(QStringLiteral("titleGroup"));
-    titleGroup->setToolTip(QStringLiteral("编辑作品"));
-    titleGroup->setCursor(Qt::PointingHandCursor);
-    auto *titleRow = new QHBoxLayout(titleGroup);
-    titleRow->setContentsMargins(0, 0, 0, 0);
-    m_title = Theme::label(QString(), {}, titleGroup);
+    QHBoxLayout *titleRow = TitleBarParts::addTitleGroup(row, this, QStringLiteral("编辑作品"),
+                                                         [this] { openUpdateInfoDialog(m_controller); });
+    m_title = Theme::label(QString(), {}, titleRow->parentWidget());
     m_title->setMaximumWidth(360);
     titleRow->addWidget(m_title);
-    titleGroup->onClick = [this] { openUpdateInfoDialog(m_controller); };
-    row->addWidget(titleGroup);
 
     row->addWidget(new MyMoveWindow(this), 1);
 
@@ -97,11 +54,7 @@ PortfolioTitleBar::PortfolioTitleBar(qint64 portfolioId, QWidget *parent)
     row->addSpacing(20);
     row->addWidget(new WindowButtons(false, this));
 
-    m_slider = new Slider(this);
-    m_slider->setObjectName(QStringLiteral("columnSlider"));
-    m_slider->setRange(0, 100);
-    m_slider->setFixedWidth(kSliderWidth);
-    connect(m_slider, &QSlider::valueChanged, this, [this](int value) {
+    m_slider = TitleBarParts::makeColumnSlider(this, kSliderWidth, [this](int value) {
         if (m_controller && value != m_controller->sliderPosition())
             m_controller->changeSliderPosition(value);
     });
@@ -117,12 +70,7 @@ void PortfolioTitleBar::refresh()
         return;
     const Portfolio &p = m_controller->portfolio();
     m_title->setText(QFontMetrics(m_title->font()).elidedText(p.title, Qt::ElideRight, 360));
-    const QString first = p.cover.section(QLatin1Char(','), 0, 0);
-    if (!first.isEmpty()) {
-        const QString cover = CommonUtil::scaleImage(first, ViewUtil::getPxRatio(this) * kCoverSize);
-        if (cover != m_cover->source())
-            m_cover->setSource(cover);
-    }
+    TitleBarParts::showCover(m_cover, p.cover.section(QLatin1Char(','), 0, 0));
     if (m_slider->value() != m_controller->sliderPosition()) {
         const QSignalBlocker quiet(m_slider);
         m_slider->setValue(m_controller->sliderPosition());
@@ -132,9 +80,7 @@ void PortfolioTitleBar::refresh()
 void PortfolioTitleBar::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    const QSize s = m_slider->sizeHint();
-    m_slider->setGeometry((width() - kSliderWidth) / 2, (height() - s.height()) / 2, kSliderWidth, s.height());
-    m_slider->raise();
+    TitleBarParts::centreSlider(this, m_slider, kSliderWidth);
 }
 
 QCoro::Task<> PortfolioTitleBar::leave()

@@ -6,6 +6,7 @@
 #include "iconfont/icon_font.h"
 #include "page/pick/local_select_opener.h"
 #include "page/widget/common/common_dialog.h"
+#include "page/widget/common/title_bar_parts.h"
 #include "page/widget/custom/buttons.h"
 #include "page/widget/custom/content_dialog.h"
 #include "page/widget/custom/icon_button.h"
@@ -31,23 +32,6 @@
 #include <QPainter>
 
 namespace {
-
-constexpr int kCoverSize = 25;
-
-// A clickable row (the title and its edit mark).
-class ClickRow final : public QWidget
-{
-public:
-    std::function<void()> onClick;
-    using QWidget::QWidget;
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onClick)
-            onClick();
-    }
-};
 
 // The bar's actions: an icon and a text, plain on the raised surface or
 // filled with the accent.
@@ -104,40 +88,17 @@ ProjectTitleBar::ProjectTitleBar(qint64 projectId, QWidget *parent)
     , m_controller(ControllerRegistry::instance().find<ProjectDetailController>(idTag(projectId)))
 {
     setObjectName(QStringLiteral("projectTitleBar"));
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    const TitleBarParts::Start start = TitleBarParts::buildStart(this, [this] { leave(); });
+    QHBoxLayout *row = start.row;
+    m_cover = start.cover;
 
-    auto *back = new IconButton(KitIcon::fromFont(IconNames::zhuye_1), 20, this);
-    back->setObjectName(QStringLiteral("backButton"));
-    back->setFixedWidth(60);
-    back->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-    back->setTint(Theme::textMuted, Theme::textPrimary);
-    back->setHoverFill(QColor(255, 255, 255, 0x1A));
-    back->setFocusPolicy(Qt::NoFocus);
-    connect(back, &IconButton::clicked, this, [this] { leave(); });
-    row->addWidget(back);
-    row->addSpacing(26);
-
-    m_cover = new NetworkImage(this);
-    m_cover->setFixedSize(kCoverSize, kCoverSize);
-    m_cover->setRadius(kCoverSize / 2.0);
-    m_cover->setPlaceholder(Theme::surfaceRaised);
-    row->addWidget(m_cover);
-    row->addSpacing(10);
-
-    auto *titleGroup = new ClickRow(this);
-    titleGroup->setObjectName(QStringLiteral("titleGroup"));
-    titleGroup->setToolTip(QStringLiteral("编辑项目名称"));
-    titleGroup->setCursor(Qt::PointingHandCursor);
-    auto *titleRow = new QHBoxLayout(titleGroup);
-    titleRow->setContentsMargins(0, 0, 0, 0);
+    QHBoxLayout *titleRow =
+        TitleBarParts::addTitleGroup(row, this, QStringLiteral("编辑项目名称"), [this] { rename(); });
+    QWidget *titleGroup = titleRow->parentWidget();
     titleRow->setSpacing(4);
     m_title = Theme::label(QString(), {}, titleGroup);
     titleRow->addWidget(m_title);
     titleRow->addWidget(new IconFont(IconNames::bianjisekuai, 14, QStringLiteral("#FFFFFF"), titleGroup));
-    titleGroup->onClick = [this] { rename(); };
-    row->addWidget(titleGroup);
 
     row->addWidget(new MyMoveWindow(this), 1);
 
@@ -181,11 +142,7 @@ ProjectTitleBar::ProjectTitleBar(qint64 projectId, QWidget *parent)
     row->addSpacing(20);
     row->addWidget(new WindowButtons(false, this));
 
-    m_slider = new Slider(this);
-    m_slider->setObjectName(QStringLiteral("columnSlider"));
-    m_slider->setRange(0, 100);
-    m_slider->setFixedWidth(kSliderWidth);
-    connect(m_slider, &QSlider::valueChanged, this, [this](int value) {
+    m_slider = TitleBarParts::makeColumnSlider(this, kSliderWidth, [this](int value) {
         if (m_controller && value != m_controller->position())
             m_controller->changeSliderPosition(value);
     });
@@ -201,12 +158,7 @@ void ProjectTitleBar::refresh()
         return;
     const Project &project = m_controller->project();
     m_title->setText(project.title);
-    const qreal ratio = ViewUtil::getPxRatio(this);
-    if (!project.cover.isEmpty()) {
-        const QString cover = CommonUtil::scaleImage(project.cover, ratio * kCoverSize);
-        if (cover != m_cover->source())
-            m_cover->setSource(cover);
-    }
+    TitleBarParts::showCover(m_cover, project.cover);
     // Nothing is shared or laid out for a project whose record is not in yet.
     const bool shown = m_controller->hasRecord();
     m_unlockSlot->setVisible(shown && project.statusLocked > 0);
@@ -222,9 +174,7 @@ void ProjectTitleBar::refresh()
 void ProjectTitleBar::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    const QSize s = m_slider->sizeHint();
-    m_slider->setGeometry((width() - kSliderWidth) / 2, (height() - s.height()) / 2, kSliderWidth, s.height());
-    m_slider->raise();
+    TitleBarParts::centreSlider(this, m_slider, kSliderWidth);
 }
 
 QCoro::Task<> ProjectTitleBar::leave()

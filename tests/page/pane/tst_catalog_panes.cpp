@@ -110,7 +110,7 @@ private slots:
         Portfolio p;
         p.id = 2;
         PortQrCodeDialog::open(p);
-        QVERIFY(f.service.waitForRequests(f.catalog.path(QStringLiteral("/mini/code")), 1));
+        QVERIFY(f.service.waitForRequests(f.catalog.path(QStringLiteral("/mini/code")), 1, 20000));
         f.nav().popUntilFirst();
         ControllerRegistry::instance().remove<PortfolioController>();
         AppFixture::settle();

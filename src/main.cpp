@@ -5,6 +5,7 @@
 #include "platform/app_paths.h"
 #include "platform/app_settings.h"
 #include "platform/kv_store.h"
+#include "platform/qt_translations.h"
 #include "platform/single_instance.h"
 #include "platform/start_problems.h"
 #include "service/session.h"
@@ -42,6 +43,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "qingyouce: %s\n", problem.toUtf8().constData());
 
     Theme::apply(app);
+    QtTranslations::install(app);
     MainWindow window;
     QObject::connect(&guard, &SingleInstance::secondStart, &window, [&window] { window.restoreAndFocus(); });
     MyApp frame(&window);

@@ -1,26 +1,38 @@
 #include "platform/file_dialogs.h"
 
+#include "platform/once.h"
 #include "utils/save_name.h"
 
 #include <QApplication>
-#include <QCoroSignal>
 #include <QFileDialog>
-#include <QPointer>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QScreen>
+#include <QTreeView>
 #include <QWidget>
 
 QString FileFilter::nameFilter() const
 {
     QStringList patterns;
+    // Name filters are case-sensitive on Linux: LOGO.PNG is a PNG too.
     for (const QString &e : extensions)
-        patterns << QStringLiteral("*.") + e;
+        patterns << QStringLiteral("*.") + e.toLower() << QStringLiteral("*.") + e.toUpper();
+    patterns.removeDuplicates();
     if (patterns.isEmpty())
         patterns << QStringLiteral("*");
     return QStringLiteral("%1 (%2)").arg(label.isEmpty() ? QStringLiteral("*") : label, patterns.join(u' '));
 }
 
+FileFilter FileFilter::images(QStringList extensions)
+{
+    return {QStringLiteral("images"), std::move(extensions)};
+}
+
 namespace FileDialogs {
 
 namespace {
+
+constexpr QSize kDialogSize(880, 560);
 
 Answerer &answerer()
 {
@@ -37,18 +49,38 @@ QWidget *windowOf(QObject *context)
     return QApplication::activeWindow();
 }
 
-// Shows `dialog` without a nested loop; the chosen paths, empty when cancelled
-// or when the dialog went with its window.
-QCoro::Task<QStringList> ask(QFileDialog *created)
+// The dialog sizes its columns for short English texts ("128.88 GB"); in
+// Chinese, sizes, types and dates come out cut ("11…iB"). Each folder listed
+// gets them as wide as what they show, and the dialog room for them.
+void fitColumns(QFileDialog *dialog)
 {
-    QPointer<QFileDialog> dialog = created;
+    dialog->resize(kDialogSize.boundedTo(dialog->screen()->availableSize()));
+    auto *model = dialog->findChild<QFileSystemModel *>();
+    auto *tree = dialog->findChild<QTreeView *>();
+    if (!model || !tree)
+        return;
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, tree, [tree] {
+        for (int column = 1; column < tree->header()->count(); ++column)
+            tree->resizeColumnToContents(column);
+    });
+}
+
+// Shows `dialog` without a nested loop; the chosen paths, empty when cancelled
+// or when the dialog went with its window. The answer is read the moment the
+// dialog finishes: it deletes itself on close, and anything queued on it (an
+// awaited signal's resume among them) goes with it.
+QCoro::Task<QStringList> ask(QFileDialog *dialog)
+{
+    Once<QStringList> answer;
+    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, answer](int result) {
+        answer.fire(result == QDialog::Accepted ? dialog->selectedFiles() : QStringList());
+    });
+    QObject::connect(dialog, &QObject::destroyed, [answer] { answer.fire(); });
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
+    fitColumns(dialog);
     dialog->open();
-    const int result = co_await qCoro(dialog.data(), &QFileDialog::finished);
-    if (!dialog || result != QDialog::Accepted)
-        co_return QStringList();
-    co_return dialog->selectedFiles();
+    co_return co_await answer;
 }
 
 // Outside the coroutines: g++ 12 cannot lower a braced list inside one.

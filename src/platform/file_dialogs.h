@@ -16,8 +16,12 @@ struct FileFilter
     QString label;
     QStringList extensions;
 
-    // The name filter the system dialog takes: "jpg (*.jpg *.jpeg *.png)".
+    // The name filter the system dialog takes, each extension in lower and
+    // upper case (cameras write IMG_0001.JPG): "jpg (*.jpg *.JPG *.png *.PNG)".
     [[nodiscard]] QString nameFilter() const;
+
+    // Pictures with these extensions, under the label "images".
+    [[nodiscard]] static FileFilter images(QStringList extensions);
 };
 
 // The system's file dialogs as questions to await: choose files to open, pick

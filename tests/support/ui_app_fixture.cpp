@@ -3,6 +3,7 @@
 #include "controller/controller_registry.h"
 #include "controller/home_controller.h"
 #include "dev_server_process.h"
+#include "platform/qt_translations.h"
 #include "service/http_client.h"
 #include "service/session.h"
 #include "widget/theme.h"
@@ -15,6 +16,7 @@ AppFixture::AppFixture()
 {
     static const bool themed = [] {
         Theme::apply(*qApp);
+        QtTranslations::install(*qApp);
         return true;
     }();
     Q_UNUSED(themed);

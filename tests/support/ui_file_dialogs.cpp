@@ -1,9 +1,23 @@
 #include "ui_file_dialogs.h"
 
+#include "test_env.h"
+#include "ui_type_text.h"
+#include "ui_user.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMimeData>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
 #include <QUrl>
 #include <QWidget>
 
@@ -36,3 +50,166 @@ bool dropPaths(QWidget *target, const QStringList &paths)
     QCoreApplication::sendEvent(target, &drop);
     return drop.isAccepted();
 }
+
+namespace UserFileDialog {
+
+namespace {
+
+QPushButton *button(QFileDialog *dialog, QDialogButtonBox::ButtonRole role)
+{
+    auto *box = dialog->findChild<QDialogButtonBox *>();
+    if (!box)
+        return nullptr;
+    for (QAbstractButton *b : box->buttons()) {
+        if (box->buttonRole(b) == role)
+            return qobject_cast<QPushButton *>(b);
+    }
+    return nullptr;
+}
+
+QLineEdit *nameBox(QFileDialog *dialog)
+{
+    return dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+}
+
+// The completer's list over the name box goes, as when the user clicks elsewhere.
+void closePopups()
+{
+    while (QWidget *popup = QApplication::activePopupWidget())
+        popup->close();
+}
+
+bool accept(QFileDialog *dialog)
+{
+    closePopups();
+    QPushButton *ok = button(dialog, QDialogButtonBox::AcceptRole);
+    return ok && spinUntil([ok] { return ok->isEnabled(); }, 2000) && User::click(ok);
+}
+
+bool closes(QFileDialog *dialog)
+{
+    QPointer<QFileDialog> d(dialog);
+    return spinUntil([d] { return !d || !d->isVisible(); });
+}
+
+// Types the folder into the name box and enters it, as the dialog lets a user
+// go anywhere by its path.
+bool goTo(QFileDialog *dialog, const QString &folder)
+{
+    QLineEdit *edit = nameBox(dialog);
+    if (!edit)
+        return false;
+    const QString want = QDir(folder).canonicalPath();
+    User::typeInto(edit, QDir::toNativeSeparators(folder));
+    if (!accept(dialog))
+        return false;
+    return spinUntil([&] { return dialog->directory().canonicalPath() == want; });
+}
+
+// The list (or detail view) the dialog shows its folder in.
+QAbstractItemView *shownList(QFileDialog *dialog)
+{
+    for (auto *view : dialog->findChildren<QAbstractItemView *>()) {
+        const QString name = view->objectName();
+        if ((name == QStringLiteral("listView") || name == QStringLiteral("treeView")) && view->isVisible())
+            return view;
+    }
+    return nullptr;
+}
+
+// Clicks the entry `name` of the folder shown, once the dialog lists it.
+bool clickEntry(QFileDialog *dialog, const QString &name, Qt::KeyboardModifiers modifiers)
+{
+    QAbstractItemView *view = shownList(dialog);
+    if (!view)
+        return false;
+    QModelIndex entry;
+    spinUntil([&] {
+        const QModelIndex root = view->rootIndex();
+        for (int row = 0; row < view->model()->rowCount(root); ++row) {
+            const QModelIndex i = view->model()->index(row, 0, root);
+            if (i.data().toString() == name)
+                entry = i;
+        }
+        return entry.isValid();
+    });
+    if (!entry.isValid())
+        return false;
+    view->scrollTo(entry);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, view->visualRect(entry).center());
+    return true;
+}
+
+} // namespace
+
+QFileDialog *shown(int timeoutMs)
+{
+    QFileDialog *found = nullptr;
+    spinUntil(
+        [&] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (auto *d = qobject_cast<QFileDialog *>(w); d && d->isVisible())
+                    found = d;
+            }
+            return found != nullptr;
+        },
+        timeoutMs);
+    return found;
+}
+
+bool chooseFiles(const QStringList &paths)
+{
+    QFileDialog *dialog = shown();
+    if (!dialog || paths.isEmpty() || !goTo(dialog, QFileInfo(paths.first()).absolutePath()))
+        return false;
+    for (const QString &p : paths) {
+        const Qt::KeyboardModifiers mods = p == paths.first() ? Qt::NoModifier : Qt::ControlModifier;
+        if (!clickEntry(dialog, QFileInfo(p).fileName(), mods))
+            return false;
+    }
+    return accept(dialog) && closes(dialog);
+}
+
+bool chooseFile(const QString &path)
+{
+    return chooseFiles({path});
+}
+
+bool chooseFolder(const QString &folder)
+{
+    // In a folder dialog an entered path is the answer.
+    QFileDialog *dialog = shown();
+    QLineEdit *edit = dialog ? nameBox(dialog) : nullptr;
+    if (!edit)
+        return false;
+    User::typeInto(edit, QDir::toNativeSeparators(folder));
+    return accept(dialog) && closes(dialog);
+}
+
+bool saveAs(const QString &path)
+{
+    QFileDialog *dialog = shown();
+    if (!dialog || !goTo(dialog, QFileInfo(path).absolutePath()))
+        return false;
+    User::typeInto(nameBox(dialog), QFileInfo(path).fileName());
+    return accept(dialog) && closes(dialog);
+}
+
+QString saveInto(const QString &folder)
+{
+    QFileDialog *dialog = shown();
+    QLineEdit *edit = dialog ? nameBox(dialog) : nullptr;
+    if (!edit)
+        return {};
+    const QString suggested = edit->text();
+    const QString path = QDir(folder).filePath(suggested);
+    return !suggested.isEmpty() && saveAs(path) ? path : QString();
+}
+
+bool cancel()
+{
+    QFileDialog *dialog = shown();
+    return dialog && User::click(button(dialog, QDialogButtonBox::RejectRole)) && closes(dialog);
+}
+
+} // namespace UserFileDialog

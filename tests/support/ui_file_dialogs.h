@@ -5,6 +5,7 @@
 #include <QList>
 #include <QStringList>
 
+class QFileDialog;
 class QWidget;
 
 // Answers the program's file dialogs from a script while it lives, and keeps
@@ -31,3 +32,24 @@ private:
 // Drags `paths` from the system's file manager onto `target` and drops them
 // there, as the window system delivers it. True when the target took the drop.
 bool dropPaths(QWidget *target, const QStringList &paths);
+
+// The program's real file dialog (Qt's own), answered as a user does: the
+// folder typed into the name box and entered, the entries clicked in the list
+// (Ctrl for more), then 打开/保存; a folder is typed and chosen with 选择. Each waits for the dialog to be on
+// screen, and is true when the dialog took the answer and closed.
+namespace UserFileDialog {
+
+// The file dialog on screen, once one is; null when none comes.
+QFileDialog *shown(int timeoutMs = 5000);
+// Existing files, all in one folder.
+bool chooseFiles(const QStringList &paths);
+bool chooseFile(const QString &path);
+bool chooseFolder(const QString &folder);
+// Saves as `path`, a name not yet taken (a taken one asks first).
+bool saveAs(const QString &path);
+// Saves in `folder` under the name the dialog suggests; the path chosen,
+// empty when it did not close.
+QString saveInto(const QString &folder);
+bool cancel();
+
+} // namespace UserFileDialog

@@ -7,9 +7,9 @@
 #include "page/widget/custom/my_num_text_box.h"
 #include "page/widget/custom/slider.h"
 #include "page/widget/navigation/view_util.h"
-#include "page/widget/project/setting/image_file_picker.h"
 #include "page/widget/project/watermark_preview.h"
 #include "platform/app_settings.h"
+#include "platform/file_dialogs.h"
 #include "utils/common_util.h"
 #include "widget/theme.h"
 
@@ -104,7 +104,7 @@ QCoro::Task<> WatermarkSection::choose()
     QPointer<WatermarkSection> self(this);
     QStringList extensions;
     extensions << QStringLiteral("jpg") << QStringLiteral("jpeg") << QStringLiteral("png");
-    const QString file = co_await pickImageFile(this, extensions);
+    const QString file = (co_await FileDialogs::openFile(FileFilter::images(extensions), this)).value_or(QString());
     if (!self || file.isEmpty())
         co_return;
     if (WatermarkUpload::tooLarge(QFileInfo(file).size())) {

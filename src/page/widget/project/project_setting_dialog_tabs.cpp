@@ -11,7 +11,6 @@
 #include "page/widget/project/package_dialog.h"
 #include "page/widget/project/project_icons.h"
 #include "page/widget/project/project_setting_dialog.h"
-#include "page/widget/project/setting/image_file_picker.h"
 #include "page/widget/project/setting/music_list.h"
 #include "page/widget/project/setting/remark_setting.h"
 #include "page/widget/project/setting/rights_setting.h"
@@ -19,6 +18,7 @@
 #include "page/widget/project/tag_input.h"
 #include "page/widget/project/watermark_preview.h"
 #include "platform/app_settings.h"
+#include "platform/file_dialogs.h"
 #include "widget/theme.h"
 
 #include <QButtonGroup>
@@ -191,7 +191,8 @@ QWidget *ProjectSettingDialog::buildRightSetting()
         [](QPointer<GlobalProjectSettingController> controller, QPointer<QWidget> v) -> QCoro::Task<> {
             const QStringList extensions{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")};
             QWidget *parent = v;
-            const QString file = co_await pickImageFile(parent, extensions);
+            const QString file =
+                (co_await FileDialogs::openFile(FileFilter::images(extensions), parent)).value_or(QString());
             if (!controller || !v || file.isEmpty())
                 co_return;
             if (RightsSetting::watermarkTooLarge(QFileInfo(file).size())) {

@@ -8,9 +8,9 @@
 #include "page/widget/custom/slider.h"
 #include "page/widget/custom/toggle_switch.h"
 #include "page/widget/navigation/view_util.h"
-#include "page/widget/project/setting/image_file_picker.h"
 #include "page/widget/project/watermark_preview.h"
 #include "platform/app_settings.h"
+#include "platform/file_dialogs.h"
 #include "widget/theme.h"
 
 #include <QButtonGroup>
@@ -116,7 +116,7 @@ QCoro::Task<> RightsSetting::chooseWatermark()
 {
     QPointer<RightsSetting> self(this);
     const QStringList extensions{QStringLiteral("jpg"), QStringLiteral("png")};
-    const QString file = co_await pickImageFile(this, extensions);
+    const QString file = (co_await FileDialogs::openFile(FileFilter::images(extensions), this)).value_or(QString());
     if (!self || file.isEmpty() || !m_settings)
         co_return;
     if (watermarkTooLarge(QFileInfo(file).size())) {

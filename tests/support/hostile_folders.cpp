@@ -62,10 +62,13 @@ bool link(const QString &target, const QString &dir, const QByteArray &name)
     return ::symlink(QFile::encodeName(target).constData(), native(dir, name).constData()) == 0;
 }
 
-QList<QByteArray> entries(const QString &dir)
+namespace {
+
+// The names in `dir` as the folder gives them, without "." and "..".
+QList<QByteArray> namesIn(const QByteArray &dir)
 {
     QList<QByteArray> out;
-    DIR *d = ::opendir(QFile::encodeName(dir).constData());
+    DIR *d = ::opendir(dir.constData());
     if (!d)
         return out;
     while (const dirent *e = ::readdir(d)) {
@@ -74,6 +77,14 @@ QList<QByteArray> entries(const QString &dir)
             out << name;
     }
     ::closedir(d);
+    return out;
+}
+
+} // namespace
+
+QList<QByteArray> entries(const QString &dir)
+{
+    QList<QByteArray> out = namesIn(QFile::encodeName(dir));
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -92,18 +103,7 @@ namespace {
 
 void snapshotInto(const QByteArray &root, const QByteArray &relative, QMap<QByteArray, QByteArray> &out)
 {
-    const QByteArray path = relative.isEmpty() ? root : root + '/' + relative;
-    DIR *d = ::opendir(path.constData());
-    if (!d)
-        return;
-    QList<QByteArray> names;
-    while (const dirent *e = ::readdir(d)) {
-        const QByteArray name(e->d_name);
-        if (name != "." && name != "..")
-            names << name;
-    }
-    ::closedir(d);
-    for (const QByteArray &name : std::as_const(names)) {
+    for (const QByteArray &name : namesIn(relative.isEmpty() ? root : root + '/' + relative)) {
         const QByteArray rel = relative.isEmpty() ? name : relative + '/' + name;
         const QByteArray full = root + '/' + rel;
         struct stat st;
@@ -142,17 +142,7 @@ namespace {
 
 void removeTree(const QByteArray &dir)
 {
-    DIR *d = ::opendir(dir.constData());
-    if (!d)
-        return;
-    QList<QByteArray> names;
-    while (const dirent *e = ::readdir(d)) {
-        const QByteArray name(e->d_name);
-        if (name != "." && name != "..")
-            names << name;
-    }
-    ::closedir(d);
-    for (const QByteArray &name : std::as_const(names)) {
+    for (const QByteArray &name : namesIn(dir)) {
         const QByteArray path = dir + '/' + name;
         struct stat st;
         if (::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode)) {

@@ -43,6 +43,8 @@ DeletePlan planDeletion(const QString &folder, const QList<QByteArray> &selected
         }
     }
     for (const QByteArray &name : selectedNames) {
+        if (!FileNames::isSafeEntryName(name))
+            continue; // no photo: an empty stem would stand for every hidden file
         plan.groups << byStem.take(stemOf(name));
         if (!present.contains(name))
             plan.alreadyGone << name;

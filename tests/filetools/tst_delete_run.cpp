@@ -114,6 +114,11 @@ private slots:
         QCOMPARE(out.gone, QList<QByteArray>{"G.jpg"}); // gone before its turn: not deleted by this run
         QCOMPARE(entries(dir.path()), QSet<QString>{"F.CR2"});
 
+        QVERIFY(touch(dir.filePath(".xmp")));
+        const DeleteOutcome none = runDeletion(planDeletion(dir.path(), {QByteArray(), "../F.CR2"}));
+        QVERIFY(none.deleted.isEmpty() && none.gone.isEmpty());
+        QCOMPARE(entries(dir.path()), (QSet<QString>{"F.CR2", ".xmp"}));
+
         const DeleteOutcome unreadable = runDeletion(planDeletion(dir.filePath("missing"), {"F.jpg"}));
         QVERIFY(!unreadable.allWent());
         QVERIFY(unreadable.deleted.isEmpty());

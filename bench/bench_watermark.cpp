@@ -10,6 +10,7 @@
 //   bench_watermark [--benchmark_...]          Google Benchmark phases over $QYC_BENCH_PHOTOS
 #include "controller/controller_registry.h"
 #include "controller/tools/watermark_tool_controller.h"
+#include "filetools/watermark_output.h"
 #include "imaging/jpeg_codec.h"
 #include "imaging/watermark_export.h"
 #include "imaging/watermark_util.h"
@@ -42,11 +43,10 @@ bool isText(const QString &kind)
 }
 
 // The tool's job for one photo with the settings above.
-WatermarkJob jobFor(const QString &kind, const QString &mark, const QString &photo, const QString &out)
+WatermarkJob jobFor(const QString &kind, const QString &mark, const QString &photo)
 {
     WatermarkJob job;
     job.photoPath = photo;
-    job.outputPath = out;
     job.opacity = kOpacity;
     job.rotation = kRotation;
     job.reference = kReference;
@@ -62,6 +62,13 @@ WatermarkJob jobFor(const QString &kind, const QString &mark, const QString &pho
         job.markSize = QSizeF(WatermarkToolController::kPreviewMarkWidth, 0);
     }
     return job;
+}
+
+// The file `out`, replaced on each round.
+WatermarkOutput outputAt(const QString &out)
+{
+    const QFileInfo info(out);
+    return {info.path(), QFile::encodeName(info.fileName()), SafeFileOps::IfTaken::ReplaceFile};
 }
 
 int makeMark(const QString &path)
@@ -84,7 +91,7 @@ int makeMark(const QString &path)
 
 int oneMode(const QString &kind, const QString &mark, const QString &photo, const QString &out)
 {
-    const WatermarkOutcome outcome = runWatermarkJob(jobFor(kind, mark, photo, out));
+    const WatermarkOutcome outcome = watermarkInto(jobFor(kind, mark, photo), outputAt(out));
     if (!outcome.ok())
         std::fprintf(stderr, "%s: %s\n", qPrintable(photo), qPrintable(outcome.error));
     return outcome.ok() ? 0 : 1;
@@ -168,7 +175,7 @@ void BM_job(benchmark::State &state, QString kind, QString mark, QString photo)
 {
     const QString out = QDir::temp().filePath(QStringLiteral("qyc-bench-watermark.jpg"));
     for (auto _ : state) {
-        const WatermarkOutcome o = runWatermarkJob(jobFor(kind, mark, photo, out));
+        const WatermarkOutcome o = watermarkInto(jobFor(kind, mark, photo), outputAt(out));
         if (!o.ok())
             state.SkipWithError(qPrintable(o.error));
     }
@@ -178,7 +185,7 @@ void BM_job(benchmark::State &state, QString kind, QString mark, QString photo)
 void BM_render(benchmark::State &state, QString kind, QString mark, QString photo)
 {
     for (auto _ : state) {
-        const WatermarkResult r = renderWatermark(jobFor(kind, mark, photo, QString()));
+        const WatermarkResult r = renderWatermark(jobFor(kind, mark, photo));
         if (!r.ok())
             state.SkipWithError(qPrintable(r.error));
         benchmark::DoNotOptimize(r.image.data.constData());
@@ -199,7 +206,7 @@ void BM_decode(benchmark::State &state, QString photo)
 
 void BM_encode(benchmark::State &state, QString photo)
 {
-    const WatermarkResult r = renderWatermark(jobFor(QStringLiteral("text"), QString(), photo, QString()));
+    const WatermarkResult r = renderWatermark(jobFor(QStringLiteral("text"), QString(), photo));
     for (auto _ : state)
         benchmark::DoNotOptimize(getJpgData(r.image));
 }
@@ -207,7 +214,7 @@ void BM_encode(benchmark::State &state, QString photo)
 // The same encoding on one thread, for comparison.
 void BM_encodeOneThread(benchmark::State &state, QString photo)
 {
-    const WatermarkResult r = renderWatermark(jobFor(QStringLiteral("text"), QString(), photo, QString()));
+    const WatermarkResult r = renderWatermark(jobFor(QStringLiteral("text"), QString(), photo));
     const QImage view(reinterpret_cast<const uchar *>(r.image.data.constData()), r.image.width, r.image.height,
                       r.image.width * 4, QImage::Format_RGBA8888_Premultiplied);
     for (auto _ : state)

@@ -3,6 +3,7 @@
 #include "filetools/file_names.h"
 #include "filetools/safe_file_ops.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 CompressOutcome compressInto(const ToolCompressJob &job, const QString &outDir)
@@ -17,13 +18,16 @@ CompressOutcome compressInto(const ToolCompressJob &job, const QString &outDir)
         out.error = result.error;
         return out;
     }
-    const QString name = FileNames::fileName(job.file);
-    const SafeFileOps::Result written = SafeFileOps::writeNew(outDir, name, result.bytes, &out.writtenName);
-    if (!written.ok()) {
-        out.error = written.message;
+    const QByteArray path = job.nativeFile.isEmpty() ? QFile::encodeName(job.file) : job.nativeFile;
+    const QByteArray name = path.mid(path.lastIndexOf('/') + 1);
+    QByteArray written;
+    const SafeFileOps::Result stored = SafeFileOps::writeNew(outDir, name, result.bytes, &written);
+    if (!stored.ok()) {
+        out.error = stored.message;
         return out;
     }
     out.ok = true;
-    out.renamed = out.writtenName != name;
+    out.writtenName = FileNames::readableName(written);
+    out.renamed = written != name;
     return out;
 }

@@ -10,13 +10,14 @@ struct CompressOutcome
 {
     bool ok = false;
     QString error;        // for the user, when !ok
-    QString writtenName;  // the output's name in the folder
+    QString writtenName;  // the output's name in the folder, as shown
     bool renamed = false; // its own name was taken, so it got a number
 };
 
 // Never writes over anything: a photo that lies in `outDir` itself is
 // skipped, and an output whose name is taken (an earlier run, another photo
-// of the same name) is written as "name (2).jpg" and so on.
+// of the same name) is written as "name (2).jpg" and so on. The output
+// bears the source's name as the folder gave it (its bytes, UTF-8 or not).
 [[nodiscard]] CompressOutcome compressInto(const ToolCompressJob &job, const QString &outDir);
 
 // The folder the tool writes into: "压缩图" inside the destination.

@@ -1,36 +1,40 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
-#include <QStringList>
 
 // The synchronised delete: for each selected photo, every entry directly in
 // the folder whose name without its last extension equals the photo's, with
 // regard to case. Files and links go (a link itself, never what it leads
-// to); folders are never deleted or entered. Blocking: call from a worker.
+// to); folders are never deleted or entered. Names are the folder's own
+// bytes, so a name that is not UTF-8 is deleted as it stands. Blocking:
+// call from a worker.
 
 struct DeletePlan
 {
     bool ok = false;
     QString error; // when the folder could not be read
     QString folder;
-    QList<QStringList> groups; // per selected photo, in selection order: the entries to delete
-    QStringList alreadyGone;   // selected photos no longer in the folder
+    QList<QList<QByteArray>> groups; // per selected photo, in selection order: the entries to delete
+    QList<QByteArray> alreadyGone;   // selected photos no longer in the folder
 };
 
 struct DeleteOutcome
 {
-    QStringList deleted;                   // entry names now gone
-    QList<QPair<QString, QString>> failed; // entry name, reason
+    QList<QByteArray> deleted;             // entries this run removed
+    QList<QByteArray> gone;                // entries that were gone before they could be removed
+    QList<QPair<QString, QString>> failed; // entry name (readable), reason
     [[nodiscard]] bool allWent() const { return failed.isEmpty(); }
 };
 
 // Reads the folder once and gathers each selected photo's entries (a second
 // selected photo of the same base name finds its entries already taken).
-[[nodiscard]] DeletePlan planDeletion(const QString &folder, const QStringList &selectedNames);
+[[nodiscard]] DeletePlan planDeletion(const QString &folder, const QList<QByteArray> &selectedNames);
 
 // Deletes the planned entries one at a time. An entry that is already gone
-// counts as deleted; one that has become a folder, or cannot be removed,
-// is reported with its reason, and so is a folder that could not be read.
+// is told apart from one deleted; one that has become a folder, or cannot
+// be removed, is reported with its reason, and so is a folder that could
+// not be read.
 [[nodiscard]] DeleteOutcome runDeletion(const DeletePlan &plan);

@@ -1,6 +1,7 @@
 #include "filetools/file_names.h"
 
 #include <QSet>
+#include <QStringDecoder>
 
 namespace FileNames {
 
@@ -83,11 +84,34 @@ bool hasTargetType(const QString &name, TargetType type)
 
 bool isSafeEntryName(const QString &name)
 {
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+    return isSafeEntryName(name.toUtf8());
+}
+
+bool isSafeEntryName(const QByteArray &name)
+{
+    if (name.isEmpty() || name == "." || name == "..")
         return false;
-    if (name.contains(QLatin1Char('/')) || name.contains(QChar(0)))
-        return false;
-    return name.toUtf8().size() <= kMaxNameBytes;
+    return !name.contains('/') && !name.contains('\0') && name.size() <= kMaxNameBytes;
+}
+
+bool isUtf8Name(const QByteArray &name)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    const QString text = decoder.decode(name);
+    return !decoder.hasError() && text.toUtf8() == name;
+}
+
+QString readableName(const QByteArray &name)
+{
+    if (isUtf8Name(name))
+        return QString::fromUtf8(name);
+    QStringDecoder gb("GB18030", QStringDecoder::Flag::Stateless);
+    if (gb.isValid()) {
+        const QString text = gb.decode(name);
+        if (!gb.hasError() && !text.contains(QChar::ReplacementCharacter))
+            return text;
+    }
+    return QString::fromUtf8(name);
 }
 
 } // namespace FileNames

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
 
@@ -36,8 +37,17 @@ enum class TargetType
 [[nodiscard]] bool hasTargetType(const QString &name, TargetType type);
 
 // Whether a name fits as one entry of a folder: not empty, not "." or "..",
-// no "/" or NUL, at most 255 bytes of UTF-8.
+// no "/" or NUL, at most 255 bytes (of UTF-8, for text).
 [[nodiscard]] bool isSafeEntryName(const QString &name);
+[[nodiscard]] bool isSafeEntryName(const QByteArray &name);
 inline constexpr int kMaxNameBytes = 255;
+
+// A folder entry's name as the file system gives it, for showing: UTF-8 as
+// it is; other bytes (GBK names from a Windows zip, a card mounted without
+// utf8) as GB18030 when they read as such, else with U+FFFD for what does
+// not read. Not always the way back to the entry: keep its bytes to act on it.
+[[nodiscard]] QString readableName(const QByteArray &name);
+// Whether the bytes are UTF-8 that text gives back unchanged.
+[[nodiscard]] bool isUtf8Name(const QByteArray &name);
 
 } // namespace FileNames

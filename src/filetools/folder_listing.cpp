@@ -1,9 +1,11 @@
 #include "filetools/folder_listing.h"
 
+#include "filetools/file_names.h"
 #include "utils/common_util.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 
 #include <cerrno>
 #include <cstring>
@@ -23,6 +25,32 @@ FolderEntry::Kind kindOf(mode_t mode)
     if (S_ISDIR(mode))
         return FolderEntry::Kind::Dir;
     return FolderEntry::Kind::Other;
+}
+
+// Gives every entry its name to show. UTF-8 names are themselves; another
+// name reads as FileNames::readableName unless that is taken (a folder may
+// hold "测试.jpg" in UTF-8 and in GBK), then as "name (2)"... , so a path
+// made of a shown name never leads to another entry.
+void nameEntries(QList<FolderEntry> &entries)
+{
+    QSet<QString> taken;
+    for (FolderEntry &e : entries) {
+        if (FileNames::isUtf8Name(e.native)) {
+            e.name = QString::fromUtf8(e.native);
+            taken.insert(e.name);
+        }
+    }
+    for (FolderEntry &e : entries) {
+        if (!e.name.isEmpty())
+            continue;
+        const QString readable = FileNames::readableName(e.native);
+        QString name = readable;
+        for (int n = 2; taken.contains(name); ++n)
+            name = FileNames::stemOf(readable) + QStringLiteral(" (%1)").arg(n) +
+                   readable.mid(FileNames::stemOf(readable).size());
+        e.name = name;
+        taken.insert(name);
+    }
 }
 
 } // namespace
@@ -66,7 +94,7 @@ FolderListing listFolder(const QString &dir)
         if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
             continue;
         FolderEntry entry;
-        entry.name = QFile::decodeName(e->d_name);
+        entry.native = QByteArray(e->d_name);
         struct stat st;
         if (::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
             continue; // gone since the listing began
@@ -86,16 +114,28 @@ FolderListing listFolder(const QString &dir)
         out.error = QString::fromLocal8Bit(std::strerror(readError));
         return out;
     }
+    nameEntries(out.entries);
     out.ok = true;
+    return out;
+}
+
+QList<LocalFile> listPhotoFiles(const QString &dir)
+{
+    const FolderListing listing = listFolder(dir);
+    QList<LocalFile> out;
+    const QDir base(dir);
+    const QByteArray folder = QFile::encodeName(dir);
+    for (const FolderEntry &e : listing.entries) {
+        if (e.opensAsFile && CommonUtil::isValidJpgFile(e.name))
+            out.append({base.filePath(e.name), folder.endsWith('/') ? folder + e.native : folder + '/' + e.native});
+    }
     return out;
 }
 
 QStringList listPhotos(const QString &dir)
 {
-    const FolderListing listing = listFolder(dir);
     QStringList out;
-    const QDir base(dir);
-    for (const QString &name : listing.filesWhere(&CommonUtil::isValidJpgFile))
-        out << base.filePath(name);
+    for (const LocalFile &f : listPhotoFiles(dir))
+        out << f.path;
     return out;
 }

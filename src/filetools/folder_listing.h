@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -14,7 +15,8 @@ struct FolderEntry
         Dir,
         Other
     };
-    QString name;
+    QString name;             // for showing and matching; unique within its listing
+    QByteArray native;        // the name's bytes as the folder gave them: what to act on
     Kind kind = Kind::Other;  // the entry itself, links not followed
     bool opensAsFile = false; // a regular file, or a link that leads to one
 };
@@ -31,9 +33,21 @@ struct FolderListing
     [[nodiscard]] QStringList filesWhere(bool (*accept)(const QString &name)) const;
 };
 
-// Lists `dir` one level deep, without "." and "..".
+// Lists `dir` one level deep, without "." and "..". A name that is not
+// UTF-8 is shown in a readable form (FileNames::readableName) that no other
+// entry of the folder bears, so the names alone tell the entries apart.
 [[nodiscard]] FolderListing listFolder(const QString &dir);
 
-// The full paths of the JPEG and PNG photos directly in `dir` (links
-// followed, hidden names never), in listing order; empty when it cannot be read.
+// A file as the tools hold it: the path to show, and the path's bytes to
+// open it by (they differ when its name is not UTF-8).
+struct LocalFile
+{
+    QString path;
+    QByteArray native;
+};
+
+// The JPEG and PNG photos directly in `dir` (links followed, hidden names
+// never), in listing order; empty when it cannot be read.
+[[nodiscard]] QList<LocalFile> listPhotoFiles(const QString &dir);
+// Their paths to show.
 [[nodiscard]] QStringList listPhotos(const QString &dir);

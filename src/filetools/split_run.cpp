@@ -4,17 +4,18 @@
 
 int runSplit(const SplitRun &run, const std::function<void(const QString &, const SafeFileOps::Result &)> &onFile)
 {
-    const QString folderError = ensurePlainFolder(run.targetDir);
+    const QString folderError = prepareOutputFolder(run.targetDir);
     int count = 0;
-    for (const QString &name : run.files) {
+    for (const SplitFile &file : run.files) {
         SafeFileOps::Result result{SafeFileOps::Status::Failed, folderError};
         if (folderError.isEmpty()) {
-            const QString target = run.rename ? SplitRename::targetName(name, run.records) : name;
-            result = transferFile(run.srcPath, name, run.targetDir, target, run.mode);
+            const QString target = run.rename ? SplitRename::targetName(file.name, run.records) : file.name;
+            result = transferFile(run.srcPath, file.native, run.targetDir,
+                                  target == file.name ? file.native : target.toUtf8(), run.mode);
         }
         if (result.ok())
             ++count;
-        onFile(name, result);
+        onFile(file.name, result);
     }
     return count;
 }

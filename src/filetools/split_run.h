@@ -10,17 +10,25 @@
 // One split: the matched files copied or moved into the target folder, one
 // at a time, in order. Blocking: the whole run is one worker job, so no file
 // waits for the UI loop to hand out the next.
+// A matched file: its name as shown and matched, and as the folder gave it.
+struct SplitFile
+{
+    QString name;
+    QByteArray native;
+};
+
 struct SplitRun
 {
     QString srcPath;
     QString targetDir;
-    QStringList files;
+    QList<SplitFile> files;
     QList<SplitRecord> records; // for the names of copies, when `rename`
     bool rename = false;
     TransferMode mode = TransferMode::Copy;
 };
 
-// Makes the target folder (refusing a file or link in its place), then
-// transfers each file and tells `onFile` (on this worker's thread) how it
-// went. Gives the number transferred.
+// Makes the target folder (refusing a file or link in its place) and clears
+// what an interrupted run left in it, then transfers each file and tells
+// `onFile` (on this worker's thread) how it went. A file keeps the name the
+// folder gave it; a renamed copy is named in UTF-8. Gives the number transferred.
 int runSplit(const SplitRun &run, const std::function<void(const QString &name, const SafeFileOps::Result &)> &onFile);

@@ -3,6 +3,7 @@
 #include "filetools/file_names.h"
 
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 
 namespace SplitRename {
@@ -49,12 +50,12 @@ QString targetName(const QString &fileName, const QList<SplitRecord> &records)
 
 } // namespace SplitRename
 
-SafeFileOps::Result transferFile(const QString &srcDir, const QString &fileName, const QString &targetDir,
-                                 const QString &targetName, TransferMode mode)
+SafeFileOps::Result transferFile(const QString &srcDir, const QByteArray &fileName, const QString &targetDir,
+                                 const QByteArray &targetName, TransferMode mode)
 {
     if (!FileNames::isSafeEntryName(fileName) || !FileNames::isSafeEntryName(targetName))
         return {SafeFileOps::Status::Failed, QStringLiteral("文件名无效")};
-    const QString src = QDir(srcDir).filePath(fileName);
-    const QString dst = QDir(targetDir).filePath(targetName);
+    const QByteArray src = QFile::encodeName(QDir(srcDir).path()) + '/' + fileName;
+    const QByteArray dst = QFile::encodeName(QDir(targetDir).path()) + '/' + targetName;
     return mode == TransferMode::Move ? SafeFileOps::moveFile(src, dst) : SafeFileOps::copyFile(src, dst);
 }

@@ -2,6 +2,7 @@
 
 #include "filetools/safe_file_ops.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -40,9 +41,11 @@ enum class TransferMode
 };
 
 // Copies or moves `fileName` from `srcDir` to `targetName` in `targetDir`,
-// never replacing an existing file. Both names must be single folder entries.
-[[nodiscard]] SafeFileOps::Result transferFile(const QString &srcDir, const QString &fileName, const QString &targetDir,
-                                               const QString &targetName, TransferMode mode);
+// never replacing an existing file. Both names are the file system's bytes
+// and must be single folder entries.
+[[nodiscard]] SafeFileOps::Result transferFile(const QString &srcDir, const QByteArray &fileName,
+                                               const QString &targetDir, const QByteArray &targetName,
+                                               TransferMode mode);
 
 // The folder a split writes into: "已分片" inside the destination.
 inline const QString kSplitFolderName = QStringLiteral("已分片");

@@ -12,6 +12,7 @@
 #include <QImageReader>
 #include <QThreadPool>
 
+#include <fcntl.h>
 #include <mutex>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -170,6 +171,27 @@ QThreadPool &toolCompressPool()
     return *g_pool;
 }
 
+namespace {
+
+// By the path's own bytes when given: a name that is not UTF-8 has no text that leads back to it.
+bool openForReading(QFile &file, const ToolCompressJob &job)
+{
+    if (job.nativeFile.isEmpty()) {
+        file.setFileName(job.file);
+        return file.open(QIODevice::ReadOnly);
+    }
+    const int fd = ::open(job.nativeFile.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 ToolCompressResult compressToolImage(const ToolCompressJob &job)
 {
     ensureDecoderAllocationLimit();
@@ -177,8 +199,8 @@ ToolCompressResult compressToolImage(const ToolCompressJob &job)
     ToolCompressResult out;
     QByteArray source;
     {
-        QFile file(job.file);
-        if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxSourceBytes) {
+        QFile file;
+        if (!openForReading(file, job) || file.size() > kMaxSourceBytes) {
             out.error = kUnreadable;
             return out;
         }

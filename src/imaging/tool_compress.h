@@ -13,6 +13,7 @@ struct ToolCompressJob
     QString file;     // the photo on disk
     int quality = 75; // JPEG quality; PNG level quality / 10
     qint64 maxPixels = 5'000'000;
+    QByteArray nativeFile; // the path's own bytes when the name is not UTF-8; empty: `file`
 };
 
 struct ToolCompressResult

@@ -1,15 +1,7 @@
 #include "imaging/watermark_export.h"
 
-#include "imaging/imaging_pool.h"
-
-#include <QFileInfo>
-#include <QSaveFile>
-#include <QtConcurrent/QtConcurrentRun>
-
 namespace {
 const QString kEncodeFailed = QStringLiteral("JPEG编码失败");
-const QString kWriteFailed = QStringLiteral("无法写入文件");
-const QString kSameAsSource = QStringLiteral("与原图是同一个文件，已跳过");
 const QString kNoPixels = QStringLiteral("未能生成图片");
 } // namespace
 
@@ -31,34 +23,18 @@ WatermarkResult renderWatermark(const WatermarkJob &job)
                                                   job.rotation);
 }
 
-QString writeReplacing(const QString &path, const QByteArray &bytes)
+WatermarkJpeg encodeWatermark(const WatermarkJob &job)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return kWriteFailed;
-    return {};
-}
-
-WatermarkOutcome runWatermarkJob(const WatermarkJob &job)
-{
-    const QFileInfo output(job.outputPath);
-    if (output.exists() && output.canonicalFilePath() == QFileInfo(job.photoPath).canonicalFilePath())
-        return {kSameAsSource};
-    QByteArray jpeg;
+    WatermarkJpeg out;
     {
         WatermarkResult rendered = renderWatermark(job);
         if (!rendered.ok())
-            return {rendered.error};
+            return {{}, rendered.error};
         if (!rendered.image.hasPixels())
-            return {kNoPixels};
-        jpeg = getJpgData(rendered.image);
+            return {{}, kNoPixels};
+        out.bytes = getJpgData(rendered.image);
     } // the pixels go before the file is written
-    if (jpeg.isEmpty())
-        return {kEncodeFailed};
-    return {writeReplacing(job.outputPath, jpeg)};
-}
-
-QFuture<WatermarkOutcome> runWatermarkJobAsync(WatermarkJob job)
-{
-    return QtConcurrent::run(&imagingPool(), [job = std::move(job)] { return runWatermarkJob(job); });
+    if (out.bytes.isEmpty())
+        out.error = kEncodeFailed;
+    return out;
 }

@@ -2,7 +2,7 @@
 
 #include "imaging/watermark_util.h"
 
-#include <QFuture>
+#include <QByteArray>
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
@@ -27,7 +27,6 @@ struct WatermarkJob
     Kind kind = Kind::Text;
     Layout layout = Layout::Single;
     QString photoPath;
-    QString outputPath;
 
     QString text;
     MarkColor color;
@@ -45,20 +44,14 @@ struct WatermarkJob
 // The photo with its mark(s), drawn by the operation the kind and layout name.
 [[nodiscard]] WatermarkResult renderWatermark(const WatermarkJob &job);
 
-// Writes `bytes` to `path` through a temporary file renamed into place, so a
-// failure never leaves half a photo; an existing file of that name is
-// replaced. The reason on failure, empty on success.
-[[nodiscard]] QString writeReplacing(const QString &path, const QByteArray &bytes);
-
-// What became of one photo: `error` is empty when its file was written.
-struct WatermarkOutcome
+// The photo with its mark(s) as the file to write: a JPEG of quality 100,
+// 4:4:4, or why there is none.
+struct WatermarkJpeg
 {
+    QByteArray bytes;
     QString error;
     [[nodiscard]] bool ok() const { return error.isEmpty(); }
 };
 
-// Draws, encodes as JPEG (quality 100, 4:4:4) and writes one photo, holding
-// one photo's pixels at a time. Never writes over the photo itself. Runs on a worker.
-[[nodiscard]] WatermarkOutcome runWatermarkJob(const WatermarkJob &job);
-// The same in the imaging pool, for the UI loop to co_await.
-[[nodiscard]] QFuture<WatermarkOutcome> runWatermarkJobAsync(WatermarkJob job);
+// Draws and encodes one photo, holding one photo's pixels at a time. Runs on a worker.
+[[nodiscard]] WatermarkJpeg encodeWatermark(const WatermarkJob &job);

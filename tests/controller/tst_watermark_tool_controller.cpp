@@ -70,6 +70,17 @@ class TestWatermarkToolController : public QObject
         return path(name);
     }
     QString output(const QString &name) const { return dir->filePath(QStringLiteral("out/水印/") + name); }
+    // Every entry of "水印", hidden ones too.
+    QStringList outputs() const
+    {
+        return QDir(path(QStringLiteral("out/水印")))
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+    }
+    static QByteArray read(const QString &file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
 
     // A tool ready to export text marks into out/.
     void ready(const QStringList &photos)
@@ -273,6 +284,65 @@ private slots:
         QVERIFY(runToEnd());
         QCOMPARE(c->status(), int(WatermarkToolController::Done));
         QCOMPARE(pictureSize(output(QStringLiteral("a.jpg"))), QSize(120, 80));
+    }
+
+    // Two photos with one output name (B.png and B.jpg; IMG_1.jpg from two
+    // folders): the second gets a number, none replaces another, and the
+    // end of the run says so.
+    void sameOutputNameIsNumbered()
+    {
+        QDir().mkpath(path(QStringLiteral("other")));
+        ready({photo(QStringLiteral("B.png"), QSize(60, 90)), photo(QStringLiteral("B.jpg"), QSize(90, 60)),
+               photo(QStringLiteral("IMG_1.jpg"), QSize(120, 80)),
+               photo(QStringLiteral("other/IMG_1.jpg"), QSize(80, 120))});
+        QVERIFY(runToEnd());
+        QCOMPARE(c->status(), int(WatermarkToolController::Done));
+        QVERIFY(c->failures().isEmpty());
+        QCOMPARE(outputs(), (QStringList{"B (2).jpg", "B.jpg", "IMG_1 (2).jpg", "IMG_1.jpg"}));
+        QCOMPARE(pictureSize(output(QStringLiteral("B.jpg"))), QSize(60, 90));
+        QCOMPARE(pictureSize(output(QStringLiteral("B (2).jpg"))), QSize(90, 60));
+        QCOMPARE(pictureSize(output(QStringLiteral("IMG_1.jpg"))), QSize(120, 80));
+        QCOMPARE(pictureSize(output(QStringLiteral("IMG_1 (2).jpg"))), QSize(80, 120));
+        QCOMPARE(c->renamed(), (QStringList{"B.jpg → B (2).jpg", "IMG_1.jpg → IMG_1 (2).jpg"}));
+        QCOMPARE(shell->texts(), QStringList{"导出完成，2张因重名另存为带编号的文件名|B.jpg → B (2).jpg"});
+    }
+
+    // Nothing is written through a link: one in "水印" stays as it is, even
+    // after "替换" (which only ever replaces the earlier photos themselves),
+    // and its photo is numbered; a "水印" that is a link is refused. What a
+    // run cut short left in "水印" goes.
+    void linksAreNeverWrittenThrough()
+    {
+        QTemporaryDir outside;
+        QVERIFY(ImageFixtures::writeFile(outside.filePath(QStringLiteral("secret.jpg")), "outside"));
+        ready({photo(QStringLiteral("a.jpg")), photo(QStringLiteral("b.jpg"))});
+        QVERIFY(QDir().mkpath(path(QStringLiteral("out/水印"))));
+        QVERIFY(QFile::link(outside.filePath(QStringLiteral("secret.jpg")), output(QStringLiteral("a.jpg"))));
+        QVERIFY(ImageFixtures::writeFile(output(QStringLiteral("b.jpg")), "earlier"));
+        QVERIFY(ImageFixtures::writeFile(output(QStringLiteral(".qyc-x1Y2z3.part")), "cut short"));
+        shell->answers << true;
+        QVERIFY(runToEnd());
+        QCOMPARE(shell->confirmations.size(), 1);
+        QVERIFY(shell->confirmations.first().content.contains(QStringLiteral("1张"))); // b.jpg alone
+        QCOMPARE(c->status(), int(WatermarkToolController::Done));
+        QCOMPARE(read(outside.filePath(QStringLiteral("secret.jpg"))), QByteArray("outside"));
+        QVERIFY(QFileInfo(output(QStringLiteral("a.jpg"))).isSymLink());
+        QCOMPARE(pictureSize(output(QStringLiteral("a (2).jpg"))), QSize(90, 60));
+        QCOMPARE(pictureSize(output(QStringLiteral("b.jpg"))), QSize(90, 60)); // replaced, as agreed
+        QCOMPARE(outputs(), (QStringList{"a (2).jpg", "a.jpg", "b.jpg"}));
+        QCOMPARE(c->renamed(), QStringList{"a.jpg → a (2).jpg"});
+    }
+
+    void outputFolderThatIsALinkIsRefused()
+    {
+        QTemporaryDir outside;
+        ready({photo(QStringLiteral("a.jpg"))});
+        QVERIFY(QFile::link(outside.path(), path(QStringLiteral("out/水印"))));
+        QVERIFY(runToEnd());
+        QCOMPARE(c->status(), int(WatermarkToolController::Idle));
+        QCOMPARE(shell->titles(), QStringList{"“水印”是一个链接，不能写入"});
+        QVERIFY(shell->confirmations.isEmpty());
+        QCOMPARE(QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{});
     }
 
     // Closing mid-run: the photo in progress is written, no other is started.

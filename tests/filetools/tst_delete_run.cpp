@@ -2,6 +2,7 @@
 // selected photo, and what it never touches.
 
 #include "filetools/delete_run.h"
+#include "hostile_folders.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +17,19 @@ bool touch(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write("x") == 1;
+}
+
+QList<QByteArray> bytes(const QStringList &names)
+{
+    QList<QByteArray> out;
+    for (const QString &n : names)
+        out << n.toUtf8();
+    return out;
+}
+
+QSet<QByteArray> set(const QList<QByteArray> &names)
+{
+    return {names.cbegin(), names.cend()};
 }
 
 QSet<QString> entries(const QString &dir)
@@ -55,9 +69,9 @@ private slots:
         QTemporaryDir dir;
         for (const QString &name : kShoot)
             QVERIFY(touch(dir.filePath(name)));
-        const DeleteOutcome out = runDeletion(planDeletion(dir.path(), selected));
+        const DeleteOutcome out = runDeletion(planDeletion(dir.path(), bytes(selected)));
         QVERIFY(out.allWent());
-        QCOMPARE(QSet<QString>(out.deleted.cbegin(), out.deleted.cend()), QSet<QString>(gone.cbegin(), gone.cend()));
+        QCOMPARE(set(out.deleted), set(bytes(gone)));
         QSet<QString> expected(kShoot.cbegin(), kShoot.cend());
         for (const QString &g : gone)
             expected.remove(g);
@@ -96,22 +110,43 @@ private slots:
         QCOMPARE(out.failed.size(), 1);
         QCOMPARE(out.failed.first().first, QString("F.CR2"));
         QVERIFY(!out.failed.first().second.isEmpty());
-        QVERIFY(out.deleted.contains("F.jpg") && out.deleted.contains("F.xmp") && out.deleted.contains("G.jpg"));
+        QCOMPARE(set(out.deleted), (QSet<QByteArray>{"F.jpg", "F.xmp"}));
+        QCOMPARE(out.gone, QList<QByteArray>{"G.jpg"}); // gone before its turn: not deleted by this run
         QCOMPARE(entries(dir.path()), QSet<QString>{"F.CR2"});
+
+        QVERIFY(touch(dir.filePath(".xmp")));
+        const DeleteOutcome none = runDeletion(planDeletion(dir.path(), {QByteArray(), "../F.CR2"}));
+        QVERIFY(none.deleted.isEmpty() && none.gone.isEmpty());
+        QCOMPARE(entries(dir.path()), (QSet<QString>{"F.CR2", ".xmp"}));
 
         const DeleteOutcome unreadable = runDeletion(planDeletion(dir.filePath("missing"), {"F.jpg"}));
         QVERIFY(!unreadable.allWent());
         QVERIFY(unreadable.deleted.isEmpty());
     }
 
-    void selectedPhotoAlreadyGoneCountsAsDeleted()
+    void selectedPhotoAlreadyGoneIsToldApart()
     {
         QTemporaryDir dir;
         QVERIFY(touch(dir.filePath("H.CR2")));
         const DeleteOutcome out = runDeletion(planDeletion(dir.path(), {"H.jpg"}));
         QVERIFY(out.allWent());
-        QVERIFY(out.deleted.contains("H.jpg"));
-        QVERIFY(out.deleted.contains("H.CR2"));
+        QCOMPARE(out.gone, QList<QByteArray>{"H.jpg"});
+        QCOMPARE(out.deleted, QList<QByteArray>{"H.CR2"});
+    }
+
+    // Names in GBK (a zip from a Chinese Windows) are deleted by their own
+    // bytes; the UTF-8 file that reads the same stays.
+    void namesThatAreNotUtf8()
+    {
+        HostileFolders::TempDir dir;
+        const QByteArray gbk = HostileFolders::kGbkStem;
+        for (const QByteArray &name : {gbk + ".JPG", gbk + ".CR2", QByteArray("测试.JPG"), QByteArray("测试.CR2")})
+            QVERIFY(HostileFolders::write(dir.path(), name, "x"));
+        const DeleteOutcome out = runDeletion(planDeletion(dir.path(), {gbk + ".JPG"}));
+        QVERIFY(out.allWent());
+        QCOMPARE(set(out.deleted), (QSet<QByteArray>{gbk + ".JPG", gbk + ".CR2"}));
+        QVERIFY(out.gone.isEmpty());
+        QCOMPARE(HostileFolders::entries(dir.path()), (QList<QByteArray>{"测试.CR2", "测试.JPG"}));
     }
 };
 

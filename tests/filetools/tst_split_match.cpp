@@ -3,6 +3,7 @@
 #include "filetools/file_names.h"
 #include "filetools/folder_listing.h"
 #include "filetools/split_match.h"
+#include "hostile_folders.h"
 
 #include <QDir>
 #include <QFile>
@@ -137,6 +138,30 @@ private slots:
         QVERIFY(!missing.ok);
         QVERIFY(!missing.error.isEmpty());
         QVERIFY(!listFolder(shoot.filePath("x.CR2")).ok); // a file is no folder
+    }
+
+    // Names that are not UTF-8 keep their bytes and read as GB18030; one that
+    // would read like another entry is told apart, so a shown path never
+    // leads to a file other than its own.
+    void namesThatAreNotUtf8()
+    {
+        HostileFolders::TempDir dir;
+        const QByteArray gbk = HostileFolders::kGbkStem;
+        for (const QByteArray &name : {gbk + ".jpg", gbk + ".CR2", QByteArray("测试.CR2"), QByteArray("\xFF\xFE.jpg")})
+            QVERIFY(HostileFolders::write(dir.path(), name, "x"));
+        QHash<QByteArray, QString> shown;
+        for (const FolderEntry &e : listFolder(dir.path()).entries)
+            shown.insert(e.native, e.name);
+        QCOMPARE(shown.value(gbk + ".jpg"), QString("测试.jpg"));
+        QCOMPARE(shown.value("测试.CR2"), QString("测试.CR2"));
+        QCOMPARE(shown.value(gbk + ".CR2"), QString("测试 (2).CR2"));
+        QCOMPARE(shown.value("\xFF\xFE.jpg"), QString("\uFFFD\uFFFD.jpg"));
+        const QList<LocalFile> photos = listPhotoFiles(dir.path());
+        QCOMPARE(photos.size(), 2);
+        for (const LocalFile &p : photos) {
+            QVERIFY(p.native.startsWith(QFile::encodeName(dir.path()) + '/'));
+            QCOMPARE(p.path, dir.filePath(shown.value(p.native.mid(p.native.lastIndexOf('/') + 1))));
+        }
     }
 };
 

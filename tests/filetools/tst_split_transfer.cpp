@@ -3,6 +3,7 @@
 
 #include "filetools/safe_file_ops.h"
 #include "filetools/split_transfer.h"
+#include "hostile_folders.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,6 +28,16 @@ QByteArray read(const QString &path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
+
+bool otherDevice()
+{
+    struct stat a;
+    struct stat b;
+    return ::stat("/dev/shm", &a) == 0 && ::stat(QDir::tempPath().toLocal8Bit().constData(), &b) == 0 &&
+           a.st_dev != b.st_dev;
+}
+
+using SafeFileOps::Result;
 
 QStringList leftovers(const QString &dir)
 {
@@ -113,7 +124,7 @@ private slots:
         QTemporaryDir outside;
         const QString target = QDir(des.path()).filePath(kSplitFolderName);
         QVERIFY(QDir().mkpath(target));
-        const QString name = "IMG_1.CR2";
+        const QByteArray name = "IMG_1.CR2";
         const QByteArray photo = "raw bytes of the only copy";
         if (trap == "link") {
             QVERIFY(write(outside.filePath("secret"), "outside"));
@@ -157,7 +168,8 @@ private slots:
         QTemporaryDir src;
         QTemporaryDir des;
         QVERIFY(write(src.filePath("a.CR2"), "a"));
-        for (const QString &bad : {QString("../a.CR2"), QString(".."), QString("x/y"), QString(300, 'n')}) {
+        for (const QByteArray &bad :
+             {QByteArray("../a.CR2"), QByteArray(".."), QByteArray("x/y"), QByteArray(300, 'n')}) {
             QCOMPARE(int(transferFile(src.path(), "a.CR2", des.path(), bad, TransferMode::Copy).status),
                      int(SafeFileOps::Status::Failed));
             QCOMPARE(int(transferFile(src.path(), bad, des.path(), "a.CR2", TransferMode::Move).status),
@@ -183,10 +195,7 @@ private slots:
 
     void moveAcrossDevicesRemovesTheSourceAfterTheCopy()
     {
-        struct stat a;
-        struct stat b;
-        if (::stat("/dev/shm", &a) != 0 || ::stat(QDir::tempPath().toLocal8Bit().constData(), &b) != 0 ||
-            a.st_dev == b.st_dev)
+        if (!otherDevice())
             QSKIP("needs /dev/shm on another device than the temp folder");
         QTemporaryDir src("/dev/shm/qyc-split-XXXXXX");
         QTemporaryDir des;
@@ -204,22 +213,103 @@ private slots:
         QCOMPARE(leftovers(des.path()), QStringList{});
     }
 
+    // A move to another device that cannot finish keeps the source as it
+    // was and leaves nothing under the target's name, which the next run
+    // would skip as already there.
+    void moveAcrossDevicesThatFails_data()
+    {
+        QTest::addColumn<QString>("trap");
+        QTest::newRow("disk full") << "full";
+        QTest::newRow("source grows while copied") << "grows";
+        QTest::newRow("source shrinks while copied") << "shrinks";
+        QTest::newRow("source cannot be removed") << "locked";
+    }
+    void moveAcrossDevicesThatFails()
+    {
+        QFETCH(QString, trap);
+        if (!otherDevice())
+            QSKIP("needs /dev/shm on another device than the temp folder");
+        QTemporaryDir src("/dev/shm/qyc-split-XXXXXX");
+        QTemporaryDir des;
+        const QByteArray photo(3 << 20, 'r');
+        const QString source = src.filePath("m.CR3");
+        QVERIFY(write(source, photo));
+        QByteArray expected = photo;
+        Result result;
+        {
+            std::unique_ptr<HostileFolders::FullDisk> full;
+            std::unique_ptr<HostileFolders::ChangeDuringCopy> change;
+            std::unique_ptr<HostileFolders::ReadOnlyFolder> locked;
+            if (trap == "full")
+                full = std::make_unique<HostileFolders::FullDisk>(1 << 20);
+            if (trap == "grows") {
+                expected += "more";
+                change = std::make_unique<HostileFolders::ChangeDuringCopy>(1 << 20, [source] {
+                    QFile f(source);
+                    QVERIFY(f.open(QIODevice::Append) && f.write("more") == 4);
+                });
+            }
+            if (trap == "shrinks") {
+                expected.truncate(100);
+                change = std::make_unique<HostileFolders::ChangeDuringCopy>(
+                    1 << 20, [source] { QVERIFY(QFile::resize(source, 100)); });
+            }
+            if (trap == "locked") {
+                locked = std::make_unique<HostileFolders::ReadOnlyFolder>(src.path());
+                if (!locked->ok())
+                    QSKIP("this file system lets everyone remove from a read-only folder");
+            }
+            result = transferFile(src.path(), "m.CR3", des.path(), "m.CR3", TransferMode::Move);
+        }
+        QCOMPARE(int(result.status), int(SafeFileOps::Status::Failed));
+        QVERIFY(!result.message.isEmpty());
+        QCOMPARE(read(source), expected);
+        QCOMPARE(QDir(des.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{});
+    }
+
     void writeNewNumbersTakenNames()
     {
         QTemporaryDir dir;
         QVERIFY(write(dir.filePath("x.jpg"), "old"));
-        QString name;
+        QByteArray name;
         QVERIFY(SafeFileOps::writeNew(dir.path(), "x.jpg", "one", &name).ok());
-        QCOMPARE(name, QString("x (2).jpg"));
+        QCOMPARE(name, QByteArray("x (2).jpg"));
         QVERIFY(SafeFileOps::writeNew(dir.path(), "x.jpg", "two", &name).ok());
-        QCOMPARE(name, QString("x (3).jpg"));
+        QCOMPARE(name, QByteArray("x (3).jpg"));
         QVERIFY(SafeFileOps::writeNew(dir.path(), "y.png", "new", &name).ok());
-        QCOMPARE(name, QString("y.png"));
+        QCOMPARE(name, QByteArray("y.png"));
         QCOMPARE(read(dir.filePath("x.jpg")), QByteArray("old"));
         QCOMPARE(read(dir.filePath("x (3).jpg")), QByteArray("two"));
         QCOMPARE(leftovers(dir.path()), QStringList{});
         QCOMPARE(int(SafeFileOps::writeNew(dir.filePath("gone"), "z.jpg", "z", &name).status),
                  int(SafeFileOps::Status::Failed));
+    }
+
+    // Replacing an earlier output replaces a regular file's folder entry
+    // only: a link there is kept (what it leads to untouched) and a folder
+    // too, and the output gets a number.
+    void writeNewReplacesOnlyAFile()
+    {
+        QTemporaryDir dir;
+        QTemporaryDir outside;
+        QVERIFY(write(dir.filePath("a.jpg"), "earlier"));
+        QVERIFY(write(outside.filePath("secret"), "outside"));
+        QVERIFY(QFile::link(outside.filePath("secret"), dir.filePath("b.jpg")));
+        QVERIFY(QDir(dir.path()).mkdir("c.jpg"));
+        const auto replace = [&](const QByteArray &preferred) {
+            QByteArray name;
+            const auto result =
+                SafeFileOps::writeNew(dir.path(), preferred, "new", &name, SafeFileOps::IfTaken::ReplaceFile);
+            return result.ok() ? name : QByteArray("<failed>");
+        };
+        QCOMPARE(replace("a.jpg"), QByteArray("a.jpg"));
+        QCOMPARE(replace("b.jpg"), QByteArray("b (2).jpg"));
+        QCOMPARE(replace("c.jpg"), QByteArray("c (2).jpg"));
+        QCOMPARE(replace("d.jpg"), QByteArray("d.jpg"));
+        QCOMPARE(read(dir.filePath("a.jpg")), QByteArray("new"));
+        QVERIFY(QFileInfo(dir.filePath("b.jpg")).isSymLink());
+        QCOMPARE(read(outside.filePath("secret")), QByteArray("outside"));
+        QCOMPARE(leftovers(dir.path()), QStringList{});
     }
 };
 

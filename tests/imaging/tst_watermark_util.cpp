@@ -355,7 +355,7 @@ private slots:
     }
 
     // The exported file: the photo's pixel size, baseline JPEG, 4:4:4,
-    // quality 100, transparent areas black; the photo itself is never replaced.
+    // quality 100, transparent areas black.
     void exportedFile()
     {
         QImage photo = solid({64, 40}, QColor(20, 200, 90));
@@ -364,15 +364,13 @@ private slots:
                 photo.setPixel(x, y, qRgba(255, 255, 255, 0));
         WatermarkJob job;
         job.photoPath = file(QStringLiteral("P.png"), ImageFixtures::png(photo));
-        job.outputPath = dir.filePath(QStringLiteral("out.jpg"));
         job.text = QStringLiteral("水印");
         job.layout = WatermarkJob::Layout::Tiled;
         job.reference = QSizeF(64, 40);
         job.opacity = 0;
-        QVERIFY(runWatermarkJob(job).ok());
-        QFile out(job.outputPath);
-        QVERIFY(out.open(QIODevice::ReadOnly));
-        const QByteArray jpeg = out.readAll();
+        const WatermarkJpeg encoded = encodeWatermark(job);
+        QVERIFY(encoded.ok());
+        const QByteArray jpeg = encoded.bytes;
         QVERIFY(jpeg.startsWith("\xFF\xD8\xFF\xE0") && jpeg.mid(6, 4) == "JFIF");
         const JpegInfo info = jpegInfo(jpeg);
         QCOMPARE(info.size, QSize(64, 40));
@@ -382,10 +380,8 @@ private slots:
         QVERIFY(qRed(back.pixel(4, 20)) < 8 && qGreen(back.pixel(4, 20)) < 8); // transparent became black
         QVERIFY(qGreen(back.pixel(40, 20)) > 180);
 
-        WatermarkJob self = job;
-        self.outputPath = job.photoPath;
-        QVERIFY(!runWatermarkJob(self).ok());
-        QCOMPARE(QImage(job.photoPath).pixel(40, 20), photo.pixel(40, 20));
+        job.photoPath = dir.filePath(QStringLiteral("none.png"));
+        QVERIFY(!encodeWatermark(job).ok());
         QVERIFY(getJpgData(RawImageData{}).isEmpty());
     }
 };

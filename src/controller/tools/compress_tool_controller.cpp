@@ -11,6 +11,7 @@
 
 #include <QCoroFuture>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -23,15 +24,15 @@ const FileFilter kPhotoFilter{QStringLiteral("JPEGs"),
                               {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")}};
 
 // Dropped folders give their photos (links followed), dropped files themselves.
-QStringList readDrop(const QStringList &paths)
+QList<LocalFile> readDrop(const QStringList &paths)
 {
-    QStringList out;
+    QList<LocalFile> out;
     for (const QString &path : paths) {
         const QFileInfo info(path);
         if (info.isDir())
-            out << listPhotos(path);
+            out << listPhotoFiles(path);
         else if (info.isFile() && CommonUtil::isValidJpgFile(info.fileName()))
-            out << path;
+            out.append({path, {}});
     }
     return out;
 }
@@ -71,11 +72,21 @@ int CompressToolController::renamedCount() const
 
 void CompressToolController::push(const QStringList &files)
 {
+    QList<LocalFile> local;
+    for (const QString &file : files)
+        local.append({file, {}});
+    pushLocal(local);
+}
+
+void CompressToolController::pushLocal(const QList<LocalFile> &files)
+{
     if (!canAdd() || files.isEmpty())
         return;
-    for (const QString &file : files) {
+    for (const LocalFile &file : files) {
         CompressItem item;
-        item.file = file;
+        item.file = file.path;
+        if (file.native != QFile::encodeName(file.path))
+            item.native = file.native;
         item.quality = m_quality;
         item.maxPixels = qint64(m_size) * 1'000'000;
         m_items << item;
@@ -92,7 +103,7 @@ QCoro::Task<> CompressToolController::chooseFolder()
     const std::optional<QString> folder = co_await FileDialogs::pickFolder(context());
     if (!self || !folder || !canAdd())
         co_return;
-    const QStringList photos = co_await QtConcurrent::run(&fileWorkPool(), &listPhotos, *folder);
+    const QList<LocalFile> photos = co_await QtConcurrent::run(&fileWorkPool(), &listPhotoFiles, *folder);
     if (!self || !canAdd())
         co_return;
     if (photos.isEmpty()) {
@@ -101,7 +112,7 @@ QCoro::Task<> CompressToolController::chooseFolder()
                                        .severity = Shell::Severity::Warning});
         co_return;
     }
-    push(photos);
+    pushLocal(photos);
 }
 
 QCoro::Task<> CompressToolController::chooseFiles()
@@ -120,10 +131,10 @@ QCoro::Task<> CompressToolController::drop(QStringList paths)
     if (!canAdd())
         co_return;
     QPointer<CompressToolController> self(this);
-    const QStringList photos = co_await QtConcurrent::run(&fileWorkPool(), &readDrop, paths);
+    const QList<LocalFile> photos = co_await QtConcurrent::run(&fileWorkPool(), &readDrop, paths);
     if (!self)
         co_return;
-    push(photos);
+    pushLocal(photos);
 }
 
 void CompressToolController::remove(int index)
@@ -192,7 +203,7 @@ QCoro::Task<> CompressToolController::start()
     }
     const QString outDir = QDir(*m_desPath).filePath(kCompressFolderName);
     QPointer<CompressToolController> self(this);
-    const QString error = co_await QtConcurrent::run(&fileWorkPool(), &ensurePlainFolder, outDir);
+    const QString error = co_await QtConcurrent::run(&fileWorkPool(), &prepareOutputFolder, outDir);
     if (!self || m_status != Idle)
         co_return;
     if (!error.isEmpty()) {
@@ -229,7 +240,7 @@ QCoro::Task<> CompressToolController::compressItem(int index)
     item.status = CompressItem::Compressing;
     Q_EMIT itemChanged(index);
     update();
-    const ToolCompressJob job{item.file, item.quality, item.maxPixels};
+    const ToolCompressJob job{item.file, item.quality, item.maxPixels, item.native};
     QPointer<CompressToolController> self(this);
     const CompressOutcome outcome = co_await QtConcurrent::run(&toolCompressPool(), &compressInto, job, m_outDir);
     if (!self || index >= m_items.size())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controller/controller.h"
+#include "filetools/folder_listing.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -20,7 +21,8 @@ struct CompressItem
         Failed = 3 // could not be read, decoded or written; handled all the same
     };
 
-    QString file; // full path
+    QString file;      // full path, as shown
+    QByteArray native; // the path's own bytes, when its name is not UTF-8
     int status = Waiting;
     qint64 maxPixels = 5'000'000;
     int quality = 75;
@@ -71,6 +73,8 @@ public:
 
     // Adding photos (only while the batch is empty and idle).
     void push(const QStringList &files);
+    // The same for files read from a folder, which carry their own bytes.
+    void pushLocal(const QList<LocalFile> &files);
     QCoro::Task<> chooseFolder();
     QCoro::Task<> chooseFiles();
     QCoro::Task<> drop(QStringList paths);

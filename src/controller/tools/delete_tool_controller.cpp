@@ -15,18 +15,24 @@
 
 namespace {
 
-QStringList sortedPhotos(const QString &folder)
+QList<LocalFile> sortedPhotos(const QString &folder)
 {
-    QStringList photos = listPhotos(folder);
+    QList<LocalFile> photos = listPhotoFiles(folder);
     // By name, comparing the texts as they are: capitals before small letters.
-    std::sort(photos.begin(), photos.end(),
-              [](const QString &a, const QString &b) { return FileNames::fileName(a) < FileNames::fileName(b); });
+    std::sort(photos.begin(), photos.end(), [](const LocalFile &a, const LocalFile &b) {
+        return FileNames::fileName(a.path) < FileNames::fileName(b.path);
+    });
     return photos;
 }
 
-DeleteOutcome planAndRun(const QString &folder, const QStringList &names)
+DeleteOutcome planAndRun(const QString &folder, const QList<QByteArray> &names)
 {
     return runDeletion(planDeletion(folder, names));
+}
+
+QByteArray entryName(const QByteArray &nativePath)
+{
+    return nativePath.mid(nativePath.lastIndexOf('/') + 1);
 }
 
 } // namespace
@@ -51,7 +57,7 @@ QCoro::Task<> DeleteToolController::chooseFolder()
     const std::optional<QString> folder = co_await FileDialogs::pickFolder(context());
     if (!self || !folder || !m_photoList.isEmpty())
         co_return;
-    QStringList photos = co_await QtConcurrent::run(&fileWorkPool(), &sortedPhotos, *folder);
+    const QList<LocalFile> photos = co_await QtConcurrent::run(&fileWorkPool(), &sortedPhotos, *folder);
     if (!self || !m_photoList.isEmpty())
         co_return;
     if (photos.isEmpty()) {
@@ -61,7 +67,10 @@ QCoro::Task<> DeleteToolController::chooseFolder()
         co_return;
     }
     m_srcPath = *folder;
-    m_photoList = std::move(photos);
+    for (const LocalFile &photo : photos) {
+        m_photoList << photo.path;
+        m_entryNames.insert(photo.path, entryName(photo.native));
+    }
     ++m_photosRevision;
     update();
 }
@@ -104,13 +113,23 @@ QCoro::Task<> DeleteToolController::confirmAndDelete()
         co_return;
     // The bar waits for the loading ring to go.
     const QString failure = m_lastFailure;
-    Clock::instance().singleShot(kSuccessDelay, this, [this, allWent, failure] {
+    const int deleted = m_lastDeleted;
+    const int gone = m_lastGone;
+    Clock::instance().singleShot(kSuccessDelay, this, [this, allWent, failure, deleted, gone] {
         if (!isMounted())
             return;
-        if (allWent)
-            shell().notify(context(), {.title = QStringLiteral("删除成功"), .severity = Shell::Severity::Success});
-        else
+        // Only what this run removed counts as deleted.
+        const QString goneNote = QStringLiteral("%1个文件在删除前已不存在").arg(gone);
+        if (!allWent)
             shell().notify(context(), {.title = QStringLiteral("部分文件未能删除"), .content = failure, .seconds = 4});
+        else if (deleted > 0)
+            shell().notify(context(), {.title = QStringLiteral("删除成功"),
+                                       .content = gone > 0 ? goneNote : QString(),
+                                       .severity = Shell::Severity::Success});
+        else
+            shell().notify(
+                context(),
+                {.title = QStringLiteral("文件已不存在"), .content = goneNote, .severity = Shell::Severity::Warning});
     });
 }
 
@@ -119,21 +138,29 @@ QCoro::Task<bool> DeleteToolController::deleteSelected()
     if (!m_srcPath || m_selectedList.isEmpty() || m_deleting)
         co_return m_selectedList.isEmpty();
     m_deleting = true;
-    QStringList names;
+    QList<QByteArray> names;
     names.reserve(m_selectedList.size());
     for (const QString &path : std::as_const(m_selectedList))
-        names << FileNames::fileName(path);
+        names << m_entryNames.value(path);
     QPointer<DeleteToolController> self(this);
     const DeleteOutcome outcome = co_await QtConcurrent::run(&fileWorkPool(), &planAndRun, *m_srcPath, names);
     if (!self)
         co_return outcome.allWent();
     m_deleting = false;
-    // Every shown photo whose file went leaves the grid, selected or not.
-    const QSet<QString> gone(outcome.deleted.cbegin(), outcome.deleted.cend());
-    m_photoList.removeIf([&gone](const QString &path) { return gone.contains(FileNames::fileName(path)); });
+    // Every shown photo whose file is no longer there leaves the grid, selected or not.
+    QSet<QByteArray> gone(outcome.deleted.cbegin(), outcome.deleted.cend());
+    gone.unite(QSet<QByteArray>(outcome.gone.cbegin(), outcome.gone.cend()));
+    m_photoList.removeIf([this, &gone](const QString &path) {
+        if (!gone.contains(m_entryNames.value(path)))
+            return false;
+        m_entryNames.remove(path);
+        return true;
+    });
     m_selectedList.clear();
     m_selected.clear();
     ++m_photosRevision;
+    m_lastDeleted = int(outcome.deleted.size());
+    m_lastGone = int(outcome.gone.size());
     m_lastFailure.clear();
     if (!outcome.failed.isEmpty()) {
         m_lastFailure = QStringLiteral("%1个文件未删除，如 %2：%3")

@@ -2,7 +2,9 @@
 
 #include "controller/controller.h"
 
+#include <QByteArray>
 #include <QCoroTask>
+#include <QHash>
 #include <QSet>
 #include <QStringList>
 
@@ -49,9 +51,12 @@ signals:
 private:
     std::optional<QString> m_srcPath;
     QStringList m_photoList;
+    QHash<QString, QByteArray> m_entryNames; // shown path → the entry's name as the folder gave it
     QStringList m_selectedList;
     QSet<QString> m_selected;
     bool m_deleting = false;
     QString m_lastFailure; // what the last run could not delete, for its notice
+    int m_lastDeleted = 0; // entries the last run removed
+    int m_lastGone = 0;    // entries that were gone before it could remove them
     quint64 m_photosRevision = 0;
 };

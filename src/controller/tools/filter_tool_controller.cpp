@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QHash>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -61,6 +62,7 @@ struct Found
 {
     bool ok = false;
     SplitMatch match;
+    QList<QByteArray> native; // the matched files' names as the folder gave them
 };
 
 Found listAndMatch(const QString &folder, const QStringList &names, FileNames::TargetType type)
@@ -69,7 +71,13 @@ Found listAndMatch(const QString &folder, const QStringList &names, FileNames::T
     if (!listing.ok)
         return {};
     // Only plain files: a link could lead outside the folder, and folders are never transferred.
-    return {true, matchNames(names, listing.plainFiles(), type)};
+    Found found{true, matchNames(names, listing.plainFiles(), type), {}};
+    QHash<QString, QByteArray> native; // shown names are unique within a listing
+    for (const FolderEntry &e : listing.entries)
+        native.insert(e.name, e.native);
+    for (const QString &name : std::as_const(found.match.matched))
+        found.native << native.value(name);
+    return found;
 }
 
 bool writeList(const QString &path, const QString &text)
@@ -372,6 +380,7 @@ QCoro::Task<> FilterToolController::match()
     ++m_matching;
     Shell::Loading loading = shell().showLoading(context());
     m_matchList.clear();
+    m_matchNative.clear();
     ++m_matchRevision;
     update();
     QPointer<FilterToolController> self(this);
@@ -390,6 +399,7 @@ QCoro::Task<> FilterToolController::match()
         co_return;
     }
     m_matchList = found.match.matched;
+    m_matchNative = found.native;
     ++m_matchRevision;
     m_unmatchedCount = int(found.match.unmatched.size());
     if (m_unmatchedCount > 0)
@@ -461,7 +471,8 @@ QCoro::Task<bool> FilterToolController::filtrate()
     SplitRun run;
     run.srcPath = *m_srcPath;
     run.targetDir = QDir(*m_desPath).filePath(kSplitFolderName);
-    run.files = m_matchList;
+    for (qsizetype i = 0; i < m_matchList.size(); ++i)
+        run.files.append({m_matchList.at(i), m_matchNative.value(i, m_matchList.at(i).toUtf8())});
     run.mode = m_filterType;
     run.rename = m_filterType == TransferMode::Copy && m_needRemark && hasSourceRecords();
     if (run.rename)

@@ -129,6 +129,7 @@ private:
     std::optional<QString> m_srcName;
     QStringList m_nameList;
     QStringList m_matchList;
+    QList<QByteArray> m_matchNative; // m_matchList's names as the folder gave them
     FileNames::TargetType m_desType = FileNames::TargetType::Raw;
     TransferMode m_filterType = TransferMode::Copy;
     bool m_needRemark = false;

@@ -1,5 +1,7 @@
 #include "controller/tools/watermark_tool_controller.h"
 
+#include "filetools/plain_folder.h"
+#include "filetools/watermark_output.h"
 #include "imaging/imaging_pool.h"
 #include "imaging/png_codec.h"
 #include "platform/file_dialogs.h"
@@ -11,11 +13,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QImageReader>
 #include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace {
 
@@ -79,17 +83,30 @@ QString failureLine(const QString &photo, const QString &reason)
     return QFileInfo(photo).fileName() + QStringLiteral("：") + reason;
 }
 
-Shell::Notice failureNotice(const QStringList &failures)
+// What the end of a run says: the photos that got no file, and the ones
+// whose name an earlier photo of the run had taken.
+std::optional<Shell::Notice> endNotice(const QStringList &failures, const QStringList &renamed)
 {
-    return {.title = QStringLiteral("有%1张照片未能添加水印").arg(failures.size()),
-            .content = failures.constFirst(),
-            .severity = Shell::Severity::Warning,
-            .seconds = kFailureNoticeSeconds};
+    const QString renamedNote = QStringLiteral("%1张因重名另存为带编号的文件名").arg(renamed.size());
+    if (!failures.isEmpty()) {
+        return Shell::Notice{.title = QStringLiteral("有%1张照片未能添加水印").arg(failures.size()),
+                             .content = renamed.isEmpty() ? failures.constFirst()
+                                                          : failures.constFirst() + QStringLiteral("；") + renamedNote,
+                             .severity = Shell::Severity::Warning,
+                             .seconds = kFailureNoticeSeconds};
+    }
+    if (!renamed.isEmpty()) {
+        return Shell::Notice{.title = QStringLiteral("导出完成，") + renamedNote,
+                             .content = renamed.constFirst(),
+                             .severity = Shell::Severity::Info,
+                             .seconds = kFailureNoticeSeconds};
+    }
+    return std::nullopt;
 }
 
 QString outputFolder(const QString &destination)
 {
-    return QDir(destination).filePath(QString::fromUtf8(WatermarkToolController::kOutputFolder));
+    return QDir(destination).filePath(kWatermarkFolderName);
 }
 
 const QString kNoFolder = QStringLiteral("无法创建导出文件夹");
@@ -98,6 +115,48 @@ const QString kSkippedInput = QStringLiteral("与导入的照片是同一个文�
 QString canonical(const QString &path)
 {
     return QFileInfo(path).canonicalFilePath();
+}
+
+QByteArray outputBytes(const QString &photo)
+{
+    return WatermarkToolController::outputName(photo).toUtf8();
+}
+
+// The "水印" folder before a run, read on a worker: why it cannot take the
+// outputs, and how many of them would replace a file an earlier run left.
+struct OutputsBefore
+{
+    QString refusal;
+    QSet<QString> inputs; // the photos, canonical
+    int earlier = 0;
+};
+
+OutputsBefore inspectOutputs(const QString &outDir, const QStringList &photos)
+{
+    OutputsBefore out;
+    out.refusal = plainFolderRefusal(outDir);
+    if (!out.refusal.isEmpty())
+        return out;
+    for (const QString &p : photos) {
+        if (const QString c = canonical(p); !c.isEmpty())
+            out.inputs.insert(c);
+    }
+    // Only regular files are ever replaced: a link or folder of an output's
+    // name stays, and that output gets a number.
+    QSet<QByteArray> names;
+    const QByteArray folder = QFile::encodeName(outDir);
+    for (const QString &p : photos) {
+        const QByteArray name = outputBytes(p);
+        if (names.contains(name))
+            continue;
+        names.insert(name);
+        struct stat st;
+        const QByteArray path = folder + '/' + name;
+        if (::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+            !out.inputs.contains(canonical(QFile::decodeName(path))))
+            ++out.earlier;
+    }
+    return out;
 }
 
 } // namespace
@@ -376,12 +435,11 @@ void WatermarkToolController::startExport()
     addWatermark();
 }
 
-std::optional<WatermarkJob> WatermarkToolController::jobFor(const QString &photo, const QString &output,
-                                                            const RunValues &values, QString *refusal) const
+std::optional<WatermarkJob> WatermarkToolController::jobFor(const QString &photo, const RunValues &values,
+                                                            QString *refusal) const
 {
     WatermarkJob job;
     job.photoPath = photo;
-    job.outputPath = output;
     job.layout = m_displayType == Tiled ? WatermarkJob::Layout::Tiled : WatermarkJob::Layout::Single;
     job.offset = m_waterOffset;
     job.opacity = m_opacity / 100.0;
@@ -422,28 +480,27 @@ QCoro::Task<> WatermarkToolController::addWatermark()
     m_status = Running;
     m_count = 0;
     m_failures.clear();
+    m_renamed.clear();
     update();
 
-    const QDir outDir(outputFolder(*m_desPath));
+    const QString outDir = outputFolder(*m_desPath);
     const QStringList photos = m_photos; // adding and removing wait for the run
-    QSet<QString> inputs;
-    for (const QString &p : photos) {
-        if (const QString c = canonical(p); !c.isEmpty())
-            inputs.insert(c);
+    // The folder is read and prepared on the workers that write the outputs.
+    const OutputsBefore before = co_await QtConcurrent::run(&imagingPool(), &inspectOutputs, outDir, photos);
+    if (!self || self->m_status != Running)
+        co_return;
+    if (!before.refusal.isEmpty()) {
+        m_status = Idle;
+        update();
+        notice(before.refusal);
+        co_return;
     }
     // Files that an earlier export left under the same names are replaced
     // only when the photographer says so; inputs are never written over.
-    QSet<QString> outputs;
-    int earlier = 0;
-    for (const QString &p : photos) {
-        const QString out = outDir.filePath(outputName(p));
-        if (!outputs.contains(out) && QFileInfo::exists(out) && !inputs.contains(canonical(out)))
-            ++earlier;
-        outputs.insert(out);
-    }
-    if (earlier > 0) {
-        Shell::Confirmation question = replaceQuestion(earlier);
-        const bool replace = co_await shell().confirm(context(), std::move(question));
+    bool replace = false;
+    if (before.earlier > 0) {
+        Shell::Confirmation question = replaceQuestion(before.earlier);
+        replace = co_await shell().confirm(context(), std::move(question));
         if (!self || self->m_status != Running)
             co_return;
         if (!replace) {
@@ -452,10 +509,13 @@ QCoro::Task<> WatermarkToolController::addWatermark()
             co_return;
         }
     }
-    if (!outDir.exists() && !QDir().mkpath(outDir.path())) {
+    const QString folderError = co_await QtConcurrent::run(&imagingPool(), &prepareOutputFolder, outDir);
+    if (!self || self->m_status != Running)
+        co_return;
+    if (!folderError.isEmpty()) {
         m_status = Idle;
         update();
-        notice(kNoFolder);
+        shell().notify(context(), {.title = kNoFolder, .content = folderError});
         co_return;
     }
 
@@ -473,18 +533,38 @@ QCoro::Task<> WatermarkToolController::addWatermark()
             co_return;
     }
 
+    // Names this run has written: a second photo of the same output name
+    // gets a number, never the first one's file; the same photo twice
+    // writes its own file again.
+    QSet<QByteArray> written;
+    QHash<QString, QByteArray> writtenFor;
     for (const QString &photo : photos) {
         if (self->m_status == Closed)
             break;
-        const QString output = outDir.filePath(outputName(photo));
+        const QString input = canonical(photo);
+        WatermarkOutput output{outDir, outputBytes(photo), SafeFileOps::IfTaken::Number};
+        if (!input.isEmpty() && writtenFor.contains(input)) {
+            output.name = writtenFor.value(input);
+            output.ifTaken = SafeFileOps::IfTaken::ReplaceFile;
+        } else if (replace && !written.contains(output.name)) {
+            output.ifTaken = SafeFileOps::IfTaken::ReplaceFile;
+        }
         QString reason;
-        if (inputs.contains(canonical(output))) {
+        if (before.inputs.contains(canonical(QDir(outDir).filePath(QFile::decodeName(output.name))))) {
             reason = kSkippedInput;
-        } else if (std::optional<WatermarkJob> job = self->jobFor(photo, output, values, &reason)) {
-            const WatermarkOutcome outcome = co_await runWatermarkJobAsync(std::move(*job));
+        } else if (std::optional<WatermarkJob> job = self->jobFor(photo, values, &reason)) {
+            const WatermarkOutcome outcome = co_await watermarkIntoAsync(std::move(*job), output);
             if (!self)
                 co_return; // the dialog went; the photo in progress has been written
             reason = outcome.error;
+            if (outcome.ok()) {
+                written.insert(outcome.writtenName);
+                if (!input.isEmpty())
+                    writtenFor.insert(input, outcome.writtenName);
+                if (outcome.writtenName != output.name)
+                    self->m_renamed << QFileInfo(photo).fileName() + QStringLiteral(" → ") +
+                                           QString::fromUtf8(outcome.writtenName);
+            }
         }
         if (!reason.isEmpty())
             self->m_failures << failureLine(photo, reason);
@@ -494,8 +574,8 @@ QCoro::Task<> WatermarkToolController::addWatermark()
     if (m_status != Closed)
         m_status = Done;
     update();
-    if (!m_failures.isEmpty())
-        shell().notify(context(), failureNotice(m_failures));
+    if (const std::optional<Shell::Notice> end = endNotice(m_failures, m_renamed))
+        shell().notify(context(), *end);
 }
 
 void WatermarkToolController::markClosed()

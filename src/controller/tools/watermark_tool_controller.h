@@ -68,7 +68,6 @@ public:
     static constexpr int kTiledCanvasTimes = 3;
     // The pattern is handed to the view at most this wide.
     static constexpr int kPatternMaxWidth = 1920;
-    static constexpr char kOutputFolder[] = "水印";
 
     explicit WatermarkToolController(QObject *context = nullptr);
     ~WatermarkToolController() override;
@@ -103,6 +102,10 @@ public:
     [[nodiscard]] quint64 previewGeneration() const { return m_previewGeneration; }
     // "name：reason" for each photo of the run that got no file.
     [[nodiscard]] const QStringList &failures() const { return m_failures; }
+    // "photo → output" for each photo of the run whose output name was taken
+    // (by another photo of the run, or a link or folder left there), so it
+    // was written under a number.
+    [[nodiscard]] const QStringList &renamed() const { return m_renamed; }
     // Whether settings, photos and the destination may change (idle only).
     [[nodiscard]] bool isEditable() const { return m_status == Idle; }
 
@@ -165,8 +168,8 @@ private:
         QSizeF singleMark;
         QSizeF tiledMark;
     };
-    [[nodiscard]] std::optional<WatermarkJob> jobFor(const QString &photo, const QString &output,
-                                                     const RunValues &values, QString *refusal) const;
+    [[nodiscard]] std::optional<WatermarkJob> jobFor(const QString &photo, const RunValues &values,
+                                                     QString *refusal) const;
     // A tiled picture mark's size in preview units for `scale` percent.
     [[nodiscard]] static QSizeF tiledMarkSize(const QByteArray &picture, int scale);
     void notice(const QString &title, bool warning = false);
@@ -187,6 +190,7 @@ private:
     int m_status = Idle;
     int m_count = 0;
     QStringList m_failures;
+    QStringList m_renamed;
     QByteArray m_previewData;
     QImage m_previewImage;
     bool m_previewLoading = false;

@@ -5,6 +5,8 @@
 #include "controller/controller_registry.h"
 #include "controller/tools/compress_tool_controller.h"
 #include "filetools/compress_output.h"
+#include "filetools/file_names.h"
+#include "hostile_folders.h"
 #include "image_fixtures.h"
 #include "imaging/tool_compress.h"
 #include "recording_shell.h"
@@ -42,7 +44,7 @@ class TestCompressToolController : public QObject
         RecordingShell shell;
         ScriptedFileDialogs dialogs;
         QObject view;
-        QTemporaryDir dir;
+        HostileFolders::TempDir dir;
         CompressToolController *c;
 
         Fixture()
@@ -147,6 +149,29 @@ private slots:
         QCOMPARE(f.c->items().at(1).outputName, QString("x (2).jpg"));
         QCOMPARE(f.c->items().at(2).outputName, QString("x (3).jpg"));
         QCOMPARE(f.c->renamedCount(), 2);
+    }
+
+    // A folder from a Windows zip (GBK names): its photos are read and
+    // written under their own bytes; a run cut short before left a partial
+    // file in "压缩图", which goes.
+    void namesThatAreNotUtf8()
+    {
+        Fixture f;
+        const QString shoot = f.dir.filePath("shoot");
+        QVERIFY(QDir().mkpath(shoot) && QDir().mkpath(f.out()));
+        const QByteArray gbk = HostileFolders::kGbkStem + ".jpg";
+        QVERIFY(HostileFolders::write(shoot, gbk, photo()));
+        QVERIFY(HostileFolders::write(f.out(), ".qyc-a1B2c3.part", "half of an earlier output"));
+        f.dialogs.answer(shoot);
+        await(f.c->chooseFolder());
+        QCOMPARE(f.c->items().size(), 1);
+        f.chooseDestination(f.dir.path());
+        f.c->start();
+        QVERIFY(f.finished());
+        QCOMPARE(f.c->items().first().status, int(CompressItem::Done));
+        QCOMPARE(f.c->items().first().outputName, FileNames::readableName(gbk));
+        QCOMPARE(HostileFolders::entries(f.out()), QList<QByteArray>{gbk});
+        QVERIFY(QImage::fromData(HostileFolders::read(f.out(), gbk)).size() == QSize(240, 160));
     }
 
     // The settings shown at the start apply to every photo, whenever it was added.

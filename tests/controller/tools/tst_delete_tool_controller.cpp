@@ -4,6 +4,7 @@
 #include "controller/controller_registry.h"
 #include "controller/tools/delete_tool_controller.h"
 #include "fake_clock.h"
+#include "hostile_folders.h"
 #include "recording_shell.h"
 #include "test_env.h"
 #include "ui_file_dialogs.h"
@@ -42,7 +43,7 @@ class TestDeleteToolController : public QObject
         RecordingShell shell;
         ScriptedFileDialogs dialogs;
         QObject view;
-        QTemporaryDir shoot;
+        HostileFolders::TempDir shoot;
         DeleteToolController *c;
 
         Fixture()
@@ -143,6 +144,55 @@ private slots:
         QCOMPARE(f.left(), (QStringList{"a.CR2", "a.jpg"}));
         QCOMPARE(f.c->selectedList().size(), 1);
         QCOMPARE(f.shell.loadingShown, 0);
+    }
+
+    // A folder from a Windows zip (GBK names): the photo is shown readably
+    // and goes with its raw file; "删除成功" only once they are gone.
+    void namesThatAreNotUtf8()
+    {
+        Fixture f;
+        const QByteArray gbk = HostileFolders::kGbkStem;
+        for (const QByteArray &name : {gbk + ".JPG", gbk + ".CR2", QByteArray("b.jpg")})
+            QVERIFY(HostileFolders::write(f.shoot.path(), name, "x"));
+        f.choose();
+        QCOMPARE(namesOf(f.c->photoList()), (QStringList{"b.jpg", "测试.JPG"}));
+        f.c->select(1);
+        await(f.c->confirmAndDelete());
+        QCOMPARE(HostileFolders::entries(f.shoot.path()), QList<QByteArray>{"b.jpg"});
+        QCOMPARE(namesOf(f.c->photoList()), QStringList{"b.jpg"});
+        f.clock.advance(DeleteToolController::kSuccessDelay);
+        QCOMPARE(f.shell.texts(), QStringList{"删除成功|"});
+    }
+
+    // Files that went before the run reached them were not deleted by it:
+    // the grid drops them, and the notice says they were already gone.
+    void filesGoneBeforeTheRun_data()
+    {
+        QTest::addColumn<QStringList>("removedBefore");
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<Shell::Severity>("severity");
+        QTest::newRow("the photo and its raw file gone")
+            << QStringList{"a.jpg", "a.CR2"} << "文件已不存在|1个文件在删除前已不存在" << Shell::Severity::Warning;
+        QTest::newRow("the photo gone, its raw file not")
+            << QStringList{"a.jpg"} << "删除成功|1个文件在删除前已不存在" << Shell::Severity::Success;
+    }
+    void filesGoneBeforeTheRun()
+    {
+        QFETCH(QStringList, removedBefore);
+        QFETCH(QString, notice);
+        QFETCH(Shell::Severity, severity);
+        Fixture f;
+        f.fill({"a.jpg", "a.CR2", "b.jpg"});
+        f.choose();
+        f.c->select(0);
+        for (const QString &name : removedBefore)
+            QVERIFY(QFile::remove(f.shoot.filePath(name)));
+        await(f.c->confirmAndDelete());
+        QCOMPARE(f.left(), QStringList{"b.jpg"});
+        QCOMPARE(namesOf(f.c->photoList()), QStringList{"b.jpg"});
+        f.clock.advance(DeleteToolController::kSuccessDelay);
+        QCOMPARE(f.shell.texts(), QStringList{notice});
+        QCOMPARE(f.shell.notices.first().severity, severity);
     }
 
     void aFailedRunIsNoSuccess()

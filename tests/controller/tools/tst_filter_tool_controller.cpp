@@ -7,6 +7,7 @@
 #include "event_log.h"
 #include "fake_clock.h"
 #include "fake_service.h"
+#include "hostile_folders.h"
 #include "platform/kv_store.h"
 #include "recording_shell.h"
 #include "test_env.h"
@@ -66,7 +67,7 @@ class TestFilterToolController : public QObject
         RecordingShell shell;
         ScriptedFileDialogs dialogs;
         QObject view;
-        QTemporaryDir shoot;
+        HostileFolders::TempDir shoot;
         FilterToolController *c = nullptr;
 
         Fixture() { clock.install(); }
@@ -182,6 +183,29 @@ private slots:
         QVERIFY(await(f.c->filtrate()));
         QCOMPARE(entries(f.target()), QStringList{"123.arw"});
         QVERIFY(!QFileInfo::exists(f.shoot.filePath("123.arw")));
+    }
+
+    // A folder from a Windows zip (GBK names): the picks' names find its raw
+    // files, which are copied under their own bytes, or, renamed with the
+    // tags, in UTF-8.
+    void namesThatAreNotUtf8()
+    {
+        Fixture f;
+        const QByteArray gbk = HostileFolders::kGbkStem;
+        QVERIFY(HostileFolders::write(f.shoot.path(), gbk + ".CR2", "raw 1"));
+        QVERIFY(HostileFolders::write(f.shoot.path(), gbk + "2.CR2", "raw 2"));
+        f.open({std::nullopt, std::nullopt,
+                QList<LocalPhoto>{local("/pick/测试.jpg", "放大"), local("/pick/测试2.jpg")}, f.shoot.path(),
+                f.shoot.path()});
+        f.clock.advance(FilterToolController::kFirstMatchDelay);
+        QVERIFY(f.matched());
+        QCOMPARE(f.c->matchList(), (QStringList{"测试.CR2", "测试2.CR2"}));
+        QVERIFY(await(f.c->filtrate()));
+        QCOMPARE(f.c->count(), 2);
+        QCOMPARE(HostileFolders::entries(f.target()), (QList<QByteArray>{gbk + "2.CR2", "测试_【放大】.CR2"}));
+        QCOMPARE(HostileFolders::read(f.target(), gbk + "2.CR2"), QByteArray("raw 2"));
+        QCOMPARE(HostileFolders::read(f.target(), "测试_【放大】.CR2"), QByteArray("raw 1"));
+        QCOMPARE(HostileFolders::read(f.shoot.path(), gbk + ".CR2"), QByteArray("raw 1"));
     }
 
     // A project's split reports to the service and tells the project's views,

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "filetools/safe_file_ops.h"
+#include "imaging/watermark_export.h"
+
+#include <QByteArray>
+#include <QFuture>
+#include <QString>
+
+// Where one photo of a batch watermark run goes: a name in the "水印"
+// folder, and what to do when that name is taken.
+struct WatermarkOutput
+{
+    QString dir;
+    QByteArray name;
+    SafeFileOps::IfTaken ifTaken = SafeFileOps::IfTaken::Number;
+};
+
+// What became of one photo: `error` is empty when its file was written.
+struct WatermarkOutcome
+{
+    QString error;
+    QByteArray writtenName; // the name it was written under
+    [[nodiscard]] bool ok() const { return error.isEmpty(); }
+};
+
+// Draws, encodes and writes one photo with the no-replace writes of the
+// other tools: nothing is written through a link, a link or folder in the
+// way is kept (the output numbered), and the photo itself is never replaced.
+// Runs on a worker.
+[[nodiscard]] WatermarkOutcome watermarkInto(const WatermarkJob &job, const WatermarkOutput &output);
+// The same in the imaging pool, for the UI loop to co_await.
+[[nodiscard]] QFuture<WatermarkOutcome> watermarkIntoAsync(WatermarkJob job, WatermarkOutput output);
+
+// The folder a watermark run writes into: "水印" inside the destination.
+inline const QString kWatermarkFolderName = QStringLiteral("水印");

@@ -25,7 +25,7 @@ AppSettings DevServerProcess::settings() const
     return s;
 }
 
-bool DevServerProcess::start()
+bool DevServerProcess::start(const QProcessEnvironment &environment)
 {
     // The tests are told where it is; a benchmark run by hand finds the one of
     // its own build folder.
@@ -34,6 +34,7 @@ bool DevServerProcess::start()
         program = QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/devserver/devserver");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QYC_DEV_NOTIFY_SECONDS"), QStringLiteral("0"));
+    env.insert(environment);
     m_process.setProcessEnvironment(env);
     m_process.start(program, {QStringLiteral("--port"), QStringLiteral("0")});
     if (!m_process.waitForStarted(5000))

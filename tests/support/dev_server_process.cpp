@@ -25,7 +25,7 @@ AppSettings DevServerProcess::settings() const
     return s;
 }
 
-bool DevServerProcess::start()
+bool DevServerProcess::start(const QProcessEnvironment &environment)
 {
     // The tests are told where it is; a benchmark run by hand finds the one of
     // its own build folder.
@@ -34,12 +34,17 @@ bool DevServerProcess::start()
         program = QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/devserver/devserver");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QYC_DEV_NOTIFY_SECONDS"), QStringLiteral("0"));
+    env.insert(environment);
     m_process.setProcessEnvironment(env);
     m_process.start(program, {QStringLiteral("--port"), QStringLiteral("0")});
     if (!m_process.waitForStarted(5000))
         return false;
-    const bool ok = spinUntil([this] { return m_process.canReadLine(); }, 30000);
-    if (!ok)
+    // Until it tells its origin or ends: many sanitized tests starting side by
+    // side on a busy machine may take it well past half a minute. The test's
+    // own time limit stops a stand-in that hangs.
+    const bool ok =
+        spinUntil([this] { return m_process.canReadLine() || m_process.state() == QProcess::NotRunning; }, 240000);
+    if (!ok || !m_process.canReadLine())
         return false;
     m_origin = QString::fromUtf8(m_process.readLine()).trimmed();
     return m_origin.startsWith(QLatin1String("http://127.0.0.1:"));

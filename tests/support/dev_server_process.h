@@ -16,8 +16,9 @@ public:
     ~DevServerProcess();
 
     // Starts tools/devserver on a free port (its status-change timer off, so
-    // sample data moves only when a test asks); false if it did not come up.
-    bool start();
+    // sample data moves only when a test asks), with `environment` over the
+    // test's own; false if it did not come up.
+    bool start(const QProcessEnvironment &environment = {});
     [[nodiscard]] QString origin() const { return m_origin; }
     // The program's current settings with the API, pictures and uploads
     // pointed at this devserver.

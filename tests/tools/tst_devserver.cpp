@@ -1,5 +1,6 @@
 #include "dev_server_process.h"
 #include "service/base_service.h"
+#include "service/schedule_service.h"
 #include "test_env.h"
 
 #include <QCoroNetworkReply>
@@ -7,7 +8,8 @@
 #include <QNetworkReply>
 #include <QTest>
 
-// The local stand-in service speaks the service's envelope and sign-in flow.
+// The local stand-in service speaks the service's envelope, sign-in flow and
+// time zone.
 class TestDevServer : public QObject
 {
     Q_OBJECT
@@ -40,6 +42,43 @@ private slots:
         QVERIFY(photog);
         QCOMPARE(photog->value(QStringLiteral("mobileNum")).toString(), QStringLiteral("13912345678"));
         QVERIFY(!photog->value(QStringLiteral("sessionToken")).toString().isEmpty());
+    }
+
+    // Months and days are China's whatever the machine's zone: a plan saved
+    // late in a month (as the program in Asia/Shanghai counts it) is in that
+    // month's list and its day's.
+    void daysAndMonthsInTheServicesZone()
+    {
+        QCOMPARE(qgetenv("TZ"), QByteArray("Asia/Shanghai"));
+        TestEnv env;
+        env.writeVersionKeys();
+        DevServerProcess dev;
+        QProcessEnvironment utc;
+        utc.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
+        QVERIFY(dev.start(utc));
+        AppSettings s = AppSettings::instance();
+        s.apiBaseUrl = QUrl(dev.origin());
+        AppSettings::setInstance(s);
+        QVERIFY(dev.signIn());
+
+        const qint64 month = QDateTime(QDate(2030, 3, 1), QTime(0, 0)).toMSecsSinceEpoch();
+        const qint64 day = QDateTime(QDate(2030, 3, 20), QTime(0, 0)).toMSecsSinceEpoch();
+        PlanForm plan;
+        plan.name = QStringLiteral("测试客户");
+        plan.mobile = QStringLiteral("13700137000");
+        plan.time = day + 10LL * 3600 * 1000;
+        const Result<Plan> saved = await(ScheduleService::savePlan(plan.toBody()));
+        QVERIFY(saved.isOk() && saved.data);
+        const auto ids = [](const QList<Plan> &plans) {
+            QList<qint64> out;
+            for (const Plan &p : plans)
+                out << p.id;
+            return out;
+        };
+        QCOMPARE(ids(await(ScheduleService::getPlanList(month))), QList<qint64>{saved.data->id});
+        QCOMPARE(ids(await(ScheduleService::getPlanListByDay(day))), QList<qint64>{saved.data->id});
+        const qint64 april = QDateTime(QDate(2030, 4, 1), QTime(0, 0)).toMSecsSinceEpoch();
+        QVERIFY(await(ScheduleService::getPlanList(april)).isEmpty());
     }
 
     // scripts/run points each web address at these pages.

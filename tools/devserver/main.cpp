@@ -4,14 +4,21 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
 
 #include <cstdio>
+#include <ctime>
 
 // The local stand-in of the service. Prints its origin as the first line of
 // standard output, then serves until stopped.
 int main(int argc, char *argv[])
 {
+    // The service keeps its days and months in China's time whatever the
+    // machine's zone; so does its stand-in (a month's plans, a day's bookings).
+    // Without the zone data China's fixed offset (no summer time) does the same.
+    qputenv("TZ", QFile::exists(QStringLiteral("/usr/share/zoneinfo/Asia/Shanghai")) ? "Asia/Shanghai" : "CST-8");
+    tzset();
     // Gui for drawing the sample pictures; offscreen so it needs no display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

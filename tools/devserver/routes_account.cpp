@@ -15,13 +15,15 @@ DevData &data()
     return DevData::instance();
 }
 
-// Seconds between the status changes that "clients" make on their own; set
-// QYC_DEV_NOTIFY_SECONDS (0 stops them).
+// Seconds between the status changes that "clients" make on their own, the
+// first as long after the start; set QYC_DEV_NOTIFY_SECONDS (0 stops them).
+// Each shows a notice over the window for a while: a few minutes apart leaves
+// a person time to click what it covers (/dev/notify brings one at once).
 int noticeInterval()
 {
     bool ok = false;
     const int s = qEnvironmentVariableIntValue("QYC_DEV_NOTIFY_SECONDS", &ok);
-    return ok ? s : 90;
+    return ok ? s : 300;
 }
 
 // An uploaded object key becomes its address.

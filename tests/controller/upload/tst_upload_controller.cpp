@@ -426,7 +426,9 @@ private slots:
         const UploadItemPtr good = item(photo(QStringLiteral("good.jpg")), UploadItem::Draft, 75);
         batch << good;
         add(batch);
-        QVERIFY(spinUntil([&] { return good->status == UploadStatus::success; }));
+        // The failures land in any order, before or after the good photo's success.
+        spinUntil([&] { return good->status == UploadStatus::success && queue->getErrorCount() == 6; });
+        QCOMPARE(good->status, UploadStatus::success);
         QCOMPARE(queue->getErrorCount(), 6);
         for (const UploadItemPtr &bad : queue->getErrorList())
             QVERIFY2(!bad->errorMsg.value_or(QString()).isEmpty(), qPrintable(bad->name));
@@ -493,11 +495,13 @@ private slots:
                 },
                 10000));
         }
-        QVERIFY(spinUntil([&] { return queue->getCompleteCount() == 5; }, 10000));
+        // A registration under way completes: the photo reaches its pane, whenever its reply lands.
+        const qsizetype reached = stage == 2 ? 6 : 5;
+        spinUntil([&] { return queue->getCompleteCount() == 5 && drafts.args.size() == reached; }, 10000);
+        QCOMPARE(queue->getCompleteCount(), 5);
+        QCOMPARE(drafts.args.size(), reached);
         const QStringList sent = uploadedNames(*store, batch);
         QCOMPARE(sent.contains(QStringLiteral("r0.jpg")), stage >= 1);
-        // A registration under way completes: the photo reaches its pane.
-        QCOMPARE(drafts.args.size(), stage == 2 ? 6 : 5);
     }
 
     void removeAllOfEachClass()

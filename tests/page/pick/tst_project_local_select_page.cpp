@@ -1,5 +1,6 @@
 // The on-site run's page: the counts of its title bar, the submit question,
-// the tap rule of its grid on the program's clock, and leaving it.
+// the tap rule of its grid (timed by the presses, a double click opening the
+// big view), and leaving it.
 
 #include "controller/pick/project_local_select_controller.h"
 #include "page/pick/pick_galleries.h"
@@ -10,10 +11,16 @@
 #include "page/widget/pick/pick_title_parts.h"
 #include "sample_json.h"
 #include "ui_project_support.h"
+#include "ui_timed_mouse.h"
 
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QLabel>
+#include <QStyleHints>
 #include <QTest>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace {
 
@@ -40,6 +47,19 @@ template <class T> T *waitForDialog(Navigator &nav)
     });
     return found;
 }
+
+// How the two presses of a pair reach the grid: through the window system
+// with their own times (Qt turning a quick second press into its double-click
+// event), as QTest's double click, and handed over late by a busy loop.
+enum Gesture
+{
+    ClicksApart,        // two clicks `gap` ms apart, on the clock as by their times
+    QTestDoubleClick,   // the double-click event alone
+    WindowDoubleClick,  // press, release, press, release at one time
+    HandedOverLate,     // `gap` ms apart by their times; the clock moved 400 ms and no timer ran
+    HandedOverTogether, // `gap` ms apart by their times; handled 100 ms apart, no timer ran
+    FirstTapRanOut      // `gap` ms apart by their times; the first's wait ran out before the second came
+};
 
 } // namespace
 
@@ -134,37 +154,87 @@ private slots:
         QCOMPARE(dialog.text(), text);
     }
 
-    // Two taps 100 ms apart open the gallery at that photo and pick nothing;
-    // 250 ms apart they toggle the photo twice, 200 ms after each tap.
+    void tapRule_data()
+    {
+        QTest::addColumn<int>("gesture");
+        QTest::addColumn<int>("gap");
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<QList<qint64>>("sent"); // the statuses the checks sent, in the order they were made
+        QTest::newRow("two clicks 100 ms apart open the big view")
+            << int(ClicksApart) << 100 << true << QList<qint64>{};
+        QTest::newRow("two clicks 700 ms apart toggle twice")
+            << int(ClicksApart) << 700 << false << QList<qint64>{1, 0};
+        QTest::newRow("QTest double click") << int(QTestDoubleClick) << 0 << true << QList<qint64>{};
+        QTest::newRow("double click through the window") << int(WindowDoubleClick) << 0 << true << QList<qint64>{};
+        QTest::newRow("double click handed over late") << int(HandedOverLate) << 150 << true << QList<qint64>{};
+        QTest::newRow("clicks 700 ms apart handed over together toggle twice")
+            << int(HandedOverTogether) << 700 << false << QList<qint64>{1, 0};
+        QTest::newRow("double click after the first tap's wait ran out")
+            << int(FirstTapRanOut) << 150 << true << QList<qint64>{1};
+    }
     void tapRule()
     {
+        QFETCH(int, gesture);
+        QFETCH(int, gap);
+        QFETCH(bool, opens);
+        QFETCH(QList<qint64>, sent);
+        // Clicks further apart than Qt's double-click interval reach the grid as two presses.
+        QVERIFY(QGuiApplication::styleHints()->mouseDoubleClickInterval() < 700);
         ProjectFixture f;
         ProjectLocalSelectPage *page = open(f, f.record());
         QVERIFY(page);
         PickPhotoGrid *grid = page->grid();
+        QWidget *viewport = grid->viewport();
         const QPoint at = grid->tileRect(2).center() + QPoint(0, -60);
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
-        f.app.clock.advance(std::chrono::milliseconds(100));
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
-        f.app.clock.advance(std::chrono::milliseconds(400));
-        auto *gallery = qobject_cast<ProjectLocalSelectGalleryPage *>(f.app.nav().currentPage());
-        QVERIFY(gallery);
-        QCOMPARE(gallery->currentIndex(), 2);
-        QCOMPARE(f.service.count(kCheck), 0);
-        gallery->close();
-        QVERIFY(spinUntil([&] { return f.app.nav().currentPage() == page; }));
+        FakeClock &clock = f.app.clock;
+        TimedMouse::rest();
+        switch (Gesture(gesture)) {
+        case ClicksApart:
+            TimedMouse::click(viewport, at, 0);
+            clock.advance(std::chrono::milliseconds(gap));
+            TimedMouse::click(viewport, at, gap);
+            break;
+        case QTestDoubleClick:
+            QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
+            break;
+        case WindowDoubleClick: {
+            QWindow *window = f.app.window->windowHandle();
+            QTest::mouseDClick(window, Qt::LeftButton, {}, window->mapFromGlobal(viewport->mapToGlobal(at)));
+            break;
+        }
+        case HandedOverLate:
+        case HandedOverTogether:
+            TimedMouse::click(viewport, at, 0);
+            clock.setNow(clock.nowMs() + (gesture == HandedOverLate ? 400 : 100));
+            TimedMouse::click(viewport, at, gap);
+            break;
+        case FirstTapRanOut:
+            TimedMouse::click(viewport, at, 0);
+            clock.advance(std::chrono::milliseconds(250));
+            TimedMouse::click(viewport, at, gap);
+            break;
+        }
+        TimedMouse::rest();
+        clock.advance(std::chrono::milliseconds(400));
 
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
-        f.app.clock.advance(std::chrono::milliseconds(199));
-        QCOMPARE(page->controller()->photoList().at(2).status, 0);
-        f.app.clock.advance(std::chrono::milliseconds(51));
-        QCOMPARE(page->controller()->photoList().at(2).status, 1);
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
-        f.app.clock.advance(std::chrono::milliseconds(200));
-        QVERIFY(f.service.waitForRequests(kCheck, 2));
-        QVERIFY(spinUntil([&] { return page->controller()->photoList().at(2).status == 0; }));
-        QCOMPARE(f.service.requests(kCheck).at(0).json().value("status").toInteger(), 1);
-        QCOMPARE(f.service.requests(kCheck).at(1).json().value("status").toInteger(), 0);
+        if (opens) {
+            QVERIFY(
+                spinUntil([&] { return qobject_cast<ProjectLocalSelectGalleryPage *>(f.app.nav().currentPage()); }));
+            QCOMPARE(qobject_cast<ProjectLocalSelectGalleryPage *>(f.app.nav().currentPage())->currentIndex(), 2);
+        }
+        QVERIFY(f.service.waitForRequests(kCheck, int(sent.size())));
+        QVERIFY(waitForQuiet(&f.service));
+        // Two checks may reach the service in either order.
+        QList<qint64> statuses;
+        for (const auto &r : f.service.requests(kCheck))
+            statuses << r.json().value("status").toInteger();
+        std::sort(statuses.begin(), statuses.end());
+        QList<qint64> expected = sent;
+        std::sort(expected.begin(), expected.end());
+        QCOMPARE(statuses, expected);
+        QCOMPARE(page->controller()->photoList().at(2).status, sent.isEmpty() ? 0 : sent.last());
+        if (!opens)
+            QCOMPARE(f.app.nav().currentPage(), page);
     }
 
     void noPicksShowsANotice()

@@ -1,11 +1,12 @@
 // The local picking page: before a folder, the import into the grid with
-// its "5星" ribbons, the export of the picks into the split dialog, and
+// its "5星" ribbons, a double click opening the big view, the export of the picks into the split dialog, and
 // leaving while the import runs.
 
 #include "controller/controller_registry.h"
 #include "controller/tools/filter_tool_controller.h"
 #include "controller/tools/pick/select_controller.h"
 #include "image_fixtures.h"
+#include "page/pick/pick_galleries.h"
 #include "page/pick/select_page.h"
 #include "page/widget/navigation/confirm_dialog.h"
 #include "page/widget/pick/pick_confirm_dialog.h"
@@ -20,6 +21,7 @@
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 class TestSelectPage : public QObject
 {
@@ -92,6 +94,18 @@ private slots:
         run->setNotes(run->photoList().at(3).path, QStringLiteral("瘦脸"), QStringLiteral("提亮"));
         QCOMPARE(s.page->countButton()->count(), 2);
         QVERIFY(s.page->exportButton()->isEnabled());
+
+        // A double click as the window system delivers it opens the big view and picks nothing.
+        QWindow *window = s.f.app.window->windowHandle();
+        const QPoint tile0 = grid->viewport()->mapToGlobal(grid->tileRect(0).topLeft() + QPoint(8, 8));
+        QTest::mouseDClick(window, Qt::LeftButton, {}, window->mapFromGlobal(tile0));
+        s.f.app.clock.advance(std::chrono::milliseconds(400));
+        SelectGalleryPage *big = nullptr;
+        QVERIFY(spinUntil([&] { return (big = qobject_cast<SelectGalleryPage *>(s.f.app.nav().currentPage())); }));
+        QCOMPARE(big->currentIndex(), 0);
+        QCOMPARE(s.page->countButton()->count(), 2);
+        big->close();
+        QVERIFY(spinUntil([&] { return s.f.app.nav().currentPage() == s.page; }));
 
         s.page->exportButton()->click();
         auto *confirm = qobject_cast<PickConfirmDialog *>(topDialog(s.f.app.nav()));

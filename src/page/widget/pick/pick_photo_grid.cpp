@@ -262,7 +262,21 @@ void PickPhotoGrid::mousePressEvent(QMouseEvent *event)
         Q_EMIT remarkRequested(i);
         return;
     }
-    m_tap->press(m_tiles.at(i).key);
+    m_tap->press(m_tiles.at(i).key, event->timestamp());
+}
+
+void PickPhotoGrid::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // Qt hands a widget this in place of the pair's second press; the base
+    // class would make it a plain press, that is a tap.
+    if (event->button() != Qt::LeftButton)
+        return QAbstractScrollArea::mouseDoubleClickEvent(event);
+    const QPoint pos = event->position().toPoint();
+    const int i = indexAt(pos);
+    if (i < 0 || (m_remark && remarkRect(i).contains(pos)))
+        return;
+    setHovered(i);
+    m_tap->doubleClick(m_tiles.at(i).key);
 }
 
 void PickPhotoGrid::mouseMoveEvent(QMouseEvent *event)

@@ -17,7 +17,7 @@ class PickTapRule;
 // Thumbnails are decoded 500 px wide off the UI loop through the image
 // loader's cache. A tile shows its pick mark, an optional ribbon ("推荐",
 // "5星") and, under the pointer, a veil with "双击看大图" and the "备注"
-// button. Taps follow the tap rule (PickTapRule).
+// button. Taps follow the tap rule (PickTapRule), timed by the events.
 class PickPhotoGrid final : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -69,6 +69,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
 

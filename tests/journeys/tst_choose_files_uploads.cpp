@@ -7,6 +7,7 @@
 #include "dev_server_process.h"
 #include "image_fixtures.h"
 #include "page/widget/custom/virtual_grid.h"
+#include "page/widget/upload/stack_picture.h"
 #include "page/widget/upload/uploading_dialog.h"
 #include "page/widget/upload/uploading_file_cell.h"
 #include "ui_file_dialogs.h"
@@ -112,7 +113,8 @@ private slots:
             QVERIFY(UserFileDialog::chooseFolder(w.dir.path()));
         }
 
-        // The upload dialog shows the photos chosen, each with its picture.
+        // The upload dialog shows the photos chosen, each with its picture,
+        // and the first one on the stack beside them.
         auto *dialog = shownChild<UploadingDialog>(w.window());
         QVERIFY(dialog);
         QStringList listed;
@@ -124,7 +126,8 @@ private slots:
                 listed << cell->path();
                 pictured = pictured && cell->hasPicture();
             }
-            return pictured && fileNames(listed) == fileNames(photos);
+            auto *stack = dialog->findChild<StackPicture *>();
+            return pictured && stack && stack->hasPicture() && fileNames(listed) == fileNames(photos);
         }));
         if (Photos(kind) == Photos::Drafts && Way(way) == Way::Files)
             saveScreenshot(w.window(), QStringLiteral("choose-files-upload"));

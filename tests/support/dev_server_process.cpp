@@ -38,7 +38,9 @@ bool DevServerProcess::start()
     m_process.start(program, {QStringLiteral("--port"), QStringLiteral("0")});
     if (!m_process.waitForStarted(5000))
         return false;
-    const bool ok = spinUntil([this] { return m_process.canReadLine(); }, 30000);
+    // It builds its sample data before it answers: seconds with the
+    // sanitizers, many more on a machine busy with parallel tests.
+    const bool ok = spinUntil([this] { return m_process.canReadLine(); }, 90000);
     if (!ok)
         return false;
     m_origin = QString::fromUtf8(m_process.readLine()).trimmed();

@@ -25,7 +25,9 @@ bool JourneyWalk::start()
 {
     if (!dir.isValid() || !f.startOnDevServer(m_dev))
         return false;
-    auto *notice = shownChild<VersionDialog>(window());
+    // The notice comes once the start's requests have landed.
+    VersionDialog *notice = nullptr;
+    spinUntil([&] { return (notice = onScreenNow<VersionDialog>(window())) != nullptr; }, 30000);
     return notice && User::click(User::find(QStringLiteral("关闭"), notice)) &&
            spinUntil([&] { return !onScreenNow<VersionDialog>(window()); }) && waitForQuiet();
 }

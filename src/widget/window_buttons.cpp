@@ -64,6 +64,7 @@ WindowButtons::WindowButtons(bool pageMode, QWidget *parent)
 
     if (!pageMode) {
         auto *minimize = new FrameButton(IconNames::zuixiaohua_windowsbeifen, QStringLiteral("minimizeButton"), this);
+        minimize->setAccessibleName(QStringLiteral("最小化"));
         connect(minimize, &QAbstractButton::clicked, this, [this] {
             QWidget *w = window();
             w->setWindowState((w->windowState() & ~Qt::WindowMaximized) | Qt::WindowMinimized);
@@ -71,6 +72,7 @@ WindowButtons::WindowButtons(bool pageMode, QWidget *parent)
         row->addWidget(minimize);
 
         auto *maximize = new FrameButton(IconNames::zuidahua_windows_2, QStringLiteral("maximizeButton"), this);
+        maximize->setAccessibleName(QStringLiteral("最大化"));
         m_maximize = maximize;
         m_maximizeIcon = maximize->icon();
         connect(maximize, &QAbstractButton::clicked, this, [this] {
@@ -90,6 +92,7 @@ WindowButtons::WindowButtons(bool pageMode, QWidget *parent)
     }
 
     auto *close = new FrameButton(IconNames::guanbi_windowsbeifen, QStringLiteral("closeButton"), this);
+    close->setAccessibleName(QStringLiteral("关闭"));
     connect(close, &QAbstractButton::clicked, this, [this] {
         if (!m_pageMode) {
             window()->close(); // refused by the frame: leads to the confirmation

@@ -55,6 +55,8 @@ namespace UserFileDialog {
 
 namespace {
 
+constexpr int kListingMs = 30000;
+
 QPushButton *button(QFileDialog *dialog, QDialogButtonBox::ButtonRole role)
 {
     auto *box = dialog->findChild<QDialogButtonBox *>();
@@ -124,15 +126,19 @@ bool clickEntry(QFileDialog *dialog, const QString &name, Qt::KeyboardModifiers 
     if (!view)
         return false;
     QModelIndex entry;
-    spinUntil([&] {
-        const QModelIndex root = view->rootIndex();
-        for (int row = 0; row < view->model()->rowCount(root); ++row) {
-            const QModelIndex i = view->model()->index(row, 0, root);
-            if (i.data().toString() == name)
-                entry = i;
-        }
-        return entry.isValid();
-    });
+    // The dialog lists a folder on a thread of its own; the first listing of
+    // a process also reads the type database, seconds on a busy machine.
+    spinUntil(
+        [&] {
+            const QModelIndex root = view->rootIndex();
+            for (int row = 0; row < view->model()->rowCount(root); ++row) {
+                const QModelIndex i = view->model()->index(row, 0, root);
+                if (i.data().toString() == name)
+                    entry = i;
+            }
+            return entry.isValid();
+        },
+        kListingMs);
     if (!entry.isValid())
         return false;
     view->scrollTo(entry);

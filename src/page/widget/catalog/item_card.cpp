@@ -57,6 +57,8 @@ void ItemCard::setLook(const Look &look)
     if (look == m_look && look.id != 0)
         return;
     m_look = look;
+    // The card is painted: its title is its name for screen readers.
+    setAccessibleName(look.title);
     loadCover();
     update();
 }

@@ -38,6 +38,8 @@ namespace {
 const QColor kTileBg(0x26, 0x26, 0x29);
 const QString kNoPhotosFound = QStringLiteral("未找到任何JPG或PNG格式的图片文件");
 const QColor kBorder(0x3A, 0x3A, 0x3E);
+const QString kAddPhotos = QStringLiteral("添加照片");
+const QString kAddDetailPhotos = QStringLiteral("点击添加详情图");
 
 // One cell: the add tile (index -1) or a photo, painted from the shared
 // decoded-thumbnail cache; presses go to the grid.
@@ -58,6 +60,7 @@ public:
         setAttribute(Qt::WA_Hover);
         setCursor(Qt::PointingHandCursor);
         setMouseTracking(true);
+        setAccessibleName(kAddPhotos);
     }
 
     [[nodiscard]] bool hasPicture() const { return !m_image.isNull(); }
@@ -68,6 +71,8 @@ public:
         index = photoIndex;
         photo = std::move(p);
         selected = isSelected;
+        // Tiles are painted: the add tile is found by what it does, a photo by its file name.
+        setAccessibleName(index >= 0 ? photo->originalName : port ? kAddPhotos : kAddDetailPhotos);
         if (changed) {
             m_image = QImage();
             m_requested.clear();
@@ -191,7 +196,7 @@ private:
             p.setPen(Theme::textMuted);
             p.setFont(Theme::font(12));
             p.drawText(QRectF(r.left(), top + icon + 6, r.width(), 20), Qt::AlignHCenter | Qt::AlignTop,
-                       QStringLiteral("点击添加详情图"));
+                       kAddDetailPhotos);
         }
     }
     void request()

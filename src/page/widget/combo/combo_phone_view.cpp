@@ -31,6 +31,7 @@ public:
         : QWidget(parent)
     {
         setObjectName(QStringLiteral("coverArea"));
+        setAccessibleName(QStringLiteral("点击修改封面"));
         setAttribute(Qt::WA_Hover);
         setCursor(Qt::PointingHandCursor);
         setFixedWidth(ComboPhoneView::kCoverWidth);

@@ -10,6 +10,8 @@ UploadTile::UploadTile(int side, QWidget *parent)
 {
     setFixedSize(side, side);
     setCursor(Qt::PointingHandCursor);
+    // Painted: a plus and no words.
+    setAccessibleName(QStringLiteral("上传照片"));
 }
 
 void UploadTile::paintEvent(QPaintEvent *)

@@ -134,6 +134,8 @@ private:
 QAbstractButton *coverButton(PictureBox *picture, const QString &text, bool round, QWidget *parent)
 {
     auto *button = new CoverButton(picture, round, parent);
+    // The words show only under the pointer; the name is there always.
+    button->setAccessibleName(text);
     new CoverOverlay(button, text, round);
     return button;
 }
@@ -148,6 +150,7 @@ public:
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
         setFixedSize(kQrFrame, kQrFrame);
+        setAccessibleName(QStringLiteral("点击添加"));
     }
 
 protected:

@@ -59,6 +59,8 @@ ProjectItem::~ProjectItem() = default;
 void ProjectItem::setProject(const Project &project)
 {
     const bool first = m_project.id == 0 && project.id != 0;
+    // The card is painted: its title is its name for screen readers.
+    setAccessibleName(project.title);
     if (!first && sameLook(m_project, project)) {
         m_project = project;
         return;

@@ -20,6 +20,7 @@ public:
     [[nodiscard]] int current() const { return m_current; }
     [[nodiscard]] QRect tabRect(int index) const;
     [[nodiscard]] int count() const { return int(m_labels.size()); }
+    [[nodiscard]] const QStringList &labels() const { return m_labels; }
     [[nodiscard]] QSize sizeHint() const override;
 
 signals:

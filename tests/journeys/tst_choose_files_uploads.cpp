@@ -1,0 +1,173 @@
+// Photos chosen for upload, as a photographer chooses them: from the upload
+// tile or add tile of the drafts, finals, portfolio and package photos, by
+// "选择文件" and by "选择文件夹", through Qt's real file dialog (no answerer
+// installed), to the upload dialog that lists them and, after "立即上传",
+// the photos at the stand-in service and in the pane they were added to.
+
+#include "dev_server_process.h"
+#include "image_fixtures.h"
+#include "page/widget/custom/virtual_grid.h"
+#include "page/widget/upload/stack_picture.h"
+#include "page/widget/upload/uploading_dialog.h"
+#include "page/widget/upload/uploading_file_cell.h"
+#include "ui_file_dialogs.h"
+#include "ui_journey_service.h"
+#include "ui_journey_walk.h"
+#include "ui_screenshot.h"
+#include "ui_user.h"
+
+#include <QDir>
+#include <QTest>
+
+namespace {
+
+using JourneyService::Photos;
+
+enum class Way
+{
+    Files,
+    Folder
+};
+
+QStringList fileNames(const QStringList &paths)
+{
+    QStringList out;
+    for (const QString &p : paths)
+        out << QFileInfo(p).fileName();
+    out.sort();
+    return out;
+}
+
+// Opens the place photos of `kind` are added to and clicks its upload or add
+// tile; `id` is then the item's.
+bool openAddMenu(JourneyWalk &w, Photos kind, qint64 &id)
+{
+    if (kind == Photos::Drafts || kind == Photos::Finals) {
+        // A shoot still open for picking; one whose client has submitted the picks.
+        const std::optional<JourneyService::Item> project = JourneyService::project(kind == Photos::Finals);
+        id = project ? project->id : 0;
+        return project && w.openProject(project->title) &&
+               User::click(kind == Photos::Drafts ? QStringLiteral("全部底片") : QStringLiteral("精修片")) &&
+               w.clickUploadTile();
+    }
+    const bool port = kind == Photos::Portfolio;
+    const std::optional<JourneyService::Item> item =
+        port ? JourneyService::firstPortfolio() : JourneyService::firstPackage();
+    id = item ? item->id : 0;
+    return item && User::click(port ? QStringLiteral("我的作品") : QStringLiteral("我的套系")) &&
+           w.openCard(item->title) && User::click(port ? QStringLiteral("添加照片") : QStringLiteral("点击添加详情图"));
+}
+
+} // namespace
+
+class TestChooseFilesUploads : public QObject
+{
+    Q_OBJECT
+
+    // One stand-in service for every walk (it takes seconds to start); each
+    // walk names its photos anew, so none is a duplicate of an earlier one's.
+    DevServerProcess dev;
+    int lastNumber = 0;
+
+    QString nextName(const char *pattern) { return QString::asprintf(pattern, ++lastNumber); }
+
+private slots:
+    void initTestCase() { QVERIFY(dev.start()); }
+
+    void photosChosenAreUploaded_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("way");
+        const QList<QPair<const char *, Photos>> kinds{{"drafts", Photos::Drafts},
+                                                       {"finals", Photos::Finals},
+                                                       {"portfolio photos", Photos::Portfolio},
+                                                       {"package photos", Photos::Package}};
+        for (const auto &[name, kind] : kinds) {
+            QTest::addRow("%s by files", name) << int(kind) << int(Way::Files);
+            QTest::addRow("%s by folder", name) << int(kind) << int(Way::Folder);
+        }
+    }
+
+    void photosChosenAreUploaded()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, way);
+        JourneyWalk w(dev);
+        QVERIFY(w.start());
+        // As cameras and phones name them; beside them what is not a photo,
+        // and a photo in a sub-folder (a folder is taken one level deep).
+        const QStringList photos{w.photo(nextName("IMG_%04d.JPG"), {900, 600}, 1),
+                                 w.photo(nextName("IMG_%04d.jpeg"), {600, 900}, 2),
+                                 w.photo(nextName("截图 %04d.png"), {800, 800}, 3)};
+        ImageFixtures::writeFile(w.dir.filePath(QStringLiteral("说明.txt")), "not a photo");
+        QVERIFY(QDir(w.dir.path()).mkdir(QStringLiteral("子文件夹")));
+        const QString below = QFileInfo(w.photo(QStringLiteral("子文件夹/") + nextName("IMG_%04d.JPG"))).fileName();
+
+        qint64 id = 0;
+        QVERIFY(openAddMenu(w, Photos(kind), id));
+        if (Way(way) == Way::Files) {
+            QVERIFY(User::chooseMenuEntry(QStringLiteral("选择文件")));
+            QVERIFY(UserFileDialog::chooseFiles(photos));
+        } else {
+            QVERIFY(User::chooseMenuEntry(QStringLiteral("选择文件夹")));
+            QVERIFY(UserFileDialog::chooseFolder(w.dir.path()));
+        }
+
+        // The upload dialog shows the photos chosen, each with its picture,
+        // and the first one on the stack beside them.
+        auto *dialog = shownChild<UploadingDialog>(w.window());
+        QVERIFY(dialog);
+        QStringList listed;
+        QVERIFY(spinUntil([&] {
+            listed.clear();
+            bool pictured = true;
+            for (QWidget *item : dialog->grid()->items()) {
+                auto *cell = static_cast<UploadingFileCell *>(item);
+                listed << cell->path();
+                pictured = pictured && cell->hasPicture();
+            }
+            auto *stack = dialog->findChild<StackPicture *>();
+            return pictured && stack && stack->hasPicture() && fileNames(listed) == fileNames(photos);
+        }));
+        if (Photos(kind) == Photos::Drafts && Way(way) == Way::Files)
+            saveScreenshot(w.window(), QStringLiteral("choose-files-upload"));
+
+        QVERIFY(User::click(QStringLiteral("立即上传"), dialog));
+        QVERIFY(w.uploadsDone(int(photos.size())));
+        const QStringList arrived = JourneyService::photoNames(Photos(kind), id);
+        for (const QString &name : fileNames(photos))
+            QVERIFY2(arrived.contains(name), qPrintable(name));
+        QVERIFY(!arrived.contains(below));
+        QVERIFY(w.showsPhotos(fileNames(photos)));
+    }
+
+    void folderWithoutPhotosSaysSo_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::addRow("drafts") << int(Photos::Drafts) << QStringLiteral("未找到相应的图片文件");
+        QTest::addRow("finals") << int(Photos::Finals) << QStringLiteral("未找到任何相应的图片文件");
+        QTest::addRow("portfolio photos")
+            << int(Photos::Portfolio) << QStringLiteral("未找到任何JPG或PNG格式的图片文件");
+    }
+
+    void folderWithoutPhotosSaysSo()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, message);
+        JourneyWalk w(dev);
+        QVERIFY(w.start());
+        ImageFixtures::writeFile(w.dir.filePath(QStringLiteral("说明.txt")), "not a photo");
+        qint64 id = 0;
+        QVERIFY(openAddMenu(w, Photos(kind), id));
+        const QStringList before = JourneyService::photoNames(Photos(kind), id);
+        QVERIFY(User::chooseMenuEntry(QStringLiteral("选择文件夹")));
+        QVERIFY(UserFileDialog::chooseFolder(w.dir.path()));
+        QVERIFY(User::find(message));
+        QVERIFY(!onScreenNow<UploadingDialog>(w.window()));
+        QCOMPARE(JourneyService::photoNames(Photos(kind), id), before);
+    }
+};
+
+QTEST_MAIN(TestChooseFilesUploads)
+#include "tst_choose_files_uploads.moc"

@@ -57,6 +57,7 @@ void ItemCard::setLook(const Look &look)
     if (look == m_look && look.id != 0)
         return;
     m_look = look;
+    setAccessibleName(m_look.title); // the card's painted title, for what reads the screen
     loadCover();
     update();
 }

@@ -10,6 +10,7 @@ UploadTile::UploadTile(int side, QWidget *parent)
 {
     setFixedSize(side, side);
     setCursor(Qt::PointingHandCursor);
+    setAccessibleName(QStringLiteral("导入照片")); // a painted plus: named for what reads the screen
 }
 
 void UploadTile::paintEvent(QPaintEvent *)

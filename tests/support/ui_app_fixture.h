@@ -30,8 +30,9 @@ struct AppFixture
     // its own start-up opens nothing), pushes an empty page for the widgets
     // under test and shows the window. False when the window is not exposed.
     bool showOffScreenHome(QObject &offScreen, HomeController *&home, QWidget *&page);
-    // Starts `dev`, points the program at it, signs in there and starts the
-    // application in a shown, full-size window. False when any step fails.
+    // Starts `dev` (unless an earlier fixture did), points the program at it,
+    // signs in there and starts the application in a shown, full-size window.
+    // False when any step fails.
     bool startOnDevServer(DevServerProcess &dev);
     // Lets queued work (deleteLater, queued slots, resumed coroutines) run.
     static void settle();

@@ -18,8 +18,6 @@
 #include <QFileInfo>
 #include <QTest>
 
-#include <chrono>
-
 namespace {
 
 enum class Save
@@ -118,8 +116,7 @@ private slots:
             QVERIFY(User::click(QStringLiteral("任务中心")));
             QVERIFY(Journey::openPaneEntry(QStringLiteral("上传失败")));
             // The queue starts a moment after the hand-over; both fail on decoding.
-            QVERIFY(spinUntil([&] {
-                f.clock.advance(std::chrono::milliseconds(20));
+            QVERIFY(Journey::waitWhileTimePasses(f, [] {
                 return User::find(QStringLiteral("坏图1.jpg"), nullptr, 0) &&
                        User::find(QStringLiteral("坏图2.jpg"), nullptr, 0);
             }));

@@ -128,15 +128,40 @@ void Bars::look()
 
 bool Bars::waitFor(const QString &title, int timeoutMs)
 {
-    return spinUntil(
+    return waitWhileTimePasses(
+        m_f,
         [&] {
             look();
-            if (m_seen.contains(title))
+            return m_seen.contains(title);
+        },
+        timeoutMs);
+}
+
+bool waitWhileTimePasses(AppFixture &f, const std::function<bool()> &done, int timeoutMs)
+{
+    return spinUntil(
+        [&] {
+            if (done())
                 return true;
-            m_f.clock.advance(kWaitStep);
+            f.clock.advance(kWaitStep);
             return false;
         },
         timeoutMs);
+}
+
+bool showsPicture(QWidget *w)
+{
+    const QImage shot = w->grab().toImage();
+    if (shot.isNull())
+        return false;
+    // A flat tile has a handful of colours (its fill, its border); a photo
+    // or a code has many.
+    QSet<QRgb> colours;
+    for (int y = 0; y < shot.height(); y += 2) {
+        for (int x = 0; x < shot.width(); x += 2)
+            colours.insert(shot.pixel(x, y));
+    }
+    return colours.size() > 64;
 }
 
 QString saveThrough(const QString &button, const QString &folder)

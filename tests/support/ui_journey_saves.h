@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 struct AppFixture;
 class DevServerProcess;
 class QWidget;
@@ -35,6 +37,13 @@ bool openProject(const QString &status, const QString &title);
 // Clicks the card (or anything on screen) that reads `title` and waits for
 // the page that shows it in its title bar.
 bool openItemPage(const QString &title);
+
+// Lets time pass on the fake clock in small steps, as a user waits, until
+// `done` holds; false when it does not within `timeoutMs` of real time.
+bool waitWhileTimePasses(AppFixture &f, const std::function<bool()> &done, int timeoutMs = 10000);
+
+// Whether `w` shows a picture now (a photo, a code), not a flat fill.
+bool showsPicture(QWidget *w);
 
 // The bars shown over the window while a step plays out.
 class Bars

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QTest>
 #include <QTextDocument>
 #include <QWidget>
@@ -88,7 +89,11 @@ QWidget *find(const QString &text, QWidget *root, int timeoutMs)
 
 bool click(QWidget *w, QPoint at, Qt::KeyboardModifiers modifiers)
 {
-    if (!isOnScreen(w) || !w->isEnabled())
+    // A user clicks what has been drawn: what the last step queued (a
+    // dialog's first state, read a moment after it opens) has landed by then.
+    const QPointer<QWidget> target(w);
+    QCoreApplication::processEvents();
+    if (!target || !isOnScreen(w) || !w->isEnabled())
         return false;
     QTest::mouseClick(w, Qt::LeftButton, modifiers, at.isNull() ? w->rect().center() : at);
     return true;

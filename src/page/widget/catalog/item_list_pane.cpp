@@ -77,6 +77,7 @@ CreateTile::CreateTile(const QString &text, QWidget *parent)
     , m_text(text)
 {
     setObjectName(QStringLiteral("createTile"));
+    setAccessibleName(text); // its painted words
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
 }

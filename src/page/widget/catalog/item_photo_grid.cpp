@@ -40,6 +40,7 @@ const QString kNoPhotosFound = QStringLiteral("未找到任何JPG或PNG格式的
 const QColor kBorder(0x3A, 0x3A, 0x3E);
 const QString kAddPhotos = QStringLiteral("添加照片");
 const QString kAddDetailPhotos = QStringLiteral("点击添加详情图");
+const QString kAddName = QStringLiteral("导入照片");
 
 // One cell: the add tile (index -1) or a photo, painted from the shared
 // decoded-thumbnail cache; presses go to the grid.
@@ -246,7 +247,12 @@ private:
     void markTarget(QPoint global)
     {
         PhotoTile *target = global.isNull() ? nullptr : tileAt(global);
-        for (auto *t : parentWidget()->findChildren<PhotoTile *>(Qt::FindDirectChildrenOnly)) {
+        // Not findChildren<PhotoTile *>: without a meta-object of its own every
+        // sibling widget (the empty state's hint) would pass for a tile.
+        for (QObject *child : parentWidget()->children()) {
+            auto *t = dynamic_cast<PhotoTile *>(child);
+            if (!t)
+                continue;
             const bool on = t == target && t != this;
             if (t->dropTarget != on) {
                 t->dropTarget = on;
@@ -286,6 +292,7 @@ ItemPhotoGrid::ItemPhotoGrid(ItemPhotoController *controller, QWidget *parent)
     emptyColumn->addStretch(1);
     auto *square = new PhotoTile(this, m_empty);
     square->setObjectName(QStringLiteral("emptySquare"));
+    square->setAccessibleName(kAddName);
     square->setFixedSize(236, 236);
     emptyColumn->addWidget(square, 0, Qt::AlignHCenter);
     emptyColumn->addSpacing(20);

@@ -19,6 +19,7 @@ NameDialog::NameDialog(const QString &title, const QString &namePlaceholder, con
     setTitle(title, 18);
     setMaxSize(QSize(368, 756));
     m_name->setObjectName(QStringLiteral("nameBox"));
+    m_name->setAccessibleName(namePlaceholder); // the field is known by its prompt
     m_name->installEventFilter(this);
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
@@ -29,6 +30,7 @@ NameDialog::NameDialog(const QString &title, const QString &namePlaceholder, con
         m_desc = new MultiLineTextBox(kDescMaxLength, 4, 10, body);
         m_desc->setObjectName(QStringLiteral("descBox"));
         m_desc->setPlaceholderText(descPlaceholder);
+        m_desc->setAccessibleName(descPlaceholder);
         column->addWidget(m_desc);
     }
     setBody(body);

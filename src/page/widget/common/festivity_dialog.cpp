@@ -27,6 +27,7 @@ FestivityDialog::FestivityDialog(const Festivity &festivity, QWidget *parent)
     auto *close = new IconButton(iconfont::icon(IconNames::guanbi_windowsbeifen, QStringLiteral("#FFFFFF")),
                                  kCloseIconSize, this);
     close->setObjectName(QStringLiteral("festivityClose"));
+    close->setAccessibleName(QStringLiteral("关闭")); // a drawn cross
     close->setFixedSize(kCloseButtonSide, kCloseButtonSide);
     close->setHoverFill(Theme::pressedOverlay);
     close->setCursor(Qt::PointingHandCursor);

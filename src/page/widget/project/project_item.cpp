@@ -66,6 +66,7 @@ void ProjectItem::setProject(const Project &project)
         return;
     }
     m_project = project;
+    setAccessibleName(m_project.title); // the card's painted title, for what reads the screen
     m_unlock->setVisible(m_project.isLocked());
     loadCover();
     update();

@@ -96,6 +96,7 @@ PlanDetailItem::PlanDetailItem(const Plan &plan, QWidget *parent)
 void PlanDetailItem::setPlan(const Plan &plan)
 {
     m_plan = plan;
+    setAccessibleName(plan.name); // the name it draws at its top
     // The bound project's button, or the one that creates a project while the plan is not over.
     const bool project = plan.project.has_value();
     const bool create = !project && (plan.status == 0 || plan.status == 1);

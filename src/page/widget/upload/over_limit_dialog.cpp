@@ -88,7 +88,8 @@ OverLimitDialog::OverLimitDialog(PhotoFinalUploadController *controller, QList<U
     top->addWidget(close);
     column->addLayout(top);
 
-    const int count = m_controller ? m_controller->limitCount() : int(m_files.size());
+    // The rows below, counted: the controller's count may still be running.
+    const int count = int(m_files.size());
     m_heading = Theme::label(QString::number(count) + QStringLiteral("张照片无法上传"),
                              {.px = 16, .weight = QFont::Medium, .align = Qt::AlignCenter}, this);
     m_heading->setObjectName(QStringLiteral("overLimitHeading"));

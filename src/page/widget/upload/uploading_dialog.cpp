@@ -382,15 +382,21 @@ void UploadingDialog::requestUpload()
     if (!m_controller)
         return;
     auto *finals = qobject_cast<PhotoFinalUploadController *>(m_controller.data());
-    if (!finals || finals->limitCount() == 0) {
+    if (!finals || !finals->isOriginal()) {
         m_controller->upload();
         return;
     }
-    // Some files are over the limit: the over-limit dialog lists them first.
+    // The list decides, not the count: the count reads the sizes one by one
+    // and may not have ended when the button is pressed. Files over the
+    // limit are listed in the over-limit dialog first.
     QPointer<UploadingDialog> self(this);
     QCoro::connect(finals->getOverList(), this, [self](const QList<UploadFile> &over) {
         if (!self || !Controller::isShown(self) || !self->m_controller)
             return;
+        if (over.isEmpty()) {
+            self->m_controller->upload();
+            return;
+        }
         auto *finals = qobject_cast<PhotoFinalUploadController *>(self->m_controller.data());
         OverLimitDialog::open(self, finals, over);
     });

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+
+class AppFixture;
+class DevServerProcess;
+class QAbstractButton;
+class QAbstractItemView;
+class QLineEdit;
+class QWidget;
+
+// What the journeys through the batch tools share: getting to the tools pane
+// as a user does, the controls a user finds by what they read, and shoot
+// folders on disk with the means to see what a run did to them.
+namespace JourneyTools {
+
+// The split shows its tips (the first time) and matches the picks of a
+// picking run this long after it opens.
+inline constexpr std::chrono::milliseconds kSplitSettles{500};
+
+// Starts the window signed in on `dev`, closes the start-up dialogs (the
+// release notes, then the promotion once its delay has passed on the fake
+// clock) with their close buttons and opens "小工具". False when a step fails.
+bool openToolsPane(AppFixture &f, DevServerProcess &dev);
+
+// The button on screen that reads `text` (its text or accessible name, or
+// for an icon the tip shown under the pointer), once there is one; null when
+// none comes.
+QAbstractButton *button(const QString &text, int timeoutMs = 5000);
+// The text field on screen (one line or several) whose empty state reads
+// `placeholder`.
+QWidget *field(const QString &placeholder, int timeoutMs = 5000);
+// Types `text` into that field; false when there is none.
+bool typeIntoField(const QString &placeholder, const QString &text);
+// True once a field or box on screen shows `path` (a long one cut in the
+// middle, whole under the pointer), as a chosen folder is shown.
+bool showsPath(const QString &path, int timeoutMs = 5000);
+// Presses Esc where the keyboard is (the dialog on top).
+void pressEscape(QWidget *window);
+
+// The texts a list or grid shows, row by row.
+QStringList rowsOf(const QAbstractItemView *view);
+// The rows of the list shown under the header that reads `header` (as the
+// split lists its names and the files it found).
+QStringList listUnder(const QString &header);
+// Clicks the row or tile of `view` that reads `text`; false when none does.
+bool clickRow(QAbstractItemView *view, const QString &text);
+
+// A JPEG of a photo-like picture, with an XMP packet rating it `stars` (none
+// when negative), as photo editors store a rating.
+QByteArray ratedJpeg(QSize size, int seed, int stars = -1);
+// Writes a RAW stand-in at `path`, its bytes made from `seed` (the tools go by
+// the name and never decode it).
+bool writeRaw(const QString &path, int seed);
+// The bytes of the file at `path` (empty when it cannot be read).
+QByteArray read(const QString &path);
+// Every file directly in `folder`, by name, with the SHA-256 of its bytes.
+QMap<QString, QByteArray> fileHashes(const QString &folder);
+// The share of pixels (0..1) whose colour differs by more than `tolerance`
+// in any channel; 1 when the sizes differ.
+double changedShare(const QImage &a, const QImage &b, int tolerance = 24);
+
+} // namespace JourneyTools

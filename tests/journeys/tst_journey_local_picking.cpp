@@ -18,7 +18,6 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
-#include <QListView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -53,7 +52,7 @@ private slots:
         QVERIFY(User::click(QStringLiteral("本地选片"), f.window.get()));
         QVERIFY(User::click(button(QStringLiteral("点击选择照片所在文件夹"))));
         QVERIFY(UserFileDialog::chooseFolder(folder));
-        QVERIFY(User::find(QStringLiteral("本地选片\\樱花_0402(共6张)"), nullptr, 15000));
+        QVERIFY(sees(QStringLiteral("本地选片\\樱花_0402(共6张)")));
         auto *grid = shownChild<PickPhotoGrid>(f.window.get());
         QVERIFY(grid);
         QCOMPARE(grid->tiles().size(), 6);
@@ -62,7 +61,7 @@ private slots:
         for (const PickPhotoGrid::Tile &tile : grid->tiles())
             ribbons << tile.ribbon;
         QCOMPARE(ribbons, (QStringList{"5星", "", "5星", "", "", ""}));
-        QVERIFY(spinUntil([grid] { return grid->visibleThumbnailsReady(); }, 15000));
+        QVERIFY(spinUntil([grid] { return grid->visibleThumbnailsReady(); }, kPatience));
 
         // Three picks, each a single click on its picture.
         for (const int i : {0, 2, 4}) {
@@ -71,7 +70,7 @@ private slots:
                               QPoint(tile.center().x(), tile.top() + tile.height() / 4));
         }
         f.clock.advance(PickTapRule::kTapDelay);
-        QVERIFY(User::find(QStringLiteral("已选 3 张")));
+        QVERIFY(sees(QStringLiteral("已选 3 张")));
 
         // A tag and a remark for the second pick, through "备注" on its tile.
         QTest::mouseMove(grid->viewport(), grid->tileRect(2).center());
@@ -79,26 +78,25 @@ private slots:
         QVERIFY(User::click(QStringLiteral("瘦脸")));
         QVERIFY(typeIntoField(QStringLiteral("输入修片备注"), QStringLiteral("帮我P瘦一点")));
         QVERIFY(User::click(QStringLiteral("完成")));
-        QVERIFY(User::find(QStringLiteral("已保存")));
+        QVERIFY(sees(QStringLiteral("已保存")));
 
         QVERIFY(User::click(QStringLiteral("导出选片")));
-        QVERIFY(User::find(QStringLiteral("是否确认导出？")));
+        QVERIFY(sees(QStringLiteral("是否确认导出？")));
         QVERIFY(User::click(QStringLiteral("确认导出")));
-        QVERIFY(User::find(QStringLiteral("快速分片")));
+        QVERIFY(sees(QStringLiteral("快速分片")));
         // The picks are matched against the folder a moment after the split
         // opens; its tips come the first time and go with "我知道了".
         AppFixture::settle();
         f.clock.advance(kSplitSettles);
         QVERIFY(User::click(QStringLiteral("我知道了")));
 
-        QVERIFY(User::find(QStringLiteral("待分片文件名(3)")));
-        QCOMPARE(listUnder(QStringLiteral("待分片文件名(3)")), (QStringList{names.at(0), names.at(2), names.at(4)}));
-        QVERIFY(User::find(QStringLiteral("中找到同名RAW文件(3)")));
-        QCOMPARE(listUnder(QStringLiteral("中找到同名RAW文件(3)")),
-                 (QStringList{"DSC_3301.ARW", "DSC_3303.ARW", "DSC_3305.ARW"}));
+        QVERIFY(sees(QStringLiteral("待分片文件名(3)")));
+        QVERIFY(listShowing({names.at(0), names.at(2), names.at(4)}));
+        QVERIFY(sees(QStringLiteral("中找到同名RAW文件(3)")));
+        QVERIFY(listShowing({"DSC_3301.ARW", "DSC_3303.ARW", "DSC_3305.ARW"}));
 
         QVERIFY(User::click(QStringLiteral("开始分片")));
-        QVERIFY(button(QStringLiteral("查看分片文件"), 15000));
+        QVERIFY(button(QStringLiteral("查看分片文件")));
         const QDir split(QDir(folder).filePath(QStringLiteral("已分片")));
         // The copy of the remarked pick carries its tag and remark in its name.
         const QString remarked = QStringLiteral("DSC_3303_【瘦脸】_帮我P瘦一点.ARW");

@@ -6,7 +6,6 @@
 #include "controller/tools/delete_tool_controller.h"
 #include "dev_server_process.h"
 #include "image_fixtures.h"
-#include "page/widget/tools/delete_tool_grid.h"
 #include "page/widget/tools/tile_tap_resolver.h"
 #include "ui_app_fixture.h"
 #include "ui_file_dialogs.h"
@@ -15,9 +14,9 @@
 #include "ui_user.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QDir>
 #include <QImageReader>
-#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -78,11 +77,12 @@ private slots:
         QVERIFY(User::click(QStringLiteral("点击导入或拖入待压缩的照片（JPG，PNG）")));
         QVERIFY(User::chooseMenuEntry(QStringLiteral("选择文件夹")));
         QVERIFY(UserFileDialog::chooseFolder(shoot));
+        QVERIFY(listShowing({"IMG_2001.JPG", "IMG_2002.jpg", "IMG_2003.jpg", "IMG_2004.png"}, true));
         QVERIFY(User::click(QStringLiteral("压缩后图片存放在哪")));
         QVERIFY(UserFileDialog::chooseFolder(compressed));
         QVERIFY(showsPath(compressed));
         QVERIFY(User::click(QStringLiteral("开始压缩")));
-        QVERIFY(User::find(QStringLiteral("压缩完成(4/4)"), nullptr, 30000));
+        QVERIFY(sees(QStringLiteral("压缩完成(4/4)")));
         const QDir compressedOut(QDir(compressed).filePath(QStringLiteral("压缩图")));
         QCOMPARE(compressedOut.entryList(QDir::Files, QDir::Name),
                  (QStringList{"IMG_2001.JPG", "IMG_2002.jpg", "IMG_2003.jpg", "IMG_2004.png"}));
@@ -96,21 +96,21 @@ private slots:
         }
         QCOMPARE(fileHashes(shoot), original);
         pressEscape(f.window.get());
-        QVERIFY(User::find(QStringLiteral("快捷工具")));
+        QVERIFY(sees(QStringLiteral("快捷工具")));
 
         // Watermark the folder with tiled text.
         QVERIFY(User::click(QStringLiteral("批量加水印"), f.window.get()));
         QVERIFY(User::click(button(QStringLiteral("点击导入需加水印的照片（JPG，PNG）"))));
         QVERIFY(User::chooseMenuEntry(QStringLiteral("选择文件夹")));
         QVERIFY(UserFileDialog::chooseFolder(shoot));
-        QVERIFY(User::find(QStringLiteral("1/4")));
+        QVERIFY(sees(QStringLiteral("1/4")));
         QVERIFY(typeIntoField(QStringLiteral("输入水印文字（10个字以内）"), QStringLiteral("青柚册 样片")));
         QVERIFY(User::click(QStringLiteral("平铺")));
         QVERIFY(User::click(field(QStringLiteral("未选择"))));
         QVERIFY(UserFileDialog::chooseFolder(marked));
         QVERIFY(showsPath(marked));
         QVERIFY(User::click(QStringLiteral("导出")));
-        QVERIFY(button(QStringLiteral("已完成，查看结果"), 30000));
+        QVERIFY(button(QStringLiteral("已完成，查看结果")));
         const QDir markedOut(QDir(marked).filePath(QStringLiteral("水印")));
         // Every output is a JPEG; the PNG's says so by its name.
         QCOMPARE(markedOut.entryList(QDir::Files, QDir::Name),
@@ -129,26 +129,26 @@ private slots:
         }
         QCOMPARE(fileHashes(shoot), original);
         pressEscape(f.window.get());
-        QVERIFY(User::find(QStringLiteral("快捷工具")));
+        QVERIFY(sees(QStringLiteral("快捷工具")));
 
         // Prune two photos; their RAW files and sidecar go with them.
         QVERIFY(User::click(QStringLiteral("同步删片"), f.window.get()));
         QVERIFY(User::click(QStringLiteral("点击选择照片所在文件夹")));
         QVERIFY(UserFileDialog::chooseFolder(shoot));
-        auto *grid = shownChild<DeleteToolGrid>(f.window.get());
+        QAbstractItemView *grid = listShowing({"IMG_2001.JPG", "IMG_2002.jpg", "IMG_2003.jpg", "IMG_2004.png"});
         QVERIFY(grid);
         QVERIFY(clickRow(grid, QStringLiteral("IMG_2002.jpg")));
         QVERIFY(clickRow(grid, QStringLiteral("IMG_2004.png")));
         f.clock.advance(TileTapResolver::kTapDelay);
-        QVERIFY(User::find(QStringLiteral("已选择 2 张")));
+        QVERIFY(sees(QStringLiteral("已选择 2 张")));
         QVERIFY(User::click(QStringLiteral("一键删除")));
-        QVERIFY(User::find(QStringLiteral("将会同步删除JPG和RAW文件，且无法找回，请谨慎操作！")));
+        QVERIFY(sees(QStringLiteral("将会同步删除JPG和RAW文件，且无法找回，请谨慎操作！")));
         QVERIFY(User::click(QStringLiteral("确定")));
-        QVERIFY(User::find(QStringLiteral("已选择 0 张")));
+        QVERIFY(sees(QStringLiteral("已选择 0 张")));
         QVERIFY(waitForQuiet());
         f.clock.advance(DeleteToolController::kSuccessDelay);
-        QVERIFY(User::find(QStringLiteral("删除成功")));
-        QCOMPARE(rowsOf(grid), (QStringList{"IMG_2001.JPG", "IMG_2003.jpg"}));
+        QVERIFY(sees(QStringLiteral("删除成功")));
+        QVERIFY(listShowing({"IMG_2001.JPG", "IMG_2003.jpg"}));
 
         auto kept = original;
         for (const char *gone : {"IMG_2002.jpg", "IMG_2002.CR3", "IMG_2002.xmp", "IMG_2004.png", "IMG_2004.CR3"})

@@ -4,8 +4,6 @@
 
 #include "dev_server_process.h"
 #include "image_fixtures.h"
-#include "page/widget/tools/compress_tool_grid.h"
-#include "page/widget/tools/delete_tool_grid.h"
 #include "ui_app_fixture.h"
 #include "ui_file_dialogs.h"
 #include "ui_journey_tools.h"
@@ -13,10 +11,6 @@
 
 #include <QAbstractButton>
 #include <QDir>
-#include <QFile>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -43,12 +37,6 @@ enum class Walk
     WatermarkDestination,
     DeleteFolder,
 };
-
-QStringList sorted(QStringList list)
-{
-    list.sort();
-    return list;
-}
 
 } // namespace
 
@@ -78,7 +66,7 @@ class TestToolFiles : public QObject
     // with "我知道了", as a user sends them away.
     bool openSplit()
     {
-        if (!openCard(QStringLiteral("快速分片")) || !User::find(QStringLiteral("从TXT文本获取文件名")))
+        if (!openCard(QStringLiteral("快速分片")) || !sees(QStringLiteral("从TXT文本获取文件名")))
             return false;
         AppFixture::settle();
         f->clock.advance(kSplitSettles);
@@ -91,13 +79,13 @@ class TestToolFiles : public QObject
     bool splitNamesFromList()
     {
         return User::click(QStringLiteral("从TXT文本获取文件名")) && UserFileDialog::chooseFile(at("names.txt")) &&
-               User::find(QStringLiteral("待分片文件名(3)"));
+               sees(QStringLiteral("待分片文件名(3)"));
     }
 
     bool splitSourceFolder()
     {
         return User::click(QStringLiteral("点击选择 底片 所在文件夹")) && UserFileDialog::chooseFolder(shoot) &&
-               User::find(QStringLiteral("中找到同名RAW文件(2)"));
+               sees(QStringLiteral("中找到同名RAW文件(2)"));
     }
 
     bool openCompressMenuEntry(const QString &entry)
@@ -146,7 +134,7 @@ private slots:
         while (f->nav().depth() > 1)
             f->nav().pop();
         AppFixture::settle();
-        QVERIFY(User::find(QStringLiteral("快捷工具")));
+        QVERIFY(sees(QStringLiteral("快捷工具")));
     }
 
     void choiceTakesEffect_data()
@@ -179,7 +167,7 @@ private slots:
             QVERIFY(openCard(QStringLiteral("本地选片")));
             QVERIFY(User::click(button(QStringLiteral("点击选择照片所在文件夹"))));
             QVERIFY(UserFileDialog::chooseFolder(shoot));
-            QVERIFY(User::find(QStringLiteral("本地选片\\婚礼_0518(共3张)")));
+            QVERIFY(sees(QStringLiteral("本地选片\\婚礼_0518(共3张)")));
             // Leaving asks first.
             QVERIFY(User::click(button(QStringLiteral("退出选片"))));
             QVERIFY(User::click(QStringLiteral("确认退出")));
@@ -187,32 +175,30 @@ private slots:
         case Walk::SplitNameList:
             QVERIFY(openSplit());
             QVERIFY(splitNamesFromList());
-            QCOMPARE(listUnder(QStringLiteral("待分片文件名(3)")),
-                     (QStringList{"DSC_0101.jpg", "DSC_0102.jpg", "DSC_0107.jpg"}));
+            QVERIFY(listShowing({"DSC_0101.jpg", "DSC_0102.jpg", "DSC_0107.jpg"}));
             break;
         case Walk::SplitNamesFromPhotos:
             QVERIFY(openSplit());
             QVERIFY(User::click(QStringLiteral("从已有JPG获取文件名")));
             QVERIFY(User::chooseMenuEntry(QStringLiteral("选择文件")));
             QVERIFY(UserFileDialog::chooseFiles({at("DSC_0102.jpg"), at("DSC_0101.JPG")}));
-            QVERIFY(User::find(QStringLiteral("待分片文件名(2)")));
-            QCOMPARE(listUnder(QStringLiteral("待分片文件名(2)")), (QStringList{"DSC_0101.JPG", "DSC_0102.jpg"}));
+            QVERIFY(sees(QStringLiteral("待分片文件名(2)")));
+            QVERIFY(listShowing({"DSC_0101.JPG", "DSC_0102.jpg"}));
             break;
         case Walk::SplitNamesFromPhotoFolder:
             QVERIFY(openSplit());
             QVERIFY(User::click(QStringLiteral("从已有JPG获取文件名")));
             QVERIFY(User::chooseMenuEntry(QStringLiteral("选择文件夹")));
             QVERIFY(UserFileDialog::chooseFolder(shoot));
-            QVERIFY(User::find(QStringLiteral("待分片文件名(3)")));
-            QCOMPARE(listUnder(QStringLiteral("待分片文件名(3)")),
-                     (QStringList{"DSC_0101.JPG", "DSC_0102.jpg", "DSC_0103.png"}));
+            QVERIFY(sees(QStringLiteral("待分片文件名(3)")));
+            QVERIFY(listShowing({"DSC_0101.JPG", "DSC_0102.jpg", "DSC_0103.png"}));
             break;
         case Walk::SplitSourceFolder:
             QVERIFY(openSplit());
             QVERIFY(splitNamesFromList());
             QVERIFY(splitSourceFolder());
-            QVERIFY(User::find(QStringLiteral("/婚礼_0518")));
-            QCOMPARE(listUnder(QStringLiteral("中找到同名RAW文件(2)")), (QStringList{"DSC_0101.ARW", "DSC_0102.ARW"}));
+            QVERIFY(sees(QStringLiteral("/婚礼_0518")));
+            QVERIFY(listShowing({"DSC_0101.ARW", "DSC_0102.ARW"}));
             break;
         case Walk::SplitTargetFolder: {
             const QString target = freshFolder(QStringLiteral("分片到这里"));
@@ -223,7 +209,7 @@ private slots:
             QVERIFY(UserFileDialog::chooseFolder(target));
             QVERIFY(showsPath(target));
             QVERIFY(User::click(QStringLiteral("开始分片")));
-            QVERIFY(button(QStringLiteral("查看分片文件"), 15000));
+            QVERIFY(button(QStringLiteral("查看分片文件")));
             const QDir split(QDir(target).filePath(QStringLiteral("已分片")));
             QCOMPARE(split.entryList(QDir::Files, QDir::Name), (QStringList{"DSC_0101.ARW", "DSC_0102.ARW"}));
             QCOMPARE(read(split.filePath("DSC_0102.ARW")), read(at("DSC_0102.ARW")));
@@ -239,24 +225,20 @@ private slots:
             QVERIFY(User::click(QStringLiteral("导出TXT")));
             const QString saved = UserFileDialog::saveInto(out);
             QVERIFY(saved.endsWith(QStringLiteral(".txt")));
-            QVERIFY(User::find(QStringLiteral("已保存")));
+            QVERIFY(sees(QStringLiteral("已保存")));
             QCOMPARE(read(saved), QByteArray("DSC_0107.jpg"));
             break;
         }
         case Walk::CompressFiles:
             QVERIFY(openCompressMenuEntry(QStringLiteral("选择文件")));
             QVERIFY(UserFileDialog::chooseFiles({at("DSC_0101.JPG"), at("DSC_0103.png")}));
-            QVERIFY(shownChild<CompressToolGrid>(f->window.get()));
-            QCOMPARE(rowsOf(shownChild<CompressToolGrid>(f->window.get())),
-                     (QStringList{"DSC_0101.JPG", "DSC_0103.png"}));
+            QVERIFY(listShowing({"DSC_0101.JPG", "DSC_0103.png"}));
             break;
         case Walk::CompressFolder:
             QVERIFY(openCompressMenuEntry(QStringLiteral("选择文件夹")));
             QVERIFY(UserFileDialog::chooseFolder(shoot));
-            QVERIFY(shownChild<CompressToolGrid>(f->window.get()));
             // In the folder's own order.
-            QCOMPARE(sorted(rowsOf(shownChild<CompressToolGrid>(f->window.get()))),
-                     (QStringList{"DSC_0101.JPG", "DSC_0102.jpg", "DSC_0103.png"}));
+            QVERIFY(listShowing({"DSC_0101.JPG", "DSC_0102.jpg", "DSC_0103.png"}, true));
             break;
         case Walk::CompressDestination: {
             const QString target = freshFolder(QStringLiteral("压缩到这里"));
@@ -266,7 +248,7 @@ private slots:
             QVERIFY(UserFileDialog::chooseFolder(target));
             QVERIFY(showsPath(target));
             QVERIFY(User::click(QStringLiteral("开始压缩")));
-            QVERIFY(button(QStringLiteral("查看压缩图"), 15000));
+            QVERIFY(button(QStringLiteral("查看压缩图")));
             const QImage out(QDir(target).filePath(QStringLiteral("压缩图/DSC_0102.jpg")));
             QCOMPARE(out.size(), QSize(240, 160));
             break;
@@ -274,21 +256,21 @@ private slots:
         case Walk::WatermarkPhotos:
             QVERIFY(openWatermarkMenuEntry(QStringLiteral("选择文件")));
             QVERIFY(UserFileDialog::chooseFiles({at("DSC_0102.jpg"), at("DSC_0103.png")}));
-            QVERIFY(User::find(QStringLiteral("1/2")));
-            QVERIFY(User::find(QStringLiteral("DSC_0102.jpg")));
+            QVERIFY(sees(QStringLiteral("1/2")));
+            QVERIFY(sees(QStringLiteral("DSC_0102.jpg")));
             break;
         case Walk::WatermarkMorePhotos:
             QVERIFY(openWatermarkMenuEntry(QStringLiteral("选择文件")));
             QVERIFY(UserFileDialog::chooseFiles({at("DSC_0102.jpg")}));
             QVERIFY(User::click(QStringLiteral("添加照片")));
             QVERIFY(UserFileDialog::chooseFiles({at("DSC_0101.JPG"), at("DSC_0103.png")}));
-            QVERIFY(User::find(QStringLiteral("1/3")));
+            QVERIFY(sees(QStringLiteral("1/3")));
             break;
         case Walk::WatermarkFolder:
             QVERIFY(openWatermarkMenuEntry(QStringLiteral("选择文件夹")));
             QVERIFY(UserFileDialog::chooseFolder(shoot));
-            QVERIFY(User::find(QStringLiteral("1/3")));
-            QVERIFY(User::find(QStringLiteral("DSC_0101.JPG")));
+            QVERIFY(sees(QStringLiteral("1/3")));
+            QVERIFY(listShowing({at("DSC_0101.JPG"), at("DSC_0102.jpg"), at("DSC_0103.png")}, true));
             break;
         case Walk::WatermarkMarkPicture: {
             const QString target = freshFolder(QStringLiteral("图片水印"));
@@ -303,7 +285,7 @@ private slots:
             QVERIFY(UserFileDialog::chooseFolder(target));
             QVERIFY(showsPath(target));
             QVERIFY(User::click(QStringLiteral("导出")));
-            QVERIFY(button(QStringLiteral("已完成，查看结果"), 15000));
+            QVERIFY(button(QStringLiteral("已完成，查看结果")));
             const QImage source(at("DSC_0102.jpg"));
             const QImage out(QDir(target).filePath(QStringLiteral("水印/DSC_0102.jpg")));
             QCOMPARE(out.size(), source.size());
@@ -322,7 +304,7 @@ private slots:
             QVERIFY(showsPath(target));
             QVERIFY(typeIntoField(QStringLiteral("输入水印文字（10个字以内）"), QStringLiteral("样片")));
             QVERIFY(User::click(QStringLiteral("导出")));
-            QVERIFY(button(QStringLiteral("已完成，查看结果"), 15000));
+            QVERIFY(button(QStringLiteral("已完成，查看结果")));
             QCOMPARE(QImage(QDir(target).filePath(QStringLiteral("水印/DSC_0102.jpg"))).size(), QSize(240, 160));
             break;
         }
@@ -330,9 +312,7 @@ private slots:
             QVERIFY(openCard(QStringLiteral("同步删片")));
             QVERIFY(User::click(QStringLiteral("点击选择照片所在文件夹")));
             QVERIFY(UserFileDialog::chooseFolder(shoot));
-            QVERIFY(shownChild<DeleteToolGrid>(f->window.get()));
-            QCOMPARE(rowsOf(shownChild<DeleteToolGrid>(f->window.get())),
-                     (QStringList{"DSC_0101.JPG", "DSC_0102.jpg", "DSC_0103.png"}));
+            QVERIFY(listShowing({"DSC_0101.JPG", "DSC_0102.jpg", "DSC_0103.png"}));
             break;
         }
         }

@@ -25,7 +25,7 @@ bool escapeTopDialog(AppFixture &f)
 {
     const int depth = f.nav().depth();
     pressEscape(f.window.get());
-    return spinUntil([&] { return f.nav().depth() < depth; });
+    return spinUntil([&] { return f.nav().depth() < depth; }, kPatience);
 }
 
 template <class T> T *onScreen(const std::function<bool(T *)> &matches, int timeoutMs)
@@ -47,6 +47,15 @@ template <class T> T *onScreen(const std::function<bool(T *)> &matches, int time
     return found;
 }
 
+QStringList rowsOf(const QAbstractItemView *view)
+{
+    QStringList out;
+    const QAbstractItemModel *model = view->model();
+    for (int row = 0; model && row < model->rowCount(view->rootIndex()); ++row)
+        out << model->index(row, 0, view->rootIndex()).data().toString();
+    return out;
+}
+
 } // namespace
 
 bool openToolsPane(AppFixture &f, DevServerProcess &dev)
@@ -55,14 +64,19 @@ bool openToolsPane(AppFixture &f, DevServerProcess &dev)
         return false;
     // The release notes open once the service has told the latest version;
     // the promotion waits two seconds after its record came.
-    if (!User::find(QStringLiteral("更新版本"), nullptr, 15000) || !waitForQuiet(nullptr, 15000))
+    if (!sees(QStringLiteral("更新版本")) || !waitForQuiet(nullptr, kPatience))
         return false;
     f.clock.advance(HomeController::kFestivityDialogDelay);
-    if (!spinUntil([&] { return f.nav().depth() == 3; }))
+    if (!spinUntil([&] { return f.nav().depth() == 3; }, kPatience))
         return false;
     if (!escapeTopDialog(f) || !escapeTopDialog(f))
         return false;
-    return User::click(QStringLiteral("小工具")) && User::find(QStringLiteral("快捷工具"));
+    return User::click(QStringLiteral("小工具")) && sees(QStringLiteral("快捷工具"));
+}
+
+bool sees(const QString &text, int timeoutMs)
+{
+    return User::find(text, nullptr, timeoutMs) != nullptr;
 }
 
 QAbstractButton *button(const QString &text, int timeoutMs)
@@ -111,23 +125,19 @@ void pressEscape(QWidget *window)
     QTest::keyClick(focus ? focus : window, Qt::Key_Escape);
 }
 
-QStringList rowsOf(const QAbstractItemView *view)
+QAbstractItemView *listShowing(const QStringList &rows, bool anyOrder, int timeoutMs)
 {
-    QStringList out;
-    const QAbstractItemModel *model = view->model();
-    for (int row = 0; model && row < model->rowCount(view->rootIndex()); ++row)
-        out << model->index(row, 0, view->rootIndex()).data().toString();
-    return out;
-}
-
-QStringList listUnder(const QString &header)
-{
-    QWidget *label = User::find(header);
-    QWidget *panel = label ? label->parentWidget() : nullptr;
-    while (panel && !panel->findChild<QAbstractItemView *>())
-        panel = panel->parentWidget();
-    auto *list = panel ? panel->findChild<QAbstractItemView *>() : nullptr;
-    return list ? rowsOf(list) : QStringList{QStringLiteral("<no list under %1>").arg(header)};
+    QStringList want = rows;
+    if (anyOrder)
+        want.sort();
+    return onScreen<QAbstractItemView>(
+        [&](QAbstractItemView *view) {
+            QStringList shown = rowsOf(view);
+            if (anyOrder)
+                shown.sort();
+            return shown == want;
+        },
+        timeoutMs);
 }
 
 bool clickRow(QAbstractItemView *view, const QString &text)

@@ -12,7 +12,6 @@ class AppFixture;
 class DevServerProcess;
 class QAbstractButton;
 class QAbstractItemView;
-class QLineEdit;
 class QWidget;
 
 // What the journeys through the batch tools share: getting to the tools pane
@@ -23,32 +22,36 @@ namespace JourneyTools {
 // The split shows its tips (the first time) and matches the picks of a
 // picking run this long after it opens.
 inline constexpr std::chrono::milliseconds kSplitSettles{500};
+// How long a journey waits, at most, for what a step sets off on a busy
+// machine: a file dialog's answer arrives once Qt has taken the dialog down,
+// then folders are listed and photos decoded on workers.
+inline constexpr int kPatience = 30000;
 
 // Starts the window signed in on `dev`, closes the start-up dialogs (the
 // release notes, then the promotion once its delay has passed on the fake
-// clock) with their close buttons and opens "小工具". False when a step fails.
+// clock) with Esc and opens "小工具". False when a step fails.
 bool openToolsPane(AppFixture &f, DevServerProcess &dev);
 
+// True once something on screen reads `text`.
+bool sees(const QString &text, int timeoutMs = kPatience);
 // The button on screen that reads `text` (its text or accessible name, or
 // for an icon the tip shown under the pointer), once there is one; null when
 // none comes.
-QAbstractButton *button(const QString &text, int timeoutMs = 5000);
+QAbstractButton *button(const QString &text, int timeoutMs = kPatience);
 // The text field on screen (one line or several) whose empty state reads
 // `placeholder`.
-QWidget *field(const QString &placeholder, int timeoutMs = 5000);
+QWidget *field(const QString &placeholder, int timeoutMs = kPatience);
 // Types `text` into that field; false when there is none.
 bool typeIntoField(const QString &placeholder, const QString &text);
 // True once a field or box on screen shows `path` (a long one cut in the
 // middle, whole under the pointer), as a chosen folder is shown.
-bool showsPath(const QString &path, int timeoutMs = 5000);
+bool showsPath(const QString &path, int timeoutMs = kPatience);
 // Presses Esc where the keyboard is (the dialog on top).
 void pressEscape(QWidget *window);
 
-// The texts a list or grid shows, row by row.
-QStringList rowsOf(const QAbstractItemView *view);
-// The rows of the list shown under the header that reads `header` (as the
-// split lists its names and the files it found).
-QStringList listUnder(const QString &header);
+// The list or grid on screen that shows `rows` (the texts of its rows or
+// tiles), in that order or, with `anyOrder`, in its own; once there is one.
+QAbstractItemView *listShowing(const QStringList &rows, bool anyOrder = false, int timeoutMs = kPatience);
 // Clicks the row or tile of `view` that reads `text`; false when none does.
 bool clickRow(QAbstractItemView *view, const QString &text);
 

@@ -60,18 +60,26 @@ QStringList rowsOf(const QAbstractItemView *view)
 
 bool openToolsPane(AppFixture &f, DevServerProcess &dev)
 {
-    if (!f.startOnDevServer(dev))
+    const auto failed = [](const char *step) {
+        qWarning("The tools pane did not open: %s", step);
         return false;
+    };
+    if (!f.startOnDevServer(dev))
+        return failed("the window did not start on the devserver");
     // The release notes open once the service has told the latest version;
     // the promotion waits two seconds after its record came.
-    if (!sees(QStringLiteral("更新版本")) || !waitForQuiet(nullptr, kPatience))
-        return false;
+    if (!sees(QStringLiteral("更新版本")))
+        return failed("no release notes");
+    if (!waitForQuiet(nullptr, kPatience))
+        return failed("the service did not go quiet");
     f.clock.advance(HomeController::kFestivityDialogDelay);
     if (!spinUntil([&] { return f.nav().depth() == 3; }, kPatience))
-        return false;
+        return failed("no promotion over the release notes");
     if (!escapeTopDialog(f) || !escapeTopDialog(f))
-        return false;
-    return User::click(QStringLiteral("小工具")) && sees(QStringLiteral("快捷工具"));
+        return failed("Esc left a start-up dialog open");
+    if (!User::click(QStringLiteral("小工具")) || !sees(QStringLiteral("快捷工具")))
+        return failed("no tools pane");
+    return true;
 }
 
 bool sees(const QString &text, int timeoutMs)

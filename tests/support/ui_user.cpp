@@ -41,6 +41,17 @@ QList<QWidget *> windows(QWidget *root)
     return out;
 }
 
+// The widget the window gives a press at `at` of `w` to: one that lets the
+// mouse through (a caption laid over its button) leaves it to its parent.
+QWidget *receiver(QWidget *w, QPoint &at)
+{
+    while (w->testAttribute(Qt::WA_TransparentForMouseEvents) && w->parentWidget()) {
+        at = w->mapToParent(at);
+        w = w->parentWidget();
+    }
+    return w;
+}
+
 } // namespace
 
 QString textOf(const QWidget *w)
@@ -95,7 +106,9 @@ bool click(QWidget *w, QPoint at, Qt::KeyboardModifiers modifiers)
     QCoreApplication::processEvents();
     if (!target || !isOnScreen(w) || !w->isEnabled())
         return false;
-    QTest::mouseClick(w, Qt::LeftButton, modifiers, at.isNull() ? w->rect().center() : at);
+    at = at.isNull() ? w->rect().center() : at;
+    w = receiver(w, at);
+    QTest::mouseClick(w, Qt::LeftButton, modifiers, at);
     return true;
 }
 
@@ -108,7 +121,9 @@ bool doubleClick(QWidget *w, QPoint at)
 {
     if (!isOnScreen(w) || !w->isEnabled())
         return false;
-    QTest::mouseDClick(w, Qt::LeftButton, {}, at.isNull() ? w->rect().center() : at);
+    at = at.isNull() ? w->rect().center() : at;
+    w = receiver(w, at);
+    QTest::mouseDClick(w, Qt::LeftButton, {}, at);
     return true;
 }
 

@@ -34,6 +34,7 @@ public:
         : QAbstractButton(parent)
     {
         setObjectName(QStringLiteral("chooseFolderBox"));
+        setAccessibleName(QStringLiteral("点击选择照片所在文件夹")); // the words under the field
         setFixedSize(236, 236);
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);

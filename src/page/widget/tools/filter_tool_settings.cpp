@@ -99,6 +99,7 @@ FilterToolSettings::FilterToolSettings(FilterToolController *controller, QWidget
     destination->addWidget(box, 1);
     auto *folder = new IconButton(KitIcon::fromFont(IconNames::dakaiwenjianjia), 18, this);
     folder->setObjectName(QStringLiteral("destinationButton"));
+    folder->setToolTip(QStringLiteral("选择分片保存位置"));
     folder->setFixedSize(32, 32);
     connect(folder, &QAbstractButton::clicked, this, [this] { m_controller->selectDesPath(); });
     m_destinationButton = folder;

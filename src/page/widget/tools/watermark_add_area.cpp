@@ -36,6 +36,7 @@ AddPhotoBox::AddPhotoBox(QWidget *parent)
     : QAbstractButton(parent)
 {
     setObjectName(QStringLiteral("addPhotoBox"));
+    setAccessibleName(QStringLiteral("点击导入需加水印的照片（JPG，PNG）")); // the words under the box
     setFixedSize(kSide, kSide);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);

@@ -1,0 +1,114 @@
+// Picking from a folder on disk in the real window on the stand-in service:
+// a folder of rated JPEGs (with their RAW files) chosen in Qt's own dialog,
+// three photos picked by clicking their tiles, the picks exported to the
+// split, which shows exactly those three and copies their RAW files into
+// "已分片". Only clicks, keys and the real dialog; the folder is hashed before
+// and after.
+
+#include "dev_server_process.h"
+#include "image_fixtures.h"
+#include "page/widget/pick/pick_photo_grid.h"
+#include "page/widget/pick/pick_tap_rule.h"
+#include "ui_app_fixture.h"
+#include "ui_file_dialogs.h"
+#include "ui_journey_tools.h"
+#include "ui_screenshot.h"
+#include "ui_user.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace JourneyTools;
+
+class TestJourneyLocalPicking : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pickThreeAndSplitThem()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("樱花_0402"));
+        QVERIFY(QDir().mkpath(folder));
+        const auto at = [&](const QString &name) { return QDir(folder).filePath(name); };
+        // Stars as the camera or the editor wrote them; none on the last.
+        const QList<int> stars{5, 3, 5, 0, 4, -1};
+        QStringList names;
+        for (int i = 0; i < stars.size(); ++i) {
+            const QString base = QStringLiteral("DSC_%1").arg(3301 + i);
+            names << base + QStringLiteral(".jpg");
+            QVERIFY(ImageFixtures::writeFile(at(names.last()), ratedJpeg({600, 400}, i + 1, stars.at(i))));
+            QVERIFY(writeRaw(at(base + QStringLiteral(".ARW")), i + 1));
+        }
+        const auto original = fileHashes(folder);
+
+        DevServerProcess dev;
+        AppFixture f;
+        QVERIFY(openToolsPane(f, dev));
+
+        QVERIFY(User::click(QStringLiteral("本地选片"), f.window.get()));
+        QVERIFY(User::click(button(QStringLiteral("点击选择照片所在文件夹"))));
+        QVERIFY(UserFileDialog::chooseFolder(folder));
+        QVERIFY(sees(QStringLiteral("本地选片\\樱花_0402(共6张)")));
+        auto *grid = shownChild<PickPhotoGrid>(f.window.get());
+        QVERIFY(grid);
+        QCOMPARE(grid->tiles().size(), 6);
+        // The five-star photos wear the ribbon.
+        QStringList ribbons;
+        for (const PickPhotoGrid::Tile &tile : grid->tiles())
+            ribbons << tile.ribbon;
+        QCOMPARE(ribbons, (QStringList{"5星", "", "5星", "", "", ""}));
+        QVERIFY(spinUntil([grid] { return grid->visibleThumbnailsReady(); }, kPatience));
+
+        // Three picks, each a single click on its picture.
+        for (const int i : {0, 2, 4}) {
+            const QRect tile = grid->tileRect(i);
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                              QPoint(tile.center().x(), tile.top() + tile.height() / 4));
+        }
+        f.clock.advance(PickTapRule::kTapDelay);
+        QVERIFY(sees(QStringLiteral("已选 3 张")));
+
+        // A tag and a remark for the second pick, through "备注" on its tile.
+        QTest::mouseMove(grid->viewport(), grid->tileRect(2).center());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->remarkRect(2).center());
+        QVERIFY(User::click(QStringLiteral("瘦脸")));
+        QVERIFY(typeIntoField(QStringLiteral("输入修片备注"), QStringLiteral("帮我P瘦一点")));
+        QVERIFY(User::click(QStringLiteral("完成")));
+        QVERIFY(sees(QStringLiteral("已保存")));
+
+        QVERIFY(User::click(QStringLiteral("导出选片")));
+        QVERIFY(sees(QStringLiteral("是否确认导出？")));
+        QVERIFY(User::click(QStringLiteral("确认导出")));
+        QVERIFY(sees(QStringLiteral("快速分片")));
+        // The picks are matched against the folder a moment after the split
+        // opens; its tips come the first time and go with "我知道了".
+        AppFixture::settle();
+        f.clock.advance(kSplitSettles);
+        QVERIFY(User::click(QStringLiteral("我知道了")));
+
+        QVERIFY(sees(QStringLiteral("待分片文件名(3)")));
+        QVERIFY(listShowing({names.at(0), names.at(2), names.at(4)}));
+        QVERIFY(sees(QStringLiteral("中找到同名RAW文件(3)")));
+        QVERIFY(listShowing({"DSC_3301.ARW", "DSC_3303.ARW", "DSC_3305.ARW"}));
+
+        QVERIFY(User::click(QStringLiteral("开始分片")));
+        QVERIFY(button(QStringLiteral("查看分片文件")));
+        const QDir split(QDir(folder).filePath(QStringLiteral("已分片")));
+        // The copy of the remarked pick carries its tag and remark in its name.
+        const QString remarked = QStringLiteral("DSC_3303_【瘦脸】_帮我P瘦一点.ARW");
+        QCOMPARE(split.entryList(QDir::Files, QDir::Name),
+                 (QStringList{"DSC_3301.ARW", "DSC_3303_【瘦脸】_帮我P瘦一点.ARW", "DSC_3305.ARW"}));
+        QCOMPARE(read(split.filePath("DSC_3301.ARW")), read(at("DSC_3301.ARW")));
+        QCOMPARE(read(split.filePath(remarked)), read(at("DSC_3303.ARW")));
+        QCOMPARE(read(split.filePath("DSC_3305.ARW")), read(at("DSC_3305.ARW")));
+        QCOMPARE(fileHashes(folder), original);
+        saveScreenshot(f.window.get(), QStringLiteral("journey-local-picking"));
+    }
+};
+
+QTEST_MAIN(TestJourneyLocalPicking)
+#include "tst_journey_local_picking.moc"

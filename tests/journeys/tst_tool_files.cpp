@@ -1,0 +1,325 @@
+// Every file choice of the batch tools, from the button a user clicks in the
+// tools pane of the real window, through Qt's own file dialog (no answerer),
+// to what it does on screen or on disk.
+
+#include "dev_server_process.h"
+#include "image_fixtures.h"
+#include "ui_app_fixture.h"
+#include "ui_file_dialogs.h"
+#include "ui_journey_tools.h"
+#include "ui_user.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace JourneyTools;
+
+namespace {
+
+enum class Walk
+{
+    LocalPickingFolder,
+    SplitNameList,
+    SplitNamesFromPhotos,
+    SplitNamesFromPhotoFolder,
+    SplitSourceFolder,
+    SplitTargetFolder,
+    SplitUnmatchedExport,
+    CompressFiles,
+    CompressFolder,
+    CompressDestination,
+    WatermarkPhotos,
+    WatermarkMorePhotos,
+    WatermarkFolder,
+    WatermarkMarkPicture,
+    WatermarkDestination,
+    DeleteFolder,
+};
+
+} // namespace
+
+class TestToolFiles : public QObject
+{
+    Q_OBJECT
+
+    // The service outlives the window that talks to it.
+    DevServerProcess dev;
+    std::unique_ptr<AppFixture> f;
+    QTemporaryDir dir;
+    QString shoot;
+
+    [[nodiscard]] QString at(const QString &name) const { return QDir(shoot).filePath(name); }
+
+    // A new folder for one walk's output.
+    QString freshFolder(const QString &name)
+    {
+        const QString path = dir.filePath(name);
+        QDir(path).removeRecursively();
+        return QDir().mkpath(path) ? path : QString();
+    }
+
+    bool openCard(const QString &title) { return User::click(title, f->window.get()); }
+
+    // Opens the split from its card; the tips it shows the first time go
+    // with "我知道了", as a user sends them away.
+    bool openSplit()
+    {
+        if (!openCard(QStringLiteral("快速分片")) || !sees(QStringLiteral("从TXT文本获取文件名")))
+            return false;
+        AppFixture::settle();
+        f->clock.advance(kSplitSettles);
+        AppFixture::settle();
+        if (QAbstractButton *ok = button(QStringLiteral("我知道了"), 0))
+            User::click(ok);
+        return spinUntil([] { return !button(QStringLiteral("我知道了"), 0); });
+    }
+
+    bool splitNamesFromList()
+    {
+        return User::click(QStringLiteral("从TXT文本获取文件名")) && UserFileDialog::chooseFile(at("names.txt")) &&
+               sees(QStringLiteral("待分片文件名(3)"));
+    }
+
+    bool splitSourceFolder()
+    {
+        return User::click(QStringLiteral("点击选择 底片 所在文件夹")) && UserFileDialog::chooseFolder(shoot) &&
+               sees(QStringLiteral("中找到同名RAW文件(2)"));
+    }
+
+    bool openCompressMenuEntry(const QString &entry)
+    {
+        return openCard(QStringLiteral("批量压缩")) &&
+               User::click(QStringLiteral("点击导入或拖入待压缩的照片（JPG，PNG）")) && User::chooseMenuEntry(entry);
+    }
+
+    bool openWatermarkMenuEntry(const QString &entry)
+    {
+        return openCard(QStringLiteral("批量加水印")) &&
+               User::click(button(QStringLiteral("点击导入需加水印的照片（JPG，PNG）"))) &&
+               User::chooseMenuEntry(entry);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        shoot = dir.filePath(QStringLiteral("婚礼_0518"));
+        QVERIFY(QDir().mkpath(shoot + QStringLiteral("/精修")));
+        const QSize size(240, 160);
+        QVERIFY(ImageFixtures::writeFile(at("DSC_0101.JPG"), ratedJpeg(size, 1)));
+        QVERIFY(ImageFixtures::writeFile(at("DSC_0102.jpg"), ratedJpeg(size, 2)));
+        QVERIFY(ImageFixtures::writeFile(at("DSC_0103.png"), ImageFixtures::png(ImageFixtures::photoLike(size, 3))));
+        QVERIFY(ImageFixtures::writeFile(at(".DSC_0104.jpg"), ratedJpeg(size, 4))); // hidden: never a photo
+        QVERIFY(ImageFixtures::writeFile(at("精修/DSC_0101.jpg"), ratedJpeg(size, 5)));
+        QVERIFY(writeRaw(at("DSC_0101.ARW"), 1));
+        QVERIFY(writeRaw(at("DSC_0102.ARW"), 2));
+        QVERIFY(writeRaw(at("DSC_0103.NEF"), 3));
+        QVERIFY(ImageFixtures::writeFile(at("names.txt"), "DSC_0101.jpg\r\nDSC_0102.jpg\r\nDSC_0107.jpg"));
+        QVERIFY(ImageFixtures::writeFile(dir.filePath("mark.png"),
+                                         ImageFixtures::png(ImageFixtures::markedCorner({120, 60}))));
+
+        f = std::make_unique<AppFixture>();
+        QVERIFY(openToolsPane(*f, dev));
+    }
+
+    void cleanupTestCase() { f.reset(); }
+
+    // Whatever a walk left open goes, and the pane shows again.
+    void cleanup()
+    {
+        while (UserFileDialog::shown(0))
+            UserFileDialog::cancel();
+        while (f->nav().depth() > 1)
+            f->nav().pop();
+        AppFixture::settle();
+        QVERIFY(sees(QStringLiteral("快捷工具")));
+    }
+
+    void choiceTakesEffect_data()
+    {
+        QTest::addColumn<int>("walk");
+        QTest::newRow("local picking: the folder") << int(Walk::LocalPickingFolder);
+        QTest::newRow("split: the name list") << int(Walk::SplitNameList);
+        QTest::newRow("split: names from photos") << int(Walk::SplitNamesFromPhotos);
+        QTest::newRow("split: names from a photo folder") << int(Walk::SplitNamesFromPhotoFolder);
+        QTest::newRow("split: the source folder") << int(Walk::SplitSourceFolder);
+        QTest::newRow("split: the target folder") << int(Walk::SplitTargetFolder);
+        QTest::newRow("split: the unmatched names saved") << int(Walk::SplitUnmatchedExport);
+        QTest::newRow("compress: photos") << int(Walk::CompressFiles);
+        QTest::newRow("compress: a folder") << int(Walk::CompressFolder);
+        QTest::newRow("compress: the destination") << int(Walk::CompressDestination);
+        QTest::newRow("watermark: photos") << int(Walk::WatermarkPhotos);
+        QTest::newRow("watermark: more photos") << int(Walk::WatermarkMorePhotos);
+        QTest::newRow("watermark: a folder") << int(Walk::WatermarkFolder);
+        QTest::newRow("watermark: the mark picture") << int(Walk::WatermarkMarkPicture);
+        QTest::newRow("watermark: the destination") << int(Walk::WatermarkDestination);
+        QTest::newRow("delete: the folder") << int(Walk::DeleteFolder);
+    }
+
+    void choiceTakesEffect()
+    {
+        QFETCH(int, walk);
+        const auto before = fileHashes(shoot);
+        switch (Walk(walk)) {
+        case Walk::LocalPickingFolder:
+            QVERIFY(openCard(QStringLiteral("本地选片")));
+            QVERIFY(User::click(button(QStringLiteral("点击选择照片所在文件夹"))));
+            QVERIFY(UserFileDialog::chooseFolder(shoot));
+            QVERIFY(sees(QStringLiteral("本地选片\\婚礼_0518(共3张)")));
+            // Leaving asks first.
+            QVERIFY(User::click(button(QStringLiteral("退出选片"))));
+            QVERIFY(User::click(QStringLiteral("确认退出")));
+            break;
+        case Walk::SplitNameList:
+            QVERIFY(openSplit());
+            QVERIFY(splitNamesFromList());
+            QVERIFY(listShowing({"DSC_0101.jpg", "DSC_0102.jpg", "DSC_0107.jpg"}));
+            break;
+        case Walk::SplitNamesFromPhotos:
+            QVERIFY(openSplit());
+            QVERIFY(User::click(QStringLiteral("从已有JPG获取文件名")));
+            QVERIFY(User::chooseMenuEntry(QStringLiteral("选择文件")));
+            QVERIFY(UserFileDialog::chooseFiles({at("DSC_0102.jpg"), at("DSC_0101.JPG")}));
+            QVERIFY(sees(QStringLiteral("待分片文件名(2)")));
+            QVERIFY(listShowing({"DSC_0101.JPG", "DSC_0102.jpg"}));
+            break;
+        case Walk::SplitNamesFromPhotoFolder:
+            QVERIFY(openSplit());
+            QVERIFY(User::click(QStringLiteral("从已有JPG获取文件名")));
+            QVERIFY(User::chooseMenuEntry(QStringLiteral("选择文件夹")));
+            QVERIFY(UserFileDialog::chooseFolder(shoot));
+            QVERIFY(sees(QStringLiteral("待分片文件名(3)")));
+            QVERIFY(listShowing({"DSC_0101.JPG", "DSC_0102.jpg", "DSC_0103.png"}));
+            break;
+        case Walk::SplitSourceFolder:
+            QVERIFY(openSplit());
+            QVERIFY(splitNamesFromList());
+            QVERIFY(splitSourceFolder());
+            QVERIFY(sees(QStringLiteral("/婚礼_0518")));
+            QVERIFY(listShowing({"DSC_0101.ARW", "DSC_0102.ARW"}));
+            break;
+        case Walk::SplitTargetFolder: {
+            const QString target = freshFolder(QStringLiteral("分片到这里"));
+            QVERIFY(openSplit());
+            QVERIFY(splitNamesFromList());
+            QVERIFY(splitSourceFolder());
+            QVERIFY(User::click(button(QStringLiteral("选择分片保存位置"))));
+            QVERIFY(UserFileDialog::chooseFolder(target));
+            QVERIFY(showsPath(target));
+            QVERIFY(User::click(QStringLiteral("开始分片")));
+            QVERIFY(button(QStringLiteral("查看分片文件")));
+            const QDir split(QDir(target).filePath(QStringLiteral("已分片")));
+            QCOMPARE(split.entryList(QDir::Files, QDir::Name), (QStringList{"DSC_0101.ARW", "DSC_0102.ARW"}));
+            QCOMPARE(read(split.filePath("DSC_0102.ARW")), read(at("DSC_0102.ARW")));
+            QVERIFY(!QDir(shoot).exists(QStringLiteral("已分片")));
+            break;
+        }
+        case Walk::SplitUnmatchedExport: {
+            const QString out = freshFolder(QStringLiteral("未匹配"));
+            QVERIFY(openSplit());
+            QVERIFY(splitNamesFromList());
+            QVERIFY(splitSourceFolder());
+            QVERIFY(User::click(QStringLiteral("部分未匹配（1）  ›")));
+            QVERIFY(User::click(QStringLiteral("导出TXT")));
+            const QString saved = UserFileDialog::saveInto(out);
+            QVERIFY(saved.endsWith(QStringLiteral(".txt")));
+            QVERIFY(sees(QStringLiteral("已保存")));
+            QCOMPARE(read(saved), QByteArray("DSC_0107.jpg"));
+            break;
+        }
+        case Walk::CompressFiles:
+            QVERIFY(openCompressMenuEntry(QStringLiteral("选择文件")));
+            QVERIFY(UserFileDialog::chooseFiles({at("DSC_0101.JPG"), at("DSC_0103.png")}));
+            QVERIFY(listShowing({"DSC_0101.JPG", "DSC_0103.png"}));
+            break;
+        case Walk::CompressFolder:
+            QVERIFY(openCompressMenuEntry(QStringLiteral("选择文件夹")));
+            QVERIFY(UserFileDialog::chooseFolder(shoot));
+            // In the folder's own order.
+            QVERIFY(listShowing({"DSC_0101.JPG", "DSC_0102.jpg", "DSC_0103.png"}, true));
+            break;
+        case Walk::CompressDestination: {
+            const QString target = freshFolder(QStringLiteral("压缩到这里"));
+            QVERIFY(openCompressMenuEntry(QStringLiteral("选择文件")));
+            QVERIFY(UserFileDialog::chooseFiles({at("DSC_0102.jpg")}));
+            QVERIFY(User::click(QStringLiteral("压缩后图片存放在哪")));
+            QVERIFY(UserFileDialog::chooseFolder(target));
+            QVERIFY(showsPath(target));
+            QVERIFY(User::click(QStringLiteral("开始压缩")));
+            QVERIFY(button(QStringLiteral("查看压缩图")));
+            const QImage out(QDir(target).filePath(QStringLiteral("压缩图/DSC_0102.jpg")));
+            QCOMPARE(out.size(), QSize(240, 160));
+            break;
+        }
+        case Walk::WatermarkPhotos:
+            QVERIFY(openWatermarkMenuEntry(QStringLiteral("选择文件")));
+            QVERIFY(UserFileDialog::chooseFiles({at("DSC_0102.jpg"), at("DSC_0103.png")}));
+            QVERIFY(sees(QStringLiteral("1/2")));
+            QVERIFY(sees(QStringLiteral("DSC_0102.jpg")));
+            break;
+        case Walk::WatermarkMorePhotos:
+            QVERIFY(openWatermarkMenuEntry(QStringLiteral("选择文件")));
+            QVERIFY(UserFileDialog::chooseFiles({at("DSC_0102.jpg")}));
+            QVERIFY(User::click(QStringLiteral("添加照片")));
+            QVERIFY(UserFileDialog::chooseFiles({at("DSC_0101.JPG"), at("DSC_0103.png")}));
+            QVERIFY(sees(QStringLiteral("1/3")));
+            break;
+        case Walk::WatermarkFolder:
+            QVERIFY(openWatermarkMenuEntry(QStringLiteral("选择文件夹")));
+            QVERIFY(UserFileDialog::chooseFolder(shoot));
+            QVERIFY(sees(QStringLiteral("1/3")));
+            QVERIFY(listShowing({at("DSC_0101.JPG"), at("DSC_0102.jpg"), at("DSC_0103.png")}, true));
+            break;
+        case Walk::WatermarkMarkPicture: {
+            const QString target = freshFolder(QStringLiteral("图片水印"));
+            QVERIFY(openWatermarkMenuEntry(QStringLiteral("选择文件")));
+            QVERIFY(UserFileDialog::chooseFiles({at("DSC_0102.jpg")}));
+            QVERIFY(User::click(QStringLiteral("图片水印")));
+            QVERIFY(User::click(QStringLiteral("+ 添加水印图")));
+            QVERIFY(UserFileDialog::chooseFile(dir.filePath("mark.png")));
+            QVERIFY(button(QStringLiteral("修改水印图")));
+            // The picture lands on the photo, in its middle.
+            QVERIFY(User::click(field(QStringLiteral("未选择"))));
+            QVERIFY(UserFileDialog::chooseFolder(target));
+            QVERIFY(showsPath(target));
+            QVERIFY(User::click(QStringLiteral("导出")));
+            QVERIFY(button(QStringLiteral("已完成，查看结果")));
+            const QImage source(at("DSC_0102.jpg"));
+            const QImage out(QDir(target).filePath(QStringLiteral("水印/DSC_0102.jpg")));
+            QCOMPARE(out.size(), source.size());
+            const QRect middle(source.width() * 3 / 8, source.height() * 3 / 8, source.width() / 4,
+                               source.height() / 4);
+            QVERIFY2(changedShare(source.copy(middle), out.copy(middle)) > 0.2,
+                     qPrintable(QString::number(changedShare(source.copy(middle), out.copy(middle)))));
+            break;
+        }
+        case Walk::WatermarkDestination: {
+            const QString target = freshFolder(QStringLiteral("水印到这里"));
+            QVERIFY(openWatermarkMenuEntry(QStringLiteral("选择文件")));
+            QVERIFY(UserFileDialog::chooseFiles({at("DSC_0102.jpg")}));
+            QVERIFY(User::click(field(QStringLiteral("未选择"))));
+            QVERIFY(UserFileDialog::chooseFolder(target));
+            QVERIFY(showsPath(target));
+            QVERIFY(typeIntoField(QStringLiteral("输入水印文字（10个字以内）"), QStringLiteral("样片")));
+            QVERIFY(User::click(QStringLiteral("导出")));
+            QVERIFY(button(QStringLiteral("已完成，查看结果")));
+            QCOMPARE(QImage(QDir(target).filePath(QStringLiteral("水印/DSC_0102.jpg"))).size(), QSize(240, 160));
+            break;
+        }
+        case Walk::DeleteFolder: {
+            QVERIFY(openCard(QStringLiteral("同步删片")));
+            QVERIFY(User::click(QStringLiteral("点击选择照片所在文件夹")));
+            QVERIFY(UserFileDialog::chooseFolder(shoot));
+            QVERIFY(listShowing({"DSC_0101.JPG", "DSC_0102.jpg", "DSC_0103.png"}));
+            break;
+        }
+        }
+        // No choice touches the shoot.
+        QCOMPARE(fileHashes(shoot), before);
+    }
+};
+
+QTEST_MAIN(TestToolFiles)
+#include "tst_tool_files.moc"

@@ -64,6 +64,8 @@ void ProjectItem::setProject(const Project &project)
         return;
     }
     m_project = project;
+    // The card paints its title: readers of the screen take it from here.
+    setAccessibleName(m_project.title);
     m_unlock->setVisible(m_project.isLocked());
     loadCover();
     update();

@@ -57,6 +57,7 @@ UploadOverlay::UploadOverlay(QWidget *parent)
     , m_flying(new FlyingBadge(this, parent))
 {
     setObjectName(QStringLiteral("uploadOverlay"));
+    setAccessibleName(QStringLiteral("任务中心")); // the words the tab paints
     setFixedSize(kAreaWidth, kAreaHeight);
     setCursor(Qt::PointingHandCursor);
     setToolTip(QString());

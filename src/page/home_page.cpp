@@ -36,6 +36,7 @@
 #include "widget/theme.h"
 
 #include <QContextMenuEvent>
+#include <QDynamicPropertyChangeEvent>
 #include <QLinearGradient>
 #include <QMenuBar>
 #include <QPainter>
@@ -197,6 +198,21 @@ void HomePage::insertUploadOverlay()
     m_uploadOverlay = new UploadOverlay(window());
     m_uploadOverlay->show();
     m_uploadOverlay->raise();
+}
+
+bool HomePage::event(QEvent *event)
+{
+    // Taken off the screen (a sign-out): the session's controllers stop now,
+    // not when the page is deleted later, so no upload, registration or poll
+    // of that session goes on under the sign-in page.
+    if (event->type() == QEvent::DynamicPropertyChange &&
+        static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName() == Controller::kUnmountedProperty &&
+        property(Controller::kUnmountedProperty).toBool()) {
+        delete m_uploadOverlay;
+        if (m_home && m_home->context() == this)
+            disposeControllers();
+    }
+    return QWidget::event(event);
 }
 
 HomePage::~HomePage()

@@ -69,10 +69,25 @@ bool AppFixture::startOnDevServer(DevServerProcess &dev)
     AppSettings::setInstance(dev.settings());
     if (!dev.signIn())
         return false;
+    showStarted();
+    return true;
+}
+
+bool AppFixture::startSignedOutOnDevServer(DevServerProcess &dev)
+{
+    env.writeVersionKeys();
+    if (!dev.start())
+        return false;
+    AppSettings::setInstance(dev.settings());
+    showStarted();
+    return true;
+}
+
+void AppFixture::showStarted()
+{
     app->start();
     window->resize(MainWindow::kWidth, MainWindow::kHeight);
     window->show();
-    return true;
 }
 
 void AppFixture::settle()

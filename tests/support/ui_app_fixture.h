@@ -34,8 +34,14 @@ struct AppFixture
     // in there and starts the application in a shown, full-size window.
     // False when any step fails.
     bool startOnDevServer(DevServerProcess &dev);
+    // Starts `dev` and points the program at it, then starts the application
+    // signed out, as a first start does: the window shows the sign-in page.
+    bool startSignedOutOnDevServer(DevServerProcess &dev);
     // Lets queued work (deleteLater, queued slots, resumed coroutines) run.
     static void settle();
+
+private:
+    void showStarted();
 };
 
 // The last widget of type T in `window` that is visible and not being taken

@@ -16,6 +16,7 @@
 #include "widget/theme.h"
 
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -166,7 +167,23 @@ QWidget *PhotoPaneFrame::uploadEmptyView(QWidget *parent, const QString &hint, c
     column->addSpacing(20);
     column->addWidget(Theme::label(hint, {.px = 14, .color = Theme::textMuted, .align = Qt::AlignCenter}, empty));
     column->addStretch(1);
+    // Its words say "点击导入": a click anywhere on it opens the menu, not only on the tile.
+    empty->installEventFilter(this);
+    m_uploadEmptyViews << empty;
     return empty;
+}
+
+bool PhotoPaneFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease && m_uploadEmptyViews.contains(watched)) {
+        const auto *release = static_cast<QMouseEvent *>(event);
+        if (release->button() == Qt::LeftButton &&
+            static_cast<QWidget *>(watched)->rect().contains(release->position().toPoint())) {
+            showUploadMenu(mapFromGlobal(release->globalPosition().toPoint()));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void PhotoPaneFrame::refresh()

@@ -83,6 +83,7 @@ protected:
 
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void refresh();
@@ -104,6 +105,7 @@ private:
     PhotoPaneDrawer *m_drawer = nullptr;
     MenuFlyout *m_menu = nullptr;
     MenuFlyout *m_uploadMenu = nullptr;
+    QList<QObject *> m_uploadEmptyViews; // children: they go with the pane
     quint64 m_shownVersion = ~0ULL;
     quint64 m_shownLanded = 0;
 };

@@ -42,6 +42,7 @@ Start buildStart(QWidget *bar, std::function<void()> onBack)
 
     auto *back = new IconButton(KitIcon::fromFont(IconNames::zhuye_1), 20, bar);
     back->setObjectName(QStringLiteral("backButton"));
+    back->setAccessibleName(QStringLiteral("主页")); // what its house icon stands for
     back->setFixedWidth(60);
     back->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     back->setTint(Theme::textMuted, Theme::textPrimary);

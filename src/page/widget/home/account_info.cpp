@@ -160,6 +160,7 @@ AccountInfo::AccountInfo(HomeController *home, bool extended, qreal pxRatio, QWi
     box->addStretch(0);
 
     for (QAbstractButton *b : {m_cardMenuButton, m_compactButton}) {
+        b->setAccessibleName(QStringLiteral("用户菜单")); // a chevron or the avatar: no words on them
         connect(b, &QAbstractButton::clicked, this, [this, b] { openUserMenu(b); });
     }
     setExtended(extended);

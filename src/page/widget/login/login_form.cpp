@@ -96,6 +96,7 @@ LoginForm::LoginForm(QWidget *parent)
     row->setSpacing(6);
     m_agree = new CheckBox(QString(), m_agreeRow);
     m_agree->setObjectName(QStringLiteral("agreeBox"));
+    m_agree->setAccessibleName(QStringLiteral("已阅读并同意青柚册《用户协议》")); // the words beside the box
     row->addWidget(m_agree);
     row->addWidget(
         Theme::label(QStringLiteral("已阅读并同意青柚册"), {.px = 13, .color = Theme::textMuted}, m_agreeRow));

@@ -1,0 +1,98 @@
+// A photographer's first day, through the real window against the local
+// stand-in service: signed out at start, signs in by SMS code, creates a
+// project, uploads five photos chosen in the file dialog, sees them in the
+// drafts pane and finds them done in the task centre.
+
+#include "controller/upload/upload_controller.h"
+#include "dev_server_process.h"
+#include "image_fixtures.h"
+#include "page/widget/custom/pane_items.h"
+#include "ui_app_fixture.h"
+#include "ui_file_dialogs.h"
+#include "ui_journey_project.h"
+#include "ui_screenshot.h"
+#include "ui_user.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+using namespace Journey;
+
+class TestJourneyUpload : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+
+    QStringList photos(int n)
+    {
+        QStringList out;
+        for (int i = 0; i < n; ++i) {
+            const QString path = dir.filePath(QStringLiteral("婚礼_%1.jpg").arg(i + 1, 3, 10, QLatin1Char('0')));
+            ImageFixtures::writeFile(path, ImageFixtures::jpeg(ImageFixtures::photoLike({1200, 800}, 7 + i), 85));
+            out << path;
+        }
+        return out;
+    }
+
+    // The count beside an entry of a navigation pane, as painted.
+    static QString countBeside(const QString &entry)
+    {
+        auto *item = qobject_cast<PaneItem *>(paneEntry(entry));
+        return item ? item->trailingText() : QStringLiteral("?");
+    }
+
+private slots:
+    void signInCreateUploadAndSeeItDone()
+    {
+        QElapsedTimer took;
+        took.start();
+        AppFixture f;
+        DevServerProcess dev;
+        QVERIFY(f.startSignedOutOnDevServer(dev));
+
+        // Signed out, the window opens on the sign-in page.
+        QVERIFY(shows(QStringLiteral("验证码快捷登录")));
+        QVERIFY(signInByCode(dev, QStringLiteral("13912345678")));
+        QVERIFY(settleAtHome(f));
+
+        // A new project through the list's button and its dialog; it opens.
+        const QString title = QStringLiteral("周末婚礼跟拍");
+        QVERIFY(clickPaneEntry(QStringLiteral("在线选片")));
+        QVERIFY(clickText(QStringLiteral("新建项目")));
+        QVERIFY(typeInto(QStringLiteral("输入项目名称"), title));
+        QVERIFY(clickText(QStringLiteral("确定")));
+        QVERIFY(paneEntry(QStringLiteral("全部底片"), 10000));
+        QVERIFY(shows(title));
+        QCOMPARE(countBeside(QStringLiteral("全部底片")), QStringLiteral("0"));
+
+        // Five photos chosen in the real file dialog, then the upload dialog.
+        const QStringList chosen = photos(5);
+        QVERIFY(clickText(QStringLiteral("点击导入或拖入待客户挑选的照片（JPG）")));
+        QVERIFY(User::chooseMenuEntry(QStringLiteral("选择文件")));
+        QVERIFY(UserFileDialog::chooseFiles(chosen));
+        QVERIFY(clickText(QStringLiteral("立即上传")));
+        QVERIFY(goneFromScreen(QStringLiteral("立即上传")));
+        f.clock.advance(UploadController::kStartDelay);
+
+        // The drafts pane fills with the five and its count follows.
+        QStringList names;
+        for (const QString &p : chosen)
+            names << QFileInfo(p).fileName();
+        QVERIFY(spinUntil([&] { return photoNamesShown(f.window.get()) == names; }, 30000));
+        QVERIFY(spinUntil([&] { return countBeside(QStringLiteral("全部底片")) == QStringLiteral("5"); }));
+
+        // The task centre lists them done.
+        QVERIFY(clickText(QStringLiteral("任务中心")));
+        QVERIFY(clickPaneEntry(QStringLiteral("已完成")));
+        QList<QPair<QString, QString>> done;
+        for (const QString &name : names)
+            done.append({name, QStringLiteral("已完成")});
+        QVERIFY(spinUntil([&] { return taskCentreRows() == done; }));
+        saveScreenshot(f.window.get(), QStringLiteral("journey-upload"));
+        qInfo("journey took %lld ms", took.elapsed());
+    }
+};
+
+QTEST_MAIN(TestJourneyUpload)
+#include "tst_journey_upload.moc"

@@ -1,0 +1,190 @@
+// Uploads under faults, through the real window: photos chosen in the file
+// dialog of a project's drafts pane and sent with "立即上传", while the fake
+// service fails one step of the way. Every photo ends among the failed ones
+// with its reason and frees its place for the next; nothing is registered
+// twice, and nothing at all once the photographer has signed out.
+
+#include "controller/upload/upload_controller.h"
+#include "fake_projects.h"
+#include "image_fixtures.h"
+#include "ui_file_dialogs.h"
+#include "ui_home_fixture.h"
+#include "ui_journey_project.h"
+#include "ui_user.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <QTest>
+
+using namespace Journey;
+
+Q_DECLARE_METATYPE(FakeService::Reply)
+
+namespace {
+
+const QString kTitle = QStringLiteral("海边婚纱");
+const QString kUpload = QStringLiteral("/upload");
+const QString kRegister = QStringLiteral("/photo/draft/create");
+const QString kNetwork = QStringLiteral("网络异常");
+const QString kRefused = QStringLiteral("存储空间不足");
+constexpr int kPhotos = 7; // more than the five places: a failure must free its place
+
+// The signed-in window over the fake service: one project with an empty
+// drafts pane, a store that takes uploads and a service that registers them.
+struct UploadWindow
+{
+    HomeFixture home;
+
+    UploadWindow()
+    {
+        FakeService &s = home.service;
+        const QJsonObject project = FakeProjects::project(31, kTitle, QDate(2024, 6, 1), 2);
+        s.on("GET", QStringLiteral("/project/list/search"), FakeService::ok(QJsonArray{project}));
+        s.on("GET", QStringLiteral("/project/names"), FakeService::ok(QJsonArray{kTitle}));
+        s.on("GET", QStringLiteral("/project/info"), FakeService::ok(project));
+        s.on("GET", QStringLiteral("/photo/draft/list/all"), FakeService::ok(QJsonArray()));
+        s.on("GET", QStringLiteral("/plan/info/project"), FakeService::ok());
+        s.on("GET", QStringLiteral("/project/users"), FakeService::ok(QJsonArray()));
+        s.on("POST", kUpload, FakeService::json({{QStringLiteral("hash"), QStringLiteral("h")}}));
+        // A registered photo comes back as a draft of the project.
+        s.setHandler([](const FakeService::Recorded &r) -> std::optional<FakeService::Reply> {
+            if (r.path != kRegister)
+                return std::nullopt;
+            QJsonObject draft = r.json();
+            draft.insert(QStringLiteral("id"),
+                         qint64(qHash(draft.value(QStringLiteral("key")).toString()) % 100000 + 1));
+            draft.insert(QStringLiteral("projectId"), 31);
+            return FakeService::ok(draft);
+        });
+    }
+
+    // Signs in, opens the project and sends `photos` from "选择文件" through
+    // the upload dialog; the queue's start delay passes.
+    bool upload(const QStringList &photos)
+    {
+        if (!home.start() || !settleAtHome(home.app) || !openProject(kTitle) ||
+            !clickText(QStringLiteral("点击导入或拖入待客户挑选的照片（JPG）")) ||
+            !User::chooseMenuEntry(QStringLiteral("选择文件")) || !UserFileDialog::chooseFiles(photos) ||
+            !clickText(QStringLiteral("立即上传")) || !goneFromScreen(QStringLiteral("立即上传")))
+            return false;
+        home.advance(UploadController::kStartDelay);
+        return true;
+    }
+};
+
+// The object keys of the uploads the store received (the form's "key" field).
+QSet<QString> storedKeys(const FakeService &s)
+{
+    static const QRegularExpression field(QStringLiteral("name=\"key\"\r\n\r\n([^\r]+)\r\n"));
+    QSet<QString> keys;
+    for (const FakeService::Recorded &r : s.requests(kUpload))
+        keys.insert(field.match(QString::fromUtf8(r.body)).captured(1));
+    return keys;
+}
+
+} // namespace
+
+class TestUploadFaults : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+
+    QStringList photos(int n)
+    {
+        QStringList out;
+        for (int i = 0; i < n; ++i) {
+            const QString path = dir.filePath(QStringLiteral("SEA_%1.jpg").arg(i + 1, 2, 10, QLatin1Char('0')));
+            if (!QFileInfo::exists(path))
+                ImageFixtures::writeFile(path, ImageFixtures::jpeg(ImageFixtures::photoLike({640, 480}, i), 80));
+            out << path;
+        }
+        return out;
+    }
+
+private slots:
+    void eachPhotoFailsWithItsReason_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<FakeService::Reply>("reply");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("stored");     // photos the store received
+        QTest::addColumn<int>("registered"); // registrations the service received
+
+        QTest::newRow("token fetch fails")
+            << QStringLiteral("/qiniu/token") << FakeService::status(500) << kNetwork << 0 << 0;
+        QTest::newRow("store answers 500")
+            << kUpload << FakeService::status(500, R"({"error":"internal"})") << kNetwork << kPhotos << 0;
+        QTest::newRow("registration refused")
+            << kRegister << FakeService::envelope(QStringLiteral("1004"), kRefused) << kRefused << kPhotos << kPhotos;
+        QTest::newRow("connection drops after the store took the bytes")
+            << kUpload << FakeService::hangUp() << kNetwork << kPhotos << 0;
+    }
+
+    void eachPhotoFailsWithItsReason()
+    {
+        QFETCH(QString, route);
+        QFETCH(FakeService::Reply, reply);
+        QFETCH(QString, message);
+        QFETCH(int, stored);
+        QFETCH(int, registered);
+
+        UploadWindow w;
+        FakeService &s = w.home.service;
+        const QByteArray method = route == QStringLiteral("/qiniu/token") ? "GET" : "POST";
+        if (route == kRegister)
+            s.setHandler({});
+        s.on(method, route, reply);
+        const QStringList chosen = photos(kPhotos);
+        QVERIFY(w.upload(chosen));
+
+        // The task centre's failed pane lists every photo with the reason.
+        QVERIFY(clickText(QStringLiteral("任务中心")));
+        QVERIFY(clickPaneEntry(QStringLiteral("上传失败")));
+        QList<QPair<QString, QString>> expected;
+        for (const QString &p : chosen)
+            expected.append({QFileInfo(p).fileName(), message});
+        QVERIFY2(spinUntil([&] { return taskCentreRows() == expected; }, 30000),
+                 qPrintable(QStringLiteral("%1 rows").arg(taskCentreRows().size())));
+        QVERIFY(w.home.settle());
+
+        // The store may see a dropped upload again (Qt's HTTP layer sends a
+        // request once more when the connection closes before any answer),
+        // always under the same key; the service registers each photo once.
+        QCOMPARE(storedKeys(s).size(), stored);
+        QCOMPARE(s.count(kRegister), registered);
+        QSet<QString> keys;
+        for (const FakeService::Recorded &r : s.requests(kRegister))
+            keys.insert(r.json().value(QStringLiteral("key")).toString());
+        QCOMPARE(keys.size(), registered);
+    }
+
+    void signingOutStopsWhatIsUnderWay()
+    {
+        UploadWindow w;
+        FakeService &s = w.home.service;
+        s.on("POST", kUpload, FakeService::held(FakeService::json({{QStringLiteral("hash"), QStringLiteral("h")}})));
+        QVERIFY(w.upload(photos(kPhotos)));
+        QVERIFY(s.waitForRequests(kUpload, UploadController::kMaxInFlight, 30000));
+
+        // Home, the user menu, "退出登录": the sign-in page, without the task centre's tab.
+        QVERIFY(clickText(QStringLiteral("主页")));
+        QVERIFY(clickText(QStringLiteral("用户菜单")));
+        QVERIFY(User::chooseMenuEntry(QStringLiteral("退出登录")));
+        QVERIFY(shows(QStringLiteral("验证码快捷登录")));
+        QVERIFY(goneFromScreen(QStringLiteral("任务中心")));
+
+        // The store answers the uploads it held: nothing follows them, not
+        // the waiting photos' uploads, not a registration.
+        while (s.release(kUpload))
+            ;
+        QVERIFY(w.home.settle());
+        w.home.advance(UploadController::kStartDelay);
+        QVERIFY(w.home.settle());
+        QCOMPARE(s.count(kUpload), UploadController::kMaxInFlight);
+        QCOMPARE(s.count(kRegister), 0);
+    }
+};
+
+QTEST_MAIN(TestUploadFaults)
+#include "tst_upload_faults.moc"

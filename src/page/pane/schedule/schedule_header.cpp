@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kIconPx = 14;
@@ -70,6 +72,18 @@ QDateTime firstOfMonth(const ScheduleController &c)
     return QDateTime(QDate(c.currentYear(), c.currentMonth(), 1), QTime(0, 0));
 }
 
+// The picker's range of years.
+constexpr int kFirstYear = 2020;
+constexpr int kLastYear = 2030;
+
+QString monthText(int year, int month)
+{
+    return QStringLiteral("<span style=\"font-size:36px; font-weight:600;\">%1月</span>"
+                          "<span style=\"font-size:14px;\"> /&nbsp;&nbsp;%2年</span>")
+        .arg(month)
+        .arg(year);
+}
+
 } // namespace
 
 ScheduleHeader::ScheduleHeader(ScheduleController *controller, QWidget *parent)
@@ -85,6 +99,16 @@ ScheduleHeader::ScheduleHeader(ScheduleController *controller, QWidget *parent)
     m_month->setObjectName(QStringLiteral("monthLabel"));
     m_month->setTextFormat(Qt::RichText);
     m_month->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(Theme::css(Theme::textPrimary)));
+    // As wide as the widest month it can show, so the arrows after it stay
+    // where the pointer left them while the months go by.
+    int widest = 0;
+    for (int year = kFirstYear; year <= kLastYear; ++year) {
+        for (int month = 1; month <= 12; ++month) {
+            m_month->setText(monthText(year, month));
+            widest = std::max(widest, m_month->sizeHint().width());
+        }
+    }
+    m_month->setMinimumWidth(widest);
     row->addWidget(m_month, 0, Qt::AlignBottom);
     row->addSpacing(50);
 
@@ -98,8 +122,8 @@ ScheduleHeader::ScheduleHeader(ScheduleController *controller, QWidget *parent)
     back->setObjectName(QStringLiteral("previousMonth"));
     row->addWidget(back, 0, Qt::AlignBottom);
     row->addSpacing(5);
-    const PickerRanges::DateRange range{QDateTime(QDate(2020, 1, 1), QTime(0, 0)),
-                                        QDateTime(QDate(2030, 1, 1), QTime(0, 0))};
+    const PickerRanges::DateRange range{QDateTime(QDate(kFirstYear, 1, 1), QTime(0, 0)),
+                                        QDateTime(QDate(kLastYear, 1, 1), QTime(0, 0))};
     m_picker = new MyScheduleDatePicker(firstOfMonth(*controller), range.startDate, range.endDate, this);
     m_picker->setFixedWidth(180);
     row->addWidget(m_picker, 0, Qt::AlignBottom);
@@ -154,10 +178,7 @@ void ScheduleHeader::refresh()
     if (!m_controller)
         return;
     const ScheduleController &c = *m_controller;
-    const QString month = QStringLiteral("<span style=\"font-size:36px; font-weight:600;\">%1月</span>"
-                                         "<span style=\"font-size:14px;\"> /&nbsp;&nbsp;%2年</span>")
-                              .arg(c.currentMonth())
-                              .arg(c.currentYear());
+    const QString month = monthText(c.currentYear(), c.currentMonth());
     if (m_month->text() != month)
         m_month->setText(month);
     m_picker->setSelected(firstOfMonth(c));

@@ -4,6 +4,7 @@
 #include "page/pane/wallet/wallet_boxes.h"
 #include "page/widget/custom/buttons.h"
 #include "page/widget/custom/date_picker_content_pop_up.h"
+#include "page/widget/custom/drop_down.h"
 #include "page/widget/custom/my_date_picker.h"
 #include "page/widget/custom/network_image.h"
 #include "page/widget/custom/progress_ring.h"
@@ -53,18 +54,6 @@ QHBoxLayout *columns(QWidget *row)
     layout->setContentsMargins(16, 0, 16, 0);
     layout->setSpacing(12);
     return layout;
-}
-
-QString comboSheet()
-{
-    return QStringLiteral("QComboBox { background: %1; color: %2; border: 1px solid %3; border-radius: 4px; "
-                          "padding: 0 10px; min-height: 30px; }"
-                          "QComboBox:hover { border-color: %4; }"
-                          "QComboBox::drop-down { border: none; width: 20px; }"
-                          "QComboBox QAbstractItemView { background: %5; color: %2; border: 1px solid %3; "
-                          "selection-background-color: %6; outline: none; }")
-        .arg(Theme::css(Theme::surface), Theme::css(Theme::textPrimary), Theme::css(Theme::divider),
-             Theme::css(Theme::textDisabled), Theme::css(Theme::surfaceRaised), Theme::css(Theme::hoverOverlay));
 }
 
 } // namespace
@@ -165,11 +154,10 @@ QWidget *WalletOrderBox::buildHeader()
     row->addWidget(label(QStringLiteral("收账明细"), 16, Theme::textPrimary, header, QFont::Medium));
     row->addSpacing(8);
 
-    m_status = new QComboBox(header);
+    m_status = new DropDown(header);
     m_status->setObjectName(QStringLiteral("statusBox"));
     m_status->setFont(Theme::font(13));
-    m_status->setStyleSheet(comboSheet());
-    m_status->setFixedWidth(96);
+    m_status->setFixedSize(96, 32);
     m_status->addItem(QStringLiteral("全部"), WalletController::kAllStatuses);
     m_status->addItem(QStringLiteral("待收账"), 0);
     m_status->addItem(QStringLiteral("已收账"), 1);
@@ -225,7 +213,8 @@ QWidget *WalletOrderBox::buildRow(const ProjectOrder &order)
     auto *projectRow = new QHBoxLayout(project);
     projectRow->setContentsMargins(0, 0, 0, 0);
     projectRow->setSpacing(10);
-    // A project removed for good keeps its title but no cover.
+    // A project removed for good keeps its title but no cover; its place
+    // stays empty, so the titles of all rows start at one line.
     if (order.project.statusRemoved < 2) {
         auto *cover = new NetworkImage(project);
         cover->setObjectName(QStringLiteral("orderCover"));
@@ -234,6 +223,11 @@ QWidget *WalletOrderBox::buildRow(const ProjectOrder &order)
         cover->setPlaceholder(Theme::surfaceRaised);
         cover->setSource(CommonUtil::scaleImage(order.project.cover, kCoverRequestWidth));
         projectRow->addWidget(cover);
+    } else {
+        auto *blank = new QWidget(project);
+        blank->setObjectName(QStringLiteral("orderNoCover"));
+        blank->setFixedSize(kCoverSide, kCoverSide);
+        projectRow->addWidget(blank);
     }
     auto *title = new WalletUi::ElidedLabel(order.project.title, project);
     title->setObjectName(QStringLiteral("orderTitle"));

@@ -5,6 +5,7 @@
 #include "page/widget/catalog/name_dialog.h"
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/custom/buttons.h"
+#include "page/widget/custom/fit_scroll_area.h"
 #include "page/widget/custom/reorderable_wrap.h"
 #include "page/widget/custom/text_button.h"
 #include "page/widget/navigation/view_util.h"
@@ -13,7 +14,6 @@
 #include <QAbstractButton>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -161,14 +161,10 @@ CategoryDialogBody::CategoryDialogBody(CategoryControllerBase *controller, const
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     if (scrolls) {
-        auto *scroll = new QScrollArea(this);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->viewport()->setAutoFillBackground(false);
-        content->setAutoFillBackground(false);
-        scroll->setWidget(content);
-        outer->addWidget(scroll);
+        // As tall as the chips need, so the dialog ends under "完成"; it
+        // scrolls only past the dialog's largest height.
+        m_scroll = new FitScrollArea(content, this);
+        outer->addWidget(m_scroll);
     } else {
         outer->addWidget(content);
     }
@@ -212,6 +208,10 @@ void CategoryDialogBody::rebuild()
         chips.append(chip);
     }
     m_chips->setItems(chips);
+    // The dialog takes the new height: the scroll area passes nothing up.
+    if (m_scroll)
+        m_scroll->updateGeometry();
+    updateGeometry();
 }
 
 QCoro::Task<> CategoryDialogBody::addCategory()

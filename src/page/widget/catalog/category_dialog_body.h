@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class CategoryControllerBase;
+class FitScrollArea;
 class QAbstractButton;
 class QPushButton;
 class ReorderableWrap;
@@ -77,6 +78,7 @@ private:
 
     QPointer<CategoryControllerBase> m_controller;
     QString m_itemsWord;
+    FitScrollArea *m_scroll = nullptr;
     ReorderableWrap *m_chips;
     TextButton *m_add;
     QPushButton *m_done;

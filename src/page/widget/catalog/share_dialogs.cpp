@@ -7,6 +7,7 @@
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/common/picture_saver.h"
 #include "page/widget/custom/buttons.h"
+#include "page/widget/custom/drop_down.h"
 #include "platform/clock.h"
 #include "utils/date_format_util.h"
 #include "widget/my_drag_to_move_area.h"
@@ -102,7 +103,7 @@ void ItemQrCodeDialog::paintEvent(QPaintEvent *)
 
 SelectCategoryToShare::SelectCategoryToShare(ItemListControllerBase *controller, QWidget *parent)
     : QWidget(parent)
-    , m_box(new QComboBox(this))
+    , m_box(new DropDown(this))
     , m_share(new FilledButton(QStringLiteral("立即分享"), this))
 {
     setObjectName(QStringLiteral("selectCatToShare"));

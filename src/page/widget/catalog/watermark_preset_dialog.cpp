@@ -25,6 +25,10 @@ WatermarkPresetBody::WatermarkPresetBody(GlobalWatermarkController *controller, 
     auto *scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    // The column is narrower than the dialog: centred, so "保存" is too, on
+    // the dialog's own surface.
+    scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    scroll->viewport()->setAutoFillBackground(false);
     outer->addWidget(scroll);
     m_form = new QWidget;
     m_form->setMaximumWidth(700);
@@ -48,6 +52,7 @@ WatermarkPresetBody::WatermarkPresetBody(GlobalWatermarkController *controller, 
     column->addWidget(save, 0, Qt::AlignHCenter);
     column->addStretch(1);
     scroll->setWidget(m_form);
+    m_form->setAutoFillBackground(false);
 
     connect(m_switch, &ToggleSwitch::toggled, this, [this](bool on) {
         if (m_controller)

@@ -18,7 +18,6 @@ ComboCategoryDialog::~ComboCategoryDialog()
 
 RouteHandle ComboCategoryDialog::open()
 {
-    return CommonDialog::open(
-        new CommonDialog({.width = 600, .height = 600, .title = QStringLiteral("编辑套系分类"), .expand = true},
-                         new ComboCategoryDialog));
+    return CommonDialog::open(new CommonDialog({.width = 600, .height = 600, .title = QStringLiteral("编辑套系分类")},
+                                               new ComboCategoryDialog));
 }

@@ -4,6 +4,7 @@
 #include "controller/controller_registry.h"
 #include "page/widget/catalog/watermark_section.h"
 #include "page/widget/custom/check_controls.h"
+#include "page/widget/custom/drop_down.h"
 #include "page/widget/custom/multi_line_text_box.h"
 #include "page/widget/custom/toggle_switch.h"
 #include "widget/theme.h"
@@ -19,9 +20,14 @@
 namespace {
 
 constexpr int kLabelWidth = 80;
-const QString kBoxStyle = QStringLiteral("QLineEdit,QPlainTextEdit{background:rgba(255,255,255,14);border:1px solid "
-                                         "rgba(255,255,255,31);border-radius:4px;padding:0 8px;}"
-                                         "QLineEdit:focus,QPlainTextEdit:focus{border-color:#00E64B;}");
+// The text boxes on the settings cards: a light wash and a frame, so they
+// stand out of the card's own surface. The category box wears the same.
+constexpr QColor kBoxFill{0xFF, 0xFF, 0xFF, 14};
+constexpr QColor kBoxFrame{0xFF, 0xFF, 0xFF, 31};
+const QString kBoxStyle = QStringLiteral("QLineEdit,QPlainTextEdit{background:%1;border:1px solid "
+                                         "%2;border-radius:4px;padding:0 8px;}"
+                                         "QLineEdit:focus,QPlainTextEdit:focus{border-color:%3;}")
+                              .arg(Theme::css(kBoxFill), Theme::css(kBoxFrame), Theme::accent.name());
 
 QWidget *card(const QString &heading, QVBoxLayout **body)
 {
@@ -100,7 +106,9 @@ ComboSettingsView::ComboSettingsView(qint64 comboId, QWidget *parent)
     column->addWidget(card(QStringLiteral("基本信息"), &basic));
     QLineEdit *title = addBox(QStringLiteral("title"), QStringLiteral("输入套系名称"), 20);
     basic->addWidget(row(QStringLiteral("套系名称"), title, m_problems.value(QStringLiteral("title"))));
-    m_category = new QComboBox;
+    auto *category = new DropDown;
+    category->setFieldColors(kBoxFill, kBoxFrame);
+    m_category = category;
     m_category->setObjectName(QStringLiteral("categoryBox"));
     m_category->setFixedSize(220, 34);
     basic->addWidget(row(QStringLiteral("套系分类"), m_category));

@@ -77,6 +77,15 @@ void paintStar(QPainter &p, const QPointF &centre, qreal size)
     p.drawPolygon(star);
 }
 
+// `r` with its edges moved to whole device pixels. An edge on half a pixel
+// (the box's inset) falls on either side as rounding goes, which let a
+// column of the picture show outside the border.
+QRectF snapped(const QRectF &r, qreal dpr)
+{
+    const auto snap = [dpr](qreal v) { return std::round(v * dpr) / dpr; };
+    return {QPointF(snap(r.left()), snap(r.top())), QPointF(snap(r.right()), snap(r.bottom()))};
+}
+
 void paintCheck(QPainter &p, const QRectF &box)
 {
     QPainterPath path;
@@ -133,7 +142,8 @@ Caption layoutCaption(const PhotoCard &card, PhotoCardStyle style, int width)
 void paint(QPainter &p, const QRectF &cell, const PhotoCard &card, const Caption &caption, const QImage &thumb,
            PhotoCardStyle style, State state)
 {
-    const QRectF box = pictureRect(cell);
+    const qreal deviceRatio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const QRectF box = snapped(pictureRect(cell), deviceRatio);
     p.fillRect(box, kBoxBg);
     if (!thumb.isNull()) {
         const qreal dpr = thumb.devicePixelRatio() > 0 ? thumb.devicePixelRatio() : 1.0;
@@ -143,7 +153,10 @@ void paint(QPainter &p, const QRectF &cell, const PhotoCard &card, const Caption
             size.scale(box.size(), Qt::KeepAspectRatio);
         QRectF target(QPointF(), size);
         target.moveCenter(box.center());
-        p.drawImage(target, thumb);
+        p.save();
+        p.setClipRect(box);
+        p.drawImage(snapped(target, deviceRatio), thumb);
+        p.restore();
     }
 
     if (style == PhotoCardStyle::Draft) {

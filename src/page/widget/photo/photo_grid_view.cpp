@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "utils/common_util.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -286,6 +287,9 @@ void PhotoGridView::setHovered(int index)
 void PhotoGridView::showTooltip()
 {
     if (m_hovered < 0 || m_hovered >= m_cards.size() || m_cards.at(m_hovered).tooltip.isEmpty())
+        return;
+    // A dialog that opened over the resting pointer covers the card: no tip over it.
+    if (QApplication::widgetAt(QCursor::pos()) != viewport())
         return;
     QToolTip::showText(QCursor::pos(), m_cards.at(m_hovered).tooltip, viewport(), cardRect(m_hovered));
 }

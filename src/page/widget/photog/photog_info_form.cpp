@@ -6,6 +6,7 @@
 #include "iconfont/icon_names.h"
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/custom/buttons.h"
+#include "page/widget/custom/drop_down.h"
 #include "page/widget/custom/kit_icon.h"
 #include "page/widget/custom/picture_slot.h"
 #include "page/widget/navigation/view_util.h"
@@ -190,7 +191,7 @@ PhotogInfoForm::PhotogInfoForm(PhotogInfoController *controller, QWidget *parent
     , m_avatar(new PictureBox)
     , m_nickname(new QLineEdit(this))
     , m_nicknameError(errorLabel("nicknameError"))
-    , m_identity(new QComboBox(this))
+    , m_identity(new DropDown(this))
     , m_city(new QLineEdit(this))
     , m_intro(new QPlainTextEdit(this))
     , m_introError(errorLabel("introError"))

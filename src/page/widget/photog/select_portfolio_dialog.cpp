@@ -6,6 +6,7 @@
 #include "event_bus.h"
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/custom/buttons.h"
+#include "page/widget/custom/drop_down.h"
 #include "page/widget/custom/virtual_grid.h"
 #include "page/widget/navigation/view_util.h"
 #include "page/widget/photog/portfolio_pick_tile.h"
@@ -39,7 +40,7 @@ SelectPortfolioDialog::SelectPortfolioDialog(const QList<SimplePortfolio> &works
     : QWidget(parent)
     , m_home(ControllerRegistry::instance().find<HomeController>())
     , m_selection(works)
-    , m_combo(new QComboBox(this))
+    , m_combo(new DropDown(this))
 {
     setObjectName(QStringLiteral("selectPortfolioDialog"));
     auto *column = new QVBoxLayout(this);

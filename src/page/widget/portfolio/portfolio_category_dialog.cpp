@@ -18,7 +18,6 @@ PortfolioCategoryDialog::~PortfolioCategoryDialog()
 
 RouteHandle PortfolioCategoryDialog::open()
 {
-    return CommonDialog::open(
-        new CommonDialog({.width = 600, .height = 600, .title = QStringLiteral("编辑作品分类"), .expand = true},
-                         new PortfolioCategoryDialog));
+    return CommonDialog::open(new CommonDialog({.width = 600, .height = 600, .title = QStringLiteral("编辑作品分类")},
+                                               new PortfolioCategoryDialog));
 }

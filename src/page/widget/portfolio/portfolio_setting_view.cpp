@@ -4,6 +4,7 @@
 #include "page/widget/catalog/name_dialog.h"
 #include "page/widget/catalog/watermark_section.h"
 #include "page/widget/custom/buttons.h"
+#include "page/widget/custom/drop_down.h"
 #include "page/widget/custom/flow_layout.h"
 #include "page/widget/custom/toggle_switch.h"
 #include "widget/theme.h"
@@ -92,7 +93,7 @@ PortfolioSettingView::PortfolioSettingView(PortfolioSettingController *controlle
     auto *layoutRow = new QHBoxLayout;
     layoutRow->addWidget(Theme::label(QStringLiteral("默认布局"), {.px = 15, .weight = QFont::DemiBold}));
     layoutRow->addSpacing(12);
-    m_layout = new QComboBox;
+    m_layout = new DropDown;
     m_layout->setObjectName(QStringLiteral("layoutBox"));
     m_layout->addItem(QStringLiteral("单列"), 1);
     m_layout->addItem(QStringLiteral("双列"), 2);

@@ -15,6 +15,7 @@
 #include "page/widget/navigation/navigator.h"
 #include "page/widget/navigation/view_util.h"
 #include "page/widget/portfolio/portfolio_share_dialogs.h"
+#include "page/widget/project/project_text_box.h"
 #include "utils/common_util.h"
 #include "widget/my_drag_to_move_area.h"
 #include "widget/my_move_window.h"
@@ -168,11 +169,9 @@ QCoro::Task<> openUpdateInfoDialog(QPointer<PortfolioDetailController> controlle
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    auto *title = new QLineEdit(controller->titleText());
+    QLineEdit *title = ProjectTextBox::make(QStringLiteral("输入作品名称"), 20);
+    title->setText(controller->titleText());
     title->setObjectName(QStringLiteral("titleEdit"));
-    title->setPlaceholderText(QStringLiteral("输入作品名称"));
-    title->setMaxLength(20);
-    title->setFixedHeight(40);
     QObject::connect(title, &QLineEdit::textChanged, dialog, [controller](const QString &text) {
         if (controller)
             controller->setTitleText(text);

@@ -1,5 +1,6 @@
 #include "page/widget/project/project_text_box.h"
 
+#include "page/widget/custom/fitted_line_edit.h"
 #include "widget/theme.h"
 
 #include <QLineEdit>
@@ -8,7 +9,7 @@ namespace ProjectTextBox {
 
 QLineEdit *make(const QString &placeholder, int maxLength)
 {
-    auto *edit = new QLineEdit;
+    auto *edit = new FittedLineEdit;
     edit->setPlaceholderText(placeholder);
     edit->setMaxLength(maxLength);
     edit->setFixedHeight(kHeight);

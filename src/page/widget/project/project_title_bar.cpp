@@ -18,6 +18,7 @@
 #include "page/widget/project/project_glyphs.h"
 #include "page/widget/project/project_icons.h"
 #include "page/widget/project/project_qrcode_dialog.h"
+#include "page/widget/project/project_text_box.h"
 #include "platform/clock.h"
 #include "utils/common_util.h"
 #include "widget/my_drag_to_move_area.h"
@@ -202,11 +203,9 @@ QCoro::Task<> ProjectTitleBar::rename()
     dialog->setObjectName(QStringLiteral("renameDialog"));
     dialog->setTitle(QStringLiteral("编辑项目名称"), 20);
     dialog->setMaxSize(QSize(368, 300));
-    auto *edit = new QLineEdit(controller->titleText());
+    QLineEdit *edit = ProjectTextBox::make(QStringLiteral("输入项目名称"), 20);
+    edit->setText(controller->titleText());
     edit->setObjectName(QStringLiteral("titleEdit"));
-    edit->setPlaceholderText(QStringLiteral("输入项目名称"));
-    edit->setMaxLength(20);
-    edit->setFixedHeight(40);
     connect(edit, &QLineEdit::textEdited, dialog, [controller](const QString &text) {
         if (controller)
             controller->setTitleText(text);

@@ -4,7 +4,6 @@
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/custom/buttons.h"
 #include "page/widget/custom/check_controls.h"
-#include "page/widget/custom/kit_glyphs.h"
 #include "page/widget/custom/my_num_text_box.h"
 #include "page/widget/custom/slider.h"
 #include "page/widget/navigation/view_util.h"
@@ -117,34 +116,6 @@ QLabel *settingNote(const QString &text)
     l->setFont(Theme::font(12));
     l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(Theme::css(Theme::textMuted)));
     return l;
-}
-
-DropDown::DropDown(QWidget *parent)
-    : QComboBox(parent)
-{
-    setFont(Theme::font(14));
-    setCursor(Qt::PointingHandCursor);
-    view()->setStyleSheet(QStringLiteral("QAbstractItemView { background: %1; color: %2; border: 1px solid %3; "
-                                         "outline: 0; selection-background-color: %4; selection-color: %5; }")
-                              .arg(Theme::css(Theme::surfaceRaised), Theme::css(Theme::textPrimary),
-                                   Theme::css(Theme::divider), Theme::css(Theme::hoverOverlay),
-                                   Theme::css(Theme::accent)));
-}
-
-void DropDown::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(hasFocus() ? QPen(Theme::accent, 1) : QPen(Qt::NoPen));
-    p.setBrush(underMouse() ? Theme::surfaceRaised : Theme::surface);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Theme::kRadius, Theme::kRadius);
-    p.setPen(isEnabled() ? Theme::textPrimary : Theme::textDisabled);
-    p.setFont(font());
-    const QRect text = rect().adjusted(10, 0, -28, 0);
-    p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-               fontMetrics().elidedText(currentText(), Qt::ElideRight, text.width()));
-    KitGlyphs::chevron(KitGlyphs::Direction::Down)
-        .paint(p, QRectF(width() - 22, (height() - 12) / 2.0, 12, 12), Theme::textSecondary);
 }
 
 void fitDialogFrame(QWidget *body)

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "page/widget/custom/drop_down.h"
 #include "page/widget/schedule/open_time_list.h"
 
 #include <QAbstractButton>
-#include <QComboBox>
 #include <QCoroTask>
 #include <QWidget>
 
@@ -81,19 +81,6 @@ protected:
 private:
     int m_value;
     bool m_selected = false;
-};
-
-// The drop-down of the schedule's dialogs: the field in the look of the line
-// edits, with a chevron, and its list on the raised surface.
-class DropDown final : public QComboBox
-{
-    Q_OBJECT
-    Q_DISABLE_COPY_MOVE(DropDown)
-public:
-    explicit DropDown(QWidget *parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
 };
 
 // Resizes the dialog frame around `body` to what it now asks for (the frame

@@ -2,12 +2,10 @@
 
 #include "iconfont/icon_font.h"
 #include "page/widget/custom/dashed_border.h"
-#include "page/widget/custom/kit_glyphs.h"
 #include "widget/theme.h"
 
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QStringListModel>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -169,24 +167,9 @@ void PathBox::elide()
 }
 
 ToolComboBox::ToolComboBox(QWidget *parent)
-    : QComboBox(parent)
+    : DropDown(parent)
 {
-    setCursor(Qt::PointingHandCursor);
     setFont(Theme::font(13));
-}
-
-void ToolComboBox::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(underMouse() && isEnabled() ? Theme::surfaceRaised : Theme::surface);
-    p.drawRoundedRect(QRectF(rect()), 4, 4);
-    const QColor ink = isEnabled() ? Theme::textPrimary : Theme::textDisabled;
-    p.setPen(ink);
-    p.drawText(rect().adjusted(10, 0, -30, 0), Qt::AlignVCenter | Qt::AlignLeft, currentText());
-    KitGlyphs::chevron(KitGlyphs::Direction::Down)
-        .paint(p, QRectF(width() - 26, (height() - 12) / 2.0, 12, 12), isEnabled() ? Theme::textSecondary : ink);
 }
 
 } // namespace ToolWidgets

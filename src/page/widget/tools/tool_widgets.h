@@ -1,9 +1,9 @@
 #pragma once
 
 #include "controller/controller_registry.h"
+#include "page/widget/custom/drop_down.h"
 
 #include <QColor>
-#include <QComboBox>
 #include <QLabel>
 #include <QListView>
 #include <QString>
@@ -73,16 +73,13 @@ private:
     QString m_path;
 };
 
-// A combo box drawn in the theme: a surface, the current text, a chevron.
-class ToolComboBox final : public QComboBox
+// The program's drop-down in the tools' smaller type.
+class ToolComboBox final : public DropDown
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ToolComboBox)
 public:
     explicit ToolComboBox(QWidget *parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
 };
 
 } // namespace ToolWidgets

@@ -26,6 +26,10 @@ const QString kRemoveQuestion = QStringLiteral("确定移除该任务吗？");
 const QString kRemoveAllQuestion = QStringLiteral("确定全部移除吗？");
 const QString kNotUploaded = QStringLiteral("移除后将不再上传");
 const QColor kHelpIcon{0xFF, 0x36, 0x00};
+// The photo icon in one colour would be a flat square (its layers would merge):
+// a translucent white keeps the sun and hills lighter than the frame.
+const QString kPhotoIconRow = QStringLiteral("rgba(255,255,255,0.45)");
+const QString kPhotoIconEmpty = QStringLiteral("rgba(255,255,255,0.2)");
 
 ElidedLabel *cellLabel(QWidget *parent, bool selectable)
 {
@@ -50,7 +54,7 @@ UploadRow::UploadRow(Kind kind, QWidget *parent)
     row->setSpacing(0);
 
     auto *icon = new QLabel(this);
-    icon->setPixmap(iconfont::pixmap(IconNames::zhaopian, 16, QStringLiteral("#8E8E90"), devicePixelRatioF()));
+    icon->setPixmap(iconfont::pixmap(IconNames::zhaopian, 16, kPhotoIconRow, devicePixelRatioF()));
     icon->setFixedWidth(26);
     row->addWidget(icon);
     m_name = cellLabel(this, true);
@@ -161,7 +165,8 @@ UploadListPane::UploadListPane(UploadRow::Kind kind, UploadController *queue, QW
     auto *emptyColumn = new QVBoxLayout(empty);
     emptyColumn->addStretch(1);
     auto *emptyIcon = new QLabel(empty);
-    emptyIcon->setPixmap(iconfont::pixmap(IconNames::zhaopian, 96, QStringLiteral("#3A3A3D"), devicePixelRatioF()));
+    emptyIcon->setObjectName(QStringLiteral("uploadPaneEmptyIcon"));
+    emptyIcon->setPixmap(iconfont::pixmap(IconNames::zhaopian, 96, kPhotoIconEmpty, devicePixelRatioF()));
     emptyIcon->setAlignment(Qt::AlignCenter);
     emptyColumn->addWidget(emptyIcon);
     const QString emptyText = kind == UploadRow::Kind::Uploading ? QStringLiteral("当前没有正在上传的任务哦")

@@ -199,7 +199,9 @@ WithdrawConfirmDialog::WithdrawConfirmDialog(int payWay, const Wallet &wallet, Q
 {
     setObjectName(QStringLiteral("withdrawConfirmDialog"));
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(28, 0, 28, 24);
+    // The header strip above is empty but for its close button: the heading
+    // keeps clear of it.
+    column->setContentsMargins(28, kHeadingGap, 28, 24);
     column->setSpacing(14);
     auto *heading = label(QStringLiteral("确认收款到%1账户？").arg(WalletText::payWayName(payWay)), 17,
                           Theme::textPrimary, this, QFont::Medium);

@@ -68,6 +68,8 @@ class WithdrawConfirmDialog final : public QWidget
 public:
     static constexpr int kWidth = 336;
     static constexpr int kHeight = 355;
+    // Between the frame's header and the heading.
+    static constexpr int kHeadingGap = 16;
 
     WithdrawConfirmDialog(int payWay, const Wallet &wallet, QWidget *parent = nullptr);
     static RouteHandle open(int payWay, const Wallet &wallet);

@@ -9,12 +9,15 @@
 #include "platform/image_loader.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
 #include <QWheelEvent>
+
+#include <cmath>
 
 namespace {
 QList<PhotoCard> cards(int n, const QString &source = {}, bool local = false)
@@ -164,6 +167,82 @@ private slots:
         wheel(-120);
         QCOMPARE(zoomed.size(), 2);
         QVERIFY(grid.verticalScrollBar()->value() > 0);
+    }
+
+    // A thumbnail that fills the box's width (or height) stays inside the
+    // card's border: from outside the card, every row and column meets the
+    // border before any of the picture, at every pixel ratio. The cards stand
+    // in a grid's columns, the grid itself some way into the window, and
+    // their thumbnails are decoded a little larger than shown.
+    void pictureStaysInsideTheBorder_data()
+    {
+        QTest::addColumn<bool>("landscape");
+        QTest::addColumn<qreal>("dpr");
+        QTest::addColumn<bool>("hovered");
+        for (const qreal dpr : {1.0, 1.25, 1.5, 2.0}) {
+            for (const bool hovered : {false, true}) {
+                const QByteArray tail = QByteArray::number(dpr) + (hovered ? " hovered" : " idle");
+                QTest::newRow("landscape " + tail) << true << dpr << hovered;
+                QTest::newRow("portrait " + tail) << false << dpr << hovered;
+            }
+        }
+    }
+    void pictureStaysInsideTheBorder()
+    {
+        QFETCH(bool, landscape);
+        QFETCH(qreal, dpr);
+        QFETCH(bool, hovered);
+        const QColor outside(0, 0, 255);
+        const auto isPicture = [](QRgb c) { return qRed(c) > 60 && qGreen(c) < 60; };
+        constexpr int kWidth = 148;
+        constexpr int kGridX = 210; // where the grid stands in the window
+        const int cellHeight = PhotoCardPainter::cellHeight(PhotoCardStyle::Draft, kWidth);
+        const int bucket = PhotoThumbs::bucket(QSize(int(std::ceil(kWidth * dpr)), 1)).width();
+        QImage thumb(landscape ? QSize(bucket, bucket * 2 / 3) : QSize(bucket * 2 / 3, bucket), QImage::Format_RGB32);
+        thumb.fill(Qt::red);
+        thumb.setDevicePixelRatio(dpr);
+        const PhotoCard card{.id = 1, .name = QStringLiteral("IMG_1.jpg")};
+        const auto caption = PhotoCardPainter::layoutCaption(card, PhotoCardStyle::Draft, kWidth);
+        // Three rows of five: where an edge lands depends on the card's place.
+        const auto cellOf = [&](int item) {
+            return QRectF(25 + (item % 5) * (kWidth + 10), (item / 5) * (cellHeight + 15), kWidth, cellHeight);
+        };
+        QImage canvas(QSize(kGridX + 5 * (kWidth + 10) + 20, 3 * (cellHeight + 15)) * dpr, QImage::Format_RGB32);
+        canvas.setDevicePixelRatio(dpr);
+        canvas.fill(outside);
+        {
+            QPainter p(&canvas);
+            p.translate(kGridX, 0);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            for (int item = 0; item < 15; ++item)
+                PhotoCardPainter::paint(p, cellOf(item), card, caption, thumb, PhotoCardStyle::Draft,
+                                        {.hovered = hovered});
+        }
+        // The first pixel of a card met from outside, walking `step` from `from`.
+        const auto firstFromOutside = [&](QPoint from, QPoint step) {
+            for (QPoint at = from; canvas.rect().contains(at); at += step) {
+                if (canvas.pixel(at) != outside.rgb())
+                    return canvas.pixel(at);
+            }
+            return outside.rgb();
+        };
+        for (int item = 0; item < 15; ++item) {
+            const QRectF logical = PhotoCardPainter::pictureRect(cellOf(item)).translated(kGridX, 0);
+            const QRect box = QRectF(logical.topLeft() * dpr, logical.size() * dpr).toAlignedRect();
+            const QString where = QStringLiteral("card %1, ").arg(item);
+            for (int y = box.top() + 4; y < box.bottom() - 4; y += 3) {
+                QVERIFY2(!isPicture(firstFromOutside({box.left() - 3, y}, {1, 0})),
+                         qPrintable(where + QStringLiteral("left, row %1").arg(y)));
+                QVERIFY2(!isPicture(firstFromOutside({box.right() + 3, y}, {-1, 0})),
+                         qPrintable(where + QStringLiteral("right, row %1").arg(y)));
+            }
+            for (int x = box.left() + 4; x < box.right() - 4; x += 3) {
+                QVERIFY2(!isPicture(firstFromOutside({x, box.top() - 2}, {0, 1})),
+                         qPrintable(where + QStringLiteral("top, column %1").arg(x)));
+                QVERIFY2(!isPicture(firstFromOutside({x, box.bottom() + 2}, {0, -1})),
+                         qPrintable(where + QStringLiteral("bottom, column %1").arg(x)));
+            }
+        }
     }
 
     void tooltipAfterHalfASecondOfRest()

@@ -1,6 +1,7 @@
 #include "page/widget/project/setting/download_setting.h"
 
 #include "controller/project/project_setting_controller.h"
+#include "page/widget/custom/drop_down.h"
 #include "page/widget/custom/toggle_switch.h"
 
 #include <QComboBox>
@@ -40,7 +41,7 @@ DownloadSetting::DownloadSetting(ProjectSettingController *settings, ProjectDeta
     m_negativePrice = lineEdit(QStringLiteral("若无需付费可填写0"), 5, kPricePattern);
     m_negativePrice->setObjectName(QStringLiteral("negativePriceEdit"));
     addRow(form, QStringLiteral("付费金额："), priceRow(m_negativePrice));
-    m_netdisk = new QComboBox;
+    m_netdisk = new DropDown;
     m_netdisk->setObjectName(QStringLiteral("netdiskBox"));
     m_netdisk->setFixedSize(120, kFieldHeight);
     m_netdisk->addItem(QStringLiteral("百度网盘"), int(ProjectSettingController::Baidu));

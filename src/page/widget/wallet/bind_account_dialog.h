@@ -10,7 +10,8 @@ class QLabel;
 
 // Binding a WeChat payout account: the code to scan in WeChat (a picture sent
 // as a data address), a ring while it loads. It closes with "收款账号绑定成功"
-// once the binding notification came and the account shows the change.
+// once the binding notification came and the photographer shows a WeChat
+// account (the same one again or another).
 class BindAccountDialog final : public QWidget
 {
     Q_OBJECT
@@ -40,4 +41,5 @@ private:
     QLabel *m_code;
     ProgressRing *m_ring;
     QLabel *m_failed;
+    QLabel *m_unconfirmed;
 };

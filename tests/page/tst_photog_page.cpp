@@ -7,6 +7,7 @@
 #include "fake_catalog.h"
 #include "page/home_page.h"
 #include "page/photog_page.h"
+#include "page/portfolio_page.h"
 #include "page/widget/custom/info_bar.h"
 #include "page/widget/custom/virtual_grid.h"
 #include "page/widget/photog/photog_page_header.h"
@@ -210,9 +211,9 @@ private slots:
     // opens its code.
     void cardsOfferThePortfolioMenu()
     {
-        HomeFixture f;
-        FakeCatalog catalog;
+        FakeCatalog catalog; // outlives the fixture, which still answers while it closes
         catalog.fill(3);
+        HomeFixture f;
         f.service.setHandler([&catalog](const FakeService::Recorded &r) -> std::optional<FakeService::Reply> {
             const qint64 id = r.json().value(QStringLiteral("id")).toInteger();
             for (qsizetype i = catalog.items.size() - 1; i >= 0; --i) {
@@ -283,6 +284,13 @@ private slots:
         QVERIFY(bar(QStringLiteral("已删除")));
         QVERIFY(spinUntil([&] { return page->controller()->portfolioList().size() == 2 && !card(2); }));
         QVERIFY(spinUntil([&] { return page->header()->countText() == QStringLiteral("作品（2）"); }));
+
+        // A click opens the portfolio's own page.
+        QVERIFY(User::click(card(3)));
+        QVERIFY(spinUntil([&] {
+            auto *opened = shownChild<PortfolioPage>(f.app.window.get());
+            return opened && opened->portfolioId() == 3;
+        }));
     }
 };
 

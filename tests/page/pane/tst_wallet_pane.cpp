@@ -610,10 +610,11 @@ private slots:
         } else if (action == 4) {
             // Read at the notice and four times more, then told.
             QVERIFY(w.f.service.count("/photog/info") - reads >= 5);
-            QVERIFY(User::isOnScreen(d->findChild<QLabel *>("bindUnconfirmed")));
+            QVERIFY(User::isOnScreen(User::find(BindAccountDialog::kUnconfirmed, d)));
             QVERIFY(!saveScreenshot(w.f.app.window.get(), QStringLiteral("wallet-bind-unconfirmed")).isEmpty());
         } else {
-            QVERIFY(!User::isOnScreen(d->findChild<QLabel *>("bindUnconfirmed")));
+            QVERIFY(!User::find(BindAccountDialog::kUnconfirmed, d, 0));
+            QVERIFY(User::find(BindAccountDialog::kHint, d, 0));
         }
     }
 };

@@ -20,6 +20,8 @@ public:
     static constexpr int kWidth = 400;
     static constexpr int kHeight = 800;
     static constexpr int kCodeSide = 124;
+    static inline const QString kHint = QStringLiteral("使用微信扫码以绑定收款账号");
+    static inline const QString kUnconfirmed = QStringLiteral("绑定结果确认中，稍后可在「我的账户」中查看");
 
     explicit BindAccountDialog(QWidget *parent = nullptr);
     ~BindAccountDialog() override;
@@ -41,5 +43,5 @@ private:
     QLabel *m_code;
     ProgressRing *m_ring;
     QLabel *m_failed;
-    QLabel *m_unconfirmed;
+    QLabel *m_hint;
 };

@@ -4,7 +4,6 @@
 #include "controller/home_controller.h"
 #include "controller/photog/photog_controller.h"
 #include "iconfont/icon_names.h"
-#include "page/item_page_opener.h"
 #include "page/widget/custom/icon_button.h"
 #include "page/widget/custom/kit_glyphs.h"
 #include "page/widget/custom/virtual_grid.h"
@@ -13,8 +12,8 @@
 #include "page/widget/photog/photog_info_card_dialog.h"
 #include "page/widget/photog/photog_info_dialog.h"
 #include "page/widget/photog/photog_page_header.h"
-#include "page/widget/photog/plain_portfolio_card.h"
 #include "page/widget/photog/portfolio_create_dialog.h"
+#include "page/widget/portfolio/portfolio_item.h"
 #include "widget/my_move_window.h"
 #include "widget/theme.h"
 #include "widget/window_buttons.h"
@@ -71,14 +70,15 @@ protected:
     }
 };
 
-// A cell of the grid: the create tile for the first, a portfolio card for the rest.
+// A cell of the grid: the create tile for the first, for the rest the
+// portfolio card of the portfolio list, with its menu.
 class GridCell final : public QWidget
 {
 public:
     explicit GridCell(QWidget *parent)
         : QWidget(parent)
         , create(new CreateTile(this))
-        , card(new PlainPortfolioCard(this))
+        , card(new PortfolioItem({}, PhotogPage::kCoverWidth, this))
     {}
     void showCreate(bool yes)
     {
@@ -86,7 +86,7 @@ public:
         card->setVisible(!yes);
     }
     CreateTile *create;
-    PlainPortfolioCard *card;
+    PortfolioItem *card;
 
 protected:
     void resizeEvent(QResizeEvent *) override
@@ -113,7 +113,6 @@ PhotogPage::PhotogPage(QWidget *parent)
     column->setSpacing(0);
     column->addWidget(buildTitleBar());
 
-    const qreal ratio = ViewUtil::getPxRatio(this);
     m_header = new PhotogPageHeader;
     connect(m_header, &PhotogPageHeader::editClicked, this, [] { PhotogInfoDialog::open(); });
     connect(m_header, &PhotogPageHeader::shareClicked, this, [] { PhotogInfoCardDialog::open(true); });
@@ -121,15 +120,13 @@ PhotogPage::PhotogPage(QWidget *parent)
         [this](QWidget *parent) {
             auto *cell = new GridCell(parent);
             cell->create->onClick = [this] { PortfolioCreateDialog::open(m_controller); };
-            connect(cell->card, &PlainPortfolioCard::clicked, this,
-                    [this](const Portfolio &p) { openPortfolioPage(this, p); });
             return cell;
         },
-        [this, ratio](QWidget *item, int, int index, int) {
+        [this](QWidget *item, int, int index, int) {
             auto *cell = static_cast<GridCell *>(item);
             cell->showCreate(index == 0);
             if (index > 0 && m_controller)
-                cell->card->setPortfolio(m_controller->portfolioList().at(index - 1), kCoverWidth, ratio);
+                cell->card->setPortfolio(m_controller->portfolioList().at(index - 1));
         },
         this);
     m_grid->setObjectName(QStringLiteral("photogGrid"));

@@ -2,14 +2,25 @@
 #include "controller/controller_registry.h"
 #include "controller/home_controller.h"
 #include "controller/photog/photog_controller.h"
+#include "controller/portfolio/portfolio_controller.h"
 #include "event_bus.h"
+#include "fake_catalog.h"
+#include "page/home_page.h"
 #include "page/photog_page.h"
+#include "page/portfolio_page.h"
+#include "page/widget/custom/info_bar.h"
 #include "page/widget/custom/virtual_grid.h"
 #include "page/widget/photog/photog_page_header.h"
 #include "page/widget/photog/portfolio_create_dialog.h"
+#include "page/widget/portfolio/portfolio_dialogs.h"
+#include "page/widget/portfolio/portfolio_item.h"
+#include "page/widget/portfolio/portfolio_share_dialogs.h"
+#include "ui_home_fixture.h"
 #include "ui_showcase_fixture.h"
 #include "ui_type_text.h"
+#include "ui_user.h"
 
+#include <QContextMenuEvent>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -23,6 +34,14 @@ QJsonArray portfolios(int n, qint64 firstId = 1)
     for (int i = 0; i < n; ++i)
         out.append(Samples::portfolio(firstId + i));
     return out;
+}
+
+// A right click on `w`: the context menu request the window makes of it.
+void rightClick(QWidget *w)
+{
+    const QPoint at = w->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, w->mapToGlobal(at));
+    QApplication::sendEvent(w, &event);
 }
 
 } // namespace
@@ -184,6 +203,94 @@ private slots:
         QVERIFY(!ControllerRegistry::instance().isRegistered<PhotogController>());
         QCOMPARE(bus().listenerCount(Events::portfolioDeleted), listeners - 1);
         QCOMPARE(bus().listenerCount(Events::portfolioUpdated), listeners - 1);
+    }
+
+    // Entered by its route, the page shows each portfolio as the list's card
+    // with its menu: an edit or a deletion there comes back to this grid (a
+    // deletion to the count too), a pin moves it in the list pane, a share
+    // opens its code.
+    void cardsOfferThePortfolioMenu()
+    {
+        FakeCatalog catalog; // outlives the fixture, which still answers while it closes
+        catalog.fill(3);
+        HomeFixture f;
+        f.service.setHandler([&catalog](const FakeService::Recorded &r) -> std::optional<FakeService::Reply> {
+            const qint64 id = r.json().value(QStringLiteral("id")).toInteger();
+            for (qsizetype i = catalog.items.size() - 1; i >= 0; --i) {
+                if (FakeCatalog::idOf(catalog.items.at(i)) != id)
+                    continue;
+                if (r.path == QStringLiteral("/portfolio/remove/forever"))
+                    catalog.items.removeAt(i);
+                else if (r.path == QStringLiteral("/portfolio/update"))
+                    catalog.items[i].insert(QStringLiteral("title"), r.json().value(QStringLiteral("title")));
+            }
+            return catalog.answer(r);
+        });
+        QVERIFY(f.start());
+        // The list pane was opened once since the home page showed: "置顶" acts on its list.
+        f.home()->changeIndex(HomePage::kPortfolios);
+        QVERIFY(spinUntil([] {
+            auto *list = ControllerRegistry::instance().find<PortfolioController>();
+            return list && !list->isLoading();
+        }));
+        f.nav().pushNamed(QStringLiteral("photog"));
+        auto *page = shownChild<PhotogPage>(f.app.window.get());
+        QVERIFY(page);
+        const auto card = [page](qint64 id) -> PortfolioItem * {
+            for (PortfolioItem *c : page->findChildren<PortfolioItem *>()) {
+                if (User::isOnScreen(c) && c->portfolio().id == id)
+                    return c;
+            }
+            return nullptr;
+        };
+        QVERIFY(spinUntil([&] { return card(1) && card(2) && card(3); }));
+        QCOMPARE(page->header()->countText(), QStringLiteral("作品（3）"));
+        QCOMPARE(card(1)->coverWidth(), PhotogPage::kCoverWidth);
+        const auto bar = [&f](const QString &text) {
+            return spinUntil([&] {
+                for (InfoBar *b : f.bars()) {
+                    if (b->title() == text || b->content() == text)
+                        return true;
+                }
+                return false;
+            });
+        };
+
+        rightClick(card(2));
+        QVERIFY(User::chooseMenuEntry(QStringLiteral("编辑")));
+        auto *edit = shownChild<portfolio::EditDialog>(f.app.window.get());
+        QVERIFY(edit);
+        QCOMPARE(edit->nameBox()->text(), QStringLiteral("条目2"));
+        User::typeInto(edit->nameBox(), QStringLiteral("春日"));
+        QVERIFY(User::click(edit->confirmButton()));
+        QVERIFY(bar(QStringLiteral("修改成功")));
+        QVERIFY(spinUntil([&] { return card(2) && card(2)->portfolio().title == QStringLiteral("春日"); }));
+
+        rightClick(card(2));
+        QVERIFY(User::chooseMenuEntry(QStringLiteral("分享")));
+        QVERIFY(shownChild<PortQrCodeDialog>(f.app.window.get()));
+        f.nav().pop();
+
+        rightClick(card(3));
+        QVERIFY(User::chooseMenuEntry(QStringLiteral("置顶")));
+        QVERIFY(f.service.waitForRequests(QStringLiteral("/portfolio/reorder"), 1));
+
+        rightClick(card(2));
+        QVERIFY(User::chooseMenuEntry(QStringLiteral("删除")));
+        QVERIFY(User::click(QStringLiteral("确定")));
+        QVERIFY(f.service.waitForRequests(QStringLiteral("/portfolio/remove/forever"), 1));
+        QCOMPARE(f.service.requests(QStringLiteral("/portfolio/remove/forever")).constFirst().json(),
+                 (QJsonObject{{QStringLiteral("id"), 2}}));
+        QVERIFY(bar(QStringLiteral("已删除")));
+        QVERIFY(spinUntil([&] { return page->controller()->portfolioList().size() == 2 && !card(2); }));
+        QVERIFY(spinUntil([&] { return page->header()->countText() == QStringLiteral("作品（2）"); }));
+
+        // A click opens the portfolio's own page.
+        QVERIFY(User::click(card(3)));
+        QVERIFY(spinUntil([&] {
+            auto *opened = shownChild<PortfolioPage>(f.app.window.get());
+            return opened && opened->portfolioId() == 3;
+        }));
     }
 };
 

@@ -34,6 +34,7 @@ bool DevServerProcess::start(const QProcessEnvironment &environment)
         program = QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/devserver/devserver");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QYC_DEV_NOTIFY_SECONDS"), QStringLiteral("0"));
+    env.insert(QStringLiteral("QYC_DEV_BIND_SECONDS"), QStringLiteral("0")); // bound by "/dev/bind" only
     env.insert(environment);
     m_process.setProcessEnvironment(env);
     m_process.start(program, {QStringLiteral("--port"), QStringLiteral("0")});

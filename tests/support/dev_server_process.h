@@ -15,9 +15,9 @@ public:
     DevServerProcess() = default;
     ~DevServerProcess();
 
-    // Starts tools/devserver on a free port (its status-change timer off, so
-    // sample data moves only when a test asks), with `environment` over the
-    // test's own; false if it did not come up.
+    // Starts tools/devserver on a free port (its status-change timer and its
+    // own WeChat binding off, so sample data moves only when a test asks),
+    // with `environment` over the test's own; false if it did not come up.
     bool start(const QProcessEnvironment &environment = {});
     [[nodiscard]] QString origin() const { return m_origin; }
     // The program's current settings with the API, pictures and uploads

@@ -26,6 +26,7 @@
 #include "page/widget/photog/temp_select_dialog.h"
 #include "page/widget/photog/template_dialog.h"
 #include "page/widget/photog/user_footprint_dialog.h"
+#include "page/widget/portfolio/portfolio_item.h"
 #include "service/http_client.h"
 #include "ui_app_fixture.h"
 #include "ui_screenshot.h"
@@ -187,6 +188,15 @@ private slots:
         QVERIFY(spinUntil([page] {
             return page->controller()->portfolioCount() > 0 && !page->controller()->portfolioList().isEmpty();
         }));
+        // The tiles are the portfolio list's cards; their covers come in before the picture.
+        QVERIFY(spinUntil(
+            [page] {
+                const QList<PortfolioItem *> cards = page->findChildren<PortfolioItem *>();
+                return !cards.isEmpty() && std::all_of(cards.begin(), cards.end(), [](PortfolioItem *c) {
+                    return !c->isVisible() || c->look().cover.isEmpty() || c->hasCoverImage();
+                });
+            },
+            15000));
         shoot(QStringLiteral("photog-page"));
         nav().pop();
     }

@@ -33,6 +33,18 @@ QJsonValue picture(const QJsonValue &key)
     return s.startsWith(QLatin1String("http")) ? s : DevData::imageUrl(s);
 }
 
+// The photographer scanned the binding code: `who`'s "account" and "name"
+// (the sample account when absent) become the WeChat payout account.
+void bindWx(const QJsonObject &who)
+{
+    QJsonObject wallet = data().photog.value(QStringLiteral("wallet")).toObject();
+    wallet.insert(QStringLiteral("account"),
+                  who.value(QStringLiteral("account")).toString(QStringLiteral("wx_qingyou_dev")));
+    wallet.insert(QStringLiteral("name"), who.value(QStringLiteral("name")).toString(QStringLiteral("小青")));
+    data().photog.insert(QStringLiteral("wallet"), wallet);
+    data().queueNotice(4, 4, QStringLiteral("10086"), QStringLiteral("微信收款账户绑定成功"));
+}
+
 } // namespace
 
 DEV_ROUTES(account)
@@ -64,17 +76,23 @@ DEV_ROUTES(account)
         return devOk(DevCodes::codePicture(QStringLiteral("mini:photog:10086"), width));
     });
 
-    // Scanning is played out: a few seconds after the code was fetched the
-    // WeChat account is bound and the notice (type 4, action 4) is queued.
+    // Scanning is played out: a few seconds after the code was fetched
+    // (QYC_DEV_BIND_SECONDS, 8 unless set; 0 never) the WeChat account is
+    // bound as "/dev/bind" does it.
     server.route("GET", QStringLiteral("/photog/account/bind/code"), [](const DevRequest &) {
-        QTimer::singleShot(8000, [] {
-            QJsonObject wallet = data().photog.value(QStringLiteral("wallet")).toObject();
-            wallet.insert(QStringLiteral("account"), QStringLiteral("wx_qingyou_dev"));
-            wallet.insert(QStringLiteral("name"), QStringLiteral("小青"));
-            data().photog.insert(QStringLiteral("wallet"), wallet);
-            data().queueNotice(4, 4, QStringLiteral("10086"), QStringLiteral("微信收款账户绑定成功"));
-        });
+        bool set = false;
+        const int seconds = qEnvironmentVariableIntValue("QYC_DEV_BIND_SECONDS", &set);
+        if (!set || seconds > 0)
+            QTimer::singleShot(set ? seconds * 1000 : 8000, [] { bindWx(QJsonObject()); });
         return devOk(DevCodes::codePicture(QStringLiteral("bind:wx:10086"), 300));
+    });
+
+    // For trying a WeChat binding by hand or from a test, at once: {"account",
+    // "name"} (both optional: the sample account) is bound, the same as
+    // before or another, and the next poll brings (4, 4).
+    server.openRoute("POST", QStringLiteral("/dev/bind"), [](const DevRequest &r) {
+        bindWx(r.body());
+        return devOk(true);
     });
 
     server.route("POST", QStringLiteral("/photog/account/bind/alipay"), [](const DevRequest &r) {

@@ -4,6 +4,7 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QSet>
 
 namespace {
 
@@ -67,9 +68,20 @@ DEV_ROUTES(storage)
 
     // For trying a payment by hand or from a test: {"code": a pay code}, or an
     // empty body for the last code handed out. The pack is bought or renewed,
-    // and the next poll brings (3, 3) and (5, 5).
+    // and the next poll brings (3, 3) and (5, 5). With "late": true only the
+    // notices go out; the pack follows at the next "/dev/pay" of that code, as
+    // when the service tells of a payment before its records show it.
     server.openRoute("POST", QStringLiteral("/dev/pay"), [](const DevRequest &r) {
+        static QSet<QString> late;
         const QString code = r.body().value(QStringLiteral("code")).toString(data().lastPayCode);
+        if (!data().payCodes.contains(code))
+            return devFail(QStringLiteral("0004"), QStringLiteral("没有这个支付码"));
+        if (r.body().value(QStringLiteral("late")).toBool() && !late.contains(code)) {
+            late.insert(code);
+            DevData::instance().queueNotice(3, 3, QStringLiteral("0"), QStringLiteral("容量包支付成功"));
+            return devOk(true);
+        }
+        late.remove(code);
         if (!data().pay(code))
             return devFail(QStringLiteral("0004"), QStringLiteral("没有这个支付码"));
         return devOk(true);

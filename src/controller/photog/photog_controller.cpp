@@ -17,7 +17,13 @@ void PhotogController::onInit()
             self->loadPortfolioList();
     };
     m_portfolioUpdated = EventBus::listener(reload);
-    m_portfolioDeleted = EventBus::listener(reload);
+    // A deletion (a card's menu, here or in the list pane) changes the count in the header too.
+    m_portfolioDeleted = EventBus::listener([self](const QVariant &) {
+        if (!self)
+            return;
+        self->loadCount();
+        self->loadPortfolioList();
+    });
     bus().on(Events::portfolioUpdated, m_portfolioUpdated);
     bus().on(Events::portfolioDeleted, m_portfolioDeleted);
 }
@@ -60,9 +66,10 @@ QCoro::Task<> PhotogController::loadMore()
 QCoro::Task<> PhotogController::loadCount()
 {
     QPointer<PhotogController> self(this);
+    const quint64 generation = ++m_countGeneration;
     const qint64 count = co_await PortfolioService::getCount();
-    if (!self)
-        co_return;
+    if (!self || generation != m_countGeneration)
+        co_return; // a later count owns the figure
     m_count = count;
     update();
 }

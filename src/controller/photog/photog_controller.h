@@ -13,7 +13,7 @@
 // The photographer page's state: the portfolios shown a page of 20 at a time
 // and their count, and the texts of the create dialog. Registered without a
 // tag by the page and removed when it closes; while it serves, a changed or
-// deleted portfolio anywhere reloads the first page.
+// deleted portfolio anywhere reloads the first page (a deleted one the count too).
 class PhotogController final : public Controller
 {
     Q_OBJECT
@@ -53,6 +53,7 @@ private:
     bool m_loadingMore = false;
     bool m_hasMore = true;
     quint64 m_generation = 0;
+    quint64 m_countGeneration = 0;
     QString m_title;
     QString m_desc;
     EventBus::Listener m_portfolioUpdated;

@@ -1,5 +1,6 @@
 #include "controller/storage/storage_buying_controller.h"
 
+#include "controller/recheck.h"
 #include "service/storage_pack_service.h"
 
 namespace {
@@ -7,8 +8,14 @@ constexpr qint64 kPaidType = 3, kPaidAction = 3;
 } // namespace
 
 StorageBuyingController::StorageBuyingController(QObject *view)
+    : m_confirm(new Recheck([this] { return showsPayment(); }, Recheck::afterNotice(), this))
 {
     setContext(view);
+    connect(m_confirm, &Recheck::confirmed, this, [this] {
+        update();
+        Q_EMIT paid();
+    });
+    connect(m_confirm, &Recheck::gaveUp, this, &Controller::update);
 }
 
 void StorageBuyingController::onInit()
@@ -21,6 +28,18 @@ void StorageBuyingController::onInit()
 void StorageBuyingController::onClose()
 {
     m_notices.stop();
+    m_confirm->stop();
+}
+
+bool StorageBuyingController::isPaid() const
+{
+    return m_confirm->state() == Recheck::State::Confirmed;
+}
+
+PayStage StorageBuyingController::payStage() const
+{
+    const StoragePack *pack = selected();
+    return payStageOf(m_confirm->state(), m_payUrl.has_value(), pack && m_codeFailed.contains(pack->id));
 }
 
 const StoragePack *StorageBuyingController::selected() const
@@ -49,15 +68,22 @@ QCoro::Task<> StorageBuyingController::calPrice()
     const qint64 packId = pack->id;
     const QString key = cacheKey(packId);
     m_payUrl = m_payUrlCache.contains(key) ? std::optional<QString>(m_payUrlCache.value(key)) : std::nullopt;
+    const bool ask = !m_payUrl && !m_asking.contains(packId);
+    if (ask) {
+        m_asking.insert(packId);
+        m_codeFailed.remove(packId);
+    }
     update();
-    if (m_payUrl || m_asking.contains(packId))
+    if (!ask)
         co_return;
-    m_asking.insert(packId);
     const std::optional<QString> code = co_await StoragePackService::getPayCode(packId);
     if (!self || isClosed())
         co_return;
     m_asking.remove(packId);
-    if (code && !code->isEmpty()) {
+    if (!code || code->isEmpty()) {
+        // Said in place of the ring, with a way to ask again.
+        m_codeFailed.insert(packId);
+    } else {
         // Kept for its own pack whichever card is selected by now.
         m_payUrlCache.insert(key, *code);
         if (const StoragePack *now = selected(); now && now->id == packId)
@@ -67,6 +93,11 @@ QCoro::Task<> StorageBuyingController::calPrice()
             takeSnapshot();
     }
     update();
+}
+
+void StorageBuyingController::retryPayCode()
+{
+    calPrice();
 }
 
 void StorageBuyingController::select(int index)
@@ -96,41 +127,25 @@ QCoro::Task<> StorageBuyingController::takeSnapshot()
 
 void StorageBuyingController::syncNotification(const QList<Noti> &list)
 {
-    if (!isClosed() && !m_paid && Noti::contains(list, kPaidType, kPaidAction))
-        confirmPaid();
+    if (isClosed() || isPaid() || !Noti::contains(list, kPaidType, kPaidAction))
+        return;
+    m_confirm->start();
+    update();
 }
 
-QCoro::Task<> StorageBuyingController::confirmPaid()
+QCoro::Task<bool> StorageBuyingController::showsPayment()
 {
-    if (m_checking) {
-        m_recheck = true; // the check under way reads again when it is done
-        co_return;
-    }
     QPointer<StorageBuyingController> self(this);
-    m_checking = true;
-    bool found = false;
-    do {
-        m_recheck = false;
-        const std::optional<QList<MyStoragePack>> held = co_await StoragePackService::readMyList();
-        if (!self || isClosed())
-            co_return;
-        // Without a list from before, a pack held now proves nothing.
-        if (!held || !m_heldBefore)
-            continue;
-        for (const MyStoragePack &p : *held) {
-            if (!m_payUrlCache.contains(cacheKey(p.pack.id)))
-                continue; // no code of that pack was shown here
-            const auto before = m_heldBefore->constFind(p.id);
-            if (before == m_heldBefore->cend() || p.endTime > *before) {
-                found = true;
-                break;
-            }
-        }
-    } while (!found && m_recheck);
-    m_checking = false;
-    if (!found)
-        co_return;
-    m_paid = true;
-    update();
-    Q_EMIT paid();
+    const std::optional<QList<MyStoragePack>> held = co_await StoragePackService::readMyList();
+    // Without a list from before, a pack held now proves nothing.
+    if (!self || isClosed() || !held || !m_heldBefore)
+        co_return false;
+    for (const MyStoragePack &p : *held) {
+        if (!m_payUrlCache.contains(cacheKey(p.pack.id)))
+            continue; // no code of that pack was shown here
+        const auto before = m_heldBefore->constFind(p.id);
+        if (before == m_heldBefore->cend() || p.endTime > *before)
+            co_return true;
+    }
+    co_return false;
 }

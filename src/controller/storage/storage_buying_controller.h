@@ -2,6 +2,7 @@
 
 #include "controller/controller.h"
 #include "controller/notice_listener.h"
+#include "controller/storage/pay_stage.h"
 #include "event_bus.h"
 #include "model/noti.h"
 #include "model/storage_pack.h"
@@ -14,10 +15,15 @@
 #include <optional>
 
 // Buying a storage pack: the packs on sale, the selected one, and the pay
-// code of each pack asked once and kept for the dialog's life. A payment
-// notification (3, 3) counts only once the held packs, read again, show a
-// pack bought here; then `paid()` tells the dialog to close and say so.
+// code of each pack asked once and kept for the dialog's life; a code that
+// did not come can be asked for again. A payment notification (3, 3) counts
+// only once the held packs, read again, show a pack bought here: they are
+// read at the notice and a few times more over about half a minute, then
+// the dialog says the payment is being confirmed. When they show it,
+// `paid()` tells the dialog to close and say so.
 // Registered without a tag by the buying dialog, removed when it closes.
+class Recheck;
+
 class StorageBuyingController final : public Controller
 {
     Q_OBJECT
@@ -34,13 +40,16 @@ public:
     // The code of the selected pack, once obtained.
     [[nodiscard]] const std::optional<QString> &payUrl() const { return m_payUrl; }
     [[nodiscard]] const QHash<QString, QString> &payUrlCache() const { return m_payUrlCache; }
-    [[nodiscard]] bool isPaid() const { return m_paid; }
+    [[nodiscard]] bool isPaid() const;
+    [[nodiscard]] PayStage payStage() const;
 
     QCoro::Task<> loadPacks();
     // Shows the selected pack's code: from the cache at once, or asked for.
     QCoro::Task<> calPrice();
     // A card pressed.
     void select(int index);
+    // "重试" after the selected pack's code did not come.
+    void retryPayCode();
     void syncNotification(const QList<Noti> &list);
 
     // "id-" + the pack's id.
@@ -51,19 +60,19 @@ signals:
 
 private:
     QCoro::Task<> takeSnapshot();
-    QCoro::Task<> confirmPaid();
+    // Whether the held packs, read now, show a pack bought here.
+    QCoro::Task<bool> showsPayment();
 
     QList<StoragePack> m_packs;
     int m_index = 0;
     std::optional<QString> m_payUrl;
     QHash<QString, QString> m_payUrlCache;
-    QSet<qint64> m_asking; // packs whose code is on its way
+    QSet<qint64> m_asking;     // packs whose code is on its way
+    QSet<qint64> m_codeFailed; // packs whose last code request failed
     // The held packs (id -> end) as they were before anything was paid here;
     // nothing until read.
     std::optional<QHash<qint64, qint64>> m_heldBefore;
     bool m_snapshotting = false;
-    bool m_checking = false;
-    bool m_recheck = false;
-    bool m_paid = false;
+    Recheck *m_confirm;
     NoticeListener m_notices;
 };

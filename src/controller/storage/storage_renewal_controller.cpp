@@ -1,5 +1,6 @@
 #include "controller/storage/storage_renewal_controller.h"
 
+#include "controller/recheck.h"
 #include "service/storage_pack_service.h"
 
 namespace {
@@ -8,8 +9,14 @@ constexpr qint64 kPaidType = 3, kPaidAction = 3;
 
 StorageRenewalController::StorageRenewalController(qint64 myPackId, QObject *view)
     : m_myPackId(myPackId)
+    , m_confirm(new Recheck([this] { return showsPayment(); }, Recheck::afterNotice(), this))
 {
     setContext(view);
+    connect(m_confirm, &Recheck::confirmed, this, [this] {
+        update();
+        Q_EMIT paid();
+    });
+    connect(m_confirm, &Recheck::gaveUp, this, &Controller::update);
 }
 
 void StorageRenewalController::onInit()
@@ -21,6 +28,17 @@ void StorageRenewalController::onInit()
 void StorageRenewalController::onClose()
 {
     m_notices.stop();
+    m_confirm->stop();
+}
+
+bool StorageRenewalController::isPaid() const
+{
+    return m_confirm->state() == Recheck::State::Confirmed;
+}
+
+PayStage StorageRenewalController::payStage() const
+{
+    return payStageOf(m_confirm->state(), m_payUrl.has_value(), m_codeFailed);
 }
 
 QCoro::Task<> StorageRenewalController::loadPack()
@@ -36,45 +54,44 @@ QCoro::Task<> StorageRenewalController::loadPack()
 
 QCoro::Task<> StorageRenewalController::calPrice()
 {
-    if (!m_myPack)
+    if (!m_myPack || m_asking)
         co_return;
     QPointer<StorageRenewalController> self(this);
-    const std::optional<QString> code = co_await StoragePackService::getRenewalPayCode(m_myPackId);
-    if (!self || isClosed() || !code || code->isEmpty())
-        co_return;
-    m_payUrl = code;
+    m_asking = true;
+    m_codeFailed = false;
     update();
+    const std::optional<QString> code = co_await StoragePackService::getRenewalPayCode(m_myPackId);
+    if (!self || isClosed())
+        co_return;
+    m_asking = false;
+    if (code && !code->isEmpty())
+        m_payUrl = code;
+    else
+        m_codeFailed = true; // said in place of the ring, with a way to ask again
+    update();
+}
+
+void StorageRenewalController::retryPayCode()
+{
+    if (!m_payUrl)
+        calPrice();
 }
 
 void StorageRenewalController::syncNotification(const QList<Noti> &list)
 {
-    if (!isClosed() && !m_paid && m_myPack && Noti::contains(list, kPaidType, kPaidAction))
-        confirmPaid();
+    if (isClosed() || isPaid() || !m_myPack || !Noti::contains(list, kPaidType, kPaidAction))
+        return;
+    m_confirm->start();
+    update();
 }
 
-QCoro::Task<> StorageRenewalController::confirmPaid()
+QCoro::Task<bool> StorageRenewalController::showsPayment()
 {
-    if (m_checking) {
-        m_recheck = true;
-        co_return;
-    }
     QPointer<StorageRenewalController> self(this);
-    m_checking = true;
     const qint64 endBefore = m_myPack->endTime;
-    bool found = false;
-    do {
-        m_recheck = false;
-        const std::optional<MyStoragePack> now = co_await StoragePackService::getInfo(m_myPackId);
-        if (!self || isClosed())
-            co_return;
-        found = now && now->endTime > endBefore;
-        if (found)
-            m_myPack = now;
-    } while (!found && m_recheck);
-    m_checking = false;
-    if (!found)
-        co_return;
-    m_paid = true;
-    update();
-    Q_EMIT paid();
+    const std::optional<MyStoragePack> now = co_await StoragePackService::getInfo(m_myPackId);
+    if (!self || isClosed() || !now || now->endTime <= endBefore)
+        co_return false;
+    m_myPack = now;
+    co_return true;
 }

@@ -2,6 +2,7 @@
 
 #include "controller/controller.h"
 #include "controller/notice_listener.h"
+#include "controller/storage/pay_stage.h"
 #include "event_bus.h"
 #include "model/noti.h"
 #include "model/storage_pack.h"
@@ -10,10 +11,15 @@
 
 #include <optional>
 
+class Recheck;
+
 // Renewing one held pack: the pack and its renewal pay code, asked once per
-// opening. A payment notification (3, 3) counts only once the pack, read
-// again, ends later than before; then `paid()` tells the dialog to close and
-// say so. Registered without a tag by the renewal dialog, removed when it closes.
+// opening and again when the photographer asks after it did not come. A
+// payment notification (3, 3) counts only once the pack, read again, ends
+// later than before: it is read at the notice and a few times more over about
+// half a minute, then the dialog says the payment is being confirmed. When it
+// does, `paid()` tells the dialog to close and say so. Registered without a tag by the renewal dialog, removed when it
+// closes.
 class StorageRenewalController final : public Controller
 {
     Q_OBJECT
@@ -27,23 +33,27 @@ public:
     [[nodiscard]] qint64 myPackId() const { return m_myPackId; }
     [[nodiscard]] const std::optional<MyStoragePack> &myPack() const { return m_myPack; }
     [[nodiscard]] const std::optional<QString> &payUrl() const { return m_payUrl; }
-    [[nodiscard]] bool isPaid() const { return m_paid; }
+    [[nodiscard]] bool isPaid() const;
+    [[nodiscard]] PayStage payStage() const;
 
     QCoro::Task<> loadPack();
     QCoro::Task<> calPrice();
+    // "重试" after the code did not come.
+    void retryPayCode();
     void syncNotification(const QList<Noti> &list);
 
 signals:
     void paid();
 
 private:
-    QCoro::Task<> confirmPaid();
+    // Whether the pack, read now, ends later than when it was opened.
+    QCoro::Task<bool> showsPayment();
 
     qint64 m_myPackId;
     std::optional<MyStoragePack> m_myPack;
     std::optional<QString> m_payUrl;
-    bool m_checking = false;
-    bool m_recheck = false;
-    bool m_paid = false;
+    bool m_asking = false;
+    bool m_codeFailed = false;
+    Recheck *m_confirm;
     NoticeListener m_notices;
 };

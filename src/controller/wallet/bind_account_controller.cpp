@@ -2,6 +2,7 @@
 
 #include "controller/controller_registry.h"
 #include "controller/home_controller.h"
+#include "controller/recheck.h"
 #include "service/photog_service.h"
 
 namespace {
@@ -20,12 +21,14 @@ QCoro::Task<std::optional<Photog>> reloadPhotog()
 } // namespace
 
 BindAccountController::BindAccountController(QObject *view)
+    : m_confirm(new Recheck([this] { return showsAccount(); }, Recheck::afterNotice(), this))
 {
     setContext(view);
-    if (const HomeController *home = ControllerRegistry::instance().find<HomeController>(); home && home->photog()) {
-        m_accountBefore = home->photog()->wallet.account.value_or(QString());
-        m_nameBefore = home->photog()->wallet.name.value_or(QString());
-    }
+    connect(m_confirm, &Recheck::confirmed, this, [this] {
+        update();
+        Q_EMIT bound();
+    });
+    connect(m_confirm, &Recheck::gaveUp, this, &Controller::update);
 }
 
 void BindAccountController::onInit()
@@ -34,9 +37,20 @@ void BindAccountController::onInit()
     m_notices.start(this, &BindAccountController::syncNotification);
 }
 
+bool BindAccountController::isBound() const
+{
+    return m_confirm->state() == Recheck::State::Confirmed;
+}
+
+bool BindAccountController::isUnconfirmed() const
+{
+    return m_confirm->state() == Recheck::State::GaveUp;
+}
+
 void BindAccountController::onClose()
 {
     m_notices.stop();
+    m_confirm->stop();
 }
 
 QCoro::Task<> BindAccountController::loadCodeUrl()
@@ -51,34 +65,15 @@ QCoro::Task<> BindAccountController::loadCodeUrl()
 
 void BindAccountController::syncNotification(const QList<Noti> &list)
 {
-    if (!isClosed() && !m_bound && Noti::contains(list, kBoundType, kBoundAction))
-        confirmBound();
+    if (isClosed() || isBound() || !Noti::contains(list, kBoundType, kBoundAction))
+        return;
+    m_confirm->start();
+    update();
 }
 
-QCoro::Task<> BindAccountController::confirmBound()
+QCoro::Task<bool> BindAccountController::showsAccount()
 {
-    if (m_checking) {
-        m_recheck = true;
-        co_return;
-    }
     QPointer<BindAccountController> self(this);
-    m_checking = true;
-    bool found = false;
-    do {
-        m_recheck = false;
-        const std::optional<Photog> photog = co_await reloadPhotog();
-        if (!self || isClosed())
-            co_return;
-        if (photog && photog->wallet.hasWxAccount()) {
-            const QString account = photog->wallet.account.value_or(QString());
-            const QString name = photog->wallet.name.value_or(QString());
-            found = account != m_accountBefore || name != m_nameBefore;
-        }
-    } while (!found && m_recheck);
-    m_checking = false;
-    if (!found)
-        co_return;
-    m_bound = true;
-    update();
-    Q_EMIT bound();
+    const std::optional<Photog> photog = co_await reloadPhotog();
+    co_return self && !isClosed() && photog && photog->wallet.hasWxAccount();
 }

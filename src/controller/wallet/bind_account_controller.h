@@ -10,11 +10,16 @@
 
 #include <optional>
 
+class Recheck;
+
 // Binding a WeChat payout account: the code the photographer scans, asked
-// once per opening. A binding notification (4, 4) counts only once the
-// photographer, read again, shows a WeChat account other than the one there
-// when the dialog opened; then `bound()` tells the dialog to close and say so.
-// Registered without a tag by the binding dialog, removed when it closes.
+// once per opening. A binding notification (4, 4) counts once the
+// photographer, read again, shows a WeChat account, the one bound before (a
+// rebinding of the same account) or another: it is read at the notice and a
+// few times more over about half a minute. Then `bound()` tells the dialog to
+// close and say so; if it never shows one, the dialog says the binding is
+// being confirmed. Registered without a tag by the binding dialog, removed
+// when it closes.
 class BindAccountController final : public Controller
 {
     Q_OBJECT
@@ -27,7 +32,9 @@ public:
 
     // The code as a data address ("data:image/png;base64,..."), once loaded.
     [[nodiscard]] const std::optional<QString> &codeUrl() const { return m_codeUrl; }
-    [[nodiscard]] bool isBound() const { return m_bound; }
+    [[nodiscard]] bool isBound() const;
+    // A binding notice came but the account did not show in time.
+    [[nodiscard]] bool isUnconfirmed() const;
 
     QCoro::Task<> loadCodeUrl();
     void syncNotification(const QList<Noti> &list);
@@ -36,14 +43,10 @@ signals:
     void bound();
 
 private:
-    QCoro::Task<> confirmBound();
+    // Whether the photographer, read again now, has a WeChat account.
+    QCoro::Task<bool> showsAccount();
 
     std::optional<QString> m_codeUrl;
-    // The WeChat account and name when the dialog opened (empty: none bound).
-    QString m_accountBefore;
-    QString m_nameBefore;
-    bool m_checking = false;
-    bool m_recheck = false;
-    bool m_bound = false;
+    Recheck *m_confirm;
     NoticeListener m_notices;
 };

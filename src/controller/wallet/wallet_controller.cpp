@@ -14,6 +14,14 @@ namespace {
 const QString kWithdrawDone = QStringLiteral("收账成功");
 const QString kWithdrawDoneNote = QStringLiteral("款项将在24小时内到账");
 const QString kWithdrawFailed = QStringLiteral("收账失败");
+const QString kWithdrawUnsettled = QStringLiteral("收账结果待确认");
+const QString kWithdrawUnsettledNote = QStringLiteral("网络不佳，请稍后点击「刷新」查看该订单是否已收账");
+const QString kWithdrawBusy = QStringLiteral("该订单正在收账，请稍候");
+const QString kWithdrawDoneAlready = QStringLiteral("该订单已收账");
+const QString kWithdrawUnsettledAlready = QStringLiteral("该订单的收账结果待确认，请刷新后再试");
+// How far either side of its payment time an order is looked for after a lost reply.
+constexpr qint64 kLookupMarginMs = 60'000;
+constexpr qint64 kLookupSize = 100;
 const QString kExportFailed = QStringLiteral("导出失败");
 const QString kExportDone = QStringLiteral("已导出");
 
@@ -27,6 +35,28 @@ std::optional<Wallet> homeWallet()
 QString maskedAccount(const QString &name, const QString &account)
 {
     return WalletText::maskName(name) + QStringLiteral("（") + WalletText::maskAccount(account) + QStringLiteral("）");
+}
+
+// No answer from the service (none at all, a time-out, a broken one): unlike
+// a refusal, it may have paid the order all the same.
+bool isLostReply(const Result<bool> &reply)
+{
+    return reply.code == ResultCode::network || reply.code == ResultCode::busy;
+}
+
+// The order as the service lists it now, found by its payment time whatever
+// page and filters the pane shows; nothing when the list does not come or
+// does not hold it.
+QCoro::Task<std::optional<ProjectOrder>> readOrder(ProjectOrder order)
+{
+    QCoro::Task<QJsonObject> reading = ProjectOrderService::getList(
+        1, kLookupSize, std::nullopt, order.payTime - kLookupMarginMs, order.payTime + kLookupMarginMs);
+    const QJsonObject page = co_await std::move(reading);
+    for (const ProjectOrder &o : ProjectOrderService::orders(page)) {
+        if (o.id == order.id)
+            co_return o;
+    }
+    co_return std::nullopt;
 }
 
 } // namespace
@@ -74,6 +104,12 @@ QCoro::Task<> WalletController::loadOrderList(qint64 pageNum, std::optional<qint
     m_isLoading = false;
     m_total = page.value(QStringLiteral("total")).toInteger();
     m_orderList = ProjectOrderService::orders(page);
+    // An order whose withdrawal went without word is settled by what a list
+    // asked for after that says of it.
+    for (const ProjectOrder &o : std::as_const(m_orderList)) {
+        if (const auto it = m_unsettled.constFind(o.id); it != m_unsettled.cend() && *it < generation)
+            m_unsettled.erase(it);
+    }
     if (m_orderList.isEmpty())
         m_pageNum = 0;
     update();
@@ -182,20 +218,65 @@ QCoro::Task<std::optional<QJsonObject>> WalletController::preWithdraw(ProjectOrd
     co_return co_await std::move(asking);
 }
 
-QCoro::Task<bool> WalletController::withdraw(ProjectOrder order, int payWay, QObject *dialog)
+QString WalletController::withdrawBlock(const QString &orderId) const
+{
+    if (m_withdrawing.contains(orderId))
+        return kWithdrawBusy;
+    if (m_withdrawn.contains(orderId))
+        return kWithdrawDoneAlready;
+    if (m_unsettled.contains(orderId))
+        return kWithdrawUnsettledAlready;
+    return {};
+}
+
+QCoro::Task<WalletController::WithdrawOutcome> WalletController::withdraw(ProjectOrder order, int payWay,
+                                                                          QObject *dialog)
 {
     QPointer<WalletController> self(this);
     QPointer<QObject> view(dialog);
+    if (const QString block = withdrawBlock(order.id); !block.isEmpty()) {
+        if (isShown(view))
+            shell().notify(view, {.title = block, .severity = Shell::Severity::Info});
+        co_return WithdrawOutcome::Blocked;
+    }
+    m_withdrawing.insert(order.id);
     Shell::Loading loading = shell().showLoading(dialog);
     QCoro::Task<Result<bool>> withdrawing = ProjectOrderService::withdraw(order.id, payWay);
     const Result<bool> reply = co_await std::move(withdrawing);
+    bool done = reply.isOk() && reply.data.value_or(false);
+    bool unsettled = false;
+    if (!done && isLostReply(reply)) {
+        QCoro::Task<std::optional<ProjectOrder>> reading = readOrder(order);
+        const std::optional<ProjectOrder> now = co_await std::move(reading);
+        done = now && now->statusWithdraw != 0;
+        unsettled = !now;
+    }
     loading.hide();
-    const bool ok = reply.isOk() && reply.data.value_or(false);
+    if (!self) {
+        // The wallet went away meanwhile: nobody is left to tell or to mark.
+        if (done)
+            bus().emit(Events::photogUpdated);
+        co_return done ? WithdrawOutcome::Done : unsettled ? WithdrawOutcome::Unsettled : WithdrawOutcome::Refused;
+    }
+    m_withdrawing.remove(order.id);
+    if (done)
+        m_withdrawn.insert(order.id);
+    if (unsettled)
+        m_unsettled.insert(order.id, m_generation);
     const bool shown = view && isShown(view);
-    if (!ok) {
+    if (unsettled) {
+        if (shown) {
+            shell().notify(view, {.title = kWithdrawUnsettled,
+                                  .content = kWithdrawUnsettledNote,
+                                  .severity = Shell::Severity::Warning,
+                                  .seconds = 5});
+        }
+        co_return WithdrawOutcome::Unsettled;
+    }
+    if (!done) {
         if (shown)
             shell().notify(view, {.title = kWithdrawFailed, .content = reply.message});
-        co_return false;
+        co_return WithdrawOutcome::Refused;
     }
     if (shown) {
         shell().notify(view,
@@ -203,7 +284,7 @@ QCoro::Task<bool> WalletController::withdraw(ProjectOrder order, int payWay, QOb
     }
     bus().emit(Events::photogUpdated);
     if (!self)
-        co_return true;
+        co_return WithdrawOutcome::Done; // a listener of the event closed the wallet
     for (ProjectOrder &o : m_orderList) {
         if (o.id == order.id) {
             o.statusWithdraw = 1;
@@ -211,7 +292,7 @@ QCoro::Task<bool> WalletController::withdraw(ProjectOrder order, int payWay, QOb
             break;
         }
     }
-    co_return true;
+    co_return WithdrawOutcome::Done;
 }
 
 QCoro::Task<bool> WalletController::bindAlipayAccount(QString account, QString name)

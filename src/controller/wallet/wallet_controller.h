@@ -5,8 +5,10 @@
 
 #include <QCoroTask>
 #include <QDateTime>
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
+#include <QSet>
 
 #include <optional>
 
@@ -63,10 +65,23 @@ public:
 
     // Which payout ways may take the order: {"wx": {"able", "msg"}, "ali": {...}}, or nothing.
     QCoro::Task<std::optional<QJsonObject>> preWithdraw(ProjectOrder order);
-    // Withdraws the order to WeChat (1) or Alipay (2). The loading ring and
-    // the outcome's bar show over `dialog` while it is shown; true when the
-    // service took it (the dialog then closes itself).
-    QCoro::Task<bool> withdraw(ProjectOrder order, int payWay, QObject *dialog);
+
+    enum class WithdrawOutcome
+    {
+        Done,      // the service took it (the dialog closes)
+        Refused,   // the service said no, or it is known not to have acted: the photographer may choose again
+        Unsettled, // the reply was lost and the orders could not tell (the dialog closes)
+        Blocked,   // nothing was sent: this window withdraws the order already, did, or cannot tell yet
+    };
+    // Withdraws the order to WeChat (1) or Alipay (2), at most once from this
+    // window: until its reply is in, and after a success, the order is blocked
+    // whatever view asks. A reply lost on the way (no answer, a time-out) is
+    // not a refusal: the service may have paid, so the order is read again and
+    // its state there is told. The loading ring and the outcome's bar show
+    // over `dialog` while it is shown.
+    QCoro::Task<WithdrawOutcome> withdraw(ProjectOrder order, int payWay, QObject *dialog);
+    // Why the order cannot be withdrawn from this window now; empty when it can.
+    [[nodiscard]] QString withdrawBlock(const QString &orderId) const;
     // True when the service bound the account.
     QCoro::Task<bool> bindAlipayAccount(QString account, QString name);
     // The pair from the Alipay dialog: a bound account is replaced only after
@@ -100,4 +115,10 @@ private:
     bool m_isLoading = false;
     quint64 m_generation = 0;
     std::optional<int> m_exportPercent;
+    // Orders whose withdrawal is on its way, was taken, or was lost without
+    // word; the last (with the load generation then) until a page asked for
+    // later shows the order.
+    QSet<QString> m_withdrawing;
+    QSet<QString> m_withdrawn;
+    QHash<QString, quint64> m_unsettled;
 };

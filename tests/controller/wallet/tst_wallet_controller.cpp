@@ -200,7 +200,10 @@ private slots:
         QVERIFY(spinUntil([&] { return !c->isLoading(); }));
         QWidget dialog;
         const ProjectOrder order = c->orderList().at(1);
-        QCOMPARE(await(c->withdraw(order, 2, &dialog)), done);
+        const int pages = f.service->count(kList);
+        QCOMPARE(await(c->withdraw(order, 2, &dialog)),
+                 done ? WalletController::WithdrawOutcome::Done : WalletController::WithdrawOutcome::Refused);
+        QCOMPARE(f.service->count(kList), pages); // a refusal is no lost reply: the orders are not read again
         QCOMPARE(f.service->requests("/project/order/withdraw").constLast().json(),
                  (QJsonObject{{"orderId", "o1"}, {"payWay", 2}}));
         QCOMPARE(shell.loadingShown, 1);
@@ -222,7 +225,8 @@ private slots:
         WalletController *c = make();
         QVERIFY(spinUntil([&] { return !c->isLoading(); }));
         QWidget dialog;
-        QVERIFY(await(c->withdraw(ProjectOrder{.id = QStringLiteral("elsewhere")}, 1, &dialog)));
+        QCOMPARE(await(c->withdraw(ProjectOrder{.id = QStringLiteral("elsewhere")}, 1, &dialog)),
+                 WalletController::WithdrawOutcome::Done);
         QCOMPARE(updated.args.size(), 1);
         for (const ProjectOrder &o : c->orderList())
             QCOMPARE(o.statusWithdraw, 0);

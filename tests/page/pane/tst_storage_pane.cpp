@@ -12,11 +12,16 @@
 #include "page/widget/common/pay_success_dialog.h"
 #include "page/widget/custom/progress_ring.h"
 #include "page/widget/custom/qr_code.h"
+#include "page/widget/custom/text_button.h"
 #include "page/widget/storage/pack_list.h"
 #include "page/widget/storage/pay_box.h"
 #include "page/widget/storage/storage_buying_dialog.h"
+#include "page/widget/storage/storage_renewal_dialog.h"
 #include "sample_json.h"
+#include "service/http_client.h"
 #include "ui_home_fixture.h"
+#include "ui_screenshot.h"
+#include "ui_user.h"
 #include "utils/common_util.h"
 #include "utils/date_format_util.h"
 
@@ -36,6 +41,12 @@ constexpr qint64 kGb = 1024 * 1024; // KB
 QJsonObject held(qint64 id, qint64 endTime, qint64 packId = 2)
 {
     return with(with(myStoragePack(id), "endTime", QString::number(endTime)), "pack", storagePack(packId));
+}
+
+void click(QAbstractButton *b)
+{
+    QVERIFY(b);
+    QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
 }
 
 struct StorageFixture
@@ -59,13 +70,27 @@ struct StorageFixture
     static bool quiet() { return HomeFixture::quiet(); }
     [[nodiscard]] StoragePane *pane() const { return qobject_cast<StoragePane *>(f.page()->currentPane()); }
     [[nodiscard]] QList<QWidget *> rows() const { return pane()->packList()->rows(); }
+    template <class T> [[nodiscard]] T *top() const
+    {
+        Route *r = f.nav().top();
+        return r && r->widget() ? r->widget()->findChild<T *>() : nullptr;
+    }
+    // Opens the buying dialog ("购买容量 ") or the first held pack's renewal
+    // ("续期") as the photographer does; its pay box, or null.
+    PayBox *openPayDialog(bool renewal)
+    {
+        if (renewal) {
+            click(rows().value(0)->findChild<QPushButton *>("renewButton"));
+            auto *d = shownChild<StorageRenewalDialog>(f.app.window.get());
+            return d ? d->payBox() : nullptr;
+        }
+        click(pane()->buyButton());
+        auto *d = shownChild<StorageBuyingDialog>(f.app.window.get());
+        return d ? d->payBox() : nullptr;
+    }
 };
 
-void click(QAbstractButton *b)
-{
-    QVERIFY(b);
-    QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
-}
+constexpr qint64 kLater = 4'000'000'000'000;
 
 } // namespace
 
@@ -165,6 +190,116 @@ private slots:
         QVERIFY(s.f.poll([&] { return !dialog || !Controller::isShown(dialog); }));
         QVERIFY(spinUntil([&] { return s.f.nav().top()->widget()->findChild<PaySuccessDialog *>(); }));
         QVERIFY(spinUntil([&] { return s.rows().size() == 2; }));
+    }
+
+    // A pay code that does not come (no reply, a dropped connection, a
+    // refusal) is said within the request cap in place of the ring, with
+    // "重试", which asks again.
+    void aPayCodeThatDoesNotComeIsSaidWithARetry_data()
+    {
+        QTest::addColumn<bool>("renewal");
+        QTest::addColumn<int>("fault"); // 0 no reply, 1 the connection drops, 2 refused
+        QTest::newRow("buying, no reply") << false << 0;
+        QTest::newRow("buying, refused") << false << 2;
+        QTest::newRow("renewal, no reply") << true << 0;
+        QTest::newRow("renewal, dropped") << true << 1;
+    }
+    void aPayCodeThatDoesNotComeIsSaidWithARetry()
+    {
+        QFETCH(bool, renewal);
+        QFETCH(int, fault);
+        StorageFixture s(kGb, 20 * kGb, 10 * kGb, QJsonArray{held(61, kLater)});
+        s.f.service.on("GET", "/storage/list", FakeService::ok(QJsonArray{storagePack(1), storagePack(2)}));
+        s.f.service.on("GET", "/storage/info/my", FakeService::ok(held(61, kLater)));
+        const QString path = renewal ? QStringLiteral("/storage/renewal/pay") : QStringLiteral("/storage/pay");
+        s.f.service.once("POST", path,
+                         fault == 0   ? FakeService::silence()
+                         : fault == 1 ? FakeService::hangUp()
+                                      : FakeService::envelope("0500", "稍后再试"));
+        s.f.service.on("POST", path, FakeService::ok(QStringLiteral("weixin://wxpay/bizpayurl?pr=abc")));
+        QVERIFY(s.open());
+        PayBox *box = s.openPayDialog(renewal);
+        QVERIFY(box);
+        QVERIFY(s.f.service.waitForRequests(path, 1));
+        QVERIFY(HomeFixture::quiet(1));
+        s.f.advance(HttpClient::kDeadline);
+        QVERIFY(spinUntil([&] { return User::isOnScreen(box->retryButton()); }));
+        QVERIFY(!box->ring()->isVisible() && !box->code()->isVisible());
+        QCOMPARE(box->note()->text(), PayBox::kCodeFailedNote);
+        QVERIFY(User::isOnScreen(box->note()));
+        if (!renewal && fault == 0)
+            QVERIFY(!saveScreenshot(s.f.app.window.get(), QStringLiteral("storage-buying-code-failed")).isEmpty());
+
+        QVERIFY(User::click(box->retryButton()));
+        QVERIFY(spinUntil([&] { return box->code()->isVisible(); }));
+        QCOMPARE(box->code()->text(), QStringLiteral("weixin://wxpay/bizpayurl?pr=abc"));
+        QCOMPARE(s.f.service.count(path), 2);
+        QVERIFY(!box->note()->isVisible() && !box->retryButton()->isVisible());
+    }
+
+    // The payment notice may come before the held packs show the payment: the
+    // paid code makes way at once, the packs are read again a few times over
+    // about half a minute, and if they never show it the dialog says the
+    // payment is being confirmed and where to look, instead of offering the
+    // code again.
+    void aPaymentToldEarlyIsReadAgainUntilItShows_data()
+    {
+        QTest::addColumn<bool>("renewal");
+        QTest::addColumn<int>("showsAfter"); // seconds after the notice; 0: never
+        QTest::newRow("buying, shown after 10 s") << false << 10;
+        QTest::newRow("buying, never shown") << false << 0;
+        QTest::newRow("renewal, shown after 10 s") << true << 10;
+        QTest::newRow("renewal, never shown") << true << 0;
+    }
+    void aPaymentToldEarlyIsReadAgainUntilItShows()
+    {
+        QFETCH(bool, renewal);
+        QFETCH(int, showsAfter);
+        StorageFixture s(kGb, 20 * kGb, 10 * kGb, QJsonArray{held(61, kLater)});
+        s.f.service.on("GET", "/storage/list", FakeService::ok(QJsonArray{storagePack(1), storagePack(2)}));
+        s.f.service.on("GET", "/storage/info/my", FakeService::ok(held(61, kLater)));
+        s.f.service.on("POST", "/storage/pay", FakeService::ok(QStringLiteral("code-buy")));
+        s.f.service.on("POST", "/storage/renewal/pay", FakeService::ok(QStringLiteral("code-renew")));
+        QVERIFY(s.open());
+        PayBox *box = s.openPayDialog(renewal);
+        QVERIFY(box);
+        QVERIFY(spinUntil([&] { return box->code()->isVisible(); }));
+        QVERIFY(s.f.settle());
+        QPointer<QWidget> dialog = renewal ? static_cast<QWidget *>(s.top<StorageRenewalDialog>())
+                                           : static_cast<QWidget *>(s.top<StorageBuyingDialog>());
+        QVERIFY(dialog);
+        const auto shown = [&] { return dialog && Controller::isShown(dialog); };
+
+        const QString read = renewal ? QStringLiteral("/storage/info/my") : kMyList;
+        const int before = s.f.service.count(read);
+        QJsonObject paid = SampleJson::noti(950);
+        paid.insert("type", 3);
+        paid.insert("action", 3);
+        s.f.service.once("GET", "/notification/list", FakeService::ok(QJsonArray{paid}));
+        QVERIFY(s.f.poll());
+        QCOMPARE(box->note()->text(), PayBox::kConfirmingNote);
+        QVERIFY(!box->code()->isVisible());
+        for (int second = 1; second <= 35 && shown(); ++second) {
+            if (second == showsAfter && renewal) {
+                s.f.service.on("GET", "/storage/info/my", FakeService::ok(held(61, kLater + 365LL * 86'400'000)));
+            } else if (second == showsAfter) {
+                s.f.service.on("GET", kMyList, FakeService::ok(QJsonArray{held(90, kLater, 1), held(61, kLater)}));
+            }
+            s.f.advance(std::chrono::seconds(1));
+            QVERIFY(s.f.settle());
+        }
+        if (showsAfter > 0) {
+            QVERIFY(!shown());
+            QVERIFY(spinUntil([&] { return s.top<PaySuccessDialog>(); }));
+            return;
+        }
+        QVERIFY(shown());
+        QVERIFY(s.f.service.count(read) - before >= 5); // at the notice and four times more
+        QCOMPARE(box->note()->text(), PayBox::kUnconfirmedNote);
+        QVERIFY(User::isOnScreen(box->note()));
+        QVERIFY(!box->code()->isVisible() && !box->ring()->isVisible());
+        if (renewal)
+            QVERIFY(!saveScreenshot(s.f.app.window.get(), QStringLiteral("storage-renewal-unconfirmed")).isEmpty());
     }
 };
 

@@ -18,7 +18,10 @@
 #include "page/widget/wallet/wallet_widgets.h"
 #include "page/widget/wallet/withdraw_dialog.h"
 #include "sample_json.h"
+#include "service/http_client.h"
 #include "ui_home_fixture.h"
+#include "ui_screenshot.h"
+#include "ui_user.h"
 
 #include <QBuffer>
 #include <QLabel>
@@ -108,6 +111,31 @@ struct WalletFixture
         for (InfoBar *bar : f.bars())
             out << bar->title();
         return out;
+    }
+    // Esc on what is on top (the loading ring, a dialog).
+    void pressEscape() const
+    {
+        if (Route *r = f.nav().top(); r && r->widget())
+            QTest::keyClick(r->widget(), Qt::Key_Escape);
+    }
+    [[nodiscard]] bool loadingOnTop() const
+    {
+        Route *r = f.nav().top();
+        return r && r->widget() && r->widget()->findChild<QWidget *>("loadingDialog");
+    }
+    // The close button of the dialog on top.
+    [[nodiscard]] QAbstractButton *closeButton() const
+    {
+        Route *r = f.nav().top();
+        return r && r->widget() ? r->widget()->findChild<QAbstractButton *>("closeButton") : nullptr;
+    }
+    // Picks the WeChat way of `d` and confirms it.
+    static void withdrawToWx(WalletFixture &w, WithdrawDialog *d)
+    {
+        click(d->item(1));
+        auto *confirm = w.top<WithdrawConfirmDialog>();
+        QVERIFY(confirm);
+        click(confirm->findChild<QPushButton *>("okButton"));
     }
     // Opens the withdraw dialog of the first order and waits for its pre-check.
     WithdrawDialog *withdrawFirst()
@@ -236,6 +264,123 @@ private slots:
         // The row says so at once, without a reload of the page.
         QVERIFY(w.pane()->orderBox()->rows().value(0)->findChild<QLabel *>("withdrawn"));
         QCOMPARE(w.f.service.count(kList), pages);
+    }
+
+    // The ring of a withdrawal in flight closed by Esc, the dialog closed and
+    // opened again from its row: however often the photographer presses, the
+    // order goes out once, and once taken it is not sent again.
+    void anOrderGoesOutOnceWhateverIsClosed()
+    {
+        WalletFixture w;
+        w.f.service.on("GET", kPre, FakeService::ok(pre(QJsonObject{{"able", true}}, QJsonObject{{"able", true}})));
+        w.f.service.on("POST", kWithdraw, FakeService::held(FakeService::ok(true)));
+        QVERIFY(w.open());
+        WithdrawDialog *d = w.withdrawFirst();
+        QVERIFY(d && d->preCheck());
+        WalletFixture::withdrawToWx(w, d);
+        QVERIFY(w.f.service.waitForRequests(kWithdraw, 1));
+        QVERIFY(spinUntil([&] { return w.loadingOnTop(); }));
+        w.pressEscape();
+        QVERIFY(spinUntil([&] { return w.top<WithdrawDialog>() == d; }));
+
+        click(d->item(1));
+        QVERIFY(spinUntil([&] { return w.barTitles().contains(QStringLiteral("该订单正在收账，请稍候")); }));
+        QVERIFY(!w.top<WithdrawConfirmDialog>());
+        click(w.closeButton());
+        QVERIFY(spinUntil([&] { return !w.top<WithdrawDialog>(); }));
+        WithdrawDialog *again = w.withdrawFirst();
+        QVERIFY(again && again->preCheck());
+        click(again->item(1));
+        QVERIFY(!w.top<WithdrawConfirmDialog>());
+        QVERIFY(w.f.settle());
+        QCOMPARE(w.f.service.count(kWithdraw), 1);
+
+        // The reply: the row says so; pressing once more sends nothing.
+        QVERIFY(w.f.service.release(kWithdraw));
+        QVERIFY(spinUntil(
+            [&] { return w.pane()->orderBox()->rows().value(0)->findChild<QLabel *>("withdrawn") != nullptr; }));
+        click(again->item(1));
+        QVERIFY(spinUntil([&] { return w.barTitles().contains(QStringLiteral("该订单已收账")); }));
+        QVERIFY(w.f.settle());
+        QCOMPARE(w.f.service.count(kWithdraw), 1);
+    }
+
+    // A withdrawal whose reply is lost may have been paid: the order is read
+    // again and the photographer told what that shows, never "收账失败" for
+    // money that moved. A refusal is not read again (withdrawIsDoneOnlyOnCodeAndTrue).
+    void aLostReplyIsToldByWhatTheOrdersShow_data()
+    {
+        QTest::addColumn<bool>("silence"); // no reply at all, else the connection drops
+        QTest::addColumn<int>("listed");   // the order's statusWithdraw as read again; -1: the list fails
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<bool>("stays"); // the withdraw dialog stays open
+        QTest::newRow("no reply, paid") << true << 1 << "收账成功" << false;
+        QTest::newRow("dropped, paid") << false << 1 << "收账成功" << false;
+        QTest::newRow("dropped, not paid") << false << 0 << "收账失败" << true;
+        QTest::newRow("no reply, the list cannot tell") << true << -1 << "收账结果待确认" << false;
+    }
+    void aLostReplyIsToldByWhatTheOrdersShow()
+    {
+        QFETCH(bool, silence);
+        QFETCH(int, listed);
+        QFETCH(QString, told);
+        QFETCH(bool, stays);
+        WalletFixture w;
+        w.f.service.on("GET", kPre, FakeService::ok(pre(QJsonObject{{"able", true}}, QJsonObject{{"able", true}})));
+        w.f.service.once("POST", kWithdraw, silence ? FakeService::silence() : FakeService::hangUp());
+        w.f.service.on("POST", kWithdraw, FakeService::ok(true));
+        // The order read again, by its payment time.
+        w.f.service.setHandler([listed](const FakeService::Recorded &r) -> std::optional<FakeService::Reply> {
+            if (r.path != kList || !r.json().contains("startTime"))
+                return std::nullopt;
+            if (listed < 0)
+                return FakeService::status(500);
+            return page(1, QJsonArray{projectOrder("other"), with(projectOrder("o1"), "statusWithdraw", listed)});
+        });
+        QVERIFY(w.open());
+        EventLog updated(Events::photogUpdated);
+        WithdrawDialog *d = w.withdrawFirst();
+        QVERIFY(d && d->preCheck());
+        QPointer<WithdrawDialog> open(d);
+        WalletFixture::withdrawToWx(w, d);
+        QVERIFY(w.f.service.waitForRequests(kWithdraw, 1));
+        if (silence) {
+            QVERIFY(HomeFixture::quiet(1)); // only the withdrawal is still out
+            w.f.advance(HttpClient::kTimeout);
+        }
+        QVERIFY(spinUntil([&] { return w.barTitles().contains(told); }));
+        QVERIFY(w.f.settle());
+        const QJsonObject lookup = w.f.service.requests(kList).constLast().json();
+        QCOMPARE(lookup.value("startTime").toInteger(), 1702450000000 - 60'000);
+        QCOMPARE(lookup.value("endTime").toInteger(), 1702450000000 + 60'000);
+        QVERIFY(!lookup.contains("statusWithdraw"));
+        QCOMPARE(bool(open && Controller::isShown(open)), stays);
+        QCOMPARE(updated.args.size(), listed == 1 ? 1 : 0);
+        QCOMPARE(w.pane()->orderBox()->rows().value(0)->findChild<QLabel *>("withdrawn") != nullptr, listed == 1);
+        if (listed == 0)
+            QVERIFY(w.f.bars().constLast()->content().contains(QStringLiteral("网络不佳")));
+        if (listed >= 0)
+            return;
+        QVERIFY(!saveScreenshot(w.f.app.window.get(), QStringLiteral("wallet-withdraw-unsettled")).isEmpty());
+
+        // Not known: the order waits for a list that shows it before it may go again.
+        WithdrawDialog *again = w.withdrawFirst();
+        QVERIFY(again && again->preCheck());
+        click(again->item(1));
+        QVERIFY(
+            spinUntil([&] { return w.barTitles().contains(QStringLiteral("该订单的收账结果待确认，请刷新后再试")); }));
+        QVERIFY(!w.top<WithdrawConfirmDialog>());
+        click(w.closeButton());
+        QVERIFY(spinUntil([&] { return !w.top<WithdrawDialog>(); }));
+        const int pages = w.f.service.count(kList);
+        QVERIFY(User::click(QStringLiteral("刷新"), w.pane()));
+        QVERIFY(w.f.service.waitForRequests(kList, pages + 1));
+        QVERIFY(w.f.settle());
+        again = w.withdrawFirst();
+        QVERIFY(again && again->preCheck());
+        WalletFixture::withdrawToWx(w, again);
+        QVERIFY(w.f.service.waitForRequests(kWithdraw, 2));
+        QVERIFY(spinUntil([&] { return w.barTitles().contains(QStringLiteral("收账成功")); }));
     }
 
     void payWaysFollowThePreCheck_data()
@@ -402,36 +547,75 @@ private slots:
         QVERIFY(!w.barTitles().contains(QStringLiteral("绑定成功")));
     }
 
-    void wechatBindingClosesOnItsNotificationOnceTheAccountShowsIt()
+    // A binding notice (4, 4) closes the dialog and says so once the
+    // photographer, read again, has a WeChat account: a first one, the same
+    // one bound again, or another. It is read a few times over about half a
+    // minute; if none shows, the dialog says the binding is being confirmed.
+    void wechatBindingClosesOnItsNotice_data()
     {
-        WalletFixture w(wallet(QJsonValue::Null, QJsonValue::Null));
+        QTest::addColumn<QJsonObject>("before");
+        QTest::addColumn<QJsonObject>("after"); // the wallet once bound
+        QTest::addColumn<int>("action");
+        QTest::addColumn<bool>("closes");
+        const QJsonObject none = wallet(QJsonValue::Null, QJsonValue::Null);
+        const QJsonObject bound = wallet("wx_qingyou", "小青");
+        QTest::newRow("a first binding") << none << bound << 4 << true;
+        QTest::newRow("the same account again") << bound << bound << 4 << true;
+        QTest::newRow("another account") << bound << wallet("wx_new", "大青") << 4 << true;
+        QTest::newRow("(4, 3) is no binding") << none << bound << 3 << false;
+        QTest::newRow("no account shows") << none << none << 4 << false;
+    }
+    void wechatBindingClosesOnItsNotice()
+    {
+        QFETCH(QJsonObject, before);
+        QFETCH(QJsonObject, after);
+        QFETCH(int, action);
+        QFETCH(bool, closes);
+        WalletFixture w(before);
         w.f.service.on("GET", "/photog/account/bind/code", FakeService::ok(pngDataUrl()));
         QVERIFY(w.open());
-        click(w.pane()->accountBox()->wxItem()); // nothing bound: no question first
+        click(w.pane()->accountBox()->wxItem());
+        if (before.value("account").isString()) {
+            // Replacing a bound account is asked first.
+            QVERIFY(spinUntil([&] { return w.f.nav().top()->widget()->findChild<QWidget *>("confirmDialog"); }));
+            click(w.f.nav().top()->widget()->findChild<QPushButton *>("confirmButton"));
+        }
+        QVERIFY(spinUntil([&] { return w.top<BindAccountDialog>(); }));
         auto *d = w.top<BindAccountDialog>();
-        QVERIFY(d);
         QVERIFY(spinUntil([&] { return d->hasCode(); }));
-
-        // (4, 3) is no binding; a (4, 4) whose account did not change is a stale one.
-        QJsonObject notice = SampleJson::noti(901);
-        notice.insert("type", 4);
-        notice.insert("action", 3);
-        w.f.service.once("GET", "/notification/list", FakeService::ok(QJsonArray{notice}));
-        QVERIFY(w.f.poll());
-        notice.insert("action", 4);
-        w.f.service.once("GET", "/notification/list", FakeService::ok(QJsonArray{notice}));
-        QVERIFY(w.f.poll());
-        HomeFixture::idle();
-        QCOMPARE(w.top<BindAccountDialog>(), d);
+        QPointer<BindAccountDialog> open(d);
 
         QJsonObject p = w.f.photog();
-        p.insert("wallet", wallet("wx_new", "小青"));
+        p.insert("wallet", after);
+        p.insert("feeRate", 6);
         w.f.service.on("GET", "/photog/info", FakeService::ok(p));
+        QJsonObject notice = SampleJson::noti(901);
+        notice.insert("type", 4);
+        notice.insert("action", action);
         w.f.service.once("GET", "/notification/list", FakeService::ok(QJsonArray{notice}));
-        QVERIFY(w.f.poll([&] { return !w.top<BindAccountDialog>(); }));
-        QVERIFY(w.barTitles().contains(QStringLiteral("收款账号绑定成功")));
-        QCOMPARE(w.pane()->accountBox()->wxItem()->tagText(), QStringLiteral("小*青"));
-        QVERIFY(!ControllerRegistry::instance().isRegistered<BindAccountController>());
+        const int reads = w.f.service.count("/photog/info");
+        QVERIFY(w.f.poll());
+        // Half a minute on the program's clock, a second at a time.
+        const auto shown = [&] { return open && Controller::isShown(open); };
+        for (int second = 0; second < 35 && shown(); ++second) {
+            w.f.advance(std::chrono::seconds(1));
+            QVERIFY(w.f.settle());
+        }
+        QCOMPARE(!shown(), closes);
+        QCOMPARE(w.barTitles().contains(QStringLiteral("收款账号绑定成功")), closes);
+        if (closes) {
+            const QString name = after.value("name").toString();
+            QCOMPARE(w.pane()->accountBox()->wxItem()->tagText(), name.left(1) + "*" + name.right(1));
+            QVERIFY(!ControllerRegistry::instance().isRegistered<BindAccountController>());
+        } else if (action == 4) {
+            // Read at the notice and four times more, then told.
+            QVERIFY(w.f.service.count("/photog/info") - reads >= 5);
+            QVERIFY(User::isOnScreen(User::find(BindAccountDialog::kUnconfirmed, d)));
+            QVERIFY(!saveScreenshot(w.f.app.window.get(), QStringLiteral("wallet-bind-unconfirmed")).isEmpty());
+        } else {
+            QVERIFY(!User::find(BindAccountDialog::kUnconfirmed, d, 0));
+            QVERIFY(User::find(BindAccountDialog::kHint, d, 0));
+        }
     }
 };
 

@@ -1,7 +1,8 @@
 // The wallet and storage panes against the local stand-in service: the flows
 // click through on its sample data (pages, filters, export, withdrawal,
-// Alipay binding, held packs, buying and renewing paid by a played-out
-// payment), with pictures of the panes and dialogs for the docs.
+// binding by scanning and by the Alipay form, held packs, buying paid by a
+// payment told before it shows and renewing), with pictures of the panes and
+// dialogs for the docs.
 
 #include "controller/controller_registry.h"
 #include "controller/home_controller.h"
@@ -20,6 +21,7 @@
 #include "page/widget/storage/pay_box.h"
 #include "page/widget/storage/storage_buying_dialog.h"
 #include "page/widget/storage/storage_renewal_dialog.h"
+#include "page/widget/wallet/bind_account_dialog.h"
 #include "page/widget/wallet/bind_alipay_account_dialog.h"
 #include "page/widget/wallet/wallet_widgets.h"
 #include "page/widget/wallet/withdraw_dialog.h"
@@ -29,6 +31,7 @@
 #include "ui_app_fixture.h"
 #include "ui_file_dialogs.h"
 #include "ui_screenshot.h"
+#include "ui_user.h"
 #include "xlsx_read.h"
 
 #include <QDateTime>
@@ -170,6 +173,22 @@ private slots:
         QVERIFY(spinUntil([&] { return c->orderList().at(row).statusWithdraw == 1; }));
         QVERIFY(spinUntil([&] { return home->photog()->wallet.balance < balance; }));
 
+        // Bind the WeChat account already bound once more, by scanning: the
+        // question about replacing it, the code, then the binding's notice.
+        click(wallet->findChild<QAbstractButton *>("bindWx"));
+        QVERIFY(confirmTop(f.nav()));
+        auto *bindWx = shownChild<BindAccountDialog>(f.window.get());
+        QVERIFY(bindWx);
+        QVERIFY(spinUntil([&] { return bindWx->hasCode(); }));
+        picture(f, bindWx, QStringLiteral("wallet-bind-wx"));
+        QPointer<BindAccountDialog> binding(bindWx);
+        const QJsonObject same{{QStringLiteral("account"), home->photog()->wallet.account.value_or(QString())},
+                               {QStringLiteral("name"), home->photog()->wallet.name.value_or(QString())}};
+        QVERIFY(await(BaseService::postData(QStringLiteral("/dev/bind"), same)).value("code").toString() == "0000");
+        pollOnce(f);
+        QVERIFY(spinUntil([&] { return !binding || !Controller::isShown(binding); }));
+        QVERIFY(User::find(QStringLiteral("收款账号绑定成功"), f.window.get()));
+
         // Bind an Alipay account by its form.
         click(wallet->findChild<QAbstractButton *>("bindAli"));
         auto *form = topDialogOf<BindAlipayAccountDialog>(f.nav());
@@ -203,10 +222,21 @@ private slots:
         buying->controller()->select(1);
         QVERIFY(spinUntil([&] { return buying->controller()->payUrl().has_value(); }));
         picture(f, buying, QStringLiteral("storage-buying"));
-        QVERIFY(await(BaseService::postData(QStringLiteral("/dev/pay"))).value("code").toString() == "0000");
+        // The service tells of the payment before its packs show it: the code
+        // makes way, and the dialog waits for the packs.
+        const QJsonObject late{{QStringLiteral("late"), true}};
+        QVERIFY(await(BaseService::postData(QStringLiteral("/dev/pay"), late)).value("code").toString() == "0000");
         QPointer<StorageBuyingDialog> open(buying);
         pollOnce(f);
-        QVERIFY(spinUntil([&] { return !open || !Controller::isShown(open); }));
+        QVERIFY(spinUntil([&] { return buying->payBox()->note()->text() == PayBox::kConfirmingNote; }));
+        QVERIFY(!buying->payBox()->code()->isVisible());
+        picture(f, buying, QStringLiteral("storage-buying-confirming"));
+        QVERIFY(await(BaseService::postData(QStringLiteral("/dev/pay"))).value("code").toString() == "0000");
+        for (int second = 0; second < 35 && open && Controller::isShown(open); ++second) {
+            f.clock.advance(std::chrono::seconds(1));
+            waitForQuiet();
+        }
+        QVERIFY(!open || !Controller::isShown(open));
         QVERIFY(spinUntil([&] { return topDialogOf<PaySuccessDialog>(f.nav()); }));
         QVERIFY(spinUntil([&] { return packs->packs().size() == 2 && home->photog()->storage > quota; }));
         f.nav().pop();

@@ -77,8 +77,24 @@ PayBox::PayBox(int codeSide, QWidget *parent)
     m_code->setFixedSize(codeSide, codeSide);
     m_ring = new ProgressRing(square, 24, 3);
     m_ring->setColor(Theme::accent);
+    m_said = new QWidget(square);
+    auto *saidColumn = new QVBoxLayout(m_said);
+    saidColumn->setContentsMargins(6, 6, 6, 6);
+    saidColumn->setSpacing(6);
+    m_saidText = text(QString(), 13, Theme::onAccent, m_said); // dark on the white square
+    m_saidText->setObjectName(QStringLiteral("payCodeSaid"));
+    m_saidText->setAlignment(Qt::AlignCenter);
+    m_saidText->setWordWrap(true);
+    saidColumn->addWidget(m_saidText);
+    m_retry = new TextButton(QStringLiteral("重试"), TextButton::Tone::Accent, m_said);
+    m_retry->setObjectName(QStringLiteral("retryPayCode"));
+    m_retry->setPixelSize(14);
+    m_retry->setCursor(Qt::PointingHandCursor);
+    connect(m_retry, &QAbstractButton::clicked, this, &PayBox::retryRequested);
+    saidColumn->addWidget(m_retry, 0, Qt::AlignHCenter);
     inSquare->addWidget(m_code, 0, 0, Qt::AlignCenter);
     inSquare->addWidget(m_ring, 0, 0, Qt::AlignCenter);
+    inSquare->addWidget(m_said, 0, 0, Qt::AlignCenter);
     row->addWidget(square);
 
     auto *side = new QVBoxLayout;
@@ -118,7 +134,11 @@ PayBox::PayBox(int codeSide, QWidget *parent)
     side->addStretch(1);
     row->addLayout(side, 1);
     column->addLayout(row);
-    setPayUrl(QString());
+    m_note = text(QString(), 13, Theme::textSecondary, this);
+    m_note->setObjectName(QStringLiteral("payNote"));
+    m_note->setWordWrap(true);
+    column->addWidget(m_note);
+    setStage(PayStage::Waiting, QString());
 }
 
 void PayBox::setPack(const StoragePack &pack)
@@ -128,11 +148,24 @@ void PayBox::setPack(const StoragePack &pack)
     m_saving->setText(QStringLiteral("已优惠￥") + StoragePay::price(StoragePay::saving(pack)));
 }
 
-void PayBox::setPayUrl(const QString &payUrl)
+void PayBox::setStage(PayStage stage, const QString &payUrl)
 {
-    m_code->setText(payUrl);
-    m_code->setVisible(!payUrl.isEmpty());
-    m_ring->setVisible(payUrl.isEmpty());
+    const bool code = stage == PayStage::Code && !payUrl.isEmpty();
+    // A paid code is not left on screen to be paid again.
+    m_code->setText(code ? payUrl : QString());
+    m_code->setVisible(code);
+    const bool failed = stage == PayStage::CodeFailed;
+    const bool unconfirmed = stage == PayStage::Unconfirmed;
+    m_said->setVisible(failed || unconfirmed);
+    m_saidText->setText(failed ? kCodeFailed : kUnconfirmed);
+    m_retry->setVisible(failed);
+    m_ring->setVisible(!code && !failed && !unconfirmed);
+    const QString note = failed                          ? kCodeFailedNote
+                         : stage == PayStage::Confirming ? kConfirmingNote
+                         : unconfirmed                   ? kUnconfirmedNote
+                                                         : QString();
+    m_note->setText(note);
+    m_note->setVisible(!note.isEmpty());
 }
 
 QString PayBox::priceText() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controller/storage/pay_stage.h"
 #include "model/storage_pack.h"
 
 #include <QWidget>
@@ -10,6 +11,7 @@ class QLabel;
 class QStackedWidget;
 class QVBoxLayout;
 class QrCodeView;
+class TextButton;
 
 namespace StoragePay {
 
@@ -23,6 +25,8 @@ namespace StoragePay {
 // "扫码支付": the pay code as a QR code on a white square (a ring until the
 // code is there), beside it the price line (price, old price struck
 // through, "已优惠" and the saving), "支持以下付款方式" and the WeChat Pay tag.
+// A code that did not come is said in the square with "重试"; once a payment
+// notice came, the code gives way to where the payment stands.
 class PayBox final : public QWidget
 {
     Q_OBJECT
@@ -33,14 +37,27 @@ public:
     // `codeSide`: the code's side inside the 120 square.
     explicit PayBox(int codeSide, QWidget *parent = nullptr);
 
+    static inline const QString kCodeFailed = QStringLiteral("支付码获取失败");
+    static inline const QString kCodeFailedNote = QStringLiteral("网络不佳，未能取得支付码，请点击「重试」");
+    static inline const QString kConfirmingNote = QStringLiteral("已收到支付通知，正在确认支付结果…");
+    static inline const QString kUnconfirmed = QStringLiteral("确认中");
+    static inline const QString kUnconfirmedNote =
+        QStringLiteral("支付结果确认中，请勿重复支付。稍后可在「存储空间管理」的容量包列表中查看");
+
     void setPack(const StoragePack &pack);
-    // The text the code shows; empty: the ring.
-    void setPayUrl(const QString &payUrl);
+    // `payUrl`: the text the code shows at `PayStage::Code`.
+    void setStage(PayStage stage, const QString &payUrl);
 
     [[nodiscard]] QrCodeView *code() const { return m_code; }
     [[nodiscard]] ProgressRing *ring() const { return m_ring; }
+    [[nodiscard]] TextButton *retryButton() const { return m_retry; }
+    // The line under the box telling where the payment stands; hidden while there is nothing to tell.
+    [[nodiscard]] QLabel *note() const { return m_note; }
     [[nodiscard]] QString priceText() const;
     [[nodiscard]] QString savingText() const;
+
+signals:
+    void retryRequested();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -48,6 +65,10 @@ protected:
 private:
     QrCodeView *m_code;
     ProgressRing *m_ring;
+    QWidget *m_said; // in the square: what stands in for the code
+    QLabel *m_saidText;
+    TextButton *m_retry;
+    QLabel *m_note;
     QLabel *m_price;
     QLabel *m_old;
     QLabel *m_saving;

@@ -39,6 +39,7 @@ StorageBuyingDialog::StorageBuyingDialog(QWidget *parent)
     if (m_controller) {
         connect(m_controller, &Controller::changed, this, &StorageBuyingDialog::rebuild);
         connect(m_controller, &StorageBuyingController::paid, this, &StorageBuyingDialog::onPaid);
+        connect(m_pay, &PayBox::retryRequested, m_controller, &StorageBuyingController::retryPayCode);
     }
     if (m_home)
         connect(m_home, &Controller::changed, this, &StorageBuyingDialog::rebuild);
@@ -72,7 +73,7 @@ void StorageBuyingDialog::rebuild()
                      QStringLiteral("共 ") + CommonUtil::getStorageSize(photog ? photog->storage : 0));
     m_packs->rebuild();
     m_pay->setPack(*pack);
-    m_pay->setPayUrl(m_controller->payUrl().value_or(QString()));
+    m_pay->setStage(m_controller->payStage(), m_controller->payUrl().value_or(QString()));
 }
 
 void StorageBuyingDialog::onPaid()

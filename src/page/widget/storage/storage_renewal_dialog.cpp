@@ -61,6 +61,7 @@ StorageRenewalDialog::StorageRenewalDialog(qint64 myPackId, QWidget *parent)
     if (m_controller) {
         connect(m_controller, &Controller::changed, this, &StorageRenewalDialog::rebuild);
         connect(m_controller, &StorageRenewalController::paid, this, &StorageRenewalDialog::onPaid);
+        connect(m_pay, &PayBox::retryRequested, m_controller, &StorageRenewalController::retryPayCode);
     }
     rebuild();
 }
@@ -90,7 +91,7 @@ void StorageRenewalDialog::rebuild()
     m_cardTitle->setText(held->pack.title);
     m_cardPrice->setText(QStringLiteral("￥") + StoragePay::price(held->pack.price));
     m_pay->setPack(held->pack);
-    m_pay->setPayUrl(m_controller->payUrl().value_or(QString()));
+    m_pay->setStage(m_controller->payStage(), m_controller->payUrl().value_or(QString()));
 }
 
 void StorageRenewalDialog::onPaid()

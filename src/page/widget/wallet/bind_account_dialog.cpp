@@ -46,8 +46,12 @@ BindAccountDialog::BindAccountDialog(QWidget *parent)
     column->addWidget(square, 0, Qt::AlignHCenter);
     m_failed = WalletUi::label(QStringLiteral("绑定码无法显示，请关闭后重新打开"), 12, Theme::textMuted, this);
     column->addWidget(m_failed, 0, Qt::AlignHCenter);
-    column->addWidget(WalletUi::label(QStringLiteral("使用微信扫码以绑定收款账号"), 14, Theme::textSecondary, this), 0,
-                      Qt::AlignHCenter);
+    // Once a binding notice came but the account did not show, the line under
+    // the code says so in place of the hint.
+    m_hint = WalletUi::label(kHint, 14, Theme::textSecondary, this);
+    m_hint->setObjectName(QStringLiteral("bindHint"));
+    m_hint->setAlignment(Qt::AlignCenter);
+    column->addWidget(m_hint, 0, Qt::AlignHCenter);
 
     connect(m_controller, &Controller::changed, this, &BindAccountDialog::rebuild);
     connect(m_controller, &BindAccountController::bound, this, &BindAccountDialog::onBound);
@@ -98,6 +102,7 @@ void BindAccountDialog::rebuild()
     m_code->setVisible(!code.isNull());
     m_ring->setVisible(!url);
     m_failed->setVisible(url && code.isNull());
+    m_hint->setText(m_controller && m_controller->isUnconfirmed() ? kUnconfirmed : kHint);
 }
 
 void BindAccountDialog::onBound()

@@ -10,7 +10,8 @@ class QLabel;
 
 // Binding a WeChat payout account: the code to scan in WeChat (a picture sent
 // as a data address), a ring while it loads. It closes with "收款账号绑定成功"
-// once the binding notification came and the account shows the change.
+// once the binding notification came and the photographer shows a WeChat
+// account (the same one again or another).
 class BindAccountDialog final : public QWidget
 {
     Q_OBJECT
@@ -19,6 +20,8 @@ public:
     static constexpr int kWidth = 400;
     static constexpr int kHeight = 800;
     static constexpr int kCodeSide = 124;
+    static inline const QString kHint = QStringLiteral("使用微信扫码以绑定收款账号");
+    static inline const QString kUnconfirmed = QStringLiteral("绑定结果确认中，稍后可在「我的账户」中查看");
 
     explicit BindAccountDialog(QWidget *parent = nullptr);
     ~BindAccountDialog() override;
@@ -40,4 +43,5 @@ private:
     QLabel *m_code;
     ProgressRing *m_ring;
     QLabel *m_failed;
+    QLabel *m_hint;
 };

@@ -171,9 +171,17 @@ QCoro::Task<> WithdrawDialog::preWithdraw()
 
 QCoro::Task<> WithdrawDialog::choose(int payWay)
 {
-    if (m_choosing || !isAble(m_preCheck, payWay))
+    if (!isAble(m_preCheck, payWay))
         co_return;
     QPointer<WithdrawDialog> self(this);
+    // The order may be on its way from this dialog (its ring closed by Esc)
+    // or from one closed meanwhile: it goes out once.
+    if (const QString block = m_controller ? m_controller->withdrawBlock(m_order.id) : QString(); !block.isEmpty()) {
+        ViewUtil::showInfoBar(this, {.title = block, .severity = ViewUtil::Severity::Info});
+        co_return;
+    }
+    if (m_choosing)
+        co_return;
     const std::optional<Wallet> w = wallet();
     if (!w || !isBound(payWay, *w)) {
         ViewUtil::showInfoBar(this,
@@ -185,12 +193,19 @@ QCoro::Task<> WithdrawDialog::choose(int payWay)
     const QVariant confirmed = co_await confirmation.result();
     if (!self)
         co_return;
-    m_choosing = false;
-    if (!confirmed.isValid() || !Controller::isShown(self) || !m_controller)
+    if (!confirmed.isValid() || !Controller::isShown(self) || !m_controller) {
+        m_choosing = false;
         co_return;
-    QCoro::Task<bool> withdrawing = m_controller->withdraw(m_order, confirmed.toInt(), this);
-    const bool done = co_await std::move(withdrawing);
-    if (done && self && Controller::isShown(self))
+    }
+    QCoro::Task<WalletController::WithdrawOutcome> withdrawing =
+        m_controller->withdraw(m_order, confirmed.toInt(), this);
+    const WalletController::WithdrawOutcome outcome = co_await std::move(withdrawing);
+    if (!self)
+        co_return;
+    m_choosing = false;
+    const bool closes =
+        outcome == WalletController::WithdrawOutcome::Done || outcome == WalletController::WithdrawOutcome::Unsettled;
+    if (closes && Controller::isShown(self))
         CommonDialog::closeOf(this);
 }
 

@@ -47,6 +47,7 @@ stall_of() { awk -v l="$1" '$1 == l { print $2 }' "$work/stalls.txt" | sort -g |
 
 machine_line "$(vips --version); $(/usr/bin/convert -version | head -n 1 | cut -d' ' -f2-3); $rounds rounds in turns"
 echo "an idle loop here already misses its 1 ms timer by up to $idle ms (the machine's load)"
+result tools "an idle UI loop for 3 s, longest stall: the machine's own baseline" ms "$idle"
 
 # ---------------------------------------------------------------- compress
 photos=$work/photos

@@ -89,11 +89,12 @@ for p in 3 8; do
   for r in $(seq 0 $((rounds - 1))); do
     for tool in $(turns "$r" ours vips magick); do compress_run "$tool" "$p"; done
   done
-  # The same pictures: every tool wrote every photo at the asked size.
+  # The same pictures: every tool wrote every photo at the asked size (ours
+  # into a folder of its own inside the one chosen).
   for tool in ours vips magick; do
-    n=$(ls "$work/out-$tool" | wc -l)
-    [[ $n == "$count" ]] || { echo "compress: $tool wrote $n of $count" >&2; exit 1; }
-    got=$(vipsheader -f width "$work/out-$tool/p001.jpg")x$(vipsheader -f height "$work/out-$tool/p001.jpg")
+    mapfile -t made < <(find "$work/out-$tool" -type f -name '*.jpg' | sort)
+    [[ ${#made[@]} == "$count" ]] || { echo "compress: $tool wrote ${#made[@]} of $count" >&2; exit 1; }
+    got=$(vipsheader -f width "${made[0]}")x$(vipsheader -f height "${made[0]}")
     [[ $got == "$size" ]] || { echo "compress: $tool made $got, not $size" >&2; exit 1; }
   done
   echo

@@ -2,8 +2,8 @@
 # Times image preparation (compressImage at the drafts' defaults: quality 75,
 # 2,000,000 pixels, upright, 4:4:4) against outside tools on photo-like
 # 24 MP JPEGs: five landscape frames and one portrait stored sideways with
-# EXIF Orientation 6. Each tool runs as its own process; wall time and peak
-# memory come from /usr/bin/time.
+# EXIF Orientation 6. Each tool runs as its own process; wall time, CPU and
+# peak memory come from GNU time (bench/lib.sh's measure).
 #
 # Two comparisons:
 # - as usually called: vipsthumbnail and convert read all 24 MP, because at
@@ -18,6 +18,7 @@
 # is the median of its ROUNDS (default 5) runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/lib.sh
 scripts/setup-deps --bench
 cmake --preset bench >/dev/null
 cmake --build --preset bench --target bench_imaging >/dev/null
@@ -25,7 +26,7 @@ cmake --build --preset bench --target bench_imaging >/dev/null
 bin=build/bench/bench/bench_imaging
 photos=build/bench/imaging-photos
 out=$PWD/build/bench/imaging-out
-rounds=${ROUNDS:-5}
+rounds=${ROUNDS:-$(by_mode 5 1)}
 budget=2000000
 mkdir -p "$photos" "$out"
 rm -f "$out"/*.jpg
@@ -35,8 +36,7 @@ rm -f "$out"/*.jpg
 make_photo() { # name seed orientation
   local f=$photos/$1.jpg
   [[ -s $f ]] && return 0
-  /usr/bin/convert -size 6000x4000 -seed "$2" plasma:fractal -blur 0x1 \
-    -attenuate 0.4 +noise Gaussian -quality 92 -sampling-factor 2x2 "$f.tmp.jpg"
+  plasma_photo "$2" 92 "$f.tmp.jpg"
   exiv2 -M"set Exif.Image.Make Canon" -M"set Exif.Image.Model EOS R5" \
     -M"set Exif.Image.Orientation $3" -M"set Exif.Photo.ExposureTime Rational 1/200" \
     -M"set Exif.Photo.FNumber Rational 28/10" -M"set Exif.Photo.ISOSpeedRatings 400" \
@@ -98,18 +98,9 @@ command_for() { # tool photo
   esac
 }
 
-# Runs a command under /usr/bin/time; prints "<wall seconds> <peak KiB>".
-measure() {
-  local t=$out/time.$BASHPID
-  /usr/bin/time -f '%e %M' -o "$t" "$@" >/dev/null 2>"$t.err" || { cat "$t.err" >&2; return 1; }
-  cat "$t"
-  rm -f "$t" "$t.err"
-}
+machine_line "$(vips --version); $(/usr/bin/convert -version | head -n 1 | cut -d' ' -f2-3); ${rounds} interleaved rounds"
 
-echo "machine: $(nproc) threads, load $(cut -d' ' -f1 /proc/loadavg); $(vips --version);" \
-  "$(/usr/bin/convert -version | head -n 1 | cut -d' ' -f2-3); ${rounds} interleaved rounds"
-
-runs=$out/runs.txt # photo tool wall kib
+runs=$out/runs.txt # photo tool wall kib cpu
 : >"$runs"
 for f in "${files[@]}"; do
   n=$(basename "$f" .jpg)
@@ -117,8 +108,9 @@ for f in "${files[@]}"; do
     for k in $(seq 0 $((${#tools[@]} - 1))); do
       tool=${tools[$(( (k + r) % ${#tools[@]} ))]}
       command_for "$tool" "$f"
-      read -r w m < <(measure "${cmd[@]}")
-      echo "$n $tool $w $m" >>"$runs"
+      m=$(measure "${cmd[@]}")
+      read -r w c k <<<"$m"
+      echo "$n $tool $w $k $c" >>"$runs"
     done
   done
 done
@@ -174,16 +166,35 @@ echo
 for t in "${tools[@]}"; do printf '  %-10s %s\n' "$t" "${label[$t]}"; done
 echo
 summary
+# The figures for bench/run-all: the mean over the photos of each tool's
+# median wall and CPU, and its largest peak.
+fig() { # tool field(3 wall, 5 cpu, 4 peak)
+  awk -v t="$1" -v c="$2" '$2 == t { v[$1] = v[$1] " " $c; if ($4 > pk) pk = $4 }
+    function median(list,   a, n, i, j, x) {
+      n = split(list, a, " ")
+      for (i = 2; i <= n; i++) for (j = i; j > 1 && a[j] < a[j - 1]; j--) { x = a[j]; a[j] = a[j - 1]; a[j - 1] = x }
+      return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+    }
+    END { if (c == 4) { printf "%.0f\n", pk / 1024; exit }
+          for (p in v) { s += median(v[p]); np++ } printf "%.3f\n", s / np }' "$runs"
+}
+what="draft of a 24 MP photo (q75, 2 MP, 4:4:4), mean of medians"
+result imaging "$what, wall" s "$(fig ours 3)" "libvips shrink=2" "$(fig vips-half 3)"
+result imaging "$what, CPU" s "$(fig ours 5)" "libvips shrink=2" "$(fig vips-half 5)"
+result imaging "$what, peak" MiB "$(fig ours 4)" "libvips shrink=2" "$(fig vips-half 4)"
+result imaging "$what, wall" s "$(fig ours 3)" "ImageMagick jpeg:size" "$(fig im-half 3)"
+result imaging "$what, wall" s "$(fig ours 3)" "vipsthumbnail (full read)" "$(fig vips 3)"
+result imaging "$what, wall" s "$(fig ours 3)" "djpeg 1/2 | cjpeg floor" "$(fig floor 3)"
 
 echo
 echo "All photos at once (wall s, photos/s, peak MiB)"
 count=${#files[@]}
 report() { awk -v l="$1" -v w="$2" -v m="$3" -v n="$count" 'BEGIN { printf "%-44s %6.2f s %6.1f/s %6.0f MiB\n", l, w, n/w, m/1024 }'; }
-read -r w m < <(measure "$bin" --pool "$out" "${files[@]}")
+read -r w _ m <<<"$(measure "$bin" --pool "$out" "${files[@]}")"
 report "ours: one process, the imaging pool" "$w" "$m"
 # One box for all: the long side, so the portrait fits it upright as well.
 long=$(upright_target "$(stored_size "${files[0]}")" 1); long=${long%x*}
-read -r w m < <(measure vipsthumbnail "${files[@]}" --size "${long}x${long}" -o "$out/%s_vips.jpg[Q=75,no_subsample]")
+read -r w _ m <<<"$(measure vipsthumbnail "${files[@]}" --size "${long}x${long}" -o "$out/%s_vips.jpg[Q=75,no_subsample]")"
 report "vipsthumbnail: one process, photos in turn" "$w" "$m"
 # Processes side by side: memory is the sum of their peaks.
 parallel_run() {
@@ -206,4 +217,4 @@ done
 
 echo
 echo "In process (Google Benchmark)"
-QYC_BENCH_PHOTOS=$photos "$bin" --benchmark_repetitions=1 2>/dev/null
+QYC_BENCH_PHOTOS=$photos "$bin" --benchmark_repetitions=1 $(bench_quick && echo --benchmark_min_time=0.01) 2>/dev/null

@@ -5,11 +5,17 @@
 // bench/bench_photo_thumbs.sh times vipsthumbnail --size on the same files.
 //
 //   build/bench/bench/bench_photo_thumbs <folder> [size]
+//       makes the photos when missing, then times one thread and the pool in the process
+//   build/bench/bench/bench_photo_thumbs --decode OUTDIR THREADS SIZE FILE...
+//       one whole run for an outside clock: FILE... decoded by THREADS threads
+//       (1: this one) and each picture's pixels written uncompressed to OUTDIR,
+//       as vipsthumbnail writes its .v files
 #include "platform/image_loader.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QRandomGenerator>
@@ -38,11 +44,51 @@ QImage photoLike(int seed, QSize size)
     return image;
 }
 
+// The picture's pixels as they are, behind its width and height.
+bool writeRaw(const QString &path, const QImage &image)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    const qint32 head[2] = {image.width(), image.height()};
+    f.write(reinterpret_cast<const char *>(head), sizeof head);
+    return f.write(reinterpret_cast<const char *>(image.constBits()), image.sizeInBytes()) == image.sizeInBytes();
+}
+
+bool decodeAndWrite(const QString &outDir, const QString &file, QSize target)
+{
+    const QImage image = ImageLoader::decodeFile(file, target);
+    return !image.isNull() &&
+           writeRaw(QDir(outDir).filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".raw")), image);
+}
+
+int decodeMode(const QString &outDir, int threads, int side, const QStringList &files)
+{
+    const QSize target(side, side);
+    bool ok = true;
+    if (threads <= 1) {
+        for (const QString &f : files)
+            ok = decodeAndWrite(outDir, f, target) && ok;
+        return ok ? 0 : 1;
+    }
+    QThreadPool pool;
+    pool.setMaxThreadCount(threads);
+    QList<QFuture<bool>> futures;
+    for (const QString &f : files)
+        futures << QtConcurrent::run(&pool, &decodeAndWrite, outDir, f, target);
+    for (auto &future : futures)
+        ok = future.result() && ok;
+    return ok ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() >= 6 && args.at(1) == QLatin1String("--decode"))
+        return decodeMode(args.at(2), args.at(3).toInt(), args.at(4).toInt(), args.mid(5));
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("thumbs-in");
     const int side = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 300;
     QDir().mkpath(folder);

@@ -13,6 +13,8 @@
 //
 //   cmake --preset bench && cmake --build build/bench --target bench_showcase
 //   TZ=Asia/Shanghai QT_QPA_PLATFORM=offscreen build/bench/bench/bench_showcase [--card-out=<file.rgba>]
+//   build/bench/bench/bench_showcase --card-png IN.rgba OUT.png
+//       the card's PNG encoding alone as a whole process, timed like the outside tools
 
 #include "controller/photog/user_footprint_log.h"
 #include "model/photog.h"
@@ -32,6 +34,7 @@
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstring>
 
 namespace {
 
@@ -199,8 +202,28 @@ BENCHMARK(BM_CardPng)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
+// Encodes the card's raw pixels (RGBA, 1065 x 1620) as the saver does.
+int cardPng(const char *in, const char *out)
+{
+    QFile raw(QString::fromLocal8Bit(in));
+    if (!raw.open(QIODevice::ReadOnly))
+        return 1;
+    const QByteArray pixels = raw.readAll();
+    constexpr int kWidth = 1065;
+    constexpr int kHeight = 1620;
+    if (pixels.size() != qsizetype(kWidth) * kHeight * 4)
+        return 1;
+    const QImage picture(reinterpret_cast<const uchar *>(pixels.constData()), kWidth, kHeight, kWidth * 4,
+                         QImage::Format_RGBA8888);
+    QFile png(QString::fromLocal8Bit(out));
+    const QByteArray bytes = PictureSaver::encodePng(picture);
+    return !bytes.isEmpty() && png.open(QIODevice::WriteOnly) && png.write(bytes) == bytes.size() ? 0 : 1;
+}
+
 int main(int argc, char **argv)
 {
+    if (argc == 4 && std::strcmp(argv[1], "--card-png") == 0)
+        return cardPng(argv[2], argv[3]);
     QApplication app(argc, argv);
     Theme::apply(app);
     // --card-out=<file>: the card's raw pixels (RGBA, 1065 x 1620) for the outside tools.

@@ -1,38 +1,43 @@
 #!/usr/bin/env bash
 # The showcase's figures: the visitor log's page append at 100 to 2,000
-# visits, and the business card saved at ratio 3, whose PNG encoding is set
-# against ImageMagick's convert and libvips encoding the same pixels (best
-# of REPEAT runs, default 5).
+# visits (in the process), and the business card saved at ratio 3, whose PNG
+# encoding of the same pixels is set against ImageMagick's convert and
+# libvips, all three as whole processes under GNU time, ROUNDS (default 5)
+# rounds in turns, medians.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/lib.sh
 scripts/setup-deps --bench
 cmake --preset bench >/dev/null
 cmake --build --preset bench --target bench_showcase >/dev/null
 
-bin=build/bench/bench/bench_showcase
+bin=$PWD/build/bench/bench/bench_showcase
 out=$PWD/build/bench/showcase-out
-repeat=${REPEAT:-5}
+rounds=${ROUNDS:-$(by_mode 5 1)}
 mkdir -p "$out"
 export TZ=Asia/Shanghai QT_QPA_PLATFORM=offscreen
+machine_line "$(vips --version); $(/usr/bin/convert -version | head -n 1 | cut -d' ' -f2-3)"
 
-"$bin" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+"$bin" --benchmark_repetitions=$(by_mode 3 1) --benchmark_report_aggregates_only=true \
+  $(bench_quick && echo --benchmark_min_time=0.01)
 
 "$bin" --card-out="$out/card.rgba"
-best() { # command...: the best wall time of $repeat runs, in ms
-  local b=999999 t
-  for _ in $(seq "$repeat"); do
-    /usr/bin/time -f '%e' -o "$out/time" "$@" >/dev/null 2>&1
-    t=$(cat "$out/time")
-    b=$(echo "$t $b" | awk '{print ($1 * 1000 < $2) ? $1 * 1000 : $2}')
-  done
-  echo "$b"
-}
-echo
-echo "card PNG, 1065 x 1620 (wall time of the whole tool, best of $repeat):"
-printf '  ImageMagick convert: %s ms, %s KiB\n' \
-  "$(best /usr/bin/convert -size 1065x1620 -depth 8 "rgba:$out/card.rgba" "$out/card_im.png")" \
-  "$(( $(stat -c %s "$out/card_im.png") / 1024 ))"
 vips rawload "$out/card.rgba" "$out/card.v" 1065 1620 4 >/dev/null
-printf '  libvips pngsave:     %s ms, %s KiB\n' \
-  "$(best vips pngsave "$out/card.v" "$out/card_vips.png")" \
-  "$(( $(stat -c %s "$out/card_vips.png") / 1024 ))"
+runs=$out/runs.txt
+: >"$runs"
+for r in $(seq 0 $((rounds - 1))); do
+  for t in $(turns "$r" ours magick vips); do
+    case $t in
+      ours) record "$runs" ours "$bin" --card-png "$out/card.rgba" "$out/card_ours.png" ;;
+      magick) record "$runs" magick /usr/bin/convert -size 1065x1620 -depth 8 "rgba:$out/card.rgba" "$out/card_im.png" ;;
+      vips) record "$runs" vips vips pngsave "$out/card.v" "$out/card_vips.png" ;;
+    esac
+  done
+done
+echo
+echo "card PNG, 1065 x 1620, whole processes (medians of $rounds):"
+table "$runs" ours magick vips
+for t in ours im vips; do printf '  %-6s %s KiB\n' "$t" "$(( $(stat -c %s "$out/card_$t.png") / 1024 ))"; done
+result showcase "business card PNG 1065 x 1620, wall" s "$(runstat "$runs" ours wall)" "libvips pngsave" "$(runstat "$runs" vips wall)"
+result showcase "business card PNG 1065 x 1620, wall" s "$(runstat "$runs" ours wall)" "ImageMagick convert" "$(runstat "$runs" magick wall)"
+result showcase "business card PNG size" KiB "$(( $(stat -c %s "$out/card_ours.png") / 1024 ))" "libvips pngsave" "$(( $(stat -c %s "$out/card_vips.png") / 1024 ))"

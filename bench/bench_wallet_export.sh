@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # The wallet's export of 99,999 orders from the stand-in service against a
-# bare libxlsxwriter program writing the same cells. Medians of N runs.
+# bare libxlsxwriter program writing the same cells, both timed in their
+# process (ours from the request to the closed file, the bare program its
+# write). Medians of N runs, the two taking turns.
 #   bench/bench_wallet_export.sh [runs]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-runs=${1:-5}
+. bench/lib.sh
+runs=${1:-$(by_mode 5 1)}
 scripts/setup-deps --bench
 cmake --preset bench >/dev/null
 cmake --build --preset bench --target bench_wallet_export xlsx_bare devserver >/dev/null
@@ -40,3 +43,7 @@ echo "peak memory: ${peak} MB (${base} MB before the export)"
 echo "bare libxlsxwriter, same cells: ${bare_ms} ms, peak ${bare_peak} MB"
 awk -v a="$ours_ms" -v b="$bare_ms" 'BEGIN{printf "ratio, request to file against the bare write: %.2f x\n", a/b}'
 awk -v r="$rows" -v c="$close" -v b="$bare_ms" 'BEGIN{printf "ratio, writing the cells (rows and close) against the bare write: %.2f x\n", (r+c)/b}'
+result wallet "export 99,999 orders to xlsx (in the process), request to file" ms "$ours_ms" "bare libxlsxwriter" "$bare_ms"
+result wallet "export 99,999 orders, writing the cells (rows and close)" ms "$((rows + close))" "bare libxlsxwriter" "$bare_ms"
+result wallet "export 99,999 orders, peak memory" MB "$peak" "bare libxlsxwriter" "$bare_peak"
+result wallet "export 99,999 orders, longest UI-loop stall (1 ms timer)" ms "$stall"

@@ -4,15 +4,18 @@
 # mark turned 45° and a single picture mark (turned 45°, half opacity), both
 # written as JPEG quality 100 without chroma subsampling.
 #
-# Each photo is done by one process per tool, in turns, under /usr/bin/time
-# (wall seconds, peak memory). The outside tools get their overlay made once
-# beforehand (the tile for ImageMagick, the whole overlay for libvips), so
-# only the per-photo work counts for them; ours draws the mark afresh for
-# every photo, as the tool does. Then the tool's own run (the controller on
-# the UI loop) goes through all 50 photos in one process and reports its
-# time per photo, its longest UI-loop stall and its peak memory.
+# Each photo is done by one process per tool, the tools' order turning from
+# photo to photo, under GNU time (wall, CPU user + sys, peak memory); the
+# figures are medians over the photos. The outside tools get their overlay
+# made once beforehand (the tile for ImageMagick, the whole overlay for
+# libvips), so only the per-photo work counts for them; ours draws the mark
+# afresh for every photo, as the tool does. Then the tool's own run (the
+# controller on the UI loop) goes through all the photos in one process and
+# reports its time per photo, its longest UI-loop stall (1 ms probe), its
+# CPU and its peak memory. COUNT photos (default 50).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/lib.sh
 scripts/setup-deps --bench
 cmake --preset bench >/dev/null
 cmake --build --preset bench --target bench_watermark >/dev/null
@@ -21,7 +24,7 @@ bin=$PWD/build/bench/bench/bench_watermark
 work=$PWD/build/bench/watermark
 photos=$work/photos
 out=$work/out
-count=${COUNT:-50}
+count=${COUNT:-$(by_mode 50 3)}
 export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 mkdir -p "$photos" "$out"
 
@@ -37,8 +40,7 @@ cell=2115x1124 # the tool's cell for that text: 1.5 x its width, 4 x its height
 make_base() {
   local f=$photos/base$1.jpg
   [[ -s $f ]] && return 0
-  /usr/bin/convert -size 6000x4000 -seed $((40 + $1)) plasma:fractal -blur 0x1 \
-    -attenuate 0.4 +noise Gaussian -quality 92 -sampling-factor 2x2 "$f.tmp.jpg"
+  plasma_photo $((40 + $1)) 92 "$f.tmp.jpg"
   mv "$f.tmp.jpg" "$f"
 }
 make_photo() {
@@ -81,13 +83,6 @@ cat "${files[@]}" >/dev/null # warm the page cache
 mw=$(vipsheader -f width "$work/v_mark_overlay.v")
 mh=$(vipsheader -f height "$work/v_mark_overlay.v")
 
-# Runs a command under /usr/bin/time; prints "<wall seconds> <peak KiB>".
-measure() {
-  local t=$out/time.$BASHPID
-  /usr/bin/time -f '%e %M' -o "$t" "$@" >/dev/null 2>"$t.err" || { cat "$t.err" >&2; return 1; }
-  cat "$t"
-  rm -f "$t" "$t.err"
-}
 command_for() { # tool kind photo
   local n
   n=$(basename "$3" .jpg)
@@ -103,31 +98,40 @@ command_for() { # tool kind photo
   esac
 }
 
-echo "machine: $(nproc) threads, load $(cut -d' ' -f1 /proc/loadavg); $(vips --version); $(/usr/bin/convert -version | head -n 1 | cut -d' ' -f2-3)"
+runs=$out/runs.txt
+: >"$runs"
+machine_line "$(vips --version); $(/usr/bin/convert -version | head -n 1 | cut -d' ' -f2-3)"
 for kind in text image; do
-  echo
-  echo "$kind mark: one process per photo, $count photos (mean wall s / largest peak MiB)"
-  tot_o=0 tot_v=0 tot_i=0 max_o=0 max_v=0 max_i=0
+  i=0
   for f in "${files[@]}"; do
-    command_for ours $kind "$f"; read -r w m < <(measure "${cmd[@]}")
-    tot_o=$(awk -v a="$tot_o" -v b="$w" 'BEGIN { print a + b }'); max_o=$(( m > max_o ? m : max_o ))
-    command_for vips $kind "$f"; read -r w m < <(measure "${cmd[@]}")
-    tot_v=$(awk -v a="$tot_v" -v b="$w" 'BEGIN { print a + b }'); max_v=$(( m > max_v ? m : max_v ))
-    command_for magick $kind "$f"; read -r w m < <(measure "${cmd[@]}")
-    tot_i=$(awk -v a="$tot_i" -v b="$w" 'BEGIN { print a + b }'); max_i=$(( m > max_i ? m : max_i ))
+    for tool in $(turns "$i" ours vips magick); do
+      command_for "$tool" $kind "$f"
+      record "$runs" "$kind-$tool" "${cmd[@]}"
+    done
     rm -f "$out"/*.jpg
+    i=$((i + 1))
   done
-  awk -v n="$count" -v o="$tot_o" -v v="$tot_v" -v i="$tot_i" -v mo=$max_o -v mv=$max_v -v mi=$max_i 'BEGIN {
-    printf "%-12s %14s %14s %14s %10s %10s\n", "", "ours", "libvips", "ImageMagick", "ours/vips", "ours/IM"
-    printf "%-12s %7.2f / %4.0f %7.2f / %4.0f %7.2f / %4.0f %10.2f %10.2f\n", "per photo", o/n, mo/1024, v/n, mv/1024, i/n, mi/1024, o/v, o/i }'
+  echo
+  echo "$kind mark: one process per photo, $count photos, in turns (medians per photo)"
+  table "$runs" "$kind-ours" "$kind-vips" "$kind-magick"
+  echo "  ratio ours/libvips: wall $(ratio "$(runstat "$runs" "$kind-ours" wall)" "$(runstat "$runs" "$kind-vips" wall)")," \
+    "CPU $(ratio "$(runstat "$runs" "$kind-ours" cpu)" "$(runstat "$runs" "$kind-vips" cpu)")," \
+    "peak $(ratio "$(runstat "$runs" "$kind-ours" peak)" "$(runstat "$runs" "$kind-vips" peak)");" \
+    "ours/ImageMagick: wall $(ratio "$(runstat "$runs" "$kind-ours" wall)" "$(runstat "$runs" "$kind-magick" wall)")"
   echo "the tool's own run (one process, UI loop):"
-  /usr/bin/time -f '%e %M' -o "$out/tool.time" "$bin" --tool $kind "$work/mark.png" "$out/tool" "${files[@]}" \
-    2>/dev/null | sed 's/^/  /'
-  read -r w m <"$out/tool.time"
-  awk -v w="$w" -v m="$m" -v n="$count" 'BEGIN { printf "  wall %.1f s for %d photos, peak %.0f MiB\n", w, n, m/1024 }'
+  MEASURED_OUT=$out/tool.line record "$runs" "$kind-tool" "$bin" --tool $kind "$work/mark.png" "$out/tool" "${files[@]}"
+  sed 's/^/  /' "$out/tool.line"
+  echo "  whole process: $(runstat "$runs" "$kind-tool" wall) s wall, $(runstat "$runs" "$kind-tool" cpu) s CPU," \
+    "peak $(runstat "$runs" "$kind-tool" peak) MiB for $count photos"
   rm -rf "$out/tool"
+  what="watermark one 24 MP photo, $kind mark"
+  pair watermark "$what" "$runs" "$kind-ours" "$kind-vips" libvips
+  result watermark "$what, wall" s "$(runstat "$runs" "$kind-ours" wall)" ImageMagick "$(runstat "$runs" "$kind-magick" wall)"
+  result watermark "the tool's run of $count photos, $kind mark, longest UI-loop stall" ms \
+    "$(sed -n 's/.*longest wait between turns \([0-9.]*\) ms.*/\1/p' "$out/tool.line")"
 done
 
 echo
 echo "In process (Google Benchmark, first photo)"
-QYC_BENCH_PHOTOS=$photos "$bin" --benchmark_repetitions=1 --benchmark_filter='.*' 2>/dev/null
+QYC_BENCH_PHOTOS=$photos "$bin" --benchmark_repetitions=1 --benchmark_filter='.*' \
+  $(bench_quick && echo --benchmark_min_time=0.01) 2>/dev/null

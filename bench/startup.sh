@@ -6,7 +6,8 @@
 #   bench/startup.sh [runs]        (QT_QPA_PLATFORM defaults to offscreen)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-runs=${1:-15}
+. bench/lib.sh
+runs=${1:-$(by_mode 15 3)}
 scripts/setup-deps --bench
 cmake --preset bench >/dev/null
 cmake --build --preset bench --target qingyouce bare_window >/dev/null
@@ -47,3 +48,5 @@ printf 'platform %s, %d runs each, taking turns; medians\n' "$QT_QPA_PLATFORM" "
 printf '%-12s %8s %12s\n' "" "first-ms" "idle-rss-kb"
 printf '%-12s %8s %12s\n' qingyouce "$pm" "$pr" bare-window "$bm" "$br"
 awk -v a="$pm" -v b="$bm" -v c="$pr" -v d="$br" 'BEGIN{printf "ratio        %8.2f %12.2f\n", a/b, c/d}'
+result startup "start to first paint, $QT_QPA_PLATFORM, median of $runs" ms "$pm" "bare Qt window" "$bm"
+result startup "idle memory, $QT_QPA_PLATFORM, median of $runs" KiB "$pr" "bare Qt window" "$br"

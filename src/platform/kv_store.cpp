@@ -89,6 +89,10 @@ double KvStore::number(const QString &key, double fallback) const
 
 bool KvStore::setValue(const QString &key, const QJsonValue &value)
 {
+    // Writing what is already there saves nothing: a start that sets the same
+    // version keys again costs no disk write.
+    if (const auto it = m_data.constFind(key); it != m_data.constEnd() && *it == value)
+        return isOpen() && m_problem.isEmpty();
     m_data.insert(key, value);
     changed();
     return isOpen() && m_problem.isEmpty();

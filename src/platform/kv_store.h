@@ -42,8 +42,9 @@ public:
     [[nodiscard]] bool flag(const QString &key, bool fallback) const;
     [[nodiscard]] double number(const QString &key, double fallback) const;
 
-    // The change is kept in memory at once and saved soon. False when it
-    // cannot reach the disk (no file, or the file could not be read or saved).
+    // The change is kept in memory at once and saved soon (a value equal to
+    // the one held is no change). False when it cannot reach the disk (no
+    // file, or the file could not be read or saved).
     bool setValue(const QString &key, const QJsonValue &value);
     bool remove(const QString &key);
 

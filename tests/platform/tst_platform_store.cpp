@@ -69,6 +69,36 @@ private slots:
         QCOMPARE(clock.activeTimers(), 0);
     }
 
+    // Setting what the store already holds is no change: a start that sets
+    // the same version keys again writes nothing, and nothing waits to be saved.
+    void equalValueSavesNothing()
+    {
+        FakeClock clock;
+        clock.install();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("store.json"));
+        KvStore s;
+        QVERIFY(s.open(path));
+        QVERIFY(s.setValue(QStringLiteral("version"), QStringLiteral("12")));
+        QVERIFY(s.setValue(QStringLiteral("gone"), QJsonValue::Null));
+        QVERIFY(s.flush());
+        QVERIFY(QFile::remove(path)); // any later save would bring it back
+
+        QVERIFY(s.setValue(QStringLiteral("version"), QStringLiteral("12")));
+        QVERIFY(s.setValue(QStringLiteral("gone"), QJsonValue::Null));
+        QCOMPARE(clock.activeTimers(), 0);
+        clock.advance(KvStore::kSaveDelay);
+        QVERIFY(s.flush());
+        QVERIFY(!QFile::exists(path));
+
+        // A value of another type is a change, though it reads alike.
+        QVERIFY(s.setValue(QStringLiteral("version"), 12));
+        QVERIFY(s.flush());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("version")), QJsonValue(12));
+    }
+
     // A folder where the store file belongs: nothing can be saved, and the
     // start says so, naming the file.
     void folderInPlaceOfTheStoreIsReported()

@@ -26,6 +26,7 @@ int main(int argc, char *argv[])
 
     KvStore &store = KvStore::instance();
     store.open(QDir(AppPaths::configDir()).filePath(QStringLiteral("store.json")));
+    store.holdSaves(true); // until the window shows
     store.setValue(QStringLiteral("version"), QStringLiteral(QYC_BUILD_NUMBER));
     store.setValue(QStringLiteral("versionName"), QStringLiteral(QYC_VERSION_NAME));
     store.setValue(QStringLiteral("platform"), QStringLiteral("windows"));
@@ -61,6 +62,7 @@ int main(int argc, char *argv[])
     // sign-in saves on its own, and everything pending is saved at exit); a
     // store that cannot be saved is told then.
     StartupProbe::afterFirstFrame(&window, [&store, &window, problems, tellTerminal, tellWindow] {
+        store.holdSaves(false);
         if (store.flush() || store.problem().isEmpty() || problems.contains(store.problem()))
             return;
         tellTerminal({store.problem()});

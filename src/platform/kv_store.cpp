@@ -110,7 +110,7 @@ bool KvStore::remove(const QString &key)
 void KvStore::changed()
 {
     m_dirty = true;
-    if (!isOpen())
+    if (!isOpen() || m_held)
         return;
     // A timer whose clock went away (tests swap clocks) never fires: start another.
     if (m_pendingSave && m_pendingSave->isActive())
@@ -125,6 +125,13 @@ void KvStore::changed()
     });
     m_pendingSave = timer;
     timer->start(kSaveDelay);
+}
+
+void KvStore::holdSaves(bool hold)
+{
+    m_held = hold;
+    if (!hold && m_dirty)
+        changed();
 }
 
 bool KvStore::flush()

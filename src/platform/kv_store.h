@@ -50,6 +50,9 @@ public:
 
     // Saves what is pending now; false when it could not be saved.
     bool flush();
+    // While held, changes wait in memory and nothing is saved but by flush():
+    // the start keeps the disk quiet until its window shows.
+    void holdSaves(bool hold);
     // Why the store cannot be read or saved, for the user; empty when all is well.
     [[nodiscard]] QString problem() const { return m_problem; }
 
@@ -64,6 +67,7 @@ private:
     QJsonObject m_data;
     QString m_problem;
     bool m_dirty = false;
+    bool m_held = false;
     std::unique_ptr<QObject> m_timers; // parent of the pending save's timer
     QPointer<Timer> m_pendingSave;
 };

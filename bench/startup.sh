@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Start to the first frame that shows the page (the sign-in page for the
-# program, the empty window for the yardstick) and idle memory of the
-# program, against a bare Qt window, on the same machine and platform plugin.
-# The two take turns; medians of N runs each.
+# program, the empty window or the label for the yardsticks) and idle memory
+# of the program, against a bare Qt window and against the fair yardstick: the
+# bare window with the theme and one Chinese label in the program's font. All
+# on the same machine and platform plugin, taking turns; medians of N runs each.
 #   bench/startup.sh [runs]        (QT_QPA_PLATFORM defaults to offscreen)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,13 +11,14 @@ cd "$(dirname "$0")/.."
 runs=${1:-$(by_mode 15 3)}
 scripts/setup-deps --bench
 cmake --preset bench >/dev/null
-cmake --build --preset bench --target qingyouce bare_window >/dev/null
+cmake --build --preset bench --target qingyouce bare_window bare_label >/dev/null
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} QYC_STARTUP_PROBE=1
 cfg=$(mktemp -d)
 trap 'rm -rf "$cfg"' EXIT
 export QYC_CONFIG_DIR="$cfg"
 prog=build/bench/src/qingyouce
 bare=build/bench/bench/bare_window
+label=build/bench/bench/bare_label
 
 # One start: prints "ms rss". Each run has its own instance name, so a copy of
 # the program already running (or a run before) cannot take the start over.
@@ -35,18 +37,23 @@ start_once() { # binary run
   echo "$((t1 - t0)) $rss"
 }
 
-: >"$cfg/prog" && : >"$cfg/bare"
+: >"$cfg/prog" && : >"$cfg/bare" && : >"$cfg/label"
 for i in $(seq "$runs"); do
   start_once "$prog" "$i" >>"$cfg/prog"
   start_once "$bare" "$i" >>"$cfg/bare"
+  start_once "$label" "$i" >>"$cfg/label"
 done
 
 median() { sort -n | awk '{a[NR]=$1} END{print a[int((NR+1)/2)]}'; }
 pm=$(cut -d' ' -f1 "$cfg/prog" | median); pr=$(cut -d' ' -f2 "$cfg/prog" | median)
 bm=$(cut -d' ' -f1 "$cfg/bare" | median); br=$(cut -d' ' -f2 "$cfg/bare" | median)
+lm=$(cut -d' ' -f1 "$cfg/label" | median); lr=$(cut -d' ' -f2 "$cfg/label" | median)
 printf 'platform %s, %d runs each, taking turns; medians\n' "$QT_QPA_PLATFORM" "$runs"
 printf '%-12s %8s %12s\n' "" "first-ms" "idle-rss-kb"
-printf '%-12s %8s %12s\n' qingyouce "$pm" "$pr" bare-window "$bm" "$br"
-awk -v a="$pm" -v b="$bm" -v c="$pr" -v d="$br" 'BEGIN{printf "ratio        %8.2f %12.2f\n", a/b, c/d}'
+printf '%-12s %8s %12s\n' qingyouce "$pm" "$pr" bare-window "$bm" "$br" bare-label "$lm" "$lr"
+awk -v a="$pm" -v b="$bm" -v c="$pr" -v d="$br" 'BEGIN{printf "ratio/window %8.2f %12.2f\n", a/b, c/d}'
+awk -v a="$pm" -v b="$lm" -v c="$pr" -v d="$lr" 'BEGIN{printf "ratio/label  %8.2f %12.2f\n", a/b, c/d}'
 result startup "start to first paint, $QT_QPA_PLATFORM, median of $runs" ms "$pm" "bare Qt window" "$bm"
+result startup "start to first paint, $QT_QPA_PLATFORM, median of $runs" ms "$pm" "bare window, one Chinese label" "$lm"
 result startup "idle memory, $QT_QPA_PLATFORM, median of $runs" KiB "$pr" "bare Qt window" "$br"
+result startup "idle memory, $QT_QPA_PLATFORM, median of $runs" KiB "$pr" "bare window, one Chinese label" "$lr"

@@ -26,10 +26,10 @@ int main(int argc, char *argv[])
 
     KvStore &store = KvStore::instance();
     store.open(QDir(AppPaths::configDir()).filePath(QStringLiteral("store.json")));
+    store.holdSaves(true); // until the window shows
     store.setValue(QStringLiteral("version"), QStringLiteral(QYC_BUILD_NUMBER));
     store.setValue(QStringLiteral("versionName"), QStringLiteral(QYC_VERSION_NAME));
     store.setValue(QStringLiteral("platform"), QStringLiteral("windows"));
-    store.flush();
     Session::instance().load();
 
     // A later start hands its arguments to the first and ends unseen.
@@ -39,8 +39,18 @@ int main(int argc, char *argv[])
 
     // Told on the terminal and over the window.
     const QStringList problems = StartProblems::collect(AppSettings::instance(), store);
-    for (const QString &problem : problems)
-        std::fprintf(stderr, "qingyouce: %s\n", problem.toUtf8().constData());
+    const auto tellTerminal = [](const QStringList &told) {
+        for (const QString &problem : told)
+            std::fprintf(stderr, "qingyouce: %s\n", problem.toUtf8().constData());
+    };
+    const auto tellWindow = [](QWidget *window, const QStringList &told) {
+        ViewUtil::showInfoBar(window, {.title = QStringLiteral("设置有误"),
+                                       .content = told.join(QLatin1Char('\n')),
+                                       .severity = ViewUtil::Severity::Warning,
+                                       .seconds = 60,
+                                       .position = ViewUtil::BarPosition::TopCenter});
+    };
+    tellTerminal(problems);
 
     Theme::apply(app);
     QtTranslations::install(app);
@@ -48,14 +58,20 @@ int main(int argc, char *argv[])
     QObject::connect(&guard, &SingleInstance::secondStart, &window, [&window] { window.restoreAndFocus(); });
     MyApp frame(&window);
     StartupProbe::attach(&window);
+    // What this start changed in the store is saved once the window shows (a
+    // sign-in saves on its own, and everything pending is saved at exit); a
+    // store that cannot be saved is told then.
+    StartupProbe::afterFirstFrame(&window, [&store, &window, problems, tellTerminal, tellWindow] {
+        store.holdSaves(false);
+        if (store.flush() || store.problem().isEmpty() || problems.contains(store.problem()))
+            return;
+        tellTerminal({store.problem()});
+        tellWindow(&window, {store.problem()});
+    });
     frame.start();
     window.prepareAndShow();
     if (!problems.isEmpty())
-        ViewUtil::showInfoBar(&window, {.title = QStringLiteral("设置有误"),
-                                        .content = problems.join(QLatin1Char('\n')),
-                                        .severity = ViewUtil::Severity::Warning,
-                                        .seconds = 60,
-                                        .position = ViewUtil::BarPosition::TopCenter});
+        tellWindow(&window, problems);
     const int status = app.exec();
     store.flush();
     return status;

@@ -29,9 +29,10 @@ long residentKb()
 class FirstFrame final : public QObject
 {
 public:
-    explicit FirstFrame(QWidget *window)
+    FirstFrame(QWidget *window, std::function<void()> then)
         : QObject(window)
         , m_window(window)
+        , m_then(std::move(then))
     {}
 
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -44,29 +45,38 @@ public:
         m_done = true;
         qApp->removeEventFilter(this);
         // The rest of the frame is painted and flushed before the loop turns.
-        QTimer::singleShot(0, this, [] {
-            std::printf("first-frame-epoch-ms %lld\n", static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
-            std::fflush(stdout);
-            // Idle memory is read once the start-up work has settled.
-            QTimer::singleShot(1000, qApp, [] {
-                std::printf("idle-rss-kb %ld\n", residentKb());
-                std::fflush(stdout);
-                QCoreApplication::exit(0);
-            });
+        QTimer::singleShot(0, this, [this] {
+            m_then();
+            deleteLater();
         });
         return false;
     }
 
 private:
     QPointer<QWidget> m_window;
+    std::function<void()> m_then;
     bool m_done = false;
 };
 
 } // namespace
 
+void StartupProbe::afterFirstFrame(QWidget *window, std::function<void()> then)
+{
+    qApp->installEventFilter(new FirstFrame(window, std::move(then)));
+}
+
 void StartupProbe::attach(QWidget *window)
 {
     if (qEnvironmentVariableIsEmpty("QYC_STARTUP_PROBE"))
         return;
-    qApp->installEventFilter(new FirstFrame(window));
+    afterFirstFrame(window, [] {
+        std::printf("first-frame-epoch-ms %lld\n", static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
+        std::fflush(stdout);
+        // Idle memory is read once the start-up work has settled.
+        QTimer::singleShot(1000, qApp, [] {
+            std::printf("idle-rss-kb %ld\n", residentKb());
+            std::fflush(stdout);
+            QCoreApplication::exit(0);
+        });
+    });
 }

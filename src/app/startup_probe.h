@@ -1,11 +1,19 @@
 #pragma once
 
+#include <functional>
+
 class QWidget;
 
-// Start-up measurement for bench/startup.sh: with QYC_STARTUP_PROBE set, the
-// program prints the wall-clock time at which its first frame showing the
-// page (what the window holds at its centre) is painted and, after a second
-// of idling, its resident memory, then quits. Without it, nothing.
 namespace StartupProbe {
+
+// Runs `then` once, on the loop turn after the first frame that shows the
+// page (what the window holds at its centre) is painted and flushed: work the
+// start can put off (saving the store) waits until the user sees the window.
+void afterFirstFrame(QWidget *window, std::function<void()> then);
+
+// Start-up measurement for bench/startup.sh: with QYC_STARTUP_PROBE set, the
+// program prints the wall-clock time of its first frame showing the page and,
+// after a second of idling, its resident memory, then quits. Without it, nothing.
 void attach(QWidget *window);
-}
+
+} // namespace StartupProbe

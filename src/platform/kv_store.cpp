@@ -89,6 +89,10 @@ double KvStore::number(const QString &key, double fallback) const
 
 bool KvStore::setValue(const QString &key, const QJsonValue &value)
 {
+    // Writing what is already there saves nothing: a start that sets the same
+    // version keys again costs no disk write.
+    if (const auto it = m_data.constFind(key); it != m_data.constEnd() && *it == value)
+        return isOpen() && m_problem.isEmpty();
     m_data.insert(key, value);
     changed();
     return isOpen() && m_problem.isEmpty();
@@ -106,7 +110,7 @@ bool KvStore::remove(const QString &key)
 void KvStore::changed()
 {
     m_dirty = true;
-    if (!isOpen())
+    if (!isOpen() || m_held)
         return;
     // A timer whose clock went away (tests swap clocks) never fires: start another.
     if (m_pendingSave && m_pendingSave->isActive())
@@ -121,6 +125,13 @@ void KvStore::changed()
     });
     m_pendingSave = timer;
     timer->start(kSaveDelay);
+}
+
+void KvStore::holdSaves(bool hold)
+{
+    m_held = hold;
+    if (!hold && m_dirty)
+        changed();
 }
 
 bool KvStore::flush()

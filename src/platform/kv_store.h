@@ -42,13 +42,17 @@ public:
     [[nodiscard]] bool flag(const QString &key, bool fallback) const;
     [[nodiscard]] double number(const QString &key, double fallback) const;
 
-    // The change is kept in memory at once and saved soon. False when it
-    // cannot reach the disk (no file, or the file could not be read or saved).
+    // The change is kept in memory at once and saved soon (a value equal to
+    // the one held is no change). False when it cannot reach the disk (no
+    // file, or the file could not be read or saved).
     bool setValue(const QString &key, const QJsonValue &value);
     bool remove(const QString &key);
 
     // Saves what is pending now; false when it could not be saved.
     bool flush();
+    // While held, changes wait in memory and nothing is saved but by flush():
+    // the start keeps the disk quiet until its window shows.
+    void holdSaves(bool hold);
     // Why the store cannot be read or saved, for the user; empty when all is well.
     [[nodiscard]] QString problem() const { return m_problem; }
 
@@ -63,6 +67,7 @@ private:
     QJsonObject m_data;
     QString m_problem;
     bool m_dirty = false;
+    bool m_held = false;
     std::unique_ptr<QObject> m_timers; // parent of the pending save's timer
     QPointer<Timer> m_pendingSave;
 };

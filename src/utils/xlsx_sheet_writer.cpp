@@ -3,12 +3,65 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibrary>
 #include <QTemporaryFile>
 
 #include <cstdio>
 #include <xlsxwriter.h>
 
 namespace {
+
+// The spreadsheet writer (with the zip and crypto libraries under it) is
+// loaded on the first export, not at every start: few starts export. The
+// pointers keep the types of the header we build against.
+struct Xlsx
+{
+    decltype(&::workbook_new_opt) workbook_new_opt = nullptr;
+    decltype(&::workbook_add_worksheet) workbook_add_worksheet = nullptr;
+    decltype(&::workbook_add_format) workbook_add_format = nullptr;
+    decltype(&::workbook_close) workbook_close = nullptr;
+    decltype(&::lxw_workbook_free) lxw_workbook_free = nullptr;
+    decltype(&::worksheet_write_string) worksheet_write_string = nullptr;
+    decltype(&::lxw_strerror) lxw_strerror = nullptr;
+    decltype(&::format_set_font_name) format_set_font_name = nullptr;
+    decltype(&::format_set_font_scheme) format_set_font_scheme = nullptr;
+    decltype(&::format_set_font_size) format_set_font_size = nullptr;
+    decltype(&::format_set_font_color) format_set_font_color = nullptr;
+
+    [[nodiscard]] bool complete() const
+    {
+        return workbook_new_opt && workbook_add_worksheet && workbook_add_format && workbook_close &&
+               lxw_workbook_free && worksheet_write_string && lxw_strerror && format_set_font_name &&
+               format_set_font_scheme && format_set_font_size && format_set_font_color;
+    }
+};
+
+// Null when the library cannot be loaded; loaded once, from any thread.
+const Xlsx *xlsx()
+{
+    static const Xlsx *loaded = []() -> const Xlsx * {
+        static QLibrary library(QStringLiteral("xlsxwriter"), QYC_XLSXWRITER_SOVERSION);
+        static Xlsx table;
+        if (!library.load())
+            return nullptr;
+        const auto bind = [](auto &slot, const char *name) {
+            slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(library.resolve(name));
+        };
+        bind(table.workbook_new_opt, "workbook_new_opt");
+        bind(table.workbook_add_worksheet, "workbook_add_worksheet");
+        bind(table.workbook_add_format, "workbook_add_format");
+        bind(table.workbook_close, "workbook_close");
+        bind(table.lxw_workbook_free, "lxw_workbook_free");
+        bind(table.worksheet_write_string, "worksheet_write_string");
+        bind(table.lxw_strerror, "lxw_strerror");
+        bind(table.format_set_font_name, "format_set_font_name");
+        bind(table.format_set_font_scheme, "format_set_font_scheme");
+        bind(table.format_set_font_size, "format_set_font_size");
+        bind(table.format_set_font_color, "format_set_font_color");
+        return table.complete() ? &table : nullptr;
+    }();
+    return loaded;
+}
 
 // Excel's limit on the characters of one cell.
 constexpr qsizetype kMaxCellChars = 32767;
@@ -26,11 +79,12 @@ QList<QByteArray> utf8Of(const QStringList &cells)
 // built-in style "Title" (the heading font at 18 pt in the dark text colour).
 lxw_format *titleFormat(lxw_workbook *workbook)
 {
-    lxw_format *f = workbook_add_format(workbook);
-    format_set_font_name(f, "Calibri Light");
-    format_set_font_scheme(f, "major");
-    format_set_font_size(f, 18);
-    format_set_font_color(f, 0x44546A);
+    const Xlsx *x = xlsx(); // loaded: the workbook exists
+    lxw_format *f = x->workbook_add_format(workbook);
+    x->format_set_font_name(f, "Calibri Light");
+    x->format_set_font_scheme(f, "major");
+    x->format_set_font_size(f, 18);
+    x->format_set_font_color(f, 0x44546A);
     return f;
 }
 
@@ -50,7 +104,7 @@ void XlsxSheetWriter::discard()
 {
     if (m_workbook) {
         // Freed without being written: nothing of it is wanted.
-        lxw_workbook_free(m_workbook);
+        xlsx()->lxw_workbook_free(m_workbook);
         m_workbook = nullptr;
         m_sheet = nullptr;
     }
@@ -81,17 +135,23 @@ bool XlsxSheetWriter::open()
                         QFileDevice::ReadOther);
     part.close();
 
+    const Xlsx *x = xlsx();
+    if (!x) {
+        m_error = QStringLiteral("无法创建表格");
+        discard();
+        return false;
+    }
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     const QByteArray partName = QFile::encodeName(m_partPath);
-    m_workbook = workbook_new_opt(partName.constData(), &options);
+    m_workbook = x->workbook_new_opt(partName.constData(), &options);
     if (!m_workbook) {
         m_error = QStringLiteral("无法创建表格");
         discard();
         return false;
     }
     const QByteArray sheetName = m_sheetName.toUtf8();
-    m_sheet = workbook_add_worksheet(m_workbook, m_sheetName.isEmpty() ? nullptr : sheetName.constData());
+    m_sheet = x->workbook_add_worksheet(m_workbook, m_sheetName.isEmpty() ? nullptr : sheetName.constData());
     if (!m_sheet) {
         m_error = QStringLiteral("无法创建工作表");
         discard();
@@ -140,9 +200,9 @@ bool XlsxSheetWriter::writeCells(const QList<QByteArray> &utf8Cells, lxw_format 
         if (utf8.isEmpty())
             continue; // an empty cell is a cell left blank
         const lxw_error err =
-            worksheet_write_string(m_sheet, lxw_row_t(m_rows), lxw_col_t(col), utf8.constData(), format);
+            xlsx()->worksheet_write_string(m_sheet, lxw_row_t(m_rows), lxw_col_t(col), utf8.constData(), format);
         if (err != LXW_NO_ERROR) {
-            m_error = QStringLiteral("写入表格失败（%1）").arg(QString::fromUtf8(lxw_strerror(err)));
+            m_error = QStringLiteral("写入表格失败（%1）").arg(QString::fromUtf8(xlsx()->lxw_strerror(err)));
             discard();
             return false;
         }
@@ -155,11 +215,11 @@ bool XlsxSheetWriter::finish()
 {
     if (!m_workbook)
         return false;
-    const lxw_error err = workbook_close(m_workbook);
+    const lxw_error err = xlsx()->workbook_close(m_workbook);
     m_workbook = nullptr;
     m_sheet = nullptr;
     if (err != LXW_NO_ERROR) {
-        m_error = QStringLiteral("写入文件失败（%1）").arg(QString::fromUtf8(lxw_strerror(err)));
+        m_error = QStringLiteral("写入文件失败（%1）").arg(QString::fromUtf8(xlsx()->lxw_strerror(err)));
         discard();
         return false;
     }

@@ -69,6 +69,63 @@ private slots:
         QCOMPARE(clock.activeTimers(), 0);
     }
 
+    // Setting what the store already holds is no change: a start that sets
+    // the same version keys again writes nothing, and nothing waits to be saved.
+    void equalValueSavesNothing()
+    {
+        FakeClock clock;
+        clock.install();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("store.json"));
+        KvStore s;
+        QVERIFY(s.open(path));
+        QVERIFY(s.setValue(QStringLiteral("version"), QStringLiteral("12")));
+        QVERIFY(s.setValue(QStringLiteral("gone"), QJsonValue::Null));
+        QVERIFY(s.flush());
+        QVERIFY(QFile::remove(path)); // any later save would bring it back
+
+        QVERIFY(s.setValue(QStringLiteral("version"), QStringLiteral("12")));
+        QVERIFY(s.setValue(QStringLiteral("gone"), QJsonValue::Null));
+        QCOMPARE(clock.activeTimers(), 0);
+        clock.advance(KvStore::kSaveDelay);
+        QVERIFY(s.flush());
+        QVERIFY(!QFile::exists(path));
+
+        // A value of another type is a change, though it reads alike.
+        QVERIFY(s.setValue(QStringLiteral("version"), 12));
+        QVERIFY(s.flush());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("version")), QJsonValue(12));
+    }
+
+    // While saves are held (the start, until its window shows) changes wait
+    // in memory; flush() saves them, and letting go saves them a moment later.
+    void heldSavesWaitForFlushOrRelease()
+    {
+        FakeClock clock;
+        clock.install();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("store.json"));
+        KvStore s;
+        QVERIFY(s.open(path));
+        s.holdSaves(true);
+        QVERIFY(s.setValue(QStringLiteral("version"), QStringLiteral("12")));
+        clock.advance(KvStore::kSaveDelay * 4);
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(s.text(QStringLiteral("version")), QStringLiteral("12"));
+        QVERIFY(s.flush());
+        QVERIFY(QFile::exists(path));
+
+        QVERIFY(s.setValue(QStringLiteral("token"), QStringLiteral("t")));
+        clock.advance(KvStore::kSaveDelay * 4);
+        s.holdSaves(false);
+        clock.advance(KvStore::kSaveDelay);
+        KvStore again;
+        QVERIFY(again.open(path));
+        QCOMPARE(again.text(QStringLiteral("token")), QStringLiteral("t"));
+    }
+
     // A folder where the store file belongs: nothing can be saved, and the
     // start says so, naming the file.
     void folderInPlaceOfTheStoreIsReported()

@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -48,6 +50,37 @@ private slots:
         QVERIFY2(text.contains(QStringLiteral("apiBaseUrl 尚未配置")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("store.json")) && text.contains(QStringLiteral("文件夹")),
                  qPrintable(text));
+    }
+
+    // A first start keeps its version in the store: saved once the window
+    // shows, not before, and not lost.
+    void firstStartSavesTheStore()
+    {
+        QTemporaryDir config;
+        QTemporaryDir runtime;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QYC_CONFIG_DIR"), config.path());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        env.insert(QStringLiteral("QYC_INSTANCE_NAME"), QUuid::createUuid().toString(QUuid::Id128));
+        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.start(qEnvironmentVariable("QYC_PROGRAM"));
+        const QString path = QDir(config.path()).filePath(QStringLiteral("store.json"));
+        const auto saved = [&path] {
+            QFile f(path);
+            if (!f.open(QIODevice::ReadOnly))
+                return QJsonObject();
+            return QJsonDocument::fromJson(f.readAll()).object();
+        };
+        // Limited only so a broken start cannot hang the run.
+        QVERIFY(spinUntil(
+            [&] { return saved().contains(QStringLiteral("versionName")) || program.state() == QProcess::NotRunning; },
+            120000));
+        QCOMPARE(program.state(), QProcess::Running);
+        program.kill();
+        program.waitForFinished(-1);
+        QVERIFY(!saved().value(QStringLiteral("version")).toString().isEmpty());
     }
 };
 

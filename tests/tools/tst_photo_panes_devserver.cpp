@@ -16,12 +16,20 @@
 #include "page/widget/photo/photo_strip.h"
 #include "page/widget/photo/photo_thumbs.h"
 #include "platform/held_keys.h"
+#include "service/base_service.h"
+#include "service/photo_draft_service.h"
 #include "service/project_service.h"
 #include "ui_app_fixture.h"
 #include "ui_project_support.h"
 #include "ui_screenshot.h"
+#include "utils/common_util.h"
 
+#include <QCoroNetworkReply>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTest>
+
+#include <cstdlib>
 
 namespace {
 // Paints until every card on screen has its thumbnail.
@@ -116,6 +124,59 @@ private slots:
         QVERIFY(!draftsController);
         QVERIFY(!open);
         QVERIFY(waitForQuiet());
+    }
+
+    // The drafts the load benchmarks ask for are photo-like: thumbnails at a
+    // camera picture's proportions, with the grain and detail of a photo (many
+    // times the bytes of the smooth placeholders), the same picture every time.
+    void benchmarkDraftsArePhotoLike()
+    {
+        AppFixture f;
+        DevServerProcess dev;
+        QVERIFY(f.startOnDevServer(dev));
+        const QList<Project> projects = await(ProjectService::search(QString(), 0, 0));
+        QVERIFY(!projects.isEmpty());
+        const qint64 pid = projects.first().id;
+        const QJsonObject made = await(BaseService::postData(
+            QStringLiteral("/dev/drafts"), {{QStringLiteral("pid"), pid}, {QStringLiteral("count"), 6}}));
+        QCOMPARE(made.value(QStringLiteral("data")).toInt(), 6);
+        const QList<PhotoDraft> drafts = await(PhotoDraftService::getList(pid, 0));
+        QCOMPARE(drafts.size(), 6);
+
+        QNetworkAccessManager network;
+        const auto fetch = [&network](const QString &url) {
+            QNetworkReply *reply = network.get(QNetworkRequest(QUrl(CommonUtil::scaleImage(url, 1000))));
+            await(qCoro(reply).waitForFinished());
+            reply->deleteLater();
+            return reply->readAll();
+        };
+        // How much neighbouring pixels differ, on average: detail and grain.
+        const auto roughness = [](const QImage &image) {
+            const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
+            qint64 sum = 0;
+            for (int y = 0; y < gray.height(); ++y) {
+                const uchar *line = gray.constScanLine(y);
+                for (int x = 1; x < gray.width(); ++x)
+                    sum += std::abs(int(line[x]) - int(line[x - 1]));
+            }
+            return double(sum) / (qint64(gray.width() - 1) * gray.height());
+        };
+
+        // Every third draft is upright (4000 x 6000), the others lie (6000 x 4000).
+        const QByteArray upright = fetch(drafts.at(0).url);
+        const QByteArray lying = fetch(drafts.at(1).url);
+        QCOMPARE(QImage::fromData(upright).size(), QSize(1000, 1500));
+        const QImage photo = QImage::fromData(lying);
+        QCOMPARE(photo.size(), QSize(1000, 667));
+        QCOMPARE(fetch(drafts.at(1).url), lying);
+
+        const QByteArray smooth = fetch(dev.origin() + QStringLiteral("/img/photo/draft/x-6000x4000-.jpg"));
+        const QImage placeholder = QImage::fromData(smooth);
+        QCOMPARE(placeholder.size(), QSize(1000, 667));
+        QVERIFY2(lying.size() > 4 * smooth.size(),
+                 qPrintable(QStringLiteral("%1 vs %2 bytes").arg(lying.size()).arg(smooth.size())));
+        QVERIFY2(roughness(photo) > 4 * roughness(placeholder),
+                 qPrintable(QStringLiteral("%1 vs %2").arg(roughness(photo)).arg(roughness(placeholder))));
     }
 };
 

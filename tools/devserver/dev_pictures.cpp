@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QCryptographicHash>
+#include <QHash>
 #include <QImageWriter>
 #include <QLinearGradient>
 #include <QPainter>
@@ -10,6 +11,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -121,6 +123,117 @@ QImage placeholder(const QString &name, QSize size)
         p.drawEllipse(c, r, r);
     }
     return image;
+}
+
+namespace {
+constexpr int kPhotoLikeScenes = 8;
+// A camera thumbnail's long side; smaller sizes are scaled from it.
+constexpr int kPhotoLikeSide = 1600;
+
+int sceneOf(const QString &name)
+{
+    return int(qHash(name, 0) % kPhotoLikeScenes);
+}
+
+// Fine detail at several scales (foliage, texture) and sensor grain, laid
+// over a placeholder scene: what makes a photo's JPEG dense.
+void addDetail(QImage &image, quint32 seed)
+{
+    QRandomGenerator rng(seed);
+    const int w = image.width();
+    const int h = image.height();
+    // Coarse value noise, interpolated, so the texture has structure, not
+    // only grain.
+    constexpr int kCell = 6;
+    const int cw = w / kCell + 2;
+    const int ch = h / kCell + 2;
+    QList<float> coarse(qsizetype(cw) * ch);
+    for (float &v : coarse)
+        v = float(rng.bounded(1.0) - 0.5);
+    for (int y = 0; y < h; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        const float fy = float(y) / kCell;
+        const int y0 = int(fy);
+        const float ty = fy - float(y0);
+        // More texture towards the bottom (ground, foliage) than in the sky.
+        const float texture = 18.0F + 40.0F * float(y) / float(h);
+        for (int x = 0; x < w; ++x) {
+            const float fx = float(x) / kCell;
+            const int x0 = int(fx);
+            const float tx = fx - float(x0);
+            const float *row0 = coarse.constData() + qsizetype(y0) * cw;
+            const float *row1 = row0 + cw;
+            const float v =
+                (row0[x0] * (1 - tx) + row0[x0 + 1] * tx) * (1 - ty) + (row1[x0] * (1 - tx) + row1[x0 + 1] * tx) * ty;
+            const int grain = int(rng.bounded(13U)) - 6;
+            const int d = int(v * texture) + grain;
+            const QRgb c = line[x];
+            line[x] = qRgb(std::clamp(qRed(c) + d, 0, 255), std::clamp(qGreen(c) + d + grain / 2, 0, 255),
+                           std::clamp(qBlue(c) + d - grain / 2, 0, 255));
+        }
+    }
+}
+
+const QImage &scene(int index, bool landscape)
+{
+    static QHash<int, QImage> drawn;
+    const int key = index * 2 + (landscape ? 1 : 0);
+    auto it = drawn.find(key);
+    if (it == drawn.end()) {
+        const QSize size =
+            landscape ? QSize(kPhotoLikeSide, kPhotoLikeSide * 2 / 3) : QSize(kPhotoLikeSide * 2 / 3, kPhotoLikeSide);
+        QImage image = placeholder(QStringLiteral("scene-%1").arg(key), size);
+        addDetail(image, quint32(key) * 2654435761U + 1);
+        it = drawn.insert(key, image);
+    }
+    return *it;
+}
+} // namespace
+
+bool isPhotoLike(const QString &key)
+{
+    return key.startsWith(QLatin1String(kPhotoLikePrefix));
+}
+
+namespace {
+QImage sceneAt(int index, QSize size)
+{
+    const QImage &base = scene(index, size.width() >= size.height());
+    if (size == base.size())
+        return base;
+    return base.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+const QByteArray &sceneJpeg(int index, QSize size)
+{
+    static QHash<QString, QByteArray> encoded;
+    const QString key = QStringLiteral("%1 %2x%3").arg(index).arg(size.width()).arg(size.height());
+    auto it = encoded.find(key);
+    if (it == encoded.end()) {
+        if (encoded.size() >= 256) // odd sizes asked for by hand: keep the memory bounded
+            encoded.clear();
+        it = encoded.insert(key, encodeJpeg(sceneAt(index, size), 90));
+    }
+    return *it;
+}
+} // namespace
+
+QImage photoLike(const QString &name, QSize size)
+{
+    return sceneAt(sceneOf(name), size);
+}
+
+QByteArray photoLikeJpeg(const QString &name, QSize size)
+{
+    return sceneJpeg(sceneOf(name), size);
+}
+
+void preparePhotoLike(const QList<QSize> &sizes)
+{
+    for (int i = 0; i < kPhotoLikeScenes; ++i) {
+        for (const QSize size : sizes)
+            sceneJpeg(i, size);
+    }
 }
 
 QImage templatePreview(const QString &name)

@@ -21,6 +21,19 @@ QSize thumbnailSize(QSize full, const QString &query);
 // for the same name at any size.
 QImage placeholder(const QString &name, QSize size);
 
+// The load benchmarks' pictures (addresses under "bench/"): photo-like, with
+// grain and fine detail a JPEG decoder has to work through as it does with a
+// camera's, unlike the smooth placeholders. A name picks one of a few scenes;
+// the scenes are drawn once, on first use, at a camera thumbnail's size and
+// scaled from there, so the stand-in starts as quickly as ever.
+inline constexpr char kPhotoLikePrefix[] = "bench/";
+[[nodiscard]] bool isPhotoLike(const QString &key);
+QImage photoLike(const QString &name, QSize size);
+// The JPEG of photoLike(name, size), encoded once per scene and size.
+QByteArray photoLikeJpeg(const QString &name, QSize size);
+// Draws and encodes every scene at each of `sizes` ahead of the requests.
+void preparePhotoLike(const QList<QSize> &sizes);
+
 // The preview of a showcase layout ("static/img/temp_2_white.jpg",
 // "static/img/temp_port_3.jpg"): a phone screen drawn in that layout; a null
 // image for any other name.

@@ -1,4 +1,5 @@
 #include "dev_data.h"
+#include "dev_pictures.h"
 #include "dev_server.h"
 
 #include <QRandomGenerator>
@@ -279,9 +280,10 @@ DEV_ROUTES(photo)
             list.append(QJsonObject{
                 {QStringLiteral("id"), data().nextId()},
                 {QStringLiteral("projectId"), pid},
-                {QStringLiteral("url"),
-                 DevData::imageUrl(
-                     QStringLiteral("photo/draft/bench%1-%2-.jpg").arg(i, 6, 10, QLatin1Char('0')).arg(size))},
+                {QStringLiteral("url"), DevData::imageUrl(QStringLiteral("%1draft/%2-%3-.jpg")
+                                                              .arg(QLatin1String(DevPictures::kPhotoLikePrefix))
+                                                              .arg(i, 6, 10, QLatin1Char('0'))
+                                                              .arg(size))},
                 {QStringLiteral("originalName"), QStringLiteral("DSC%1.jpg").arg(i, 5, 10, QLatin1Char('0'))},
                 {QStringLiteral("size"), 2000000 + i % 5000 * 1000},
                 {QStringLiteral("exif"), QStringLiteral("{\"Model\":\"ILCE-7M4\",\"ExposureTime\":\"1/200\","
@@ -299,6 +301,11 @@ DEV_ROUTES(photo)
         }
         data().drafts[pid] = list;
         data().recount(pid);
+        // The pictures the drafts grid asks for (1000 pixels wide) are ready
+        // before the benchmark's clock starts.
+        const QString grid = QStringLiteral("imageView2/2/w/1000");
+        DevPictures::preparePhotoLike(
+            {DevPictures::thumbnailSize(QSize(6000, 4000), grid), DevPictures::thumbnailSize(QSize(4000, 6000), grid)});
         return devOk(count);
     });
 

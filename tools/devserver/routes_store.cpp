@@ -130,6 +130,8 @@ MiniHttp::Response picture(const MiniHttp::Request &request)
         return {200, DevPictures::encodeJpeg(DevCodes::codeImage(key, side.width()), 92), "image/jpeg"};
     }
     const QSize size = DevPictures::thumbnailSize(DevPictures::sizeFromAddress(request.path), query);
+    if (DevPictures::isPhotoLike(key))
+        return {200, DevPictures::photoLikeJpeg(key, size), "image/jpeg", {{"Cache-Control", "public, max-age=86400"}}};
     const QString cacheKey = QStringLiteral("%1|%2x%3").arg(key).arg(size.width()).arg(size.height());
     QByteArray jpeg;
     if (const QByteArray *cached = state().pictures.object(cacheKey)) {

@@ -1,5 +1,5 @@
 // The watermark renderer: its geometry without pixels, then pixels on tiny
-// canvases, then the encoded file of one exported photo.
+// canvases, then the encoded files of exported photos.
 
 #include "image_fixtures.h"
 #include "imaging/watermark_export.h"
@@ -408,26 +408,9 @@ private slots:
         QVERIFY(!encodeWatermark(job).ok());
         QVERIFY(getJpgData(RawImageData{}).isEmpty());
     }
-};
 
-// Photos as the tool exports them: upright JPEGs band by band, each run's
-// pattern drawn once.
-class TestWatermarkExport : public QObject
-{
-    Q_OBJECT
-
-    QTemporaryDir dir;
-
-    QString file(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = dir.filePath(name);
-        ImageFixtures::writeFile(path, bytes);
-        return path;
-    }
-
-private slots:
-    // The banded file decodes to the pixels of the whole photo marked and
-    // encoded at once, seams included.
+    // An upright JPEG is exported band by band: the file decodes to the
+    // pixels of the whole photo marked and encoded at once, seams included.
     void bandsMatchTheWholeRender()
     {
         WatermarkJob job;
@@ -520,9 +503,8 @@ int main(int argc, char **argv)
 {
     // Text layout needs the GUI application; no widgets.
     QGuiApplication app(argc, argv);
-    TestWatermarkUtil util;
-    TestWatermarkExport exporting;
-    return QTest::qExec(&util, argc, argv) | QTest::qExec(&exporting, argc, argv);
+    TestWatermarkUtil test;
+    return QTest::qExec(&test, argc, argv);
 }
 
 #include "tst_watermark_util.moc"

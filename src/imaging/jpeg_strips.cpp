@@ -23,9 +23,9 @@ namespace {
 constexpr int kBlock = 8;                  // 4:4:4: one MCU is one 8 x 8 block
 constexpr int kMaxRestartInterval = 65535; // MCUs, a 16-bit field
 constexpr qint64 kMinPixelsToSplit = 1'000'000;
-// Pixels of one band when re-encoding: a 24 MP photo in about 50 bands of
-// 2 MiB, small next to the photo, large next to a band's headers.
-constexpr qint64 kBandPixels = 512 * 1024;
+// Pixels of one band when re-encoding: a 24 MP photo in about 100 bands of
+// 1 MiB, small next to the photo and its file, large next to a band's headers.
+constexpr qint64 kBandPixels = 256 * 1024;
 constexpr uchar kMarker = 0xFF;
 constexpr uchar kSof0 = 0xC0;
 constexpr uchar kDht = 0xC4;

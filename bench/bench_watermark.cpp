@@ -4,6 +4,8 @@
 //
 //   bench_watermark --make-mark PATH           writes the picture mark (800 x 400 PNG with alpha)
 //   bench_watermark --one KIND MARK PHOTO OUT  one photo, once (for /usr/bin/time)
+//   bench_watermark --floor PHOTO OUT          the floor: PHOTO decoded whole and encoded as the
+//                                              export writes it (q100, 4:4:4), on one thread, no mark
 //   bench_watermark --tool KIND MARK OUTDIR PHOTO...
 //                                              the tool's own run on the UI loop: prints the
 //                                              mean ms per photo and the longest loop stall
@@ -13,6 +15,7 @@
 #include "filetools/watermark_output.h"
 #include "imaging/jpeg_codec.h"
 #include "imaging/watermark_export.h"
+#include "imaging/watermark_pattern.h"
 #include "imaging/watermark_util.h"
 #include "platform/file_dialogs.h"
 
@@ -87,6 +90,23 @@ int makeMark(const QString &path)
     p.drawText(mark.rect(), Qt::AlignCenter, QStringLiteral("青柚册"));
     p.end();
     return mark.save(path, "PNG") ? 0 : 1;
+}
+
+int floorMode(const QString &photo, const QString &out)
+{
+    QFile in(photo);
+    if (!in.open(QIODevice::ReadOnly))
+        return 1;
+    const QByteArray bytes = in.readAll();
+    const auto header = JpegCodec::readHeader(bytes);
+    if (!header)
+        return 1;
+    QImage pixels(header->size, QImage::Format_RGBA8888_Premultiplied);
+    if (!JpegCodec::decodeRgbaInto(bytes, pixels.bits(), int(pixels.bytesPerLine())))
+        return 1;
+    const QByteArray jpeg = JpegCodec::encode(pixels, 100, JpegCodec::Chroma::Full444);
+    QFile file(out);
+    return !jpeg.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(jpeg) == jpeg.size() ? 0 : 1;
 }
 
 int oneMode(const QString &kind, const QString &mark, const QString &photo, const QString &out)
@@ -174,8 +194,11 @@ int toolMode(const QString &kind, const QString &mark, const QString &outDir, co
 void BM_job(benchmark::State &state, QString kind, QString mark, QString photo)
 {
     const QString out = QDir::temp().filePath(QStringLiteral("qyc-bench-watermark.jpg"));
+    // One run: the pattern is drawn for the first round and reused after.
+    WatermarkJob job = jobFor(kind, mark, photo);
+    job.patterns = std::make_shared<WatermarkPatterns>();
     for (auto _ : state) {
-        const WatermarkOutcome o = watermarkInto(jobFor(kind, mark, photo), outputAt(out));
+        const WatermarkOutcome o = watermarkInto(job, outputAt(out));
         if (!o.ok())
             state.SkipWithError(qPrintable(o.error));
     }
@@ -231,6 +254,8 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     if (args.size() == 3 && args.at(1) == QLatin1String("--make-mark"))
         return makeMark(args.at(2));
+    if (args.size() == 4 && args.at(1) == QLatin1String("--floor"))
+        return floorMode(args.at(2), args.at(3));
     if (args.size() == 6 && args.at(1) == QLatin1String("--one"))
         return oneMode(args.at(2), args.at(3), args.at(4), args.at(5));
     if (args.size() >= 6 && args.at(1) == QLatin1String("--tool"))

@@ -3,17 +3,29 @@
 #include "imaging/jpeg_codec.h"
 
 #include <QList>
+#include <QRunnable>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
+#include <condition_variable>
+#include <csetjmp>
+#include <cstdio>
+#include <jerror.h>
+#include <jpeglib.h> // after <cstdio>: it uses FILE
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <vector>
 
 namespace {
 
 constexpr int kBlock = 8;                  // 4:4:4: one MCU is one 8 x 8 block
 constexpr int kMaxRestartInterval = 65535; // MCUs, a 16-bit field
 constexpr qint64 kMinPixelsToSplit = 1'000'000;
+// Pixels of one band when re-encoding: a 24 MP photo in about 100 bands of
+// 1 MiB, small next to the photo and its file, large next to a band's headers.
+constexpr qint64 kBandPixels = 256 * 1024;
 constexpr uchar kMarker = 0xFF;
 constexpr uchar kSof0 = 0xC0;
 constexpr uchar kDht = 0xC4;
@@ -22,12 +34,6 @@ constexpr uchar kEoi = 0xD9;
 constexpr uchar kSos = 0xDA;
 constexpr uchar kDqt = 0xDB;
 constexpr uchar kDri = 0xDD;
-
-struct Strip
-{
-    QImage rows;
-    QByteArray jpeg;
-};
 
 // Where the parts of one strip's file lie.
 struct Layout
@@ -74,46 +80,282 @@ std::optional<Layout> layoutOf(const QByteArray &jpeg)
     return std::nullopt;
 }
 
-// The strips' files as one: the first one's headers with the full height
-// and the restart interval, then every scan, restart markers between them.
-QByteArray join(const QList<Strip> &strips, int height, int interval)
+// The strips' files as one, strip by strip in order: the first one's
+// headers with the full height and the restart interval, then every scan,
+// restart markers between them. A strip's file can go once it is added.
+class ScanJoiner
 {
-    std::optional<Layout> first = layoutOf(strips.first().jpeg);
-    if (!first)
-        return {};
-    QList<Layout> layouts{*first};
-    qsizetype total = first->scan;
-    for (qsizetype i = 1; i < strips.size(); ++i) {
-        const std::optional<Layout> l = layoutOf(strips.at(i).jpeg);
-        if (!l || l->tables != first->tables)
-            return {};
-        layouts << *l;
-    }
-    for (qsizetype i = 0; i < strips.size(); ++i)
-        total += layouts.at(i).scanEnd - layouts.at(i).scan + 2;
-    total += 6;
+public:
+    ScanJoiner(int height, int interval)
+        : m_height(height)
+        , m_interval(interval)
+    {}
 
-    const QByteArray &head = strips.first().jpeg;
-    QByteArray out;
-    out.reserve(total);
-    out.append(head.constData(), first->sos);
-    // The frame header's height: two bytes after its length and precision.
-    out[first->sof + 5] = char(height >> 8);
-    out[first->sof + 6] = char(height & 0xFF);
-    const char dri[] = {char(kMarker), char(kDri), 0, 4, char(interval >> 8), char(interval & 0xFF)};
-    out.append(dri, sizeof dri);
-    out.append(head.constData() + first->sos, first->scan - first->sos);
-    for (qsizetype i = 0; i < strips.size(); ++i) {
-        const QByteArray &jpeg = strips.at(i).jpeg;
-        out.append(jpeg.constData() + layouts.at(i).scan, layouts.at(i).scanEnd - layouts.at(i).scan);
-        if (i + 1 < strips.size()) {
-            out.append(char(kMarker));
-            out.append(char(kRst0 + i % 8));
+    // False when the strip is not a plain baseline file or its tables differ.
+    bool add(const QByteArray &jpeg)
+    {
+        const std::optional<Layout> l = layoutOf(jpeg);
+        if (!l)
+            return false;
+        if (m_strips == 0) {
+            m_tables = l->tables;
+            m_out.append(jpeg.constData(), l->sos);
+            // The frame header's height: two bytes after its length and precision.
+            m_out[l->sof + 5] = char(m_height >> 8);
+            m_out[l->sof + 6] = char(m_height & 0xFF);
+            const char dri[] = {char(kMarker), char(kDri), 0, 4, char(m_interval >> 8), char(m_interval & 0xFF)};
+            m_out.append(dri, sizeof dri);
+            m_out.append(jpeg.constData() + l->sos, l->scan - l->sos);
+        } else {
+            if (l->tables != m_tables)
+                return false;
+            m_out.append(char(kMarker));
+            m_out.append(char(kRst0 + (m_strips - 1) % 8));
+        }
+        m_out.append(jpeg.constData() + l->scan, l->scanEnd - l->scan);
+        ++m_strips;
+        return true;
+    }
+
+    QByteArray finish()
+    {
+        m_out.append(char(kMarker));
+        m_out.append(char(kEoi));
+        return std::move(m_out);
+    }
+
+private:
+    int m_height;
+    int m_interval;
+    int m_strips = 0;
+    QByteArray m_tables;
+    QByteArray m_out;
+};
+
+// libjpeg's decoder, row by row into R, G, B, 255 pixels. libjpeg reports
+// errors by a long jump, so every call into it sits in a function of its own
+// that holds nothing with a destructor.
+class RowDecoder
+{
+public:
+    RowDecoder()
+    {
+        m_info.err = jpeg_std_error(&m_errors.pub);
+        m_errors.pub.error_exit = &RowDecoder::onError;
+        m_errors.pub.emit_message = &RowDecoder::onMessage;
+    }
+    ~RowDecoder()
+    {
+        if (m_created)
+            jpeg_destroy_decompress(&m_info);
+    }
+    Q_DISABLE_COPY_MOVE(RowDecoder)
+
+    bool start(const uchar *data, size_t size)
+    {
+        if (setjmp(m_errors.jump))
+            return false;
+        jpeg_create_decompress(&m_info);
+        m_created = true;
+        jpeg_mem_src(&m_info, data, static_cast<unsigned long>(size));
+        jpeg_read_header(&m_info, TRUE);
+        if (m_info.jpeg_color_space == JCS_CMYK || m_info.jpeg_color_space == JCS_YCCK) {
+            std::snprintf(m_errors.message, sizeof m_errors.message, "CMYK");
+            return false;
+        }
+        m_info.out_color_space = JCS_EXT_RGBA;
+        jpeg_start_decompress(&m_info);
+        return true;
+    }
+
+    // The next `count` rows into `rows`; false when the data is broken or
+    // ends early (its lower part would be grey).
+    bool read(uchar **rows, int count)
+    {
+        if (setjmp(m_errors.jump))
+            return false;
+        int done = 0;
+        while (done < count) {
+            const JDIMENSION got = jpeg_read_scanlines(&m_info, rows + done, JDIMENSION(count - done));
+            if (got == 0 || m_errors.cutShort) {
+                std::snprintf(m_errors.message, sizeof m_errors.message, "Premature end of JPEG file");
+                return false;
+            }
+            done += int(got);
+        }
+        return true;
+    }
+
+    [[nodiscard]] int width() const { return int(m_info.output_width); }
+    [[nodiscard]] int height() const { return int(m_info.output_height); }
+    [[nodiscard]] QString error() const { return QString::fromLocal8Bit(m_errors.message); }
+
+private:
+    struct Errors
+    {
+        jpeg_error_mgr pub;
+        std::jmp_buf jump;
+        char message[JMSG_LENGTH_MAX] = {};
+        bool cutShort = false;
+    };
+
+    static void onError(j_common_ptr info)
+    {
+        auto *errors = reinterpret_cast<Errors *>(info->err);
+        (*info->err->format_message)(info, errors->message);
+        std::longjmp(errors->jump, 1);
+    }
+    // Warnings leave a usable picture (stray bytes before a marker, say),
+    // except data that ends early.
+    static void onMessage(j_common_ptr info, int level)
+    {
+        if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
+            reinterpret_cast<Errors *>(info->err)->cutShort = true;
+    }
+
+    jpeg_decompress_struct m_info{};
+    Errors m_errors{};
+    bool m_created = false;
+};
+
+class BandPipeline;
+
+// One band's pixels and where they lie in the picture.
+struct Band final : QRunnable
+{
+    Band() { setAutoDelete(false); }
+    void run() override;
+
+    BandPipeline *pipeline = nullptr;
+    std::unique_ptr<uchar[]> pixels;
+    int index = 0;
+    int y0 = 0;
+    int count = 0;
+    bool inFlight = false; // the decoding thread's own
+    bool done = false;     // under the pipeline's lock
+};
+
+// Bands drawn and encoded on the pool as they are decoded, and joined in
+// order as they come in, so only a few bands of pixels and the file exist.
+class BandPipeline
+{
+public:
+    struct Picture
+    {
+        int width = 0;
+        int height = 0;
+        int bands = 0;
+        int interval = 0; // MCUs a band
+    };
+
+    BandPipeline(QThreadPool *pool, Picture picture, const JpegStrips::RowPainter &paint, int quality)
+        : m_pool(pool)
+        , m_picture(picture)
+        , m_paint(paint)
+        , m_quality(quality)
+        , m_encoded(size_t(picture.bands))
+        , m_joiner(picture.height, picture.interval)
+    {}
+    Q_DISABLE_COPY_MOVE(BandPipeline)
+    // Nothing may still run on this pipeline once it goes, failure or not.
+    ~BandPipeline()
+    {
+        for (Band &b : m_slots)
+            settle(b);
+    }
+
+    [[nodiscard]] qsizetype stride() const { return qsizetype(m_picture.width) * 4; }
+
+    void makeSlots(int count, int rows)
+    {
+        m_slots = std::vector<Band>(size_t(count));
+        for (Band &b : m_slots) {
+            b.pipeline = this;
+            b.pixels.reset(new uchar[size_t(stride() * rows)]);
         }
     }
-    out.append(char(kMarker));
-    out.append(char(kEoi));
-    return out;
+    // A free band for band `index` (waiting for the one before in it).
+    Band &slotFor(int index)
+    {
+        Band &b = m_slots.at(size_t(index) % m_slots.size());
+        settle(b);
+        b.index = index;
+        return b;
+    }
+
+    void launch(Band &b)
+    {
+        b.done = false;
+        b.inFlight = true;
+        if (m_pool)
+            m_pool->start(&b);
+        else
+            b.run();
+    }
+
+    void work(Band &b)
+    {
+        QByteArray jpeg;
+        try {
+            m_paint(b.pixels.get(), stride(), m_picture.width, b.y0, b.count);
+            const QImage view(b.pixels.get(), m_picture.width, b.count, stride(),
+                              QImage::Format_RGBA8888_Premultiplied);
+            jpeg = JpegCodec::encode(view, m_quality, JpegCodec::Chroma::Full444);
+        } catch (const std::bad_alloc &) {
+            jpeg.clear();
+        }
+        const std::lock_guard lock(m_lock);
+        if (jpeg.isEmpty())
+            m_failed = true;
+        m_encoded[size_t(b.index)] = std::move(jpeg);
+        while (!m_failed && m_joined < m_picture.bands && !m_encoded[size_t(m_joined)].isEmpty()) {
+            if (!m_joiner.add(m_encoded[size_t(m_joined)]))
+                m_failed = true;
+            m_encoded[size_t(m_joined)] = QByteArray(); // joined: its bytes can go
+            ++m_joined;
+        }
+        b.done = true;
+        m_settled.notify_all();
+    }
+
+    // Every band in and joined: the file; empty when a band failed.
+    QByteArray finish()
+    {
+        for (Band &b : m_slots)
+            settle(b);
+        return m_failed || m_joined != m_picture.bands ? QByteArray() : m_joiner.finish();
+    }
+
+private:
+    // Waits for the band in `b`; one still queued runs here instead, so a
+    // pool whose threads all wait like this one still moves.
+    void settle(Band &b)
+    {
+        if (!b.inFlight)
+            return;
+        if (m_pool && m_pool->tryTake(&b))
+            b.run();
+        std::unique_lock lock(m_lock);
+        m_settled.wait(lock, [&b] { return b.done; });
+        b.inFlight = false;
+    }
+
+    QThreadPool *m_pool;
+    const Picture m_picture;
+    const JpegStrips::RowPainter &m_paint;
+    const int m_quality;
+    std::mutex m_lock;
+    std::condition_variable m_settled;
+    std::vector<Band> m_slots;
+    std::vector<QByteArray> m_encoded;
+    int m_joined = 0;
+    bool m_failed = false;
+    ScanJoiner m_joiner;
+};
+
+void Band::run()
+{
+    pipeline->work(*this); // touches nothing of this band once it says it is done
 }
 
 } // namespace
@@ -135,6 +377,11 @@ QByteArray encode444(const QImage &image, int quality, QThreadPool *pool, int st
         return single();
 
     // Strips over the picture's own rows, without copying them.
+    struct Strip
+    {
+        QImage rows;
+        QByteArray jpeg;
+    };
     QList<Strip> parts;
     for (int y = 0; y < image.height(); y += rowsPerStrip * kBlock) {
         const int h = std::min(rowsPerStrip * kBlock, image.height() - y);
@@ -142,12 +389,51 @@ QByteArray encode444(const QImage &image, int quality, QThreadPool *pool, int st
     }
     QtConcurrent::blockingMap(
         pool, parts, [quality](Strip &s) { s.jpeg = JpegCodec::encode(s.rows, quality, JpegCodec::Chroma::Full444); });
+    ScanJoiner joiner(image.height(), rowsPerStrip * blocksPerRow);
     for (const Strip &s : std::as_const(parts)) {
         if (s.jpeg.isEmpty())
             return {};
+        if (!joiner.add(s.jpeg))
+            return single();
     }
-    const QByteArray joined = join(parts, image.height(), rowsPerStrip * blocksPerRow);
-    return joined.isEmpty() ? single() : joined;
+    return joiner.finish();
+}
+
+Reencoded reencode444(QByteArrayView bytes, const RowPainter &paint, int quality, QThreadPool *pool, int bandRows)
+{
+    using Failure = Reencoded::Failure;
+    RowDecoder decoder;
+    if (bytes.isEmpty() || !decoder.start(reinterpret_cast<const uchar *>(bytes.data()), size_t(bytes.size())))
+        return {{}, Failure::Decoding, decoder.error()};
+    const int width = decoder.width();
+    const int height = decoder.height();
+    const int blocksPerRow = (width + kBlock - 1) / kBlock;
+    if (blocksPerRow > kMaxRestartInterval)
+        return {{}, Failure::Encoding, QStringLiteral("too wide")};
+    const int byWidth = int(std::max<qint64>(1, kBandPixels / width / kBlock));
+    int blockRows = bandRows > 0 ? (bandRows + kBlock - 1) / kBlock : byWidth;
+    blockRows = std::clamp(blockRows, 1, kMaxRestartInterval / blocksPerRow);
+    const int rowsPerBand = blockRows * kBlock;
+    const int bands = (height + rowsPerBand - 1) / rowsPerBand;
+
+    BandPipeline pipeline(pool, {width, height, bands, blockRows * blocksPerRow}, paint, quality);
+    // Enough bands for every worker and the decoder to keep busy, no more.
+    pipeline.makeSlots(pool ? std::min(bands, pool->maxThreadCount() + 2) : 1, rowsPerBand);
+    std::vector<uchar *> rows(static_cast<size_t>(rowsPerBand));
+    for (int i = 0; i < bands; ++i) {
+        Band &band = pipeline.slotFor(i);
+        band.y0 = i * rowsPerBand;
+        band.count = std::min(rowsPerBand, height - band.y0);
+        for (int r = 0; r < band.count; ++r)
+            rows[size_t(r)] = band.pixels.get() + r * pipeline.stride();
+        if (!decoder.read(rows.data(), band.count))
+            return {{}, Failure::Decoding, decoder.error()};
+        pipeline.launch(band);
+    }
+    QByteArray joined = pipeline.finish();
+    if (joined.isEmpty())
+        return {{}, Failure::Encoding, QStringLiteral("a band could not be encoded")};
+    return {std::move(joined), Failure::None, {}};
 }
 
 } // namespace JpegStrips

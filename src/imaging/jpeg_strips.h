@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QImage>
+#include <QString>
+
+#include <functional>
 
 class QThreadPool;
 
@@ -19,5 +23,35 @@ namespace JpegStrips {
 // one of the pool's own threads cannot stall). One strip for small pictures,
 // and whenever the strips do not come out with the same tables. Empty on failure.
 [[nodiscard]] QByteArray encode444(const QImage &image, int quality, QThreadPool *pool, int strips = 0);
+
+// Draws on `count` rows of a picture `width` pixels wide, starting at its row
+// `y0`: `rows` is that row, R, G, B, A bytes a pixel (alpha premultiplied),
+// `stride` bytes a row.
+using RowPainter = std::function<void(uchar *rows, qsizetype stride, int width, int y0, int count)>;
+
+struct Reencoded
+{
+    enum class Failure
+    {
+        None,
+        Decoding, // the JPEG is broken, cut short or in colours without RGB (CMYK)
+        Encoding
+    };
+    QByteArray jpeg;
+    Failure failure = Failure::None;
+    QString detail; // the decoder's or encoder's own words
+
+    [[nodiscard]] bool ok() const { return failure == Failure::None; }
+};
+
+// Decodes the JPEG `bytes` as stored (no EXIF turn) band by band on the
+// calling thread, lets `paint` draw on each band (R, G, B, 255 a pixel) on
+// `pool` or the calling thread, and encodes the bands there as encode444
+// would encode the whole drawn picture: the same pixels, while only a few
+// bands of pixels exist at a time. `paint` runs on several bands at once.
+// `bandRows` (rounded up to whole block rows): for tests; 0 picks a height
+// by the width.
+[[nodiscard]] Reencoded reencode444(QByteArrayView bytes, const RowPainter &paint, int quality, QThreadPool *pool,
+                                    int bandRows = 0);
 
 } // namespace JpegStrips

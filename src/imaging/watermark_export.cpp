@@ -1,40 +1,217 @@
 #include "imaging/watermark_export.h"
 
+#include "imaging/compress_image.h"
+#include "imaging/image_geometry.h"
+#include "imaging/imaging_pool.h"
+#include "imaging/jpeg_codec.h"
+#include "imaging/jpeg_strips.h"
+#include "imaging/watermark_marks.h"
+#include "imaging/watermark_pattern.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+#include <cstring>
+#include <new>
+
+using namespace WatermarkMarks;
+
 namespace {
+
 const QString kEncodeFailed = QStringLiteral("JPEG编码失败");
 const QString kNoPixels = QStringLiteral("未能生成图片");
+
+// The canvas keeps the encoder's byte order, so its bytes are the result.
+constexpr QImage::Format kCanvasFormat = QImage::Format_RGBA8888_Premultiplied;
+constexpr int kQuality = 100;
+
+// The EXIF orientation (1..8) that a reader's transformation stands for.
+int orientationOf(QImageIOHandler::Transformations t)
+{
+    switch (int(t)) {
+    case QImageIOHandler::TransformationMirror:
+        return 2;
+    case QImageIOHandler::TransformationRotate180:
+        return 3;
+    case QImageIOHandler::TransformationFlip:
+        return 4;
+    case QImageIOHandler::TransformationFlipAndRotate90:
+        return 5;
+    case QImageIOHandler::TransformationRotate90:
+        return 6;
+    case QImageIOHandler::TransformationMirrorAndRotate90:
+        return 7;
+    case QImageIOHandler::TransformationRotate270:
+        return 8;
+    default:
+        return 1;
+    }
+}
+
+bool tooLarge(QSize size)
+{
+    return qint64(size.width()) * size.height() > kMaxSourcePixels;
+}
+
+// A photo file as read, before any of its pixels are.
+struct Photo
+{
+    QByteArray bytes;
+    QSize upright;
+    int orientation = 1;
+    bool jpeg = false; // an RGB or grey JPEG, which libjpeg decodes itself
+    QString error;
+
+    // Decoded as stored it is already upright: it can go band by band.
+    [[nodiscard]] bool inBands() const { return jpeg && orientation == 1; }
+};
+
+Photo inspect(const QString &path)
+{
+    Photo photo;
+    std::optional<QByteArray> bytes = readFile(path);
+    if (!bytes || bytes->isEmpty())
+        return {{}, {}, 1, false, kUnreadable};
+    photo.bytes = std::move(*bytes);
+    QBuffer buffer;
+    buffer.setData(photo.bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize stored = reader.size();
+    if (!stored.isValid())
+        return {{}, {}, 1, false, kUndecodable};
+    if (tooLarge(stored))
+        return {{}, {}, 1, false, kTooLarge};
+    photo.orientation = orientationOf(reader.transformation());
+    photo.upright = photo.orientation >= 5 ? stored.transposed() : stored;
+    if (reader.format() == "jpeg") {
+        const std::optional<JpegCodec::Header> header = JpegCodec::readHeader(photo.bytes);
+        photo.jpeg = header && !header->cmyk && header->size == stored;
+    }
+    return photo;
+}
+
+// The photo, upright, in the bytes that become the result.
+struct Canvas
+{
+    QByteArray bytes;
+    int width = 0;
+    int height = 0;
+
+    bool allocate(QSize size)
+    {
+        width = size.width();
+        height = size.height();
+        bytes = QByteArray(qsizetype(width) * height * 4, Qt::Uninitialized);
+        return bytes.size() == qsizetype(width) * height * 4;
+    }
+    [[nodiscard]] uchar *rows() { return reinterpret_cast<uchar *>(bytes.data()); }
+};
+
+// Decodes the photo whole into `canvas`. JPEGs that need no turning are
+// decoded straight into it; the rest through a picture of their own.
+QString loadPhoto(const Photo &photo, Canvas &canvas)
+{
+    QImage decoded;
+    if (photo.jpeg) {
+        if (photo.orientation == 1) {
+            if (!canvas.allocate(photo.upright))
+                return kOutOfMemory;
+            return JpegCodec::decodeRgbaInto(photo.bytes, canvas.rows(), canvas.width * 4) ? QString() : kUndecodable;
+        }
+        const QSize stored = photo.orientation >= 5 ? photo.upright.transposed() : photo.upright;
+        decoded = QImage(stored, kCanvasFormat);
+        if (decoded.isNull())
+            return kOutOfMemory;
+        if (!JpegCodec::decodeRgbaInto(photo.bytes, decoded.bits(), int(decoded.bytesPerLine())))
+            return kUndecodable;
+        decoded = ImageGeometry::applyOrientation(std::move(decoded), photo.orientation);
+    } else {
+        // PNG, CMYK JPEGs and anything else Qt reads; it turns them itself.
+        QBuffer buffer;
+        buffer.setData(photo.bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        reader.setAllocationLimit(int(kMaxSourcePixels * 4 / (1024 * 1024)) + 1);
+        reader.setAutoTransform(true);
+        if (!reader.read(&decoded))
+            return kUndecodable;
+        decoded.convertTo(kCanvasFormat);
+    }
+    if (decoded.isNull() || !canvas.allocate(decoded.size()))
+        return kOutOfMemory;
+    const qsizetype row = qsizetype(canvas.width) * 4;
+    for (int y = 0; y < canvas.height; ++y)
+        std::memcpy(canvas.bytes.data() + y * row, decoded.constScanLine(y), size_t(row));
+    return {};
+}
+
+WatermarkPattern::Made patternFor(const WatermarkJob &job, QSize canvas)
+{
+    return job.patterns ? job.patterns->patternFor(job, canvas) : WatermarkPattern::make(job, canvas);
+}
+
+// The photo decoded whole with the marks on it.
+WatermarkResult renderWhole(const WatermarkJob &job, const Photo &photo)
+{
+    Canvas canvas;
+    if (QString error = loadPhoto(photo, canvas); !error.isEmpty())
+        return WatermarkResult::failure(error);
+    const WatermarkPattern::Made made = patternFor(job, QSize(canvas.width, canvas.height));
+    if (!made.pattern)
+        return WatermarkResult::failure(made.error);
+    made.pattern->paintRows(canvas.rows(), qsizetype(canvas.width) * 4, 0, canvas.height);
+    return {{canvas.width, canvas.height, std::move(canvas.bytes)}, {}};
+}
+
 } // namespace
 
 WatermarkResult renderWatermark(const WatermarkJob &job)
 {
-    using Kind = WatermarkJob::Kind;
-    using Layout = WatermarkJob::Layout;
-    if (job.kind == Kind::Text) {
-        return job.layout == Layout::Single
-                   ? WaterMarkUtil::addSingleTextMark(job.color, job.text, job.fontSize, job.photoPath, job.offset,
-                                                      job.opacity, job.reference, job.rotation)
-                   : WaterMarkUtil::addMultiTextMark(job.color, job.text, job.fontSize, job.photoPath, job.opacity,
-                                                     job.reference, job.rotation);
+    try {
+        const Photo photo = inspect(job.photoPath);
+        if (!photo.error.isEmpty())
+            return WatermarkResult::failure(photo.error);
+        return renderWhole(job, photo);
+    } catch (const std::bad_alloc &) {
+        return WatermarkResult::failure(kOutOfMemory);
     }
-    return job.layout == Layout::Single
-               ? WaterMarkUtil::addSingleImageMark(job.photoPath, job.markPath, job.markSize.width(), job.offset,
-                                                   job.opacity, job.reference, job.rotation)
-               : WaterMarkUtil::addMultiImageMark(job.photoPath, job.markPath, job.markSize, job.opacity, job.reference,
-                                                  job.rotation);
 }
 
 WatermarkJpeg encodeWatermark(const WatermarkJob &job)
 {
-    WatermarkJpeg out;
-    {
-        WatermarkResult rendered = renderWatermark(job);
-        if (!rendered.ok())
-            return {{}, rendered.error};
-        if (!rendered.image.hasPixels())
-            return {{}, kNoPixels};
-        out.bytes = getJpgData(rendered.image);
-    } // the pixels go before the file is written
-    if (out.bytes.isEmpty())
-        out.error = kEncodeFailed;
-    return out;
+    try {
+        const Photo photo = inspect(job.photoPath);
+        if (!photo.error.isEmpty())
+            return {{}, photo.error};
+        if (photo.inBands()) {
+            const WatermarkPattern::Made made = patternFor(job, photo.upright);
+            if (!made.pattern)
+                return {{}, made.error};
+            const WatermarkPattern &pattern = *made.pattern;
+            JpegStrips::Reencoded out = JpegStrips::reencode444(
+                photo.bytes,
+                [&pattern](uchar *rows, qsizetype stride, int, int y0, int count) {
+                    pattern.paintRows(rows, stride, y0, count);
+                },
+                kQuality, &imagingPool());
+            if (out.ok())
+                return {std::move(out.jpeg), {}};
+            return {{}, out.failure == JpegStrips::Reencoded::Failure::Decoding ? kUndecodable : kEncodeFailed};
+        }
+        WatermarkJpeg out;
+        {
+            WatermarkResult rendered = renderWhole(job, photo);
+            if (!rendered.ok())
+                return {{}, rendered.error};
+            if (!rendered.image.hasPixels())
+                return {{}, kNoPixels};
+            out.bytes = getJpgData(rendered.image);
+        } // the pixels go before the file is written
+        if (out.bytes.isEmpty())
+            out.error = kEncodeFailed;
+        return out;
+    } catch (const std::bad_alloc &) {
+        return {{}, kOutOfMemory};
+    }
 }

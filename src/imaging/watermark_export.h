@@ -7,10 +7,14 @@
 #include <QSizeF>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
+class WatermarkPatterns;
+
 // One photo of a batch watermark run, with the settings as they stood when
-// the photo's turn came: a copy, so the job shares nothing with the tool.
+// the photo's turn came: a copy, so the job shares nothing with the tool but
+// the run's store of drawn patterns.
 struct WatermarkJob
 {
     enum class Kind
@@ -39,6 +43,10 @@ struct WatermarkJob
     qreal opacity = 0.5;           // 0..1
     QSizeF reference;              // preview units
     int rotation = 0;              // degrees, clockwise
+
+    // The run's patterns, reused from photo to photo; none: the marks are
+    // drawn for this photo alone.
+    std::shared_ptr<WatermarkPatterns> patterns;
 };
 
 // The photo with its mark(s), drawn by the operation the kind and layout name.
@@ -53,5 +61,8 @@ struct WatermarkJpeg
     [[nodiscard]] bool ok() const { return error.isEmpty(); }
 };
 
-// Draws and encodes one photo, holding one photo's pixels at a time. Runs on a worker.
+// Draws and encodes one photo. A JPEG stored upright is decoded, marked and
+// encoded band by band on the imaging pool, never holding all its pixels;
+// other photos are decoded whole first. The same pixels either way. Runs
+// on a worker.
 [[nodiscard]] WatermarkJpeg encodeWatermark(const WatermarkJob &job);

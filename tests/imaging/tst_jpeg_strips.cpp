@@ -7,6 +7,7 @@
 
 #include <QTest>
 #include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <turbojpeg.h>
 
@@ -47,6 +48,32 @@ QImage decoded(const QByteArray &jpeg)
     QString error;
     const QImage image = JpegCodec::decode(jpeg, 1, &error);
     return image;
+}
+
+// Marks that depend on where the rows lie in the picture: a red pixel
+// wherever (x + y) is a multiple of 37, so a band drawn at the wrong height
+// shows.
+void diagonals(uchar *rows, qsizetype stride, int width, int y0, int count)
+{
+    for (int r = 0; r < count; ++r) {
+        for (int x = (37 - (y0 + r) % 37) % 37; x < width; x += 37) {
+            uchar *px = rows + r * stride + x * 4;
+            px[0] = 255;
+            px[1] = px[2] = 0;
+        }
+    }
+}
+
+// What reencode444 stands for: the photo decoded whole, drawn on and
+// encoded in one piece.
+QByteArray reencodedWhole(const QByteArray &jpeg)
+{
+    const auto header = JpegCodec::readHeader(jpeg);
+    QImage pixels(header->size, QImage::Format_RGBA8888_Premultiplied);
+    if (!JpegCodec::decodeRgbaInto(jpeg, pixels.bits(), int(pixels.bytesPerLine())))
+        return {};
+    diagonals(pixels.bits(), pixels.bytesPerLine(), pixels.width(), 0, pixels.height());
+    return JpegCodec::encode(pixels, 100, JpegCodec::Chroma::Full444);
 }
 
 } // namespace
@@ -91,6 +118,62 @@ private slots:
         QVERIFY(decoded(joined) == decoded(whole));
         QCOMPARE(QImage::fromData(joined, "JPEG").convertToFormat(QImage::Format_RGB32),
                  QImage::fromData(whole, "JPEG").convertToFormat(QImage::Format_RGB32));
+    }
+
+    // A camera JPEG decoded, drawn on and encoded band by band gives the
+    // pixels of the whole photo done at once.
+    void bandsGiveTheWholePhotosPixels_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("chroma420");
+        QTest::addColumn<int>("bandRows");
+        QTest::addColumn<int>("restarts");
+        QTest::newRow("4:2:0, bands of 16 rows") << QSize(640, 480) << true << 16 << 29;
+        QTest::newRow("ragged size, band height rounded up to 24") << QSize(1003, 777) << true << 20 << 32;
+        QTest::newRow("4:4:4 photo, one band") << QSize(320, 200) << false << 400 << 0;
+    }
+    void bandsGiveTheWholePhotosPixels()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, chroma420);
+        QFETCH(int, bandRows);
+        QFETCH(int, restarts);
+        const QByteArray photo = ImageFixtures::jpeg(ImageFixtures::photoLike(size, 5), 92, chroma420);
+        QThreadPool pool;
+        pool.setMaxThreadCount(3);
+        const JpegStrips::Reencoded banded = JpegStrips::reencode444(photo, &diagonals, 100, &pool, bandRows);
+        QVERIFY2(banded.ok(), qPrintable(banded.detail));
+        const Markers m = markersOf(banded.jpeg);
+        QCOMPARE(m.frame, size);
+        QCOMPARE(m.restarts, restarts);
+        QVERIFY(decoded(banded.jpeg) == decoded(reencodedWhole(photo)));
+        // Without a pool: the same file.
+        QVERIFY(JpegStrips::reencode444(photo, &diagonals, 100, nullptr, bandRows).jpeg == banded.jpeg);
+    }
+
+    // Called from the only thread of the pool it hands its bands to, it
+    // does them itself rather than wait for a thread that never comes.
+    void bandsNeverWaitOnABusyPool()
+    {
+        const QByteArray photo = ImageFixtures::jpeg(ImageFixtures::photoLike(QSize(400, 300)), 90);
+        QThreadPool pool;
+        pool.setMaxThreadCount(1);
+        QFuture<JpegStrips::Reencoded> run =
+            QtConcurrent::run(&pool, [&] { return JpegStrips::reencode444(photo, &diagonals, 100, &pool, 8); });
+        const JpegStrips::Reencoded out = run.result();
+        QVERIFY(out.ok());
+        QCOMPARE(markersOf(out.jpeg).restarts, 37);
+    }
+
+    void brokenPhotosAreTold()
+    {
+        const QByteArray photo = ImageFixtures::jpeg(ImageFixtures::photoLike(QSize(400, 300)), 90);
+        QThreadPool pool;
+        for (const QByteArray &bytes : {photo.left(photo.size() / 2), QByteArray("not a picture"), QByteArray()}) {
+            const JpegStrips::Reencoded out = JpegStrips::reencode444(bytes, &diagonals, 100, &pool, 16);
+            QCOMPARE(out.failure, JpegStrips::Reencoded::Failure::Decoding);
+            QVERIFY(out.jpeg.isEmpty());
+        }
     }
 };
 

@@ -1,9 +1,10 @@
 // The watermark renderer: its geometry without pixels, then pixels on tiny
-// canvases, then the encoded file of one exported photo.
+// canvases, then the encoded files of exported photos.
 
 #include "image_fixtures.h"
 #include "imaging/watermark_export.h"
 #include "imaging/watermark_geometry.h"
+#include "imaging/watermark_pattern.h"
 #include "imaging/watermark_util.h"
 
 #include <QFile>
@@ -57,6 +58,29 @@ QRect redBox(const QImage &image)
             if (isRed(image.pixel(x, y)))
                 box |= QRect(x, y, 1, 1);
     return box;
+}
+
+// The largest difference of any channel of any pixel; -1 for other sizes.
+int maxDifference(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return -1;
+    const QImage x = a.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    const QImage y = b.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    int most = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int i = 0; i < x.width() * 4; ++i)
+            most = std::max(most, std::abs(int(x.constScanLine(row)[i]) - int(y.constScanLine(row)[i])));
+    return most;
+}
+
+qint64 inkOf(const QImage &image)
+{
+    qint64 sum = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            sum += qAlpha(image.pixel(x, y));
+    return sum;
 }
 
 struct JpegInfo
@@ -383,6 +407,95 @@ private slots:
         job.photoPath = dir.filePath(QStringLiteral("none.png"));
         QVERIFY(!encodeWatermark(job).ok());
         QVERIFY(getJpgData(RawImageData{}).isEmpty());
+    }
+
+    // An upright JPEG is exported band by band: the file decodes to the
+    // pixels of the whole photo marked and encoded at once, seams included.
+    void bandsMatchTheWholeRender()
+    {
+        WatermarkJob job;
+        job.photoPath = file(QStringLiteral("big.jpg"), ImageFixtures::jpeg(ImageFixtures::photoLike({1600, 1000}, 7)));
+        job.layout = WatermarkJob::Layout::Tiled;
+        job.text = QStringLiteral("青柚册 版权所有");
+        job.color = {98, 163, 255};
+        job.reference = QSizeF(620, 520);
+        job.rotation = 45;
+        const WatermarkJpeg banded = encodeWatermark(job);
+        QVERIFY2(banded.ok(), qPrintable(banded.error));
+        QVERIFY(banded.bytes.contains("\xFF\xD1")); // more than two bands
+        const WatermarkResult whole = renderWatermark(job);
+        QVERIFY(whole.ok());
+        const QImage wholeBack = QImage::fromData(getJpgData(whole.image), "JPEG");
+        QCOMPARE(QImage::fromData(banded.bytes, "JPEG"), wholeBack);
+        const QImage plain = ImageFixtures::photoLike({1600, 1000}, 7);
+        QVERIFY(maxDifference(wholeBack, QImage::fromData(ImageFixtures::jpeg(plain), "JPEG")) > 60); // marked
+    }
+
+    // A run draws its mark once: with the run's patterns the second photo of
+    // a size gets the mark after its picture is gone; a photo of another
+    // size, or a job on its own, needs the picture.
+    void aRunDrawsItsMarkOnce()
+    {
+        const QString markPath = file(QStringLiteral("once.png"), ImageFixtures::png(solid({20, 20}, Qt::red)));
+        WatermarkJob job;
+        job.kind = WatermarkJob::Kind::Image;
+        job.layout = WatermarkJob::Layout::Tiled;
+        job.markPath = markPath;
+        job.markSize = QSizeF(10, 10);
+        job.reference = QSizeF(200, 100);
+        job.opacity = 1;
+        job.patterns = std::make_shared<WatermarkPatterns>();
+        const auto photo = [&](const QString &name, QSize size) {
+            return file(name, ImageFixtures::jpeg(solid(size, Qt::black), 95));
+        };
+        job.photoPath = photo(QStringLiteral("a.jpg"), {200, 100});
+        QVERIFY(encodeWatermark(job).ok());
+        QVERIFY(QFile::remove(markPath));
+
+        job.photoPath = photo(QStringLiteral("b.jpg"), {200, 100});
+        const WatermarkJpeg second = encodeWatermark(job);
+        QVERIFY2(second.ok(), qPrintable(second.error));
+        QVERIFY(isRed(QImage::fromData(second.bytes, "JPEG").pixel(100, 50)));
+        WatermarkJob alone = job;
+        alone.patterns.reset();
+        QVERIFY(!encodeWatermark(alone).ok());
+        job.photoPath = photo(QStringLiteral("c.jpg"), {300, 150});
+        QCOMPARE(encodeWatermark(job).error, QStringLiteral("无法读取水印图片"));
+    }
+
+    // Over a clear photo composed at its own size, the marks are the
+    // preview's: tiled pictures on whole pixels the same; tiled text covers
+    // the same pixels for the centre mark and as many for the others,
+    // within a pixel of their place. (Text colours come out a little
+    // differently on the photo's pixel format than on the preview's.)
+    void marksMatchThePreview()
+    {
+        const QSize size(320, 192);
+        const QString clear =
+            file(QStringLiteral("clear.png"), ImageFixtures::png(solid(size, Qt::transparent, QImage::Format_ARGB32)));
+        QImage picture = ImageFixtures::photoLike({40, 40}).convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x)
+                picture.setPixel(x, y, (picture.pixel(x, y) & 0xFFFFFF) | (uint(x * 6) << 24));
+        const QByteArray png = ImageFixtures::png(picture);
+        const WatermarkResult pictures = WaterMarkUtil::addMultiImageMark(clear, file(QStringLiteral("grad.png"), png),
+                                                                          QSizeF(20, 20), 0.6, QSizeF(size), 30);
+        QVERIFY(pictures.ok());
+        QVERIFY(maxDifference(pixelsOf(pictures.image),
+                              WaterMarkUtil::imagePattern(png, QSizeF(20, 20), 0.6, QSizeF(size), 30)) <= 2);
+
+        const QString text = QStringLiteral("青柚册 Mark");
+        const WatermarkResult texts =
+            WaterMarkUtil::addMultiTextMark({250, 240, 10}, text, 14, clear, 0.8, QSizeF(size), 45);
+        QVERIFY(texts.ok());
+        const QImage ours = pixelsOf(texts.image);
+        const QImage preview = WaterMarkUtil::textPattern({250, 240, 10}, text, 14, 0.8, QSizeF(size), 45);
+        const QRect centre(130, 66, 60, 60);
+        QVERIFY(maxDifference(ours.copy(centre).convertToFormat(QImage::Format_Alpha8),
+                              preview.copy(centre).convertToFormat(QImage::Format_Alpha8)) <= 2);
+        const qint64 ink = inkOf(preview);
+        QVERIFY(ink > 0);
+        QVERIFY(std::abs(inkOf(ours) - ink) < ink / 50);
     }
 };
 

@@ -4,6 +4,7 @@
 #include "filetools/watermark_output.h"
 #include "imaging/imaging_pool.h"
 #include "imaging/png_codec.h"
+#include "imaging/watermark_pattern.h"
 #include "platform/file_dialogs.h"
 #include "platform/url_opener.h"
 #include "utils/color_util.h"
@@ -445,6 +446,7 @@ std::optional<WatermarkJob> WatermarkToolController::jobFor(const QString &photo
     job.opacity = m_opacity / 100.0;
     job.rotation = m_rotate;
     job.reference = values.reference;
+    job.patterns = values.patterns;
     if (m_waterType == TextMark) {
         if (m_waterText.trimmed().isEmpty()) {
             *refusal = QStringLiteral("未输入水印文字");
@@ -523,6 +525,7 @@ QCoro::Task<> WatermarkToolController::addWatermark()
     values.reference = areaKey.size();
     values.color = markColor(m_waterTextColor);
     values.singleMark = markKey.size();
+    values.patterns = std::make_shared<WatermarkPatterns>();
     if (m_waterImage) {
         QFuture<QSizeF> measuring = QtConcurrent::run(&imagingPool(), [path = *m_waterImage, scale = m_scale] {
             const std::optional<QByteArray> bytes = readAll(path);

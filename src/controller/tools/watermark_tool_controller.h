@@ -167,6 +167,7 @@ private:
         MarkColor color;
         QSizeF singleMark;
         QSizeF tiledMark;
+        std::shared_ptr<WatermarkPatterns> patterns; // drawn once, for every photo of the run
     };
     [[nodiscard]] std::optional<WatermarkJob> jobFor(const QString &photo, const RunValues &values,
                                                      QString *refusal) const;

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "imaging/watermark_export.h"
+
+#include <QImage>
+#include <QList>
+#include <QPoint>
+#include <QSize>
+#include <QString>
+
+#include <memory>
+#include <mutex>
+
+// The marks of one watermark over photos of one size, drawn once: the mark
+// is drawn into a picture of its own, which is then laid over the photo at
+// every mark's place, band by band, on any thread. The first mark (the
+// centre one) sits exactly where the user put it; the others of a tiled
+// pattern are moved to the nearest whole pixel of their place.
+class WatermarkPattern
+{
+public:
+    struct Made
+    {
+        std::shared_ptr<const WatermarkPattern> pattern;
+        QString error; // for the user; set when there is no pattern
+    };
+
+    // The marks `job` asks for over an upright photo of `canvas` pixels.
+    [[nodiscard]] static Made make(const WatermarkJob &job, QSize canvas);
+
+    // Lays the marks over rows y0 .. y0 + count - 1 of the photo: `rows` is
+    // row y0, premultiplied RGBA bytes, `stride` bytes a row. Safe to call
+    // from several threads at once on different rows.
+    void paintRows(uchar *rows, qsizetype stride, int y0, int count) const;
+
+    [[nodiscard]] QSize canvas() const { return m_canvas; }
+
+private:
+    struct Span
+    {
+        int from = 0;
+        int to = 0; // one past the last pixel that is not transparent
+    };
+
+    QSize m_canvas;
+    QImage m_mark;         // one mark, premultiplied RGBA
+    QList<Span> m_spans;   // per row of m_mark
+    QList<QPoint> m_where; // m_mark's top left on the photo, in drawing order
+};
+
+// The patterns of one export run, shared by its photos: a pattern is drawn
+// for the first photo that needs it and reused by the next ones of the same
+// size and mark. Only the latest few are kept.
+class WatermarkPatterns
+{
+public:
+    [[nodiscard]] WatermarkPattern::Made patternFor(const WatermarkJob &job, QSize canvas);
+
+private:
+    struct Kept
+    {
+        WatermarkJob job;
+        std::shared_ptr<const WatermarkPattern> pattern;
+    };
+    static constexpr int kKept = 2;
+
+    std::mutex m_lock;
+    QList<Kept> m_kept; // the latest first
+};

@@ -3,13 +3,16 @@
 // quality 75 within 2,000,000 pixels, or with "finals" unchanged as finals)
 // and the run ends when the last one is registered. Prints one line:
 //   wall_ms (first start to the last registration, the 300 ms start delay
-//   left out), stall_ms (the latest a 16 ms timer fired), inflight (the most
-//   items in flight at once), done, failed, peak_kib (VmHWM).
+//   left out), stall_ms (the longest the UI loop did not turn, on a 1 ms
+//   timer), over16 (turns more than 16 ms late), busy_ms (the most CPU the
+//   loop's thread spent between two turns), inflight (the most items in
+//   flight at once), done, failed, peak_kib (VmHWM).
 // Run by bench/bench_upload.sh; QYC_DEVSERVER names the devserver.
 
 #include "controller/controller_registry.h"
 #include "controller/upload/upload_controller.h"
 #include "dev_server_process.h"
+#include "loop_probe.h"
 #include "peak_rss.h"
 #include "platform/app_settings.h"
 #include "test_env.h"
@@ -18,7 +21,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QTimer>
 
 #include <cstdio>
 
@@ -69,23 +71,18 @@ int main(int argc, char **argv)
             wall.start();
         inflight = std::max(inflight, queue->getUploadingCount());
     });
-    // The loop's pulse: a 16 ms timer, and how late it came.
-    qint64 stall = 0;
-    QElapsedTimer pulse;
-    QTimer tick;
-    tick.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&tick, &QTimer::timeout, [&] { stall = std::max(stall, pulse.restart() - 16); });
-    pulse.start();
-    tick.start(16);
+    LoopProbe probe;
+    probe.start();
 
     queue->addList(batch);
     const int total = int(batch.size());
     spinUntil([&] { return queue->getCompleteCount() + queue->getErrorCount() == total; }, 30 * 60 * 1000);
     const qint64 ms = wall.isValid() ? wall.elapsed() : -1;
-    tick.stop();
-    std::printf("files=%d wall_ms=%lld stall_ms=%lld inflight=%d done=%d failed=%d peak_kib=%lld\n", total,
-                static_cast<long long>(ms), static_cast<long long>(stall), inflight, queue->getCompleteCount(),
-                queue->getErrorCount(), static_cast<long long>(peakRssKib()));
+    std::printf("files=%d wall_ms=%lld stall_ms=%lld over16=%d busy_ms=%.1f inflight=%d done=%d failed=%d "
+                "peak_kib=%lld\n",
+                total, static_cast<long long>(ms), static_cast<long long>(probe.stall()), probe.stallsOver16(),
+                probe.busy(), inflight, queue->getCompleteCount(), queue->getErrorCount(),
+                static_cast<long long>(peakRssKib()));
     for (const UploadItemPtr &item : queue->getErrorList())
         std::fprintf(stderr, "failed %s: %s\n", qPrintable(item->name), qPrintable(item->errorMsg.value_or(QString())));
     ControllerRegistry::instance().clear();

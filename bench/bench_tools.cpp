@@ -7,7 +7,8 @@
 //   bench_tools match NAMES.txt DIR                 listing and matching only (best of 5)
 //   bench_tools idle                                the stall probe alone, for the machine's baseline
 //
-// Each mode prints "wall_ms=<run> stall_ms=<longest time the UI loop did not turn>".
+// Each mode prints "wall_ms=<run> stall_ms=<longest time the UI loop did not turn>
+// over16=<turns more than 16 ms late> busy_ms=<most CPU the loop's thread spent between two turns>".
 #include "controller/tools/compress_tool_controller.h"
 #include "controller/tools/delete_tool_controller.h"
 #include "controller/tools/filter_tool_controller.h"
@@ -56,7 +57,8 @@ bool spin(const std::function<bool()> &done)
 
 void report(qint64 wall, const LoopProbe &probe)
 {
-    std::printf("wall_ms=%lld stall_ms=%lld\n", static_cast<long long>(wall), static_cast<long long>(probe.stall()));
+    std::printf("wall_ms=%lld stall_ms=%lld over16=%d busy_ms=%.1f\n", static_cast<long long>(wall),
+                static_cast<long long>(probe.stall()), probe.stallsOver16(), probe.busy());
 }
 
 int compressMode(const QString &outDir, int parallel, const QStringList &photos, BenchDialogs &dialogs)

@@ -4,8 +4,9 @@
 // and the run ends when the last one is registered. Prints one line:
 //   wall_ms (first start to the last registration, the 300 ms start delay
 //   left out), stall_ms (the longest the UI loop did not turn, seen by the
-//   1 ms probe of loop_probe.h), inflight (the most
-//   items in flight at once), done, failed, peak_kib (VmHWM).
+//   1 ms probe of loop_probe.h), over16 (turns more than 16 ms late), busy_ms (the most CPU the
+//   loop's thread spent between two turns), inflight (the most items in
+//   flight at once), done, failed, peak_kib (VmHWM).
 // Run by bench/bench_upload.sh; QYC_DEVSERVER names the devserver.
 
 #include "controller/controller_registry.h"
@@ -75,9 +76,11 @@ int main(int argc, char **argv)
     const int total = int(batch.size());
     spinUntil([&] { return queue->getCompleteCount() + queue->getErrorCount() == total; }, 30 * 60 * 1000);
     const qint64 ms = wall.isValid() ? wall.elapsed() : -1;
-    std::printf("files=%d wall_ms=%lld stall_ms=%lld inflight=%d done=%d failed=%d peak_kib=%lld\n", total,
-                static_cast<long long>(ms), static_cast<long long>(probe.stall()), inflight, queue->getCompleteCount(),
-                queue->getErrorCount(), static_cast<long long>(peakRssKib()));
+    std::printf("files=%d wall_ms=%lld stall_ms=%lld over16=%d busy_ms=%.1f inflight=%d done=%d failed=%d "
+                "peak_kib=%lld\n",
+                total, static_cast<long long>(ms), static_cast<long long>(probe.stall()), probe.stallsOver16(),
+                probe.busy(), inflight, queue->getCompleteCount(), queue->getErrorCount(),
+                static_cast<long long>(peakRssKib()));
     for (const UploadItemPtr &item : queue->getErrorList())
         std::fprintf(stderr, "failed %s: %s\n", qPrintable(item->name), qPrintable(item->errorMsg.value_or(QString())));
     ControllerRegistry::instance().clear();

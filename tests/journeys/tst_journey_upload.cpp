@@ -80,6 +80,8 @@ private slots:
         for (const QString &p : chosen)
             names << QFileInfo(p).fileName();
         QVERIFY(spinUntil([&] { return photoNamesShown(f.window.get()) == names; }, 30000));
+        // The project reloads at the first photo and once for the rest of the batch, a second on.
+        f.clock.advance(UploadController::kReloadWindow);
         QVERIFY(spinUntil([&] { return countBeside(QStringLiteral("全部底片")) == QStringLiteral("5"); }));
 
         // The task centre lists them done.

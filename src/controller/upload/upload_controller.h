@@ -7,7 +7,9 @@
 
 #include <QCoroTask>
 #include <QList>
+#include <QPair>
 #include <QString>
+#include <QVariant>
 
 #include <chrono>
 #include <functional>
@@ -30,6 +32,9 @@ public:
     static constexpr std::chrono::milliseconds kTokenRefresh{1800 * 1000};
     static constexpr std::chrono::milliseconds kStartDelay{300};
     static constexpr int kMaxInFlight = 5;
+    // Registrations in a burst tell the views to reload once per window:
+    // each reload refetches a list and rebuilds its model on the UI loop.
+    static constexpr std::chrono::milliseconds kReloadWindow{1000};
     static inline const QString kNetworkError = QStringLiteral("网络异常");
     static inline const QString kExportFailed = QStringLiteral("导出失败，请检查保存位置");
 
@@ -99,6 +104,14 @@ private:
     void fail(const UploadItemPtr &item, std::optional<QString> message);
     void resetForRetry(const UploadItemPtr &item);
     void takeOut(const UploadItemPtr &item);
+    // Events that make their listeners reload (storage, a project, a
+    // portfolio, a package), with their arguments: the first registration
+    // of a burst tells them at once, the ones after it once, when the window
+    // closes.
+    using Reloads = QList<QPair<QString, QVariant>>;
+    void announceReloads(const Reloads &reloads);
+    void openReloadWindow();
+    void flushReloads();
     [[nodiscard]] bool live() const { return !isClosed() && !m_closing; }
 
     QList<UploadItemPtr> m_items;
@@ -106,5 +119,7 @@ private:
     Timer *m_tokenTimer = nullptr;
     bool m_dialogOpen = false;
     bool m_closing = false;
+    bool m_reloadWindowOpen = false;
+    Reloads m_heldReloads;
     std::function<void()> m_addCallback;
 };

@@ -51,8 +51,7 @@ QCoro::Task<bool> UploadController::notifyToService(ImageFile image, UploadItemP
         const Result<PhotoDraft> r = co_await std::move(call);
         if (!self || !self->live() || !settle(r.code, r.message))
             co_return false;
-        bus().emit(Events::storageUpdated);
-        bus().emit(Events::projectUpdated, Events::valueArg(pid));
+        announceReloads({{Events::storageUpdated, {}}, {Events::projectUpdated, Events::valueArg(pid)}});
         if (r.data)
             bus().emit(Events::uploadDraftSuccess,
                        photoArg(QStringLiteral("projectId"), pid, QVariant::fromValue(*r.data)));
@@ -64,8 +63,7 @@ QCoro::Task<bool> UploadController::notifyToService(ImageFile image, UploadItemP
         const Result<PhotoFinal> r = co_await std::move(call);
         if (!self || !self->live() || !settle(r.code, r.message))
             co_return false;
-        bus().emit(Events::storageUpdated);
-        bus().emit(Events::projectUpdated, Events::valueArg(pid));
+        announceReloads({{Events::storageUpdated, {}}, {Events::projectUpdated, Events::valueArg(pid)}});
         if (r.data)
             bus().emit(Events::uploadFinalSuccess,
                        photoArg(QStringLiteral("projectId"), pid, QVariant::fromValue(*r.data)));
@@ -77,8 +75,7 @@ QCoro::Task<bool> UploadController::notifyToService(ImageFile image, UploadItemP
         const Result<PhotoPort> r = co_await std::move(call);
         if (!self || !self->live() || !settle(r.code, r.message))
             co_return false;
-        bus().emit(Events::storageUpdated);
-        bus().emit(Events::portfolioUpdated, pid);
+        announceReloads({{Events::storageUpdated, {}}, {Events::portfolioUpdated, pid}});
         if (r.data)
             bus().emit(Events::uploadPortSuccess,
                        photoArg(QStringLiteral("portfolioId"), pid, QVariant::fromValue(*r.data)));
@@ -96,7 +93,7 @@ QCoro::Task<bool> UploadController::notifyToService(ImageFile image, UploadItemP
                 co_return false;
             }
             setStatus(item, UploadStatus::success);
-            bus().emit(Events::comboUpdated, pid);
+            announceReloads({{Events::comboUpdated, pid}});
             co_return true;
         }
         const QString exif = image.exif.toJsonText();
@@ -104,8 +101,7 @@ QCoro::Task<bool> UploadController::notifyToService(ImageFile image, UploadItemP
         const Result<PhotoCombo> r = co_await std::move(call);
         if (!self || !self->live() || !settle(r.code, r.message))
             co_return false;
-        bus().emit(Events::storageUpdated);
-        bus().emit(Events::comboUpdated, pid);
+        announceReloads({{Events::storageUpdated, {}}, {Events::comboUpdated, pid}});
         if (r.data)
             bus().emit(Events::uploadComboSuccess,
                        photoArg(QStringLiteral("comboId"), pid, QVariant::fromValue(*r.data)));
@@ -115,6 +111,45 @@ QCoro::Task<bool> UploadController::notifyToService(ImageFile image, UploadItemP
         fail(item, std::nullopt);
         co_return false;
     }
+}
+
+void UploadController::announceReloads(const Reloads &reloads)
+{
+    if (!m_reloadWindowOpen) {
+        openReloadWindow();
+        for (const auto &[event, argument] : reloads)
+            bus().emit(event, argument);
+        return;
+    }
+    for (const auto &reload : reloads) {
+        if (!m_heldReloads.contains(reload))
+            m_heldReloads << reload;
+    }
+}
+
+void UploadController::openReloadWindow()
+{
+    m_reloadWindowOpen = true;
+    QPointer<UploadController> self(this);
+    Clock::instance().singleShot(kReloadWindow, this, [self] {
+        if (self)
+            self->flushReloads();
+    });
+}
+
+void UploadController::flushReloads()
+{
+    m_reloadWindowOpen = false;
+    // A session that has ended reloads nothing.
+    if (!live() || m_heldReloads.isEmpty()) {
+        m_heldReloads.clear();
+        return;
+    }
+    const Reloads held = std::exchange(m_heldReloads, {});
+    // What arrives during these reloads waits for the next window.
+    openReloadWindow();
+    for (const auto &[event, argument] : held)
+        bus().emit(event, argument);
 }
 
 QCoro::Task<> UploadController::exportErrorTxt(QObject *view)

@@ -360,6 +360,37 @@ private slots:
         }
     }
 
+    // A batch registers photo after photo: each photo is told at once, but
+    // the project and the storage reload once when the burst starts and
+    // once for the rest of it, after the last photo, never once per photo.
+    void aBurstReloadsTheProjectOncePerWindow()
+    {
+        EventOrder order;
+        const auto count = [&order](const QString &name) { return order.names.count(name); };
+        QList<UploadItemPtr> batch;
+        for (int i = 0; i < 8; ++i)
+            batch << item(photo(QStringLiteral("B_%1.jpg").arg(i)));
+        add(batch);
+        QVERIFY(spinUntil([&] { return queue->getCompleteCount() == 8; }, 15000));
+        QCOMPARE(count(Events::uploadDraftSuccess), 8);
+        QCOMPARE(count(Events::storageUpdated), 1);
+        QCOMPARE(count(Events::projectUpdated), 1);
+        QCOMPARE(order.names.first(), Events::storageUpdated); // the first photo as before
+
+        clock->advance(UploadController::kReloadWindow);
+        QCOMPARE(count(Events::storageUpdated), 2);
+        QCOMPARE(count(Events::projectUpdated), 2);
+        QCOMPARE(order.args.last().toMap().value(QStringLiteral("value")).toLongLong(), 77);
+        QCOMPARE(order.names.last(), Events::projectUpdated); // after every photo
+        clock->advance(UploadController::kReloadWindow * 3);
+        QCOMPARE(order.names.size(), 8 + 4);
+
+        // After a quiet window the next photo reloads at once again.
+        add({item(photo(QStringLiteral("late.jpg")))});
+        QVERIFY(spinUntil([&] { return queue->getCompleteCount() == 9; }));
+        QCOMPARE(count(Events::projectUpdated), 3);
+    }
+
     void failuresKeepTheirMessage_data()
     {
         QTest::addColumn<bool>("cloudFails");

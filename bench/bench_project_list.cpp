@@ -170,11 +170,17 @@ void BM_ScrollStep(benchmark::State &state)
 }
 BENCHMARK(BM_ScrollStep)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
 
+// A small list shown once, so that the program's fonts and the first card's
+// caches are there before memory is measured. Its widgets must go before the
+// application does: main() lets it go, not the exit's static destructors.
+std::unique_ptr<Loaded> g_warm;
+
 // The resident memory the loaded list and its grid add (the program's fonts
 // and the first card's caches are warmed up before).
 void BM_Memory(benchmark::State &state)
 {
-    static const auto warm = std::make_unique<Loaded>(40);
+    if (!g_warm)
+        g_warm = std::make_unique<Loaded>(40);
     for (auto _ : state) {
         const qint64 before = residentBytes();
         auto loaded = std::make_unique<Loaded>(state.range(0));
@@ -198,5 +204,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    g_warm.reset();
     return 0;
 }

@@ -28,7 +28,7 @@
 #include "service/base_service.h"
 #include "service/http_client.h"
 #include "service/schedule_service.h"
-#include "utils/common_util.h"
+#include "service/session.h"
 #include "utils/xlsx_sheet_writer.h"
 #include "widget/theme.h"
 
@@ -118,7 +118,9 @@ struct Service
         const QJsonObject reply = QCoro::waitFor(BaseService::postData(
             QStringLiteral("/login/code"), {{QStringLiteral("mobileNum"), mobile}, {QStringLiteral("code"), code}}));
         const auto photog = Photog::fromJson(reply.value(QStringLiteral("data")).toObject());
-        return photog && CommonUtil::storeLocalPhotog(*photog);
+        // Through the session, as the sign-in page does: the requests' headers
+        // come from the session, not from the store.
+        return photog && Session::instance().signIn(*photog);
     }
     ~Service()
     {
@@ -143,7 +145,10 @@ void BM_MonthSwitchCached(benchmark::State &state)
     pane->setGeometry(window.rect());
     window.show();
     ScheduleController *c = pane->controller();
-    spinUntil([&] { return pane->showsContent() && c->plans().size() >= kPlans; });
+    if (!spinUntil([&] { return pane->showsContent() && c->plans().size() >= kPlans; })) {
+        state.SkipWithError("the month's plans did not come");
+        return;
+    }
     quiet();
     CalendarController *calendar = c->calendarController();
     // Both months seen once: their grids are made and cached.
@@ -194,8 +199,14 @@ void BM_ReservationPageAppend(benchmark::State &state)
     window.show();
     ReservationListController *c = dialog->controller();
     spinUntil([&] { return !c->isLoading(); });
-    while (c->reservations().size() < kReservations) {
+    // Page by page to 2,000; a page that brings nothing ends the wait.
+    for (qsizetype before = -1; c->reservations().size() < kReservations && c->reservations().size() > before;) {
+        before = c->reservations().size();
         QCoro::waitFor(c->loadMore());
+    }
+    if (c->reservations().size() < kReservations) {
+        state.SkipWithError("the reservations stopped coming before 2,000");
+        return;
     }
     quiet();
     double appendMs = 0, paintMs = 0;
@@ -205,7 +216,10 @@ void BM_ReservationPageAppend(benchmark::State &state)
         const qsizetype before = c->reservations().size();
         double t0 = threadCpuMs();
         c->loadMore();
-        spinUntil([&] { return c->reservations().size() > before && !c->isLoadingMore(); });
+        if (!spinUntil([&] { return c->reservations().size() > before && !c->isLoadingMore(); })) {
+            state.SkipWithError("a page did not come");
+            break;
+        }
         double t1 = threadCpuMs();
         appendMs += t1 - t0;
         t0 = threadCpuMs();

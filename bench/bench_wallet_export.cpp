@@ -16,7 +16,7 @@
 #include "platform/token_protector.h"
 #include "service/base_service.h"
 #include "service/project_order_service.h"
-#include "utils/common_util.h"
+#include "service/session.h"
 #include "utils/xlsx_sheet_writer.h"
 
 #include <QApplication>
@@ -105,7 +105,9 @@ struct DevServer
         const QJsonObject reply = await(BaseService::postData(
             QStringLiteral("/login/code"), {{QStringLiteral("mobileNum"), mobile}, {QStringLiteral("code"), code}}));
         const auto photog = Photog::fromJson(reply.value(QStringLiteral("data")).toObject());
-        return photog && CommonUtil::storeLocalPhotog(*photog);
+        // Through the session, as the sign-in page does: the requests' headers
+        // come from the session, not from the store.
+        return photog && Session::instance().signIn(*photog);
     }
 };
 
@@ -115,8 +117,12 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QCommandLineParser args;
-    args.addOption({QStringLiteral("devserver"), QStringLiteral("the stand-in service"), QStringLiteral("path"),
-                    QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/devserver/devserver")});
+    const QString devserver =
+        qEnvironmentVariableIsEmpty("QYC_DEVSERVER")
+            ? QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/devserver/devserver")
+            : qEnvironmentVariable("QYC_DEVSERVER");
+    args.addOption(
+        {QStringLiteral("devserver"), QStringLiteral("the stand-in service"), QStringLiteral("path"), devserver});
     args.addOption(
         {QStringLiteral("orders"), QStringLiteral("orders to export"), QStringLiteral("n"), QStringLiteral("99999")});
     args.addOption({QStringLiteral("out"), QStringLiteral("the spreadsheet"), QStringLiteral("path")});
@@ -188,8 +194,12 @@ int main(int argc, char **argv)
     phase.start();
     BaseService::RawReply raw = await(ProjectOrderService::getListRaw(1, ProjectOrderService::kExportPageSize,
                                                                       std::nullopt, now - OrderExport::kWindowMs, now));
-    const qint64 requestMs = phase.restart();
-    {
+    const qint64 requestMs = phase.elapsed();
+    // The parse alone, timed on its second run: the first grows the heap to
+    // the document's size, which the page's own parse below finds done, and
+    // would leave the rows less than nothing.
+    for (int run = 0; run < 2; ++run) {
+        phase.restart();
         const QJsonDocument doc = QJsonDocument::fromJson(raw.body);
     }
     const qint64 parseMs = phase.restart();
@@ -218,5 +228,13 @@ int main(int argc, char **argv)
             cells.write(OrderExport::orderRow(o).join(QLatin1Char('\t')).toUtf8() + '\n');
     }
     ControllerRegistry::instance().clear();
+    if (file.size() == 0) {
+        // Whatever stopped the export stops the phases' request too: say what it was.
+        const QJsonObject answer = QJsonDocument::fromJson(raw.body).object();
+        const QJsonObject why = raw.isOk() ? answer : raw.failure;
+        std::fprintf(stderr, "bench_wallet_export: the export wrote no file; the service answered %s %s\n",
+                     qPrintable(why.value(QLatin1String("code")).toString()),
+                     qPrintable(why.value(QLatin1String("message")).toString()));
+    }
     return file.size() > 0 ? 0 : 1;
 }

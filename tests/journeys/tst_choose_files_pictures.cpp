@@ -122,9 +122,10 @@ bool openPictureButton(JourneyWalk &w, Picture p, qint64 &id)
     case Picture::PortfolioWatermark:
         return openItem(true) && User::click(QStringLiteral("设置")) && w.watermarkOn() && User::click(custom);
     case Picture::PackageWatermark:
-        // The watermark rows are at the end of the package's settings.
+        // The watermark rows are at the end of the package's settings, and
+        // turning the watermark on lays its choices out below the fold.
         return openItem(false) && w.scrollDownTo(QStringLiteral("水印")) && w.watermarkOn(QStringLiteral("水印")) &&
-               User::click(custom);
+               w.scrollDownTo(custom) && User::click(custom);
     }
     return false;
 }

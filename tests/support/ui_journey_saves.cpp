@@ -68,7 +68,12 @@ bool start(AppFixture &f, DevServerProcess &dev)
     if (!spinUntil([] { return shownNamed(QStringLiteral("festivityBanner")) != nullptr; }, 10000))
         return false;
     f.clock.advance(HomeController::kFestivityDialogDelay);
-    return User::click(QStringLiteral("关闭"), nullptr, 10000) && gone(QStringLiteral("关闭"));
+    // The window's own close button reads "关闭" too: the promotion's is the
+    // one on the promotion.
+    QWidget *promotion = nullptr;
+    spinUntil([&] { return (promotion = shownNamed(QStringLiteral("festivityDialog"))) != nullptr; }, 10000);
+    return promotion && User::click(User::find(QStringLiteral("关闭"), promotion)) &&
+           spinUntil([] { return !shownNamed(QStringLiteral("festivityDialog")); });
 }
 
 bool openPaneEntry(const QString &text)

@@ -88,6 +88,8 @@ bool JourneyWalk::watermarkOn(const QString &label)
 
 bool JourneyWalk::scrollDownTo(const QString &text)
 {
+    // Where the words are once what the last step changed is laid out.
+    AppFixture::settle();
     QWidget *target = nullptr;
     for (QWidget *c : window()->findChildren<QWidget *>()) {
         if (c->isVisible() && User::textOf(c) == text)

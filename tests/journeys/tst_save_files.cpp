@@ -109,7 +109,7 @@ private slots:
                 QVERIFY(ImageFixtures::writeFile(p, QByteArray("not a picture")));
             QVERIFY(Journey::openPaneEntry(QStringLiteral("我的作品")));
             QVERIFY(Journey::openItemPage(portfolio));
-            QVERIFY(User::click(QStringLiteral("导入照片")));
+            QVERIFY(User::click(QStringLiteral("添加照片")));
             QVERIFY(User::chooseMenuEntry(QStringLiteral("选择文件")));
             QVERIFY(UserFileDialog::chooseFiles(damaged));
             QVERIFY(User::click(QStringLiteral("立即上传")));
@@ -138,7 +138,7 @@ private slots:
                                      photo(QStringLiteral("小图.jpg"))};
             QVERIFY(Journey::openProject(QStringLiteral("已选片"), project->title));
             QVERIFY(Journey::openPaneEntry(QStringLiteral("精修片")));
-            QVERIFY(User::click(QStringLiteral("导入照片")));
+            QVERIFY(User::click(QStringLiteral("上传照片"))); // the empty pane's tile
             QVERIFY(User::chooseMenuEntry(QStringLiteral("选择文件")));
             QVERIFY(UserFileDialog::chooseFiles(chosen));
             QVERIFY(User::find(QStringLiteral("原图"))); // the finals' default

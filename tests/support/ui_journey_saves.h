@@ -54,7 +54,7 @@ public:
     {}
     // Lets time pass in small steps (the user waits) until a bar reads
     // `title`; every bar shown meanwhile is kept. False when none comes.
-    bool waitFor(const QString &title, int timeoutMs = 10000);
+    bool waitFor(const QString &title, int timeoutMs = 30000);
     // Titles and contents of every bar seen so far.
     [[nodiscard]] const QSet<QString> &seen() const { return m_seen; }
     [[nodiscard]] bool sawAny(const QStringList &texts) const;

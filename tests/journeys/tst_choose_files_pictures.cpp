@@ -9,8 +9,8 @@
 
 #include "dev_server_process.h"
 #include "ui_file_dialogs.h"
+#include "ui_journey.h"
 #include "ui_journey_service.h"
-#include "ui_journey_walk.h"
 #include "ui_user.h"
 
 #include <QBuffer>
@@ -70,14 +70,14 @@ Chosen chosenFor(Picture p)
 
 // Goes where the picture is chosen, as a user does, and clicks its button;
 // `id` is then the record the picture belongs to, if one.
-bool openPictureButton(JourneyWalk &w, Picture p, qint64 &id)
+bool openPictureButton(Picture p, qint64 &id)
 {
     const auto openItem = [&](bool port) {
         const std::optional<JourneyService::Item> item =
             port ? JourneyService::firstPortfolio() : JourneyService::firstPackage();
         id = item ? item->id : 0;
         return item && User::click(port ? QStringLiteral("我的作品") : QStringLiteral("我的套系")) &&
-               w.openCard(item->title);
+               Journey::openCard(item->title);
     };
     const auto profile = [] {
         return User::click(QStringLiteral("橱窗主页")) && User::click(QStringLiteral("编辑资料"));
@@ -108,23 +108,24 @@ bool openPictureButton(JourneyWalk &w, Picture p, qint64 &id)
         // Still open for picking: its settings can change.
         const std::optional<JourneyService::Item> project = JourneyService::project(false);
         id = project ? project->id : 0;
-        return project && w.openProject(project->title) && User::click(QStringLiteral("项目设置")) &&
-               w.chooseTab(QStringLiteral("版权保护")) && w.watermarkOn() && User::click(custom);
+        return project && Journey::openProject(project->title) && User::click(QStringLiteral("项目设置")) &&
+               Journey::chooseTab(QStringLiteral("版权保护")) && Journey::watermarkOn() && User::click(custom);
     }
     case Picture::ProjectPresetWatermark:
         return User::click(QStringLiteral("在线选片")) && User::click(QStringLiteral("项目预设")) &&
-               w.chooseTab(QStringLiteral("版权保护")) && w.watermarkOn() && User::click(custom);
+               Journey::chooseTab(QStringLiteral("版权保护")) && Journey::watermarkOn() && User::click(custom);
     case Picture::PortfolioPresetWatermark:
     case Picture::PackagePresetWatermark:
         return User::click(p == Picture::PortfolioPresetWatermark ? QStringLiteral("我的作品")
                                                                   : QStringLiteral("我的套系")) &&
-               User::click(QStringLiteral("水印预设")) && w.watermarkOn() && User::click(custom);
+               User::click(QStringLiteral("水印预设")) && Journey::watermarkOn() && User::click(custom);
     case Picture::PortfolioWatermark:
-        return openItem(true) && User::click(QStringLiteral("设置")) && w.watermarkOn() && User::click(custom);
+        return openItem(true) && User::click(QStringLiteral("设置")) && Journey::watermarkOn() && User::click(custom);
     case Picture::PackageWatermark:
-        // The watermark rows are at the end of the package's settings.
-        return openItem(false) && w.scrollDownTo(QStringLiteral("水印")) && w.watermarkOn(QStringLiteral("水印")) &&
-               User::click(custom);
+        // The watermark rows are at the end of the package's settings, and
+        // turning the watermark on lays its choices out below the fold.
+        return openItem(false) && Journey::scrollDownTo(QStringLiteral("水印")) &&
+               Journey::watermarkOn(QStringLiteral("水印")) && Journey::scrollDownTo(custom) && User::click(custom);
     }
     return false;
 }
@@ -209,7 +210,7 @@ private slots:
         const int number = ++lastNumber;
         const QString file = w.photo(QString::asprintf(chosen.pattern, number), chosen.size, number);
         qint64 id = 0;
-        QVERIFY(openPictureButton(w, p, id));
+        QVERIFY(openPictureButton(p, id));
         const QString before = storedPicture(p, id);
         QVERIFY(UserFileDialog::chooseFile(file));
 
@@ -217,11 +218,11 @@ private slots:
             // The cover is confirmed in a dialog of its own and goes through the upload queue.
             QVERIFY(User::find(QStringLiteral("上传套系封面")));
             QVERIFY(User::click(QStringLiteral("确定上传")));
-            QVERIFY(w.uploadsDone(1));
+            QVERIFY(Journey::uploadsDone(w.f, 1));
         } else {
             // It shows where it was chosen, is uploaded (the busy ring goes), and the save keeps it.
-            QVERIFY(w.shows(file));
-            QVERIFY(w.idle());
+            QVERIFY(Journey::showsFile(file));
+            QVERIFY(Journey::idle());
             QVERIFY(User::click(chosen.save));
         }
         QString stored;
@@ -264,11 +265,11 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadWrite) && f.resize(bytes));
         f.close();
         qint64 id = 0;
-        QVERIFY(openPictureButton(w, Picture(picture), id));
+        QVERIFY(openPictureButton(Picture(picture), id));
         const QString before = storedPicture(Picture(picture), id);
         QVERIFY(UserFileDialog::chooseFile(file));
         QVERIFY(User::find(message));
-        QVERIFY(!w.shows(file, 0));
+        QVERIFY(!Journey::showsFile(file, 0));
         QVERIFY(waitForQuiet());
         QCOMPARE(storedPicture(Picture(picture), id), before);
     }

@@ -11,8 +11,8 @@
 #include "page/widget/upload/uploading_dialog.h"
 #include "page/widget/upload/uploading_file_cell.h"
 #include "ui_file_dialogs.h"
+#include "ui_journey.h"
 #include "ui_journey_service.h"
-#include "ui_journey_walk.h"
 #include "ui_screenshot.h"
 #include "ui_user.h"
 
@@ -40,22 +40,23 @@ QStringList fileNames(const QStringList &paths)
 
 // Opens the place photos of `kind` are added to and clicks its upload or add
 // tile; `id` is then the item's.
-bool openAddMenu(JourneyWalk &w, Photos kind, qint64 &id)
+bool openAddMenu(Photos kind, qint64 &id)
 {
     if (kind == Photos::Drafts || kind == Photos::Finals) {
         // A shoot still open for picking; one whose client has submitted the picks.
         const std::optional<JourneyService::Item> project = JourneyService::project(kind == Photos::Finals);
         id = project ? project->id : 0;
-        return project && w.openProject(project->title) &&
+        return project && Journey::openProject(project->title) &&
                User::click(kind == Photos::Drafts ? QStringLiteral("全部底片") : QStringLiteral("精修片")) &&
-               w.clickUploadTile();
+               Journey::clickUploadTile();
     }
     const bool port = kind == Photos::Portfolio;
     const std::optional<JourneyService::Item> item =
         port ? JourneyService::firstPortfolio() : JourneyService::firstPackage();
     id = item ? item->id : 0;
     return item && User::click(port ? QStringLiteral("我的作品") : QStringLiteral("我的套系")) &&
-           w.openCard(item->title) && User::click(port ? QStringLiteral("添加照片") : QStringLiteral("点击添加详情图"));
+           Journey::openCard(item->title) &&
+           User::click(port ? QStringLiteral("添加照片") : QStringLiteral("点击添加详情图"));
 }
 
 } // namespace
@@ -104,7 +105,7 @@ private slots:
         const QString below = QFileInfo(w.photo(QStringLiteral("子文件夹/") + nextName("IMG_%04d.JPG"))).fileName();
 
         qint64 id = 0;
-        QVERIFY(openAddMenu(w, Photos(kind), id));
+        QVERIFY(openAddMenu(Photos(kind), id));
         if (Way(way) == Way::Files) {
             QVERIFY(User::chooseMenuEntry(QStringLiteral("选择文件")));
             QVERIFY(UserFileDialog::chooseFiles(photos));
@@ -133,12 +134,12 @@ private slots:
             saveScreenshot(w.window(), QStringLiteral("choose-files-upload"));
 
         QVERIFY(User::click(QStringLiteral("立即上传"), dialog));
-        QVERIFY(w.uploadsDone(int(photos.size())));
+        QVERIFY(Journey::uploadsDone(w.f, int(photos.size())));
         const QStringList arrived = JourneyService::photoNames(Photos(kind), id);
         for (const QString &name : fileNames(photos))
             QVERIFY2(arrived.contains(name), qPrintable(name));
         QVERIFY(!arrived.contains(below));
-        QVERIFY(w.showsPhotos(fileNames(photos)));
+        QVERIFY(Journey::showsPhotos(fileNames(photos)));
     }
 
     void folderWithoutPhotosSaysSo_data()
@@ -159,12 +160,12 @@ private slots:
         QVERIFY(w.start());
         ImageFixtures::writeFile(w.dir.filePath(QStringLiteral("说明.txt")), "not a photo");
         qint64 id = 0;
-        QVERIFY(openAddMenu(w, Photos(kind), id));
+        QVERIFY(openAddMenu(Photos(kind), id));
         const QStringList before = JourneyService::photoNames(Photos(kind), id);
         QVERIFY(User::chooseMenuEntry(QStringLiteral("选择文件夹")));
         QVERIFY(UserFileDialog::chooseFolder(w.dir.path()));
         QVERIFY(User::find(message));
-        QVERIFY(!onScreenNow<UploadingDialog>(w.window()));
+        QVERIFY(!Journey::onScreenNow<UploadingDialog>());
         QCOMPARE(JourneyService::photoNames(Photos(kind), id), before);
     }
 };

@@ -11,7 +11,7 @@
 #include "page/widget/pick/pick_tap_rule.h"
 #include "ui_app_fixture.h"
 #include "ui_file_dialogs.h"
-#include "ui_journey_tools.h"
+#include "ui_journey.h"
 #include "ui_screenshot.h"
 #include "ui_user.h"
 
@@ -21,7 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using namespace JourneyTools;
+using namespace Journey;
 
 class TestJourneyLocalPicking : public QObject
 {
@@ -43,16 +43,16 @@ private slots:
             QVERIFY(ImageFixtures::writeFile(at(names.last()), ratedJpeg({600, 400}, i + 1, stars.at(i))));
             QVERIFY(writeRaw(at(base + QStringLiteral(".ARW")), i + 1));
         }
-        const auto original = fileHashes(folder);
+        const auto original = hashes(folder);
 
         DevServerProcess dev;
         AppFixture f;
-        QVERIFY(openToolsPane(f, dev));
+        QVERIFY(start(f, dev) && openPaneEntry(QStringLiteral("小工具")));
 
         QVERIFY(User::click(QStringLiteral("本地选片"), f.window.get()));
         QVERIFY(User::click(button(QStringLiteral("点击选择照片所在文件夹"))));
         QVERIFY(UserFileDialog::chooseFolder(folder));
-        QVERIFY(sees(QStringLiteral("本地选片\\樱花_0402(共6张)")));
+        QVERIFY(shows(QStringLiteral("本地选片\\樱花_0402(共6张)")));
         auto *grid = shownChild<PickPhotoGrid>(f.window.get());
         QVERIFY(grid);
         QCOMPARE(grid->tiles().size(), 6);
@@ -70,29 +70,29 @@ private slots:
                               QPoint(tile.center().x(), tile.top() + tile.height() / 4));
         }
         f.clock.advance(PickTapRule::kTapDelay);
-        QVERIFY(sees(QStringLiteral("已选 3 张")));
+        QVERIFY(shows(QStringLiteral("已选 3 张")));
 
         // A tag and a remark for the second pick, through "备注" on its tile.
         QTest::mouseMove(grid->viewport(), grid->tileRect(2).center());
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->remarkRect(2).center());
         QVERIFY(User::click(QStringLiteral("瘦脸")));
-        QVERIFY(typeIntoField(QStringLiteral("输入修片备注"), QStringLiteral("帮我P瘦一点")));
+        QVERIFY(typeInto(QStringLiteral("输入修片备注"), QStringLiteral("帮我P瘦一点")));
         QVERIFY(User::click(QStringLiteral("完成")));
-        QVERIFY(sees(QStringLiteral("已保存")));
+        QVERIFY(shows(QStringLiteral("已保存")));
 
         QVERIFY(User::click(QStringLiteral("导出选片")));
-        QVERIFY(sees(QStringLiteral("是否确认导出？")));
+        QVERIFY(shows(QStringLiteral("是否确认导出？")));
         QVERIFY(User::click(QStringLiteral("确认导出")));
-        QVERIFY(sees(QStringLiteral("快速分片")));
+        QVERIFY(shows(QStringLiteral("快速分片")));
         // The picks are matched against the folder a moment after the split
         // opens; its tips come the first time and go with "我知道了".
         AppFixture::settle();
         f.clock.advance(kSplitSettles);
         QVERIFY(User::click(QStringLiteral("我知道了")));
 
-        QVERIFY(sees(QStringLiteral("待分片文件名(3)")));
+        QVERIFY(shows(QStringLiteral("待分片文件名(3)")));
         QVERIFY(listShowing({names.at(0), names.at(2), names.at(4)}));
-        QVERIFY(sees(QStringLiteral("中找到同名RAW文件(3)")));
+        QVERIFY(shows(QStringLiteral("中找到同名RAW文件(3)")));
         QVERIFY(listShowing({"DSC_3301.ARW", "DSC_3303.ARW", "DSC_3305.ARW"}));
 
         QVERIFY(User::click(QStringLiteral("开始分片")));
@@ -105,7 +105,11 @@ private slots:
         QCOMPARE(read(split.filePath("DSC_3301.ARW")), read(at("DSC_3301.ARW")));
         QCOMPARE(read(split.filePath(remarked)), read(at("DSC_3303.ARW")));
         QCOMPARE(read(split.filePath("DSC_3305.ARW")), read(at("DSC_3305.ARW")));
-        QCOMPARE(fileHashes(folder), original);
+        // The sources as they were; nothing else written beside them.
+        QMap<QString, QByteArray> after = hashes(folder);
+        for (const QString &name : split.entryList(QDir::Files))
+            after.remove(QStringLiteral("已分片/") + name);
+        QCOMPARE(after, original);
         saveScreenshot(f.window.get(), QStringLiteral("journey-local-picking"));
     }
 };

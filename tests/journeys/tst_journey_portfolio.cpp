@@ -8,7 +8,7 @@
 #include "page/widget/common/picture_saver.h"
 #include "ui_app_fixture.h"
 #include "ui_file_dialogs.h"
-#include "ui_journey_saves.h"
+#include "ui_journey.h"
 #include "ui_screenshot.h"
 #include "ui_user.h"
 

@@ -6,7 +6,7 @@
 
 #include "dev_server_process.h"
 #include "ui_app_fixture.h"
-#include "ui_journey_saves.h"
+#include "ui_journey.h"
 #include "ui_screenshot.h"
 #include "ui_user.h"
 #include "xlsx_read.h"

@@ -10,7 +10,8 @@
 #include "page/widget/navigation/view_util.h"
 #include "ui_app_fixture.h"
 #include "ui_file_dialogs.h"
-#include "ui_journey_project.h"
+#include "ui_journey.h"
+#include "ui_journey_service.h"
 #include "ui_screenshot.h"
 
 #include <QDir>
@@ -54,15 +55,15 @@ private slots:
 
         // Before the window acts: a sample project the client has submitted,
         // and its picks as the service holds them.
-        const std::optional<SubmittedProject> project = submittedProject();
+        const std::optional<JourneyService::PickedProject> project = JourneyService::pickedProject();
         QVERIFY(project);
-        const QStringList &picked = project->picked;
+        const QStringList &picked = project->picks;
 
         // The picks pane of the project shows them.
         QVERIFY(settleAtHome(f));
         QVERIFY(openProject(project->title));
-        QVERIFY(clickPaneEntry(QStringLiteral("已选片")));
-        QVERIFY(spinUntil([&] { return photoNamesShown(f.window.get()) == picked; }));
+        QVERIFY(openPaneEntry(QStringLiteral("已选片")));
+        QVERIFY(spinUntil([&] { return photoNamesShown() == picked; }));
 
         // Their names exported through the real save dialog.
         QVERIFY(clickText(QStringLiteral("导出TXT")));
@@ -86,11 +87,11 @@ private slots:
         for (int i = 0; i < picked.size(); ++i)
             all << QStringLiteral("OTHER_%1.jpg").arg(i + 1, 4, 10, QLatin1Char('0'));
         writeShoot(shoot, all);
-        const QHash<QString, QByteArray> before = hashes(shoot);
+        const QMap<QString, QByteArray> before = hashes(shoot);
 
         // Home, the split tool, the list, the folder; RAW copied.
         QVERIFY(clickText(QStringLiteral("主页")));
-        QVERIFY(clickPaneEntry(QStringLiteral("小工具")));
+        QVERIFY(openPaneEntry(QStringLiteral("小工具")));
         QVERIFY(clickText(QStringLiteral("快速分片")));
         QVERIFY(shows(QStringLiteral("从TXT文本获取文件名")));
         QWidget *tool = dialogOver(f.window.get());
@@ -116,7 +117,7 @@ private slots:
         wanted.sort();
         const QString split = QDir(shoot).filePath(QStringLiteral("已分片"));
         QCOMPARE(fileNames(split), wanted);
-        QHash<QString, QByteArray> after = hashes(shoot);
+        QMap<QString, QByteArray> after = hashes(shoot);
         for (const QString &name : wanted)
             QCOMPARE(after.take(QStringLiteral("已分片/") + name), before.value(name));
         QCOMPARE(after, before);

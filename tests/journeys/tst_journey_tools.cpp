@@ -9,7 +9,7 @@
 #include "page/widget/tools/tile_tap_resolver.h"
 #include "ui_app_fixture.h"
 #include "ui_file_dialogs.h"
-#include "ui_journey_tools.h"
+#include "ui_journey.h"
 #include "ui_screenshot.h"
 #include "ui_user.h"
 
@@ -20,7 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using namespace JourneyTools;
+using namespace Journey;
 
 namespace {
 
@@ -66,11 +66,11 @@ private slots:
         const QString compressed = dir.filePath(QStringLiteral("压缩"));
         const QString marked = dir.filePath(QStringLiteral("加水印"));
         QVERIFY(QDir().mkpath(compressed) && QDir().mkpath(marked));
-        const auto original = fileHashes(shoot);
+        const auto original = hashes(shoot);
 
         DevServerProcess dev;
         AppFixture f;
-        QVERIFY(openToolsPane(f, dev));
+        QVERIFY(start(f, dev) && openPaneEntry(QStringLiteral("小工具")));
 
         // Compress the folder.
         QVERIFY(User::click(QStringLiteral("批量压缩"), f.window.get()));
@@ -82,7 +82,7 @@ private slots:
         QVERIFY(UserFileDialog::chooseFolder(compressed));
         QVERIFY(showsPath(compressed));
         QVERIFY(User::click(QStringLiteral("开始压缩")));
-        QVERIFY(sees(QStringLiteral("压缩完成(4/4)")));
+        QVERIFY(shows(QStringLiteral("压缩完成(4/4)")));
         const QDir compressedOut(QDir(compressed).filePath(QStringLiteral("压缩图")));
         QCOMPARE(compressedOut.entryList(QDir::Files, QDir::Name),
                  (QStringList{"IMG_2001.JPG", "IMG_2002.jpg", "IMG_2003.jpg", "IMG_2004.png"}));
@@ -94,17 +94,17 @@ private slots:
             QCOMPARE(reader.format(), name.endsWith(QStringLiteral(".png")) ? QByteArray("png") : QByteArray("jpeg"));
             QVERIFY(!reader.read().isNull());
         }
-        QCOMPARE(fileHashes(shoot), original);
-        pressEscape(f.window.get());
-        QVERIFY(sees(QStringLiteral("快捷工具")));
+        QCOMPARE(hashes(shoot), original);
+        press(Qt::Key_Escape, f.window.get());
+        QVERIFY(shows(QStringLiteral("快捷工具")));
 
         // Watermark the folder with tiled text.
         QVERIFY(User::click(QStringLiteral("批量加水印"), f.window.get()));
         QVERIFY(User::click(button(QStringLiteral("点击导入需加水印的照片（JPG，PNG）"))));
         QVERIFY(User::chooseMenuEntry(QStringLiteral("选择文件夹")));
         QVERIFY(UserFileDialog::chooseFolder(shoot));
-        QVERIFY(sees(QStringLiteral("1/4")));
-        QVERIFY(typeIntoField(QStringLiteral("输入水印文字（10个字以内）"), QStringLiteral("青柚册 样片")));
+        QVERIFY(shows(QStringLiteral("1/4")));
+        QVERIFY(typeInto(QStringLiteral("输入水印文字（10个字以内）"), QStringLiteral("青柚册 样片")));
         QVERIFY(User::click(QStringLiteral("平铺")));
         QVERIFY(User::click(field(QStringLiteral("未选择"))));
         QVERIFY(UserFileDialog::chooseFolder(marked));
@@ -127,9 +127,9 @@ private slots:
             for (const double share : changedByQuarter(source, out))
                 QVERIFY2(share > 0.01 && share < 0.6, qPrintable(name + QStringLiteral(": %1").arg(share)));
         }
-        QCOMPARE(fileHashes(shoot), original);
-        pressEscape(f.window.get());
-        QVERIFY(sees(QStringLiteral("快捷工具")));
+        QCOMPARE(hashes(shoot), original);
+        press(Qt::Key_Escape, f.window.get());
+        QVERIFY(shows(QStringLiteral("快捷工具")));
 
         // Prune two photos; their RAW files and sidecar go with them.
         QVERIFY(User::click(QStringLiteral("同步删片"), f.window.get()));
@@ -140,20 +140,20 @@ private slots:
         QVERIFY(clickRow(grid, QStringLiteral("IMG_2002.jpg")));
         QVERIFY(clickRow(grid, QStringLiteral("IMG_2004.png")));
         f.clock.advance(TileTapResolver::kTapDelay);
-        QVERIFY(sees(QStringLiteral("已选择 2 张")));
+        QVERIFY(shows(QStringLiteral("已选择 2 张")));
         QVERIFY(User::click(QStringLiteral("一键删除")));
-        QVERIFY(sees(QStringLiteral("将会同步删除JPG和RAW文件，且无法找回，请谨慎操作！")));
+        QVERIFY(shows(QStringLiteral("将会同步删除JPG和RAW文件，且无法找回，请谨慎操作！")));
         QVERIFY(User::click(QStringLiteral("确定")));
-        QVERIFY(sees(QStringLiteral("已选择 0 张")));
+        QVERIFY(shows(QStringLiteral("已选择 0 张")));
         QVERIFY(waitForQuiet());
         f.clock.advance(DeleteToolController::kSuccessDelay);
-        QVERIFY(sees(QStringLiteral("删除成功")));
+        QVERIFY(shows(QStringLiteral("删除成功")));
         QVERIFY(listShowing({"IMG_2001.JPG", "IMG_2003.jpg"}));
 
         auto kept = original;
         for (const char *gone : {"IMG_2002.jpg", "IMG_2002.CR3", "IMG_2002.xmp", "IMG_2004.png", "IMG_2004.CR3"})
             QVERIFY(kept.remove(gone) == 1);
-        QCOMPARE(fileHashes(shoot), kept);
+        QCOMPARE(hashes(shoot), kept);
         saveScreenshot(f.window.get(), QStringLiteral("journey-tools"));
     }
 };

@@ -9,7 +9,7 @@
 #include "page/widget/custom/pane_items.h"
 #include "ui_app_fixture.h"
 #include "ui_file_dialogs.h"
-#include "ui_journey_project.h"
+#include "ui_journey.h"
 #include "ui_screenshot.h"
 #include "ui_user.h"
 
@@ -58,7 +58,7 @@ private slots:
 
         // A new project through the list's button and its dialog; it opens.
         const QString title = QStringLiteral("周末婚礼跟拍");
-        QVERIFY(clickPaneEntry(QStringLiteral("在线选片")));
+        QVERIFY(openPaneEntry(QStringLiteral("在线选片")));
         QVERIFY(clickText(QStringLiteral("新建项目")));
         QVERIFY(typeInto(QStringLiteral("输入项目名称"), title));
         QVERIFY(clickText(QStringLiteral("确定")));
@@ -79,14 +79,14 @@ private slots:
         QStringList names;
         for (const QString &p : chosen)
             names << QFileInfo(p).fileName();
-        QVERIFY(spinUntil([&] { return photoNamesShown(f.window.get()) == names; }, 30000));
+        QVERIFY(spinUntil([&] { return photoNamesShown() == names; }, 30000));
         // The project reloads at the first photo and once for the rest of the batch, a second on.
         f.clock.advance(UploadController::kReloadWindow);
         QVERIFY(spinUntil([&] { return countBeside(QStringLiteral("全部底片")) == QStringLiteral("5"); }));
 
         // The task centre lists them done.
         QVERIFY(clickText(QStringLiteral("任务中心")));
-        QVERIFY(clickPaneEntry(QStringLiteral("已完成")));
+        QVERIFY(openPaneEntry(QStringLiteral("已完成")));
         QList<QPair<QString, QString>> done;
         for (const QString &name : names)
             done.append({name, QStringLiteral("已完成")});

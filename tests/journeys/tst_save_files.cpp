@@ -10,8 +10,8 @@
 #include "page/widget/custom/pane_entry.h"
 #include "ui_app_fixture.h"
 #include "ui_file_dialogs.h"
-#include "ui_journey_samples.h"
-#include "ui_journey_saves.h"
+#include "ui_journey.h"
+#include "ui_journey_service.h"
 #include "ui_user.h"
 
 #include <QDir>
@@ -73,15 +73,15 @@ private slots:
         QVERIFY(Journey::start(f, dev));
         QTemporaryDir out;
         const QString folder = writable ? out.path() : Journey::kUnwritableFolder;
-        const std::optional<JourneySamples::PickedProject> project = JourneySamples::pickedProject();
+        const std::optional<JourneyService::PickedProject> project = JourneyService::pickedProject();
         QVERIFY(project);
         Journey::Bars bars(f);
 
         switch (Save(save)) {
         case Save::PickedNames: {
-            QVERIFY(Journey::openProject(QStringLiteral("已选片"), project->title));
+            QVERIFY(Journey::openProject(project->title));
             QVERIFY(Journey::openPaneEntry(QStringLiteral("已选片")));
-            const QString all = QStringLiteral("全部 %1").arg(project->pickNames.size());
+            const QString all = QStringLiteral("全部 %1").arg(project->picks.size());
             QVERIFY2(User::find(all), qPrintable(all));
             const QString path = Journey::saveThrough(QStringLiteral("导出TXT"), folder);
             QVERIFY(!path.isEmpty());
@@ -91,7 +91,7 @@ private slots:
                 break;
             }
             QVERIFY(bars.waitFor(QStringLiteral("已保存")));
-            QStringList expected = project->pickNames;
+            QStringList expected = project->picks;
             QStringList names = Journey::namesIn(path);
             QCOMPARE(names.size(), expected.size());
             names.sort();
@@ -101,15 +101,15 @@ private slots:
         }
         case Save::FailedUploads: {
             // Two damaged photos into a portfolio: the task centre lists them as failed.
-            const QString portfolio = JourneySamples::firstPortfolioTitle();
-            QVERIFY(!portfolio.isEmpty());
+            const std::optional<JourneyService::Item> portfolio = JourneyService::firstPortfolio();
+            QVERIFY(portfolio);
             const QStringList damaged{photos.filePath(QStringLiteral("坏图1.jpg")),
                                       photos.filePath(QStringLiteral("坏图2.jpg"))};
             for (const QString &p : damaged)
                 QVERIFY(ImageFixtures::writeFile(p, QByteArray("not a picture")));
             QVERIFY(Journey::openPaneEntry(QStringLiteral("我的作品")));
-            QVERIFY(Journey::openItemPage(portfolio));
-            QVERIFY(User::click(QStringLiteral("导入照片")));
+            QVERIFY(Journey::openCard(portfolio->title));
+            QVERIFY(User::click(QStringLiteral("添加照片")));
             QVERIFY(User::chooseMenuEntry(QStringLiteral("选择文件")));
             QVERIFY(UserFileDialog::chooseFiles(damaged));
             QVERIFY(User::click(QStringLiteral("立即上传")));
@@ -136,9 +136,9 @@ private slots:
         case Save::OverLimit: {
             const QStringList chosen{photo(QStringLiteral("大图.jpg"), kOverLimitBytes),
                                      photo(QStringLiteral("小图.jpg"))};
-            QVERIFY(Journey::openProject(QStringLiteral("已选片"), project->title));
+            QVERIFY(Journey::openProject(project->title));
             QVERIFY(Journey::openPaneEntry(QStringLiteral("精修片")));
-            QVERIFY(User::click(QStringLiteral("导入照片")));
+            QVERIFY(User::click(QStringLiteral("上传照片"))); // the empty pane's tile
             QVERIFY(User::chooseMenuEntry(QStringLiteral("选择文件")));
             QVERIFY(UserFileDialog::chooseFiles(chosen));
             QVERIFY(User::find(QStringLiteral("原图"))); // the finals' default
@@ -154,7 +154,7 @@ private slots:
         case Save::MiniCard:
         case Save::H5Card: {
             const bool mini = Save(save) == Save::MiniCard;
-            QVERIFY(Journey::openProject(QStringLiteral("已选片"), project->title));
+            QVERIFY(Journey::openProject(project->title));
             QVERIFY(User::click(QStringLiteral("分享选片")));
             QVERIFY(User::click(QStringLiteral("立即分享")));
             QWidget *card = nullptr;

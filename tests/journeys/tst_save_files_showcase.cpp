@@ -7,8 +7,8 @@
 #include "dev_server_process.h"
 #include "page/widget/common/picture_saver.h"
 #include "ui_app_fixture.h"
-#include "ui_journey_samples.h"
-#include "ui_journey_saves.h"
+#include "ui_journey.h"
+#include "ui_journey_service.h"
 #include "ui_user.h"
 #include "xlsx_read.h"
 
@@ -66,11 +66,13 @@ class TestSaveFilesShowcase : public QObject
     {
         switch (save) {
         case Save::PortfolioCode:
-            return Journey::openPaneEntry(QStringLiteral("我的作品")) &&
-                   Journey::openItemPage(JourneySamples::firstPortfolioTitle()) && User::click(QStringLiteral("分享"));
-        case Save::PackageCode:
-            return Journey::openPaneEntry(QStringLiteral("我的套系")) &&
-                   Journey::openItemPage(JourneySamples::firstPackageTitle()) && User::click(QStringLiteral("分享"));
+        case Save::PackageCode: {
+            const bool port = save == Save::PortfolioCode;
+            const std::optional<JourneyService::Item> item =
+                port ? JourneyService::firstPortfolio() : JourneyService::firstPackage();
+            return item && Journey::openPaneEntry(port ? QStringLiteral("我的作品") : QStringLiteral("我的套系")) &&
+                   Journey::openCard(item->title) && User::click(QStringLiteral("分享"));
+        }
         case Save::PortfolioListCode:
             return Journey::openPaneEntry(QStringLiteral("我的作品")) && User::click(QStringLiteral("分享")) &&
                    User::click(QStringLiteral("立即分享"));

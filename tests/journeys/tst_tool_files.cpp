@@ -6,7 +6,7 @@
 #include "image_fixtures.h"
 #include "ui_app_fixture.h"
 #include "ui_file_dialogs.h"
-#include "ui_journey_tools.h"
+#include "ui_journey.h"
 #include "ui_user.h"
 
 #include <QAbstractButton>
@@ -14,7 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using namespace JourneyTools;
+using namespace Journey;
 
 namespace {
 
@@ -66,7 +66,7 @@ class TestToolFiles : public QObject
     // with "我知道了", as a user sends them away.
     bool openSplit()
     {
-        if (!openCard(QStringLiteral("快速分片")) || !sees(QStringLiteral("从TXT文本获取文件名")))
+        if (!openCard(QStringLiteral("快速分片")) || !shows(QStringLiteral("从TXT文本获取文件名")))
             return false;
         AppFixture::settle();
         f->clock.advance(kSplitSettles);
@@ -79,13 +79,13 @@ class TestToolFiles : public QObject
     bool splitNamesFromList()
     {
         return User::click(QStringLiteral("从TXT文本获取文件名")) && UserFileDialog::chooseFile(at("names.txt")) &&
-               sees(QStringLiteral("待分片文件名(3)"));
+               shows(QStringLiteral("待分片文件名(3)"));
     }
 
     bool splitSourceFolder()
     {
         return User::click(QStringLiteral("点击选择 底片 所在文件夹")) && UserFileDialog::chooseFolder(shoot) &&
-               sees(QStringLiteral("中找到同名RAW文件(2)"));
+               shows(QStringLiteral("中找到同名RAW文件(2)"));
     }
 
     bool openCompressMenuEntry(const QString &entry)
@@ -121,7 +121,7 @@ private slots:
                                          ImageFixtures::png(ImageFixtures::markedCorner({120, 60}))));
 
         f = std::make_unique<AppFixture>();
-        QVERIFY(openToolsPane(*f, dev));
+        QVERIFY(start(*f, dev) && openPaneEntry(QStringLiteral("小工具")));
     }
 
     void cleanupTestCase() { f.reset(); }
@@ -134,7 +134,7 @@ private slots:
         while (f->nav().depth() > 1)
             f->nav().pop();
         AppFixture::settle();
-        QVERIFY(sees(QStringLiteral("快捷工具")));
+        QVERIFY(shows(QStringLiteral("快捷工具")));
     }
 
     void choiceTakesEffect_data()
@@ -161,13 +161,13 @@ private slots:
     void choiceTakesEffect()
     {
         QFETCH(int, walk);
-        const auto before = fileHashes(shoot);
+        const auto before = hashes(shoot);
         switch (Walk(walk)) {
         case Walk::LocalPickingFolder:
             QVERIFY(openCard(QStringLiteral("本地选片")));
             QVERIFY(User::click(button(QStringLiteral("点击选择照片所在文件夹"))));
             QVERIFY(UserFileDialog::chooseFolder(shoot));
-            QVERIFY(sees(QStringLiteral("本地选片\\婚礼_0518(共3张)")));
+            QVERIFY(shows(QStringLiteral("本地选片\\婚礼_0518(共3张)")));
             // Leaving asks first.
             QVERIFY(User::click(button(QStringLiteral("退出选片"))));
             QVERIFY(User::click(QStringLiteral("确认退出")));
@@ -182,7 +182,7 @@ private slots:
             QVERIFY(User::click(QStringLiteral("从已有JPG获取文件名")));
             QVERIFY(User::chooseMenuEntry(QStringLiteral("选择文件")));
             QVERIFY(UserFileDialog::chooseFiles({at("DSC_0102.jpg"), at("DSC_0101.JPG")}));
-            QVERIFY(sees(QStringLiteral("待分片文件名(2)")));
+            QVERIFY(shows(QStringLiteral("待分片文件名(2)")));
             QVERIFY(listShowing({"DSC_0101.JPG", "DSC_0102.jpg"}));
             break;
         case Walk::SplitNamesFromPhotoFolder:
@@ -190,14 +190,14 @@ private slots:
             QVERIFY(User::click(QStringLiteral("从已有JPG获取文件名")));
             QVERIFY(User::chooseMenuEntry(QStringLiteral("选择文件夹")));
             QVERIFY(UserFileDialog::chooseFolder(shoot));
-            QVERIFY(sees(QStringLiteral("待分片文件名(3)")));
+            QVERIFY(shows(QStringLiteral("待分片文件名(3)")));
             QVERIFY(listShowing({"DSC_0101.JPG", "DSC_0102.jpg", "DSC_0103.png"}));
             break;
         case Walk::SplitSourceFolder:
             QVERIFY(openSplit());
             QVERIFY(splitNamesFromList());
             QVERIFY(splitSourceFolder());
-            QVERIFY(sees(QStringLiteral("/婚礼_0518")));
+            QVERIFY(shows(QStringLiteral("/婚礼_0518")));
             QVERIFY(listShowing({"DSC_0101.ARW", "DSC_0102.ARW"}));
             break;
         case Walk::SplitTargetFolder: {
@@ -225,7 +225,7 @@ private slots:
             QVERIFY(User::click(QStringLiteral("导出TXT")));
             const QString saved = UserFileDialog::saveInto(out);
             QVERIFY(saved.endsWith(QStringLiteral(".txt")));
-            QVERIFY(sees(QStringLiteral("已保存")));
+            QVERIFY(shows(QStringLiteral("已保存")));
             QCOMPARE(read(saved), QByteArray("DSC_0107.jpg"));
             break;
         }
@@ -256,20 +256,20 @@ private slots:
         case Walk::WatermarkPhotos:
             QVERIFY(openWatermarkMenuEntry(QStringLiteral("选择文件")));
             QVERIFY(UserFileDialog::chooseFiles({at("DSC_0102.jpg"), at("DSC_0103.png")}));
-            QVERIFY(sees(QStringLiteral("1/2")));
-            QVERIFY(sees(QStringLiteral("DSC_0102.jpg")));
+            QVERIFY(shows(QStringLiteral("1/2")));
+            QVERIFY(shows(QStringLiteral("DSC_0102.jpg")));
             break;
         case Walk::WatermarkMorePhotos:
             QVERIFY(openWatermarkMenuEntry(QStringLiteral("选择文件")));
             QVERIFY(UserFileDialog::chooseFiles({at("DSC_0102.jpg")}));
             QVERIFY(User::click(QStringLiteral("添加照片")));
             QVERIFY(UserFileDialog::chooseFiles({at("DSC_0101.JPG"), at("DSC_0103.png")}));
-            QVERIFY(sees(QStringLiteral("1/3")));
+            QVERIFY(shows(QStringLiteral("1/3")));
             break;
         case Walk::WatermarkFolder:
             QVERIFY(openWatermarkMenuEntry(QStringLiteral("选择文件夹")));
             QVERIFY(UserFileDialog::chooseFolder(shoot));
-            QVERIFY(sees(QStringLiteral("1/3")));
+            QVERIFY(shows(QStringLiteral("1/3")));
             QVERIFY(listShowing({at("DSC_0101.JPG"), at("DSC_0102.jpg"), at("DSC_0103.png")}, true));
             break;
         case Walk::WatermarkMarkPicture: {
@@ -302,7 +302,7 @@ private slots:
             QVERIFY(User::click(field(QStringLiteral("未选择"))));
             QVERIFY(UserFileDialog::chooseFolder(target));
             QVERIFY(showsPath(target));
-            QVERIFY(typeIntoField(QStringLiteral("输入水印文字（10个字以内）"), QStringLiteral("样片")));
+            QVERIFY(typeInto(QStringLiteral("输入水印文字（10个字以内）"), QStringLiteral("样片")));
             QVERIFY(User::click(QStringLiteral("导出")));
             QVERIFY(button(QStringLiteral("已完成，查看结果")));
             QCOMPARE(QImage(QDir(target).filePath(QStringLiteral("水印/DSC_0102.jpg"))).size(), QSize(240, 160));
@@ -317,7 +317,7 @@ private slots:
         }
         }
         // No choice touches the shoot.
-        QCOMPARE(fileHashes(shoot), before);
+        QCOMPARE(hashes(shoot), before);
     }
 };
 

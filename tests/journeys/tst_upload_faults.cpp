@@ -9,7 +9,7 @@
 #include "image_fixtures.h"
 #include "ui_file_dialogs.h"
 #include "ui_home_fixture.h"
-#include "ui_journey_project.h"
+#include "ui_journey.h"
 #include "ui_user.h"
 
 #include <QRegularExpression>
@@ -140,7 +140,7 @@ private slots:
 
         // The task centre's failed pane lists every photo with the reason.
         QVERIFY(clickText(QStringLiteral("任务中心")));
-        QVERIFY(clickPaneEntry(QStringLiteral("上传失败")));
+        QVERIFY(openPaneEntry(QStringLiteral("上传失败")));
         QList<QPair<QString, QString>> expected;
         for (const QString &p : chosen)
             expected.append({QFileInfo(p).fileName(), message});

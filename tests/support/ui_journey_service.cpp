@@ -56,6 +56,20 @@ std::optional<Item> project(bool submitted)
     return std::nullopt;
 }
 
+std::optional<PickedProject> pickedProject()
+{
+    for (const Project &p : await(ProjectService::search(QString(), 0, 3))) {
+        if (p.draftPhotoSelectCount <= 0 || p.finalPhotoCount != 0)
+            continue;
+        PickedProject out{p.id, p.title, {}};
+        for (const PhotoDraft &pick : await(PhotoDraftService::getListBySelect(p.id, 0, 9999)))
+            out.picks << pick.originalName;
+        out.picks.sort();
+        return out;
+    }
+    return std::nullopt;
+}
+
 std::optional<Item> firstPortfolio()
 {
     const QList<Portfolio> list = await(PortfolioService::getList(0, 0));

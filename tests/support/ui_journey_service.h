@@ -21,6 +21,15 @@ struct Item
 // The newest project still open for picking, or the newest one (not locked)
 // whose client has submitted the picks.
 std::optional<Item> project(bool submitted);
+// A project whose client has submitted picks and that has no finals yet,
+// with the original names of the picks, sorted.
+struct PickedProject
+{
+    qint64 id = 0;
+    QString title;
+    QStringList picks;
+};
+std::optional<PickedProject> pickedProject();
 std::optional<Item> firstPortfolio();
 std::optional<Item> firstPackage();
 

@@ -212,8 +212,10 @@ QCoro::Task<QImage> ImageLoader::load(QUrl url, QSize targetPx)
     QImage image;
     const QUrl finalUrl = reply->url();
     if (reply->error() == QNetworkReply::NoError) {
-        const QByteArray bytes = reply->readAll();
-        image = co_await onImagingPool([bytes, targetPx] { return decode(bytes, targetPx); });
+        // A named future: GCC 12 destroys a temporary of a co_await expression twice.
+        QFuture<QImage> decoding =
+            onImagingPool([bytes = reply->readAll(), targetPx] { return decode(bytes, targetPx); });
+        image = co_await decoding;
     }
     // The disk cache keeps pictures only: an error page or a broken file
     // would otherwise stand in for the picture until it expired.
@@ -238,7 +240,8 @@ QCoro::Task<QImage> ImageLoader::loadFile(QString path, QSize targetPx)
         co_return co_await pending->done;
     auto pending = std::make_shared<Pending>();
     m_pending.insert(k, pending);
-    const QImage image = co_await onImagingPool([path, targetPx] { return decodeFile(path, targetPx); });
+    QFuture<QImage> decoding = onImagingPool([path, targetPx] { return decodeFile(path, targetPx); });
+    const QImage image = co_await decoding;
     remember(k, image);
     m_pending.remove(k);
     pending->done.fire(image);

@@ -93,8 +93,9 @@ bool ZoomImageView::isFittedToBox() const
 
 QCoro::Task<> ZoomImageView::fitOffLoop(QPointer<ZoomImageView> self, QImage image, QSize box, quint64 generation)
 {
-    const QImage fitted = co_await QtConcurrent::run(
+    QFuture<QImage> fitting = QtConcurrent::run(
         &imagingPool(), [image, box] { return image.scaled(box, Qt::IgnoreAspectRatio, Qt::SmoothTransformation); });
+    const QImage fitted = co_await fitting;
     if (!self || generation != self->m_generation || box != self->m_fitting)
         co_return;
     self->m_fitting = QSize();

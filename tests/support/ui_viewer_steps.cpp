@@ -18,11 +18,14 @@ bool stepShowsReadyPicture(ViewerPictures *pictures, ZoomImageView *view, const 
     step(); // no turn of the event loop from here on: what shows was ready before the step
     const int to = lookahead->current();
     const QImage ready = lookahead->picture(to);
+    const QImage detail = lookahead->picture(to, PictureLookahead::Size::Detail);
     if (to == from || ready.isNull()) {
         qWarning() << "the step went from" << from << "to" << to << "with a picture ready:" << !ready.isNull();
         return false;
     }
-    if (!view->hasImage() || view->image().cacheKey() != ready.cacheKey() || !view->isFittedToBox()) {
+    // The picture at the size shown, or the detail (zoomed in on) with it for no zoom.
+    const qint64 shown = view->image().cacheKey();
+    if (!view->hasImage() || (shown != ready.cacheKey() && shown != detail.cacheKey()) || !view->isFittedToBox()) {
         qWarning() << "the view shows" << view->image().size() << "fitted to its box:" << view->isFittedToBox();
         return false;
     }

@@ -63,7 +63,8 @@ PictureLookahead::Request ViewerPictures::requestFor(int index, PictureLookahead
 
 bool ViewerPictures::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_view && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
+    // The type first: a view going away still sends events, and is no ZoomImageView by then.
+    if ((event->type() == QEvent::Resize || event->type() == QEvent::Show) && m_view && watched == m_view.get()) {
         const QSize px = viewPx();
         if (!px.isEmpty() && px != m_laidOut) {
             m_laidOut = px;

@@ -13,6 +13,7 @@
 #include "loop_probe.h"
 #include "page/pane/project/wait_select_pane.h"
 #include "page/project_page.h"
+#include "page/widget/custom/zoom_image_view.h"
 #include "page/widget/photo/photo_gallery_page.h"
 #include "page/widget/photo/photo_grid_view.h"
 #include "page/widget/photo/photo_thumbs.h"

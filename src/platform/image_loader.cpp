@@ -153,6 +153,11 @@ QImage ImageLoader::cachedFile(const QString &path, QSize targetPx) const
     return hit ? *hit : QImage();
 }
 
+QImage ImageLoader::cachedSource(const QString &source, bool localFile, QSize targetPx) const
+{
+    return localFile ? cachedFile(source, targetPx) : cached(QUrl(source), targetPx);
+}
+
 qint64 ImageLoader::memoryBudget() const
 {
     const QSize window = largestWindow();
@@ -246,4 +251,13 @@ QCoro::Task<QImage> ImageLoader::loadFile(QString path, QSize targetPx)
     m_pending.remove(k);
     pending->done.fire(image);
     co_return image;
+}
+
+QCoro::Task<QImage> ImageLoader::loadSource(QString source, bool localFile, QSize targetPx)
+{
+    // Not a conditional expression over two co_awaits: GCC 12 destroys its
+    // result twice, which frees the picture the cache still holds.
+    if (localFile)
+        co_return co_await loadFile(source, targetPx);
+    co_return co_await load(QUrl(source), targetPx);
 }

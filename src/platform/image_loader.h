@@ -40,9 +40,13 @@ public:
     // The same for a file on disk (EXIF orientation applied).
     QCoro::Task<QImage> loadFile(QString path, QSize targetPx);
 
+    // Either of the two: a web address, or a file when `localFile`.
+    QCoro::Task<QImage> loadSource(QString source, bool localFile, QSize targetPx);
+
     // What the memory cache holds for that request, if anything.
     [[nodiscard]] QImage cached(const QUrl &url, QSize targetPx) const;
     [[nodiscard]] QImage cachedFile(const QString &path, QSize targetPx) const;
+    [[nodiscard]] QImage cachedSource(const QString &source, bool localFile, QSize targetPx) const;
 
     // The bound of the memory cache now: kWindowsKept times the largest
     // visible window's pixels, 4 bytes each (it is applied as pictures come in).

@@ -2,8 +2,6 @@
 
 #include "platform/image_loader.h"
 
-#include <QUrl>
-
 PictureLookahead::PictureLookahead(RequestFor requestFor, QObject *parent)
     : QObject(parent)
     , m_requestFor(std::move(requestFor))
@@ -46,9 +44,7 @@ QImage PictureLookahead::picture(int index, Size size) const
 
 QImage PictureLookahead::cachedFor(const Request &request)
 {
-    ImageLoader &loader = ImageLoader::instance();
-    return request.localFile ? loader.cachedFile(request.source, request.px)
-                             : loader.cached(QUrl(request.source), request.px);
+    return ImageLoader::instance().cachedSource(request.source, request.localFile, request.px);
 }
 
 bool PictureLookahead::hasFailed(int index) const
@@ -114,14 +110,7 @@ void PictureLookahead::pump()
 
 QCoro::Task<> PictureLookahead::fetch(QPointer<PictureLookahead> self, Request request, QString key)
 {
-    ImageLoader &loader = ImageLoader::instance();
-    // Not a conditional expression over two co_awaits: GCC 12 destroys its
-    // result twice, which frees the picture the cache still holds.
-    QImage image;
-    if (request.localFile)
-        image = co_await loader.loadFile(request.source, request.px);
-    else
-        image = co_await loader.load(QUrl(request.source), request.px);
+    const QImage image = co_await ImageLoader::instance().loadSource(request.source, request.localFile, request.px);
     if (!self)
         co_return;
     self->m_inFlight.remove(key);

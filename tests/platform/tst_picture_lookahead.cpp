@@ -2,11 +2,11 @@
 // what is asked for and in which order, where a step looks ahead, what a
 // held arrow key skips, and a picture that fails.
 #include "fake_service.h"
+#include "image_fixtures.h"
 #include "platform/image_loader.h"
 #include "platform/picture_lookahead.h"
 #include "test_env.h"
 
-#include <QBuffer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,60 +17,54 @@ constexpr int kPhotos = 12;
 const QSize kShown(64, 48);
 const QSize kDetail(128, 96);
 
-QByteArray jpeg()
-{
-    QImage image(320, 240, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG", 80);
-    return bytes;
-}
-
 QString path(int i)
 {
     return QStringLiteral("/p%1.jpg").arg(i);
 }
 
-// Photos p0 .. p11 on `cdn`, each held until released when `held`.
-void serve(FakeService &cdn, bool held)
+// A picture host serving photos p0 .. p11 (each held until released when
+// `held`) and a look-ahead over them.
+struct Host
 {
-    FakeService::Reply picture = FakeService::status(200, jpeg());
-    picture.contentType = "image/jpeg";
-    for (int i = 0; i < kPhotos; ++i)
-        cdn.on("GET", path(i), held ? FakeService::held(picture) : picture);
-}
-
-std::unique_ptr<PictureLookahead> lookaheadOn(const FakeService &cdn)
-{
-    const QString origin = cdn.origin();
-    auto lookahead = std::make_unique<PictureLookahead>([origin](int i, PictureLookahead::Size size) {
-        return PictureLookahead::Request{origin + path(i), false,
-                                         size == PictureLookahead::Size::Shown ? kShown : kDetail};
-    });
-    lookahead->setCount(kPhotos);
-    return lookahead;
-}
-
-bool settled(const PictureLookahead &lookahead, FakeService &cdn)
-{
-    return spinUntil([&] {
-        cdn.release();
-        return lookahead.inFlight() == 0;
-    });
-}
-
-// The photos whose pictures were asked of the host.
-QList<int> asked(const FakeService &cdn)
-{
-    QList<int> out;
-    for (int i = 0; i < kPhotos; ++i) {
-        if (cdn.count(path(i)) > 0)
-            out << i;
+    explicit Host(bool held = false)
+    {
+        started = cdn.start();
+        FakeService::Reply picture =
+            FakeService::status(200, ImageFixtures::jpeg(ImageFixtures::photoLike(QSize(320, 240))));
+        picture.contentType = "image/jpeg";
+        for (int i = 0; i < kPhotos; ++i)
+            cdn.on("GET", path(i), held ? FakeService::held(picture) : picture);
+        const QString origin = cdn.origin();
+        lookahead = std::make_unique<PictureLookahead>([origin](int i, PictureLookahead::Size size) {
+            return PictureLookahead::Request{origin + path(i), false,
+                                             size == PictureLookahead::Size::Shown ? kShown : kDetail};
+        });
+        lookahead->setCount(kPhotos);
     }
-    return out;
-}
+    // Until nothing is on its way, answering what the host holds back.
+    bool settle()
+    {
+        return spinUntil([this] {
+            cdn.release();
+            return lookahead->inFlight() == 0;
+        });
+    }
+    // The photos whose pictures were asked of the host.
+    [[nodiscard]] QList<int> asked() const
+    {
+        QList<int> out;
+        for (int i = 0; i < kPhotos; ++i) {
+            if (cdn.count(path(i)) > 0)
+                out << i;
+        }
+        return out;
+    }
+
+    TestEnv env;
+    FakeService cdn;
+    bool started = false;
+    std::unique_ptr<PictureLookahead> lookahead;
+};
 
 } // namespace
 
@@ -87,82 +81,70 @@ private slots:
     // then its detail; nothing outside the reach.
     void asksForTheShownPhotoFirstThenItsNeighbours()
     {
-        TestEnv env;
-        FakeService cdn;
-        QVERIFY(cdn.start());
-        serve(cdn, true);
-        auto lookahead = lookaheadOn(cdn);
-        QSignalSpy arrived(lookahead.get(), &PictureLookahead::arrived);
-        lookahead->show(5);
-        QVERIFY(cdn.waitForRequests(PictureLookahead::kMaxInFlight));
-        QCOMPARE(asked(cdn), (QList<int>{4, 5, 6})); // the photo and one each side
-        QCOMPARE(lookahead->inFlight(), PictureLookahead::kMaxInFlight);
+        Host h(true);
+        QVERIFY(h.started);
+        QSignalSpy arrived(h.lookahead.get(), &PictureLookahead::arrived);
+        h.lookahead->show(5);
+        QVERIFY(h.cdn.waitForRequests(PictureLookahead::kMaxInFlight));
+        QCOMPARE(h.asked(), (QList<int>{4, 5, 6})); // the photo and one each side
+        QCOMPARE(h.lookahead->inFlight(), PictureLookahead::kMaxInFlight);
 
-        QVERIFY(settled(*lookahead, cdn));
-        QCOMPARE(asked(cdn), (QList<int>{3, 4, 5, 6, 7, 8})); // three ahead, two behind
+        QVERIFY(h.settle());
+        QCOMPARE(h.asked(), (QList<int>{3, 4, 5, 6, 7, 8})); // three ahead, two behind
         for (int i : {3, 4, 5, 6, 7, 8})
-            QCOMPARE(lookahead->picture(i).size(), kShown);
-        QCOMPARE(lookahead->picture(5, PictureLookahead::Size::Detail).size(), kDetail);
-        QVERIFY(lookahead->picture(9).isNull());
+            QCOMPARE(h.lookahead->picture(i).size(), kShown);
+        QCOMPARE(h.lookahead->picture(5, PictureLookahead::Size::Detail).size(), kDetail);
+        QVERIFY(h.lookahead->picture(9).isNull());
         QVERIFY(arrived.contains(QVariantList{5}));
     }
 
     // A step looks further the way it goes; what is ready is not asked again.
     void aStepLooksAheadTheWayItGoes()
     {
-        TestEnv env;
-        FakeService cdn;
-        QVERIFY(cdn.start());
-        serve(cdn, false);
-        auto lookahead = lookaheadOn(cdn);
-        lookahead->show(5);
-        QVERIFY(settled(*lookahead, cdn));
-        cdn.clearRequests();
-        lookahead->show(4); // to the left
-        QVERIFY(settled(*lookahead, cdn));
-        QCOMPARE(asked(cdn), (QList<int>{1, 2, 4})); // two further left, and the detail of 4
-        QVERIFY(!lookahead->picture(1).isNull());
+        Host h;
+        QVERIFY(h.started);
+        h.lookahead->show(5);
+        QVERIFY(h.settle());
+        h.cdn.clearRequests();
+        h.lookahead->show(4); // to the left
+        QVERIFY(h.settle());
+        QCOMPARE(h.asked(), (QList<int>{1, 2, 4})); // two further left, and the detail of 4
+        QVERIFY(!h.lookahead->picture(1).isNull());
     }
 
     // A held arrow key steps faster than pictures come: the photos it passes
     // before their turn are never asked for; where it stops is.
     void aHeldKeyAsksOnlyWhereItStops()
     {
-        TestEnv env;
-        FakeService cdn;
-        QVERIFY(cdn.start());
-        serve(cdn, false);
-        auto lookahead = lookaheadOn(cdn);
+        Host h;
+        QVERIFY(h.started);
         for (int i = 0; i < kPhotos; ++i)
-            lookahead->show(i);
-        QVERIFY(settled(*lookahead, cdn));
-        QCOMPARE(asked(cdn), (QList<int>{0, 1, 2, 9, 10, 11}));
-        QCOMPARE(lookahead->picture(11).size(), kShown);
+            h.lookahead->show(i);
+        QVERIFY(h.settle());
+        QCOMPARE(h.asked(), (QList<int>{0, 1, 2, 9, 10, 11}));
+        QCOMPARE(h.lookahead->picture(11).size(), kShown);
     }
 
     // A picture that fails is told, not asked again while it stays a
     // neighbour, and tried again when its photo is shown anew.
     void aFailedPictureIsToldAndTriedAgainWhenShown()
     {
-        TestEnv env;
-        FakeService cdn;
-        QVERIFY(cdn.start());
-        serve(cdn, false);
-        cdn.on("GET", path(3), FakeService::status(404));
-        auto lookahead = lookaheadOn(cdn);
-        QSignalSpy arrived(lookahead.get(), &PictureLookahead::arrived);
-        lookahead->show(3);
-        QVERIFY(settled(*lookahead, cdn));
-        QVERIFY(lookahead->hasFailed(3));
-        QVERIFY(lookahead->picture(3).isNull());
+        Host h;
+        QVERIFY(h.started);
+        h.cdn.on("GET", path(3), FakeService::status(404));
+        QSignalSpy arrived(h.lookahead.get(), &PictureLookahead::arrived);
+        h.lookahead->show(3);
+        QVERIFY(h.settle());
+        QVERIFY(h.lookahead->hasFailed(3));
+        QVERIFY(h.lookahead->picture(3).isNull());
         QVERIFY(arrived.contains(QVariantList{3}));
-        const int tries = cdn.count(path(3));
-        lookahead->show(4);
-        QVERIFY(settled(*lookahead, cdn));
-        QCOMPARE(cdn.count(path(3)), tries);
-        lookahead->show(3);
-        QVERIFY(settled(*lookahead, cdn));
-        QVERIFY(cdn.count(path(3)) > tries);
+        const int tries = h.cdn.count(path(3));
+        h.lookahead->show(4);
+        QVERIFY(h.settle());
+        QCOMPARE(h.cdn.count(path(3)), tries);
+        h.lookahead->show(3);
+        QVERIFY(h.settle());
+        QVERIFY(h.cdn.count(path(3)) > tries);
     }
 };
 

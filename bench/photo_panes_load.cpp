@@ -2,15 +2,18 @@
 // real time: the time to the first screen of cards with their thumbnails,
 // the worst frame while the wheel scrolls from the top to the bottom at one
 // notch per frame (pages of 50 arriving on the way), the peak memory, and a
-// 300-photo gallery stepped through with the right arrow key. Run by hand:
+// 300-photo gallery stepped through with the right arrow key back to back,
+// then back with the left arrow key held (auto-repeat). Run by hand:
 //
 //   cmake --preset bench && cmake --build --preset bench --target photo_panes_load
 //   QT_QPA_PLATFORM=offscreen build/bench/bench/photo_panes_load
 #include "controller/project/photo/wait_select_controller.h"
 #include "controller/project/project_detail_controller.h"
 #include "dev_server_process.h"
+#include "loop_probe.h"
 #include "page/pane/project/wait_select_pane.h"
 #include "page/project_page.h"
+#include "page/widget/custom/zoom_image_view.h"
 #include "page/widget/photo/photo_gallery_page.h"
 #include "page/widget/photo/photo_grid_view.h"
 #include "page/widget/photo/photo_thumbs.h"
@@ -25,6 +28,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -113,13 +117,15 @@ private slots:
         const qint64 scrollMs = clock.elapsed();
         const qint64 peakAfterScroll = peakRssKib();
 
-        // The gallery of the first 300 drafts, stepped through with the right arrow.
+        // The gallery of the first 300 drafts, stepped through with the right
+        // arrow back to back, from the first step right after it opened.
         QList<PhotoDraft> three = pane->controller()->photoList().mid(0, 300);
         auto *gallery = PhotoGalleryPage::open(pane, project.id, three, 0, PhotoGalleryPage::Kind::Drafts);
         QVERIFY(gallery);
         QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
         gallery->setFocus();
         qint64 galleryWorst = 0;
+        qint64 firstStep = 0;
         int gallerySlow = 0;
         clock.restart();
         for (int i = 0; i < 299; ++i) {
@@ -130,18 +136,48 @@ private slots:
             QCoreApplication::processEvents();
             gallery->repaint();
             const qint64 ns = frame.nsecsElapsed();
+            firstStep = i == 0 ? ns : firstStep;
             galleryWorst = std::max(galleryWorst, ns);
             gallerySlow += ns > 16'000'000 ? 1 : 0;
         }
         const qint64 galleryMs = clock.elapsed();
+
+        // Then the left arrow held back to the start: auto-repeated presses
+        // 33 ms apart, the loop turning between them as in the program.
+        qint64 heldWorst = 0;
+        int heldSlow = 0;
+        int heldShown = 0; // steps that found their picture ready
+        LoopProbe probe;
+        probe.start();
+        clock.restart();
+        for (int i = 0; i < 299; ++i) {
+            QElapsedTimer frame;
+            frame.start();
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier, QString(), i > 0);
+            QApplication::sendEvent(gallery, &press);
+            QCoreApplication::processEvents();
+            gallery->repaint();
+            const qint64 ns = frame.nsecsElapsed();
+            heldWorst = std::max(heldWorst, ns);
+            heldSlow += ns > 16'000'000 ? 1 : 0;
+            heldShown += gallery->zoomView()->hasImage() ? 1 : 0;
+            while (frame.elapsed() < 33)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        }
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Left, Qt::NoModifier);
+        QApplication::sendEvent(gallery, &release);
+        const qint64 heldMs = clock.elapsed();
 
         std::printf(
             "drafts=5000 first_screen_ms=%lld scroll_frames=%d scroll_ms=%lld worst_frame_ms=%.2f "
             "frames_over_16ms=%d (with a page arriving: %d, worst %.2f ms; others worst %.2f ms) peak_rss_mb=%.1f\n",
             firstScreen, frames, scrollMs, worst / 1e6, slow, slowLanding, worstLanding / 1e6, worstPlain / 1e6,
             peakAfterScroll / 1024.0);
-        std::printf("gallery=300 steps=299 total_ms=%lld worst_step_ms=%.2f steps_over_16ms=%d peak_rss_mb=%.1f\n",
-                    galleryMs, galleryWorst / 1e6, gallerySlow, peakRssKib() / 1024.0);
+        std::printf("gallery=300 steps=299 total_ms=%lld first_step_ms=%.2f worst_step_ms=%.2f steps_over_16ms=%d\n",
+                    galleryMs, firstStep / 1e6, galleryWorst / 1e6, gallerySlow);
+        std::printf("gallery held key: steps=299 total_ms=%lld worst_step_ms=%.2f steps_over_16ms=%d "
+                    "longest_loop_stall_ms=%lld steps_with_picture=%d peak_rss_mb=%.1f\n",
+                    heldMs, heldWorst / 1e6, heldSlow, probe.stall(), heldShown, peakRssKib() / 1024.0);
     }
 };
 

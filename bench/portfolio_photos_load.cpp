@@ -3,7 +3,7 @@
 // end a screen at a time (each arrival at the end asks for the next 50), and
 // back, each screen's pictures awaited before the next step. Prints the time to the first screen (page pushed to every
 // visible tile showing its picture), the worst frame (a scroll step's layout and paint, measured synchronously) and the
-// process's peak memory. A load figure, run by hand:
+// process's peak memory; then the photo viewer stepped 299 times with the arrow key. A load figure, run by hand:
 //
 //   cmake --preset bench && cmake --build --preset bench --target portfolio_photos_load
 //   QT_QPA_PLATFORM=offscreen TZ=Asia/Shanghai build/bench/bench/portfolio_photos_load
@@ -12,6 +12,7 @@
 #include "controller/controller_registry.h"
 #include "dev_server_process.h"
 #include "page/item_page_opener.h"
+#include "page/item_photo_gallery_page.h"
 #include "page/portfolio_page.h"
 #include "page/widget/catalog/item_photo_grid.h"
 #include "page/widget/custom/virtual_grid.h"
@@ -24,6 +25,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QScrollBar>
@@ -153,6 +155,35 @@ int main(int argc, char **argv)
     std::printf("peak memory: %lld MB (%lld MB before the page)\n", static_cast<long long>(peakRssKb() / 1024),
                 static_cast<long long>(rssBefore / 1024));
     std::printf("tile widgets made: %d\n", grid->grid()->itemWidgets());
+
+    // The viewer over the first photo, stepped with the right arrow 299 times
+    // back to back, from the first step right after it opened.
+    ItemPhotoGalleryPage::open(page, *photos, 0);
+    auto *viewer = qobject_cast<ItemPhotoGalleryPage *>(fixture->nav().currentPage());
+    if (!viewer)
+        return 1;
+    QCoreApplication::processEvents();
+    viewer->setFocus();
+    qint64 firstStepNs = 0;
+    qint64 worstStepNs = 0;
+    int slowSteps = 0;
+    for (int i = 0; i < 299; ++i) {
+        QElapsedTimer frame;
+        frame.start();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+        QApplication::sendEvent(viewer, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier);
+        QApplication::sendEvent(viewer, &release);
+        QCoreApplication::processEvents();
+        viewer->repaint();
+        const qint64 ns = frame.nsecsElapsed();
+        firstStepNs = i == 0 ? ns : firstStepNs;
+        worstStepNs = std::max(worstStepNs, ns);
+        slowSteps += ns > 16'000'000 ? 1 : 0;
+    }
+    std::printf("viewer: 299 steps, first %.2f ms, worst %.2f ms, %d over 16 ms; peak memory %lld MB\n",
+                firstStepNs / 1e6, worstStepNs / 1e6, slowSteps, static_cast<long long>(peakRssKb() / 1024));
+    fixture->nav().pop();
     fixture->nav().pop();
     QCoreApplication::processEvents();
     delete fixture;

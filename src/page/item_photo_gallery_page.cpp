@@ -6,6 +6,7 @@
 #include "page/widget/custom/kit_glyphs.h"
 #include "page/widget/custom/network_image.h"
 #include "page/widget/custom/progress_ring.h"
+#include "page/widget/custom/viewer_pictures.h"
 #include "page/widget/custom/zoom_image_view.h"
 #include "page/widget/navigation/navigator.h"
 #include "page/widget/navigation/view_util.h"
@@ -202,6 +203,18 @@ ItemPhotoGalleryPage::ItemPhotoGalleryPage(ItemPhotoController::Kind kind, qint6
     column->addWidget(m_view, 1);
     m_ring = new ProgressRing(m_view, 32, 4);
     m_ring->hide();
+    m_pictures = new ViewerPictures(
+        m_view,
+        [this](int i) {
+            if (i < 0 || i >= count())
+                return ViewerPictures::Photo();
+            const ItemPhoto &photo = *m_photos->at(i);
+            return ViewerPictures::Photo{CommonUtil::scaleImage(photo.url, kLargeWidth), false,
+                                         ViewerPictures::hostCopySize(photo.url, kLargeWidth)};
+        },
+        [](QSize) { return QSize(kLargeWidth, 0); }, this);
+    m_pictures->setCount(count());
+    connect(m_pictures, &ViewerPictures::waitingChanged, m_ring, &QWidget::setVisible);
     m_prev = new IconButton(KitGlyphs::chevron(KitGlyphs::Direction::Left), 24, m_view);
     m_prev->setObjectName(QStringLiteral("prevButton"));
     m_prev->setFixedSize(40, 40);
@@ -354,14 +367,11 @@ void ItemPhotoGalleryPage::show(bool resetZoom)
     m_next->setVisible(m_current < count() - 1);
     static_cast<ThumbRow *>(m_stripRow)->setCurrent(m_current);
     if (count() == 0) {
-        m_view->clearImage();
+        m_pictures->show(-1);
         return;
     }
     const ItemPhoto &photo = *m_photos->at(m_current);
-    const QString large = CommonUtil::scaleImage(photo.url, kLargeWidth);
-    m_view->clearImage();
-    m_ring->show();
-    fetchLarge(this, large, ++m_generation);
+    m_pictures->show(m_current);
     if (m_showInfo) {
         m_infoThumb->setRequestWidth(int(80 * ViewUtil::getPxRatio(this)));
         m_infoThumb->setSource(CommonUtil::scaleImage(photo.url, 80 * ViewUtil::getPxRatio(this)));
@@ -376,16 +386,6 @@ void ItemPhotoGalleryPage::show(bool resetZoom)
             v->setToolTip(v->text());
     }
     placeArrows();
-}
-
-QCoro::Task<> ItemPhotoGalleryPage::fetchLarge(QPointer<ItemPhotoGalleryPage> self, QString url, quint64 generation)
-{
-    const QImage image = co_await ImageLoader::instance().load(QUrl(url), QSize(kLargeWidth, 0));
-    if (!self || generation != self->m_generation)
-        co_return;
-    self->m_ring->hide();
-    if (!image.isNull())
-        self->m_view->setImage(image);
 }
 
 void ItemPhotoGalleryPage::placeArrows()
@@ -475,6 +475,7 @@ QCoro::Task<> ItemPhotoGalleryPage::deleteCurrent()
     left.removeOne(photo);
     m_photos = std::make_shared<const ItemPhotoList>(std::move(left));
     static_cast<ThumbRow *>(m_stripRow)->setPhotos(m_photos);
+    m_pictures->setCount(count());
     const int next = indexAfterDelete(m_current, count());
     if (next < 0) {
         close();

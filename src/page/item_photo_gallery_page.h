@@ -14,6 +14,7 @@ class QLabel;
 class QScrollArea;
 class ZoomImageView;
 class NetworkImage;
+class ViewerPictures;
 
 // The full-window viewer of a portfolio's or a package's photos: one photo
 // large (an 1800-px thumbnail on the shared pan-and-zoom view), the strip of
@@ -51,6 +52,7 @@ public:
     [[nodiscard]] const SharedPhotoList &photos() const { return m_photos; }
     [[nodiscard]] bool isInfoShown() const { return m_showInfo; }
     [[nodiscard]] ZoomImageView *view() const { return m_view; }
+    [[nodiscard]] ViewerPictures *pictures() const { return m_pictures; }
     [[nodiscard]] QScrollArea *strip() const { return m_strip; }
     [[nodiscard]] QString infoText() const; // the panel's four values, one a line
 
@@ -78,7 +80,6 @@ private:
     void show(bool resetZoom);
     void rebuildStrip();
     void placeArrows();
-    static QCoro::Task<> fetchLarge(QPointer<ItemPhotoGalleryPage> self, QString url, quint64 generation);
 
     const ItemPhotoController::Kind m_kind;
     const qint64 m_ownerId;
@@ -86,9 +87,9 @@ private:
     int m_current = 0;
     bool m_showInfo = false;
     QSet<int> m_held;
-    quint64 m_generation = 0;
 
     ZoomImageView *m_view = nullptr;
+    ViewerPictures *m_pictures = nullptr;
     ProgressRing *m_ring = nullptr;
     IconButton *m_prev = nullptr;
     IconButton *m_next = nullptr;

@@ -1,5 +1,6 @@
 #include "platform/image_loader.h"
 
+#include "imaging/imaging_pool.h"
 #include "platform/app_paths.h"
 #include "platform/once.h"
 
@@ -9,19 +10,17 @@
 #include <QCoroFuture>
 #include <QCoroNetworkReply>
 #include <QDir>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
 #include <QStandardPaths>
-#include <QThread>
 #include <QThreadPool>
+#include <QWindow>
 #include <QtConcurrent>
 
-#include <mutex>
-
 namespace {
-constexpr qint64 kDefaultBudget = 256LL * 1024 * 1024;
 constexpr qint64 kDiskCacheBytes = 512LL * 1024 * 1024;
 constexpr int kTransferTimeoutMs = 30000;
 
@@ -40,27 +39,38 @@ QSize fitSize(QSize original, QSize target)
     return original.scaled(target, Qt::KeepAspectRatio);
 }
 
-// Decodes run in a pool of their own: Qt's painter splits its fills and
-// smooth scaling across the global pool and waits for them on the UI
-// thread, so a queue of decodes there would freeze every repaint.
-QThreadPool *g_decodePool = nullptr;
+// Decodes go to the imaging pool, never Qt's global one: the painter splits
+// its fills and smooth scaling across the global pool and waits for them on
+// the UI thread, so a queue of decodes there would freeze every repaint. They
+// go ahead of batch work queued there: someone is looking at these.
+constexpr int kDecodePriority = 1;
 
-void dropDecodePool()
+template <class Job> QFuture<QImage> onImagingPool(Job job)
 {
-    delete g_decodePool;
-    g_decodePool = nullptr;
+    return QtConcurrent::task(std::move(job)).onThreadPool(imagingPool()).withPriority(kDecodePriority).spawn();
 }
 
-QThreadPool *decodePool()
+// The pixels of a window and what the memory cache may hold for it.
+qint64 budgetFor(QSize windowPx)
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        g_decodePool = new QThreadPool;
-        g_decodePool->setObjectName(QStringLiteral("image-loader"));
-        g_decodePool->setMaxThreadCount(std::max(2, QThread::idealThreadCount() / 2));
-        qAddPostRoutine(dropDecodePool);
-    });
-    return g_decodePool;
+    const qint64 bytes = qint64(windowPx.width()) * windowPx.height() * 4 * ImageLoader::kWindowsKept;
+    return std::max(ImageLoader::kMinBudget, bytes);
+}
+
+// The largest visible window in device pixels; empty when none shows.
+QSize largestWindow()
+{
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return {};
+    QSize largest;
+    for (const QWindow *w : QGuiApplication::topLevelWindows()) {
+        if (!w->isVisible())
+            continue;
+        const QSize px = w->size() * w->devicePixelRatio();
+        if (qint64(px.width()) * px.height() > qint64(largest.width()) * largest.height())
+            largest = px;
+    }
+    return largest;
 }
 
 QImage readScaled(QImageReader &reader, QSize target)
@@ -75,7 +85,14 @@ QImage readScaled(QImageReader &reader, QSize target)
         scaled.transpose();
     if (scaled.isValid() && scaled != reader.size())
         reader.setScaledSize(scaled);
-    return reader.read();
+    QImage image = reader.read();
+    // Drawn as it is: any other format (grey JPEGs, paletted or RGB PNGs)
+    // would be converted at every paint.
+    if (!image.isNull() && image.format() != QImage::Format_RGB32 &&
+        image.format() != QImage::Format_ARGB32_Premultiplied) {
+        image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    }
+    return image;
 }
 } // namespace
 
@@ -92,7 +109,7 @@ ImageLoader &ImageLoader::instance()
 
 ImageLoader::ImageLoader()
 {
-    m_memory.setMaxCost(int(kDefaultBudget / 1024));
+    m_memory.setMaxCost(int(kBudgetWithoutWindow / 1024));
 }
 
 QNetworkAccessManager *ImageLoader::network()
@@ -117,8 +134,11 @@ QString ImageLoader::key(const QString &source, QSize targetPx)
 
 void ImageLoader::remember(const QString &k, const QImage &image)
 {
-    if (!image.isNull())
-        m_memory.insert(k, new QImage(image), int(std::max<qint64>(1, image.sizeInBytes() / 1024)));
+    if (image.isNull())
+        return;
+    // The bound follows the window as it is now, before the picture comes in.
+    m_memory.setMaxCost(int(memoryBudget() / 1024));
+    m_memory.insert(k, new QImage(image), int(std::max<qint64>(1, image.sizeInBytes() / 1024)));
 }
 
 QImage ImageLoader::cached(const QUrl &url, QSize targetPx) const
@@ -133,9 +153,15 @@ QImage ImageLoader::cachedFile(const QString &path, QSize targetPx) const
     return hit ? *hit : QImage();
 }
 
-void ImageLoader::setMemoryBudget(qint64 bytes)
+QImage ImageLoader::cachedSource(const QString &source, bool localFile, QSize targetPx) const
 {
-    m_memory.setMaxCost(int(std::max<qint64>(1, bytes / 1024)));
+    return localFile ? cachedFile(source, targetPx) : cached(QUrl(source), targetPx);
+}
+
+qint64 ImageLoader::memoryBudget() const
+{
+    const QSize window = largestWindow();
+    return window.isEmpty() ? qint64(m_memory.maxCost()) * 1024 : budgetFor(window);
 }
 
 qint64 ImageLoader::memoryUsed() const
@@ -191,8 +217,10 @@ QCoro::Task<QImage> ImageLoader::load(QUrl url, QSize targetPx)
     QImage image;
     const QUrl finalUrl = reply->url();
     if (reply->error() == QNetworkReply::NoError) {
-        const QByteArray bytes = reply->readAll();
-        image = co_await QtConcurrent::run(decodePool(), &ImageLoader::decode, bytes, targetPx);
+        // A named future: GCC 12 destroys a temporary of a co_await expression twice.
+        QFuture<QImage> decoding =
+            onImagingPool([bytes = reply->readAll(), targetPx] { return decode(bytes, targetPx); });
+        image = co_await decoding;
     }
     // The disk cache keeps pictures only: an error page or a broken file
     // would otherwise stand in for the picture until it expired.
@@ -217,9 +245,19 @@ QCoro::Task<QImage> ImageLoader::loadFile(QString path, QSize targetPx)
         co_return co_await pending->done;
     auto pending = std::make_shared<Pending>();
     m_pending.insert(k, pending);
-    const QImage image = co_await QtConcurrent::run(decodePool(), &ImageLoader::decodeFile, path, targetPx);
+    QFuture<QImage> decoding = onImagingPool([path, targetPx] { return decodeFile(path, targetPx); });
+    const QImage image = co_await decoding;
     remember(k, image);
     m_pending.remove(k);
     pending->done.fire(image);
     co_return image;
+}
+
+QCoro::Task<QImage> ImageLoader::loadSource(QString source, bool localFile, QSize targetPx)
+{
+    // Not a conditional expression over two co_awaits: GCC 12 destroys its
+    // result twice, which frees the picture the cache still holds.
+    if (localFile)
+        co_return co_await loadFile(source, targetPx);
+    co_return co_await load(QUrl(source), targetPx);
 }

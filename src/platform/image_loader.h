@@ -13,9 +13,11 @@
 class QNetworkAccessManager;
 
 // Pictures for the views: from the network (http/https, with a disk cache) or
-// from local files, decoded off the UI thread at the size they are shown and
-// kept in one memory cache with a byte budget. Concurrent requests for the
-// same picture and size share one download and one decode.
+// from local files, decoded on the imaging pool at the size they are shown,
+// in a format the painter draws as it is, and kept in one memory cache whose
+// budget follows the largest window: a few window-fulls of pictures, so a
+// larger window keeps more and a small one holds little. Concurrent requests
+// for the same picture and size share one download and one decode.
 class ImageLoader final : public QObject
 {
     Q_OBJECT
@@ -23,6 +25,12 @@ class ImageLoader final : public QObject
 public:
     // The most bytes of one picture: a larger download is cut off.
     static constexpr qint64 kMaxBytes = 64LL * 1024 * 1024;
+    // The memory cache holds this many window-fulls of pictures (the photo
+    // shown, its neighbours both ways, its detail, a screen of thumbnails).
+    static constexpr int kWindowsKept = 8;
+    // Never below this, however small the window; this while no window shows.
+    static constexpr qint64 kMinBudget = 4LL * 1024 * 1024;
+    static constexpr qint64 kBudgetWithoutWindow = 64LL * 1024 * 1024;
 
     static ImageLoader &instance();
 
@@ -32,15 +40,21 @@ public:
     // The same for a file on disk (EXIF orientation applied).
     QCoro::Task<QImage> loadFile(QString path, QSize targetPx);
 
+    // Either of the two: a web address, or a file when `localFile`.
+    QCoro::Task<QImage> loadSource(QString source, bool localFile, QSize targetPx);
+
     // What the memory cache holds for that request, if anything.
     [[nodiscard]] QImage cached(const QUrl &url, QSize targetPx) const;
     [[nodiscard]] QImage cachedFile(const QString &path, QSize targetPx) const;
+    [[nodiscard]] QImage cachedSource(const QString &source, bool localFile, QSize targetPx) const;
 
-    void setMemoryBudget(qint64 bytes);
+    // The bound of the memory cache now: kWindowsKept times the largest
+    // visible window's pixels, 4 bytes each (it is applied as pictures come in).
+    [[nodiscard]] qint64 memoryBudget() const;
     [[nodiscard]] qint64 memoryUsed() const;
     void clearMemory();
 
-    // Decodes `bytes` scaled to fit `targetPx` (runs on any thread).
+    // Decodes `bytes` scaled to fit `targetPx`, ready to draw (runs on any thread).
     static QImage decode(const QByteArray &bytes, QSize targetPx);
     static QImage decodeFile(const QString &path, QSize targetPx);
 

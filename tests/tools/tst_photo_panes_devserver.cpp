@@ -23,6 +23,7 @@
 #include "ui_project_support.h"
 #include "ui_screenshot.h"
 #include "utils/common_util.h"
+#include "ui_viewer_steps.h"
 
 #include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
@@ -96,6 +97,13 @@ private slots:
             15000));
         AppFixture::settle();
         saveScreenshot(f.window.get(), QStringLiteral("gallery"));
+        // The next photo was decoded ahead at the size shown: the arrow key shows it at once.
+        HeldKeys::instance().install();
+        QVERIFY(gallery->controller()->hasNext());
+        QVERIFY(stepShowsReadyPicture(gallery->pictures(), gallery->zoomView(),
+                                      [gallery] { QTest::keyClick(gallery, Qt::Key_Right); }));
+        QVERIFY(stepShowsReadyPicture(gallery->pictures(), gallery->zoomView(),
+                                      [gallery] { QTest::keyClick(gallery, Qt::Key_Left); }));
         QPointer<PhotoGalleryPage> shown(gallery);
         QVERIFY(f.nav().popRouteOf(gallery));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

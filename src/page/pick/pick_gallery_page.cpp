@@ -5,15 +5,14 @@
 #include "iconfont/icon_art.h"
 #include "page/pick/pick_gallery_source.h"
 #include "page/widget/custom/progress_ring.h"
+#include "page/widget/custom/viewer_pictures.h"
 #include "page/widget/custom/zoom_image_view.h"
 #include "page/widget/navigation/navigator.h"
 #include "page/widget/navigation/view_util.h"
 #include "page/widget/pick/pick_compare_view.h"
-#include "page/widget/pick/pick_image.h"
 #include "page/widget/pick/pick_thumb_strip.h"
 #include "page/widget/pick/pick_toggle.h"
 #include "platform/clock.h"
-#include "platform/image_loader.h"
 #include "widget/theme.h"
 #include "widget/window_buttons.h"
 
@@ -23,7 +22,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolButton>
-#include <QUrl>
 
 using namespace PickGalleryRules;
 
@@ -105,6 +103,18 @@ PickGalleryPage::PickGalleryPage(PickGallerySource *source, int startIndex, bool
             [this](const QString &key, QWidget *context) { select(context, indexOfKey(key)); });
     m_ring = new ProgressRing(this);
     m_ring->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_pictures = new ViewerPictures(
+        m_viewer,
+        [this](int i) {
+            if (!m_source || i < 0 || i >= m_source->count())
+                return ViewerPictures::Photo();
+            return ViewerPictures::Photo{m_source->picture(i), m_source->isLocal(), m_source->naturalSize(i)};
+        },
+        // Twice the viewer's size: sharp when zoomed, far below a 24 MP decode.
+        [](QSize viewPx) { return QSize(std::clamp(viewPx.width() * 2, 800, 4000), 0); }, this);
+    connect(m_pictures, &ViewerPictures::waitingChanged, this, [this](bool waiting) {
+        m_ring->setVisible((m_source && m_source->isWaiting()) || (waiting && !comparing()));
+    });
 
     m_previous = iconButton(IconNames::xiala, 24, this, QStringLiteral("previousButton"));
     m_previous->setIcon(chevron(true, 24, Qt::white));
@@ -287,7 +297,7 @@ void PickGalleryPage::refresh()
     const int shown = std::clamp(m_current, 0, std::max(0, n - 1));
 
     m_failed->setVisible(failed);
-    m_ring->setVisible(waiting || (!empty && !compare && !m_viewer->hasImage()));
+    m_ring->setVisible(waiting || (!empty && !compare && m_pictures->isWaiting()));
     const bool title = !waiting && !failed && !empty;
     m_single->setVisible(title && !compare);
     m_middle->setVisible(title && !compare);
@@ -331,28 +341,8 @@ void PickGalleryPage::refresh()
 
 void PickGalleryPage::showPhoto()
 {
-    const int n = m_source->count();
-    const int shown = std::clamp(m_current, 0, n - 1);
-    const QString key = m_source->key(shown);
-    if (key == m_shownKey)
-        return;
-    m_shownKey = key;
-    m_viewer->clearImage();
-    m_ring->setVisible(!comparing());
-    loadPicture(key, m_source->picture(shown), m_source->isLocal(), m_source->naturalSize(shown));
-}
-
-QCoro::Task<> PickGalleryPage::loadPicture(QString key, QString picture, bool local, QSize natural)
-{
-    const quint64 generation = ++m_pictureGeneration;
-    QPointer self(this);
-    // Decoded at twice the viewer's size: sharp when zoomed, far below a 24 MP decode.
-    const int width = std::clamp(int(m_viewer->width() * devicePixelRatioF() * 2), 800, 4000);
-    const QImage image = co_await loadPickPicture(picture, local, QSize(width, 0));
-    if (!self || generation != m_pictureGeneration || key != m_shownKey)
-        co_return;
-    m_viewer->setImage(image, natural.isValid() && !natural.isEmpty() ? natural : image.size());
-    m_ring->setVisible(false);
+    m_pictures->setCount(m_source->count());
+    m_pictures->show(std::clamp(m_current, 0, m_source->count() - 1));
 }
 
 void PickGalleryPage::place()

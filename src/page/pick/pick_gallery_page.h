@@ -12,6 +12,7 @@ class PickCompareView;
 class PickThumbStrip;
 class PickToggle;
 class ProgressRing;
+class ViewerPictures;
 class QAbstractButton;
 class QLabel;
 class ZoomImageView;
@@ -39,6 +40,7 @@ public:
     [[nodiscard]] bool showThumbnails() const { return m_showThumbnails; }
     [[nodiscard]] const QStringList &compareList() const { return m_compare; }
     [[nodiscard]] ZoomImageView *viewer() const { return m_viewer; }
+    [[nodiscard]] ViewerPictures *pictures() const { return m_pictures; }
     [[nodiscard]] PickThumbStrip *strip() const { return m_strip; }
     [[nodiscard]] PickCompareView *compareView() const { return m_compareView; }
     [[nodiscard]] QLabel *positionLabel() const { return m_position; }
@@ -85,7 +87,6 @@ private:
     void refresh();
     void place();
     void showPhoto();
-    QCoro::Task<> loadPicture(QString key, QString picture, bool local, QSize natural);
     QCoro::Task<> unpick(QObject *context, QString key);
     void loadMoreQuietly();
     [[nodiscard]] int indexOfKey(const QString &key) const;
@@ -97,8 +98,6 @@ private:
     qreal m_scale = 1;
     bool m_showThumbnails = true;
     QStringList m_compare;
-    QString m_shownKey;
-    quint64 m_pictureGeneration = 0;
     bool m_firstShow = true;
 
     QWidget *m_single = nullptr;
@@ -114,6 +113,7 @@ private:
     QAbstractButton *m_back = nullptr;
     QLabel *m_compareTitle = nullptr;
     ZoomImageView *m_viewer = nullptr;
+    ViewerPictures *m_pictures = nullptr;
     PickCompareView *m_compareView = nullptr;
     ProgressRing *m_ring = nullptr;
     QAbstractButton *m_previous = nullptr;

@@ -2,6 +2,7 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QSize>
 #include <QString>
 
 // What one of the four picking galleries shows and does, so that they share

@@ -24,6 +24,7 @@
 #include "service/portfolio_service.h"
 #include "ui_app_fixture.h"
 #include "ui_screenshot.h"
+#include "ui_viewer_steps.h"
 
 #include <QDateTime>
 #include <QTest>
@@ -100,6 +101,11 @@ private slots:
         auto *viewer = qobject_cast<ItemPhotoGalleryPage *>(m_app->nav().currentPage());
         QVERIFY(viewer);
         QVERIFY(spinUntil([viewer] { return viewer->view()->hasImage(); }, 20000));
+        // Its neighbours were decoded ahead at the size shown: the arrow keys show them at once.
+        QVERIFY(stepShowsReadyPicture(viewer->pictures(), viewer->view(),
+                                      [viewer] { QTest::keyClick(viewer, Qt::Key_Right); }));
+        QVERIFY(stepShowsReadyPicture(viewer->pictures(), viewer->view(),
+                                      [viewer] { QTest::keyClick(viewer, Qt::Key_Left); }));
         viewer->toggleInfo();
         AppFixture::settle();
         QVERIFY(viewer->infoText().contains(QStringLiteral(".JPG")));

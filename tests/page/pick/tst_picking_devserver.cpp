@@ -17,6 +17,7 @@
 #include "ui_app_fixture.h"
 #include "ui_project_support.h"
 #include "ui_screenshot.h"
+#include "ui_viewer_steps.h"
 
 #include <QTest>
 
@@ -77,6 +78,11 @@ private slots:
         auto *gallery = qobject_cast<PickGalleryPage *>(f.nav().currentPage());
         QVERIFY(gallery);
         QVERIFY(spinUntil([gallery] { return gallery->viewer()->hasImage(); }, 15000));
+        // Its neighbours were decoded ahead at the size shown: the arrow keys show them at once.
+        QVERIFY(stepShowsReadyPicture(gallery->pictures(), gallery->viewer(),
+                                      [gallery] { QTest::keyClick(gallery, Qt::Key_Right); }));
+        QVERIFY(stepShowsReadyPicture(gallery->pictures(), gallery->viewer(),
+                                      [gallery] { QTest::keyClick(gallery, Qt::Key_Left); }));
         AppFixture::settle();
         QVERIFY(!saveScreenshot(f.window.get(), QStringLiteral("picking-gallery")).isEmpty());
         gallery->checkToCompare(2);

@@ -1,11 +1,14 @@
 #include "page/widget/custom/zoom_image_view.h"
 
+#include "imaging/imaging_pool.h"
 #include "platform/clock.h"
 
+#include <QCoroFuture>
 #include <QEasingCurve>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
+#include <QtConcurrentRun>
 
 #include <algorithm>
 #include <chrono>
@@ -49,10 +52,9 @@ ZoomImageView::~ZoomImageView() = default;
 void ZoomImageView::setImage(const QImage &image, QSize naturalSize)
 {
     m_image = image;
-    // Made at the first paint that needs the whole picture: a picture shown
-    // only at no zoom from a fitted copy never needs one.
-    m_pixmap = QPixmap();
-    m_fitted = QPixmap();
+    m_fitted = QImage();
+    m_fitting = QSize();
+    ++m_generation;
     m_naturalSize = naturalSize.isEmpty() ? image.size() : naturalSize;
     update();
     Q_EMIT imageRectChanged();
@@ -62,9 +64,43 @@ void ZoomImageView::setFittedImage(const QImage &fitted)
 {
     if (m_image.isNull() || fitted.isNull())
         return;
-    m_fitted = QPixmap::fromImage(fitted);
-    m_fitted.setDevicePixelRatio(devicePixelRatioF());
+    m_fitted = fitted;
     update();
+}
+
+QSize ZoomImageView::boxPx() const
+{
+    return (imageRect().size() * devicePixelRatioF()).toSize();
+}
+
+const QImage *ZoomImageView::fittedToBox() const
+{
+    // Within a pixel: the decoder and the layout round the box apart.
+    const QSize box = boxPx();
+    const auto fits = [box](const QImage &image) {
+        return !image.isNull() && std::abs(image.width() - box.width()) <= 1 &&
+               std::abs(image.height() - box.height()) <= 1;
+    };
+    if (fits(m_fitted))
+        return &m_fitted;
+    return fits(m_image) ? &m_image : nullptr;
+}
+
+bool ZoomImageView::isFittedToBox() const
+{
+    return fittedToBox() != nullptr;
+}
+
+QCoro::Task<> ZoomImageView::fitOffLoop(QPointer<ZoomImageView> self, QImage image, QSize box, quint64 generation)
+{
+    QFuture<QImage> fitting = QtConcurrent::run(
+        &imagingPool(), [image, box] { return image.scaled(box, Qt::IgnoreAspectRatio, Qt::SmoothTransformation); });
+    const QImage fitted = co_await fitting;
+    if (!self || generation != self->m_generation || box != self->m_fitting)
+        co_return;
+    self->m_fitting = QSize();
+    self->m_fitted = fitted;
+    self->update();
 }
 
 void ZoomImageView::clearImage()
@@ -276,27 +312,24 @@ void ZoomImageView::paintEvent(QPaintEvent *)
     p.setTransform(m_transform);
     const QRectF box = imageRect();
     if (!m_image.isNull()) {
-        const auto whole = [this]() -> const QPixmap & {
-            if (m_pixmap.isNull())
-                m_pixmap = QPixmap::fromImage(m_image);
-            return m_pixmap;
-        };
-        if (qFuzzyCompare(zoom(), 1)) {
-            // At no zoom a picture larger than its box is drawn from a copy
-            // smoothed down to the box once, not resampled at every paint.
+        const bool noZoom = qFuzzyCompare(zoom(), 1);
+        const QImage *fitted = noZoom ? fittedToBox() : nullptr;
+        if (fitted) {
+            // Unscaled, centred on the box and on whole device pixels: a blit.
             const qreal ratio = devicePixelRatioF();
-            const QSize target = (box.size() * ratio).toSize();
-            if (m_fitted.size() != target && target.width() < m_image.width()) {
-                m_fitted = QPixmap::fromImage(m_image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-                m_fitted.setDevicePixelRatio(ratio);
-            }
-            if (m_fitted.size() == target) {
-                p.drawPixmap(box.topLeft(), m_fitted);
-            } else {
-                p.drawPixmap(box, whole(), QRectF(whole().rect()));
-            }
+            const QSizeF size = QSizeF(fitted->size()) / ratio;
+            const QPointF corner = box.center() - QPointF(size.width(), size.height()) / 2 + m_transform.map(QPointF());
+            const QPointF snapped(std::round(corner.x() * ratio) / ratio, std::round(corner.y() * ratio) / ratio);
+            p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+            p.drawImage(QRectF(snapped - m_transform.map(QPointF()), size), *fitted, QRectF(fitted->rect()));
+            p.setRenderHint(QPainter::SmoothPixmapTransform, true);
         } else {
-            p.drawPixmap(box, whole(), QRectF(whole().rect()));
+            p.drawImage(box, m_image, QRectF(m_image.rect()));
+            const QSize target = boxPx();
+            if (noZoom && !target.isEmpty() && target != m_fitting) {
+                m_fitting = target;
+                fitOffLoop(QPointer<ZoomImageView>(this), m_image, target, m_generation);
+            }
         }
     }
     p.save();

@@ -1,7 +1,8 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QImage>
-#include <QPixmap>
+#include <QPointer>
 #include <QTransform>
 #include <QWidget>
 
@@ -54,12 +55,19 @@ public:
     // The picture; `naturalSize` is the size it stands for (the picture may
     // be a smaller decode of it), its own size when empty. The zoom and pan
     // stay as they are: call fit() to start over.
+    //
+    // At no zoom a picture of its box's size (the box of fitRect() times the
+    // device ratio, give or take a pixel) is drawn as it is. For any other
+    // size the view draws it scaled while it smooths a copy down to the box
+    // on the imaging pool, never on the UI loop: an owner that decodes at the
+    // size shown saves even that.
     void setImage(const QImage &image, QSize naturalSize = {});
-    // A copy of the picture already smoothed down to its box at no zoom (the
-    // box of fitRect() times the device ratio), made off the UI loop by the
-    // owner; used while the box keeps that size instead of smoothing at the
-    // next paint. Call it after setImage().
+    // A copy of the picture already at its box's size, for no zoom, when the
+    // picture itself is larger (a detail for zooming in). Call it after setImage().
     void setFittedImage(const QImage &fitted);
+    // What is drawn at no zoom for the box as it is now is ready to draw
+    // unscaled (the picture or its fitted copy has the box's size).
+    [[nodiscard]] bool isFittedToBox() const;
     // Where a picture standing for `naturalSize` sits in a view of `viewSize`.
     [[nodiscard]] static QRectF fitRect(QSize viewSize, QSize naturalSize, Fit fit);
     void clearImage();
@@ -136,10 +144,14 @@ private:
     void stopAnimation();
     void step();
     void stepZoom(qreal factor);
+    [[nodiscard]] QSize boxPx() const;
+    [[nodiscard]] const QImage *fittedToBox() const;
+    static QCoro::Task<> fitOffLoop(QPointer<ZoomImageView> self, QImage image, QSize box, quint64 generation);
 
     QImage m_image;
-    QPixmap m_pixmap;
-    QPixmap m_fitted; // the picture smoothed down to its box at no zoom
+    QImage m_fitted;          // the picture at its box's size, for no zoom
+    QSize m_fitting;          // the box a copy is being smoothed for
+    quint64 m_generation = 0; // counts pictures
     QSize m_naturalSize;
     Fit m_fit = Fit::Contain;
     QTransform m_transform;

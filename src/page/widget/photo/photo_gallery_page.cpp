@@ -1,29 +1,25 @@
 #include "page/widget/photo/photo_gallery_page.h"
 
 #include "controller/project/photo/photo_gallery_controller.h"
-#include "imaging/imaging_pool.h"
 #include "page/widget/custom/icon_button.h"
 #include "page/widget/custom/kit_glyphs.h"
 #include "page/widget/custom/network_image.h"
 #include "page/widget/custom/progress_ring.h"
+#include "page/widget/custom/viewer_pictures.h"
 #include "page/widget/custom/zoom_image_view.h"
 #include "page/widget/navigation/navigator.h"
 #include "page/widget/photo/photo_strip.h"
-#include "platform/image_loader.h"
 #include "utils/common_util.h"
 #include "utils/photo_texts.h"
 #include "widget/theme.h"
 #include "widget/window_buttons.h"
 
-#include <QCoroFuture>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QUrl>
 #include <QVBoxLayout>
-#include <QtConcurrentRun>
 
 #include <cmath>
 
@@ -125,6 +121,20 @@ PhotoGalleryPage::PhotoGalleryPage(qint64 projectId, QList<PhotoDraft> photos, i
     row->addWidget(m_info);
 
     m_ring = new ProgressRing(m_zoom);
+    m_ring->hide();
+    m_pictures = new ViewerPictures(
+        m_zoom,
+        [this](int i) {
+            const QList<PhotoDraft> &photos = m_controller->photoList();
+            if (i < 0 || i >= photos.size())
+                return ViewerPictures::Photo();
+            const PhotoDraft &photo = photos.at(i);
+            return ViewerPictures::Photo{CommonUtil::scaleImage(photo.url, kPhotoWidth), false,
+                                         ViewerPictures::hostCopySize(photo.url, kPhotoWidth)};
+        },
+        // Twice the photo area (never above what was asked of the host): enough for a close look.
+        [](QSize viewPx) { return QSize(std::min(kPhotoWidth, viewPx.width() * 2), viewPx.height() * 2); }, this);
+    connect(m_pictures, &ViewerPictures::waitingChanged, m_ring, &QWidget::setVisible);
     // Over the photo: they follow its area when the panel opens or the window changes.
     m_prev = new IconButton(KitGlyphs::chevron(KitGlyphs::Direction::Left), 28, m_zoom);
     m_prev->setObjectName(QStringLiteral("previousButton"));
@@ -234,6 +244,7 @@ void PhotoGalleryPage::refresh()
         sources << CommonUtil::scaleImage(p.url, px);
     m_strip->setSources(sources);
     m_strip->setCurrent(c.currentIndex());
+    m_pictures->setCount(int(c.photoList().size()));
     const PhotoDraft *photo = c.current();
     const bool recommended = photo && photo->isRecommend > 0;
     m_recommend->setKitIcon(starGlyph(recommended));
@@ -280,68 +291,13 @@ void PhotoGalleryPage::refreshInfo()
 
 void PhotoGalleryPage::showCurrent(bool resetZoom)
 {
-    const PhotoDraft *photo = m_controller->current();
     if (resetZoom)
         m_zoom->setViewTransform(QTransform());
     m_strip->setCurrent(m_controller->currentIndex());
     if (resetZoom)
         m_strip->scrollTo(m_controller->currentIndex(), true);
-    if (!photo) {
-        m_zoom->clearImage();
-        m_ring->hide();
-        return;
-    }
-    const QString url = CommonUtil::scaleImage(photo->url, kPhotoWidth);
-    if (url == m_shownUrl)
-        return;
-    m_shownUrl = url;
-    m_zoom->clearImage();
-    m_ring->show();
-    // The size the host's copy has: the photo's pixel size (from its address) at most 1800 wide.
-    QSize natural;
-    const QStringList wh = CommonUtil::getSizeStr(photo->url).split(QLatin1Char('x'));
-    if (wh.size() == 2 && wh.at(0).toInt() > 0 && wh.at(1).toInt() > 0) {
-        natural = QSize(wh.at(0).toInt(), wh.at(1).toInt());
-        if (natural.width() > kPhotoWidth)
-            natural = QSize(kPhotoWidth, std::max(1, int(qint64(natural.height()) * kPhotoWidth / natural.width())));
-    }
-    loadPhoto(QPointer<PhotoGalleryPage>(this), url, natural, ++m_generation);
-}
-
-QCoro::Task<> PhotoGalleryPage::loadPhoto(QPointer<PhotoGalleryPage> self, QString url, QSize natural,
-                                          quint64 generation)
-{
-    // Decoded to fit twice the photo area (never above what was asked of the
-    // host): enough for a close look, and a step to the next photo stays cheap.
-    const qreal dpr = self->devicePixelRatioF();
-    // The window's size stands for the area until the page is laid out.
-    const QSize shown =
-        self->m_zoom->isVisible() && self->m_zoom->width() > 100 ? self->m_zoom->size() : self->window()->size();
-    const QSize area = shown * dpr * 2;
-    const QSize target(std::min(kPhotoWidth, std::max(1, area.width())), std::max(1, area.height()));
-    const QUrl address(url);
-    const QImage image = co_await ImageLoader::instance().load(address, target);
-    if (!self || generation != self->m_generation)
-        co_return;
-    if (!natural.isValid())
-        natural = image.size();
-    // The copy shown at no zoom is smoothed down to its box on a worker: done
-    // at the first paint it held the UI loop for tens of milliseconds a photo.
-    QImage fitted;
-    const QSize box =
-        (ZoomImageView::fitRect(self->m_zoom->size(), natural, self->m_zoom->fitMode()).size() * dpr).toSize();
-    if (!image.isNull() && !box.isEmpty() && box.width() < image.width()) {
-        fitted = co_await QtConcurrent::run(&imagingPool(), [image, box] {
-            return image.scaled(box, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        });
-        if (!self || generation != self->m_generation)
-            co_return;
-    }
-    self->m_ring->hide();
-    if (!image.isNull()) {
-        self->m_zoom->setImage(image, natural);
-        self->m_zoom->setFittedImage(fitted);
-    }
+    m_pictures->setCount(int(m_controller->photoList().size()));
+    m_pictures->show(m_controller->current() ? m_controller->currentIndex() : -1);
 }
 
 void PhotoGalleryPage::close()

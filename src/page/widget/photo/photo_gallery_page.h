@@ -2,13 +2,12 @@
 
 #include "controller/project/photo/photo_pane_controller.h"
 
-#include <QCoroTask>
-#include <QPointer>
 #include <QWidget>
 
 class IconButton;
 class PhotoGalleryController;
 class PhotoStrip;
+class ViewerPictures;
 class ProgressRing;
 class QLabel;
 class ZoomImageView;
@@ -41,6 +40,7 @@ public:
     [[nodiscard]] IconButton *deleteButton() const { return m_delete; }
     [[nodiscard]] IconButton *previousButton() const { return m_prev; }
     [[nodiscard]] IconButton *nextButton() const { return m_next; }
+    [[nodiscard]] ViewerPictures *pictures() const { return m_pictures; }
     void toggleInfo();
 
 protected:
@@ -57,7 +57,6 @@ private:
     void showCurrent(bool resetZoom);
     void close();
     void placeOverlays();
-    static QCoro::Task<> loadPhoto(QPointer<PhotoGalleryPage> self, QString url, QSize natural, quint64 generation);
 
     PhotoGalleryController *m_controller;
     ZoomImageView *m_zoom = nullptr;
@@ -72,8 +71,7 @@ private:
     IconButton *m_delete = nullptr;
     IconButton *m_prev = nullptr;
     IconButton *m_next = nullptr;
-    QString m_shownUrl;
-    quint64 m_generation = 0;
+    ViewerPictures *m_pictures = nullptr;
     bool m_showInfo = false;
     qint64 m_infoFor = -1;
 };

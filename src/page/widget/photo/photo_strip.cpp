@@ -13,8 +13,8 @@
 
 PhotoStrip::PhotoStrip(QWidget *parent)
     : QWidget(parent)
-    , m_thumbs(new PhotoThumbs(this))
     , m_animation(Clock::instance().createTimer(this))
+    , m_thumbs(new PhotoThumbs(this))
 {
     connect(m_animation, &Timer::timeout, this, &PhotoStrip::step);
     setCursor(Qt::PointingHandCursor);

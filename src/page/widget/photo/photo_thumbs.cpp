@@ -2,8 +2,6 @@
 
 #include "platform/image_loader.h"
 
-#include <QUrl>
-
 PhotoThumbs::PhotoThumbs(QObject *parent)
     : QObject(parent)
 {}
@@ -24,8 +22,7 @@ QImage PhotoThumbs::get(const QString &source, bool localFile, QSize px)
     if (source.isEmpty())
         return {};
     const QSize size = bucket(px);
-    ImageLoader &loader = ImageLoader::instance();
-    QImage hit = localFile ? loader.cachedFile(source, size) : loader.cached(QUrl(source), size);
+    QImage hit = ImageLoader::instance().cachedSource(source, localFile, size);
     if (!hit.isNull())
         return hit;
     const QString key = keyOf(source, size);
@@ -53,14 +50,7 @@ void PhotoThumbs::flush()
 
 QCoro::Task<> PhotoThumbs::fetch(QPointer<PhotoThumbs> self, Want want, QString key)
 {
-    ImageLoader &loader = ImageLoader::instance();
-    // Not a conditional expression over two co_awaits: GCC 12 destroys its
-    // result twice, which frees the picture the cache still holds.
-    QImage image;
-    if (want.localFile)
-        image = co_await loader.loadFile(want.source, want.px);
-    else
-        image = co_await loader.load(QUrl(want.source), want.px);
+    const QImage image = co_await ImageLoader::instance().loadSource(want.source, want.localFile, want.px);
     if (!self)
         co_return;
     self->m_inFlight.remove(key);

@@ -9,10 +9,7 @@
 
 QCoro::Task<QImage> loadPickPicture(QString source, bool local, QSize target)
 {
-    // Not `local ? co_await a : co_await b`: g++ 12 mangles the result.
-    if (local)
-        co_return co_await ImageLoader::instance().loadFile(source, target);
-    co_return co_await ImageLoader::instance().load(QUrl(source), target);
+    co_return co_await ImageLoader::instance().loadSource(source, local, target);
 }
 
 PickImage::PickImage(QWidget *parent)

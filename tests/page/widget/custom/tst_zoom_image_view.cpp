@@ -2,6 +2,7 @@
 
 #include "fake_clock.h"
 #include "page/widget/custom/zoom_image_view.h"
+#include "test_env.h"
 
 #include <QPainter>
 #include <QTest>
@@ -102,9 +103,28 @@ private slots:
         view->fit();
         clock.advance(1s);
         QCOMPARE(view->grab().toImage().pixelColor(centre), QColor(Qt::red));
-        // A copy for another box is smoothed again from the picture.
+        // For another box the picture is drawn scaled while a copy for that
+        // box is smoothed on the imaging pool, not in the paint.
         view->resize(200, 300);
         QCOMPARE(view->grab().toImage().pixelColor(view->rect().center()), QColor(Qt::darkGreen));
+        QVERIFY(!view->isFittedToBox());
+        QVERIFY(spinUntil([this] { return view->isFittedToBox(); }));
+        QCOMPARE(view->grab().toImage().pixelColor(view->rect().center()), QColor(Qt::darkGreen));
+    }
+
+    // A picture decoded at its box's size (give or take the pixel the
+    // decoder rounds) is drawn as it is, on whole pixels.
+    void pictureOfTheBoxSizeIsDrawnAsItIs()
+    {
+        view->setFit(ZoomImageView::Fit::ContainNoUpscale);
+        QImage shown(400, 151, QImage::Format_RGB32); // stands for 800 x 300 in a 400 x 300 view: box 400 x 150
+        shown.fill(Qt::blue);
+        shown.setPixelColor(0, 0, Qt::red);
+        view->setImage(shown, QSize(800, 300));
+        QVERIFY(view->isFittedToBox());
+        const QImage painted = view->grab().toImage();
+        QCOMPARE(painted.pixelColor(0, 75), QColor(Qt::red)); // the corner pixel, unsmoothed, at the box's corner
+        QCOMPARE(painted.pixelColor(200, 150), QColor(Qt::blue));
     }
 
     void wheelZoomsAboutThePointerWithinItsRange()

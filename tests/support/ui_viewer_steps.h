@@ -9,5 +9,7 @@ class ZoomImageView;
 // then takes one step with `step` (a key, a click) and tells whether the
 // view showed the new photo's picture at once, drawn as it is: decoded ahead
 // at the size shown, with nothing left to decode or scale on the UI loop.
+// The reach holds up to seven pictures (the picking gallery's are whole
+// originals): a busy machine with the sanitizers needs a while for them.
 bool stepShowsReadyPicture(ViewerPictures *pictures, ZoomImageView *view, const std::function<void()> &step,
-                           int timeoutMs = 15000);
+                           int timeoutMs = 60000);

@@ -89,11 +89,16 @@ void PhotoStrip::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
     QPainterPath panel;
     panel.addRoundedRect(QRectF(rect()), 8, 8);
     p.fillPath(panel, QColor(255, 255, 255, 20));
-    p.setClipPath(panel);
+    // The thumbnails sit inside the rounded corners: a rectangle clips them,
+    // and their frames lie on whole pixels. A clip path and antialiased
+    // frames made every repaint of the scrolling strip rasterise hundreds of
+    // spans, split across Qt's thread pool and waited for on the UI loop.
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.setClipRect(rect());
     const qreal dpr = devicePixelRatioF();
     const QSize px(int(std::ceil(kThumb * dpr)), int(std::ceil(kThumb * dpr)));
     const int first = std::max(0, (m_offset - kGap) / (kThumb + kGap));
@@ -110,9 +115,9 @@ void PhotoStrip::paintEvent(QPaintEvent *)
             target.moveCenter(QRectF(r).center());
             p.drawImage(target, image);
         }
-        p.setPen(QPen(i == m_current ? QColor(Qt::white) : QColor(255, 255, 255, 25), 1));
+        p.setPen(QPen(i == m_current ? QColor(Qt::white) : QColor(255, 255, 255, 25), 0));
         p.setBrush(Qt::NoBrush);
-        p.drawRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5));
+        p.drawRect(r.adjusted(0, 0, -1, -1));
     }
     m_thumbs->flush();
 }

@@ -17,6 +17,7 @@
 #include "page/widget/project/setting/setting_tab_bar.h"
 #include "page/widget/project/watermark_preview.h"
 #include "page/widget/upload/upload_list_pane.h"
+#include "service/http_client.h"
 #include "ui_file_dialogs.h"
 #include "ui_user.h"
 #include "xlsx_read.h"
@@ -377,11 +378,16 @@ bool idle()
 
 bool waitWhileTimePasses(AppFixture &f, const std::function<bool()> &done, int timeoutMs)
 {
+    // The program times its requests and uploads on the same clock: time
+    // passes only while none is on the wire, so that a reply a busy machine
+    // delivers late is not taken for one that never came.
+    auto *queue = ControllerRegistry::instance().find<UploadController>();
     return spinUntil(
         [&] {
             if (done())
                 return true;
-            f.clock.advance(kWaitStep);
+            if (HttpClient::openExchanges() == 0 && (!queue || queue->getUploadingCount() == 0))
+                f.clock.advance(kWaitStep);
             return false;
         },
         timeoutMs);

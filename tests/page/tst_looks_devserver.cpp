@@ -22,7 +22,6 @@
 #include "page/widget/catalog/watermark_preset_dialog.h"
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/custom/drop_down.h"
-#include "page/widget/custom/network_image.h"
 #include "page/widget/navigation/dialog_host.h"
 #include "page/widget/photo/photo_grid_view.h"
 #include "page/widget/project/project_grid_view.h"
@@ -36,6 +35,7 @@
 #include "service/http_client.h"
 #include "ui_app_fixture.h"
 #include "ui_file_dialogs.h"
+#include "ui_journey.h"
 #include "ui_project_support.h"
 #include "ui_screenshot.h"
 #include "ui_user.h"
@@ -77,15 +77,6 @@ QWidget *frameOf(QWidget *w)
     while (frame->parentWidget() && !qobject_cast<DialogHost *>(frame->parentWidget()))
         frame = frame->parentWidget();
     return frame;
-}
-
-bool coversIn(QWidget *w)
-{
-    for (NetworkImage *image : w->findChildren<NetworkImage *>()) {
-        if (image->isVisible() && !image->source().isEmpty() && !image->hasImage())
-            return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -325,7 +316,7 @@ private slots:
         QVERIFY(wallet);
         WalletOrderBox *orders = wallet->orderBox();
         QVERIFY(spinUntil([orders] { return orders->rows().size() >= 10; }));
-        QVERIFY(spinUntil([wallet] { return coversIn(wallet); }, 15000));
+        QVERIFY(spinUntil([wallet] { return Journey::picturesLoadedIn(wallet); }, 15000));
         QList<int> starts;
         bool bare = false;
         for (QWidget *row : orders->rows()) {

@@ -13,6 +13,29 @@
 
 #include <algorithm>
 
+namespace {
+
+// A store opened in a fresh folder on the fake clock, and what its file holds.
+struct ClockedStore
+{
+    FakeClock clock;
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("store.json"));
+    KvStore s;
+
+    ClockedStore() { clock.install(); }
+
+    // The value saved under `key`; undefined while there is no file.
+    [[nodiscard]] QJsonValue onDisk(const QString &key) const
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll()).object().value(key)
+                                           : QJsonValue(QJsonValue::Undefined);
+    }
+};
+
+} // namespace
+
 class TestPlatformStore : public QObject
 {
     Q_OBJECT
@@ -43,17 +66,10 @@ private slots:
     // on the program's clock; flush() saves at once.
     void writesAreCoalesced()
     {
-        FakeClock clock;
-        clock.install();
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("store.json"));
-        KvStore s;
+        ClockedStore st;
+        auto &[clock, dir, path, s] = st;
         QVERIFY(s.open(path));
-        auto onDisk = [&path](const QString &key) {
-            QFile f(path);
-            return f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll()).object().value(key)
-                                               : QJsonValue(QJsonValue::Undefined);
-        };
+        const auto onDisk = [&st](const QString &key) { return st.onDisk(key); };
         for (int step = 0; step <= 100; ++step) // a dragged slider
             QVERIFY(s.setValue(QStringLiteral("slider"), step));
         QCOMPARE(s.number(QStringLiteral("slider"), -1), 100.0);
@@ -73,11 +89,8 @@ private slots:
     // the same version keys again writes nothing, and nothing waits to be saved.
     void equalValueSavesNothing()
     {
-        FakeClock clock;
-        clock.install();
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("store.json"));
-        KvStore s;
+        ClockedStore st;
+        auto &[clock, dir, path, s] = st;
         QVERIFY(s.open(path));
         QVERIFY(s.setValue(QStringLiteral("version"), QStringLiteral("12")));
         QVERIFY(s.setValue(QStringLiteral("gone"), QJsonValue::Null));
@@ -103,11 +116,8 @@ private slots:
     // in memory; flush() saves them, and letting go saves them a moment later.
     void heldSavesWaitForFlushOrRelease()
     {
-        FakeClock clock;
-        clock.install();
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("store.json"));
-        KvStore s;
+        ClockedStore st;
+        auto &[clock, dir, path, s] = st;
         QVERIFY(s.open(path));
         s.holdSaves(true);
         QVERIFY(s.setValue(QStringLiteral("version"), QStringLiteral("12")));

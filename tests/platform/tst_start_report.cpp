@@ -11,6 +11,22 @@
 
 // The program tells at start what it could not take from its settings and
 // that its store cannot be saved, naming the setting or file and why.
+namespace {
+
+// A start of the program of its own: its folders, an instance no other run
+// shares, and no leak report from a process the test kills.
+QProcessEnvironment ownStart(const QTemporaryDir &config, const QTemporaryDir &runtime)
+{
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("QYC_CONFIG_DIR"), config.path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    env.insert(QStringLiteral("QYC_INSTANCE_NAME"), QUuid::createUuid().toString(QUuid::Id128));
+    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    return env;
+}
+
+} // namespace
+
 class TestStartReport : public QObject
 {
     Q_OBJECT
@@ -27,10 +43,7 @@ private slots:
 
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(QStringLiteral("QYC_API_BASE_URL"));
-        env.insert(QStringLiteral("QYC_CONFIG_DIR"), config.path());
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-        env.insert(QStringLiteral("QYC_INSTANCE_NAME"), QUuid::createUuid().toString(QUuid::Id128));
-        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        env.insert(ownStart(config, runtime));
         QProcess program;
         program.setProcessEnvironment(env);
         program.start(qEnvironmentVariable("QYC_PROGRAM"));
@@ -59,10 +72,7 @@ private slots:
         QTemporaryDir config;
         QTemporaryDir runtime;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QYC_CONFIG_DIR"), config.path());
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-        env.insert(QStringLiteral("QYC_INSTANCE_NAME"), QUuid::createUuid().toString(QUuid::Id128));
-        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        env.insert(ownStart(config, runtime));
         QProcess program;
         program.setProcessEnvironment(env);
         program.start(qEnvironmentVariable("QYC_PROGRAM"));

@@ -7,6 +7,7 @@
 #include "image_fixtures.h"
 #include "page/widget/catalog/code_cards.h"
 #include "page/widget/custom/info_bar.h"
+#include "page/widget/custom/network_image.h"
 #include "page/widget/custom/pane_entry.h"
 #include "page/widget/custom/picture_slot.h"
 #include "page/widget/custom/toggle_switch.h"
@@ -246,6 +247,15 @@ bool showsPicture(QWidget *w)
             colours.insert(shot.pixel(x, y));
     }
     return colours.size() > 64;
+}
+
+bool picturesLoadedIn(QWidget *w)
+{
+    for (NetworkImage *image : w->findChildren<NetworkImage *>()) {
+        if (image->isVisible() && !image->source().isEmpty() && !image->hasImage())
+            return false;
+    }
+    return true;
 }
 
 // --- Places -----------------------------------------------------------------

@@ -108,6 +108,8 @@ void press(Qt::Key key, QWidget *window = nullptr);
 QWidget *shownNamed(const QString &objectName);
 // Whether `w` shows a picture now (a photo, a code), not a flat fill.
 bool showsPicture(QWidget *w);
+// Every remote picture shown under `w` (covers, avatars) has arrived.
+bool picturesLoadedIn(QWidget *w);
 
 // --- Places -----------------------------------------------------------------
 

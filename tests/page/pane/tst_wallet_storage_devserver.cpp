@@ -16,7 +16,6 @@
 #include "page/pane/wallet/wallet_order_box.h"
 #include "page/pane/wallet/wallet_pane.h"
 #include "page/widget/common/pay_success_dialog.h"
-#include "page/widget/custom/network_image.h"
 #include "page/widget/custom/qr_code.h"
 #include "page/widget/storage/pay_box.h"
 #include "page/widget/storage/storage_buying_dialog.h"
@@ -30,6 +29,7 @@
 #include "service/http_client.h"
 #include "ui_app_fixture.h"
 #include "ui_file_dialogs.h"
+#include "ui_journey.h"
 #include "ui_screenshot.h"
 #include "ui_user.h"
 #include "xlsx_read.h"
@@ -65,15 +65,6 @@ bool confirmTop(Navigator &nav)
     if (!button)
         return false;
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-    return true;
-}
-
-bool coversIn(QWidget *w)
-{
-    for (NetworkImage *image : w->findChildren<NetworkImage *>()) {
-        if (image->isVisible() && !image->source().isEmpty() && !image->hasImage())
-            return false;
-    }
     return true;
 }
 
@@ -126,7 +117,7 @@ private slots:
         WalletController *c = wallet->controller();
         QVERIFY(spinUntil([&] { return !c->isLoading() && c->orderList().size() == 20; }));
         QCOMPARE(c->total(), 2);
-        QVERIFY(spinUntil([&] { return coversIn(wallet); }, 15000));
+        QVERIFY(spinUntil([&] { return Journey::picturesLoadedIn(wallet); }, 15000));
         picture(f, wallet, QStringLiteral("wallet"));
         c->toNextPage();
         QVERIFY(spinUntil([&] { return !c->isLoading() && c->pageNum() == 2; }));

@@ -25,7 +25,7 @@ QString FileFilter::nameFilter() const
 
 FileFilter FileFilter::images(QStringList extensions)
 {
-    return {QStringLiteral("images"), std::move(extensions)};
+    return {QStringLiteral("图片"), std::move(extensions)};
 }
 
 namespace FileDialogs {

@@ -20,7 +20,7 @@ struct FileFilter
     // upper case (cameras write IMG_0001.JPG): "jpg (*.jpg *.JPG *.png *.PNG)".
     [[nodiscard]] QString nameFilter() const;
 
-    // Pictures with these extensions, under the label "images".
+    // Pictures with these extensions, under the label "图片".
     [[nodiscard]] static FileFilter images(QStringList extensions);
 };
 

@@ -65,7 +65,7 @@ void ProjectPage::build(std::unique_ptr<ProjectDetailController> fresh)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto *titleBar = new ProjectTitleBar(m_projectId, this);
+    auto *titleBar = new ProjectTitleBar(m_projectId, made, this);
     titleBar->setFixedHeight(kTitleBarHeight);
     column->addWidget(titleBar);
 

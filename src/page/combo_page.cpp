@@ -21,9 +21,9 @@ ComboPage::ComboPage(Combo combo, QWidget *parent)
     m_controller = detail;
     m_owns = detail->context() == this;
 
-    m_titleBar = new ComboTitleBar(m_id, this);
-    m_phone = new ComboPhoneView(m_id, this);
-    m_settings = new ComboSettingsView(m_id, this);
+    m_titleBar = new ComboTitleBar(detail, this);
+    m_phone = new ComboPhoneView(m_id, detail, this);
+    m_settings = new ComboSettingsView(detail, this);
     buildDetailPageFrame(this, m_titleBar, kTitleBarHeight, m_phone, m_settings);
 }
 

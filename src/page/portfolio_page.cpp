@@ -22,11 +22,11 @@ PortfolioPage::PortfolioPage(Portfolio portfolio, QWidget *parent)
     auto *detail = registry.put(std::make_unique<PortfolioDetailController>(this, std::move(portfolio)), tag);
     m_controller = detail;
     m_owns = detail->context() == this;
-    registry.put(std::make_unique<PhotoPortController>(m_id, this), tag);
+    auto *photos = registry.put(std::make_unique<PhotoPortController>(m_id, this), tag);
 
-    m_titleBar = new PortfolioTitleBar(m_id, this);
-    m_preview = new PreviewPhone(m_id, this);
-    m_pane = new PaneMain(m_id, this);
+    m_titleBar = new PortfolioTitleBar(m_id, detail, this);
+    m_preview = new PreviewPhone(detail, photos, this);
+    m_pane = new PaneMain(m_id, detail, photos, this);
     buildDetailPageFrame(this, m_titleBar, kTitleBarHeight, m_preview, m_pane);
 }
 

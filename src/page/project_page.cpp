@@ -14,8 +14,8 @@
 #include "page/widget/common/load_failed_view.h"
 #include "page/widget/custom/icon_button.h"
 #include "page/widget/custom/kit_glyphs.h"
+#include "page/widget/custom/nav_pane_spacers.h"
 #include "page/widget/custom/navigation_pane.h"
-#include "page/widget/custom/pane_decor.h"
 #include "page/widget/custom/progress_ring.h"
 #include "page/widget/navigation/navigator.h"
 #include "page/widget/project/project_icons.h"
@@ -65,7 +65,7 @@ void ProjectPage::build(std::unique_ptr<ProjectDetailController> fresh)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto *titleBar = new ProjectTitleBar(m_projectId, this);
+    auto *titleBar = new ProjectTitleBar(m_projectId, made, this);
     titleBar->setFixedHeight(kTitleBarHeight);
     column->addWidget(titleBar);
 

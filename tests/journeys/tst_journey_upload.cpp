@@ -6,7 +6,7 @@
 #include "controller/upload/upload_controller.h"
 #include "dev_server_process.h"
 #include "image_fixtures.h"
-#include "page/widget/custom/pane_items.h"
+#include "page/widget/custom/nav_pane_entries.h"
 #include "ui_app_fixture.h"
 #include "ui_file_dialogs.h"
 #include "ui_journey.h"

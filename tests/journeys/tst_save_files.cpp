@@ -7,7 +7,7 @@
 #include "dev_server_process.h"
 #include "image_fixtures.h"
 #include "page/widget/common/picture_saver.h"
-#include "page/widget/custom/pane_entry.h"
+#include "page/widget/custom/nav_pane_entry_base.h"
 #include "ui_app_fixture.h"
 #include "ui_file_dialogs.h"
 #include "ui_journey.h"

@@ -131,5 +131,5 @@ QCoro::Task<> WalletPane::refresh()
 void WalletPane::withdraw(const ProjectOrder &order)
 {
     if (m_controller)
-        WithdrawDialog::open(m_controller, order);
+        WithdrawDialog::open(m_controller, m_home, order);
 }

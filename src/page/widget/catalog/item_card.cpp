@@ -1,6 +1,6 @@
 #include "page/widget/catalog/item_card.h"
 
-#include "page/widget/common/card_painting.h"
+#include "page/widget/common/card_tile_painting.h"
 #include "page/widget/navigation/view_util.h"
 #include "utils/common_util.h"
 #include "utils/date_format_util.h"

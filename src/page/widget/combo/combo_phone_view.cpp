@@ -102,9 +102,9 @@ QLabel *heading(const QString &text)
 
 } // namespace
 
-ComboPhoneView::ComboPhoneView(qint64 comboId, QWidget *parent)
+ComboPhoneView::ComboPhoneView(qint64 comboId, ComboDetailController *controller, QWidget *parent)
     : QWidget(parent)
-    , m_controller(ControllerRegistry::instance().find<ComboDetailController>(idTag(comboId)))
+    , m_controller(controller)
 {
     setObjectName(QStringLiteral("comboPhoneView"));
     setFixedWidth(kWidth);

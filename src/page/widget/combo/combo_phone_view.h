@@ -18,7 +18,7 @@ public:
     static constexpr int kWidth = 350;
     static constexpr int kCoverWidth = 290;
 
-    explicit ComboPhoneView(qint64 comboId, QWidget *parent = nullptr);
+    ComboPhoneView(qint64 comboId, ComboDetailController *controller, QWidget *parent = nullptr);
 
     [[nodiscard]] ItemPhotoGrid *photos() const { return m_grid; }
     [[nodiscard]] QWidget *coverArea() const { return m_cover; }

@@ -1,7 +1,6 @@
 #include "page/widget/combo/combo_settings_view.h"
 
 #include "controller/combo/combo_detail_controller.h"
-#include "controller/controller_registry.h"
 #include "page/widget/catalog/watermark_section.h"
 #include "page/widget/custom/check_controls.h"
 #include "page/widget/custom/drop_down.h"
@@ -84,9 +83,9 @@ void setField(ComboForm &f, const QString &field, const QString &text)
 
 } // namespace
 
-ComboSettingsView::ComboSettingsView(qint64 comboId, QWidget *parent)
+ComboSettingsView::ComboSettingsView(ComboDetailController *controller, QWidget *parent)
     : QWidget(parent)
-    , m_controller(ControllerRegistry::instance().find<ComboDetailController>(idTag(comboId)))
+    , m_controller(controller)
 {
     setObjectName(QStringLiteral("comboSettingsView"));
     auto *outer = new QVBoxLayout(this);

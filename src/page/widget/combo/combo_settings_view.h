@@ -25,7 +25,7 @@ class ComboSettingsView final : public QWidget
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ComboSettingsView)
 public:
-    explicit ComboSettingsView(qint64 comboId, QWidget *parent = nullptr);
+    explicit ComboSettingsView(ComboDetailController *controller, QWidget *parent = nullptr);
 
     // The box of a field ("title", "price", "duration", "draftCount",
     // "finalCount", "clothingNum", "address") and the message under it.

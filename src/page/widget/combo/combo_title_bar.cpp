@@ -1,7 +1,6 @@
 #include "page/widget/combo/combo_title_bar.h"
 
 #include "controller/combo/combo_detail_controller.h"
-#include "controller/controller_registry.h"
 #include "iconfont/icon_names.h"
 #include "page/widget/combo/combo_share_dialogs.h"
 #include "page/widget/common/title_bar_parts.h"
@@ -19,9 +18,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
-ComboTitleBar::ComboTitleBar(qint64 comboId, QWidget *parent)
+ComboTitleBar::ComboTitleBar(ComboDetailController *controller, QWidget *parent)
     : QWidget(parent)
-    , m_controller(ControllerRegistry::instance().find<ComboDetailController>(idTag(comboId)))
+    , m_controller(controller)
 {
     setObjectName(QStringLiteral("comboTitleBar"));
     const TitleBarParts::Start start = TitleBarParts::buildStart(this, [this] { leave(); });

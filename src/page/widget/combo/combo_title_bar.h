@@ -17,7 +17,7 @@ class ComboTitleBar final : public QWidget
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ComboTitleBar)
 public:
-    explicit ComboTitleBar(qint64 comboId, QWidget *parent = nullptr);
+    explicit ComboTitleBar(ComboDetailController *controller, QWidget *parent = nullptr);
 
     [[nodiscard]] QPushButton *saveButton() const { return m_save; }
 

@@ -2,7 +2,6 @@
 
 #include "page/widget/custom/buttons.h"
 #include "page/widget/custom/wheel_column.h"
-#include "page/widget/navigation/dialog_host.h"
 #include "widget/theme.h"
 
 #include <QKeyEvent>
@@ -70,18 +69,10 @@ WheelColumn *PickerPopup::addColumn()
 
 bool PickerPopup::showOver(QWidget *anchor)
 {
-    Navigator *nav = Navigator::root();
-    if (!nav)
+    PopupLayer *layer = PopupLayer::root();
+    if (!layer)
         return false;
-    DialogOptions options;
-    options.barrierDismissible = true;
-    options.barrier = Qt::transparent;
-    options.centred = false;
-    m_navigator = nav;
-    m_route = nav->showDialog(this, options);
-    // The host centres its content once; let it, then take our own place.
-    if (auto *host = qobject_cast<DialogHost *>(parentWidget()))
-        host->placeContent();
+    m_open = layer->showPopup(this);
     place(anchor);
     if (!m_columns.isEmpty())
         m_columns.first()->setFocus(Qt::PopupFocusReason);
@@ -105,9 +96,8 @@ void PickerPopup::place(QWidget *anchor)
 
 void PickerPopup::closePopup()
 {
-    // A navigator being torn down has dropped its routes already.
-    if (m_route.isOpen() && m_navigator)
-        m_navigator->remove(m_route.route());
+    if (m_open.close)
+        m_open.close();
 }
 
 void PickerPopup::paintEvent(QPaintEvent *)

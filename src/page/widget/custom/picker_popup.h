@@ -1,6 +1,6 @@
 #pragma once
 
-#include "page/widget/navigation/navigator.h"
+#include "page/widget/custom/popup_layer.h"
 
 #include <QWidget>
 
@@ -9,7 +9,7 @@ class WheelColumn;
 
 // The frame shared by the date, month and time pop-ups: wheel columns side by
 // side with thin dividers, a divider, and the accept and cancel bar. It is
-// shown as a modal route of the navigator over its field (a transparent
+// shown over its field on the window's pop-up layer (a transparent
 // barrier; a click outside or Escape cancels) and closes itself.
 class PickerPopup : public QWidget
 {
@@ -21,9 +21,9 @@ public:
     static constexpr int kMinColumnWidth = 80;
 
     // Opens over `anchor`, its middle row on the anchor's line. False when
-    // there is no navigator to show it in.
+    // there is no pop-up layer to show it in.
     bool showOver(QWidget *anchor);
-    [[nodiscard]] bool isOpen() const { return m_route.isOpen(); }
+    [[nodiscard]] bool isOpen() const { return m_open.isOpen && m_open.isOpen(); }
     [[nodiscard]] const QList<WheelColumn *> &columns() const { return m_columns; }
 
 public slots:
@@ -46,6 +46,5 @@ private:
 
     QHBoxLayout *m_row;
     QList<WheelColumn *> m_columns;
-    QPointer<Navigator> m_navigator;
-    RouteHandle m_route;
+    PopupLayer::Handle m_open;
 };

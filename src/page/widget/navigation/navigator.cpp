@@ -1,13 +1,45 @@
 #include "page/widget/navigation/navigator.h"
 
 #include "controller/controller.h"
+#include "page/widget/custom/popup_layer.h"
 #include "page/widget/navigation/dialog_host.h"
 
 #include <QResizeEvent>
 
 namespace {
 QPointer<Navigator> g_root;
+
+// The kit's pop-ups show on the root navigator as dialog routes behind a
+// transparent, dismissible barrier.
+class RootPopupLayer final : public PopupLayer
+{
+public:
+    Handle showPopup(QWidget *popup) override
+    {
+        QPointer<Navigator> nav = g_root;
+        DialogOptions options;
+        options.barrierDismissible = true;
+        options.barrier = Qt::transparent;
+        options.centred = false;
+        const RouteHandle route = nav->showDialog(popup, options);
+        // The host centres its content once; let it, then the pop-up takes its own place.
+        if (auto *host = qobject_cast<DialogHost *>(popup->parentWidget()))
+            host->placeContent();
+        // A navigator being torn down has dropped its routes already.
+        return {[route] { return route.isOpen(); },
+                [nav, route] {
+                    if (route.isOpen() && nav)
+                        nav->remove(route.route());
+                }};
+    }
+};
+
+PopupLayer *rootPopupLayer()
+{
+    static RootPopupLayer layer;
+    return g_root ? &layer : nullptr;
 }
+} // namespace
 
 Route::Route(Kind kind, QString name, QString location, QWidget *widget, DialogOptions options)
     : m_kind(kind)
@@ -32,6 +64,7 @@ Navigator::Navigator(QWidget *parent)
 {
     if (!g_root)
         g_root = this;
+    PopupLayer::setRootLookup(&rootPopupLayer);
 }
 
 Navigator::~Navigator()

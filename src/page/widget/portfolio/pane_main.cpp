@@ -39,14 +39,13 @@ void styleTab(QPushButton *tab, IconNames icon, bool chosen)
 
 } // namespace
 
-PaneMain::PaneMain(qint64 portfolioId, QWidget *parent)
+PaneMain::PaneMain(qint64 portfolioId, PortfolioDetailController *detail, PhotoPortController *photos, QWidget *parent)
     : QWidget(parent)
     , m_portfolioId(portfolioId)
+    , m_detail(detail)
+    , m_controller(photos)
 {
     setObjectName(QStringLiteral("paneMain"));
-    auto &registry = ControllerRegistry::instance();
-    m_detail = registry.find<PortfolioDetailController>(idTag(portfolioId));
-    m_controller = registry.find<PhotoPortController>(idTag(portfolioId));
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -18,7 +18,8 @@ class PaneMain final : public QWidget
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PaneMain)
 public:
-    explicit PaneMain(qint64 portfolioId, QWidget *parent = nullptr);
+    PaneMain(qint64 portfolioId, PortfolioDetailController *detail, PhotoPortController *photos,
+             QWidget *parent = nullptr);
 
     [[nodiscard]] ItemPhotoGrid *photos() const { return m_grid; }
     [[nodiscard]] PortfolioSettingView *settings() const { return m_settings; }

@@ -27,10 +27,10 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 
-PortfolioTitleBar::PortfolioTitleBar(qint64 portfolioId, QWidget *parent)
+PortfolioTitleBar::PortfolioTitleBar(qint64 portfolioId, PortfolioDetailController *controller, QWidget *parent)
     : QWidget(parent)
     , m_portfolioId(portfolioId)
-    , m_controller(ControllerRegistry::instance().find<PortfolioDetailController>(idTag(portfolioId)))
+    , m_controller(controller)
 {
     setObjectName(QStringLiteral("portfolioTitleBar"));
     const TitleBarParts::Start start = TitleBarParts::buildStart(this, [this] { leave(); });

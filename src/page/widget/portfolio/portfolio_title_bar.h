@@ -19,7 +19,7 @@ class PortfolioTitleBar final : public QWidget
 public:
     static constexpr int kSliderWidth = 130;
 
-    explicit PortfolioTitleBar(qint64 portfolioId, QWidget *parent = nullptr);
+    PortfolioTitleBar(qint64 portfolioId, PortfolioDetailController *controller, QWidget *parent = nullptr);
 
     [[nodiscard]] Slider *slider() const { return m_slider; }
     [[nodiscard]] QLabel *titleLabel() const { return m_title; }

@@ -1,6 +1,5 @@
 #include "page/widget/portfolio/preview_phone.h"
 
-#include "controller/controller_registry.h"
 #include "controller/portfolio/portfolio_detail_controller.h"
 #include "iconfont/icon_art.h"
 #include "page/widget/navigation/view_util.h"
@@ -195,14 +194,14 @@ protected:
 
 } // namespace
 
-PreviewPhone::PreviewPhone(qint64 portfolioId, QWidget *parent)
+PreviewPhone::PreviewPhone(PortfolioDetailController *detailController, ItemPhotoController *photoController,
+                           QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("previewPhone"));
     setFixedWidth(kWidth);
-    auto &registry = ControllerRegistry::instance();
-    QPointer<PortfolioDetailController> detail = registry.find<PortfolioDetailController>(idTag(portfolioId));
-    QPointer<ItemPhotoController> photos = registry.find<PhotoPortController>(idTag(portfolioId));
+    QPointer<PortfolioDetailController> detail = detailController;
+    QPointer<ItemPhotoController> photos = photoController;
 
     // Scrollable when the window is too low for the phone.
     auto *column = new QVBoxLayout(this);

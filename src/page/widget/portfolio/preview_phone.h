@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class ItemPhotoController;
 class PortfolioDetailController;
 class QScrollArea;
 
@@ -22,7 +23,7 @@ public:
     static constexpr int kWidth = 350;
     static constexpr QSize kPhone{304, 600};
 
-    explicit PreviewPhone(qint64 portfolioId, QWidget *parent = nullptr);
+    PreviewPhone(PortfolioDetailController *detail, ItemPhotoController *photos, QWidget *parent = nullptr);
 
     [[nodiscard]] QScrollArea *screen() const { return m_screen; }
     [[nodiscard]] QWidget *content() const { return m_content; }

@@ -2,7 +2,7 @@
 
 #include "iconfont/icon_art.h"
 #include "model/project_simple.h"
-#include "page/widget/common/card_painting.h"
+#include "page/widget/common/card_tile_painting.h"
 #include "page/widget/custom/icon_button.h"
 #include "page/widget/custom/menu_flyout.h"
 #include "page/widget/navigation/view_util.h"

@@ -1,6 +1,5 @@
 #include "page/widget/project/project_title_bar.h"
 
-#include "controller/controller_registry.h"
 #include "controller/project/project_detail_controller.h"
 #include "controller/project/project_setting_controller.h"
 #include "iconfont/icon_font.h"
@@ -83,10 +82,10 @@ private:
 
 } // namespace
 
-ProjectTitleBar::ProjectTitleBar(qint64 projectId, QWidget *parent)
+ProjectTitleBar::ProjectTitleBar(qint64 projectId, ProjectDetailController *controller, QWidget *parent)
     : QWidget(parent)
     , m_projectId(projectId)
-    , m_controller(ControllerRegistry::instance().find<ProjectDetailController>(idTag(projectId)))
+    , m_controller(controller)
 {
     setObjectName(QStringLiteral("projectTitleBar"));
     const TitleBarParts::Start start = TitleBarParts::buildStart(this, [this] { leave(); });

@@ -25,7 +25,7 @@ public:
     // The project is reloaded this long after the picking page closes.
     static constexpr std::chrono::milliseconds kRefreshAfterPicking{300};
 
-    explicit ProjectTitleBar(qint64 projectId, QWidget *parent = nullptr);
+    ProjectTitleBar(qint64 projectId, ProjectDetailController *controller, QWidget *parent = nullptr);
 
     [[nodiscard]] Slider *slider() const { return m_slider; }
 

@@ -3,10 +3,10 @@
 #include "controller/controller_registry.h"
 #include "controller/upload/upload_controller.h"
 #include "page/widget/common/common_dialog.h"
-#include "page/widget/custom/my_pane_item.h"
+#include "page/widget/custom/nav_pane_column.h"
+#include "page/widget/custom/nav_pane_entries.h"
+#include "page/widget/custom/nav_pane_entry_specs.h"
 #include "page/widget/custom/navigation_pane.h"
-#include "page/widget/custom/pane_items.h"
-#include "page/widget/custom/pane_section.h"
 #include "page/widget/upload/upload_list_pane.h"
 
 #include <QHBoxLayout>

@@ -1,6 +1,5 @@
 #include "page/widget/wallet/withdraw_dialog.h"
 
-#include "controller/controller_registry.h"
 #include "controller/home_controller.h"
 #include "controller/wallet/wallet_controller.h"
 #include "iconfont/icon_font.h"
@@ -51,10 +50,10 @@ QString boundTag(int payWay, const Wallet &wallet)
 
 } // namespace
 
-WithdrawDialog::WithdrawDialog(WalletController *controller, ProjectOrder order, QWidget *parent)
+WithdrawDialog::WithdrawDialog(WalletController *controller, HomeController *home, ProjectOrder order, QWidget *parent)
     : QWidget(parent)
     , m_controller(controller)
-    , m_home(ControllerRegistry::instance().find<HomeController>())
+    , m_home(home)
     , m_order(std::move(order))
 {
     setObjectName(QStringLiteral("withdrawDialog"));
@@ -107,12 +106,12 @@ WithdrawDialog::WithdrawDialog(WalletController *controller, ProjectOrder order,
     preWithdraw();
 }
 
-RouteHandle WithdrawDialog::open(WalletController *controller, const ProjectOrder &order)
+RouteHandle WithdrawDialog::open(WalletController *controller, HomeController *home, const ProjectOrder &order)
 {
     CommonDialog::Options options;
     options.width = kWidth;
     options.height = kHeight;
-    return CommonDialog::open(new CommonDialog(options, new WithdrawDialog(controller, order)));
+    return CommonDialog::open(new CommonDialog(options, new WithdrawDialog(controller, home, order)));
 }
 
 std::optional<Wallet> WithdrawDialog::wallet() const

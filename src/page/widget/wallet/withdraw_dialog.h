@@ -30,9 +30,10 @@ public:
     static constexpr int kWidth = 300;
     static constexpr int kHeight = 400;
 
-    WithdrawDialog(WalletController *controller, ProjectOrder order, QWidget *parent = nullptr);
+    // `home` holds the wallet's bound accounts and the fee rate.
+    WithdrawDialog(WalletController *controller, HomeController *home, ProjectOrder order, QWidget *parent = nullptr);
 
-    static RouteHandle open(WalletController *controller, const ProjectOrder &order);
+    static RouteHandle open(WalletController *controller, HomeController *home, const ProjectOrder &order);
 
     // Asks the service once which ways may take the order.
     QCoro::Task<> preWithdraw();

@@ -1,7 +1,7 @@
 #include "page/widget/custom/kit_glyphs.h"
+#include "page/widget/custom/nav_pane_group.h"
+#include "page/widget/custom/nav_pane_spacers.h"
 #include "page/widget/custom/navigation_pane.h"
-#include "page/widget/custom/pane_decor.h"
-#include "page/widget/custom/pane_expander.h"
 #include "widget/theme.h"
 
 #include <QApplication>

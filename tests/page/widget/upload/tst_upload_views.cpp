@@ -9,7 +9,7 @@
 #include "fake_cloud_store.h"
 #include "fake_service.h"
 #include "image_fixtures.h"
-#include "page/widget/custom/pane_items.h"
+#include "page/widget/custom/nav_pane_entries.h"
 #include "page/widget/custom/photo_size_box.h"
 #include "page/widget/custom/text_button.h"
 #include "page/widget/custom/virtual_grid.h"

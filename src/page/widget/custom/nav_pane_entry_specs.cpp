@@ -1,9 +1,9 @@
-#include "page/widget/custom/my_pane_item.h"
+#include "page/widget/custom/nav_pane_entry_specs.h"
 
 #include "iconfont/icon_art.h"
-#include "page/widget/custom/pane_decor.h"
-#include "page/widget/custom/pane_items.h"
-#include "page/widget/custom/pane_section.h"
+#include "page/widget/custom/nav_pane_column.h"
+#include "page/widget/custom/nav_pane_entries.h"
+#include "page/widget/custom/nav_pane_spacers.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
-#include "page/widget/custom/pane_decor.h"
+#include "page/widget/custom/nav_pane_spacers.h"
 
-#include "page/widget/custom/pane_entry.h"
+#include "page/widget/custom/nav_pane_entry_base.h"
 #include "widget/theme.h"
 
 #include <QPainter>

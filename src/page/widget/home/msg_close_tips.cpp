@@ -1,4 +1,4 @@
-#include "page/widget/common/msg_close_tips.h"
+#include "page/widget/home/msg_close_tips.h"
 
 #include "controller/controller_registry.h"
 #include "controller/home_controller.h"

@@ -1,4 +1,4 @@
-#include "page/widget/common/card_painting.h"
+#include "page/widget/common/card_tile_painting.h"
 
 #include "iconfont/icon_art.h"
 #include "widget/theme.h"

@@ -1,4 +1,4 @@
-#include "page/widget/custom/pane_items.h"
+#include "page/widget/custom/nav_pane_entries.h"
 
 #include "widget/theme.h"
 

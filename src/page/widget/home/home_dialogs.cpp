@@ -1,4 +1,4 @@
-#include "page/widget/common/home_dialogs.h"
+#include "page/widget/home/home_dialogs.h"
 
 #include "controller/controller.h"
 #include "page/widget/common/common_dialog.h"

@@ -1,8 +1,8 @@
-#include "page/widget/custom/pane_expander.h"
+#include "page/widget/custom/nav_pane_group.h"
 
 #include "page/widget/custom/kit_glyphs.h"
+#include "page/widget/custom/nav_pane_column.h"
 #include "page/widget/custom/navigation_pane.h"
-#include "page/widget/custom/pane_section.h"
 
 #include <QVBoxLayout>
 

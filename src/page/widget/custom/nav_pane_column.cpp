@@ -1,8 +1,8 @@
-#include "page/widget/custom/pane_section.h"
+#include "page/widget/custom/nav_pane_column.h"
 
+#include "page/widget/custom/nav_pane_group.h"
+#include "page/widget/custom/nav_pane_spacers.h"
 #include "page/widget/custom/navigation_pane.h"
-#include "page/widget/custom/pane_decor.h"
-#include "page/widget/custom/pane_expander.h"
 
 #include <QVBoxLayout>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "page/widget/custom/kit_icon.h"
-#include "page/widget/custom/pane_entry.h"
+#include "page/widget/custom/nav_pane_entry_base.h"
 
 #include <QMargins>
 

@@ -1,9 +1,9 @@
-#include "page/widget/custom/pane_entry.h"
+#include "page/widget/custom/nav_pane_entry_base.h"
 
 #include "page/widget/custom/focus_frame.h"
+#include "page/widget/custom/nav_pane_column.h"
+#include "page/widget/custom/nav_pane_group.h"
 #include "page/widget/custom/navigation_pane.h"
-#include "page/widget/custom/pane_expander.h"
-#include "page/widget/custom/pane_section.h"
 #include "widget/theme.h"
 
 #include <QKeyEvent>

@@ -26,10 +26,6 @@ ViewUtil::InfoBarOptions noPhotosNotice()
     return {.title = QStringLiteral("未找到任何相应的图片文件"), .severity = ViewUtil::Severity::Warning};
 }
 
-FileFilter photosFilter()
-{
-    return {QStringLiteral("JPEGs"), {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")}};
-}
 } // namespace
 
 AddPhotoBox::AddPhotoBox(QWidget *parent)
@@ -118,8 +114,7 @@ QCoro::Task<> WatermarkAddArea::chooseFiles()
 {
     QPointer<WatermarkAddArea> self(this);
     QPointer<WatermarkToolController> controller = m_controller;
-    const FileFilter filter = photosFilter();
-    const QStringList files = co_await FileDialogs::openFiles(filter, this);
+    const QStringList files = co_await FileDialogs::openFiles(FileFilter::images(), this);
     if (self && controller && !files.isEmpty())
         controller->addPhotos(files);
 }

@@ -60,11 +60,6 @@ protected:
     }
 };
 
-FileFilter photosFilter()
-{
-    return {QStringLiteral("jpg"), {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")}};
-}
-
 ViewUtil::ConfirmOptions closeQuestion()
 {
     return {.content = QStringLiteral("关闭后，任务将中断")};
@@ -227,8 +222,7 @@ void WatermarkToolDialog::refresh()
 QCoro::Task<> WatermarkToolDialog::addPhotos()
 {
     QPointer<WatermarkToolDialog> self(this);
-    const FileFilter filter = photosFilter();
-    const QStringList files = co_await FileDialogs::openFiles(filter, this);
+    const QStringList files = co_await FileDialogs::openFiles(FileFilter::images(), this);
     if (self && self->m_controller && !files.isEmpty())
         self->m_controller->addPhotos(files);
 }

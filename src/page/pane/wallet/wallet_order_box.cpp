@@ -5,6 +5,7 @@
 #include "page/widget/custom/buttons.h"
 #include "page/widget/custom/date_picker_content_pop_up.h"
 #include "page/widget/custom/drop_down.h"
+#include "page/widget/custom/elided_label.h"
 #include "page/widget/custom/my_date_picker.h"
 #include "page/widget/custom/network_image.h"
 #include "page/widget/custom/progress_ring.h"
@@ -229,10 +230,9 @@ QWidget *WalletOrderBox::buildRow(const ProjectOrder &order)
         blank->setFixedSize(kCoverSide, kCoverSide);
         projectRow->addWidget(blank);
     }
-    auto *title = new WalletUi::ElidedLabel(order.project.title, project);
+    auto *title = new ElidedLabel(order.project.title, {.px = 13}, project);
     title->setObjectName(QStringLiteral("orderTitle"));
-    title->setFont(Theme::font(13));
-    title->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(Theme::css(Theme::textPrimary)));
+    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     title->setTextInteractionFlags(Qt::TextSelectableByMouse);
     projectRow->addWidget(title, 1);
     cells->addWidget(project, kShares[0]);

@@ -18,10 +18,7 @@ namespace {
 
 QLabel *caption(const QString &text)
 {
-    auto *l = new QLabel(text);
-    l->setFont(Theme::font(14));
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(Theme::css(Theme::textSecondary)));
-    return l;
+    return Theme::label(text, {.color = Theme::textSecondary});
 }
 
 } // namespace

@@ -69,10 +69,7 @@ void OpenTimeList::refresh()
         range->setFont(Theme::font(14));
         layout->addWidget(range);
         layout->addSpacing(10);
-        auto *limit = new QLabel(limitText(slot.planLimit));
-        limit->setFont(Theme::font(12));
-        limit->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(Theme::css(Theme::textMuted)));
-        layout->addWidget(limit);
+        layout->addWidget(Theme::label(limitText(slot.planLimit), {.px = 12, .color = Theme::textMuted}));
         layout->addStretch(1);
         auto *pencil = new IconButton(ScheduleGlyphs::pencil(), 14);
         pencil->setObjectName(QStringLiteral("editOpenTime"));

@@ -63,11 +63,8 @@ ReservationListDialog::ReservationListDialog(QWidget *parent)
     auto *ringBox = new QVBoxLayout(m_ring);
     ringBox->addWidget(new ProgressRing(m_ring, 40), 0, Qt::AlignCenter);
     m_stack->addWidget(m_ring);
-    m_empty = new QLabel;
+    m_empty = Theme::label(QString(), {.color = Theme::textMuted, .align = Qt::AlignCenter});
     m_empty->setObjectName(QStringLiteral("reservationEmpty"));
-    m_empty->setAlignment(Qt::AlignCenter);
-    m_empty->setFont(Theme::font(14));
-    m_empty->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(Theme::css(Theme::textMuted)));
     m_stack->addWidget(m_empty);
     m_grid = new ReservationMasonry;
     auto *gridBox = new QWidget;

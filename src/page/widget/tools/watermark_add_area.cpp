@@ -69,10 +69,9 @@ WatermarkAddArea::WatermarkAddArea(WatermarkToolController *controller, QWidget 
     column->addStretch(1);
     column->addWidget(m_box, 0, Qt::AlignHCenter);
     column->addSpacing(16);
-    auto *hint = new QLabel(QStringLiteral("点击导入需加水印的照片（JPG，PNG）"));
+    QLabel *hint =
+        Theme::label(QStringLiteral("点击导入需加水印的照片（JPG，PNG）"), {.px = 13, .color = Theme::textMuted});
     hint->setObjectName(QStringLiteral("addHint"));
-    hint->setFont(Theme::font(13));
-    hint->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::textMuted)));
     column->addWidget(hint, 0, Qt::AlignHCenter);
     column->addStretch(1);
 

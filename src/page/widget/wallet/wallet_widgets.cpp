@@ -39,15 +39,6 @@ protected:
 
 } // namespace
 
-QLabel *label(const QString &text, int px, const QColor &color, QWidget *parent, QFont::Weight weight)
-{
-    auto *l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(Theme::font(px, weight));
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(Theme::css(color)));
-    return l;
-}
-
 QLabel *tag(const QString &text, QWidget *parent)
 {
     auto *l = new QLabel(text, parent);

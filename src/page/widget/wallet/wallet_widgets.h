@@ -13,10 +13,6 @@ class QPushButton;
 // Small pieces the wallet's pane and dialogs share.
 namespace WalletUi {
 
-// A plain-text label in the program's font.
-QLabel *label(const QString &text, int px, const QColor &color, QWidget *parent = nullptr,
-              QFont::Weight weight = QFont::Normal);
-
 // A small rounded tag ("A*B", a masked holder's name).
 QLabel *tag(const QString &text, QWidget *parent = nullptr);
 

@@ -97,7 +97,7 @@ QWidget *ProjectSettingDialog::buildBasicSetting()
     };
     connect(add, &QAbstractButton::clicked, tab, [c] {
         [](QPointer<GlobalProjectSettingController> controller) -> QCoro::Task<> {
-            const std::optional<ServicePackage> p = co_await PackageDialog::pick();
+            const std::optional<ServicePackage> p = co_await PackageDialog::open();
             if (!controller || !p)
                 co_return;
             controller->addPackage(*p);

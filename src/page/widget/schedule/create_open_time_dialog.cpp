@@ -79,8 +79,8 @@ CreateOpenTimeDialog::CreateOpenTimeDialog(const std::optional<OpenTime> &lastOp
     refresh();
 }
 
-QCoro::Task<std::optional<OpenTime>> CreateOpenTimeDialog::ask(std::optional<OpenTime> lastOpenTime,
-                                                               std::optional<OpenTime> editOpenTime)
+QCoro::Task<std::optional<OpenTime>> CreateOpenTimeDialog::open(std::optional<OpenTime> lastOpenTime,
+                                                                std::optional<OpenTime> editOpenTime)
 {
     auto *dialog = new CommonDialog({.width = 360, .height = 343, .title = QStringLiteral("添加自定义场次")},
                                     new CreateOpenTimeDialog(lastOpenTime, editOpenTime));

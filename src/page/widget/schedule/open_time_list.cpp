@@ -98,7 +98,7 @@ QCoro::Task<> OpenTimeList::add()
     std::optional<OpenTime> last;
     if (const auto *list = m_slotList(); list && *list && !(*list)->isEmpty())
         last = (*list)->constLast();
-    const std::optional<OpenTime> slot = co_await CreateOpenTimeDialog::ask(last, std::nullopt);
+    const std::optional<OpenTime> slot = co_await CreateOpenTimeDialog::open(last, std::nullopt);
     if (!self || !slot)
         co_return;
     std::optional<QList<OpenTime>> *list = m_slotList();
@@ -119,7 +119,7 @@ QCoro::Task<> OpenTimeList::edit(OpenTime slot)
     std::optional<OpenTime> last;
     if (const auto *list = m_slotList(); list && *list && !(*list)->isEmpty())
         last = (*list)->constLast();
-    const std::optional<OpenTime> edited = co_await CreateOpenTimeDialog::ask(last, slot);
+    const std::optional<OpenTime> edited = co_await CreateOpenTimeDialog::open(last, slot);
     if (!self || !edited)
         co_return;
     std::optional<QList<OpenTime>> *list = m_slotList();

@@ -228,12 +228,7 @@ PlanEditDialog::PlanEditDialog(Input input, QWidget *parent)
 
 PlanEditDialog::~PlanEditDialog() = default;
 
-void PlanEditDialog::open(Input input)
-{
-    show(std::move(input));
-}
-
-QCoro::Task<> PlanEditDialog::show(Input input)
+QCoro::Task<> PlanEditDialog::open(Input input)
 {
     const QString title = input.id ? QStringLiteral("编辑计划") : QStringLiteral("创建计划");
     auto *dialog = new CommonDialog({.width = 630, .height = 630, .title = title, .expand = true},
@@ -340,7 +335,7 @@ QCoro::Task<> PlanEditDialog::chooseCombo()
     QPointer<PlanEditDialog> self(this);
     const std::optional<qint64> chosen =
         m_controller->combo() ? std::optional<qint64>(m_controller->combo()->id) : std::nullopt;
-    const std::optional<Combo> combo = co_await ComboSelectDialog::ask(chosen);
+    const std::optional<Combo> combo = co_await ComboSelectDialog::open(chosen);
     if (!self)
         co_return;
     m_choosing = false;

@@ -144,7 +144,7 @@ QCoro::Task<> ReservationListDialog::accept(Reservation r)
         co_return;
     }
     if (shown(self))
-        co_await PlanEditDialog::show({.reservationId = r.id});
+        co_await PlanEditDialog::open({.reservationId = r.id});
     if (shown(self))
         self->m_controller->loadData();
     bus().emit(Events::reservationHandled);
@@ -173,7 +173,7 @@ QCoro::Task<> ReservationListDialog::refuse(Reservation r)
 QCoro::Task<> ReservationListDialog::createPlan(Reservation r)
 {
     QPointer<ReservationListDialog> self(this);
-    co_await PlanEditDialog::show({.reservationId = r.id});
+    co_await PlanEditDialog::open({.reservationId = r.id});
     if (shown(self))
         self->m_controller->loadData();
     bus().emit(Events::reservationHandled);

@@ -33,7 +33,7 @@ public:
         plus->setAttribute(Qt::WA_TransparentForMouseEvents);
         column->addWidget(plus, 0, Qt::AlignHCenter);
         column->addSpacing(18);
-        QLabel *text = ToolWidgets::label(QStringLiteral("点击选择照片所在文件夹"), 14, Theme::textSecondary, this);
+        QLabel *text = Theme::label(QStringLiteral("点击选择照片所在文件夹"), {.color = Theme::textSecondary}, this);
         text->setAttribute(Qt::WA_TransparentForMouseEvents);
         column->addWidget(text, 0, Qt::AlignHCenter);
         column->addStretch(1);
@@ -67,7 +67,7 @@ DeleteToolPage::DeleteToolPage(QWidget *parent)
     column->setSpacing(0);
     column->addWidget(new MyTitleBar(true, true, this));
     // The title lies over the bar's drag strip, centred on the whole width.
-    m_title = ToolWidgets::label(QStringLiteral("同步删片工具"), 15, Theme::textPrimary, this, QFont::Medium);
+    m_title = Theme::label(QStringLiteral("同步删片工具"), {.px = 15, .weight = QFont::Medium}, this);
     m_title->setObjectName(QStringLiteral("deleteToolTitle"));
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -96,7 +96,7 @@ DeleteToolPage::DeleteToolPage(QWidget *parent)
     auto *row = new QHBoxLayout(m_selectionBox);
     row->setContentsMargins(18, 10, 10, 10);
     row->setSpacing(16);
-    m_selected = ToolWidgets::label(QString(), 14, Theme::textPrimary, m_selectionBox);
+    m_selected = Theme::label(QString(), {}, m_selectionBox);
     m_selected->setObjectName(QStringLiteral("selectedCount"));
     row->addWidget(m_selected);
     auto *remove = new FilledButton(QStringLiteral("一键删除"), m_selectionBox);

@@ -184,11 +184,12 @@ QWidget *ToolPhotoGalleryPage::buildTopRow()
     auto *mark = new CheckMark(m_checkRow);
     m_checkMark = mark;
     check->addWidget(mark);
-    m_checkText = ToolWidgets::label(QString(), 14, Theme::textPrimary, m_checkRow);
+    m_checkText = Theme::label(QString(), {}, m_checkRow);
     m_checkText->setObjectName(QStringLiteral("checkText"));
     m_checkText->setAttribute(Qt::WA_TransparentForMouseEvents);
     check->addWidget(m_checkText);
-    QLabel *hint = ToolWidgets::label(QStringLiteral("（空格可快速勾选）"), 12, Theme::textMuted, m_checkRow);
+    QLabel *hint =
+        Theme::label(QStringLiteral("（空格可快速勾选）"), {.px = 12, .color = Theme::textMuted}, m_checkRow);
     hint->setAttribute(Qt::WA_TransparentForMouseEvents);
     check->addWidget(hint);
     return row;

@@ -9,8 +9,11 @@
 
 class QObject;
 
+// The pictures the program takes in.
+inline const QStringList kImageExtensions{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")};
+
 // What a file dialog lets through: a label and the extensions under it, such
-// as {"jpg", {"jpg", "jpeg", "png"}}. No extensions: every file.
+// as {"txt", {"txt"}}. No extensions: every file.
 struct FileFilter
 {
     QString label;
@@ -21,7 +24,7 @@ struct FileFilter
     [[nodiscard]] QString nameFilter() const;
 
     // Pictures with these extensions, under the label "图片".
-    [[nodiscard]] static FileFilter images(QStringList extensions);
+    [[nodiscard]] static FileFilter images(QStringList extensions = kImageExtensions);
 };
 
 // The system's file dialogs as questions to await: choose files to open, pick

@@ -199,7 +199,7 @@ private slots:
         QCOMPARE(c->waterImage().value_or(QString()), path(QStringLiteral("exact.png")));
         const FileDialogs::Request asked = dialogs->requests().constFirst();
         QCOMPARE(asked.kind, FileDialogs::Request::Kind::OpenFile);
-        QCOMPARE(asked.filter.label, QStringLiteral("jpg"));
+        QCOMPARE(asked.filter.label, QStringLiteral("图片"));
         QCOMPARE(asked.filter.extensions, (QStringList{"jpg", "jpeg", "png"}));
 
         dialogs->answer(padded(QStringLiteral("over.png"), 2'097'153));

@@ -127,7 +127,7 @@ private slots:
     void presetPackage()
     {
         ProjectFixture f;
-        const auto picked = launch(PackageDialog::pick());
+        const auto picked = launch(PackageDialog::open());
         auto *dialog = topDialog(f.app.nav())->findChild<PackageDialog *>();
         QVERIFY(dialog);
         dialog->findChild<MyNumTextBox *>(QStringLiteral("buyBox"))->up();

@@ -172,7 +172,7 @@ private slots:
         rest();
         QVERIFY(!saveScreenshot(f.window.get(), QStringLiteral("schedule-settings")).isEmpty());
         f.nav().pop();
-        const auto choosing = launch(ComboSelectDialog::ask(3002));
+        const auto choosing = launch(ComboSelectDialog::open(3002));
         auto *combos = top<ComboSelectDialog>(f.nav());
         QVERIFY(combos);
         QVERIFY(spinUntil([&] { return !combos->isLoading(); }));
@@ -180,7 +180,7 @@ private slots:
         QVERIFY(!saveScreenshot(f.window.get(), QStringLiteral("schedule-combo-select")).isEmpty());
         combos->confirm();
         QVERIFY(spinUntil([&] { return choosing->has_value(); }));
-        const auto slotAsk = launch(CreateOpenTimeDialog::ask(
+        const auto slotAsk = launch(CreateOpenTimeDialog::open(
             OpenTime{OpenTimeRules::slotTime(9, 0), OpenTimeRules::slotTime(12, 0), 2}, std::nullopt));
         QVERIFY(top<CreateOpenTimeDialog>(f.nav()));
         AppFixture::settle();

@@ -20,9 +20,6 @@
 
 namespace {
 
-const FileFilter kPhotoFilter{QStringLiteral("JPEGs"),
-                              {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")}};
-
 // Dropped folders give their photos (links followed), dropped files themselves.
 QList<LocalFile> readDrop(const QStringList &paths)
 {
@@ -120,7 +117,7 @@ QCoro::Task<> CompressToolController::chooseFiles()
     if (!canAdd())
         co_return;
     QPointer<CompressToolController> self(this);
-    const QStringList chosen = co_await FileDialogs::openFiles(kPhotoFilter, context());
+    const QStringList chosen = co_await FileDialogs::openFiles(FileFilter::images(), context());
     if (!self)
         co_return;
     push(chosen);

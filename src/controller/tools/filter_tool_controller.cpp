@@ -27,8 +27,6 @@
 
 namespace {
 
-const FileFilter kPhotoFilter{QStringLiteral("JPEGs"),
-                              {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")}};
 const FileFilter kTxtFilter{QStringLiteral("txt"), {QStringLiteral("txt")}};
 
 // What a drop gives: the photos it holds, or else the last text list.
@@ -284,7 +282,7 @@ QCoro::Task<> FilterToolController::choosePhotoFolder()
 QCoro::Task<> FilterToolController::choosePhotoFiles()
 {
     QPointer<FilterToolController> self(this);
-    const QStringList chosen = co_await FileDialogs::openFiles(kPhotoFilter, context());
+    const QStringList chosen = co_await FileDialogs::openFiles(FileFilter::images(), context());
     if (!self || chosen.isEmpty() || m_status != Idle)
         co_return;
     co_await importFiles(chosen);

@@ -24,8 +24,6 @@
 
 namespace {
 
-const FileFilter kMarkFilter{QStringLiteral("jpg"),
-                             {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")}};
 constexpr int kPatternPngLevel = 1;
 constexpr int kFailureNoticeSeconds = 5;
 
@@ -333,9 +331,8 @@ QCoro::Task<> WatermarkToolController::chooseWaterImage()
     if (!isEditable())
         co_return;
     QPointer<WatermarkToolController> self(this);
-    const FileFilter filter = kMarkFilter;
     QObject *view = context();
-    const std::optional<QString> file = co_await FileDialogs::openFile(filter, view);
+    const std::optional<QString> file = co_await FileDialogs::openFile(FileFilter::images(), view);
     if (!self || !file || !self->isEditable())
         co_return;
     self->setWaterImage(*file);

@@ -321,7 +321,7 @@ private slots:
         f.dialogs.answer(QStringList{f.shoot.filePath("photos/z.JPG")});
         await(f.c->choosePhotoFiles());
         QCOMPARE(f.c->nameList(), QStringList{"z.JPG"});
-        QCOMPARE(f.dialogs.requests().last().filter.label, QString("JPEGs"));
+        QCOMPARE(f.dialogs.requests().last().filter.label, QString("图片"));
         QCOMPARE(f.dialogs.requests().last().kind, FileDialogs::Request::Kind::OpenFiles);
         await(f.c->choosePhotoFiles()); // cancelled
         QCOMPARE(f.c->nameList(), QStringList{"z.JPG"});

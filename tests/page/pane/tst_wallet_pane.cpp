@@ -11,6 +11,7 @@
 #include "page/pane/wallet/wallet_boxes.h"
 #include "page/pane/wallet/wallet_order_box.h"
 #include "page/pane/wallet/wallet_pane.h"
+#include "page/widget/custom/elided_label.h"
 #include "page/widget/custom/info_bar.h"
 #include "page/widget/custom/network_image.h"
 #include "page/widget/wallet/bind_account_dialog.h"
@@ -206,11 +207,12 @@ private slots:
             projectOrder("open"),
             with(with(projectOrder("done"), "statusWithdraw", 1), "type", "4"),
             with(projectOrder("gone"), "project", with(Samples::projectSimple(), "statusRemoved", 2)),
+            with(projectOrder("long"), "project", with(Samples::projectSimple(), "title", QString(80, u'长'))),
         };
         WalletFixture w(wallet("wx_qingyou", "A"), page(1, orders));
         QVERIFY(w.open());
         const QList<QWidget *> rows = w.pane()->orderBox()->rows();
-        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows.size(), 4);
         QVERIFY(rows.at(0)->findChild<QAbstractButton *>("withdrawButton"));
         QVERIFY(rows.at(0)->findChild<NetworkImage *>("orderCover"));
         QCOMPARE(rows.at(0)->findChild<QLabel *>("orderAmount")->text(), QStringLiteral("￥123.45"));
@@ -219,8 +221,16 @@ private slots:
         QVERIFY(rows.at(1)->findChild<QLabel *>("withdrawn"));
         QCOMPARE(rows.at(1)->findChild<QLabel *>("orderType")->text(), QString());
         QVERIFY(!rows.at(2)->findChild<NetworkImage *>("orderCover")); // removed for good: no cover
-        QCOMPARE(rows.at(2)->findChild<WalletUi::ElidedLabel *>("orderTitle")->fullText(),
-                 QStringLiteral("王先生婚礼"));
+        QCOMPARE(rows.at(2)->findChild<ElidedLabel *>("orderTitle")->fullText(), QStringLiteral("王先生婚礼"));
+        // A title too long for its column is cut there, whole in its tooltip,
+        // and the cells after it stay under their headings.
+        auto *cut = rows.at(3)->findChild<ElidedLabel *>("orderTitle");
+        QVERIFY(cut->isElided());
+        QCOMPARE(cut->toolTip(), QString(80, u'长'));
+        const auto typeAt = [&](int row) {
+            return rows.at(row)->findChild<QLabel *>("orderType")->mapTo(rows.at(row), QPoint()).x();
+        };
+        QCOMPARE(typeAt(3), typeAt(0));
 
         WalletAccountBox *accounts = w.pane()->accountBox();
         QCOMPARE(accounts->wxItem()->itemText(), QStringLiteral("微信账户"));

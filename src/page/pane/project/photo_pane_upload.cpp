@@ -21,14 +21,6 @@
 #include <QSet>
 #include <QtConcurrent>
 
-namespace {
-// Outside the coroutines: GCC 12 cannot keep an initializer list in a coroutine frame.
-FileFilter jpegFilter()
-{
-    return {QStringLiteral("JPEGs"), {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")}};
-}
-} // namespace
-
 void PhotoPaneFrame::showUploadMenu(const QPoint &pos)
 {
     QPointer<PhotoPaneFrame> self(this);
@@ -67,7 +59,7 @@ QCoro::Task<> PhotoPaneFrame::chooseFolder()
 QCoro::Task<> PhotoPaneFrame::chooseFiles()
 {
     QPointer<PhotoPaneFrame> self(this);
-    const QStringList files = co_await FileDialogs::openFiles(jpegFilter(), this);
+    const QStringList files = co_await FileDialogs::openFiles(FileFilter::images(), this);
     if (self && !files.isEmpty())
         self->showUploadingDialog(files);
 }

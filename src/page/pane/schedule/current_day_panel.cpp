@@ -21,15 +21,6 @@
 
 namespace {
 
-QLabel *text(int px, const QColor &color, QFont::Weight weight = QFont::Normal)
-{
-    auto *l = new QLabel;
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(Theme::font(px, weight));
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(Theme::css(color)));
-    return l;
-}
-
 // What the cards of a day show: they are rebuilt only when it changes.
 QString cardsKey(const QList<Plan> &plans)
 {
@@ -60,16 +51,16 @@ CurrentDayPanel::CurrentDayPanel(ScheduleController *controller, QWidget *parent
 
     auto *top = new QHBoxLayout;
     top->setSpacing(10);
-    m_day = text(60, Theme::textPrimary, QFont::DemiBold);
+    m_day = Theme::label(QString(), {.px = 60, .weight = QFont::DemiBold});
     m_day->setObjectName(QStringLiteral("dayNumber"));
     m_day->setContentsMargins(0, 10, 0, 0);
     top->addWidget(m_day, 0, Qt::AlignBottom);
     auto *lines = new QVBoxLayout;
     lines->setSpacing(4);
     lines->addStretch(1);
-    m_yearMonth = text(14, Theme::textPrimary);
+    m_yearMonth = Theme::label(QString());
     m_yearMonth->setObjectName(QStringLiteral("yearMonth"));
-    m_lunar = text(12, Theme::textMuted);
+    m_lunar = Theme::label(QString(), {.px = 12, .color = Theme::textMuted});
     m_lunar->setObjectName(QStringLiteral("lunarLine"));
     lines->addWidget(m_yearMonth);
     lines->addWidget(m_lunar);
@@ -97,7 +88,7 @@ CurrentDayPanel::CurrentDayPanel(ScheduleController *controller, QWidget *parent
     auto *body = new QVBoxLayout(content);
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(0);
-    m_closed = text(14, Theme::textPrimary);
+    m_closed = Theme::label(QString());
     m_closed->setObjectName(QStringLiteral("closedNote"));
     m_closed->setText(QStringLiteral("本日未开放档期"));
     m_closed->setContentsMargins(0, 0, 0, 10);
@@ -108,7 +99,7 @@ CurrentDayPanel::CurrentDayPanel(ScheduleController *controller, QWidget *parent
     auto *counts = new QHBoxLayout(countRow);
     counts->setContentsMargins(0, 0, 0, 0);
     counts->setSpacing(0);
-    m_count = text(14, Theme::textPrimary);
+    m_count = Theme::label(QString());
     m_count->setObjectName(QStringLiteral("planCount"));
     counts->addWidget(m_count, 0, Qt::AlignBottom);
     counts->addSpacing(10);
@@ -117,7 +108,7 @@ CurrentDayPanel::CurrentDayPanel(ScheduleController *controller, QWidget *parent
     auto *limit = new QHBoxLayout(m_limitGroup);
     limit->setContentsMargins(0, 0, 0, 0);
     limit->setSpacing(3);
-    m_limit = text(12, Theme::textMuted);
+    m_limit = Theme::label(QString(), {.px = 12, .color = Theme::textMuted});
     limit->addWidget(m_limit);
     auto *info = new IconButton(ScheduleGlyphs::info(), 12);
     info->setTint(Theme::textMuted, Theme::textMuted);

@@ -64,10 +64,7 @@ QWidget *legend()
             layout->addSpacing(30);
         layout->addWidget(new Swatch(QColor::fromRgba(rgb)));
         layout->addSpacing(5);
-        auto *label = new QLabel(QString::fromUtf8(text));
-        label->setFont(Theme::font(12));
-        label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(Theme::css(Theme::textMuted)));
-        layout->addWidget(label);
+        layout->addWidget(Theme::label(QString::fromUtf8(text), {.px = 12, .color = Theme::textMuted}));
     }
     layout->addStretch(1);
     return row;

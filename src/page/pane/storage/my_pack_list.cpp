@@ -22,15 +22,6 @@ constexpr qint64 kDayMs = 24LL * 3600 * 1000;
 constexpr int kActionWidth = 64;
 const QColor kExpired(0xFF, 0x4D, 0x4F);
 
-QLabel *text(const QString &s, const QColor &color, QWidget *parent, int px = 14)
-{
-    auto *l = new QLabel(s, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(Theme::font(px));
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(Theme::css(color)));
-    return l;
-}
-
 // "续期": outlined in the accent.
 QPushButton *renewButton(QWidget *parent)
 {
@@ -114,14 +105,15 @@ QWidget *MyPackList::buildRow(qint64 myPackId, const QString &title, qint64 gb, 
     auto *cells = new QHBoxLayout(row);
     cells->setContentsMargins(24, 0, 24, 0);
     cells->setSpacing(12);
-    auto *name = text(title, Theme::textPrimary, row, 15);
+    auto *name = Theme::label(title, {.px = 15}, row);
     name->setObjectName(QStringLiteral("packTitle"));
     cells->addWidget(name, 2);
-    cells->addWidget(
-        text(QStringLiteral("容量：") + CommonUtil::getStorageSize(gb * kKbPerGb), Theme::textSecondary, row), 2);
-    QLabel *validity =
-        expired ? text(QStringLiteral("已过期"), kExpired, row)
-                : text(QStringLiteral("有效期至：") + DateFormatUtil::formatSimple(endTime), Theme::textMuted, row);
+    cells->addWidget(Theme::label(QStringLiteral("容量：") + CommonUtil::getStorageSize(gb * kKbPerGb),
+                                  {.color = Theme::textSecondary}, row),
+                     2);
+    QLabel *validity = expired ? Theme::label(QStringLiteral("已过期"), {.color = kExpired}, row)
+                               : Theme::label(QStringLiteral("有效期至：") + DateFormatUtil::formatSimple(endTime),
+                                              {.color = Theme::textMuted}, row);
     validity->setObjectName(QStringLiteral("packValidity"));
     cells->addWidget(validity, 2);
 

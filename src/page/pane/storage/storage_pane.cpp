@@ -24,15 +24,6 @@ namespace {
 constexpr int kBarHeight = 10;
 const QString kNotLoaded = QStringLiteral("--");
 
-QLabel *text(const QString &s, int px, const QColor &color, QWidget *parent, QFont::Weight weight = QFont::Normal)
-{
-    auto *l = new QLabel(s, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(Theme::font(px, weight));
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(Theme::css(color)));
-    return l;
-}
-
 // The quota box's surface.
 class QuotaBox final : public QWidget
 {
@@ -78,7 +69,7 @@ QWidget *infoBody()
     column->setSpacing(10);
     for (const QString &line : {QStringLiteral("1、选片项目"), QStringLiteral("2、作品集"), QStringLiteral("3、套系"),
                                 QStringLiteral("4、回收站未清理的项目")})
-        column->addWidget(text(line, 14, Theme::textSecondary, body));
+        column->addWidget(Theme::label(line, {.color = Theme::textSecondary}, body));
     column->addStretch(1);
     auto *ok = new FilledButton(QStringLiteral("我知道了"), body);
     ok->setObjectName(QStringLiteral("okButton"));
@@ -106,7 +97,7 @@ StoragePane::StoragePane(QWidget *parent)
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(24, 20, 24, 24);
     column->setSpacing(16);
-    column->addWidget(text(QStringLiteral("存储空间管理"), 20, Theme::textPrimary, content, QFont::Medium));
+    column->addWidget(Theme::label(QStringLiteral("存储空间管理"), {.px = 20, .weight = QFont::Medium}, content));
 
     auto *box = new QuotaBox(content);
     box->setObjectName(QStringLiteral("quotaBox"));
@@ -116,12 +107,14 @@ StoragePane::StoragePane(QWidget *parent)
 
     auto *figures = new QHBoxLayout;
     figures->setSpacing(0);
-    m_used = text(QString(), 22, Theme::textPrimary, box, QFont::Bold);
+    m_used = Theme::label(QString(), {.px = 22, .weight = QFont::Bold}, box);
     m_used->setObjectName(QStringLiteral("usedText"));
-    m_total = text(QString(), 22, Theme::textMuted, box, QFont::Bold);
+    m_total = Theme::label(QString(), {.px = 22, .color = Theme::textMuted, .weight = QFont::Bold}, box);
     m_total->setObjectName(QStringLiteral("totalText"));
     figures->addWidget(m_used, 0, Qt::AlignBottom);
-    figures->addWidget(text(QStringLiteral(" / "), 22, Theme::textMuted, box, QFont::Bold), 0, Qt::AlignBottom);
+    figures->addWidget(
+        Theme::label(QStringLiteral(" / "), {.px = 22, .color = Theme::textMuted, .weight = QFont::Bold}, box), 0,
+        Qt::AlignBottom);
     figures->addWidget(m_total, 0, Qt::AlignBottom);
     figures->addSpacing(16);
     auto *details = new TextButton(QStringLiteral("查看详细 "), TextButton::Tone::Muted, box);
@@ -144,9 +137,9 @@ StoragePane::StoragePane(QWidget *parent)
 
     auto *quota = new QHBoxLayout;
     quota->setSpacing(24);
-    m_default = text(QString(), 13, Theme::textMuted, box);
+    m_default = Theme::label(QString(), {.px = 13, .color = Theme::textMuted}, box);
     m_default->setObjectName(QStringLiteral("defaultText"));
-    m_extension = text(QString(), 13, Theme::textMuted, box);
+    m_extension = Theme::label(QString(), {.px = 13, .color = Theme::textMuted}, box);
     m_extension->setObjectName(QStringLiteral("extensionText"));
     quota->addWidget(m_default);
     quota->addWidget(m_extension);

@@ -40,8 +40,13 @@ public:
         auto *column = new QVBoxLayout;
         column->setSpacing(8);
         column->addStretch(1);
-        column->addWidget(label(title, Theme::font(18, QFont::Medium), Theme::textPrimary));
-        column->addWidget(label(subtitle, Theme::font(12, QFont::Light), Theme::textMuted));
+        // The card takes the clicks on its texts.
+        for (QLabel *text :
+             {Theme::label(title, {.px = 18, .weight = QFont::Medium}, this),
+              Theme::label(subtitle, {.px = 12, .color = Theme::textMuted, .weight = QFont::Light}, this)}) {
+            text->setAttribute(Qt::WA_TransparentForMouseEvents);
+            column->addWidget(text);
+        }
         column->addStretch(1);
         row->addLayout(column, 1);
     }
@@ -54,16 +59,6 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(255, 255, 255, underMouse() ? 31 : 26)); // 12 % / 10 %
         p.drawRoundedRect(QRectF(rect()), 8, 8);
-    }
-
-private:
-    QLabel *label(const QString &text, const QFont &font, const QColor &color)
-    {
-        auto *l = new QLabel(text, this);
-        l->setFont(font);
-        l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(Theme::css(color)));
-        l->setAttribute(Qt::WA_TransparentForMouseEvents);
-        return l;
     }
 };
 

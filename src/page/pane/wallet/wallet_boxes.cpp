@@ -11,8 +11,6 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-using WalletUi::label;
-
 namespace {
 
 constexpr int kItemWidth = 260;
@@ -60,7 +58,7 @@ WalletAccountBox::WalletAccountBox(QWidget *parent)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(24, 18, 24, 18);
     row->setSpacing(16);
-    row->addWidget(label(QStringLiteral("我的账户"), 16, Theme::textPrimary, this, QFont::Medium));
+    row->addWidget(Theme::label(QStringLiteral("我的账户"), {.px = 16, .weight = QFont::Medium}, this));
     row->addSpacing(8);
     m_wx = new WalletUi::AccountItem(IconNames::weixin, this);
     m_wx->setObjectName(QStringLiteral("bindWx"));
@@ -104,7 +102,7 @@ WalletIncomeBox::WalletIncomeBox(QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 18, 24, 22);
     column->setSpacing(16);
-    column->addWidget(label(QStringLiteral("我的收益"), 16, Theme::textPrimary, this, QFont::Medium));
+    column->addWidget(Theme::label(QStringLiteral("我的收益"), {.px = 16, .weight = QFont::Medium}, this));
     auto *grid = new QHBoxLayout;
     grid->setSpacing(0);
     for (const Figure &f : figures()) {
@@ -112,7 +110,7 @@ WalletIncomeBox::WalletIncomeBox(QWidget *parent)
         cell->setSpacing(8);
         auto *head = new QHBoxLayout;
         head->setSpacing(4);
-        head->addWidget(label(f.label, 13, Theme::textMuted, this));
+        head->addWidget(Theme::label(f.label, {.px = 13, .color = Theme::textMuted}, this));
         auto *mark = new IconFont(IconNames::icon_question, 13, QStringLiteral("rgba(255,255,255,0.5)"), this);
         mark->setToolTip(f.tip);
         head->addWidget(mark);
@@ -120,10 +118,10 @@ WalletIncomeBox::WalletIncomeBox(QWidget *parent)
         cell->addLayout(head);
         auto *valueRow = new QHBoxLayout;
         valueRow->setSpacing(2);
-        auto *sign = label(QStringLiteral("￥"), 15, Theme::textPrimary, this, QFont::Medium);
+        auto *sign = Theme::label(QStringLiteral("￥"), {.px = 15, .weight = QFont::Medium}, this);
         sign->setVisible(f.money);
         valueRow->addWidget(sign, 0, Qt::AlignBottom);
-        auto *value = label(kNotLoaded, 26, Theme::textPrimary, this, QFont::Bold);
+        auto *value = Theme::label(kNotLoaded, {.px = 26, .weight = QFont::Bold}, this);
         value->setObjectName(QStringLiteral("incomeValue"));
         valueRow->addWidget(value, 0, Qt::AlignBottom);
         valueRow->addStretch(1);

@@ -5,6 +5,7 @@
 #include "page/widget/custom/buttons.h"
 #include "page/widget/custom/date_picker_content_pop_up.h"
 #include "page/widget/custom/drop_down.h"
+#include "page/widget/custom/elided_label.h"
 #include "page/widget/custom/my_date_picker.h"
 #include "page/widget/custom/network_image.h"
 #include "page/widget/custom/progress_ring.h"
@@ -20,8 +21,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
-
-using WalletUi::label;
 
 namespace {
 
@@ -78,7 +77,7 @@ WalletOrderBox::WalletOrderBox(WalletController *controller, QWidget *parent)
     const QStringList titles{QStringLiteral("项目"), QStringLiteral("类型"), QStringLiteral("支付时间"),
                              QStringLiteral("金额"), QStringLiteral("操作")};
     for (int i = 0; i < titles.size(); ++i)
-        headRow->addWidget(label(titles.at(i), 13, Theme::textMuted, heads), kShares[i]);
+        headRow->addWidget(Theme::label(titles.at(i), {.px = 13, .color = Theme::textMuted}, heads), kShares[i]);
     column->addWidget(heads);
 
     // The rows, the empty text and the paging row, with the ring over them.
@@ -92,7 +91,7 @@ WalletOrderBox::WalletOrderBox(WalletController *controller, QWidget *parent)
     m_rows = new QVBoxLayout;
     m_rows->setSpacing(0);
     contentColumn->addLayout(m_rows);
-    m_empty = label(QStringLiteral("暂时还没有收入，加油呀~"), 14, Theme::textMuted, content);
+    m_empty = Theme::label(QStringLiteral("暂时还没有收入，加油呀~"), {.color = Theme::textMuted}, content);
     m_empty->setObjectName(QStringLiteral("emptyText"));
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->setMinimumHeight(160);
@@ -104,9 +103,9 @@ WalletOrderBox::WalletOrderBox(WalletController *controller, QWidget *parent)
     m_prev->setObjectName(QStringLiteral("prevPage"));
     m_next = new PlainButton(QStringLiteral("下一页"), content);
     m_next->setObjectName(QStringLiteral("nextPage"));
-    m_totalText = label(QString(), 13, Theme::textMuted, content);
+    m_totalText = Theme::label(QString(), {.px = 13, .color = Theme::textMuted}, content);
     m_totalText->setObjectName(QStringLiteral("totalText"));
-    m_pageText = label(QString(), 13, Theme::textMuted, content);
+    m_pageText = Theme::label(QString(), {.px = 13, .color = Theme::textMuted}, content);
     m_pageText->setObjectName(QStringLiteral("pageText"));
     // The buttons in the middle, the counts at the right end: a spacer as
     // wide as the counts keeps the buttons centred.
@@ -151,7 +150,7 @@ QWidget *WalletOrderBox::buildHeader()
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(24, 0, 24, 0);
     row->setSpacing(10);
-    row->addWidget(label(QStringLiteral("收账明细"), 16, Theme::textPrimary, header, QFont::Medium));
+    row->addWidget(Theme::label(QStringLiteral("收账明细"), {.px = 16, .weight = QFont::Medium}, header));
     row->addSpacing(8);
 
     m_status = new DropDown(header);
@@ -170,7 +169,7 @@ QWidget *WalletOrderBox::buildHeader()
     m_end->setObjectName(QStringLiteral("endDay"));
     m_end->setFixedWidth(130);
     row->addWidget(m_start);
-    row->addWidget(label(QStringLiteral("至"), 13, Theme::textMuted, header));
+    row->addWidget(Theme::label(QStringLiteral("至"), {.px = 13, .color = Theme::textMuted}, header));
     row->addWidget(m_end);
     row->addStretch(1);
 
@@ -229,25 +228,25 @@ QWidget *WalletOrderBox::buildRow(const ProjectOrder &order)
         blank->setFixedSize(kCoverSide, kCoverSide);
         projectRow->addWidget(blank);
     }
-    auto *title = new WalletUi::ElidedLabel(order.project.title, project);
+    auto *title = new ElidedLabel(order.project.title, {.px = 13}, project);
     title->setObjectName(QStringLiteral("orderTitle"));
-    title->setFont(Theme::font(13));
-    title->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(Theme::css(Theme::textPrimary)));
+    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     title->setTextInteractionFlags(Qt::TextSelectableByMouse);
     projectRow->addWidget(title, 1);
     cells->addWidget(project, kShares[0]);
 
-    auto *type = label(WalletText::orderType(order.type), 13, Theme::textSecondary, row);
+    auto *type = Theme::label(WalletText::orderType(order.type), {.px = 13, .color = Theme::textSecondary}, row);
     type->setObjectName(QStringLiteral("orderType"));
     cells->addWidget(type, kShares[1]);
-    cells->addWidget(label(DateFormatUtil::formatSimple(order.payTime, payTimeTokens()), 13, Theme::textSecondary, row),
+    cells->addWidget(Theme::label(DateFormatUtil::formatSimple(order.payTime, payTimeTokens()),
+                                  {.px = 13, .color = Theme::textSecondary}, row),
                      kShares[2]);
-    auto *amount = label(QStringLiteral("￥") + WalletText::money(order.amount), 13, Theme::textPrimary, row);
+    auto *amount = Theme::label(QStringLiteral("￥") + WalletText::money(order.amount), {.px = 13}, row);
     amount->setObjectName(QStringLiteral("orderAmount"));
     cells->addWidget(amount, kShares[3]);
 
     if (order.statusWithdraw != 0) {
-        auto *done = label(QStringLiteral("已收账"), 13, Theme::textDisabled, row);
+        auto *done = Theme::label(QStringLiteral("已收账"), {.px = 13, .color = Theme::textDisabled}, row);
         done->setObjectName(QStringLiteral("withdrawn"));
         cells->addWidget(done, kShares[4]);
     } else {

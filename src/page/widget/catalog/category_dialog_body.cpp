@@ -217,7 +217,7 @@ void CategoryDialogBody::rebuild()
 QCoro::Task<> CategoryDialogBody::addCategory()
 {
     QPointer<CategoryControllerBase> controller = m_controller;
-    const std::optional<QString> name = co_await catalog::CategoryNameDialog::ask();
+    const std::optional<QString> name = co_await catalog::CategoryNameDialog::open();
     if (name && !name->isEmpty() && controller)
         co_await controller->createCat(*name);
 }
@@ -226,7 +226,7 @@ QCoro::Task<> CategoryDialogBody::renameCategory(qint64 id, QString title)
 {
     QPointer<CategoryControllerBase> controller = m_controller;
     const std::optional<QString> current = title;
-    const std::optional<QString> name = co_await catalog::CategoryNameDialog::ask(current);
+    const std::optional<QString> name = co_await catalog::CategoryNameDialog::open(current);
     if (name && !name->isEmpty() && controller)
         co_await controller->updateCat(id, *name);
 }

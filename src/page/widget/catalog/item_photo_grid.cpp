@@ -494,10 +494,7 @@ void ItemPhotoGrid::openAddMenu(QPoint globalPos)
 QCoro::Task<> ItemPhotoGrid::chooseFiles()
 {
     QPointer<ItemPhotoGrid> self(this);
-    FileFilter filter;
-    filter.label = QStringLiteral("JPEGs");
-    filter.extensions = QStringList{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")};
-    const QStringList files = co_await FileDialogs::openFiles(filter, this);
+    const QStringList files = co_await FileDialogs::openFiles(FileFilter::images(), this);
     if (!self || files.isEmpty() || !Controller::isShown(self))
         co_return;
     self->handOff(files);

@@ -61,7 +61,7 @@ bool NameDialog::eventFilter(QObject *watched, QEvent *event)
     return ContentDialog::eventFilter(watched, event);
 }
 
-RouteHandle showNameDialog(NameDialog *dialog)
+RouteHandle openNameDialog(NameDialog *dialog)
 {
     Navigator *nav = Navigator::root();
     if (!nav) {
@@ -94,9 +94,9 @@ void CategoryNameDialog::submit()
     closeWith(name);
 }
 
-QCoro::Task<std::optional<QString>> CategoryNameDialog::ask(std::optional<QString> currentTitle)
+QCoro::Task<std::optional<QString>> CategoryNameDialog::open(std::optional<QString> currentTitle)
 {
-    const RouteHandle route = showNameDialog(new CategoryNameDialog(currentTitle));
+    const RouteHandle route = openNameDialog(new CategoryNameDialog(currentTitle));
     if (!route.isOpen())
         co_return std::nullopt;
     const QVariant result = co_await route.result();

@@ -51,7 +51,7 @@ private:
 
 // Shows `dialog` as a modal route (a click outside does not close it) in the
 // window-drag area, with its name box focused.
-RouteHandle showNameDialog(NameDialog *dialog);
+RouteHandle openNameDialog(NameDialog *dialog);
 
 namespace catalog {
 
@@ -70,7 +70,7 @@ public:
     void submit() override;
 
     // Shows the dialog; the accepted name, or nothing.
-    static QCoro::Task<std::optional<QString>> ask(std::optional<QString> currentTitle = std::nullopt);
+    static QCoro::Task<std::optional<QString>> open(std::optional<QString> currentTitle = std::nullopt);
 };
 
 } // namespace catalog

@@ -77,7 +77,7 @@ void ItemQrCodeDialog::loadCode(QCoro::Task<std::optional<QString>> reply)
     CodeCard::loadCode(QPointer<CodeCard>(m_card), std::move(reply));
 }
 
-RouteHandle ItemQrCodeDialog::show(ItemQrCodeDialog *dialog)
+RouteHandle ItemQrCodeDialog::openFramed(ItemQrCodeDialog *dialog)
 {
     Navigator *nav = Navigator::root();
     if (!nav) {

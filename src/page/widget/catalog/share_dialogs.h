@@ -51,7 +51,7 @@ protected:
     // Asks for the code (started by the subclass once it is built).
     void loadCode(QCoro::Task<std::optional<QString>> reply);
     // Shows `dialog` in the window-drag area; a click outside closes it.
-    static RouteHandle show(ItemQrCodeDialog *dialog);
+    static RouteHandle openFramed(ItemQrCodeDialog *dialog);
 
     void paintEvent(QPaintEvent *event) override;
 

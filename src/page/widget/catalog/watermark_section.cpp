@@ -102,9 +102,7 @@ void WatermarkSection::show(const State &state)
 QCoro::Task<> WatermarkSection::choose()
 {
     QPointer<WatermarkSection> self(this);
-    QStringList extensions;
-    extensions << QStringLiteral("jpg") << QStringLiteral("jpeg") << QStringLiteral("png");
-    const QString file = (co_await FileDialogs::openFile(FileFilter::images(extensions), this)).value_or(QString());
+    const QString file = (co_await FileDialogs::openFile(FileFilter::images(), this)).value_or(QString());
     if (!self || file.isEmpty())
         co_return;
     if (WatermarkUpload::tooLarge(QFileInfo(file).size())) {

@@ -32,7 +32,7 @@ void NewDialog::submit()
 
 QCoro::Task<std::optional<QVariantMap>> NewDialog::open()
 {
-    const RouteHandle route = showNameDialog(new NewDialog);
+    const RouteHandle route = openNameDialog(new NewDialog);
     if (!route.isOpen())
         co_return std::nullopt;
     const QVariant result = co_await route.result();
@@ -82,7 +82,7 @@ QCoro::Task<> EditDialog::save(QPointer<EditDialog> self, qint64 id, QString tit
 
 RouteHandle EditDialog::open(const Combo &combo)
 {
-    return showNameDialog(new EditDialog(combo));
+    return openNameDialog(new EditDialog(combo));
 }
 
 } // namespace combo

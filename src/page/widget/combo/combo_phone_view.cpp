@@ -142,10 +142,7 @@ ComboPhoneView::ComboPhoneView(qint64 comboId, ComboDetailController *controller
 QCoro::Task<> ComboPhoneView::chooseCover()
 {
     QPointer<ComboPhoneView> self(this);
-    FileFilter filter;
-    filter.label = QStringLiteral("JPEGs");
-    filter.extensions = QStringList{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")};
-    const std::optional<QString> file = co_await FileDialogs::openFile(filter, this);
+    const std::optional<QString> file = co_await FileDialogs::openFile(FileFilter::images(), this);
     if (!self || !file || file->isEmpty() || !Controller::isShown(self) || !m_controller)
         co_return;
     // "上传套系封面" and the queue's cover upload; "comboUpdated" then reloads the page.

@@ -13,7 +13,7 @@ ComboQrCodeDialog::ComboQrCodeDialog(const Combo &item, QWidget *parent)
 
 RouteHandle ComboQrCodeDialog::open(const Combo &item)
 {
-    return show(new ComboQrCodeDialog(item));
+    return openFramed(new ComboQrCodeDialog(item));
 }
 
 namespace combo {

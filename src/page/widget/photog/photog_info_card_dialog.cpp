@@ -25,9 +25,6 @@
 
 namespace {
 
-const FileFilter kImages{QStringLiteral("images"),
-                         {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")}};
-
 QLabel *rowLabel(const QString &text)
 {
     return Theme::label(text, {.color = Theme::textSecondary});
@@ -215,7 +212,7 @@ void PhotogInfoCardDialog::refresh()
 QCoro::Task<> PhotogInfoCardDialog::pickCover()
 {
     QPointer<PhotogInfoCardDialog> self(this);
-    const std::optional<QString> file = co_await FileDialogs::openFile(kImages, this);
+    const std::optional<QString> file = co_await FileDialogs::openFile(FileFilter::images(), this);
     if (!self || !file || !m_controller)
         co_return;
     m_controller->uploadCover(*file);

@@ -37,9 +37,6 @@ constexpr int kQrFrame = 100;
 constexpr int kQrPicture = 96;
 constexpr int kIntroLines = 3;
 
-const FileFilter kImages{QStringLiteral("images"),
-                         {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")}};
-
 // A picture that takes clicks: under the pointer, or pressed, a half-clear
 // black cover (CoverOverlay) says what a click does. A square one sits in a
 // white frame.
@@ -417,7 +414,7 @@ bool PhotogInfoForm::validate()
 QCoro::Task<> PhotogInfoForm::pickAvatar()
 {
     QPointer<PhotogInfoForm> self(this);
-    const std::optional<QString> file = co_await FileDialogs::openFile(kImages, this);
+    const std::optional<QString> file = co_await FileDialogs::openFile(FileFilter::images(), this);
     if (!self || !file || !Controller::isShown(self) || !m_controller)
         co_return;
     m_controller->pickAvatar(*file);
@@ -426,7 +423,7 @@ QCoro::Task<> PhotogInfoForm::pickAvatar()
 QCoro::Task<> PhotogInfoForm::pickQrCode()
 {
     QPointer<PhotogInfoForm> self(this);
-    const std::optional<QString> file = co_await FileDialogs::openFile(kImages, this);
+    const std::optional<QString> file = co_await FileDialogs::openFile(FileFilter::images(), this);
     if (!self || !file || !Controller::isShown(self) || !m_controller)
         co_return;
     m_controller->uploadQrCode(*file);

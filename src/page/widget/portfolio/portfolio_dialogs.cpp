@@ -38,7 +38,7 @@ void NewDialog::submit()
 
 QCoro::Task<std::optional<QVariantMap>> NewDialog::open()
 {
-    const RouteHandle route = showNameDialog(new NewDialog);
+    const RouteHandle route = openNameDialog(new NewDialog);
     if (!route.isOpen())
         co_return std::nullopt;
     const QVariant result = co_await route.result();
@@ -90,7 +90,7 @@ QCoro::Task<> EditDialog::save(QPointer<EditDialog> self, qint64 id, QString tit
 
 RouteHandle EditDialog::open(const Portfolio &portfolio)
 {
-    return showNameDialog(new EditDialog(portfolio));
+    return openNameDialog(new EditDialog(portfolio));
 }
 
 } // namespace portfolio

@@ -209,7 +209,7 @@ void PortfolioSettingView::resizeEvent(QResizeEvent *event)
 QCoro::Task<> PortfolioSettingView::addCategory()
 {
     QPointer<PortfolioSettingView> self(this);
-    const std::optional<QString> name = co_await catalog::CategoryNameDialog::ask();
+    const std::optional<QString> name = co_await catalog::CategoryNameDialog::open();
     if (!self || !name || name->isEmpty() || !m_controller)
         co_return;
     co_await m_controller->createCat(*name);

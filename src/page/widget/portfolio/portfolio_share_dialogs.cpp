@@ -14,7 +14,7 @@ PortQrCodeDialog::PortQrCodeDialog(const Portfolio &portfolio, QWidget *parent)
 
 RouteHandle PortQrCodeDialog::open(const Portfolio &portfolio)
 {
-    return show(new PortQrCodeDialog(portfolio));
+    return openFramed(new PortQrCodeDialog(portfolio));
 }
 
 namespace portfolio {

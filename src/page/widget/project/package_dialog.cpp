@@ -130,7 +130,7 @@ void PackageDialog::open(ProjectSettingController *controller)
     connect(content, &PackageDialog::saved, content, [content] { CommonDialog::closeOf(content); });
 }
 
-QCoro::Task<std::optional<ServicePackage>> PackageDialog::pick()
+QCoro::Task<std::optional<ServicePackage>> PackageDialog::open()
 {
     auto *content = new PackageDialog;
     auto *dialog = new CommonDialog({.width = 400, .height = 450, .title = QStringLiteral("新增套餐")}, content);

@@ -30,7 +30,7 @@ public:
     explicit PackageDialog(QWidget *parent = nullptr);
 
     static void open(ProjectSettingController *controller);
-    static QCoro::Task<std::optional<ServicePackage>> pick();
+    static QCoro::Task<std::optional<ServicePackage>> open();
 
     [[nodiscard]] ServicePackage package() const;
     // The package, or nothing after the warning "未设置套餐价格".

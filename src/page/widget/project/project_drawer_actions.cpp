@@ -29,7 +29,7 @@ void bar(QObject *context, const QString &title, Severity severity, const QStrin
 QCoro::Task<> ProjectDrawer::fastRemove()
 {
     QPointer<ProjectDrawer> self(this);
-    const std::optional<QList<qint64>> chosen = co_await StarsSelectDialog::pick(QStringLiteral("快速删除标星照片"));
+    const std::optional<QList<qint64>> chosen = co_await StarsSelectDialog::open(QStringLiteral("快速删除标星照片"));
     if (!self || !Controller::isShown(self) || !chosen || chosen->isEmpty())
         co_return;
     QList<qint64> stars = *chosen;
@@ -68,7 +68,7 @@ QCoro::Task<> ProjectDrawer::fastRecommend()
 {
     QPointer<ProjectDrawer> self(this);
     const std::optional<QList<qint64>> chosen =
-        co_await StarsSelectDialog::pick(QStringLiteral("快速将标星照片设为推荐"));
+        co_await StarsSelectDialog::open(QStringLiteral("快速将标星照片设为推荐"));
     if (!self || !chosen || chosen->isEmpty() || !m_controller)
         co_return;
     QPointer<ProjectDetailController> controller = m_controller;

@@ -11,7 +11,7 @@ namespace ProjectItemActions {
 
 QCoro::Task<> rename(QPointer<QWidget> card, Project project)
 {
-    const std::optional<QString> title = co_await ProjectRenameDialog::ask(project.title);
+    const std::optional<QString> title = co_await ProjectRenameDialog::open(project.title);
     if (title)
         co_await ProjectActions::rename(card.data(), project.id, *title);
 }

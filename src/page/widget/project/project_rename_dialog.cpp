@@ -44,7 +44,7 @@ void ProjectRenameDialog::keyPressEvent(QKeyEvent *event)
     ContentDialog::keyPressEvent(event);
 }
 
-QCoro::Task<std::optional<QString>> ProjectRenameDialog::ask(QString currentTitle)
+QCoro::Task<std::optional<QString>> ProjectRenameDialog::open(QString currentTitle)
 {
     Navigator *nav = Navigator::root();
     if (!nav)

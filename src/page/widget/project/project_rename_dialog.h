@@ -26,7 +26,7 @@ public:
     void submit();
 
     // Shows the dialog; the new name, or nothing when it was closed otherwise.
-    static QCoro::Task<std::optional<QString>> ask(QString currentTitle);
+    static QCoro::Task<std::optional<QString>> open(QString currentTitle);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

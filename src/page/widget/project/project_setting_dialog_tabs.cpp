@@ -97,7 +97,7 @@ QWidget *ProjectSettingDialog::buildBasicSetting()
     };
     connect(add, &QAbstractButton::clicked, tab, [c] {
         [](QPointer<GlobalProjectSettingController> controller) -> QCoro::Task<> {
-            const std::optional<ServicePackage> p = co_await PackageDialog::pick();
+            const std::optional<ServicePackage> p = co_await PackageDialog::open();
             if (!controller || !p)
                 co_return;
             controller->addPackage(*p);
@@ -189,10 +189,8 @@ QWidget *ProjectSettingDialog::buildRightSetting()
     QPointer<QWidget> view(tab);
     connect(choose, &QPushButton::clicked, tab, [c, view] {
         [](QPointer<GlobalProjectSettingController> controller, QPointer<QWidget> v) -> QCoro::Task<> {
-            const QStringList extensions{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")};
             QWidget *parent = v;
-            const QString file =
-                (co_await FileDialogs::openFile(FileFilter::images(extensions), parent)).value_or(QString());
+            const QString file = (co_await FileDialogs::openFile(FileFilter::images(), parent)).value_or(QString());
             if (!controller || !v || file.isEmpty())
                 co_return;
             if (RightsSetting::watermarkTooLarge(QFileInfo(file).size())) {

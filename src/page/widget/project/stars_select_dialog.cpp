@@ -121,7 +121,7 @@ void StarsSelectDialog::toggle(qint64 rating)
         m_boxes.at(r)->setChecked(m_chosen.contains(r));
 }
 
-QCoro::Task<std::optional<QList<qint64>>> StarsSelectDialog::pick(QString title)
+QCoro::Task<std::optional<QList<qint64>>> StarsSelectDialog::open(QString title)
 {
     Navigator *nav = Navigator::root();
     if (!nav)

@@ -24,7 +24,7 @@ public:
     void toggle(qint64 rating);
 
     // Opens the dialog and waits for it.
-    static QCoro::Task<std::optional<QList<qint64>>> pick(QString title);
+    static QCoro::Task<std::optional<QList<qint64>>> open(QString title);
 
 signals:
     void confirmed();

@@ -148,7 +148,7 @@ ComboSelectDialog::ComboSelectDialog(std::optional<qint64> chosenId, QWidget *pa
     initData();
 }
 
-QCoro::Task<std::optional<Combo>> ComboSelectDialog::ask(std::optional<qint64> chosenId)
+QCoro::Task<std::optional<Combo>> ComboSelectDialog::open(std::optional<qint64> chosenId)
 {
     auto *dialog = new CommonDialog({.width = 640, .height = 700, .title = QStringLiteral("选择套系"), .expand = true},
                                     new ComboSelectDialog(chosenId));

@@ -26,7 +26,7 @@ public:
     explicit ComboSelectDialog(std::optional<qint64> chosenId, QWidget *parent = nullptr);
 
     // Shows the dialog; the chosen package, or nothing when none was chosen or it was closed.
-    static QCoro::Task<std::optional<Combo>> ask(std::optional<qint64> chosenId);
+    static QCoro::Task<std::optional<Combo>> open(std::optional<qint64> chosenId);
 
     [[nodiscard]] const QList<ComboCategory> &categories() const { return m_categories; }
     [[nodiscard]] const QList<Combo> &combos() const { return m_combos; }

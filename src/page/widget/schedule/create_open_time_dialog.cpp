@@ -18,10 +18,7 @@ namespace {
 
 QLabel *caption(const QString &text)
 {
-    auto *l = new QLabel(text);
-    l->setFont(Theme::font(14));
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(Theme::css(Theme::textSecondary)));
-    return l;
+    return Theme::label(text, {.color = Theme::textSecondary});
 }
 
 } // namespace
@@ -82,8 +79,8 @@ CreateOpenTimeDialog::CreateOpenTimeDialog(const std::optional<OpenTime> &lastOp
     refresh();
 }
 
-QCoro::Task<std::optional<OpenTime>> CreateOpenTimeDialog::ask(std::optional<OpenTime> lastOpenTime,
-                                                               std::optional<OpenTime> editOpenTime)
+QCoro::Task<std::optional<OpenTime>> CreateOpenTimeDialog::open(std::optional<OpenTime> lastOpenTime,
+                                                                std::optional<OpenTime> editOpenTime)
 {
     auto *dialog = new CommonDialog({.width = 360, .height = 343, .title = QStringLiteral("添加自定义场次")},
                                     new CreateOpenTimeDialog(lastOpenTime, editOpenTime));

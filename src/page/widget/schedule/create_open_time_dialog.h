@@ -27,8 +27,8 @@ public:
                          QWidget *parent = nullptr);
 
     // Shows the dialog; the new slot, or nothing when it was closed.
-    static QCoro::Task<std::optional<OpenTime>> ask(std::optional<OpenTime> lastOpenTime,
-                                                    std::optional<OpenTime> editOpenTime);
+    static QCoro::Task<std::optional<OpenTime>> open(std::optional<OpenTime> lastOpenTime,
+                                                     std::optional<OpenTime> editOpenTime);
 
     [[nodiscard]] OpenTime value() const { return {m_start, m_end, m_limit}; }
     void setStart(int hour, int minute);

@@ -69,10 +69,7 @@ void OpenTimeList::refresh()
         range->setFont(Theme::font(14));
         layout->addWidget(range);
         layout->addSpacing(10);
-        auto *limit = new QLabel(limitText(slot.planLimit));
-        limit->setFont(Theme::font(12));
-        limit->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(Theme::css(Theme::textMuted)));
-        layout->addWidget(limit);
+        layout->addWidget(Theme::label(limitText(slot.planLimit), {.px = 12, .color = Theme::textMuted}));
         layout->addStretch(1);
         auto *pencil = new IconButton(ScheduleGlyphs::pencil(), 14);
         pencil->setObjectName(QStringLiteral("editOpenTime"));
@@ -101,7 +98,7 @@ QCoro::Task<> OpenTimeList::add()
     std::optional<OpenTime> last;
     if (const auto *list = m_slotList(); list && *list && !(*list)->isEmpty())
         last = (*list)->constLast();
-    const std::optional<OpenTime> slot = co_await CreateOpenTimeDialog::ask(last, std::nullopt);
+    const std::optional<OpenTime> slot = co_await CreateOpenTimeDialog::open(last, std::nullopt);
     if (!self || !slot)
         co_return;
     std::optional<QList<OpenTime>> *list = m_slotList();
@@ -122,7 +119,7 @@ QCoro::Task<> OpenTimeList::edit(OpenTime slot)
     std::optional<OpenTime> last;
     if (const auto *list = m_slotList(); list && *list && !(*list)->isEmpty())
         last = (*list)->constLast();
-    const std::optional<OpenTime> edited = co_await CreateOpenTimeDialog::ask(last, slot);
+    const std::optional<OpenTime> edited = co_await CreateOpenTimeDialog::open(last, slot);
     if (!self || !edited)
         co_return;
     std::optional<QList<OpenTime>> *list = m_slotList();

@@ -47,14 +47,11 @@ QLineEdit *lineEdit(const QString &placeholder, int maxLength)
 
 QLabel *rowLabel(const QString &text, bool required)
 {
-    auto *l = new QLabel;
+    QLabel *l = Theme::label(QString(), {.color = Theme::textSecondary, .align = Qt::AlignRight | Qt::AlignVCenter});
+    // Marked up for the red star of a required field; the texts are the dialog's own.
     l->setTextFormat(Qt::RichText);
     l->setText((required ? QStringLiteral("<span style=\"color:#FF4D4F\">*</span>") : QString()) + text);
-    l->setFont(Theme::font(14));
-    l->setFixedWidth(kLabelWidth);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    l->setFixedHeight(32);
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(Theme::css(Theme::textSecondary)));
+    l->setFixedSize(kLabelWidth, 32);
     return l;
 }
 
@@ -89,11 +86,8 @@ PlanEditDialog::PlanEditDialog(Input input, QWidget *parent)
         column->setSpacing(4);
         column->addWidget(field);
         if (!errorKey.isEmpty()) {
-            auto *error = new QLabel;
+            QLabel *error = Theme::label(QString(), {.px = 12, .color = Theme::attention});
             error->setObjectName(errorKey + QStringLiteral("Error"));
-            error->setFont(Theme::font(12));
-            error->setStyleSheet(
-                QStringLiteral("color: %1; background: transparent;").arg(Theme::css(Theme::attention)));
             error->hide();
             column->addWidget(error);
             m_errors.insert(errorKey, error);
@@ -234,12 +228,7 @@ PlanEditDialog::PlanEditDialog(Input input, QWidget *parent)
 
 PlanEditDialog::~PlanEditDialog() = default;
 
-void PlanEditDialog::open(Input input)
-{
-    show(std::move(input));
-}
-
-QCoro::Task<> PlanEditDialog::show(Input input)
+QCoro::Task<> PlanEditDialog::open(Input input)
 {
     const QString title = input.id ? QStringLiteral("编辑计划") : QStringLiteral("创建计划");
     auto *dialog = new CommonDialog({.width = 630, .height = 630, .title = title, .expand = true},
@@ -346,7 +335,7 @@ QCoro::Task<> PlanEditDialog::chooseCombo()
     QPointer<PlanEditDialog> self(this);
     const std::optional<qint64> chosen =
         m_controller->combo() ? std::optional<qint64>(m_controller->combo()->id) : std::nullopt;
-    const std::optional<Combo> combo = co_await ComboSelectDialog::ask(chosen);
+    const std::optional<Combo> combo = co_await ComboSelectDialog::open(chosen);
     if (!self)
         co_return;
     m_choosing = false;

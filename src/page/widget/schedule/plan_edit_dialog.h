@@ -28,10 +28,9 @@ public:
     explicit PlanEditDialog(Input input, QWidget *parent = nullptr);
     ~PlanEditDialog() override;
 
-    // Shows the dialog over the window, without waiting.
-    static void open(Input input);
-    // Shows it and completes when it has closed (saved or not).
-    static QCoro::Task<> show(Input input);
+    // Shows the dialog over the window; completes when it has closed (saved or
+    // not). A caller that need not wait lets the task go.
+    static QCoro::Task<> open(Input input);
 
     [[nodiscard]] PlanEditController *controller() const { return m_controller; }
     [[nodiscard]] QLineEdit *nameBox() const { return m_name; }

@@ -33,16 +33,6 @@ struct Answer
     bool filled;
 };
 
-QLabel *line(const QString &text, int px, const QColor &color, QFont::Weight weight = QFont::Normal)
-{
-    auto *label = new QLabel(text);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignCenter);
-    label->setFont(Theme::font(px, weight));
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(Theme::css(color)));
-    return label;
-}
-
 // A question in the common frame whose buttons close it with their value.
 QCoro::Task<std::optional<int>> ask(CommonDialog::Options options, QStringList texts, QList<Answer> answers)
 {
@@ -51,9 +41,11 @@ QCoro::Task<std::optional<int>> ask(CommonDialog::Options options, QStringList t
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(24, options.title.isEmpty() ? 4 : 20, 24, 24);
     column->setSpacing(10);
+    // The first of several texts is their heading.
+    const Theme::LabelStyle headingStyle{.px = 18, .weight = QFont::Medium, .wrap = true, .align = Qt::AlignCenter};
+    const Theme::LabelStyle textStyle{.color = Theme::textSecondary, .wrap = true, .align = Qt::AlignCenter};
     for (int i = 0; i < texts.size(); ++i)
-        column->addWidget(i == 0 && texts.size() > 1 ? line(texts[i], 18, Theme::textPrimary, QFont::Medium)
-                                                     : line(texts[i], 14, Theme::textSecondary));
+        column->addWidget(Theme::label(texts[i], i == 0 && texts.size() > 1 ? headingStyle : textStyle));
     column->addSpacing(14);
     auto *row = new QHBoxLayout;
     row->setSpacing(12);

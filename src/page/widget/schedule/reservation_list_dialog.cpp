@@ -63,11 +63,8 @@ ReservationListDialog::ReservationListDialog(QWidget *parent)
     auto *ringBox = new QVBoxLayout(m_ring);
     ringBox->addWidget(new ProgressRing(m_ring, 40), 0, Qt::AlignCenter);
     m_stack->addWidget(m_ring);
-    m_empty = new QLabel;
+    m_empty = Theme::label(QString(), {.color = Theme::textMuted, .align = Qt::AlignCenter});
     m_empty->setObjectName(QStringLiteral("reservationEmpty"));
-    m_empty->setAlignment(Qt::AlignCenter);
-    m_empty->setFont(Theme::font(14));
-    m_empty->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(Theme::css(Theme::textMuted)));
     m_stack->addWidget(m_empty);
     m_grid = new ReservationMasonry;
     auto *gridBox = new QWidget;
@@ -147,7 +144,7 @@ QCoro::Task<> ReservationListDialog::accept(Reservation r)
         co_return;
     }
     if (shown(self))
-        co_await PlanEditDialog::show({.reservationId = r.id});
+        co_await PlanEditDialog::open({.reservationId = r.id});
     if (shown(self))
         self->m_controller->loadData();
     bus().emit(Events::reservationHandled);
@@ -176,7 +173,7 @@ QCoro::Task<> ReservationListDialog::refuse(Reservation r)
 QCoro::Task<> ReservationListDialog::createPlan(Reservation r)
 {
     QPointer<ReservationListDialog> self(this);
-    co_await PlanEditDialog::show({.reservationId = r.id});
+    co_await PlanEditDialog::open({.reservationId = r.id});
     if (shown(self))
         self->m_controller->loadData();
     bus().emit(Events::reservationHandled);

@@ -104,18 +104,12 @@ void WeekdayChip::paintEvent(QPaintEvent *)
 
 QLabel *settingCaption(const QString &text)
 {
-    auto *l = new QLabel(text);
-    l->setFont(Theme::font(14, QFont::Medium));
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(Theme::css(Theme::textPrimary)));
-    return l;
+    return Theme::label(text, {.weight = QFont::Medium});
 }
 
 QLabel *settingNote(const QString &text)
 {
-    auto *l = new QLabel(text);
-    l->setFont(Theme::font(12));
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(Theme::css(Theme::textMuted)));
-    return l;
+    return Theme::label(text, {.px = 12, .color = Theme::textMuted});
 }
 
 void fitDialogFrame(QWidget *body)

@@ -20,18 +20,9 @@
 
 namespace {
 
-QLabel *text(const QString &s, int px, const QColor &color, QWidget *parent, QFont::Weight weight = QFont::Normal)
-{
-    auto *l = new QLabel(s, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(Theme::font(px, weight));
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(Theme::css(color)));
-    return l;
-}
-
 QLabel *struck(const QString &s, int px, QWidget *parent)
 {
-    QLabel *l = text(s, px, Theme::textMuted, parent);
+    QLabel *l = Theme::label(s, {.px = px, .color = Theme::textMuted}, parent);
     QFont f = l->font();
     f.setStrikeOut(true);
     l->setFont(f);
@@ -61,7 +52,7 @@ PayBox::PayBox(int codeSide, QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 16, 20, 18);
     column->setSpacing(12);
-    column->addWidget(text(QStringLiteral("扫码支付"), 15, Theme::textPrimary, this, QFont::Medium));
+    column->addWidget(Theme::label(QStringLiteral("扫码支付"), {.px = 15, .weight = QFont::Medium}, this));
 
     auto *row = new QHBoxLayout;
     row->setSpacing(20);
@@ -81,7 +72,7 @@ PayBox::PayBox(int codeSide, QWidget *parent)
     auto *saidColumn = new QVBoxLayout(m_said);
     saidColumn->setContentsMargins(6, 6, 6, 6);
     saidColumn->setSpacing(6);
-    m_saidText = text(QString(), 13, Theme::onAccent, m_said); // dark on the white square
+    m_saidText = Theme::label(QString(), {.px = 13, .color = Theme::onAccent}, m_said); // dark on the white square
     m_saidText->setObjectName(QStringLiteral("payCodeSaid"));
     m_saidText->setAlignment(Qt::AlignCenter);
     m_saidText->setWordWrap(true);
@@ -101,22 +92,24 @@ PayBox::PayBox(int codeSide, QWidget *parent)
     side->setSpacing(10);
     auto *priceRow = new QHBoxLayout;
     priceRow->setSpacing(6);
-    priceRow->addWidget(text(QStringLiteral("￥"), 16, Theme::accent, this, QFont::Medium), 0, Qt::AlignBottom);
-    m_price = text(QString(), 28, Theme::accent, this, QFont::Bold);
+    priceRow->addWidget(
+        Theme::label(QStringLiteral("￥"), {.px = 16, .color = Theme::accent, .weight = QFont::Medium}, this), 0,
+        Qt::AlignBottom);
+    m_price = Theme::label(QString(), {.px = 28, .color = Theme::accent, .weight = QFont::Bold}, this);
     m_price->setObjectName(QStringLiteral("payPrice"));
     priceRow->addWidget(m_price, 0, Qt::AlignBottom);
     m_old = struck(QString(), 13, this);
     m_old->setObjectName(QStringLiteral("payOldPrice"));
     priceRow->addSpacing(6);
     priceRow->addWidget(m_old, 0, Qt::AlignBottom);
-    m_saving = text(QString(), 13, Theme::accent, this);
+    m_saving = Theme::label(QString(), {.px = 13, .color = Theme::accent}, this);
     m_saving->setObjectName(QStringLiteral("paySaving"));
     priceRow->addSpacing(6);
     priceRow->addWidget(m_saving, 0, Qt::AlignBottom);
     priceRow->addStretch(1);
     side->addStretch(1);
     side->addLayout(priceRow);
-    side->addWidget(text(QStringLiteral("支持以下付款方式"), 13, Theme::textMuted, this));
+    side->addWidget(Theme::label(QStringLiteral("支持以下付款方式"), {.px = 13, .color = Theme::textMuted}, this));
     auto *tag = new QWidget(this);
     tag->setObjectName(QStringLiteral("wxPayTag"));
     tag->setAttribute(Qt::WA_StyledBackground);
@@ -126,7 +119,7 @@ PayBox::PayBox(int codeSide, QWidget *parent)
     tagRow->setContentsMargins(8, 4, 10, 4);
     tagRow->setSpacing(6);
     tagRow->addWidget(new IconFont(IconNames::weixinzhifu, 16, QString(), tag));
-    tagRow->addWidget(text(QStringLiteral("微信支付"), 13, Theme::textPrimary, tag));
+    tagRow->addWidget(Theme::label(QStringLiteral("微信支付"), {.px = 13}, tag));
     auto *tagLine = new QHBoxLayout;
     tagLine->addWidget(tag);
     tagLine->addStretch(1);
@@ -134,7 +127,7 @@ PayBox::PayBox(int codeSide, QWidget *parent)
     side->addStretch(1);
     row->addLayout(side, 1);
     column->addLayout(row);
-    m_note = text(QString(), 13, Theme::textSecondary, this);
+    m_note = Theme::label(QString(), {.px = 13, .color = Theme::textSecondary}, this);
     m_note->setObjectName(QStringLiteral("payNote"));
     m_note->setWordWrap(true);
     column->addWidget(m_note);
@@ -194,7 +187,7 @@ QWidget *agreementLine(QWidget *parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     row->addStretch(1);
-    row->addWidget(text(QStringLiteral("购买即表示同意"), 12, Theme::textMuted, line));
+    row->addWidget(Theme::label(QStringLiteral("购买即表示同意"), {.px = 12, .color = Theme::textMuted}, line));
     auto *link = new TextButton(QStringLiteral("《青柚册用户协议》"), TextButton::Tone::Accent, line);
     link->setObjectName(QStringLiteral("agreementLink"));
     link->setPixelSize(12);

@@ -26,11 +26,8 @@ StorageBuyingDialog::StorageBuyingDialog(QWidget *parent)
     // Blank while nothing is on sale.
     QVBoxLayout *column = addPayDialogBody(this, kMinBodyHeight, m_body);
     QWidget *content = column->parentWidget();
-    m_usage = new QLabel(content);
+    m_usage = Theme::label(QString(), {.color = Theme::textSecondary}, content);
     m_usage->setObjectName(QStringLiteral("usageText"));
-    m_usage->setTextFormat(Qt::PlainText);
-    m_usage->setFont(Theme::font(14));
-    m_usage->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::textSecondary)));
     column->addWidget(m_usage);
     m_packs = new PackList(m_controller, content);
     column->addWidget(m_packs);

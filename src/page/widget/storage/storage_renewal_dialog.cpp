@@ -11,19 +11,6 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-namespace {
-
-QLabel *text(int px, const QColor &color, QWidget *parent, QFont::Weight weight = QFont::Normal)
-{
-    auto *l = new QLabel(parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(Theme::font(px, weight));
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(Theme::css(color)));
-    return l;
-}
-
-} // namespace
-
 StorageRenewalDialog::StorageRenewalDialog(qint64 myPackId, QWidget *parent)
     : QWidget(parent)
 {
@@ -35,7 +22,7 @@ StorageRenewalDialog::StorageRenewalDialog(qint64 myPackId, QWidget *parent)
     // Blank until the pack is in.
     QVBoxLayout *column = addPayDialogBody(this, 420, m_body);
     QWidget *content = column->parentWidget();
-    m_heading = text(15, Theme::textPrimary, content, QFont::Medium);
+    m_heading = Theme::label(QString(), {.px = 15, .weight = QFont::Medium}, content);
     m_heading->setObjectName(QStringLiteral("renewalHeading"));
     column->addWidget(m_heading);
 
@@ -48,9 +35,9 @@ StorageRenewalDialog::StorageRenewalDialog(qint64 myPackId, QWidget *parent)
                             .arg(Theme::css(Theme::surface), Theme::css(Theme::accent)));
     auto *cardGrid = new QGridLayout(card);
     cardGrid->setContentsMargins(14, 10, 14, 10);
-    m_cardPrice = text(15, Theme::accent, card, QFont::Bold);
+    m_cardPrice = Theme::label(QString(), {.px = 15, .color = Theme::accent, .weight = QFont::Bold}, card);
     m_cardPrice->setObjectName(QStringLiteral("renewalPrice"));
-    m_cardTitle = text(26, Theme::textPrimary, card, QFont::Bold);
+    m_cardTitle = Theme::label(QString(), {.px = 26, .weight = QFont::Bold}, card);
     m_cardTitle->setObjectName(QStringLiteral("renewalTitle"));
     cardGrid->addWidget(m_cardTitle, 0, 0, Qt::AlignCenter);
     cardGrid->addWidget(m_cardPrice, 0, 0, Qt::AlignLeft | Qt::AlignTop);

@@ -81,11 +81,11 @@ QWidget *CompressToolDialog::buildLeft()
     column->setContentsMargins(30, 24, 30, 30);
     column->setSpacing(0);
     auto *header = new QHBoxLayout;
-    m_title = label(QString(), 18, Theme::textPrimary, left, QFont::Medium);
+    m_title = Theme::label(QString(), {.px = 18, .weight = QFont::Medium}, left);
     m_title->setObjectName(QStringLiteral("compressTitle"));
     header->addWidget(m_title);
     header->addSpacing(12);
-    m_summary = label(QString(), 12, Theme::attention, left);
+    m_summary = Theme::label(QString(), {.px = 12, .color = Theme::attention}, left);
     m_summary->setObjectName(QStringLiteral("compressSummary"));
     header->addWidget(m_summary, 0, Qt::AlignBottom);
     header->addStretch(1);
@@ -153,17 +153,15 @@ QWidget *CompressToolDialog::buildSettings(QWidget *parent)
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
-    const auto title = [box](const QString &text) { return label(text, 14, Theme::textPrimary, box, QFont::Medium); };
+    const auto title = [box](const QString &text) { return Theme::label(text, {.weight = QFont::Medium}, box); };
     const auto hint = [box](const QString &text) {
-        QLabel *l = label(text, 12, Theme::textMuted, box);
-        l->setWordWrap(true);
-        return l;
+        return Theme::label(text, {.px = 12, .color = Theme::textMuted, .wrap = true}, box);
     };
 
     auto *countRow = new QHBoxLayout;
     countRow->addWidget(title(QStringLiteral("照片数")));
     countRow->addStretch(1);
-    m_count = label(QString(), 14, Theme::textSecondary, box);
+    m_count = Theme::label(QString(), {.color = Theme::textSecondary}, box);
     m_count->setObjectName(QStringLiteral("photoCount"));
     countRow->addWidget(m_count);
     column->addLayout(countRow);
@@ -183,7 +181,7 @@ QWidget *CompressToolDialog::buildSettings(QWidget *parent)
     auto *sizeTitle = new QHBoxLayout;
     sizeTitle->addWidget(title(QStringLiteral("照片尺寸")));
     sizeTitle->addStretch(1);
-    m_sizeLabel = label(QString(), 13, Theme::textSecondary, box);
+    m_sizeLabel = Theme::label(QString(), {.px = 13, .color = Theme::textSecondary}, box);
     sizeTitle->addWidget(m_sizeLabel);
     column->addLayout(sizeTitle);
     auto *sizeRow = new QHBoxLayout;
@@ -208,7 +206,7 @@ QWidget *CompressToolDialog::buildSettings(QWidget *parent)
     parallelTitle->addWidget(title(QStringLiteral("最大同时压缩张数")));
     parallelTitle->addWidget(hintIcon({QStringLiteral("同时压缩张数越多，对电脑配置要求越高")}, box));
     parallelTitle->addStretch(1);
-    m_parallelLabel = label(QString(), 13, Theme::textSecondary, box);
+    m_parallelLabel = Theme::label(QString(), {.px = 13, .color = Theme::textSecondary}, box);
     parallelTitle->addWidget(m_parallelLabel);
     column->addLayout(parallelTitle);
     auto *parallelRow = new QHBoxLayout;

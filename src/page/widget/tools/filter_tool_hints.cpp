@@ -35,11 +35,13 @@ RouteHandle openTips()
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(28, 20, 28, 28);
     column->setSpacing(14);
-    QLabel *first = label(QStringLiteral("你不一定需要这个工具！"), 15, Theme::accent, body, QFont::Medium);
+    QLabel *first = Theme::label(QStringLiteral("你不一定需要这个工具！"),
+                                 {.px = 15, .color = Theme::accent, .weight = QFont::Medium}, body);
     column->addWidget(first);
-    QLabel *text = label(QStringLiteral("如果你已创建在线选片项目，或希望通过小程序线上选片，可在客户提交选片后，"
-                                        "前往项目的「已选片」栏目直接分片。"),
-                         14, Theme::textSecondary, body);
+    QLabel *text =
+        Theme::label(QStringLiteral("如果你已创建在线选片项目，或希望通过小程序线上选片，可在客户提交选片后，"
+                                    "前往项目的「已选片」栏目直接分片。"),
+                     {.color = Theme::textSecondary}, body);
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignJustify);
     column->addWidget(text);
@@ -69,8 +71,10 @@ RouteHandle openUnmatched(FilterToolController *controller)
             c->setUnmatchedText(box->toPlainText());
     });
     column->addWidget(box);
-    column->addWidget(label(QStringLiteral("· 检查是否选择了正确存放底片的文件夹"), 12, Theme::textMuted, body));
-    column->addWidget(label(QStringLiteral("· 检查对应的JPG/RAW文件是否已丢失"), 12, Theme::textMuted, body));
+    column->addWidget(Theme::label(QStringLiteral("· 检查是否选择了正确存放底片的文件夹"),
+                                   {.px = 12, .color = Theme::textMuted}, body));
+    column->addWidget(
+        Theme::label(QStringLiteral("· 检查对应的JPG/RAW文件是否已丢失"), {.px = 12, .color = Theme::textMuted}, body));
     column->addSpacing(6);
     auto *save = new FilledButton(QStringLiteral("导出TXT"), body);
     save->setObjectName(QStringLiteral("exportTxt"));
@@ -100,7 +104,8 @@ RouteHandle openFailures(FilterToolController *controller)
         lines << name + QStringLiteral("：") + reason;
     box->setPlainText(lines.join(QLatin1Char('\n')));
     column->addWidget(box);
-    column->addWidget(label(QStringLiteral("这些文件没有被改动，原文件仍在原处"), 12, Theme::textMuted, body));
+    column->addWidget(Theme::label(QStringLiteral("这些文件没有被改动，原文件仍在原处"),
+                                   {.px = 12, .color = Theme::textMuted}, body));
     auto *dialog = new CommonDialog(
         {.width = 420, .height = 500, .title = QStringLiteral("未能分片（%1）").arg(controller->failures().size())},
         body);

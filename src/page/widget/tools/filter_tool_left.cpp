@@ -123,7 +123,7 @@ QWidget *FilterToolLeft::buildTitle()
     column->setSpacing(8);
     auto *row = new QHBoxLayout;
     row->setSpacing(6);
-    row->addWidget(label(QStringLiteral("快速分片"), 18, Theme::textPrimary, box, QFont::Medium));
+    row->addWidget(Theme::label(QStringLiteral("快速分片"), {.px = 18, .weight = QFont::Medium}, box));
     QWidget *help = hintIcon({}, box, 16);
     help->setObjectName(QStringLiteral("splitHelp"));
     help->setToolTip(QStringLiteral("<p style=\"font-size:15px\">分片说明</p>"
@@ -132,7 +132,8 @@ QWidget *FilterToolLeft::buildTitle()
     row->addWidget(help, 0, Qt::AlignVCenter);
     row->addStretch(1);
     column->addLayout(row);
-    column->addWidget(label(QStringLiteral("*通过文件名从底片库中快速找到对应的文件"), 12, Theme::textMuted, box));
+    column->addWidget(Theme::label(QStringLiteral("*通过文件名从底片库中快速找到对应的文件"),
+                                   {.px = 12, .color = Theme::textMuted}, box));
     return box;
 }
 
@@ -161,8 +162,8 @@ QWidget *FilterToolLeft::buildImportArea(std::function<void(QPoint)> openAddMenu
     txtHint->setFixedWidth(240);
     auto *txtHintColumn = new QVBoxLayout(txtHint);
     txtHintColumn->setContentsMargins(0, 0, 0, 0);
-    QLabel *txtText =
-        label(QStringLiteral("* TXT中若包含多个文件名，需以逗号或回车分隔。"), 12, Theme::textMuted, txtHint);
+    QLabel *txtText = Theme::label(QStringLiteral("* TXT中若包含多个文件名，需以逗号或回车分隔。"),
+                                   {.px = 12, .color = Theme::textMuted}, txtHint);
     txtText->setWordWrap(true);
     txtHintColumn->addWidget(txtText);
     TextButton *sample = link(QStringLiteral("示例.txt"), txtHint);
@@ -175,7 +176,7 @@ QWidget *FilterToolLeft::buildImportArea(std::function<void(QPoint)> openAddMenu
     txtHintColumn->addWidget(sample, 0, Qt::AlignLeft);
     row->addLayout(source(txtBox, txtHint));
 
-    auto *orLabel = label(QStringLiteral("或"), 14, Theme::textMuted, area);
+    auto *orLabel = Theme::label(QStringLiteral("或"), {.color = Theme::textMuted}, area);
     auto *orColumn = new QVBoxLayout;
     orColumn->addSpacing(100);
     orColumn->addWidget(orLabel);
@@ -184,8 +185,8 @@ QWidget *FilterToolLeft::buildImportArea(std::function<void(QPoint)> openAddMenu
 
     QWidget *jpgBox = dashedPlusBox(QStringLiteral("从已有JPG获取文件名"), std::move(openAddMenu), area);
     jpgBox->setObjectName(QStringLiteral("jpgBox"));
-    QLabel *jpgHint = label(QStringLiteral("* 若你想通过已有JPG文件直接筛选出目标JPG或RAW，可使用此方式。"), 12,
-                            Theme::textMuted, area);
+    QLabel *jpgHint = Theme::label(QStringLiteral("* 若你想通过已有JPG文件直接筛选出目标JPG或RAW，可使用此方式。"),
+                                   {.px = 12, .color = Theme::textMuted}, area);
     jpgHint->setWordWrap(true);
     jpgHint->setFixedWidth(240);
     row->addLayout(source(jpgBox, jpgHint));
@@ -200,7 +201,7 @@ QWidget *FilterToolLeft::buildNamesPanel()
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(20, 16, 20, 12);
     column->setSpacing(10);
-    m_namesHeader = label(QString(), 14, Theme::textPrimary, panel, QFont::Medium);
+    m_namesHeader = Theme::label(QString(), {.weight = QFont::Medium}, panel);
     column->addWidget(m_namesHeader);
     m_names = new QStringListModel(this);
     column->addWidget(nameListView(m_names, panel), 1);
@@ -235,14 +236,14 @@ QWidget *FilterToolLeft::buildFolderPanel()
     column->setSpacing(10);
     auto *header = new QHBoxLayout;
     header->setSpacing(2);
-    header->addWidget(label(QStringLiteral("从"), 14, Theme::textPrimary, chosen, QFont::Medium));
+    header->addWidget(Theme::label(QStringLiteral("从"), {.weight = QFont::Medium}, chosen));
     auto *source = link(QString(), chosen);
     source->setObjectName(QStringLiteral("sourceLink"));
     source->setPixelSize(14);
     connect(source, &QAbstractButton::clicked, m_controller, &FilterToolController::sourceLinkClicked);
     m_sourceLink = source;
     header->addWidget(source);
-    m_folderHeaderTail = label(QString(), 14, Theme::textPrimary, chosen, QFont::Medium);
+    m_folderHeaderTail = Theme::label(QString(), {.weight = QFont::Medium}, chosen);
     header->addWidget(m_folderHeaderTail);
     header->addStretch(1);
     column->addLayout(header);
@@ -253,7 +254,7 @@ QWidget *FilterToolLeft::buildFolderPanel()
     auto *none = new QWidget(m_matchPages);
     auto *noneColumn = new QVBoxLayout(none);
     noneColumn->addStretch(1);
-    m_noMatchText = label(QString(), 14, Theme::textMuted, none);
+    m_noMatchText = Theme::label(QString(), {.color = Theme::textMuted}, none);
     noneColumn->addWidget(m_noMatchText, 0, Qt::AlignHCenter);
     auto *again = link(QStringLiteral("重新选择文件夹"), none);
     again->setObjectName(QStringLiteral("chooseAgainLink"));

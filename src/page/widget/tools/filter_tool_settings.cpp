@@ -21,7 +21,7 @@ namespace {
 
 QLabel *sectionTitle(const QString &text, QWidget *parent)
 {
-    return label(text, 14, Theme::textPrimary, parent, QFont::Medium);
+    return Theme::label(text, {.weight = QFont::Medium}, parent);
 }
 
 } // namespace
@@ -131,7 +131,7 @@ QWidget *FilterToolSettings::buildBottom()
     runningColumn->setContentsMargins(0, 0, 0, 8);
     runningColumn->setSpacing(10);
     runningColumn->addStretch(1);
-    m_progressText = label(QString(), 14, Theme::textPrimary, running);
+    m_progressText = Theme::label(QString(), {}, running);
     m_progressText->setObjectName(QStringLiteral("progressText"));
     runningColumn->addWidget(m_progressText, 0, Qt::AlignHCenter);
     m_progress = new ProgressBar(running);

@@ -38,15 +38,6 @@ private:
 
 } // namespace
 
-QLabel *label(const QString &text, int px, const QColor &color, QWidget *parent, QFont::Weight weight)
-{
-    auto *l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(Theme::font(px, weight));
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(Theme::css(color)));
-    return l;
-}
-
 QWidget *hintIcon(const QStringList &lines, QWidget *parent, int px)
 {
     auto *icon = new IconFont(IconNames::icon_question, px, QStringLiteral("rgba(255,255,255,0.5)"), parent);
@@ -97,7 +88,7 @@ QWidget *dashedPlusBox(const QString &caption, std::function<void(QPoint)> onCli
     plus->setAttribute(Qt::WA_TransparentForMouseEvents);
     column->addWidget(plus, 0, Qt::AlignHCenter);
     column->addSpacing(16);
-    QLabel *text = label(caption, 14, Theme::textSecondary, inside);
+    QLabel *text = Theme::label(caption, {.color = Theme::textSecondary}, inside);
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignCenter);
     text->setAttribute(Qt::WA_TransparentForMouseEvents);

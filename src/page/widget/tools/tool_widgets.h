@@ -29,9 +29,6 @@ template <class C> void releaseController(C *controller)
 inline constexpr QColor kNameColor{0xBE, 0xBE, 0xBE};
 inline constexpr QColor kBoxBorder{0x33, 0x33, 0x33};
 
-// A plain-text label in the program's font.
-QLabel *label(const QString &text, int px, const QColor &color, QWidget *parent, QFont::Weight weight = QFont::Normal);
-
 // A question-mark (or other) icon whose tooltip holds `lines`, one per line.
 QWidget *hintIcon(const QStringList &lines, QWidget *parent, int px = 14);
 

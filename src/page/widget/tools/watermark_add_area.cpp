@@ -26,10 +26,6 @@ ViewUtil::InfoBarOptions noPhotosNotice()
     return {.title = QStringLiteral("未找到任何相应的图片文件"), .severity = ViewUtil::Severity::Warning};
 }
 
-FileFilter photosFilter()
-{
-    return {QStringLiteral("JPEGs"), {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")}};
-}
 } // namespace
 
 AddPhotoBox::AddPhotoBox(QWidget *parent)
@@ -73,10 +69,9 @@ WatermarkAddArea::WatermarkAddArea(WatermarkToolController *controller, QWidget 
     column->addStretch(1);
     column->addWidget(m_box, 0, Qt::AlignHCenter);
     column->addSpacing(16);
-    auto *hint = new QLabel(QStringLiteral("点击导入需加水印的照片（JPG，PNG）"));
+    QLabel *hint =
+        Theme::label(QStringLiteral("点击导入需加水印的照片（JPG，PNG）"), {.px = 13, .color = Theme::textMuted});
     hint->setObjectName(QStringLiteral("addHint"));
-    hint->setFont(Theme::font(13));
-    hint->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::textMuted)));
     column->addWidget(hint, 0, Qt::AlignHCenter);
     column->addStretch(1);
 
@@ -118,8 +113,7 @@ QCoro::Task<> WatermarkAddArea::chooseFiles()
 {
     QPointer<WatermarkAddArea> self(this);
     QPointer<WatermarkToolController> controller = m_controller;
-    const FileFilter filter = photosFilter();
-    const QStringList files = co_await FileDialogs::openFiles(filter, this);
+    const QStringList files = co_await FileDialogs::openFiles(FileFilter::images(), this);
     if (self && controller && !files.isEmpty())
         controller->addPhotos(files);
 }

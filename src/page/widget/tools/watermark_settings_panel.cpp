@@ -27,12 +27,9 @@ constexpr int kTextMaxLength = 20; // the placeholder says 10; 20 are taken
 constexpr int kColorMaxLength = 6;
 constexpr int kFieldHeight = 34;
 
-QLabel *caption(const QString &text, QWidget *parent = nullptr)
+QLabel *caption(const QString &text)
 {
-    auto *label = new QLabel(text, parent);
-    label->setFont(Theme::font(13));
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::textSecondary)));
-    return label;
+    return Theme::label(text, {.px = 13, .color = Theme::textSecondary});
 }
 
 QLineEdit *field(const QString &placeholder, int maxLength)

@@ -60,22 +60,15 @@ protected:
     }
 };
 
-FileFilter photosFilter()
-{
-    return {QStringLiteral("jpg"), {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")}};
-}
-
 ViewUtil::ConfirmOptions closeQuestion()
 {
     return {.content = QStringLiteral("关闭后，任务将中断")};
 }
 
-QLabel *headerLabel(const QString &name)
+QLabel *headerLabel(const QString &name, const QColor &color = Theme::textPrimary)
 {
-    auto *label = new QLabel;
+    QLabel *label = Theme::label(QString(), {.px = 13, .color = color});
     label->setObjectName(name);
-    label->setFont(Theme::font(13));
-    label->setTextFormat(Qt::PlainText);
     return label;
 }
 
@@ -176,8 +169,7 @@ QWidget *WatermarkToolDialog::buildPhotos()
     m_name = headerLabel(QStringLiteral("photoName"));
     header->addWidget(m_name);
     header->addSpacing(20);
-    m_position = headerLabel(QStringLiteral("photoPosition"));
-    m_position->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::textMuted)));
+    m_position = headerLabel(QStringLiteral("photoPosition"), Theme::textMuted);
     header->addWidget(m_position);
     header->addStretch(1);
     previewColumn->addLayout(header);
@@ -227,8 +219,7 @@ void WatermarkToolDialog::refresh()
 QCoro::Task<> WatermarkToolDialog::addPhotos()
 {
     QPointer<WatermarkToolDialog> self(this);
-    const FileFilter filter = photosFilter();
-    const QStringList files = co_await FileDialogs::openFiles(filter, this);
+    const QStringList files = co_await FileDialogs::openFiles(FileFilter::images(), this);
     if (self && self->m_controller && !files.isEmpty())
         self->m_controller->addPhotos(files);
 }

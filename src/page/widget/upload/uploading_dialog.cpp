@@ -28,11 +28,6 @@ namespace {
 
 constexpr int kGap = 10;
 
-QLabel *text(const QString &s, int px, const QColor &color, QWidget *parent, QFont::Weight weight = QFont::Normal)
-{
-    return ToolWidgets::label(s, px, color, parent, weight);
-}
-
 // Makes the kind's controller and registers it under `tag`; the one already
 // registered there stays (the first registration wins).
 template <class T>
@@ -190,10 +185,10 @@ QWidget *UploadingDialog::buildSide(QWidget *parent)
 
     const auto contentItem = [side, column](const QString &title, QLabel *&titleLabel) {
         auto *line = new QHBoxLayout;
-        titleLabel = text(title, 14, Theme::textSecondary, side);
+        titleLabel = Theme::label(title, {.color = Theme::textSecondary}, side);
         line->addWidget(titleLabel);
         line->addStretch(1);
-        QLabel *value = text(QString(), 14, Theme::textPrimary, side, QFont::Medium);
+        QLabel *value = Theme::label(QString(), {.weight = QFont::Medium}, side);
         line->addWidget(value);
         column->addLayout(line);
         return value;
@@ -250,7 +245,7 @@ QWidget *UploadingDialog::buildSettings(QWidget *parent)
     const auto title = [box](const QString &s, const QString &tip, QVBoxLayout *into) {
         auto *line = new QHBoxLayout;
         line->setSpacing(4);
-        line->addWidget(text(s, 14, Theme::textPrimary, box, QFont::Medium));
+        line->addWidget(Theme::label(s, {.weight = QFont::Medium}, box));
         line->addWidget(ToolWidgets::hintIcon({tip}, box));
         line->addStretch(1);
         into->addLayout(line);
@@ -268,7 +263,8 @@ QWidget *UploadingDialog::buildSettings(QWidget *parent)
     });
     m_quality = quality;
     column->addWidget(quality);
-    m_limitNote = text(QStringLiteral("*单张照片超20M将无法上传原图"), 12, Theme::textMuted, box);
+    m_limitNote =
+        Theme::label(QStringLiteral("*单张照片超20M将无法上传原图"), {.px = 12, .color = Theme::textMuted}, box);
     m_limitNote->setObjectName(QStringLiteral("limitNote"));
     m_limitNote->hide();
     column->addWidget(m_limitNote);
@@ -283,7 +279,7 @@ QWidget *UploadingDialog::buildSettings(QWidget *parent)
     sizeRow->setSpacing(10);
     auto *sliderColumn = new QVBoxLayout;
     sliderColumn->setSpacing(2);
-    m_sizeLabel = text(QString(), 12, Theme::textSecondary, m_sizeSection);
+    m_sizeLabel = Theme::label(QString(), {.px = 12, .color = Theme::textSecondary}, m_sizeSection);
     m_sizeLabel->setObjectName(QStringLiteral("sizeLabel"));
     sliderColumn->addWidget(m_sizeLabel);
     m_slider = new Slider(m_sizeSection);
@@ -313,7 +309,7 @@ QWidget *UploadingDialog::buildSettings(QWidget *parent)
     });
     sizeRow->addWidget(m_sizeBox, 0, Qt::AlignBottom);
     size->addLayout(sizeRow);
-    size->addWidget(text(m_kind.sizeHint, 12, Theme::textMuted, m_sizeSection));
+    size->addWidget(Theme::label(m_kind.sizeHint, {.px = 12, .color = Theme::textMuted}, m_sizeSection));
     column->addWidget(m_sizeSection);
     return box;
 }

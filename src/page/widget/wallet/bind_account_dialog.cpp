@@ -44,11 +44,12 @@ BindAccountDialog::BindAccountDialog(QWidget *parent)
     inSquare->addWidget(m_code, 0, Qt::AlignCenter);
     inSquare->addWidget(m_ring, 0, Qt::AlignCenter);
     column->addWidget(square, 0, Qt::AlignHCenter);
-    m_failed = WalletUi::label(QStringLiteral("绑定码无法显示，请关闭后重新打开"), 12, Theme::textMuted, this);
+    m_failed =
+        Theme::label(QStringLiteral("绑定码无法显示，请关闭后重新打开"), {.px = 12, .color = Theme::textMuted}, this);
     column->addWidget(m_failed, 0, Qt::AlignHCenter);
     // Once a binding notice came but the account did not show, the line under
     // the code says so in place of the hint.
-    m_hint = WalletUi::label(kHint, 14, Theme::textSecondary, this);
+    m_hint = Theme::label(kHint, {.color = Theme::textSecondary}, this);
     m_hint->setObjectName(QStringLiteral("bindHint"));
     m_hint->setAlignment(Qt::AlignCenter);
     column->addWidget(m_hint, 0, Qt::AlignHCenter);

@@ -13,8 +13,6 @@
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
-using WalletUi::label;
-
 namespace {
 
 // Matched against the whole text as typed.
@@ -54,9 +52,9 @@ QWidget *fieldLabel(const QString &text, const QString &current, QWidget *parent
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    layout->addWidget(label(text, 14, Theme::textPrimary, row, QFont::Medium));
+    layout->addWidget(Theme::label(text, {.weight = QFont::Medium}, row));
     if (!current.isEmpty()) {
-        auto *hint = label(QStringLiteral("当前：") + current, 12, Theme::textMuted, row);
+        auto *hint = Theme::label(QStringLiteral("当前：") + current, {.px = 12, .color = Theme::textMuted}, row);
         hint->setObjectName(QStringLiteral("currentHint"));
         layout->addWidget(hint);
     }
@@ -90,8 +88,8 @@ BindAlipayAccountDialog::BindAlipayAccountDialog(const std::optional<Wallet> &cu
     m_name = box(QStringLiteral("输入已实名认证过的真实姓名"), this);
     m_name->setObjectName(QStringLiteral("nameBox"));
     column->addWidget(m_name);
-    column->addWidget(
-        label(QStringLiteral("* 填写错误或未实名认证过的姓名会导致收账失败"), 12, Theme::textMuted, this));
+    column->addWidget(Theme::label(QStringLiteral("* 填写错误或未实名认证过的姓名会导致收账失败"),
+                                   {.px = 12, .color = Theme::textMuted}, this));
     column->addStretch(1);
 
     QPushButton *ok = WalletUi::addCancelOk(this, column);

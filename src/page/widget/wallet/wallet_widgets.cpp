@@ -3,6 +3,7 @@
 #include "iconfont/icon_font.h"
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/custom/buttons.h"
+#include "page/widget/custom/elided_label.h"
 #include "page/widget/custom/kit_glyphs.h"
 #include "utils/wallet_text.h"
 #include "widget/theme.h"
@@ -38,42 +39,6 @@ protected:
 
 } // namespace
 
-QLabel *label(const QString &text, int px, const QColor &color, QWidget *parent, QFont::Weight weight)
-{
-    auto *l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(Theme::font(px, weight));
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(Theme::css(color)));
-    return l;
-}
-
-ElidedLabel::ElidedLabel(const QString &text, QWidget *parent)
-    : QLabel(parent)
-{
-    setTextFormat(Qt::PlainText);
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    setFullText(text);
-}
-
-void ElidedLabel::setFullText(const QString &text)
-{
-    m_full = text;
-    refit();
-}
-
-void ElidedLabel::resizeEvent(QResizeEvent *event)
-{
-    QLabel::resizeEvent(event);
-    refit();
-}
-
-void ElidedLabel::refit()
-{
-    const QString shown = fontMetrics().elidedText(m_full, Qt::ElideRight, std::max(0, width()));
-    setText(shown);
-    setToolTip(shown == m_full ? QString() : m_full);
-}
-
 QLabel *tag(const QString &text, QWidget *parent)
 {
     auto *l = new QLabel(text, parent);
@@ -99,9 +64,8 @@ AccountItem::AccountItem(IconNames icon, QWidget *parent)
     m_icon = new IconFont(icon, 16, QString(), this);
     m_icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(m_icon);
-    m_text = new ElidedLabel(QString(), this);
-    m_text->setFont(Theme::font(14));
-    m_text->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(Theme::css(Theme::textPrimary)));
+    m_text = new ElidedLabel(QString(), {}, this);
+    m_text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_text->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(m_text, 1);
     m_tag = tag(QString(), this);

@@ -5,36 +5,13 @@
 #include <QAbstractButton>
 #include <QLabel>
 
+class ElidedLabel;
 class IconFont;
 class QBoxLayout;
 class QPushButton;
 
 // Small pieces the wallet's pane and dialogs share.
 namespace WalletUi {
-
-// A plain-text label in the program's font.
-QLabel *label(const QString &text, int px, const QColor &color, QWidget *parent = nullptr,
-              QFont::Weight weight = QFont::Normal);
-
-// One line of text cut with an ellipsis when it does not fit; the full text
-// stays in text() and shows as a tooltip when cut.
-class ElidedLabel final : public QLabel
-{
-    Q_OBJECT
-    Q_DISABLE_COPY_MOVE(ElidedLabel)
-public:
-    explicit ElidedLabel(const QString &text = {}, QWidget *parent = nullptr);
-    void setFullText(const QString &text);
-    [[nodiscard]] QString fullText() const { return m_full; }
-    [[nodiscard]] QSize minimumSizeHint() const override { return {16, QLabel::minimumSizeHint().height()}; }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
-private:
-    void refit();
-    QString m_full;
-};
 
 // A small rounded tag ("A*B", a masked holder's name).
 QLabel *tag(const QString &text, QWidget *parent = nullptr);

@@ -13,8 +13,6 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-using WalletUi::label;
-
 namespace {
 
 const QString kUnavailable = QStringLiteral("该收账方式当前不可用");
@@ -60,26 +58,28 @@ WithdrawDialog::WithdrawDialog(WalletController *controller, HomeController *hom
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 4, 24, 24);
     column->setSpacing(6);
-    column->addWidget(label(QStringLiteral("收账金额"), 13, Theme::textMuted, this), 0, Qt::AlignHCenter);
+    column->addWidget(Theme::label(QStringLiteral("收账金额"), {.px = 13, .color = Theme::textMuted}, this), 0,
+                      Qt::AlignHCenter);
 
     auto *amountRow = new QHBoxLayout;
     amountRow->setSpacing(2);
     amountRow->addStretch(1);
-    amountRow->addWidget(label(QStringLiteral("￥"), 18, Theme::textPrimary, this, QFont::Medium), 0, Qt::AlignBottom);
-    auto *amount = label(WalletText::money(m_order.amount), 32, Theme::textPrimary, this, QFont::Bold);
+    amountRow->addWidget(Theme::label(QStringLiteral("￥"), {.px = 18, .weight = QFont::Medium}, this), 0,
+                         Qt::AlignBottom);
+    auto *amount = Theme::label(WalletText::money(m_order.amount), {.px = 32, .weight = QFont::Bold}, this);
     amount->setObjectName(QStringLiteral("withdrawAmount"));
     amountRow->addWidget(amount, 0, Qt::AlignBottom);
     amountRow->addStretch(1);
     column->addLayout(amountRow);
 
-    m_fee = label(QString(), 13, Theme::textSecondary, this);
+    m_fee = Theme::label(QString(), {.px = 13, .color = Theme::textSecondary}, this);
     m_fee->setObjectName(QStringLiteral("withdrawFee"));
     column->addWidget(m_fee, 0, Qt::AlignHCenter);
 
     auto *noteRow = new QHBoxLayout;
     noteRow->setSpacing(4);
     noteRow->addStretch(1);
-    auto *note = label(QStringLiteral("不含微信官方收取的0.6%"), 12, Theme::textMuted, this);
+    auto *note = Theme::label(QStringLiteral("不含微信官方收取的0.6%"), {.px = 12, .color = Theme::textMuted}, this);
     noteRow->addWidget(note);
     auto *info = new IconFont(IconNames::icon_question, 12, QStringLiteral("rgba(255,255,255,0.5)"), this);
     noteRow->addWidget(info);
@@ -217,8 +217,8 @@ WithdrawConfirmDialog::WithdrawConfirmDialog(int payWay, const Wallet &wallet, Q
     // keeps clear of it.
     column->setContentsMargins(28, kHeadingGap, 28, 24);
     column->setSpacing(14);
-    auto *heading = label(QStringLiteral("确认收款到%1账户？").arg(WalletText::payWayName(payWay)), 17,
-                          Theme::textPrimary, this, QFont::Medium);
+    auto *heading = Theme::label(QStringLiteral("确认收款到%1账户？").arg(WalletText::payWayName(payWay)),
+                                 {.px = 17, .weight = QFont::Medium}, this);
     heading->setObjectName(QStringLiteral("confirmHeading"));
     column->addWidget(heading, 0, Qt::AlignHCenter);
 
@@ -230,12 +230,13 @@ WithdrawConfirmDialog::WithdrawConfirmDialog(int payWay, const Wallet &wallet, Q
     boxRow->setContentsMargins(16, 14, 16, 14);
     boxRow->setSpacing(10);
     boxRow->addWidget(new IconFont(WalletUi::payWayIcon(payWay), 16, QString(), box));
-    auto *who = label(accountText(payWay, wallet), 14, Theme::textPrimary, box);
+    auto *who = Theme::label(accountText(payWay, wallet), {}, box);
     who->setObjectName(QStringLiteral("confirmAccount"));
     boxRow->addWidget(who, 1);
     column->addWidget(box);
 
-    auto *warning = label(QStringLiteral("* 请确认收账账户，账户错误金额将无法退回!"), 12, Theme::textMuted, this);
+    auto *warning = Theme::label(QStringLiteral("* 请确认收账账户，账户错误金额将无法退回!"),
+                                 {.px = 12, .color = Theme::textMuted}, this);
     warning->setWordWrap(true);
     column->addWidget(warning);
     column->addStretch(1);

@@ -156,7 +156,7 @@ private slots:
             return FakeService::ok(list);
         });
         // Chosen so far and on sale: marked.
-        auto chosen = launch(ComboSelectDialog::ask(4));
+        auto chosen = launch(ComboSelectDialog::open(4));
         ComboSelectDialog *d = nullptr;
         QVERIFY(spinUntil([&] {
             d = ScheduleTest::top<ComboSelectDialog>(f.app.nav());
@@ -173,7 +173,7 @@ private slots:
         QCOMPARE((*chosen)->value().id, 4);
 
         // A withdrawn package is not on the list: nothing is chosen.
-        chosen = launch(ComboSelectDialog::ask(77));
+        chosen = launch(ComboSelectDialog::open(77));
         QVERIFY(spinUntil([&] {
             d = ScheduleTest::top<ComboSelectDialog>(f.app.nav());
             return d && !d->isLoading();
@@ -190,7 +190,7 @@ private slots:
         f.service.on("GET", "/combo/category/list", FakeService::ok(QJsonArray{}));
         f.service.setHandler({});
         f.service.on("GET", "/combo/list", FakeService::ok(QJsonArray{}));
-        const auto chosen = launch(ComboSelectDialog::ask(std::nullopt));
+        const auto chosen = launch(ComboSelectDialog::open(std::nullopt));
         ComboSelectDialog *d = nullptr;
         QVERIFY(spinUntil([&] {
             d = ScheduleTest::top<ComboSelectDialog>(f.app.nav());

@@ -272,7 +272,7 @@ private slots:
     void theSlotDialog()
     {
         DialogFixture f;
-        const auto asked = launch(CreateOpenTimeDialog::ask(std::nullopt, std::nullopt));
+        const auto asked = launch(CreateOpenTimeDialog::open(std::nullopt, std::nullopt));
         CreateOpenTimeDialog *d = f.top<CreateOpenTimeDialog>();
         QCOMPARE(d->value(), (OpenTime{OpenTimeRules::slotTime(8, 0), OpenTimeRules::slotTime(9, 0), 2}));
         d->setEnd(8, 29);

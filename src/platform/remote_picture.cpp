@@ -38,7 +38,7 @@ void RemotePicture::setSource(const QString &source, bool localFile, QSize targe
     if (sameSource && targetPx == m_target && m_state != State::Failed)
         return;
     // Another size of the same picture: the one shown stays until it lands.
-    const QImage shown = sameSource && m_state == State::Ready ? m_image : QImage();
+    const QImage shown = sameSource ? m_image : QImage();
     clear();
     m_source = source;
     m_localFile = localFile;

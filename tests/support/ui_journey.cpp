@@ -18,6 +18,7 @@
 #include "page/widget/project/setting/setting_tab_bar.h"
 #include "page/widget/project/watermark_preview.h"
 #include "page/widget/upload/upload_list_pane.h"
+#include "platform/remote_picture.h"
 #include "service/http_client.h"
 #include "ui_file_dialogs.h"
 #include "ui_user.h"
@@ -253,6 +254,14 @@ bool picturesLoadedIn(QWidget *w)
 {
     for (NetworkImage *image : w->findChildren<NetworkImage *>()) {
         if (image->isVisible() && !image->source().isEmpty() && !image->hasImage())
+            return false;
+    }
+    // Painted views (cards, rows, tiles) hold their pictures themselves.
+    for (RemotePicture *picture : w->findChildren<RemotePicture *>()) {
+        QObject *holder = picture->parent();
+        while (holder && !holder->isWidgetType())
+            holder = holder->parent();
+        if (picture->isLoading() && (!holder || static_cast<QWidget *>(holder)->isVisible()))
             return false;
     }
     return true;

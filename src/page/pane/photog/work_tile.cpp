@@ -1,6 +1,7 @@
 #include "page/pane/photog/work_tile.h"
 
 #include "page/widget/custom/kit_glyphs.h"
+#include "page/widget/custom/picture_slot.h"
 #include "utils/common_util.h"
 #include "widget/theme.h"
 
@@ -28,7 +29,8 @@ WorkTile::WorkTile(const SimplePortfolio &work, bool editing, qreal pxRatio, QWi
     const QString first = work.cover.split(QLatin1Char(',')).value(0).trimmed();
     const int request = int(kCoverRequest * pxRatio);
     m_coverUrl = first.isEmpty() ? QString() : CommonUtil::scaleImage(first, request);
-    m_cover.setUrl(m_coverUrl, request);
+    connect(&m_cover, &RemotePicture::ready, this, qOverload<>(&QWidget::update));
+    m_cover.setUrl(m_coverUrl, QSize(request, 0));
 }
 
 QSize WorkTile::cellSize(bool editing)
@@ -60,7 +62,7 @@ void WorkTile::paintEvent(QPaintEvent *)
     p.save();
     p.setClipPath(card);
     if (m_cover.hasImage())
-        m_cover.paintCover(p, cover);
+        drawPictureCover(p, m_cover.image(), cover);
     else
         p.fillRect(cover, Theme::surface);
     p.restore();

@@ -2,7 +2,7 @@
 
 #include "model/photog_home.h"
 #include "page/widget/custom/hover_scale.h"
-#include "page/widget/custom/picture_slot.h"
+#include "platform/remote_picture.h"
 
 #include <QWidget>
 
@@ -50,7 +50,7 @@ private:
     SimplePortfolio m_work;
     bool m_editing;
     QString m_coverUrl;
-    PictureSlot m_cover;
+    RemotePicture m_cover;
     HoverScale m_hover;
     QPoint m_pressAt;
     bool m_pressed = false;

@@ -3,9 +3,9 @@
 #include "imaging/data_url.h"
 #include "imaging/imaging_pool.h"
 #include "page/widget/catalog/item_card.h"
+#include "page/widget/custom/picture_slot.h"
 #include "page/widget/custom/progress_ring.h"
 #include "page/widget/navigation/view_util.h"
-#include "platform/image_loader.h"
 #include "utils/common_util.h"
 #include "widget/theme.h"
 
@@ -167,6 +167,7 @@ ItemCodeCard::ItemCodeCard(const QString &cover, const QString &title, const QSt
 {
     setObjectName(QStringLiteral("itemCodeCard"));
     setFixedSize(sizeHint());
+    connect(&m_cover, &RemotePicture::ready, this, qOverload<>(&QWidget::update));
 }
 
 ItemCodeCard::Lines ItemCodeCard::lines() const
@@ -207,16 +208,7 @@ void ItemCodeCard::showEvent(QShowEvent *)
     m_coverAsked = true;
     const qreal ratio = ViewUtil::getPxRatio(this);
     const int width = int(ratio * kCoverRequestWidth);
-    fetchCover(this, CommonUtil::scaleImage(m_coverAddress, ratio * kCoverRequestWidth), width);
-}
-
-QCoro::Task<> ItemCodeCard::fetchCover(QPointer<ItemCodeCard> self, QString url, int width)
-{
-    const QImage image = co_await ImageLoader::instance().load(QUrl(url), QSize(width, 0));
-    if (!self)
-        co_return;
-    self->m_cover = image;
-    self->update();
+    m_cover.setUrl(CommonUtil::scaleImage(m_coverAddress, ratio * kCoverRequestWidth), QSize(width, 0));
 }
 
 void ItemCodeCard::paintEvent(QPaintEvent *)
@@ -236,13 +228,8 @@ void ItemCodeCard::paintEvent(QPaintEvent *)
     QPainterPath clip;
     clip.addRoundedRect(cover, 6, 6);
     p.setClipPath(clip);
-    if (!m_cover.isNull()) {
-        const QSizeF img = m_cover.size();
-        const qreal scale = std::max(cover.width() / img.width(), cover.height() / img.height());
-        const QSizeF shown(cover.width() / scale, cover.height() / scale);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(cover, m_cover,
-                    QRectF(QPointF((img.width() - shown.width()) / 2, (img.height() - shown.height()) / 2), shown));
+    if (m_cover.hasImage()) {
+        drawPictureCover(p, m_cover.image(), cover);
     } else {
         p.fillRect(cover, QColor(0xEE, 0xEE, 0xEE));
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/remote_picture.h"
+
 #include <QCoroTask>
 #include <QImage>
 #include <QPointer>
@@ -61,7 +63,7 @@ public:
     [[nodiscard]] QString coverAddress() const { return m_coverAddress; }
     [[nodiscard]] QString descText() const { return m_desc; }
     [[nodiscard]] QString sourceText() const { return m_source; }
-    [[nodiscard]] bool hasCoverImage() const { return !m_cover.isNull(); }
+    [[nodiscard]] bool hasCoverImage() const { return m_cover.hasImage(); }
     [[nodiscard]] QSize sizeHint() const override;
 
 protected:
@@ -73,13 +75,12 @@ private:
     struct Lines;
     [[nodiscard]] Lines lines() const;
     [[nodiscard]] QRectF codeBox() const;
-    static QCoro::Task<> fetchCover(QPointer<ItemCodeCard> self, QString url, int width);
 
     QString m_coverAddress;
     QString m_title;
     QString m_desc;
     QString m_source;
-    QImage m_cover;
+    RemotePicture m_cover{this};
     bool m_coverAsked = false;
 };
 

@@ -50,7 +50,9 @@ ItemCard::ItemCard(qreal coverShare, int coverWidth, QWidget *parent)
     : PaintedCard(parent)
     , m_coverShare(coverShare)
     , m_coverWidth(coverWidth)
-{}
+{
+    connect(&m_cover, &RemotePicture::ready, this, qOverload<>(&QWidget::update));
+}
 
 void ItemCard::setLook(const Look &look)
 {
@@ -93,8 +95,12 @@ void ItemCard::showEvent(QShowEvent *)
 
 void ItemCard::loadCover()
 {
-    // Decoded at the width the thumbnail is asked for, never the full photo.
-    m_cover.load(this, coverUrl(), int(ViewUtil::getPxRatio(this) * m_coverWidth));
+    // A hidden card fetches nothing: it asks when it shows.
+    const QString url = coverUrl();
+    if (isVisible())
+        m_cover.setUrl(url, QSize(int(ViewUtil::getPxRatio(this) * m_coverWidth), 0));
+    else if (url != m_cover.source())
+        m_cover.clear();
 }
 
 void ItemCard::paintEvent(QPaintEvent *)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "page/widget/common/card_cover.h"
 #include "page/widget/common/painted_card.h"
+#include "platform/remote_picture.h"
 
 #include <QCoroTask>
 #include <QFont>
@@ -76,7 +76,8 @@ private:
     const qreal m_coverShare;
     const int m_coverWidth;
     Look m_look;
-    CardCover m_cover;
+    // Decoded at the width the thumbnail is asked for, never the full photo.
+    RemotePicture m_cover;
 };
 
 // Lines of text cut to at most `maxLines` lines of `width`, the last one

@@ -8,7 +8,7 @@
 #include "page/widget/navigation/view_util.h"
 #include "page/widget/upload/uploading_opener.h"
 #include "platform/file_dialogs.h"
-#include "platform/image_loader.h"
+#include "platform/remote_picture.h"
 #include "utils/common_util.h"
 #include "widget/theme.h"
 
@@ -36,18 +36,18 @@ public:
         setCursor(Qt::PointingHandCursor);
         setFixedWidth(ComboPhoneView::kCoverWidth);
         setFixedHeight(180);
+        connect(&m_picture, &RemotePicture::ready, this, qOverload<>(&QWidget::update));
     }
     void setCover(const QString &cover)
     {
         const bool isDefault = cover.isEmpty() || cover.contains(QLatin1String("default_combo_cover"));
         const QString first = isDefault ? QString() : cover.section(QLatin1Char(','), 0, 0);
-        if (first == m_url && !m_image.isNull())
+        if (first == m_url && m_picture.hasImage())
             return;
         m_url = first;
-        m_image = QImage();
         setFixedHeight(first.isEmpty() ? 180 : std::max(1, int(CommonUtil::getPhotoHeight(first, width()))));
-        if (!first.isEmpty())
-            load(this, first);
+        const int px = int(ComboPhoneView::kCoverWidth * ViewUtil::getPxRatio(this));
+        m_picture.setUrl(first.isEmpty() ? QString() : CommonUtil::scaleImage(first, px), QSize(px, 0));
         update();
     }
     [[nodiscard]] bool showsPlaceholderOnly() const { return m_url.isEmpty(); }
@@ -60,8 +60,8 @@ protected:
         QPainterPath clip;
         clip.addRoundedRect(QRectF(rect()), 6, 6);
         p.setClipPath(clip);
-        if (!m_image.isNull())
-            p.drawImage(rect(), m_image);
+        if (m_picture.hasImage())
+            p.drawImage(rect(), m_picture.image());
         if (m_url.isEmpty() || underMouse()) {
             p.fillPath(clip, QColor(0x3A, 0x3A, 0x3E, m_url.isEmpty() ? 255 : 0xE6));
             const QPixmap plus =
@@ -82,17 +82,8 @@ protected:
     void leaveEvent(QEvent *) override { update(); }
 
 private:
-    static QCoro::Task<> load(QPointer<CoverArea> self, QString url)
-    {
-        const int px = int(ComboPhoneView::kCoverWidth * ViewUtil::getPxRatio(self));
-        const QImage image = co_await ImageLoader::instance().load(QUrl(CommonUtil::scaleImage(url, px)), QSize(px, 0));
-        if (!self || url != self->m_url)
-            co_return;
-        self->m_image = image;
-        self->update();
-    }
     QString m_url;
-    QImage m_image;
+    RemotePicture m_picture{this};
 };
 
 QLabel *heading(const QString &text)

@@ -1,7 +1,7 @@
 #include "page/widget/common/festivity_picture.h"
 
 #include "page/widget/custom/network_image.h"
-#include "platform/image_loader.h"
+#include "platform/remote_picture.h"
 
 #include <QVBoxLayout>
 
@@ -10,7 +10,16 @@ FestivityPicture::FestivityPicture(Fixed fixed, int length, QWidget *parent)
     , m_fixed(fixed)
     , m_length(length)
     , m_image(new NetworkImage(this))
+    , m_probe(new RemotePicture(this))
 {
+    connect(m_probe, &RemotePicture::ready, this, [this] {
+        const QImage &image = m_probe->image();
+        if (image.height() <= 0)
+            return;
+        applyAspect(qreal(image.width()) / image.height());
+        m_sized = true;
+        Q_EMIT sized();
+    });
     m_image->setFit(NetworkImage::Fit::Contain);
     m_image->setPlaceholder(Qt::transparent);
     m_image->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -39,19 +48,9 @@ void FestivityPicture::setSource(const QString &url)
     const int width = requestWidth();
     m_image->setRequestWidth(width);
     m_image->setSource(url);
-    probe(this, url, width, ++m_generation);
-}
-
-QCoro::Task<> FestivityPicture::probe(QPointer<FestivityPicture> self, QString url, int width, quint64 generation)
-{
-    const QUrl address(url); // named: no temporaries inside the awaited call (g++ 12)
-    const QSize target(width, 0);
-    const QImage image = co_await ImageLoader::instance().load(address, target);
-    if (!self || self->m_generation != generation || image.isNull() || image.height() <= 0)
-        co_return; // gone, replaced, or no picture: the default shape stays
-    self->applyAspect(qreal(image.width()) / image.height());
-    self->m_sized = true;
-    Q_EMIT self->sized();
+    // Shown or not, the picture's proportions give the shape; without a
+    // picture the default shape stays.
+    m_probe->setUrl(url, QSize(width, 0));
 }
 
 void FestivityPicture::applyAspect(qreal aspect)

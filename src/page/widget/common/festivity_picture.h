@@ -1,10 +1,9 @@
 #pragma once
 
 #include <QAbstractButton>
-#include <QCoroTask>
-#include <QPointer>
 
 class NetworkImage;
+class RemotePicture;
 
 // A promotion picture held at one fixed side (the title bar's height, the
 // dialog's width); the other side follows the picture's own proportions once
@@ -42,12 +41,11 @@ protected:
 private:
     void applyAspect(qreal aspect);
     [[nodiscard]] int requestWidth() const;
-    static QCoro::Task<> probe(QPointer<FestivityPicture> self, QString url, int width, quint64 generation);
 
     Fixed m_fixed;
     int m_length;
     QString m_source;
     NetworkImage *m_image;
+    RemotePicture *m_probe;
     bool m_sized = false;
-    quint64 m_generation = 0;
 };

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QCoroTask>
-#include <QImage>
-#include <QUrl>
 #include <QWidget>
+
+class RemotePicture;
 
 // A picture from the web or from the program's own resources, loaded off the
 // UI thread at the size shown. Covers (cropping) or fits (letterboxing) its
@@ -34,7 +33,7 @@ public:
     // Requests at this width (device pixels) instead of the widget's own.
     void setRequestWidth(int px) { m_requestWidth = px; }
 
-    [[nodiscard]] bool hasImage() const { return !m_image.isNull(); }
+    [[nodiscard]] bool hasImage() const;
 
 signals:
     void loaded(bool ok);
@@ -46,14 +45,11 @@ protected:
 
 private:
     void reload();
-    static QCoro::Task<> fetch(QPointer<NetworkImage> self, QString source, QSize target, quint64 generation);
 
     QString m_source;
-    QImage m_image;
+    RemotePicture *m_picture;
     Fit m_fit = Fit::Cover;
     QColor m_placeholder = Qt::black;
     qreal m_radius = 0;
     int m_requestWidth = 0;
-    QSize m_requested;
-    quint64 m_generation = 0;
 };

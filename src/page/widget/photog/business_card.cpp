@@ -3,6 +3,7 @@
 #include "iconfont/icon_names.h"
 #include "page/widget/common/picture_saver.h"
 #include "page/widget/custom/kit_icon.h"
+#include "page/widget/custom/picture_slot.h"
 #include "utils/common_util.h"
 #include "widget/theme.h"
 
@@ -24,6 +25,8 @@ BusinessCard::BusinessCard(QWidget *parent)
 {
     setObjectName(QStringLiteral("businessCard"));
     setFixedSize(kSize);
+    connect(&m_background, &RemotePicture::ready, this, qOverload<>(&QWidget::update));
+    connect(&m_wxQr, &RemotePicture::ready, this, qOverload<>(&QWidget::update));
 }
 
 void BusinessCard::setPhotog(const Photog &photog, qreal pxRatio)
@@ -31,11 +34,11 @@ void BusinessCard::setPhotog(const Photog &photog, qreal pxRatio)
     m_photog = photog;
     const int background = int(kBackgroundRequest * pxRatio);
     m_background.setUrl(photog.infoCover.isEmpty() ? QString() : CommonUtil::scaleImage(photog.infoCover, background),
-                        background);
+                        QSize(background, 0));
     // Sharp enough for the saved picture too.
     const int code = int(kCode * std::max(pxRatio, PictureSaver::kMinRatio));
     const QString qr = photog.wxQrCode.value_or(QString());
-    m_wxQr.setUrl(qr.isEmpty() ? QString() : CommonUtil::scaleImage(qr, code), code);
+    m_wxQr.setUrl(qr.isEmpty() ? QString() : CommonUtil::scaleImage(qr, code), QSize(code, 0));
     update();
 }
 
@@ -75,7 +78,7 @@ void BusinessCard::paintEvent(QPaintEvent *)
     shape.addRoundedRect(card, kRadius, kRadius);
     p.setClipPath(shape);
     p.fillRect(card, Theme::surfaceRaised);
-    m_background.paintCover(p, card);
+    drawPictureCover(p, m_background.image(), card);
     p.fillRect(card, QColor(0, 0, 0, 102));
 
     // From the bottom up.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/photog.h"
-#include "page/widget/custom/picture_slot.h"
+#include "platform/remote_picture.h"
 
 #include <QImage>
 #include <QWidget>
@@ -39,7 +39,7 @@ protected:
 
 private:
     Photog m_photog;
-    PictureSlot m_background;
-    PictureSlot m_wxQr;
+    RemotePicture m_background;
+    RemotePicture m_wxQr;
     QImage m_miniCode;
 };

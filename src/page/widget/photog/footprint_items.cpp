@@ -1,6 +1,7 @@
 #include "page/widget/photog/footprint_items.h"
 
 #include "controller/photog/user_footprint_log.h"
+#include "page/widget/custom/picture_slot.h"
 #include "utils/date_format_util.h"
 #include "widget/theme.h"
 
@@ -22,6 +23,8 @@ FootprintCard::FootprintCard(QWidget *parent)
     , m_sharerAvatar(this)
 {
     setObjectName(QStringLiteral("footprintCard"));
+    connect(&m_avatar, &RemotePicture::ready, this, qOverload<>(&QWidget::update));
+    connect(&m_sharerAvatar, &RemotePicture::ready, this, qOverload<>(&QWidget::update));
     setAttribute(Qt::WA_Hover);
     setMouseTracking(true);
     setCursor(Qt::PointingHandCursor);
@@ -31,8 +34,8 @@ void FootprintCard::setVisit(const UserFootprint &visit, qreal pxRatio)
 {
     m_visit = visit;
     // The avatar's address as it is: visitors' pictures are small already.
-    m_avatar.setUrl(visit.user.avatar, int(kAvatar * pxRatio));
-    m_sharerAvatar.setUrl(hasSharer() ? visit.sourceUser->avatar : QString(), int(kSharerAvatar * pxRatio));
+    m_avatar.setUrl(visit.user.avatar, QSize(int(kAvatar * pxRatio), 0));
+    m_sharerAvatar.setUrl(hasSharer() ? visit.sourceUser->avatar : QString(), QSize(int(kSharerAvatar * pxRatio), 0));
     update();
 }
 
@@ -79,7 +82,7 @@ void FootprintCard::paintEvent(QPaintEvent *)
     QPainterPath circle;
     circle.addEllipse(avatar);
     p.fillPath(circle, Theme::surfaceRaised);
-    m_avatar.paintCover(p, avatar, kAvatar / 2.0);
+    drawPictureCover(p, m_avatar.image(), avatar, kAvatar / 2.0);
 
     const int right = width() - 16;
     const int room = right - kTextLeft;
@@ -106,7 +109,7 @@ void FootprintCard::paintEvent(QPaintEvent *)
     QPainterPath dot;
     dot.addEllipse(small);
     p.fillPath(dot, Theme::surfaceRaised);
-    m_sharerAvatar.paintCover(p, small, kSharerAvatar / 2.0);
+    drawPictureCover(p, m_sharerAvatar.image(), small, kSharerAvatar / 2.0);
     const QRect name = sharerRect();
     QFont nameFont = p.font();
     nameFont.setUnderline(m_sharerHover);

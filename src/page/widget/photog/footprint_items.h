@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/user_footprint.h"
-#include "page/widget/custom/picture_slot.h"
+#include "platform/remote_picture.h"
 
 #include <QWidget>
 
@@ -41,8 +41,8 @@ private:
     [[nodiscard]] bool hasSharer() const;
 
     UserFootprint m_visit;
-    PictureSlot m_avatar;
-    PictureSlot m_sharerAvatar;
+    RemotePicture m_avatar;
+    RemotePicture m_sharerAvatar;
     bool m_hover = false;
     bool m_sharerHover = false;
 };

@@ -2,6 +2,7 @@
 
 #include "iconfont/icon_names.h"
 #include "page/widget/custom/kit_icon.h"
+#include "page/widget/custom/picture_slot.h"
 #include "utils/common_util.h"
 #include "utils/date_format_util.h"
 #include "widget/theme.h"
@@ -22,6 +23,7 @@ PortfolioPickTile::PortfolioPickTile(QWidget *parent)
     , m_hover(this, 1.03, 100)
 {
     setObjectName(QStringLiteral("portfolioPickTile"));
+    connect(&m_cover, &RemotePicture::ready, this, qOverload<>(&QWidget::update));
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
 }
@@ -36,7 +38,7 @@ void PortfolioPickTile::setPortfolio(const Portfolio &portfolio, int number, qre
     const QString first = portfolio.cover.split(QLatin1Char(',')).value(0).trimmed();
     const int request = int(kCoverRequest * pxRatio);
     m_coverUrl = first.isEmpty() ? QString() : CommonUtil::scaleImage(first, request);
-    m_cover.setUrl(m_coverUrl, request);
+    m_cover.setUrl(m_coverUrl, QSize(request, 0));
     update();
 }
 
@@ -59,7 +61,7 @@ void PortfolioPickTile::paintEvent(QPaintEvent *)
 
     const QRectF cover(0, 0, card.width(), card.height() - kTextHeight);
     if (m_cover.hasImage())
-        m_cover.paintCover(p, cover);
+        drawPictureCover(p, m_cover.image(), cover);
     else
         p.fillRect(cover, Theme::surfaceRaised);
 

@@ -2,7 +2,7 @@
 
 #include "model/portfolio.h"
 #include "page/widget/custom/hover_scale.h"
-#include "page/widget/custom/picture_slot.h"
+#include "platform/remote_picture.h"
 
 #include <QWidget>
 
@@ -40,6 +40,6 @@ private:
     Portfolio m_portfolio;
     int m_number = 0;
     QString m_coverUrl;
-    PictureSlot m_cover;
+    RemotePicture m_cover;
     HoverScale m_hover;
 };

@@ -11,6 +11,7 @@
 #include "page/widget/custom/picture_slot.h"
 #include "page/widget/navigation/view_util.h"
 #include "platform/app_settings.h"
+#include "platform/remote_picture.h"
 #include "widget/theme.h"
 
 #include <QHBoxLayout>
@@ -39,6 +40,7 @@ public:
         , m_radio(new RadioButton(option.name, this))
     {
         setObjectName(QStringLiteral("templateOption"));
+        connect(&m_picture, &RemotePicture::ready, this, qOverload<>(&QWidget::update));
         setAttribute(Qt::WA_Hover);
         setFixedSize(preview.width(), preview.height() + kRadioRow);
         setCursor(Qt::PointingHandCursor);
@@ -49,7 +51,7 @@ public:
         url = TemplateDialog::previewUrl(option.path);
     }
 
-    void load(qreal ratio) { m_picture.setUrl(url, int(m_size.width() * ratio)); }
+    void load(qreal ratio) { m_picture.setUrl(url, QSize(int(m_size.width() * ratio), 0)); }
     void setChosen(bool chosen)
     {
         m_chosen = chosen;
@@ -73,7 +75,7 @@ protected:
         QPainterPath clip;
         clip.addRoundedRect(box, kCorner, kCorner);
         p.fillPath(clip, Theme::surface);
-        m_picture.paintCover(p, box, kCorner);
+        drawPictureCover(p, m_picture.image(), box, kCorner);
         if (m_chosen) {
             p.setPen(QPen(Theme::accent, 1));
             p.setBrush(Qt::NoBrush);
@@ -99,7 +101,7 @@ protected:
 
 private:
     QSize m_size;
-    PictureSlot m_picture;
+    RemotePicture m_picture;
     HoverScale m_hover;
     QRadioButton *m_radio;
     bool m_chosen = false;

@@ -2,6 +2,7 @@
 
 #include "page/widget/pick/pick_paint.h"
 #include "platform/image_loader.h"
+#include "platform/remote_picture.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -14,40 +15,48 @@ QCoro::Task<QImage> loadPickPicture(QString source, bool local, QSize target)
 
 PickImage::PickImage(QWidget *parent)
     : QWidget(parent)
-{}
+    , m_picture(new RemotePicture(this))
+{
+    connect(m_picture, &RemotePicture::ready, this, [this] {
+        update();
+        Q_EMIT loaded(true);
+    });
+    connect(m_picture, &RemotePicture::failed, this, [this] {
+        update();
+        Q_EMIT loaded(false);
+    });
+}
 
 void PickImage::setSource(const QString &source, bool local, int requestWidth)
 {
-    if (source == m_source && !m_image.isNull())
-        return;
-    m_source = source;
-    m_image = QImage();
+    if (source == m_picture->source() && m_picture->hasImage())
+        return; // shown already, at whatever width it was asked
+    m_picture->setSource(source, local, QSize(requestWidth, 0));
     update();
-    fetch(this, source, local, requestWidth, ++m_generation);
 }
 
-QCoro::Task<> PickImage::fetch(QPointer<PickImage> self, QString source, bool local, int width, quint64 generation)
+bool PickImage::hasImage() const
 {
-    const QSize target(width, 0);
-    const QImage image = co_await loadPickPicture(source, local, target);
-    if (!self || generation != self->m_generation)
-        co_return;
-    self->m_image = image;
-    self->update();
-    Q_EMIT self->loaded(!image.isNull());
+    return m_picture->hasImage();
+}
+
+const QImage &PickImage::image() const
+{
+    return m_picture->image();
 }
 
 void PickImage::paintEvent(QPaintEvent *)
 {
-    if (m_image.isNull())
+    const QImage &image = m_picture->image();
+    if (image.isNull())
         return;
     QPainter p(this);
     p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    const QRectF r = PickPaint::containRect(m_image.size(), QRectF(rect()));
+    const QRectF r = PickPaint::containRect(image.size(), QRectF(rect()));
     if (m_radius > 0) {
         QPainterPath clip;
         clip.addRoundedRect(r, m_radius, m_radius);
         p.setClipPath(clip, Qt::IntersectClip);
     }
-    p.drawImage(r, m_image);
+    p.drawImage(r, image);
 }

@@ -2,8 +2,9 @@
 
 #include <QCoroTask>
 #include <QImage>
-#include <QPointer>
 #include <QWidget>
+
+class RemotePicture;
 
 // A picture of a picking run fitted whole into the widget: a cloud photo's
 // address or a file on disk, decoded off the UI loop at `requestWidth`
@@ -21,8 +22,8 @@ public:
 
     void setSource(const QString &source, bool local, int requestWidth);
     void setRadius(qreal radius) { m_radius = radius; }
-    [[nodiscard]] bool hasImage() const { return !m_image.isNull(); }
-    [[nodiscard]] const QImage &image() const { return m_image; }
+    [[nodiscard]] bool hasImage() const;
+    [[nodiscard]] const QImage &image() const;
 
 signals:
     void loaded(bool ok);
@@ -31,10 +32,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    static QCoro::Task<> fetch(QPointer<PickImage> self, QString source, bool local, int width, quint64 generation);
-
-    QString m_source;
-    QImage m_image;
+    RemotePicture *m_picture;
     qreal m_radius = 0;
-    quint64 m_generation = 0;
 };

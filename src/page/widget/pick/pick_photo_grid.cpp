@@ -1,10 +1,9 @@
 #include "page/widget/pick/pick_photo_grid.h"
 
 #include "iconfont/icon_art.h"
-#include "page/widget/pick/pick_image.h"
 #include "page/widget/pick/pick_paint.h"
 #include "page/widget/pick/pick_tap_rule.h"
-#include "platform/image_loader.h"
+#include "platform/picture_set.h"
 #include "widget/theme.h"
 
 #include <QMouseEvent>
@@ -28,7 +27,9 @@ PickPhotoGrid::PickPhotoGrid(Layout layout, QWidget *parent)
     : QAbstractScrollArea(parent)
     , m_layout(layout)
     , m_tap(new PickTapRule(this))
+    , m_pictures(new PictureSet(this))
 {
+    connect(m_pictures, &PictureSet::arrived, viewport(), qOverload<>(&QWidget::update));
     setObjectName(QStringLiteral("pickPhotoGrid"));
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -142,10 +143,7 @@ bool PickPhotoGrid::visibleThumbnailsReady() const
         if (!tileRect(i).intersects(shown))
             continue;
         const Tile &t = m_tiles.at(i);
-        const bool local = m_layout == Layout::Square;
-        const QImage image = local ? ImageLoader::instance().cachedFile(t.source, thumbSize())
-                                   : ImageLoader::instance().cached(QUrl(t.source), thumbSize());
-        if (image.isNull())
+        if (PictureSet::cached(t.source, m_layout == Layout::Square, thumbSize()).isNull())
             return false;
     }
     return true;
@@ -153,25 +151,8 @@ bool PickPhotoGrid::visibleThumbnailsReady() const
 
 QImage PickPhotoGrid::thumbnail(const Tile &tile)
 {
-    const bool local = m_layout == Layout::Square;
-    QImage image = local ? ImageLoader::instance().cachedFile(tile.source, thumbSize())
-                         : ImageLoader::instance().cached(QUrl(tile.source), thumbSize());
-    if (image.isNull() && !m_pending.contains(tile.source)) {
-        m_pending.insert(tile.source);
-        fetch(this, tile.source, local);
-    }
-    return image;
-}
-
-QCoro::Task<> PickPhotoGrid::fetch(QPointer<PickPhotoGrid> self, QString source, bool local)
-{
-    const QImage image = co_await loadPickPicture(source, local, thumbSize());
-    if (!self)
-        co_return;
-    // A picture that cannot be read stays pending: the tile keeps its placeholder.
-    if (!image.isNull())
-        self->m_pending.remove(source);
-    self->viewport()->update();
+    // A picture that cannot be read is not asked again: the tile keeps its placeholder.
+    return m_pictures->image(tile.source, m_layout == Layout::Square, thumbSize());
 }
 
 void PickPhotoGrid::paintEvent(QPaintEvent *)

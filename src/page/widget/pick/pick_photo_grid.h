@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QAbstractScrollArea>
-#include <QCoroTask>
 #include <QHash>
 #include <QImage>
 #include <QList>
@@ -9,6 +8,7 @@
 #include <QSet>
 
 class PickTapRule;
+class PictureSet;
 
 // The picking runs' grid of photos, painted rather than built of widgets so
 // a folder of thousands costs only the tiles on screen. Columns are the
@@ -78,7 +78,6 @@ private:
     void setHovered(int index);
     [[nodiscard]] int indexOfKey(const QString &key) const;
     [[nodiscard]] QImage thumbnail(const Tile &tile);
-    static QCoro::Task<> fetch(QPointer<PickPhotoGrid> self, QString source, bool local);
     void paintTile(QPainter &p, const Tile &tile, const QRectF &r, bool hovered);
 
     Layout m_layout;
@@ -87,9 +86,9 @@ private:
     int m_contentHeight = 0;
     int m_hovered = -1;
     bool m_remark = false;
-    QSet<QString> m_pending;
     // Thumbnails already scaled to their tiles, for the tiles of the last paint.
     QHash<QString, QPixmap> m_scaled;
     QHash<QString, QPixmap> m_painting;
     PickTapRule *m_tap;
+    PictureSet *m_pictures;
 };

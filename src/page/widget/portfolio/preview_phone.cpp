@@ -4,7 +4,7 @@
 #include "iconfont/icon_art.h"
 #include "page/widget/navigation/view_util.h"
 #include "page/widget/portfolio/portfolio_title_bar.h"
-#include "platform/image_loader.h"
+#include "platform/picture_set.h"
 #include "utils/common_util.h"
 #include "widget/theme.h"
 
@@ -32,6 +32,7 @@ public:
         , m_photos(std::move(photos))
     {
         setObjectName(QStringLiteral("previewPhoneContent"));
+        connect(&m_pictures, &PictureSet::arrived, this, qOverload<>(&QWidget::update));
         setFixedWidth(kScreenWidth);
         relayout();
     }
@@ -135,25 +136,9 @@ private:
         p.fillRect(r, QColor(0x1C, 0x1C, 0x1E));
         const int px = int(r.width() * ViewUtil::getPxRatio(this));
         const QString source = CommonUtil::scaleImage(url, px);
-        const QImage image = ImageLoader::instance().cached(QUrl(source), QSize(px, 0));
-        if (image.isNull()) {
-            if (!m_asked.contains(source)) {
-                m_asked.insert(source);
-                fetch(this, source, px);
-            }
-            return;
-        }
-        p.drawImage(r, image);
-    }
-    static QCoro::Task<> fetch(QPointer<PhoneContent> self, QString source, int px)
-    {
-        const QImage image = co_await ImageLoader::instance().load(QUrl(source), QSize(px, 0));
-        if (!self)
-            co_return;
-        if (image.isNull())
-            co_return;
-        self->m_asked.remove(source); // kept by the loader's cache from here
-        self->update();
+        const QImage image = m_pictures.image(source, false, QSize(px, 0));
+        if (!image.isNull())
+            p.drawImage(r, image);
     }
 
     QPointer<PortfolioDetailController> m_detail;
@@ -164,7 +149,7 @@ private:
     QRect m_categoryRect;
     QList<QRect> m_rects;
     QStringList m_urls;
-    QSet<QString> m_asked;
+    PictureSet m_pictures{this};
 };
 
 // The drawn phone: body, speaker and camera above the screen, home button below.

@@ -46,6 +46,7 @@ ProjectItem::ProjectItem(QWidget *parent)
     m_unlock->setToolTip(QStringLiteral("解除锁定"));
     m_unlock->hide();
     connect(m_unlock, &IconButton::clicked, this, &ProjectItem::unlockClicked);
+    connect(&m_cover, &RemotePicture::ready, this, qOverload<>(&QWidget::update));
 }
 
 ProjectItem::ProjectItem(const Project &project, QWidget *parent)
@@ -115,8 +116,12 @@ void ProjectItem::showEvent(QShowEvent *)
 
 void ProjectItem::loadCover()
 {
-    // Decoded at the requested width, the size the thumbnail address asks for.
-    m_cover.load(this, coverUrl(), int(kCoverRequestWidth * ViewUtil::getPxRatio(this)));
+    // A hidden card fetches nothing: it asks when it shows.
+    const QString url = coverUrl();
+    if (isVisible())
+        m_cover.setUrl(url, QSize(int(kCoverRequestWidth * ViewUtil::getPxRatio(this)), 0));
+    else if (url != m_cover.source())
+        m_cover.clear();
 }
 
 void ProjectItem::paintEvent(QPaintEvent *)

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "model/project.h"
-#include "page/widget/common/card_cover.h"
 #include "page/widget/common/painted_card.h"
+#include "platform/remote_picture.h"
 
 #include <QCoroTask>
 #include <QImage>
@@ -69,6 +69,7 @@ private:
     static QCoro::Task<> runUnlock(QPointer<ProjectItem> self, qint64 id);
 
     Project m_project;
-    CardCover m_cover;
+    // Decoded at the width the thumbnail is asked for, never the full photo.
+    RemotePicture m_cover;
     IconButton *m_unlock;
 };

@@ -1,6 +1,5 @@
 #include "page/widget/project/watermark_preview.h"
 
-#include "platform/image_loader.h"
 #include "utils/common_util.h"
 
 #include <QPainter>
@@ -14,6 +13,10 @@ WatermarkPreview::WatermarkPreview(QWidget *parent)
 {
     setObjectName(QStringLiteral("watermarkPreview"));
     setFixedSize(kSide, kSide);
+    for (RemotePicture *picture : {&m_mark, &m_background}) {
+        connect(picture, &RemotePicture::ready, this, qOverload<>(&QWidget::update));
+        connect(picture, &RemotePicture::failed, this, qOverload<>(&QWidget::update));
+    }
 }
 
 void WatermarkPreview::setMark(const QString &localFile, const QString &address)
@@ -23,10 +26,8 @@ void WatermarkPreview::setMark(const QString &localFile, const QString &address)
     if (source == m_markSource)
         return;
     m_markSource = source;
-    m_mark = QImage();
+    m_mark.setSource(source, local, QSize(kThumbWidth * 2, 0));
     update();
-    if (!source.isEmpty())
-        fetch(this, source, local, false);
 }
 
 void WatermarkPreview::setBackground(const QString &address)
@@ -34,9 +35,7 @@ void WatermarkPreview::setBackground(const QString &address)
     if (address == m_backgroundSource)
         return;
     m_backgroundSource = address;
-    m_background = QImage();
-    if (!address.isEmpty())
-        fetch(this, address, false, true);
+    m_background.setUrl(address, QSize(kThumbWidth * 2, 0));
 }
 
 void WatermarkPreview::setType(int type)
@@ -55,25 +54,6 @@ void WatermarkPreview::setOpacity(int percent)
     }
 }
 
-QCoro::Task<> WatermarkPreview::fetch(QPointer<WatermarkPreview> self, QString source, bool local, bool background)
-{
-    const QSize target(kThumbWidth * 2, 0);
-    QImage image;
-    if (local) {
-        image = co_await ImageLoader::instance().loadFile(source, target);
-    } else {
-        const QUrl url(source);
-        image = co_await ImageLoader::instance().load(url, target);
-    }
-    if (!self)
-        co_return;
-    if (background && source == self->m_backgroundSource)
-        self->m_background = std::move(image);
-    else if (!background && source == self->m_markSource)
-        self->m_mark = std::move(image);
-    self->update();
-}
-
 void WatermarkPreview::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -83,23 +63,24 @@ void WatermarkPreview::paintEvent(QPaintEvent *)
     clip.addRoundedRect(QRectF(rect()), 8, 8);
     p.setClipPath(clip);
     if (!m_backgroundSource.isEmpty()) {
-        if (!m_background.isNull()) {
-            const QSize scaled = m_background.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
+        if (const QImage &background = m_background.image(); !background.isNull()) {
+            const QSize scaled = background.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
             p.drawImage(QRectF((width() - scaled.width()) / 2.0, (height() - scaled.height()) / 2.0, scaled.width(),
                                scaled.height()),
-                        m_background);
+                        background);
         }
         p.fillRect(rect(), QColor(0, 0, 0, 0x80));
     }
-    if (m_mark.isNull())
+    const QImage &mark = m_mark.image();
+    if (mark.isNull())
         return;
     p.setOpacity(m_opacity / 100.0);
     // The mark fitted in its cell, never cropped.
     const auto drawFitted = [&](const QRectF &cell) {
-        const QSizeF fitted = QSizeF(m_mark.size()).scaled(cell.size(), Qt::KeepAspectRatio);
+        const QSizeF fitted = QSizeF(mark.size()).scaled(cell.size(), Qt::KeepAspectRatio);
         p.drawImage(QRectF(cell.center().x() - fitted.width() / 2, cell.center().y() - fitted.height() / 2,
                            fitted.width(), fitted.height()),
-                    m_mark);
+                    mark);
     };
     if (m_type == 1) {
         drawFitted(QRectF((width() - kCentredBox) / 2.0, (height() - kCentredBox) / 2.0, kCentredBox, kCentredBox));

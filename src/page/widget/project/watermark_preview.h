@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QCoroTask>
-#include <QImage>
-#include <QPointer>
+#include "platform/remote_picture.h"
+
 #include <QWidget>
 
 // The preview of a watermark over a photo cell: the mark alone in a 90 x 90
@@ -46,12 +45,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    static QCoro::Task<> fetch(QPointer<WatermarkPreview> self, QString source, bool local, bool background);
-
     QString m_markSource;
     QString m_backgroundSource;
-    QImage m_mark;
-    QImage m_background;
+    RemotePicture m_mark{this};
+    RemotePicture m_background{this};
     int m_type = 1;
     int m_opacity = 100;
     int m_gap = 4;

@@ -1,35 +1,19 @@
 #include "page/widget/tools/tool_thumbs.h"
 
 #include "imaging/tool_compress.h"
-#include "platform/image_loader.h"
-
-#include <QPointer>
+#include "platform/picture_set.h"
 
 ToolThumbs::ToolThumbs(QObject *parent)
     : QObject(parent)
-{}
+    , m_pictures(new PictureSet(this))
+{
+    connect(m_pictures, &PictureSet::arrived, this, &ToolThumbs::ready);
+}
 
 QImage ToolThumbs::image(const QString &path, int widthPx)
 {
-    const QSize size(widthPx, 0);
-    QImage hit = ImageLoader::instance().cachedFile(path, size);
-    if (hit.isNull() && !m_pending.contains(path))
-        fetch(path, size);
-    return hit;
-}
-
-QCoro::Task<> ToolThumbs::fetch(QString path, QSize size)
-{
-    m_pending.insert(path);
-    QPointer<ToolThumbs> self(this);
-    co_await ImageLoader::instance().loadFile(path, size);
-    if (!self)
-        co_return;
-    // A photo that cannot be decoded stays pending: it is not asked for again.
-    if (!ImageLoader::instance().cachedFile(path, size).isNull()) {
-        m_pending.remove(path);
-        Q_EMIT ready(path);
-    }
+    // A photo that cannot be decoded is not asked for again.
+    return m_pictures->image(path, true, QSize(widthPx, 0));
 }
 
 ToolPhotoModel::ToolPhotoModel(QObject *parent)

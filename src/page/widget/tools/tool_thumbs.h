@@ -1,12 +1,11 @@
 #pragma once
 
 #include <QAbstractListModel>
-#include <QCoroTask>
 #include <QImage>
 #include <QObject>
-#include <QSet>
-#include <QSize>
 #include <QStringList>
+
+class PictureSet;
 
 // Thumbnails of local photos for the tools' grids: decoded off the UI loop
 // at the size shown, kept in the image loader's one memory cache.
@@ -25,8 +24,7 @@ signals:
     void ready(const QString &path);
 
 private:
-    QCoro::Task<> fetch(QString path, QSize size);
-    QSet<QString> m_pending;
+    PictureSet *m_pictures;
 };
 
 // The rows of a photo grid: one full path each. Changes to single rows are

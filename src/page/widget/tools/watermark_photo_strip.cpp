@@ -1,16 +1,14 @@
 #include "page/widget/tools/watermark_photo_strip.h"
 
 #include "controller/tools/watermark_tool_controller.h"
-#include "platform/image_loader.h"
+#include "platform/picture_set.h"
 #include "widget/theme.h"
 
 #include <QAbstractListModel>
 #include <QCache>
-#include <QCoroTask>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
-#include <QSet>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -27,6 +25,7 @@ public:
         : QAbstractListModel(parent)
     {
         m_thumbs.setMaxCost(int(kThumbBudget / 1024));
+        connect(&m_pictures, &PictureSet::arrived, this, &Model::keep);
     }
 
     void setPhotos(const QStringList &photos)
@@ -52,37 +51,38 @@ public:
             return {};
         if (const QImage *thumb = m_thumbs.object(path))
             return *thumb;
-        const_cast<Model *>(this)->request(path);
-        return {};
+        // One that cannot be read is drawn as an empty tile.
+        auto *self = const_cast<Model *>(this);
+        const QImage image = self->m_pictures.image(path, true, target());
+        if (image.isNull())
+            return {};
+        self->remember(path, image);
+        return image;
     }
 
 private:
-    void request(const QString &path)
+    [[nodiscard]] QSize target() const { return {int(kThumb * m_ratio), 0}; }
+
+    void keep(const QString &path)
     {
-        if (m_pending.contains(path))
+        const QImage image = PictureSet::cached(path, true, target());
+        if (image.isNull())
             return;
-        m_pending.insert(path);
-        load(this, path, QSize(int(kThumb * m_ratio), 0));
+        remember(path, image);
+        for (int row = 0; row < m_photos.size(); ++row) {
+            if (m_photos.at(row) == path)
+                Q_EMIT dataChanged(index(row), index(row), {Qt::DecorationRole});
+        }
     }
 
-    static QCoro::Task<> load(QPointer<Model> self, QString path, QSize target)
+    void remember(const QString &path, const QImage &image)
     {
-        const QImage image = co_await ImageLoader::instance().loadFile(path, target);
-        if (!self)
-            co_return;
-        self->m_pending.remove(path);
-        if (image.isNull())
-            co_return; // drawn as an empty tile
-        self->m_thumbs.insert(path, new QImage(image), int(std::max<qint64>(1, image.sizeInBytes() / 1024)));
-        for (int row = 0; row < self->m_photos.size(); ++row) {
-            if (self->m_photos.at(row) == path)
-                Q_EMIT self->dataChanged(self->index(row), self->index(row), {Qt::DecorationRole});
-        }
+        m_thumbs.insert(path, new QImage(image), int(std::max<qint64>(1, image.sizeInBytes() / 1024)));
     }
 
     QStringList m_photos;
     QCache<QString, QImage> m_thumbs;
-    QSet<QString> m_pending;
+    PictureSet m_pictures{this};
     qreal m_ratio = 1;
 };
 

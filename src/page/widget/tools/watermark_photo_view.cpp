@@ -4,7 +4,6 @@
 #include "controller/tools/watermark_tool_controller.h"
 #include "page/widget/custom/progress_ring.h"
 #include "platform/clock.h"
-#include "platform/image_loader.h"
 
 #include <QFontMetricsF>
 #include <QMouseEvent>
@@ -42,14 +41,18 @@ WatermarkPhotoView::WatermarkPhotoView(WatermarkToolController *controller, QWid
     controller->areaKey.attach([self] { return self ? QSizeF(self->size()) : QSizeF(); });
     controller->photoKey.attach([self] { return self && self->hasImage() ? self->imageRect().size() : QSizeF(); });
     controller->markKey.attach([self] {
-        if (!self || !self->m_controller || self->m_mark.isNull() ||
+        if (!self || !self->m_controller || self->m_markPicture.image().isNull() ||
             self->m_controller->waterType() != WatermarkToolController::ImageMark ||
             self->m_controller->displayType() != WatermarkToolController::Single)
             return QSizeF();
         const qreal w = WatermarkToolController::kPreviewMarkWidth;
-        return QSizeF(w, w * self->m_mark.height() / self->m_mark.width());
+        return QSizeF(w, w * self->m_markPicture.image().height() / self->m_markPicture.image().width());
     });
 
+    // A photo that cannot be read shows as none.
+    for (auto arrived : {&RemotePicture::ready, &RemotePicture::failed})
+        connect(&m_photoPicture, arrived, this, [this] { setImage(m_photoPicture.image()); });
+    connect(&m_markPicture, &RemotePicture::ready, this, qOverload<>(&QWidget::update));
     connect(controller, &Controller::changed, this, &WatermarkPhotoView::refresh);
     connect(this, &ZoomImageView::imageRectChanged, this, [this] {
         placeRing();
@@ -66,24 +69,9 @@ void WatermarkPhotoView::setPhoto(const QString &path)
     if (path == m_photo)
         return;
     m_photo = path;
-    loadPhoto(this, path);
-}
-
-QCoro::Task<> WatermarkPhotoView::loadPhoto(QPointer<WatermarkPhotoView> self, QString path)
-{
-    const QImage image = co_await ImageLoader::instance().loadFile(path, QSize(kMaxPhotoWidth, 0));
-    if (!self || self->m_photo != path)
-        co_return;
-    self->setImage(image);
-}
-
-QCoro::Task<> WatermarkPhotoView::loadMark(QPointer<WatermarkPhotoView> self, QString path)
-{
-    const QImage image = co_await ImageLoader::instance().loadFile(path, QSize(kMarkDecodeWidth, 0));
-    if (!self || self->m_markPath != path)
-        co_return;
-    self->m_mark = image;
-    self->update();
+    m_photoPicture.setFile(path, QSize(kMaxPhotoWidth, 0));
+    if (path.isEmpty())
+        setImage(QImage());
 }
 
 void WatermarkPhotoView::refresh()
@@ -93,9 +81,7 @@ void WatermarkPhotoView::refresh()
     const QString mark = m_controller->waterImage().value_or(QString());
     if (mark != m_markPath) {
         m_markPath = mark;
-        m_mark = QImage();
-        if (!mark.isEmpty())
-            loadMark(this, mark);
+        m_markPicture.setFile(mark, QSize(kMarkDecodeWidth, 0));
     }
     const bool ringShown =
         m_controller->displayType() == WatermarkToolController::Tiled && m_controller->isPreviewLoading();
@@ -134,7 +120,7 @@ bool WatermarkPhotoView::showsSingleMark() const
     if (!m_controller || !hasImage() || m_controller->displayType() != WatermarkToolController::Single)
         return false;
     return m_controller->waterType() == WatermarkToolController::TextMark ? !m_controller->waterText().isEmpty()
-                                                                          : !m_mark.isNull();
+                                                                          : !m_markPicture.image().isNull();
 }
 
 QRectF WatermarkPhotoView::markBox() const
@@ -148,7 +134,7 @@ QRectF WatermarkPhotoView::markBox() const
         size = QSizeF(metrics.horizontalAdvance(m_controller->waterText()), metrics.height());
     } else {
         const qreal w = WatermarkToolController::kPreviewMarkWidth * m_controller->scale() / 100.0;
-        size = QSizeF(w, w * m_mark.height() / m_mark.width());
+        size = QSizeF(w, w * m_markPicture.image().height() / m_markPicture.image().width());
     }
     return {centre - QPointF(size.width() / 2, size.height() / 2), size};
 }
@@ -191,7 +177,7 @@ void WatermarkPhotoView::paintOverlay(QPainter &p, const QRectF &imageRect)
         p.setPen(WatermarkToolController::displayColor(m_controller->waterTextColor()));
         p.drawText(QPointF(box.left(), box.top() + QFontMetricsF(font).ascent()), m_controller->waterText());
     } else {
-        p.drawImage(box, m_mark);
+        p.drawImage(box, m_markPicture.image());
     }
 }
 

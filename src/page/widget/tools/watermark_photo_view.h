@@ -1,8 +1,8 @@
 #pragma once
 
 #include "page/widget/custom/zoom_image_view.h"
+#include "platform/remote_picture.h"
 
-#include <QCoroTask>
 #include <QPointer>
 #include <QPolygonF>
 
@@ -52,13 +52,12 @@ private:
     // The single mark's box in content coordinates, before turning.
     [[nodiscard]] QRectF markBox() const;
     [[nodiscard]] bool showsSingleMark() const;
-    static QCoro::Task<> loadPhoto(QPointer<WatermarkPhotoView> self, QString path);
-    static QCoro::Task<> loadMark(QPointer<WatermarkPhotoView> self, QString path);
 
     QPointer<WatermarkToolController> m_controller;
     QString m_photo;
     QString m_markPath;
-    QImage m_mark;
+    RemotePicture m_photoPicture{this};
+    RemotePicture m_markPicture{this};
     ProgressRing *m_ring;
     bool m_draggingMark = false;
     QPointF m_lastDrag;

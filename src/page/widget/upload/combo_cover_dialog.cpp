@@ -3,7 +3,7 @@
 #include "controller/upload/photo_upload_controller.h"
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/custom/buttons.h"
-#include "platform/image_loader.h"
+#include "platform/remote_picture.h"
 #include "widget/theme.h"
 
 #include <QLabel>
@@ -13,13 +13,6 @@
 namespace {
 
 constexpr QSize kPreview{320, 320};
-
-QCoro::Task<> showPicture(QPointer<QLabel> label, QString path)
-{
-    const QImage image = co_await ImageLoader::instance().loadFile(path, kPreview);
-    if (label && !image.isNull())
-        label->setPixmap(QPixmap::fromImage(image));
-}
 
 QCoro::Task<> send(QPointer<ComboCoverDialog> dialog, UploadTarget combo, QString path)
 {
@@ -48,7 +41,10 @@ ComboCoverDialog::ComboCoverDialog(UploadTarget combo, QString path, QWidget *pa
     picture->setFixedSize(kPreview);
     picture->setAlignment(Qt::AlignCenter);
     column->addWidget(picture, 0, Qt::AlignHCenter);
-    showPicture(picture, m_path);
+    auto *preview = new RemotePicture(picture);
+    connect(preview, &RemotePicture::ready, picture,
+            [picture, preview] { picture->setPixmap(QPixmap::fromImage(preview->image())); });
+    preview->setFile(m_path, kPreview);
     m_confirm = new FilledButton(QStringLiteral("确定上传"), this);
     m_confirm->setFixedHeight(40);
     connect(m_confirm, &QPushButton::clicked, this, [this] {

@@ -5,7 +5,7 @@
 #include "page/widget/custom/buttons.h"
 #include "page/widget/custom/elided_label.h"
 #include "page/widget/custom/icon_button.h"
-#include "platform/image_loader.h"
+#include "platform/remote_picture.h"
 #include "utils/common_util.h"
 #include "widget/theme.h"
 
@@ -29,7 +29,8 @@ public:
         : QWidget(parent)
     {
         setFixedSize(kThumb, kThumb);
-        load(this, path);
+        connect(&m_picture, &RemotePicture::ready, this, qOverload<>(&QWidget::update));
+        m_picture.setFile(path, QSize(200, 0));
     }
 
 protected:
@@ -41,26 +42,19 @@ protected:
         clip.addRoundedRect(rect(), 3, 3);
         p.setClipPath(clip);
         p.fillRect(rect(), Theme::surface);
-        if (m_image.isNull())
+        const QImage &image = m_picture.image();
+        if (image.isNull())
             return;
-        const QSizeF s = m_image.size();
+        const QSizeF s = image.size();
         const qreal scale = std::max(width() / s.width(), height() / s.height());
         const QSizeF shown = s * scale;
         p.drawImage(
             QRectF((width() - shown.width()) / 2, (height() - shown.height()) / 2, shown.width(), shown.height()),
-            m_image);
+            image);
     }
 
 private:
-    static QCoro::Task<> load(QPointer<OverLimitThumb> self, QString path)
-    {
-        const QImage image = co_await ImageLoader::instance().loadFile(path, QSize(200, 0));
-        if (self) {
-            self->m_image = image;
-            self->update();
-        }
-    }
-    QImage m_image;
+    RemotePicture m_picture{this};
 };
 
 } // namespace

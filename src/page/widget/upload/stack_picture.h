@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/remote_picture.h"
+
 #include <QImage>
 #include <QWidget>
 
@@ -18,13 +20,12 @@ public:
 
     void setPath(const QString &path);
     [[nodiscard]] QString path() const { return m_path; }
-    [[nodiscard]] bool hasPicture() const { return !m_picture.isNull(); }
+    [[nodiscard]] bool hasPicture() const { return m_picture.hasImage(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     QString m_path;
-    QImage m_picture;
-    quint64 m_request = 0;
+    RemotePicture m_picture{this};
 };

@@ -3,7 +3,6 @@
 #include "controller/upload/photo_final_upload_controller.h"
 #include "controller/upload/photo_upload_controller.h"
 #include "page/widget/custom/buttons.h"
-#include "platform/image_loader.h"
 #include "utils/common_util.h"
 #include "widget/theme.h"
 
@@ -15,14 +14,6 @@ namespace {
 
 const QColor kLayer{0, 0, 0, 0x99};
 const QColor kOverLimit{0xFF, 0x8A, 0x00};
-
-QCoro::Task<> fetch(QPointer<UploadingFileCell> cell, QString path, int width, quint64 request,
-                    std::function<void(UploadingFileCell *, const QImage &, quint64)> deliver)
-{
-    const QImage image = co_await ImageLoader::instance().loadFile(path, QSize(width, 0));
-    if (cell)
-        deliver(cell, image, request);
-}
 
 } // namespace
 
@@ -37,6 +28,7 @@ UploadingFileCell::UploadingFileCell(PhotoUploadController *controller, QWidget 
     m_remove->setFixedSize(64, 26);
     m_remove->hide();
     connect(m_remove, &QPushButton::clicked, this, [this] { Q_EMIT removeRequested(m_index); });
+    connect(&m_picture, &RemotePicture::ready, this, qOverload<>(&QWidget::update));
 }
 
 bool UploadingFileCell::batchEditing() const
@@ -57,7 +49,7 @@ void UploadingFileCell::setIndex(int index)
     const QString path = m_controller ? m_controller->files().value(index).path : QString();
     if (path != m_path) {
         m_path = path;
-        m_picture = QImage();
+        m_picture.clear();
         load();
     }
     m_remove->setVisible(m_hovered && !batchEditing());
@@ -68,21 +60,8 @@ void UploadingFileCell::load()
 {
     if (m_path.isEmpty() || !m_controller)
         return;
-    const quint64 request = ++m_request;
-    const QString path = m_path;
-    const int width = m_controller->kind().thumbWidth;
     // Decoded off the UI loop at the grid's width, kept in the shared cache.
-    const QImage cached = ImageLoader::instance().cachedFile(path, QSize(width, 0));
-    if (!cached.isNull()) {
-        m_picture = cached;
-        return;
-    }
-    fetch(this, path, width, request, [](UploadingFileCell *cell, const QImage &image, quint64 asked) {
-        if (asked != cell->m_request)
-            return;
-        cell->m_picture = image;
-        cell->update();
-    });
+    m_picture.setFile(m_path, QSize(m_controller->kind().thumbWidth, 0));
 }
 
 void UploadingFileCell::enterEvent(QEnterEvent *event)
@@ -129,14 +108,14 @@ void UploadingFileCell::paintEvent(QPaintEvent *)
     clip.addRoundedRect(box, 4, 4);
     p.setClipPath(clip);
     p.fillRect(box, Theme::surface);
-    if (!m_picture.isNull()) {
+    if (const QImage &picture = m_picture.image(); !picture.isNull()) {
         // Cropped to fill the square.
-        const QSizeF s = m_picture.size();
+        const QSizeF s = picture.size();
         const qreal scale = std::max(box.width() / s.width(), box.height() / s.height());
         const QSizeF shown = s * scale;
         const QRectF target((box.width() - shown.width()) / 2, (box.height() - shown.height()) / 2, shown.width(),
                             shown.height());
-        p.drawImage(target, m_picture);
+        p.drawImage(target, picture);
     }
     const bool batch = batchEditing();
     if (m_hovered) {

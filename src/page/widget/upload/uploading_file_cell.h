@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/remote_picture.h"
+
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
@@ -24,7 +26,7 @@ public:
     [[nodiscard]] QString path() const { return m_path; }
     [[nodiscard]] QPushButton *removeButton() const { return m_remove; }
     [[nodiscard]] bool marksOverLimit() const;
-    [[nodiscard]] bool hasPicture() const { return !m_picture.isNull(); }
+    [[nodiscard]] bool hasPicture() const { return m_picture.hasImage(); }
 
 signals:
     void removeRequested(int index);
@@ -45,8 +47,7 @@ private:
     QPointer<PhotoUploadController> m_controller;
     int m_index = -1;
     QString m_path;
-    QImage m_picture;
+    RemotePicture m_picture{this};
     bool m_hovered = false;
     QPushButton *m_remove;
-    quint64 m_request = 0;
 };

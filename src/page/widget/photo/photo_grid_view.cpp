@@ -38,7 +38,7 @@ PhotoGridView::PhotoGridView(PhotoCardStyle style, QWidget *parent)
     m_mapSource = [](const QString &source, int width) { return CommonUtil::scaleImage(source, width); };
     connect(m_thumbs, &PhotoThumbs::arrived, viewport(), qOverload<>(&QWidget::update));
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
-        if (value > 0 && value == verticalScrollBar()->maximum())
+        if (!m_relayingOut && value > 0 && value == verticalScrollBar()->maximum())
             Q_EMIT reachedEnd();
     });
 }
@@ -143,9 +143,12 @@ void PhotoGridView::relayout()
     const int content =
         m_options.insets.top() + std::max(0, rows * rowPitch() - m_options.vSpacing) + m_options.insets.bottom();
     QScrollBar *bar = verticalScrollBar();
-    const QSignalBlocker block(bar); // a range that shrinks under the position is no scroll to the end
+    // A range that shrinks under the position is no scroll to the end. (Not a
+    // signal blocker: the scroll area shows or hides the bar on its range.)
+    m_relayingOut = true;
     bar->setPageStep(viewport()->height());
     bar->setRange(0, std::max(0, content - viewport()->height()));
+    m_relayingOut = false;
     viewport()->update();
 }
 

@@ -183,6 +183,7 @@ private:
     int m_hovered = -1;
     Timer *m_tooltipTimer;
     QList<int> m_painted;
+    bool m_relayingOut = false;
     std::unique_ptr<const PhotoGridDelegate> m_delegate;
     // The reorder mode: the item pressed (-1 the background), where and with which button.
     bool m_held = false;

@@ -7,6 +7,7 @@
 #include "page/widget/photo/photo_strip.h"
 #include "page/widget/photo/photo_thumbs.h"
 #include "platform/image_loader.h"
+#include "test_env.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -363,6 +364,10 @@ private slots:
         // Fewer cards shrink the range under the position: no request.
         grid.setCards(cards(5));
         QCOMPARE(end.size(), 1);
+        // With nothing left to scroll the bar goes: the cards get its width back.
+        const int narrower = grid.cardWidth();
+        QVERIFY(spinUntil([&grid] { return !grid.verticalScrollBar()->isVisible(); }));
+        QVERIFY(grid.cardWidth() > narrower);
     }
 };
 

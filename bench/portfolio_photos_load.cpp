@@ -15,7 +15,7 @@
 #include "page/item_photo_gallery_page.h"
 #include "page/portfolio_page.h"
 #include "page/widget/catalog/item_photo_grid.h"
-#include "page/widget/custom/virtual_grid.h"
+#include "page/widget/photo/photo_grid_view.h"
 #include "page/widget/portfolio/pane_main.h"
 #include "platform/app_settings.h"
 #include "platform/clock.h"
@@ -154,7 +154,6 @@ int main(int argc, char **argv)
     std::printf("worst loop turn while pictures arrive: %.2f ms\n", worstTurnUs / 1000.0);
     std::printf("peak memory: %lld MB (%lld MB before the page)\n", static_cast<long long>(peakRssKb() / 1024),
                 static_cast<long long>(rssBefore / 1024));
-    std::printf("tile widgets made: %d\n", grid->grid()->itemWidgets());
 
     // The viewer over the first photo, stepped with the right arrow 299 times
     // back to back, from the first step right after it opened.

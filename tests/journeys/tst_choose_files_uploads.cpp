@@ -13,6 +13,7 @@
 #include "ui_file_dialogs.h"
 #include "ui_journey.h"
 #include "ui_journey_service.h"
+#include "ui_photo_grid.h"
 #include "ui_screenshot.h"
 #include "ui_user.h"
 
@@ -56,7 +57,7 @@ bool openAddMenu(Photos kind, qint64 &id)
     id = item ? item->id : 0;
     return item && User::click(port ? QStringLiteral("我的作品") : QStringLiteral("我的套系")) &&
            Journey::openCard(item->title) &&
-           User::click(port ? QStringLiteral("添加照片") : QStringLiteral("点击添加详情图"));
+           GridUser::click(port ? QStringLiteral("添加照片") : QStringLiteral("点击添加详情图"));
 }
 
 } // namespace

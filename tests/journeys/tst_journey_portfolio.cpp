@@ -9,6 +9,7 @@
 #include "ui_app_fixture.h"
 #include "ui_file_dialogs.h"
 #include "ui_journey.h"
+#include "ui_photo_grid.h"
 #include "ui_screenshot.h"
 #include "ui_user.h"
 
@@ -53,9 +54,9 @@ private slots:
         QVERIFY(Journey::waitWhileTimePasses(f, [] { return User::find(QStringLiteral("照片(3)"), nullptr, 0); }));
         for (const QString &path : photos) {
             const QString name = QFileInfo(path).fileName();
-            QWidget *tile = User::find(name);
-            QVERIFY2(tile, qPrintable(name));
-            QVERIFY2(spinUntil([tile] { return Journey::showsPicture(tile); }), qPrintable(name));
+            const GridUser::Item tile = GridUser::find(name);
+            QVERIFY2(tile.isValid(), qPrintable(name));
+            QVERIFY2(spinUntil([tile] { return GridUser::showsPicture(tile); }), qPrintable(name));
         }
 
         // Its share code, saved as a PNG: a picture of the card the dialog shows.

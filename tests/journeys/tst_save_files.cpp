@@ -12,6 +12,7 @@
 #include "ui_file_dialogs.h"
 #include "ui_journey.h"
 #include "ui_journey_service.h"
+#include "ui_photo_grid.h"
 #include "ui_user.h"
 
 #include <QDir>
@@ -109,7 +110,7 @@ private slots:
                 QVERIFY(ImageFixtures::writeFile(p, QByteArray("not a picture")));
             QVERIFY(Journey::openPaneEntry(QStringLiteral("我的作品")));
             QVERIFY(Journey::openCard(portfolio->title));
-            QVERIFY(User::click(QStringLiteral("添加照片")));
+            QVERIFY(GridUser::click(QStringLiteral("添加照片")));
             QVERIFY(User::chooseMenuEntry(QStringLiteral("选择文件")));
             QVERIFY(UserFileDialog::chooseFiles(damaged));
             QVERIFY(User::click(QStringLiteral("立即上传")));

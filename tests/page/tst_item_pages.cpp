@@ -17,11 +17,13 @@
 #include "page/widget/combo/combo_title_bar.h"
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/navigation/confirm_dialog.h"
+#include "page/widget/photo/photo_grid_view.h"
 #include "page/widget/portfolio/pane_main.h"
 #include "page/widget/portfolio/portfolio_setting_view.h"
 #include "page/widget/portfolio/portfolio_title_bar.h"
 #include "page/widget/upload/uploading_opener.h"
 #include "ui_catalog_support.h"
+#include "ui_photo_grid.h"
 
 #include <QTest>
 
@@ -263,6 +265,68 @@ private slots:
         grid->handOff({"/x/p1.jpg"}); // only duplicates: no dialog
         QCOMPARE(opened.size(), 1);
         UploadingOpener::setForTests({});
+        f.nav().pop();
+    }
+
+    // Photos dragged with the mouse to a new place: the grid shows the new
+    // order at once and the service is told which photo went where; a drop
+    // on its own place or on the free area sends nothing.
+    void dragToANewPlace_data()
+    {
+        addKinds();
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to"); // a photo's place, the add tile, or -1: the free area below the rows
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QList<qint64>>("sent"); // the ids moved and dropped on; none when nothing goes out
+        const QStringList unchanged{"p1.jpg", "p2.jpg", "p3.jpg", "p4.jpg", "p5.jpg"};
+        QTest::newRow("portfolio, later")
+            << "portfolio" << 0 << 2 << QStringList{"p2.jpg", "p3.jpg", "p1.jpg", "p4.jpg", "p5.jpg"}
+            << QList<qint64>{1, 3};
+        QTest::newRow("package, earlier")
+            << "combo" << 4 << 1 << QStringList{"p1.jpg", "p5.jpg", "p2.jpg", "p3.jpg", "p4.jpg"}
+            << QList<qint64>{5, 2};
+        QTest::newRow("onto the add tile: first")
+            << "portfolio" << 3 << int(PhotoGridView::kLeadingTile)
+            << QStringList{"p4.jpg", "p1.jpg", "p2.jpg", "p3.jpg", "p5.jpg"} << QList<qint64>{4, 1};
+        QTest::newRow("back on its own place") << "combo" << 2 << 2 << unchanged << QList<qint64>{};
+        QTest::newRow("on the free area") << "portfolio" << 1 << -1 << unchanged << QList<qint64>{};
+    }
+    void dragToANewPlace()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QStringList, shown);
+        QFETCH(QList<qint64>, sent);
+        CatalogFixture f(kind);
+        f.service.on("GET", "/photo/port/list", FakeService::ok(photos(5)));
+        f.service.on("GET", "/photo/combo/list", FakeService::ok(photos(5, "combo")));
+        const QString path = kind == "combo" ? "/photo/combo/reorder" : "/photo/port/reorder";
+        f.service.on("POST", path, FakeService::ok(true));
+        openPage(f);
+        const GridUser::Item dragged = GridUser::find(QStringLiteral("p%1.jpg").arg(from + 1));
+        QVERIFY(dragged.isValid());
+        PhotoGridView *grid = dragged.grid;
+        if (to == -1) {
+            QVERIFY(GridUser::drag(dragged, QPoint(grid->viewport()->width() / 2, grid->viewport()->height() - 5)));
+        } else {
+            const GridUser::Item target =
+                GridUser::find(to == PhotoGridView::kLeadingTile ? (kind == "combo" ? "点击添加详情图" : "添加照片")
+                                                                 : QStringLiteral("p%1.jpg").arg(to + 1));
+            QVERIFY(GridUser::drag(dragged, target));
+        }
+        QCOMPARE(GridUser::namesInOrder(grid), shown);
+        if (sent.isEmpty()) {
+            CatalogFixture::drain();
+            QCOMPARE(f.service.count(path), 0);
+        } else {
+            QVERIFY(f.service.waitForRequests(path, 1));
+            const QJsonObject body = f.service.requests(path).first().json();
+            QCOMPARE(body.value("pid").toInteger(), firstId(f));
+            QCOMPARE((QList<qint64>{body.value("oldId").toInteger(), body.value("newId").toInteger()}), sent);
+        }
+        // What was dropped is not also a tap: nothing got selected.
+        QVERIFY(grid->selectedIds().isEmpty());
         f.nav().pop();
     }
 

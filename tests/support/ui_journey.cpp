@@ -235,9 +235,9 @@ QWidget *shownNamed(const QString &objectName)
     return onScreen<QWidget>([&](QWidget *w) { return w->objectName() == objectName; }, 0);
 }
 
-bool showsPicture(QWidget *w)
+bool showsPicture(QWidget *w, const QRect &area)
 {
-    const QImage shot = w->grab().toImage();
+    const QImage shot = (area.isNull() ? w->grab() : w->grab(area)).toImage();
     if (shot.isNull())
         return false;
     // A flat tile has a handful of colours (its fill, its border); a photo

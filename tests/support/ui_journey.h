@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QPair>
 #include <QPoint>
+#include <QRect>
 #include <QSet>
 #include <QSize>
 #include <QString>
@@ -106,8 +107,9 @@ bool showsPath(const QString &path, int timeoutMs = kPatience);
 void press(Qt::Key key, QWidget *window = nullptr);
 // The widget on screen named `objectName` (a card, a row), the last shown.
 QWidget *shownNamed(const QString &objectName);
-// Whether `w` shows a picture now (a photo, a code), not a flat fill.
-bool showsPicture(QWidget *w);
+// Whether `w` (the part `area` of it, when given) shows a picture now (a
+// photo, a code), not a flat fill.
+bool showsPicture(QWidget *w, const QRect &area = {});
 // Every remote picture shown under `w` (covers, avatars) has arrived.
 bool picturesLoadedIn(QWidget *w);
 

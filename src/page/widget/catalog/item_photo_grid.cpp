@@ -6,14 +6,12 @@
 #include "page/item_photo_gallery_page.h"
 #include "page/widget/custom/menu_flyout.h"
 #include "page/widget/custom/progress_ring.h"
-#include "page/widget/custom/virtual_grid.h"
 #include "page/widget/navigation/view_util.h"
+#include "page/widget/photo/photo_grid_view.h"
 #include "page/widget/upload/uploading_opener.h"
-#include "platform/clock.h"
 #include "platform/dropped_files.h"
 #include "platform/file_dialogs.h"
 #include "platform/held_keys.h"
-#include "platform/image_loader.h"
 #include "utils/common_util.h"
 #include "utils/photo_files.h"
 #include "widget/theme.h"
@@ -38,235 +36,132 @@ namespace {
 const QColor kTileBg(0x26, 0x26, 0x29);
 const QString kNoPhotosFound = QStringLiteral("未找到任何JPG或PNG格式的图片文件");
 const QColor kBorder(0x3A, 0x3A, 0x3E);
+const QColor kHoverBorder(255, 255, 255, 0xB3);
 const QString kAddPhotos = QStringLiteral("添加照片");
 const QString kAddDetailPhotos = QStringLiteral("点击添加详情图");
 const QString kAddName = QStringLiteral("导入照片");
 
-// One cell: the add tile (index -1) or a photo, painted from the shared
-// decoded-thumbnail cache; presses go to the grid.
-class PhotoTile final : public QWidget
+// The tiles: a portfolio's photos fitted in squares, a package's filling
+// cells of 1.2 : 1; the add tile first.
+class TileLook final : public PhotoGridDelegate
 {
 public:
-    ItemPhotoGrid *owner = nullptr;
-    int index = -1; // into the photos; -1 the add tile
-    ItemPhotoPtr photo;
-    bool selected = false;
-    bool port = true;
-    bool dropTarget = false;
+    explicit TileLook(bool port)
+        : m_port(port)
+    {}
 
-    explicit PhotoTile(ItemPhotoGrid *grid, QWidget *parent)
+    [[nodiscard]] int cellHeight(int width) const override { return m_port ? width : int(width / 1.2); }
+    [[nodiscard]] QSize thumbPx(QSize cell, qreal dpr) const override
+    {
+        // A package's picture fills its cell: only the width is asked for.
+        return {int(cell.width() * dpr), m_port ? int(cell.height() * dpr) : 0};
+    }
+
+    void paintCard(QPainter &p, const QRectF &cell, const QImage &thumb, State state) const override
+    {
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = cell.adjusted(0.75, 0.75, -0.75, -0.75);
+        QPainterPath clip;
+        clip.addRoundedRect(r, 4, 4);
+        p.fillPath(clip, kTileBg);
+        if (!thumb.isNull()) {
+            p.save();
+            p.setClipRect(r.adjusted(1, 1, -1, -1)); // a rectangle clips fast; the border rounds the corners
+            const Qt::AspectRatioMode mode = m_port ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding;
+            const QSizeF s = QSizeF(thumb.size()).scaled(r.size(), mode);
+            p.drawImage(QRectF(r.center().x() - s.width() / 2, r.center().y() - s.height() / 2, s.width(), s.height()),
+                        thumb);
+            p.restore();
+        }
+        QColor border = Theme::paneBg;
+        if (state.selected || state.dropTarget)
+            border = Theme::accent;
+        else if (state.hovered)
+            border = kHoverBorder;
+        p.setPen(QPen(border, 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(r, 4, 4);
+        p.restore();
+    }
+
+    void paintLeadingTile(QPainter &p, const QRectF &cell, bool hovered) const override
+    {
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = cell.adjusted(0.75, 0.75, -0.75, -0.75);
+        QPainterPath path;
+        path.addRoundedRect(r, m_port ? 4 : 8, m_port ? 4 : 8);
+        p.fillPath(path, m_port ? kTileBg : QColor(0x33, 0x33, 0x37));
+        if (m_port) {
+            p.setPen(QPen(hovered ? kHoverBorder : kBorder, 1));
+            p.drawPath(path);
+        }
+        const int icon = 28;
+        const QPixmap plus = iconfont::pixmap(IconNames::jiahao, icon, m_port ? Theme::css(Theme::accent) : QString(),
+                                              p.device()->devicePixelRatioF());
+        const qreal top = m_port ? r.center().y() - icon / 2.0 : r.center().y() - icon;
+        p.drawPixmap(QPointF(r.center().x() - icon / 2.0, top), plus);
+        if (!m_port) {
+            p.setPen(Theme::textMuted);
+            p.setFont(Theme::font(12));
+            p.drawText(QRectF(r.left(), top + icon + 6, r.width(), 20), Qt::AlignHCenter | Qt::AlignTop,
+                       kAddDetailPhotos);
+        }
+        p.restore();
+    }
+
+private:
+    const bool m_port;
+};
+
+// The empty state's square: the add tile on its own, which opens the add menu.
+class AddSquare final : public QWidget
+{
+public:
+    AddSquare(ItemPhotoGrid *owner, QWidget *parent)
         : QWidget(parent)
-        , owner(grid)
+        , m_owner(owner)
     {
         setAttribute(Qt::WA_Hover);
         setCursor(Qt::PointingHandCursor);
-        setMouseTracking(true);
-        setAccessibleName(kAddPhotos);
-    }
-
-    [[nodiscard]] bool hasPicture() const { return !m_image.isNull(); }
-
-    void bind(int photoIndex, ItemPhotoPtr p, bool isSelected)
-    {
-        const bool changed = p != photo;
-        index = photoIndex;
-        photo = std::move(p);
-        selected = isSelected;
-        // Tiles are painted: the add tile is found by what it does, a photo by its file name.
-        setAccessibleName(index >= 0 ? photo->originalName : port ? kAddPhotos : kAddDetailPhotos);
-        if (changed) {
-            m_image = QImage();
-            m_requested.clear();
-            // Rows just off the screen are placed too: their pictures come early.
-            request();
-        } else if (m_image.isNull()) {
-            request();
-        }
-        update();
+        setAccessibleName(kAddName);
     }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
-        if (index < 0) {
-            paintAdd(p, r);
-            return;
-        }
-        QPainterPath clip;
-        clip.addRoundedRect(r, 4, 4);
-        p.fillPath(clip, kTileBg);
-        if (m_image.isNull())
-            request();
-        if (!m_image.isNull()) {
-            p.save();
-            p.setClipRect(r.adjusted(1, 1, -1, -1)); // a rectangle clips fast; the border rounds the corners
-            const Qt::AspectRatioMode mode = port ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding;
-            const QSizeF s = QSizeF(m_image.size()).scaled(r.size(), mode);
-            p.drawImage(QRectF(r.center().x() - s.width() / 2, r.center().y() - s.height() / 2, s.width(), s.height()),
-                        m_image);
-            p.restore();
-        }
-        QColor border = Theme::paneBg;
-        if (selected || dropTarget)
-            border = Theme::accent;
-        else if (underMouse())
-            border = QColor(255, 255, 255, 0xB3);
-        p.setPen(QPen(border, 1.5));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(r, 4, 4);
-    }
-
-    void mousePressEvent(QMouseEvent *event) override
-    {
-        m_pressPos = event->position().toPoint();
-        m_dragging = false;
-        m_pressed = event->button() == Qt::LeftButton;
-    }
-    void mouseMoveEvent(QMouseEvent *event) override
-    {
-        if (!m_pressed || index < 0)
-            return;
-        if (!m_dragging && (event->position().toPoint() - m_pressPos).manhattanLength() >= ItemPhotoGrid::kDragStart) {
-            m_dragging = true;
-            setCursor(Qt::ClosedHandCursor);
-        }
-        if (m_dragging)
-            markTarget(event->globalPosition().toPoint());
+        TileLook(true).paintLeadingTile(p, QRectF(rect()), underMouse());
     }
     void mouseReleaseEvent(QMouseEvent *event) override
     {
-        const bool wasDragging = m_dragging;
-        m_pressed = false;
-        m_dragging = false;
-        setCursor(Qt::PointingHandCursor);
-        markTarget({});
-        const QPoint global = event->globalPosition().toPoint();
-        if (wasDragging) {
-            if (const PhotoTile *target = tileAt(global); target && target != this)
-                owner->dropMove(index, std::max(0, target->index));
-            return;
-        }
-        if (!rect().contains(event->position().toPoint()))
-            return;
-        if (index < 0) {
-            owner->openAddMenu(global);
-            return;
-        }
-        if (event->button() == Qt::RightButton)
-            owner->openMenu(index, global);
-        else if (event->button() == Qt::LeftButton)
-            owner->tapPhoto(index, (event->modifiers() & Qt::ShiftModifier) ? ItemPhotoController::Modifier::Shift
-                                                                            : ItemPhotoController::Modifier::None);
-    }
-    void leaveEvent(QEvent *event) override
-    {
-        QWidget::leaveEvent(event);
-        update();
-    }
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QWidget::resizeEvent(event);
-        if (photo)
-            request();
+        if (rect().contains(event->position().toPoint()))
+            m_owner->openAddMenu(event->globalPosition().toPoint());
     }
     void enterEvent(QEnterEvent *event) override
     {
         QWidget::enterEvent(event);
         update();
     }
+    void leaveEvent(QEvent *event) override
+    {
+        QWidget::leaveEvent(event);
+        update();
+    }
 
 private:
-    void paintAdd(QPainter &p, const QRectF &r)
-    {
-        QPainterPath path;
-        path.addRoundedRect(r, port ? 4 : 8, port ? 4 : 8);
-        p.fillPath(path, port ? kTileBg : QColor(0x33, 0x33, 0x37));
-        if (port) {
-            p.setPen(QPen(underMouse() ? QColor(255, 255, 255, 0xB3) : kBorder, 1));
-            p.drawPath(path);
-        }
-        const int icon = 28;
-        const QPixmap plus = iconfont::pixmap(IconNames::jiahao, icon, port ? Theme::css(Theme::accent) : QString(),
-                                              devicePixelRatioF());
-        const qreal top = port ? r.center().y() - icon / 2.0 : r.center().y() - icon;
-        p.drawPixmap(QPointF(r.center().x() - icon / 2.0, top), plus);
-        if (!port) {
-            p.setPen(Theme::textMuted);
-            p.setFont(Theme::font(12));
-            p.drawText(QRectF(r.left(), top + icon + 6, r.width(), 20), Qt::AlignHCenter | Qt::AlignTop,
-                       kAddDetailPhotos);
-        }
-    }
-    void request()
-    {
-        if (!photo || width() <= 0)
-            return;
-        // While the list flies past, nothing is fetched: the rows it comes
-        // to rest on are.
-        if (owner->isScrolling()) {
-            owner->repaintWhenSettled();
-            return;
-        }
-        const qreal ratio = ViewUtil::getPxRatio(this);
-        // The address depends only on the window's width, so a new column
-        // count fetches nothing new; the decode is at the size shown.
-        const int logical = port ? ItemPhotoGrid::portThumbWidth(window()->width()) : ItemPhotoGrid::kComboThumb;
-        const QString url = CommonUtil::scaleImage(photo->url, int(logical * ratio));
-        const qreal dpr = devicePixelRatioF();
-        const QSize target = port ? QSize(int(width() * dpr), int(height() * dpr)) : QSize(int(width() * dpr), 0);
-        const QString key = url + QLatin1Char('@') + QString::number(target.width());
-        if (key == m_requested)
-            return;
-        m_requested = key;
-        const QImage hit = ImageLoader::instance().cached(QUrl(url), target);
-        if (!hit.isNull()) {
-            m_image = hit;
-            return;
-        }
-        load(this, url, target, key);
-    }
-    static QCoro::Task<> load(QPointer<PhotoTile> self, QString url, QSize target, QString key)
-    {
-        const QImage image = co_await ImageLoader::instance().load(QUrl(url), target);
-        if (!self || key != self->m_requested)
-            co_return;
-        self->m_image = image;
-        self->update();
-    }
-    PhotoTile *tileAt(QPoint global) const
-    {
-        QWidget *w = QApplication::widgetAt(global);
-        while (w && !dynamic_cast<PhotoTile *>(w))
-            w = w->parentWidget();
-        auto *tile = static_cast<PhotoTile *>(w);
-        return tile && tile->owner == owner ? tile : nullptr;
-    }
-    void markTarget(QPoint global)
-    {
-        PhotoTile *target = global.isNull() ? nullptr : tileAt(global);
-        // Not findChildren<PhotoTile *>: without a meta-object of its own every
-        // sibling widget (the empty state's hint) would pass for a tile.
-        for (QObject *child : parentWidget()->children()) {
-            auto *t = dynamic_cast<PhotoTile *>(child);
-            if (!t)
-                continue;
-            const bool on = t == target && t != this;
-            if (t->dropTarget != on) {
-                t->dropTarget = on;
-                t->update();
-            }
-        }
-    }
-
-    QImage m_image;
-    QString m_requested;
-    QPoint m_pressPos;
-    bool m_pressed = false;
-    bool m_dragging = false;
+    ItemPhotoGrid *m_owner;
 };
+
+PhotoCard cardOf(const ItemPhoto &photo)
+{
+    PhotoCard card;
+    card.id = photo.id;
+    card.source = photo.url;
+    card.name = photo.originalName; // the tiles are painted: a photo is found by its file name
+    return card;
+}
 
 } // namespace
 
@@ -290,9 +185,8 @@ ItemPhotoGrid::ItemPhotoGrid(ItemPhotoController *controller, QWidget *parent)
     m_empty->setObjectName(QStringLiteral("emptyState"));
     auto *emptyColumn = new QVBoxLayout(m_empty);
     emptyColumn->addStretch(1);
-    auto *square = new PhotoTile(this, m_empty);
+    auto *square = new AddSquare(this, m_empty);
     square->setObjectName(QStringLiteral("emptySquare"));
-    square->setAccessibleName(kAddName);
     square->setFixedSize(236, 236);
     emptyColumn->addWidget(square, 0, Qt::AlignHCenter);
     emptyColumn->addSpacing(20);
@@ -301,53 +195,46 @@ ItemPhotoGrid::ItemPhotoGrid(ItemPhotoController *controller, QWidget *parent)
     emptyColumn->addStretch(1);
     addWidget(m_empty);
 
-    m_grid = new VirtualGrid(
-        [this](QWidget *parentWidget) -> QWidget * {
-            auto *tile = new PhotoTile(this, parentWidget);
-            tile->port = isPort();
-            return tile;
-        },
-        [this](QWidget *item, int, int, int flat) {
-            auto *tile = static_cast<PhotoTile *>(item);
-            if (flat == 0 || !m_controller) {
-                tile->bind(-1, nullptr, false);
-                return;
-            }
-            const ItemPhotoPtr &photo = m_shown->at(flat - 1);
-            tile->bind(flat - 1, photo, m_controller->isSelected(photo));
-        },
-        this);
+    m_grid = new PhotoGridView(PhotoCardStyle::Final, this);
     m_grid->setObjectName(QStringLiteral("photoGrid"));
+    // The keys are read here: a click on the grid gives this widget the focus.
     m_grid->setFocusPolicy(Qt::NoFocus);
-    m_grid->setMetricsFor([this](int width) {
-        VirtualGrid::Metrics m;
-        if (!m_controller || isPort()) {
-            const int columns = m_controller ? m_controller->columnNum() : ItemPhotoController::kDefaultColumns;
-            const int side = std::max(40, (width - 2 * kPortMargin - (columns - 1) * kGap) / columns);
-            m.columns = columns;
-            m.cell = QSize(side, side);
-            m.padding = QMargins(kPortMargin, kPortMargin, kPortMargin, kPortMargin);
-        } else {
-            const int w = std::max(40, (width - kGap) / 2);
-            m.columns = 2;
-            m.cell = QSize(w, int(w / 1.2));
-        }
-        m.hSpacing = kGap;
-        m.vSpacing = kGap;
-        return m;
-    });
+    m_grid->setFocusProxy(this);
+    m_grid->verticalScrollBar()->setSingleStep(48);
+    m_grid->setDelegate(std::make_unique<TileLook>(isPort()));
+    PhotoGridView::Options options;
+    options.leadingTile = true;
+    options.leadingTileName = isPort() ? kAddPhotos : kAddDetailPhotos;
+    options.reorder = true;
+    options.hSpacing = kGap;
+    options.vSpacing = kGap;
+    if (isPort()) {
+        options.columns = m_controller->columnNum();
+        options.insets = QMargins(kPortMargin, kPortMargin, kPortMargin, kPortMargin);
+    } else {
+        options.columns = 2;
+        options.insets = QMargins();
+    }
+    m_grid->setOptions(options);
+    // The address depends only on the window's width, so a new column count
+    // fetches nothing new; the decode is at the size shown.
+    m_grid->setSourceMapper(
+        [this](const QString &source, int) { return CommonUtil::scaleImage(source, requestWidth()); });
     m_grid->viewport()->installEventFilter(this);
-    m_settle = Clock::instance().createTimer(this);
-    m_settle->setSingleShot(true);
-    connect(m_settle, &Timer::timeout, this, [this] {
-        m_scrolling = false;
-        m_grid->rebind(); // the tiles placed now, near-screen rows included, ask for their pictures
+    connect(m_grid, &PhotoGridView::cardTapped, this, [this](int index, Qt::KeyboardModifiers modifiers) {
+        tapPhoto(index, (modifiers & Qt::ShiftModifier) ? ItemPhotoController::Modifier::Shift
+                                                        : ItemPhotoController::Modifier::None);
     });
-    connect(m_grid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
-        m_scrolling = true;
-        m_settle->start(kSettleMs);
+    connect(m_grid, &PhotoGridView::cardSecondaryTapped, this, &ItemPhotoGrid::openMenu);
+    connect(m_grid, &PhotoGridView::leadingTileTapped, this, &ItemPhotoGrid::openAddMenu);
+    connect(m_grid, &PhotoGridView::cardMoved, this, &ItemPhotoGrid::dropMove);
+    connect(m_grid, &PhotoGridView::backgroundTapped, this, [this] {
+        // A tap on the free area (margins, gaps, below the last row).
+        setFocus(Qt::MouseFocusReason);
+        if (m_controller)
+            m_controller->clearSelect();
     });
-    connect(m_grid, &VirtualGrid::reachedEnd, this, [this] {
+    connect(m_grid, &PhotoGridView::reachedEnd, this, [this] {
         if (m_controller && !m_controller->isLoadingMore())
             m_controller->loadMore();
     });
@@ -361,6 +248,12 @@ ItemPhotoGrid::ItemPhotoGrid(ItemPhotoController *controller, QWidget *parent)
 
 ItemPhotoGrid::~ItemPhotoGrid() = default;
 
+int ItemPhotoGrid::requestWidth()
+{
+    const int logical = isPort() ? portThumbWidth(window()->width()) : kComboThumb;
+    return int(logical * ViewUtil::getPxRatio(this));
+}
+
 void ItemPhotoGrid::refresh()
 {
     if (!m_controller)
@@ -372,39 +265,43 @@ void ItemPhotoGrid::refresh()
     }
     if (c.count() == 0 && isPort()) {
         setCurrentWidget(m_empty);
-        m_shown = c.photos();
         return;
     }
     setCurrentWidget(m_grid);
-    // Only a new list or a new column count lays the grid out again; a
-    // selection change repaints the tiles on screen.
-    if (m_shown != c.photos() || m_shownColumns != c.columnNum()) {
-        m_shown = c.photos();
-        m_shownColumns = c.columnNum();
-        m_grid->setSections({int(m_shown->size()) + 1});
-    } else {
-        m_grid->rebind();
-    }
+    if (isPort())
+        m_grid->setColumns(c.columnNum());
+    if (m_shown != c.photos())
+        showList();
+    QSet<qint64> selected;
+    for (const ItemPhotoPtr &photo : c.selectedPhotos())
+        selected.insert(photo->id);
+    m_grid->setSelectedIds(std::move(selected));
 }
 
-void ItemPhotoGrid::repaintWhenSettled()
+void ItemPhotoGrid::showList()
 {
-    if (!m_settle->isActive())
-        m_settle->start(kSettleMs);
+    m_shown = m_controller->photos();
+    const ItemPhotoList &list = *m_shown;
+    const QList<PhotoCard> &shown = m_grid->cards();
+    bool appended = list.size() >= shown.size();
+    for (qsizetype i = 0; appended && i < shown.size(); ++i) {
+        const PhotoCard &card = shown.at(i);
+        const ItemPhoto &photo = *list.at(i);
+        appended = card.id == photo.id && card.source == photo.url && card.name == photo.originalName;
+    }
+    QList<PhotoCard> cards;
+    cards.reserve(list.size() - (appended ? shown.size() : 0));
+    for (qsizetype i = appended ? shown.size() : 0; i < list.size(); ++i)
+        cards.append(cardOf(*list.at(i)));
+    if (!appended)
+        m_grid->setCards(std::move(cards));
+    else if (!cards.isEmpty())
+        m_grid->appendCards(cards);
 }
 
 QPair<int, int> ItemPhotoGrid::picturesShown() const
 {
-    int photos = 0;
-    int pictures = 0;
-    for (QWidget *w : m_grid->items()) {
-        auto *tile = static_cast<PhotoTile *>(w);
-        if (tile->index < 0 || !tile->isVisible())
-            continue;
-        ++photos;
-        pictures += tile->hasPicture() ? 1 : 0;
-    }
-    return {pictures, photos};
+    return m_grid->picturesShown();
 }
 
 void ItemPhotoGrid::showEvent(QShowEvent *event)
@@ -546,23 +443,15 @@ void ItemPhotoGrid::handOff(const QStringList &files)
 
 bool ItemPhotoGrid::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_grid->viewport() && m_controller) {
-        if (event->type() == QEvent::MouseButtonRelease) {
-            // A tap on the free area (margins, gaps, below the last row).
-            auto *e = static_cast<QMouseEvent *>(event);
-            if (e->button() == Qt::LeftButton && !m_grid->viewport()->childAt(e->position().toPoint())) {
-                setFocus(Qt::MouseFocusReason);
-                m_controller->clearSelect();
-            }
-        } else if (event->type() == QEvent::Wheel && isPort() && m_controller->isCtrlKeyPressed()) {
-            auto *e = static_cast<QWheelEvent *>(event);
-            if (auto *detail =
-                    ControllerRegistry::instance().find<PortfolioDetailController>(idTag(m_controller->id()))) {
-                detail->changeSliderPosition(
-                    PortfolioDetailController::wheelPosition(detail->sliderPosition(), e->angleDelta().y()));
-            }
-            return true;
+    // Ctrl with the wheel changes the column count of a portfolio.
+    if (watched == m_grid->viewport() && m_controller && event->type() == QEvent::Wheel && isPort() &&
+        m_controller->isCtrlKeyPressed()) {
+        auto *e = static_cast<QWheelEvent *>(event);
+        if (auto *detail = ControllerRegistry::instance().find<PortfolioDetailController>(idTag(m_controller->id()))) {
+            detail->changeSliderPosition(
+                PortfolioDetailController::wheelPosition(detail->sliderPosition(), e->angleDelta().y()));
         }
+        return true;
     }
     return QStackedWidget::eventFilter(watched, event);
 }

@@ -7,21 +7,17 @@
 #include <QSet>
 #include <QStackedWidget>
 
-#include <chrono>
-
 class MenuFlyout;
-class Timer;
 class ProgressRing;
-class VirtualGrid;
-class QLabel;
+class PhotoGridView;
 
 // The photos of a portfolio or a package: a ring while the first page loads,
-// then the grid (an add tile first, then one tile per photo; widgets only for
-// the rows on screen, thumbnails decoded off the UI loop at the shown size)
-// or, for an empty portfolio, the empty state. Taps select, a double tap or
-// Enter opens the viewer, tiles drag to a new place, the menu previews, sets
-// the cover, pins and deletes, and files chosen or dropped go through the
-// duplicate filter to the upload dialog.
+// then the painted grid (an add tile first, then one tile per photo;
+// thumbnails decoded off the UI loop at the shown size) or, for an empty
+// portfolio, the empty state. Taps select, a double tap or Enter opens the
+// viewer, tiles drag to a new place (the grid's reorder mode), the menu
+// previews, sets the cover, pins and deletes, and files chosen or dropped go
+// through the duplicate filter to the upload dialog.
 class ItemPhotoGrid final : public QStackedWidget
 {
     Q_OBJECT
@@ -30,22 +26,17 @@ public:
     static constexpr int kGap = 10;
     static constexpr int kPortMargin = 25;
     static constexpr int kComboThumb = 200;
-    static constexpr int kDragStart = 6;
-    static constexpr std::chrono::milliseconds kSettleMs{80};
 
     ItemPhotoGrid(ItemPhotoController *controller, QWidget *parent = nullptr);
     ~ItemPhotoGrid() override;
 
-    [[nodiscard]] VirtualGrid *grid() const { return m_grid; }
+    [[nodiscard]] PhotoGridView *grid() const { return m_grid; }
     [[nodiscard]] QWidget *emptyState() const { return m_empty; }
     [[nodiscard]] ItemPhotoController *controller() const { return m_controller; }
     // The thumbnail width (logical px) of a portfolio tile in a window `windowWidth` wide.
     [[nodiscard]] static int portThumbWidth(int windowWidth) { return std::max(60, (windowWidth - 270) / 2); }
 
-    // The list moved within the last moments: pictures wait until it rests.
-    [[nodiscard]] bool isScrolling() const { return m_scrolling; }
-    void repaintWhenSettled();
-    // Of the photo tiles placed now: how many show their picture, of how many.
+    // Of the photo tiles on screen now: how many show their picture, of how many.
     [[nodiscard]] QPair<int, int> picturesShown() const;
 
     // What the tiles' gestures run (public for the tests' clicks and keys).
@@ -69,6 +60,9 @@ protected:
 
 private:
     void refresh();
+    // The grid's cards follow the list: a page added at the end is appended.
+    void showList();
+    [[nodiscard]] int requestWidth();
     void handleKeys();
     [[nodiscard]] ItemPhotoController::Modifier modifierNow() const;
     [[nodiscard]] bool isPort() const { return m_controller->kind() == ItemPhotoController::Kind::Portfolio; }
@@ -76,12 +70,9 @@ private:
     QPointer<ItemPhotoController> m_controller;
     ProgressRing *m_ring = nullptr;
     QWidget *m_empty = nullptr;
-    VirtualGrid *m_grid = nullptr;
+    PhotoGridView *m_grid = nullptr;
     MenuFlyout *m_menu = nullptr;
     SharedPhotoList m_shown;
-    int m_shownColumns = 0;
     QSet<int> m_held;
     bool m_leftShift = false;
-    bool m_scrolling = false;
-    Timer *m_settle = nullptr;
 };

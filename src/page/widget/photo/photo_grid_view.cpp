@@ -2,6 +2,7 @@
 
 #include "page/widget/photo/photo_thumbs.h"
 #include "platform/clock.h"
+#include "platform/image_loader.h"
 #include "utils/common_util.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -36,7 +38,7 @@ PhotoGridView::PhotoGridView(PhotoCardStyle style, QWidget *parent)
     m_mapSource = [](const QString &source, int width) { return CommonUtil::scaleImage(source, width); };
     connect(m_thumbs, &PhotoThumbs::arrived, viewport(), qOverload<>(&QWidget::update));
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
-        if (value > 0 && value == verticalScrollBar()->maximum())
+        if (!m_relayingOut && value > 0 && value == verticalScrollBar()->maximum())
             Q_EMIT reachedEnd();
     });
 }
@@ -63,8 +65,15 @@ void PhotoGridView::setSourceMapper(std::function<QString(const QString &, int)>
     viewport()->update();
 }
 
+void PhotoGridView::setDelegate(std::unique_ptr<const PhotoGridDelegate> delegate)
+{
+    m_delegate = std::move(delegate);
+    relayout();
+}
+
 void PhotoGridView::setCards(QList<PhotoCard> cards)
 {
+    cancelDrag(); // the indexes it holds name other photos now
     m_cards = std::move(cards);
     m_captions.clear();
     setHovered(-1);
@@ -101,7 +110,20 @@ int PhotoGridView::itemCount() const
 
 int PhotoGridView::cellHeight() const
 {
-    return PhotoCardPainter::cellHeight(m_style, m_cardWidth);
+    return m_delegate ? m_delegate->cellHeight(m_cardWidth) : PhotoCardPainter::cellHeight(m_style, m_cardWidth);
+}
+
+QString PhotoGridView::thumbSource(const PhotoCard &card) const
+{
+    return card.localFile ? card.source : m_mapSource(card.source, m_options.requestWidth);
+}
+
+QSize PhotoGridView::thumbPx() const
+{
+    const qreal dpr = devicePixelRatioF();
+    if (m_delegate)
+        return m_delegate->thumbPx(QSize(m_cardWidth, cellHeight()), dpr);
+    return {int(std::ceil(m_cardWidth * dpr)), int(std::ceil(m_cardWidth * dpr))};
 }
 
 int PhotoGridView::rowPitch() const
@@ -121,9 +143,12 @@ void PhotoGridView::relayout()
     const int content =
         m_options.insets.top() + std::max(0, rows * rowPitch() - m_options.vSpacing) + m_options.insets.bottom();
     QScrollBar *bar = verticalScrollBar();
-    const QSignalBlocker block(bar); // a range that shrinks under the position is no scroll to the end
+    // A range that shrinks under the position is no scroll to the end. (Not a
+    // signal blocker: the scroll area shows or hides the bar on its range.)
+    m_relayingOut = true;
     bar->setPageStep(viewport()->height());
     bar->setRange(0, std::max(0, content - viewport()->height()));
+    m_relayingOut = false;
     viewport()->update();
 }
 
@@ -148,6 +173,36 @@ QRect PhotoGridView::leadingTileRect() const
     if (!m_options.leadingTile)
         return {};
     return itemRect(0).translated(0, -verticalScrollBar()->value());
+}
+
+QString PhotoGridView::nameOf(int index) const
+{
+    if (index == kLeadingTile)
+        return m_options.leadingTile ? m_options.leadingTileName : QString();
+    return index >= 0 && index < m_cards.size() ? m_cards.at(index).name : QString();
+}
+
+QRect PhotoGridView::rectOf(int index) const
+{
+    return index == kLeadingTile ? leadingTileRect() : cardRect(index);
+}
+
+QPair<int, int> PhotoGridView::picturesShown() const
+{
+    const QSize px = PhotoThumbs::bucket(thumbPx());
+    int cards = 0;
+    int pictures = 0;
+    for (int i = 0; i < m_cards.size(); ++i) {
+        const QRect r = cardRect(i);
+        if (r.top() >= viewport()->height())
+            break;
+        if (r.bottom() < 0)
+            continue;
+        ++cards;
+        const PhotoCard &card = m_cards.at(i);
+        pictures += ImageLoader::instance().cachedSource(thumbSource(card), card.localFile, px).isNull() ? 0 : 1;
+    }
+    return {pictures, cards};
 }
 
 int PhotoGridView::indexAt(const QPoint &pos) const
@@ -195,7 +250,7 @@ void PhotoGridView::paintEvent(QPaintEvent *event)
     const int firstRow = top / pitch;
     const int lastRow = std::max(firstRow, bottom / pitch);
     const qreal dpr = devicePixelRatioF();
-    const QSize thumbPx(int(std::ceil(m_cardWidth * dpr)), int(std::ceil(m_cardWidth * dpr)));
+    const QSize px = thumbPx();
     const int lead = m_options.leadingTile ? 1 : 0;
 
     m_painted.clear();
@@ -206,16 +261,26 @@ void PhotoGridView::paintEvent(QPaintEvent *event)
                 break;
             const QRectF cell = itemRect(item).translated(0, -scroll);
             if (item < lead) {
-                PhotoCardPainter::paintUploadTile(p, cell, m_hovered == kLeadingTile);
+                if (m_delegate)
+                    m_delegate->paintLeadingTile(p, cell, m_hovered == kLeadingTile);
+                else
+                    PhotoCardPainter::paintUploadTile(p, cell, m_hovered == kLeadingTile);
                 continue;
             }
             const int index = item - lead;
             const PhotoCard &card = m_cards.at(index);
+            if (m_delegate) {
+                m_delegate->paintCard(p, cell, m_thumbs->get(thumbSource(card), card.localFile, px),
+                                      {.selected = m_selected.contains(card.id),
+                                       .hovered = m_hovered == index,
+                                       .dropTarget = m_dropTarget == index});
+                m_painted.append(index);
+                continue;
+            }
             auto caption = m_captions.find(card.id);
             if (caption == m_captions.end() || caption->width != m_cardWidth)
                 caption = m_captions.insert(card.id, PhotoCardPainter::layoutCaption(card, m_style, m_cardWidth));
-            const QString source = card.localFile ? card.source : m_mapSource(card.source, m_options.requestWidth);
-            QImage thumb = m_thumbs->get(source, card.localFile, thumbPx);
+            QImage thumb = m_thumbs->get(thumbSource(card), card.localFile, px);
             thumb.setDevicePixelRatio(dpr);
             PhotoCardPainter::paint(p, cell, card, *caption, thumb, m_style,
                                     {.selected = m_selected.contains(card.id), .hovered = m_hovered == index});
@@ -244,7 +309,7 @@ void PhotoGridView::press(QMouseEvent *event)
         if (index == kLeadingTile)
             Q_EMIT leadingTileTapped(event->globalPosition().toPoint());
         else if (index >= 0)
-            Q_EMIT cardTapped(index);
+            Q_EMIT cardTapped(index, event->modifiers());
         else
             Q_EMIT backgroundTapped();
     } else if (event->button() == Qt::RightButton && index >= 0) {
@@ -252,21 +317,116 @@ void PhotoGridView::press(QMouseEvent *event)
     }
 }
 
+void PhotoGridView::holdPress(QMouseEvent *event)
+{
+    setFocus(Qt::MouseFocusReason);
+    m_held = true;
+    m_heldAt = event->position().toPoint();
+    m_heldItem = indexAt(m_heldAt);
+    m_heldButton = event->button();
+    m_dragging = false;
+}
+
+bool PhotoGridView::dragMove(QMouseEvent *event)
+{
+    if (!m_held || m_heldButton != Qt::LeftButton || m_heldItem < 0)
+        return false;
+    const QPoint pos = event->position().toPoint();
+    if (!m_dragging && (pos - m_heldAt).manhattanLength() >= kDragStart) {
+        m_dragging = true;
+        updateCursor();
+    }
+    if (!m_dragging)
+        return false;
+    const int at = indexAt(pos);
+    setDropTarget(at == m_heldItem ? -1 : at);
+    return true;
+}
+
+void PhotoGridView::releaseHeld(QMouseEvent *event)
+{
+    if (!m_held)
+        return;
+    const int from = m_heldItem;
+    const bool dragged = m_dragging;
+    const Qt::MouseButton button = m_heldButton;
+    cancelDrag();
+    const QPoint pos = event->position().toPoint();
+    const int at = indexAt(pos);
+    const QPoint global = event->globalPosition().toPoint();
+    if (dragged) {
+        const QPointer<PhotoGridView> self(this);
+        if (at != from && at != -1)
+            Q_EMIT cardMoved(from, at == kLeadingTile ? 0 : at);
+        // The owner may have shown the new order (which forgets the hover): the pointer rests here.
+        if (self)
+            setHovered(at);
+        return;
+    }
+    if (at != from)
+        return; // let go somewhere else: no tap
+    // The leading tile answers either button.
+    if (at == kLeadingTile)
+        Q_EMIT leadingTileTapped(global);
+    else if (at >= 0 && button == Qt::LeftButton)
+        Q_EMIT cardTapped(at, event->modifiers());
+    else if (at >= 0 && button == Qt::RightButton)
+        Q_EMIT cardSecondaryTapped(at, global);
+    else if (at == -1 && button == Qt::LeftButton)
+        Q_EMIT backgroundTapped();
+}
+
+void PhotoGridView::setDropTarget(int index)
+{
+    if (index == m_dropTarget)
+        return;
+    m_dropTarget = index;
+    viewport()->update();
+}
+
+void PhotoGridView::cancelDrag()
+{
+    const bool wasDragging = m_dragging;
+    m_held = false;
+    m_dragging = false;
+    setDropTarget(-1);
+    if (wasDragging)
+        updateCursor();
+}
+
+void PhotoGridView::updateCursor()
+{
+    if (m_dragging)
+        viewport()->setCursor(Qt::ClosedHandCursor);
+    else if (m_hovered == kLeadingTile || (m_options.reorder && m_hovered >= 0))
+        viewport()->setCursor(Qt::PointingHandCursor);
+    else
+        viewport()->setCursor(Qt::ArrowCursor);
+}
+
 void PhotoGridView::mousePressEvent(QMouseEvent *event)
 {
-    press(event);
+    if (m_options.reorder)
+        holdPress(event);
+    else
+        press(event);
     event->accept();
 }
 
 void PhotoGridView::mouseDoubleClickEvent(QMouseEvent *event)
 {
     // The second press of a quick pair is a tap like any other: the owner tells double taps by its clock.
-    press(event);
+    if (m_options.reorder)
+        holdPress(event);
+    else
+        press(event);
     event->accept();
 }
 
 void PhotoGridView::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (m_options.reorder)
+        releaseHeld(event);
     event->accept();
 }
 
@@ -275,7 +435,7 @@ void PhotoGridView::setHovered(int index)
     if (index == m_hovered)
         return;
     m_hovered = index;
-    viewport()->setCursor(index == kLeadingTile ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    updateCursor();
     viewport()->update();
     QToolTip::hideText();
     if (index >= 0)
@@ -296,6 +456,9 @@ void PhotoGridView::showTooltip()
 
 void PhotoGridView::mouseMoveEvent(QMouseEvent *event)
 {
+    // While a card is carried the hover stays where the press was.
+    if (m_options.reorder && dragMove(event))
+        return;
     setHovered(indexAt(event->position().toPoint()));
     QAbstractScrollArea::mouseMoveEvent(event);
 }

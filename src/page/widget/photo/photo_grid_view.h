@@ -7,12 +7,35 @@
 #include <QHash>
 #include <QList>
 #include <QMargins>
+#include <QPair>
 #include <QSet>
 
 #include <functional>
+#include <memory>
 
 class PhotoThumbs;
 class Timer;
+
+// Draws the cells of a grid whose tiles are not the panes' photo cards (the
+// photos of a portfolio or a package): the grid keeps the layout, the pointer
+// and the thumbnails; the delegate the looks.
+class PhotoGridDelegate
+{
+public:
+    struct State
+    {
+        bool selected = false;
+        bool hovered = false;
+        bool dropTarget = false; // a card dragged in the reorder mode would drop here
+    };
+    virtual ~PhotoGridDelegate() = default;
+    [[nodiscard]] virtual int cellHeight(int width) const = 0;
+    // The size a cell's thumbnail is decoded at (device pixels; a zero
+    // height keeps the aspect ratio from the width).
+    [[nodiscard]] virtual QSize thumbPx(QSize cell, qreal dpr) const = 0;
+    virtual void paintCard(QPainter &painter, const QRectF &cell, const QImage &thumb, State state) const = 0;
+    virtual void paintLeadingTile(QPainter &painter, const QRectF &cell, bool hovered) const = 0;
+};
 
 // A vertically scrolling grid of photo cards, painted (no widget per card):
 // only the rows on screen are laid out and painted, and their thumbnails are
@@ -22,6 +45,12 @@ class Timer;
 // The grid only shows and reports: taps, right-clicks, the wheel with Ctrl
 // and key events go out as signals, and the owner keeps the selection and
 // passes the chosen ids back with setSelectedIds().
+//
+// In the reorder mode a left press on a card followed by a move of
+// kDragStart pixels picks the card up: the place it would drop on is marked,
+// and the release there reports cardMoved(from, to) (the leading tile counts
+// as place 0). Since a press may become a drag, taps are told on the release,
+// over the item that was pressed.
 class PhotoGridView final : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -31,6 +60,8 @@ public:
     static constexpr int kLeadingTile = -2;
     // The pointer rests this long on a card before its tooltip shows.
     static constexpr int kTooltipDelayMs = 500;
+    // The pointer moves this far (Manhattan length) with the button down before a card is picked up.
+    static constexpr int kDragStart = 6;
 
     struct Options
     {
@@ -42,6 +73,10 @@ public:
         // The width asked of the picture host for every card
         // (the thumbnail address; the decode is at the size shown).
         int requestWidth = 1000;
+        // What a user reads for the leading tile (its accessible name).
+        QString leadingTileName;
+        // Cards are dragged to a new place (see above).
+        bool reorder = false;
     };
 
     explicit PhotoGridView(PhotoCardStyle style, QWidget *parent = nullptr);
@@ -53,6 +88,8 @@ public:
     // Turns a card's `source` into the address to fetch; the default asks the
     // picture host for `requestWidth` pixels. Local files are read as they are.
     void setSourceMapper(std::function<QString(const QString &source, int requestWidth)> mapper);
+    // Cells drawn by `delegate` in place of the photo cards of the style.
+    void setDelegate(std::unique_ptr<const PhotoGridDelegate> delegate);
 
     void setCards(QList<PhotoCard> cards);
     void appendCards(const QList<PhotoCard> &cards);
@@ -77,12 +114,24 @@ public:
     [[nodiscard]] QList<int> paintedCards() const { return m_painted; }
     [[nodiscard]] PhotoThumbs *thumbs() const { return m_thumbs; }
     [[nodiscard]] int hoveredIndex() const { return m_hovered; }
+    // What a user reads for card `index` (its name) or for kLeadingTile, and
+    // where either is drawn now (viewport coordinates).
+    [[nodiscard]] QString nameOf(int index) const;
+    [[nodiscard]] QRect rectOf(int index) const;
+    // Of the cards on screen now: how many have their picture to show, of how many.
+    [[nodiscard]] QPair<int, int> picturesShown() const;
+    // The reorder mode's drag: the place it would drop on (a card index,
+    // kLeadingTile, or -1 over no place).
+    [[nodiscard]] bool isDragging() const { return m_dragging; }
+    [[nodiscard]] int dropTarget() const { return m_dropTarget; }
 
 signals:
-    void cardTapped(int index);
+    void cardTapped(int index, Qt::KeyboardModifiers modifiers);
     void cardSecondaryTapped(int index, QPoint globalPos);
     void leadingTileTapped(QPoint globalPos);
     void backgroundTapped();
+    // The reorder mode: card `from` was dropped on the place of card `to`.
+    void cardMoved(int from, int to);
     // Scrolled to the bottom edge (at a position other than the top).
     void reachedEnd();
     // A wheel event while zooming is on: towards the user (more, smaller columns) or away.
@@ -107,6 +156,15 @@ protected:
 private:
     void relayout();
     void press(QMouseEvent *event);
+    // The reorder mode's gesture.
+    void holdPress(QMouseEvent *event);
+    [[nodiscard]] bool dragMove(QMouseEvent *event);
+    void releaseHeld(QMouseEvent *event);
+    void setDropTarget(int index);
+    void cancelDrag();
+    void updateCursor();
+    [[nodiscard]] QString thumbSource(const PhotoCard &card) const;
+    [[nodiscard]] QSize thumbPx() const;
     [[nodiscard]] int itemCount() const;
     [[nodiscard]] QRect itemRect(int item) const; // content coordinates
     [[nodiscard]] int rowPitch() const;
@@ -125,4 +183,13 @@ private:
     int m_hovered = -1;
     Timer *m_tooltipTimer;
     QList<int> m_painted;
+    bool m_relayingOut = false;
+    std::unique_ptr<const PhotoGridDelegate> m_delegate;
+    // The reorder mode: the item pressed (-1 the background), where and with which button.
+    bool m_held = false;
+    int m_heldItem = -1;
+    QPoint m_heldAt;
+    Qt::MouseButton m_heldButton = Qt::NoButton;
+    bool m_dragging = false;
+    int m_dropTarget = -1;
 };

@@ -9,7 +9,8 @@ PhotoThumbs::PhotoThumbs(QObject *parent)
 QSize PhotoThumbs::bucket(QSize px)
 {
     const auto up = [](int v) { return std::max(kSizeStep, (v + kSizeStep - 1) / kSizeStep * kSizeStep); };
-    return {up(px.width()), up(px.height())};
+    // A zero height asks for the width alone (the aspect ratio kept): it stays zero.
+    return {up(px.width()), px.height() == 0 ? 0 : up(px.height())};
 }
 
 QString PhotoThumbs::keyOf(const QString &source, QSize px)

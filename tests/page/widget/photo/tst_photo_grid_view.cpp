@@ -7,6 +7,7 @@
 #include "page/widget/photo/photo_strip.h"
 #include "page/widget/photo/photo_thumbs.h"
 #include "platform/image_loader.h"
+#include "test_env.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -139,6 +140,65 @@ private slots:
         QCOMPARE(grid.indexAt(gap), -1);
         QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, gap);
         QCOMPARE(background.size(), 1);
+    }
+
+    // The reorder mode: a press and a move of the drag distance pick a card
+    // up, the place under the pointer is marked and the release there tells
+    // the move; a press and release without that move stays a tap, told on
+    // the release; a new list ends a drag without a drop.
+    void reorderModeCarriesACard()
+    {
+        PhotoGridView grid(PhotoCardStyle::Final);
+        grid.resize(800, 600);
+        auto options = grid.options();
+        options.leadingTile = true;
+        options.reorder = true;
+        grid.setOptions(options);
+        grid.setCards(cards(12));
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QSignalSpy moved(&grid, &PhotoGridView::cardMoved);
+        QSignalSpy tapped(&grid, &PhotoGridView::cardTapped);
+        QWidget *viewport = grid.viewport();
+
+        QTest::mousePress(viewport, Qt::LeftButton, Qt::ShiftModifier, grid.cardRect(1).center());
+        QCOMPARE(tapped.size(), 0);
+        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::ShiftModifier, grid.cardRect(1).center());
+        QCOMPARE(tapped.size(), 1);
+        QCOMPARE(tapped.first().at(0).toInt(), 1);
+        QCOMPARE(tapped.first().at(1).value<Qt::KeyboardModifiers>(), Qt::ShiftModifier);
+        const QPoint start = grid.cardRect(2).center();
+        const QPoint nudged = start + QPoint(PhotoGridView::kDragStart - 2, 1);
+        QTest::mousePress(viewport, Qt::LeftButton, {}, start);
+        QTest::mouseMove(viewport, nudged);
+        QVERIFY(!grid.isDragging());
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, nudged);
+        QCOMPARE(tapped.size(), 2);
+
+        QTest::mousePress(viewport, Qt::LeftButton, {}, start);
+        QTest::mouseMove(viewport, start + QPoint(PhotoGridView::kDragStart, 0));
+        QVERIFY(grid.isDragging());
+        QCOMPARE(grid.dropTarget(), -1); // over its own place
+        QCOMPARE(viewport->cursor().shape(), Qt::ClosedHandCursor);
+        QTest::mouseMove(viewport, grid.cardRect(7).center());
+        QCOMPARE(grid.dropTarget(), 7);
+        QTest::mouseMove(viewport, grid.leadingTileRect().center());
+        QCOMPARE(grid.dropTarget(), int(PhotoGridView::kLeadingTile));
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, grid.leadingTileRect().center());
+        QCOMPARE(moved.size(), 1);
+        QCOMPARE(moved.first(), (QVariantList{2, 0})); // the leading tile is place 0
+        QCOMPARE(tapped.size(), 2);                    // a drop is no tap
+        QVERIFY(!grid.isDragging());
+        QCOMPARE(grid.dropTarget(), -1);
+
+        QTest::mousePress(viewport, Qt::LeftButton, {}, grid.cardRect(3).center());
+        QTest::mouseMove(viewport, grid.cardRect(5).center());
+        QVERIFY(grid.isDragging());
+        grid.setCards(cards(6));
+        QVERIFY(!grid.isDragging());
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, grid.cardRect(5).center());
+        QCOMPARE(moved.size(), 1);
+        QCOMPARE(tapped.size(), 2);
     }
 
     void wheelZoomsOnlyWhileAsked()
@@ -304,6 +364,10 @@ private slots:
         // Fewer cards shrink the range under the position: no request.
         grid.setCards(cards(5));
         QCOMPARE(end.size(), 1);
+        // With nothing left to scroll the bar goes: the cards get its width back.
+        const int narrower = grid.cardWidth();
+        QVERIFY(spinUntil([&grid] { return !grid.verticalScrollBar()->isVisible(); }));
+        QVERIFY(grid.cardWidth() > narrower);
     }
 };
 

@@ -4,21 +4,17 @@
 #include "controller/tools/delete_tool_controller.h"
 #include "page/widget/custom/icon_button.h"
 #include "page/widget/custom/kit_glyphs.h"
+#include "page/widget/custom/viewer_strip.h"
 #include "page/widget/custom/zoom_image_view.h"
 #include "page/widget/navigation/navigator.h"
-#include "page/widget/tools/tool_thumbs.h"
 #include "page/widget/tools/tool_widgets.h"
 #include "platform/image_loader.h"
 #include "widget/theme.h"
 #include "widget/window_buttons.h"
 
 #include <QKeyEvent>
-#include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPropertyAnimation>
-#include <QScrollBar>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace {
@@ -84,50 +80,12 @@ private:
     std::function<void()> m_onClick;
 };
 
-class StripDelegate final : public QStyledItemDelegate
-{
-public:
-    StripDelegate(ToolPhotoGalleryPage *page, ToolThumbs *thumbs)
-        : QStyledItemDelegate(page)
-        , m_page(page)
-        , m_thumbs(thumbs)
-    {}
-    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
-    {
-        return {ToolPhotoGalleryPage::kThumb, ToolPhotoGalleryPage::kThumb};
-    }
-    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        const QRect r(option.rect.topLeft(), QSize(ToolPhotoGalleryPage::kThumb, ToolPhotoGalleryPage::kThumb));
-        p->save();
-        p->fillRect(r, Theme::surface);
-        const QImage thumb = m_thumbs->image(index.data(ToolPhotoModel::PathRole).toString(),
-                                             int(ToolPhotoGalleryPage::kThumb * m_page->devicePixelRatioF()));
-        if (!thumb.isNull()) {
-            p->setClipRect(r);
-            const QSize size = thumb.size().scaled(r.size(), Qt::KeepAspectRatioByExpanding);
-            p->drawImage(QRect(r.center() - QPoint(size.width() / 2, size.height() / 2), size), thumb);
-        }
-        if (index.row() == m_page->currentIndex()) {
-            p->setClipping(false);
-            p->setPen(QPen(Theme::textPrimary, 2));
-            p->drawRect(QRectF(r).adjusted(1, 1, -1, -1));
-        }
-        p->restore();
-    }
-
-private:
-    ToolPhotoGalleryPage *m_page;
-    ToolThumbs *m_thumbs;
-};
-
 } // namespace
 
 ToolPhotoGalleryPage::ToolPhotoGalleryPage(int startIndex, QWidget *parent)
     : QWidget(parent)
     , m_controller(ControllerRegistry::instance().find<DeleteToolController>())
     , m_current(startIndex)
-    , m_thumbs(new ToolThumbs(this))
 {
     setObjectName(QStringLiteral("toolPhotoGalleryPage"));
     setFocusPolicy(Qt::StrongFocus);
@@ -156,13 +114,11 @@ ToolPhotoGalleryPage::ToolPhotoGalleryPage(int startIndex, QWidget *parent)
     connect(m_next, &QAbstractButton::clicked, this, &ToolPhotoGalleryPage::next);
 
     if (m_controller) {
-        m_stripModel->setPaths(m_controller->photoList());
-        const int count = int(m_controller->photoList().size());
-        m_strip->setFixedWidth(std::min(kStripMaxWidth, count * (kThumb + kThumbGap) + kThumbGap));
+        m_paths = m_controller->photoList();
+        m_strip->setCount(int(m_paths.size()));
         connect(m_controller, &Controller::changed, this, &ToolPhotoGalleryPage::refresh);
     }
-    connect(m_thumbs, &ToolThumbs::ready, m_stripModel, &ToolPhotoModel::touchPath);
-    showPhoto(std::clamp(startIndex, 0, std::max(0, m_stripModel->rowCount() - 1)), true);
+    showPhoto(std::clamp(startIndex, 0, std::max(0, int(m_paths.size()) - 1)), true);
 }
 
 // The controller stays registered: it belongs to the delete page below.
@@ -196,43 +152,34 @@ QWidget *ToolPhotoGalleryPage::buildTopRow()
 
 QWidget *ToolPhotoGalleryPage::buildStrip()
 {
-    m_stripModel = new ToolPhotoModel(this);
-    m_strip = new QListView(this);
+    ViewerStrip::Look look;
+    look.tileFill = Theme::surface;
+    look.fit = ViewerStrip::Fit::Cover;
+    look.frameWidth = 2;
+    look.currentFrame = Theme::textPrimary;
+    m_strip = new ViewerStrip(
+        look,
+        [this](int i) {
+            return ViewerStrip::Thumb{m_paths.value(i), true};
+        },
+        this);
     m_strip->setObjectName(QStringLiteral("thumbnailStrip"));
-    m_strip->setViewMode(QListView::IconMode);
-    m_strip->setFlow(QListView::LeftToRight);
-    m_strip->setWrapping(false);
-    m_strip->setMovement(QListView::Static);
-    m_strip->setUniformItemSizes(true);
-    m_strip->setGridSize(QSize(kThumb + kThumbGap, kThumb));
-    m_strip->setSelectionMode(QAbstractItemView::NoSelection);
-    m_strip->setFocusPolicy(Qt::NoFocus);
-    m_strip->setFrameShape(QFrame::NoFrame);
-    m_strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_strip->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_strip->setFixedHeight(kStripHeight);
-    m_strip->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
-    m_strip->setModel(m_stripModel);
-    m_strip->setItemDelegate(new StripDelegate(this, m_thumbs));
-    connect(m_strip, &QAbstractItemView::clicked, this,
-            [this](const QModelIndex &index) { chooseThumbnail(index.row()); });
+    connect(m_strip, &ViewerStrip::tapped, this, &ToolPhotoGalleryPage::chooseThumbnail);
     return m_strip;
 }
 
 void ToolPhotoGalleryPage::showPhoto(int index, bool resetZoom)
 {
-    const int count = m_stripModel->rowCount();
+    const int count = int(m_paths.size());
     if (count == 0 || index < 0 || index >= count)
         return;
-    const int before = m_current;
     m_current = index;
     if (resetZoom)
         m_zoom->setViewTransform(QTransform());
-    m_stripModel->touch(before);
-    m_stripModel->touch(index);
+    m_strip->setCurrent(index);
     loadPhoto(index);
     if (resetZoom)
-        m_strip->scrollTo(m_stripModel->index(index));
+        m_strip->scrollTo(index, ViewerStrip::Align::Visible);
     refresh();
 }
 
@@ -244,7 +191,7 @@ void ToolPhotoGalleryPage::previous()
 
 void ToolPhotoGalleryPage::next()
 {
-    if (m_current + 1 < m_stripModel->rowCount())
+    if (m_current + 1 < m_paths.size())
         showPhoto(m_current + 1, true);
 }
 
@@ -258,17 +205,13 @@ void ToolPhotoGalleryPage::chooseThumbnail(int index)
 {
     showPhoto(index, false);
     // The chosen thumbnail slides to the strip's start.
-    QScrollBar *bar = m_strip->horizontalScrollBar();
-    auto *slide = new QPropertyAnimation(bar, "value", bar);
-    slide->setDuration(kStripScrollMs);
-    slide->setEndValue(std::min(bar->maximum(), index * (kThumb + kThumbGap)));
-    slide->start(QAbstractAnimation::DeleteWhenStopped);
+    m_strip->scrollTo(index, ViewerStrip::Align::Start, true);
 }
 
 QCoro::Task<> ToolPhotoGalleryPage::loadPhoto(int index)
 {
     const quint64 generation = ++m_loadGeneration;
-    const QString path = m_stripModel->paths().value(index);
+    const QString path = m_paths.value(index);
     QPointer<ToolPhotoGalleryPage> self(this);
     const QImage image =
         co_await ImageLoader::instance().loadFile(path, QSize(int(kPhotoWidth * devicePixelRatioF()), 0));
@@ -283,7 +226,7 @@ void ToolPhotoGalleryPage::refresh()
     static_cast<CheckMark *>(m_checkMark)->setChecked(selected);
     m_checkText->setText(selected ? QStringLiteral("已选") : QStringLiteral("选择"));
     m_previous->setVisible(m_current > 0);
-    m_next->setVisible(m_current + 1 < m_stripModel->rowCount());
+    m_next->setVisible(m_current + 1 < m_paths.size());
     m_checkRow->adjustSize();
     m_checkRow->move((width() - m_checkRow->width()) / 2, (WindowButtons::kRowHeight - m_checkRow->height()) / 2);
     m_checkRow->raise();

@@ -7,9 +7,7 @@
 #include <QWidget>
 class QAbstractButton;
 class QLabel;
-class QListView;
-class ToolPhotoModel;
-class ToolThumbs;
+class ViewerStrip;
 class ZoomImageView;
 
 // The delete tool's large viewer: one photo at a time with its selection,
@@ -21,11 +19,6 @@ class ToolPhotoGalleryPage final : public QWidget
     Q_DISABLE_COPY_MOVE(ToolPhotoGalleryPage)
 public:
     static constexpr int kPhotoWidth = 800;
-    static constexpr int kThumb = 55;
-    static constexpr int kThumbGap = 10;
-    static constexpr int kStripMaxWidth = 700;
-    static constexpr int kStripHeight = 70;
-    static constexpr int kStripScrollMs = 300;
     // The photo zooms down to 0.8 of its fitted size and up to eight times it.
     static constexpr qreal kMinZoom = 0.8;
     static constexpr qreal kMaxZoom = 8.0;
@@ -35,7 +28,7 @@ public:
 
     [[nodiscard]] int currentIndex() const { return m_current; }
     [[nodiscard]] ZoomImageView *zoomView() const { return m_zoom; }
-    [[nodiscard]] QListView *strip() const { return m_strip; }
+    [[nodiscard]] ViewerStrip *strip() const { return m_strip; }
     [[nodiscard]] QAbstractButton *previousButton() const { return m_previous; }
     [[nodiscard]] QAbstractButton *nextButton() const { return m_next; }
     [[nodiscard]] QLabel *checkText() const { return m_checkText; }
@@ -67,7 +60,6 @@ private:
     QWidget *m_checkRow = nullptr;
     QWidget *m_checkMark = nullptr;
     QLabel *m_checkText = nullptr;
-    QListView *m_strip = nullptr;
-    ToolPhotoModel *m_stripModel = nullptr;
-    ToolThumbs *m_thumbs = nullptr;
+    QStringList m_paths;
+    ViewerStrip *m_strip = nullptr;
 };

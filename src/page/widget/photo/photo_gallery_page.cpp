@@ -6,9 +6,9 @@
 #include "page/widget/custom/network_image.h"
 #include "page/widget/custom/progress_ring.h"
 #include "page/widget/custom/viewer_pictures.h"
+#include "page/widget/custom/viewer_strip.h"
 #include "page/widget/custom/zoom_image_view.h"
 #include "page/widget/navigation/navigator.h"
-#include "page/widget/photo/photo_strip.h"
 #include "utils/common_util.h"
 #include "utils/photo_texts.h"
 #include "widget/theme.h"
@@ -113,7 +113,17 @@ PhotoGalleryPage::PhotoGalleryPage(qint64 projectId, QList<PhotoDraft> photos, i
     m_zoom->setZoomStep(std::exp(120.0 / 500.0));
     m_zoom->setDoubleClickZoom(3);
     column->addWidget(m_zoom, 1);
-    m_strip = new PhotoStrip(this);
+    ViewerStrip::Look look;
+    look.panel = QColor(255, 255, 255, 20);
+    look.frame = QColor(255, 255, 255, 25);
+    look.currentFrame = Qt::white;
+    m_strip = new ViewerStrip(
+        look,
+        [this, side = look.tile.width()](int i) {
+            const int px = int(side * (devicePixelRatioF() + 0.3));
+            return ViewerStrip::Thumb{CommonUtil::scaleImage(m_controller->photoList().value(i).url, px)};
+        },
+        this);
     column->addWidget(m_strip, 0, Qt::AlignHCenter);
     row->addLayout(column, 1);
     m_info = buildInfo();
@@ -144,9 +154,9 @@ PhotoGalleryPage::PhotoGalleryPage(qint64 projectId, QList<PhotoDraft> photos, i
     m_next->setFixedSize(56, 80);
     connect(m_prev, &QAbstractButton::clicked, m_controller, &PhotoGalleryController::toPrev);
     connect(m_next, &QAbstractButton::clicked, m_controller, &PhotoGalleryController::toNext);
-    connect(m_strip, &PhotoStrip::chosen, this, [this](int i) {
+    connect(m_strip, &ViewerStrip::tapped, this, [this](int i) {
         m_controller->choose(i);
-        m_strip->scrollTo(i, true);
+        m_strip->scrollTo(i, ViewerStrip::Align::Start, true);
     });
     connect(m_zoom, &ZoomImageView::imageRectChanged, this, &PhotoGalleryPage::placeOverlays);
     connect(m_controller, &PhotoGalleryController::currentChanged, this, &PhotoGalleryPage::showCurrent);
@@ -238,11 +248,7 @@ void PhotoGalleryPage::toggleInfo()
 void PhotoGalleryPage::refresh()
 {
     const PhotoGalleryController &c = *m_controller;
-    QStringList sources;
-    const int px = int(PhotoStrip::kThumb * (devicePixelRatioF() + 0.3));
-    for (const PhotoDraft &p : c.photoList())
-        sources << CommonUtil::scaleImage(p.url, px);
-    m_strip->setSources(sources);
+    m_strip->setCount(int(c.photoList().size()));
     m_strip->setCurrent(c.currentIndex());
     m_pictures->setCount(int(c.photoList().size()));
     const PhotoDraft *photo = c.current();
@@ -295,7 +301,7 @@ void PhotoGalleryPage::showCurrent(bool resetZoom)
         m_zoom->setViewTransform(QTransform());
     m_strip->setCurrent(m_controller->currentIndex());
     if (resetZoom)
-        m_strip->scrollTo(m_controller->currentIndex(), true);
+        m_strip->scrollTo(m_controller->currentIndex(), ViewerStrip::Align::Start, true);
     m_pictures->setCount(int(m_controller->photoList().size()));
     m_pictures->show(m_controller->current() ? m_controller->currentIndex() : -1);
 }

@@ -6,8 +6,8 @@
 
 class IconButton;
 class PhotoGalleryController;
-class PhotoStrip;
 class ViewerPictures;
+class ViewerStrip;
 class ProgressRing;
 class QLabel;
 class ZoomImageView;
@@ -33,7 +33,7 @@ public:
 
     [[nodiscard]] PhotoGalleryController *controller() const { return m_controller; }
     [[nodiscard]] ZoomImageView *zoomView() const { return m_zoom; }
-    [[nodiscard]] PhotoStrip *strip() const { return m_strip; }
+    [[nodiscard]] ViewerStrip *strip() const { return m_strip; }
     [[nodiscard]] QWidget *infoPanel() const { return m_info; }
     [[nodiscard]] IconButton *infoButton() const { return m_infoButton; }
     [[nodiscard]] IconButton *recommendButton() const { return m_recommend; }
@@ -61,7 +61,7 @@ private:
     PhotoGalleryController *m_controller;
     ZoomImageView *m_zoom = nullptr;
     ProgressRing *m_ring = nullptr;
-    PhotoStrip *m_strip = nullptr;
+    ViewerStrip *m_strip = nullptr;
     QWidget *m_buttons = nullptr;
     QWidget *m_info = nullptr;
     QLabel *m_infoThumb = nullptr;

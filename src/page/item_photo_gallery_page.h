@@ -9,10 +9,10 @@
 
 class ElidedLabel;
 class IconButton;
-class ProgressRing;
 class QLabel;
 class ZoomImageView;
 class NetworkImage;
+class ViewerFrame;
 class ViewerPictures;
 class ViewerStrip;
 
@@ -49,8 +49,8 @@ public:
     [[nodiscard]] const SharedPhotoList &photos() const { return m_photos; }
     [[nodiscard]] bool isInfoShown() const { return m_showInfo; }
     [[nodiscard]] ZoomImageView *view() const { return m_view; }
-    [[nodiscard]] ViewerPictures *pictures() const { return m_pictures; }
-    [[nodiscard]] ViewerStrip *strip() const { return m_strip; }
+    [[nodiscard]] ViewerPictures *pictures() const;
+    [[nodiscard]] ViewerStrip *strip() const;
     [[nodiscard]] QString infoText() const; // the panel's four values, one a line
 
     void toNext();
@@ -69,13 +69,11 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void handleKeys();
     void close();
     void show(bool resetZoom);
-    void placeArrows();
 
     const ItemPhotoController::Kind m_kind;
     const qint64 m_ownerId;
@@ -84,12 +82,8 @@ private:
     bool m_showInfo = false;
     QSet<int> m_held;
 
+    ViewerFrame *m_frame = nullptr;
     ZoomImageView *m_view = nullptr;
-    ViewerPictures *m_pictures = nullptr;
-    ProgressRing *m_ring = nullptr;
-    IconButton *m_prev = nullptr;
-    IconButton *m_next = nullptr;
-    ViewerStrip *m_strip = nullptr;
     QWidget *m_info = nullptr;
     NetworkImage *m_infoThumb = nullptr;
     QList<QLabel *> m_infoValues;

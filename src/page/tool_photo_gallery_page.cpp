@@ -3,12 +3,10 @@
 #include "controller/controller_registry.h"
 #include "controller/tools/delete_tool_controller.h"
 #include "page/widget/custom/icon_button.h"
-#include "page/widget/custom/kit_glyphs.h"
-#include "page/widget/custom/viewer_strip.h"
+#include "page/widget/custom/viewer_frame.h"
 #include "page/widget/custom/zoom_image_view.h"
 #include "page/widget/navigation/navigator.h"
 #include "page/widget/tools/tool_widgets.h"
-#include "platform/image_loader.h"
 #include "widget/theme.h"
 #include "widget/window_buttons.h"
 
@@ -95,27 +93,44 @@ ToolPhotoGalleryPage::ToolPhotoGalleryPage(int startIndex, QWidget *parent)
     setPalette(pal);
 
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 16);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     column->addWidget(buildTopRow());
-    m_zoom = new ZoomImageView(this);
+    ViewerFrame::Look look;
+    look.arrow = {48, 72};
+    look.arrowGlyph = 22;
+    look.arrowMargin = 12;
+    look.stripGap = 12;
+    look.bottomGap = 16;
+    look.ringDiameter = 0;
+    look.strip.tileFill = Theme::surface;
+    look.strip.fit = ViewerStrip::Fit::Cover;
+    look.strip.frameWidth = 2;
+    look.strip.currentFrame = Theme::textPrimary;
+    m_frame = new ViewerFrame(
+        look,
+        [this](int i) {
+            return ViewerPictures::Photo{m_paths.value(i), true, QSize()};
+        },
+        // Twice the view: sharp when zoomed in.
+        [](QSize viewPx) { return viewPx * 2; },
+        [this](int i) {
+            return ViewerStrip::Thumb{m_paths.value(i), true};
+        },
+        this);
+    m_zoom = m_frame->zoomView();
     m_zoom->setObjectName(QStringLiteral("galleryPhoto"));
+    m_zoom->setFit(ZoomImageView::Fit::Contain);
     m_zoom->setZoomRange(kMinZoom, kMaxZoom);
-    column->addWidget(m_zoom, 1);
-    column->addWidget(buildStrip(), 0, Qt::AlignHCenter);
-
-    m_previous = new IconButton(KitGlyphs::chevron(KitGlyphs::Direction::Left), 22, this);
-    m_previous->setObjectName(QStringLiteral("previousButton"));
-    m_previous->setFixedSize(48, 72);
-    connect(m_previous, &QAbstractButton::clicked, this, &ToolPhotoGalleryPage::previous);
-    m_next = new IconButton(KitGlyphs::chevron(KitGlyphs::Direction::Right), 22, this);
-    m_next->setObjectName(QStringLiteral("nextButton"));
-    m_next->setFixedSize(48, 72);
-    connect(m_next, &QAbstractButton::clicked, this, &ToolPhotoGalleryPage::next);
+    m_frame->strip()->setObjectName(QStringLiteral("thumbnailStrip"));
+    connect(m_frame, &ViewerFrame::previousClicked, this, &ToolPhotoGalleryPage::previous);
+    connect(m_frame, &ViewerFrame::nextClicked, this, &ToolPhotoGalleryPage::next);
+    connect(m_frame->strip(), &ViewerStrip::tapped, this, &ToolPhotoGalleryPage::chooseThumbnail);
+    column->addWidget(m_frame, 1);
 
     if (m_controller) {
         m_paths = m_controller->photoList();
-        m_strip->setCount(int(m_paths.size()));
+        m_frame->setCount(int(m_paths.size()));
         connect(m_controller, &Controller::changed, this, &ToolPhotoGalleryPage::refresh);
     }
     showPhoto(std::clamp(startIndex, 0, std::max(0, int(m_paths.size()) - 1)), true);
@@ -150,22 +165,19 @@ QWidget *ToolPhotoGalleryPage::buildTopRow()
     return row;
 }
 
-QWidget *ToolPhotoGalleryPage::buildStrip()
+ViewerStrip *ToolPhotoGalleryPage::strip() const
 {
-    ViewerStrip::Look look;
-    look.tileFill = Theme::surface;
-    look.fit = ViewerStrip::Fit::Cover;
-    look.frameWidth = 2;
-    look.currentFrame = Theme::textPrimary;
-    m_strip = new ViewerStrip(
-        look,
-        [this](int i) {
-            return ViewerStrip::Thumb{m_paths.value(i), true};
-        },
-        this);
-    m_strip->setObjectName(QStringLiteral("thumbnailStrip"));
-    connect(m_strip, &ViewerStrip::tapped, this, &ToolPhotoGalleryPage::chooseThumbnail);
-    return m_strip;
+    return m_frame->strip();
+}
+
+QAbstractButton *ToolPhotoGalleryPage::previousButton() const
+{
+    return m_frame->previousButton();
+}
+
+QAbstractButton *ToolPhotoGalleryPage::nextButton() const
+{
+    return m_frame->nextButton();
 }
 
 void ToolPhotoGalleryPage::showPhoto(int index, bool resetZoom)
@@ -174,12 +186,9 @@ void ToolPhotoGalleryPage::showPhoto(int index, bool resetZoom)
     if (count == 0 || index < 0 || index >= count)
         return;
     m_current = index;
+    m_frame->showPhoto(index, resetZoom);
     if (resetZoom)
-        m_zoom->setViewTransform(QTransform());
-    m_strip->setCurrent(index);
-    loadPhoto(index);
-    if (resetZoom)
-        m_strip->scrollTo(index, ViewerStrip::Align::Visible);
+        strip()->scrollTo(index, ViewerStrip::Align::Visible);
     refresh();
 }
 
@@ -205,19 +214,7 @@ void ToolPhotoGalleryPage::chooseThumbnail(int index)
 {
     showPhoto(index, false);
     // The chosen thumbnail slides to the strip's start.
-    m_strip->scrollTo(index, ViewerStrip::Align::Start, true);
-}
-
-QCoro::Task<> ToolPhotoGalleryPage::loadPhoto(int index)
-{
-    const quint64 generation = ++m_loadGeneration;
-    const QString path = m_paths.value(index);
-    QPointer<ToolPhotoGalleryPage> self(this);
-    const QImage image =
-        co_await ImageLoader::instance().loadFile(path, QSize(int(kPhotoWidth * devicePixelRatioF()), 0));
-    if (!self || generation != m_loadGeneration)
-        co_return;
-    m_zoom->setImage(image);
+    strip()->scrollTo(index, ViewerStrip::Align::Start, true);
 }
 
 void ToolPhotoGalleryPage::refresh()
@@ -225,8 +222,6 @@ void ToolPhotoGalleryPage::refresh()
     const bool selected = m_controller && m_controller->isSelected(m_current);
     static_cast<CheckMark *>(m_checkMark)->setChecked(selected);
     m_checkText->setText(selected ? QStringLiteral("已选") : QStringLiteral("选择"));
-    m_previous->setVisible(m_current > 0);
-    m_next->setVisible(m_current + 1 < m_paths.size());
     m_checkRow->adjustSize();
     m_checkRow->move((width() - m_checkRow->width()) / 2, (WindowButtons::kRowHeight - m_checkRow->height()) / 2);
     m_checkRow->raise();
@@ -259,11 +254,6 @@ void ToolPhotoGalleryPage::keyPressEvent(QKeyEvent *event)
 void ToolPhotoGalleryPage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    const QRect photo = m_zoom->geometry();
-    m_previous->move(12, photo.center().y() - m_previous->height() / 2);
-    m_next->move(width() - m_next->width() - 12, photo.center().y() - m_next->height() / 2);
-    m_previous->raise();
-    m_next->raise();
     refresh();
 }
 

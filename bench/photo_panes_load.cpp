@@ -16,7 +16,7 @@
 #include "page/widget/custom/zoom_image_view.h"
 #include "page/widget/photo/photo_gallery_page.h"
 #include "page/widget/photo/photo_grid_view.h"
-#include "page/widget/photo/photo_thumbs.h"
+#include "page/widget/custom/photo_thumbs.h"
 #include "peak_rss.h"
 #include "platform/app_settings.h"
 #include "platform/clock.h"

@@ -5,12 +5,10 @@
 #include "page/widget/custom/icon_button.h"
 #include "page/widget/custom/kit_glyphs.h"
 #include "page/widget/custom/network_image.h"
-#include "page/widget/custom/progress_ring.h"
-#include "page/widget/custom/viewer_pictures.h"
+#include "page/widget/custom/viewer_frame.h"
 #include "page/widget/custom/zoom_image_view.h"
 #include "page/widget/navigation/navigator.h"
 #include "page/widget/navigation/view_util.h"
-#include "platform/image_loader.h"
 #include "utils/common_util.h"
 #include "utils/date_format_util.h"
 #include "widget/my_move_window.h"
@@ -20,117 +18,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QVariantAnimation>
 
 namespace {
-
-// The strip's thumbnails, painted and fetched only as they come into view.
-class ThumbRow final : public QWidget
-{
-public:
-    static constexpr int kGap = 10;
-    static constexpr int kPad = 7;
-
-    std::function<void(int)> onClick;
-
-    ThumbRow(SharedPhotoList photos, QWidget *parent)
-        : QWidget(parent)
-        , m_photos(std::move(photos))
-    {
-        setCursor(Qt::PointingHandCursor);
-        relayout();
-    }
-    void setPhotos(SharedPhotoList photos)
-    {
-        m_photos = std::move(photos);
-        relayout();
-        update();
-    }
-    void setCurrent(int index)
-    {
-        m_current = index;
-        update();
-    }
-    [[nodiscard]] int xOf(int index) const { return kPad + index * (ItemPhotoGalleryPage::kThumb + kGap); }
-
-protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const int n = int(m_photos->size());
-        const int side = ItemPhotoGalleryPage::kThumb;
-        const int first = std::max(0, (event->rect().left() - kPad) / (side + kGap));
-        const int last = std::min(n - 1, (event->rect().right() - kPad) / (side + kGap));
-        const qreal ratio = ViewUtil::getPxRatio(this);
-        for (int i = first; i <= last; ++i) {
-            const QRect cell(xOf(i), (height() - side) / 2, side, side);
-            QPainterPath clip;
-            clip.addRoundedRect(cell, 4, 4);
-            p.fillPath(clip, QColor(255, 255, 255, 0x10));
-            const ItemPhotoPtr &photo = m_photos->at(i);
-            const QImage image = m_images.value(photo.get());
-            if (image.isNull()) {
-                fetch(photo, ratio);
-            } else {
-                const QSizeF s = QSizeF(image.size()).scaled(cell.size(), Qt::KeepAspectRatio);
-                const QRectF r(cell.center().x() - s.width() / 2 + 0.5, cell.center().y() - s.height() / 2 + 0.5,
-                               s.width(), s.height());
-                p.save();
-                p.setClipPath(clip);
-                p.drawImage(r, image);
-                p.restore();
-            }
-            p.setPen(QPen(i == m_current ? QColor(Qt::white) : QColor(255, 255, 255, 0x1A), 1.5));
-            p.setBrush(Qt::NoBrush);
-            p.drawRoundedRect(QRectF(cell).adjusted(0.75, 0.75, -0.75, -0.75), 4, 4);
-        }
-    }
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        const int x = event->position().toPoint().x() - kPad;
-        const int i = x / (ItemPhotoGalleryPage::kThumb + kGap);
-        if (x >= 0 && x % (ItemPhotoGalleryPage::kThumb + kGap) < ItemPhotoGalleryPage::kThumb &&
-            i < m_photos->size() && onClick)
-            onClick(i);
-    }
-
-private:
-    void relayout()
-    {
-        const int n = int(m_photos->size());
-        setFixedSize(std::max(0, 2 * kPad + n * ItemPhotoGalleryPage::kThumb + std::max(0, n - 1) * kGap),
-                     ItemPhotoGalleryPage::kStripHeight);
-    }
-    void fetch(const ItemPhotoPtr &photo, qreal ratio)
-    {
-        if (m_asked.contains(photo.get()))
-            return;
-        m_asked.insert(photo.get());
-        load(this, photo, ratio);
-    }
-    static QCoro::Task<> load(QPointer<ThumbRow> self, ItemPhotoPtr photo, qreal ratio)
-    {
-        const int px = int(ItemPhotoGalleryPage::kThumb * ratio);
-        const QImage image =
-            co_await ImageLoader::instance().load(QUrl(CommonUtil::scaleImage(photo->url, px)), QSize(px, 0));
-        if (!self || image.isNull())
-            co_return;
-        self->m_images.insert(photo.get(), image);
-        self->update();
-    }
-
-    SharedPhotoList m_photos;
-    int m_current = 0;
-    // Keyed by the photo object; the list holds the photos alive.
-    QHash<const ItemPhoto *, QImage> m_images;
-    QSet<const ItemPhoto *> m_asked;
-};
 
 QLabel *infoValue(QWidget *parent)
 {
@@ -194,17 +83,19 @@ ItemPhotoGalleryPage::ItemPhotoGalleryPage(ItemPhotoController::Kind kind, qint6
     topRow->addWidget(new WindowButtons(true, top));
     column->addWidget(top);
 
-    // The photo on the shared pan-and-zoom view: fitted, never enlarged.
-    m_view = new ZoomImageView(main);
-    m_view->setObjectName(QStringLiteral("galleryView"));
-    m_view->setFit(ZoomImageView::Fit::ContainNoUpscale);
-    m_view->setZoomRange(kMinZoom, ZoomImageView::kDefaultMaxZoom);
-    m_view->setFocusPolicy(Qt::NoFocus);
-    column->addWidget(m_view, 1);
-    m_ring = new ProgressRing(m_view, 32, 4);
-    m_ring->hide();
-    m_pictures = new ViewerPictures(
-        m_view,
+    // The photo on the shared pan-and-zoom view, fitted and never enlarged;
+    // the strip 20 below it and 20 above the edge, opened at its start.
+    ViewerFrame::Look look;
+    look.ringStroke = 4;
+    look.strip.pad = 7;
+    look.strip.panel = QColor(255, 255, 255, 12);
+    look.strip.tileFill = QColor(255, 255, 255, 0x10);
+    look.strip.radius = 4;
+    look.strip.frameWidth = 1.5;
+    look.strip.frame = QColor(255, 255, 255, 0x1A);
+    look.strip.currentFrame = Qt::white;
+    m_frame = new ViewerFrame(
+        look,
         [this](int i) {
             if (i < 0 || i >= count())
                 return ViewerPictures::Photo();
@@ -212,38 +103,22 @@ ItemPhotoGalleryPage::ItemPhotoGalleryPage(ItemPhotoController::Kind kind, qint6
             return ViewerPictures::Photo{CommonUtil::scaleImage(photo.url, kLargeWidth), false,
                                          ViewerPictures::hostCopySize(photo.url, kLargeWidth)};
         },
-        [](QSize) { return QSize(kLargeWidth, 0); }, this);
-    m_pictures->setCount(count());
-    connect(m_pictures, &ViewerPictures::waitingChanged, m_ring, &QWidget::setVisible);
-    m_prev = new IconButton(KitGlyphs::chevron(KitGlyphs::Direction::Left), 24, m_view);
-    m_prev->setObjectName(QStringLiteral("prevButton"));
-    m_prev->setFixedSize(40, 40);
-    m_prev->setFocusPolicy(Qt::NoFocus);
-    connect(m_prev, &IconButton::clicked, this, &ItemPhotoGalleryPage::toPrev);
-    m_next = new IconButton(KitGlyphs::chevron(KitGlyphs::Direction::Right), 24, m_view);
-    m_next->setObjectName(QStringLiteral("nextButton"));
-    m_next->setFixedSize(40, 40);
-    m_next->setFocusPolicy(Qt::NoFocus);
-    connect(m_next, &IconButton::clicked, this, &ItemPhotoGalleryPage::toNext);
-
-    // The strip, 20 below the photo and 20 above the edge; opens at its start.
-    column->addSpacing(20);
-    m_strip = new QScrollArea(main);
-    m_strip->setObjectName(QStringLiteral("thumbStrip"));
-    m_strip->setFixedHeight(kStripHeight);
-    m_strip->setMaximumWidth(kStripMaxWidth);
-    m_strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_strip->setFrameShape(QFrame::NoFrame);
-    m_strip->setFocusPolicy(Qt::NoFocus);
-    m_strip->setStyleSheet(QStringLiteral("QScrollArea{background:rgba(255,255,255,12);border-radius:8px;}"));
-    m_strip->viewport()->setAutoFillBackground(false);
-    auto *row = new ThumbRow(m_photos, m_strip);
-    row->onClick = [this](int i) { showAt(i); };
-    m_stripRow = row;
-    m_strip->setWidget(row);
-    column->addWidget(m_strip, 0, Qt::AlignHCenter);
-    column->addSpacing(20);
+        [](QSize) { return QSize(kLargeWidth, 0); },
+        [this, side = look.strip.tile.width()](int i) {
+            const int px = int(side * ViewUtil::getPxRatio(this));
+            return ViewerStrip::Thumb{i < count() ? CommonUtil::scaleImage(m_photos->at(i)->url, px) : QString()};
+        },
+        main);
+    m_view = m_frame->zoomView();
+    m_view->setObjectName(QStringLiteral("galleryView"));
+    m_view->setZoomRange(kMinZoom, ZoomImageView::kDefaultMaxZoom);
+    m_frame->previousButton()->setObjectName(QStringLiteral("prevButton"));
+    m_frame->strip()->setObjectName(QStringLiteral("thumbStrip"));
+    m_frame->setCount(count());
+    connect(m_frame, &ViewerFrame::previousClicked, this, &ItemPhotoGalleryPage::toPrev);
+    connect(m_frame, &ViewerFrame::nextClicked, this, &ItemPhotoGalleryPage::toNext);
+    connect(m_frame->strip(), &ViewerStrip::tapped, this, &ItemPhotoGalleryPage::showAt);
+    column->addWidget(m_frame, 1);
 
     // The file details, at the right of the photo and the strip.
     m_info = new QWidget(this);
@@ -307,6 +182,16 @@ int ItemPhotoGalleryPage::indexAfterDelete(int current, int left)
     return current >= left ? left - 1 : current;
 }
 
+ViewerPictures *ItemPhotoGalleryPage::pictures() const
+{
+    return m_frame->pictures();
+}
+
+ViewerStrip *ItemPhotoGalleryPage::strip() const
+{
+    return m_frame->strip();
+}
+
 ItemPhotoGalleryPage::Key ItemPhotoGalleryPage::keyToHandle(const QSet<int> &held)
 {
     if (held.contains(Qt::Key_Escape))
@@ -343,13 +228,7 @@ void ItemPhotoGalleryPage::showAt(int index)
     m_current = index;
     show(false);
     // The chosen thumbnail comes to the strip's leading edge in 300 ms.
-    auto *bar = m_strip->horizontalScrollBar();
-    auto *anim = new QVariantAnimation(this);
-    anim->setDuration(300);
-    anim->setStartValue(bar->value());
-    anim->setEndValue(std::min(static_cast<ThumbRow *>(m_stripRow)->xOf(index) - ThumbRow::kPad, bar->maximum()));
-    connect(anim, &QVariantAnimation::valueChanged, bar, [bar](const QVariant &v) { bar->setValue(v.toInt()); });
-    anim->start(QAbstractAnimation::DeleteWhenStopped);
+    strip()->scrollTo(index, ViewerStrip::Align::Start, true);
 }
 
 void ItemPhotoGalleryPage::toggleInfo()
@@ -361,17 +240,10 @@ void ItemPhotoGalleryPage::toggleInfo()
 
 void ItemPhotoGalleryPage::show(bool resetZoom)
 {
-    if (resetZoom)
-        m_view->setViewTransform(QTransform());
-    m_prev->setVisible(m_current > 0);
-    m_next->setVisible(m_current < count() - 1);
-    static_cast<ThumbRow *>(m_stripRow)->setCurrent(m_current);
-    if (count() == 0) {
-        m_pictures->show(-1);
+    m_frame->showPhoto(count() > 0 ? m_current : -1, resetZoom);
+    if (count() == 0)
         return;
-    }
     const ItemPhoto &photo = *m_photos->at(m_current);
-    m_pictures->show(m_current);
     if (m_showInfo) {
         m_infoThumb->setRequestWidth(int(80 * ViewUtil::getPxRatio(this)));
         m_infoThumb->setSource(CommonUtil::scaleImage(photo.url, 80 * ViewUtil::getPxRatio(this)));
@@ -385,28 +257,12 @@ void ItemPhotoGalleryPage::show(bool resetZoom)
         for (QLabel *v : m_infoValues)
             v->setToolTip(v->text());
     }
-    placeArrows();
-}
-
-void ItemPhotoGalleryPage::placeArrows()
-{
-    const int h = m_view->height();
-    m_prev->move(10, (h - m_prev->height()) / 2);
-    m_next->move(m_view->width() - 10 - m_next->width(), (h - m_next->height()) / 2);
-    m_ring->move((m_view->width() - m_ring->width()) / 2, (h - m_ring->height()) / 2);
-}
-
-void ItemPhotoGalleryPage::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    placeArrows();
 }
 
 void ItemPhotoGalleryPage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     setFocus(Qt::OtherFocusReason);
-    placeArrows();
 }
 
 void ItemPhotoGalleryPage::keyPressEvent(QKeyEvent *event)
@@ -474,8 +330,7 @@ QCoro::Task<> ItemPhotoGalleryPage::deleteCurrent()
     ItemPhotoList left = *m_photos;
     left.removeOne(photo);
     m_photos = std::make_shared<const ItemPhotoList>(std::move(left));
-    static_cast<ThumbRow *>(m_stripRow)->setPhotos(m_photos);
-    m_pictures->setCount(count());
+    m_frame->setCount(count());
     const int next = indexAfterDelete(m_current, count());
     if (next < 0) {
         close();

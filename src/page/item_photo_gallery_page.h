@@ -9,12 +9,12 @@
 
 class ElidedLabel;
 class IconButton;
-class ProgressRing;
 class QLabel;
-class QScrollArea;
 class ZoomImageView;
 class NetworkImage;
+class ViewerFrame;
 class ViewerPictures;
+class ViewerStrip;
 
 // The full-window viewer of a portfolio's or a package's photos: one photo
 // large (an 1800-px thumbnail on the shared pan-and-zoom view), the strip of
@@ -26,9 +26,6 @@ class ItemPhotoGalleryPage final : public QWidget
     Q_DISABLE_COPY_MOVE(ItemPhotoGalleryPage)
 public:
     static constexpr int kLargeWidth = 1800;
-    static constexpr int kThumb = 55;
-    static constexpr int kStripHeight = 70;
-    static constexpr int kStripMaxWidth = 700;
     static constexpr int kInfoWidth = 210;
     static constexpr qreal kMinZoom = 0.8;
 
@@ -52,8 +49,8 @@ public:
     [[nodiscard]] const SharedPhotoList &photos() const { return m_photos; }
     [[nodiscard]] bool isInfoShown() const { return m_showInfo; }
     [[nodiscard]] ZoomImageView *view() const { return m_view; }
-    [[nodiscard]] ViewerPictures *pictures() const { return m_pictures; }
-    [[nodiscard]] QScrollArea *strip() const { return m_strip; }
+    [[nodiscard]] ViewerPictures *pictures() const;
+    [[nodiscard]] ViewerStrip *strip() const;
     [[nodiscard]] QString infoText() const; // the panel's four values, one a line
 
     void toNext();
@@ -72,14 +69,11 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void handleKeys();
     void close();
     void show(bool resetZoom);
-    void rebuildStrip();
-    void placeArrows();
 
     const ItemPhotoController::Kind m_kind;
     const qint64 m_ownerId;
@@ -88,13 +82,8 @@ private:
     bool m_showInfo = false;
     QSet<int> m_held;
 
+    ViewerFrame *m_frame = nullptr;
     ZoomImageView *m_view = nullptr;
-    ViewerPictures *m_pictures = nullptr;
-    ProgressRing *m_ring = nullptr;
-    IconButton *m_prev = nullptr;
-    IconButton *m_next = nullptr;
-    QScrollArea *m_strip = nullptr;
-    QWidget *m_stripRow = nullptr;
     QWidget *m_info = nullptr;
     NetworkImage *m_infoThumb = nullptr;
     QList<QLabel *> m_infoValues;

@@ -3,22 +3,16 @@
 #include "controller/controller_registry.h"
 #include "controller/tools/delete_tool_controller.h"
 #include "page/widget/custom/icon_button.h"
-#include "page/widget/custom/kit_glyphs.h"
+#include "page/widget/custom/viewer_frame.h"
 #include "page/widget/custom/zoom_image_view.h"
 #include "page/widget/navigation/navigator.h"
-#include "page/widget/tools/tool_thumbs.h"
 #include "page/widget/tools/tool_widgets.h"
-#include "platform/image_loader.h"
 #include "widget/theme.h"
 #include "widget/window_buttons.h"
 
 #include <QKeyEvent>
-#include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPropertyAnimation>
-#include <QScrollBar>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace {
@@ -84,50 +78,12 @@ private:
     std::function<void()> m_onClick;
 };
 
-class StripDelegate final : public QStyledItemDelegate
-{
-public:
-    StripDelegate(ToolPhotoGalleryPage *page, ToolThumbs *thumbs)
-        : QStyledItemDelegate(page)
-        , m_page(page)
-        , m_thumbs(thumbs)
-    {}
-    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
-    {
-        return {ToolPhotoGalleryPage::kThumb, ToolPhotoGalleryPage::kThumb};
-    }
-    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        const QRect r(option.rect.topLeft(), QSize(ToolPhotoGalleryPage::kThumb, ToolPhotoGalleryPage::kThumb));
-        p->save();
-        p->fillRect(r, Theme::surface);
-        const QImage thumb = m_thumbs->image(index.data(ToolPhotoModel::PathRole).toString(),
-                                             int(ToolPhotoGalleryPage::kThumb * m_page->devicePixelRatioF()));
-        if (!thumb.isNull()) {
-            p->setClipRect(r);
-            const QSize size = thumb.size().scaled(r.size(), Qt::KeepAspectRatioByExpanding);
-            p->drawImage(QRect(r.center() - QPoint(size.width() / 2, size.height() / 2), size), thumb);
-        }
-        if (index.row() == m_page->currentIndex()) {
-            p->setClipping(false);
-            p->setPen(QPen(Theme::textPrimary, 2));
-            p->drawRect(QRectF(r).adjusted(1, 1, -1, -1));
-        }
-        p->restore();
-    }
-
-private:
-    ToolPhotoGalleryPage *m_page;
-    ToolThumbs *m_thumbs;
-};
-
 } // namespace
 
 ToolPhotoGalleryPage::ToolPhotoGalleryPage(int startIndex, QWidget *parent)
     : QWidget(parent)
     , m_controller(ControllerRegistry::instance().find<DeleteToolController>())
     , m_current(startIndex)
-    , m_thumbs(new ToolThumbs(this))
 {
     setObjectName(QStringLiteral("toolPhotoGalleryPage"));
     setFocusPolicy(Qt::StrongFocus);
@@ -137,32 +93,47 @@ ToolPhotoGalleryPage::ToolPhotoGalleryPage(int startIndex, QWidget *parent)
     setPalette(pal);
 
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 16);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     column->addWidget(buildTopRow());
-    m_zoom = new ZoomImageView(this);
+    ViewerFrame::Look look;
+    look.arrow = {48, 72};
+    look.arrowGlyph = 22;
+    look.arrowMargin = 12;
+    look.stripGap = 12;
+    look.bottomGap = 16;
+    look.ringDiameter = 0;
+    look.strip.tileFill = Theme::surface;
+    look.strip.fit = ViewerStrip::Fit::Cover;
+    look.strip.frameWidth = 2;
+    look.strip.currentFrame = Theme::textPrimary;
+    m_frame = new ViewerFrame(
+        look,
+        [this](int i) {
+            return ViewerPictures::Photo{m_paths.value(i), true, QSize()};
+        },
+        // Twice the view: sharp when zoomed in.
+        [](QSize viewPx) { return viewPx * 2; },
+        [this](int i) {
+            return ViewerStrip::Thumb{m_paths.value(i), true};
+        },
+        this);
+    m_zoom = m_frame->zoomView();
     m_zoom->setObjectName(QStringLiteral("galleryPhoto"));
+    m_zoom->setFit(ZoomImageView::Fit::Contain);
     m_zoom->setZoomRange(kMinZoom, kMaxZoom);
-    column->addWidget(m_zoom, 1);
-    column->addWidget(buildStrip(), 0, Qt::AlignHCenter);
-
-    m_previous = new IconButton(KitGlyphs::chevron(KitGlyphs::Direction::Left), 22, this);
-    m_previous->setObjectName(QStringLiteral("previousButton"));
-    m_previous->setFixedSize(48, 72);
-    connect(m_previous, &QAbstractButton::clicked, this, &ToolPhotoGalleryPage::previous);
-    m_next = new IconButton(KitGlyphs::chevron(KitGlyphs::Direction::Right), 22, this);
-    m_next->setObjectName(QStringLiteral("nextButton"));
-    m_next->setFixedSize(48, 72);
-    connect(m_next, &QAbstractButton::clicked, this, &ToolPhotoGalleryPage::next);
+    m_frame->strip()->setObjectName(QStringLiteral("thumbnailStrip"));
+    connect(m_frame, &ViewerFrame::previousClicked, this, &ToolPhotoGalleryPage::previous);
+    connect(m_frame, &ViewerFrame::nextClicked, this, &ToolPhotoGalleryPage::next);
+    connect(m_frame->strip(), &ViewerStrip::tapped, this, &ToolPhotoGalleryPage::chooseThumbnail);
+    column->addWidget(m_frame, 1);
 
     if (m_controller) {
-        m_stripModel->setPaths(m_controller->photoList());
-        const int count = int(m_controller->photoList().size());
-        m_strip->setFixedWidth(std::min(kStripMaxWidth, count * (kThumb + kThumbGap) + kThumbGap));
+        m_paths = m_controller->photoList();
+        m_frame->setCount(int(m_paths.size()));
         connect(m_controller, &Controller::changed, this, &ToolPhotoGalleryPage::refresh);
     }
-    connect(m_thumbs, &ToolThumbs::ready, m_stripModel, &ToolPhotoModel::touchPath);
-    showPhoto(std::clamp(startIndex, 0, std::max(0, m_stripModel->rowCount() - 1)), true);
+    showPhoto(std::clamp(startIndex, 0, std::max(0, int(m_paths.size()) - 1)), true);
 }
 
 // The controller stays registered: it belongs to the delete page below.
@@ -195,45 +166,30 @@ QWidget *ToolPhotoGalleryPage::buildTopRow()
     return row;
 }
 
-QWidget *ToolPhotoGalleryPage::buildStrip()
+ViewerStrip *ToolPhotoGalleryPage::strip() const
 {
-    m_stripModel = new ToolPhotoModel(this);
-    m_strip = new QListView(this);
-    m_strip->setObjectName(QStringLiteral("thumbnailStrip"));
-    m_strip->setViewMode(QListView::IconMode);
-    m_strip->setFlow(QListView::LeftToRight);
-    m_strip->setWrapping(false);
-    m_strip->setMovement(QListView::Static);
-    m_strip->setUniformItemSizes(true);
-    m_strip->setGridSize(QSize(kThumb + kThumbGap, kThumb));
-    m_strip->setSelectionMode(QAbstractItemView::NoSelection);
-    m_strip->setFocusPolicy(Qt::NoFocus);
-    m_strip->setFrameShape(QFrame::NoFrame);
-    m_strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_strip->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_strip->setFixedHeight(kStripHeight);
-    m_strip->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
-    m_strip->setModel(m_stripModel);
-    m_strip->setItemDelegate(new StripDelegate(this, m_thumbs));
-    connect(m_strip, &QAbstractItemView::clicked, this,
-            [this](const QModelIndex &index) { chooseThumbnail(index.row()); });
-    return m_strip;
+    return m_frame->strip();
+}
+
+QAbstractButton *ToolPhotoGalleryPage::previousButton() const
+{
+    return m_frame->previousButton();
+}
+
+QAbstractButton *ToolPhotoGalleryPage::nextButton() const
+{
+    return m_frame->nextButton();
 }
 
 void ToolPhotoGalleryPage::showPhoto(int index, bool resetZoom)
 {
-    const int count = m_stripModel->rowCount();
+    const int count = int(m_paths.size());
     if (count == 0 || index < 0 || index >= count)
         return;
-    const int before = m_current;
     m_current = index;
+    m_frame->showPhoto(index, resetZoom);
     if (resetZoom)
-        m_zoom->setViewTransform(QTransform());
-    m_stripModel->touch(before);
-    m_stripModel->touch(index);
-    loadPhoto(index);
-    if (resetZoom)
-        m_strip->scrollTo(m_stripModel->index(index));
+        strip()->scrollTo(index, ViewerStrip::Align::Visible);
     refresh();
 }
 
@@ -245,7 +201,7 @@ void ToolPhotoGalleryPage::previous()
 
 void ToolPhotoGalleryPage::next()
 {
-    if (m_current + 1 < m_stripModel->rowCount())
+    if (m_current + 1 < m_paths.size())
         showPhoto(m_current + 1, true);
 }
 
@@ -259,23 +215,7 @@ void ToolPhotoGalleryPage::chooseThumbnail(int index)
 {
     showPhoto(index, false);
     // The chosen thumbnail slides to the strip's start.
-    QScrollBar *bar = m_strip->horizontalScrollBar();
-    auto *slide = new QPropertyAnimation(bar, "value", bar);
-    slide->setDuration(kStripScrollMs);
-    slide->setEndValue(std::min(bar->maximum(), index * (kThumb + kThumbGap)));
-    slide->start(QAbstractAnimation::DeleteWhenStopped);
-}
-
-QCoro::Task<> ToolPhotoGalleryPage::loadPhoto(int index)
-{
-    const quint64 generation = ++m_loadGeneration;
-    const QString path = m_stripModel->paths().value(index);
-    QPointer<ToolPhotoGalleryPage> self(this);
-    const QImage image =
-        co_await ImageLoader::instance().loadFile(path, QSize(int(kPhotoWidth * devicePixelRatioF()), 0));
-    if (!self || generation != m_loadGeneration)
-        co_return;
-    m_zoom->setImage(image);
+    strip()->scrollTo(index, ViewerStrip::Align::Start, true);
 }
 
 void ToolPhotoGalleryPage::refresh()
@@ -283,8 +223,6 @@ void ToolPhotoGalleryPage::refresh()
     const bool selected = m_controller && m_controller->isSelected(m_current);
     static_cast<CheckMark *>(m_checkMark)->setChecked(selected);
     m_checkText->setText(selected ? QStringLiteral("已选") : QStringLiteral("选择"));
-    m_previous->setVisible(m_current > 0);
-    m_next->setVisible(m_current + 1 < m_stripModel->rowCount());
     m_checkRow->adjustSize();
     m_checkRow->move((width() - m_checkRow->width()) / 2, (WindowButtons::kRowHeight - m_checkRow->height()) / 2);
     m_checkRow->raise();
@@ -317,11 +255,6 @@ void ToolPhotoGalleryPage::keyPressEvent(QKeyEvent *event)
 void ToolPhotoGalleryPage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    const QRect photo = m_zoom->geometry();
-    m_previous->move(12, photo.center().y() - m_previous->height() / 2);
-    m_next->move(width() - m_next->width() - 12, photo.center().y() - m_next->height() / 2);
-    m_previous->raise();
-    m_next->raise();
     refresh();
 }
 

@@ -2,14 +2,12 @@
 
 #include "controller/tools/delete_tool_controller.h"
 
-#include <QCoroTask>
 #include <QPointer>
 #include <QWidget>
 class QAbstractButton;
 class QLabel;
-class QListView;
-class ToolPhotoModel;
-class ToolThumbs;
+class ViewerFrame;
+class ViewerStrip;
 class ZoomImageView;
 
 // The delete tool's large viewer: one photo at a time with its selection,
@@ -20,12 +18,6 @@ class ToolPhotoGalleryPage final : public QWidget
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ToolPhotoGalleryPage)
 public:
-    static constexpr int kPhotoWidth = 800;
-    static constexpr int kThumb = 55;
-    static constexpr int kThumbGap = 10;
-    static constexpr int kStripMaxWidth = 700;
-    static constexpr int kStripHeight = 70;
-    static constexpr int kStripScrollMs = 300;
     // The photo zooms down to 0.8 of its fitted size and up to eight times it.
     static constexpr qreal kMinZoom = 0.8;
     static constexpr qreal kMaxZoom = 8.0;
@@ -35,9 +27,9 @@ public:
 
     [[nodiscard]] int currentIndex() const { return m_current; }
     [[nodiscard]] ZoomImageView *zoomView() const { return m_zoom; }
-    [[nodiscard]] QListView *strip() const { return m_strip; }
-    [[nodiscard]] QAbstractButton *previousButton() const { return m_previous; }
-    [[nodiscard]] QAbstractButton *nextButton() const { return m_next; }
+    [[nodiscard]] ViewerStrip *strip() const;
+    [[nodiscard]] QAbstractButton *previousButton() const;
+    [[nodiscard]] QAbstractButton *nextButton() const;
     [[nodiscard]] QLabel *checkText() const { return m_checkText; }
 
     void previous();
@@ -54,20 +46,14 @@ protected:
 private:
     void showPhoto(int index, bool resetZoom);
     void refresh();
-    QCoro::Task<> loadPhoto(int index);
     QWidget *buildTopRow();
-    QWidget *buildStrip();
 
     QPointer<DeleteToolController> m_controller;
     int m_current = 0;
-    quint64 m_loadGeneration = 0;
+    ViewerFrame *m_frame = nullptr;
     ZoomImageView *m_zoom = nullptr;
-    QAbstractButton *m_previous = nullptr;
-    QAbstractButton *m_next = nullptr;
     QWidget *m_checkRow = nullptr;
     QWidget *m_checkMark = nullptr;
     QLabel *m_checkText = nullptr;
-    QListView *m_strip = nullptr;
-    ToolPhotoModel *m_stripModel = nullptr;
-    ToolThumbs *m_thumbs = nullptr;
+    QStringList m_paths;
 };

@@ -10,11 +10,11 @@
 #include "page/pane/project/selected_pane.h"
 #include "page/pane/project/wait_select_pane.h"
 #include "page/project_page.h"
+#include "page/widget/custom/viewer_strip.h"
 #include "page/widget/custom/zoom_image_view.h"
 #include "page/widget/photo/photo_gallery_page.h"
 #include "page/widget/photo/photo_grid_view.h"
-#include "page/widget/photo/photo_strip.h"
-#include "page/widget/photo/photo_thumbs.h"
+#include "page/widget/custom/photo_thumbs.h"
 #include "platform/held_keys.h"
 #include "service/base_service.h"
 #include "service/photo_draft_service.h"
@@ -89,7 +89,7 @@ private slots:
         QVERIFY(spinUntil([gallery] { return gallery->zoomView()->hasImage(); }, 15000));
         QVERIFY(spinUntil(
             [gallery] {
-                PhotoStrip *strip = gallery->strip();
+                ViewerStrip *strip = gallery->strip();
                 const int before = strip->thumbs()->started();
                 strip->repaint();
                 return strip->thumbs()->inFlight() == 0 && strip->thumbs()->started() == before;

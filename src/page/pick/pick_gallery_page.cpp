@@ -6,11 +6,12 @@
 #include "page/pick/pick_gallery_source.h"
 #include "page/widget/custom/progress_ring.h"
 #include "page/widget/custom/viewer_pictures.h"
+#include "page/widget/custom/viewer_strip.h"
 #include "page/widget/custom/zoom_image_view.h"
 #include "page/widget/navigation/navigator.h"
 #include "page/widget/navigation/view_util.h"
 #include "page/widget/pick/pick_compare_view.h"
-#include "page/widget/pick/pick_thumb_strip.h"
+#include "page/widget/pick/pick_paint.h"
 #include "page/widget/pick/pick_toggle.h"
 #include "platform/clock.h"
 #include "widget/theme.h"
@@ -126,11 +127,7 @@ PickGalleryPage::PickGalleryPage(PickGallerySource *source, int startIndex, bool
     m_next->setIcon(chevron(false, 24, Qt::white));
     connect(m_next, &QAbstractButton::clicked, this, [this] { toNext(); });
 
-    m_strip = new PickThumbStrip(this);
-    m_strip->setSource(source);
-    connect(m_strip, &PickThumbStrip::tileTapped, this, &PickGalleryPage::thumbnailTap);
-    connect(m_strip, &PickThumbStrip::compareTapped, this, &PickGalleryPage::checkToCompare);
-    connect(m_strip, &PickThumbStrip::reachedEnd, this, &PickGalleryPage::loadMoreQuietly);
+    buildStrip();
 
     m_failed = new QWidget(this);
     auto *failed = new QVBoxLayout(m_failed);
@@ -171,6 +168,78 @@ void PickGalleryPage::releaseSource()
         m_source = nullptr;
         delete source;
     }
+}
+
+void PickGalleryPage::buildStrip()
+{
+    ViewerStrip::Look look;
+    look.tile = {kTileWidth, kStripTileHeight};
+    look.gap = kTileGap;
+    look.pad = 0;
+    look.height = kStripHeight;
+    look.maxWidth = 0;
+    look.tileFill = QColor(255, 255, 255, 26);
+    look.tileHover = QColor(255, 255, 255, 51);
+    look.radius = 4;
+    look.inset = 2;
+    look.frameWidth = 1.5;
+    look.frame = QColor(255, 255, 255, 13);
+    look.currentFrame = Qt::white;
+    look.scrollBar = true;
+    look.easing = ViewerStrip::Easing::OutCubic;
+    m_strip = new ViewerStrip(
+        look,
+        [this](int i) {
+            if (!m_source || i < 0 || i >= m_source->count())
+                return ViewerStrip::Thumb();
+            return ViewerStrip::Thumb{m_source->thumbnail(i), m_source->isLocal()};
+        },
+        this);
+    m_strip->setObjectName(QStringLiteral("pickThumbStrip"));
+    // Picked photos have a green dot; the compare box shows on the tile under
+    // the pointer (on every tile while comparing).
+    m_strip->setOverlay([this](QPainter &p, const QRect &tile, int i) {
+        if (!m_source)
+            return;
+        if (m_source->picked(i)) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(PickPaint::kPicked);
+            p.drawEllipse(QRectF(tile.left() + 3, tile.top() + 3, 8, 8));
+        }
+        if (compareShown(i)) {
+            const QRectF box = compareBox(tile);
+            const bool compared = m_compare.contains(m_source->key(i));
+            p.setPen(Qt::NoPen);
+            p.setBrush(compared ? QColor(Qt::white) : QColor(0, 0, 0, 117));
+            p.drawRoundedRect(box, 3, 3);
+            if (compared)
+                PickPaint::checkMark(p, box, Qt::black, 1.8);
+        }
+    });
+    connect(m_strip, &ViewerStrip::tapped, this, [this](int i, QPoint pos) {
+        if (compareShown(i) && compareBox(m_strip->tileRect(i)).contains(pos))
+            checkToCompare(i);
+        else
+            thumbnailTap(i);
+    });
+    connect(m_strip, &ViewerStrip::reachedEnd, this, &PickGalleryPage::loadMoreQuietly);
+}
+
+bool PickGalleryPage::compareShown(int index) const
+{
+    return comparing() || (index == m_strip->hovered() && index != m_strip->current());
+}
+
+QRect PickGalleryPage::compareBox(const QRect &tile)
+{
+    return {tile.right() - 2 - kCompareBox + 1, tile.top() + 2, kCompareBox, kCompareBox};
+}
+
+void PickGalleryPage::scrollStripTo(int index, bool animated)
+{
+    // The tile comes to the middle of the window; nothing while the strip is hidden.
+    if (m_strip->isVisible())
+        m_strip->scrollToOffset(int(std::lround(stripOffset(index, width()))), animated);
 }
 
 void PickGalleryPage::buildTitle()
@@ -328,7 +397,8 @@ void PickGalleryPage::refresh()
         m_name->setText(m_source->name(shown));
         m_toggle->setPicked(m_source->picked(shown));
         m_compareTitle->setText(QStringLiteral("正在对比%1张照片").arg(m_compare.size()));
-        m_strip->setState(shown, m_compare);
+        m_strip->setCount(n);
+        m_strip->setCurrent(shown);
         if (compare) {
             m_compareView->setCompare(m_compare,
                                       PickCompareView::tileSize(int(m_compare.size()), size(), m_showThumbnails));
@@ -355,7 +425,7 @@ void PickGalleryPage::place()
     m_back->setGeometry(0, 0, 44, 44);
     m_middle->adjustSize();
     m_middle->move((w - m_middle->width()) / 2, (kTitleHeight - m_middle->height()) / 2);
-    const int stripSpace = m_strip->isVisible() ? PickThumbStrip::kHeight + kStripSpace : 0;
+    const int stripSpace = m_strip->isVisible() ? kStripHeight + kStripSpace : 0;
     const QRect area(0, kTitleHeight, w, std::max(0, h - kTitleHeight - kBottomHeight - stripSpace));
     m_viewer->setGeometry(area);
     m_compareView->setGeometry(area);
@@ -364,8 +434,7 @@ void PickGalleryPage::place()
     m_ring->setGeometry(QRect(QPoint(w / 2 - ring.width() / 2, h / 2 - ring.height() / 2), ring));
     m_previous->setGeometry(10, area.center().y() - 20, 40, 40);
     m_next->setGeometry(w - 10 - 40, area.center().y() - 20, 40, 40);
-    m_strip->setGeometry(0, h - kBottomHeight - PickThumbStrip::kHeight, w, PickThumbStrip::kHeight);
-    m_strip->setWindowWidth(w);
+    m_strip->setGeometry(0, h - kBottomHeight - kStripHeight, w, kStripHeight);
     m_bottom->setGeometry(0, h - kBottomHeight, w, kBottomHeight);
     m_windowBar->lower();
     m_single->raise();
@@ -399,7 +468,7 @@ void PickGalleryPage::showEvent(QShowEvent *event)
         // After the first frame the strip opens with the current tile in its middle.
         if (!m_source || !m_source->picksOnly()) {
             QMetaObject::invokeMethod(
-                this, [this] { m_strip->scrollToIndex(m_current, false); }, Qt::QueuedConnection);
+                this, [this] { scrollStripTo(m_current, false); }, Qt::QueuedConnection);
         }
     }
 }
@@ -453,7 +522,7 @@ QCoro::Task<> PickGalleryPage::toNext()
         co_return;
     ++m_current;
     refresh();
-    m_strip->scrollToIndex(m_current);
+    scrollStripTo(m_current);
     m_viewer->setViewTransform(QTransform());
     if (m_source->loadsMore() && m_current == m_source->count() - 1 && !m_source->isLoading()) {
         QPointer self(this);
@@ -470,7 +539,7 @@ void PickGalleryPage::toPrev()
         return;
     --m_current;
     refresh();
-    m_strip->scrollToIndex(m_current);
+    scrollStripTo(m_current);
     m_viewer->setViewTransform(QTransform());
 }
 
@@ -488,7 +557,7 @@ void PickGalleryPage::thumbnailTap(int index)
         checkToCompare(index);
         return;
     }
-    m_strip->scrollToIndex(index);
+    scrollStripTo(index);
     m_current = index;
     refresh();
     if (m_source && index == m_source->count() - 1)
@@ -507,7 +576,7 @@ void PickGalleryPage::toggleStrip()
     refresh();
     if (m_showThumbnails) {
         Clock::instance().singleShot(std::chrono::milliseconds(kStripShowDelayMs), this,
-                                     [this] { m_strip->scrollToIndex(m_current); });
+                                     [this] { scrollStripTo(m_current); });
     }
 }
 
@@ -523,7 +592,7 @@ void PickGalleryPage::checkToCompare(int index)
         ViewUtil::showInfoBar(this, {.title = QStringLiteral("最多只能对比4张照片")});
     refresh();
     if (result.backToSingle)
-        m_strip->scrollToIndex(m_current);
+        scrollStripTo(m_current);
 }
 
 void PickGalleryPage::endCompare()

@@ -9,10 +9,10 @@
 
 class PickCompareView;
 
-class PickThumbStrip;
 class PickToggle;
 class ProgressRing;
 class ViewerPictures;
+class ViewerStrip;
 class QAbstractButton;
 class QLabel;
 class ZoomImageView;
@@ -30,6 +30,9 @@ public:
     static constexpr int kTitleHeight = 44;
     static constexpr int kBottomHeight = 40;
     static constexpr int kStripSpace = 20;
+    static constexpr int kStripHeight = 86; // its tiles over a thin scroll bar
+    static constexpr int kStripTileHeight = 70;
+    static constexpr int kCompareBox = 19;
     static constexpr int kStripShowDelayMs = 150;
 
     ~PickGalleryPage() override;
@@ -41,7 +44,7 @@ public:
     [[nodiscard]] const QStringList &compareList() const { return m_compare; }
     [[nodiscard]] ZoomImageView *viewer() const { return m_viewer; }
     [[nodiscard]] ViewerPictures *pictures() const { return m_pictures; }
-    [[nodiscard]] PickThumbStrip *strip() const { return m_strip; }
+    [[nodiscard]] ViewerStrip *strip() const { return m_strip; }
     [[nodiscard]] PickCompareView *compareView() const { return m_compareView; }
     [[nodiscard]] QLabel *positionLabel() const { return m_position; }
     [[nodiscard]] QLabel *nameLabel() const { return m_name; }
@@ -84,6 +87,10 @@ protected:
 private:
     void buildTitle();
     void buildBottom();
+    void buildStrip();
+    [[nodiscard]] bool compareShown(int index) const;
+    [[nodiscard]] static QRect compareBox(const QRect &tile);
+    void scrollStripTo(int index, bool animated = true);
     void refresh();
     void place();
     void showPhoto();
@@ -118,7 +125,7 @@ private:
     ProgressRing *m_ring = nullptr;
     QAbstractButton *m_previous = nullptr;
     QAbstractButton *m_next = nullptr;
-    PickThumbStrip *m_strip = nullptr;
+    ViewerStrip *m_strip = nullptr;
     QWidget *m_bottom = nullptr;
     QAbstractButton *m_stripToggle = nullptr;
     QAbstractButton *m_bottomZoomOut = nullptr;

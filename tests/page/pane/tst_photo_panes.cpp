@@ -15,7 +15,7 @@
 #include "page/widget/custom/menu_flyout.h"
 #include "page/widget/photo/photo_gallery_page.h"
 #include "page/widget/photo/photo_grid_view.h"
-#include "page/widget/photo/photo_thumbs.h"
+#include "page/widget/custom/photo_thumbs.h"
 #include "page/widget/upload/uploading_opener.h"
 #include "platform/held_keys.h"
 #include "sample_json.h"

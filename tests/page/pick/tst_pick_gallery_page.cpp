@@ -8,10 +8,10 @@
 #include "image_fixtures.h"
 #include "page/pick/pick_galleries.h"
 #include "page/widget/custom/progress_ring.h"
+#include "page/widget/custom/viewer_strip.h"
 #include "page/widget/custom/zoom_image_view.h"
 #include "page/widget/navigation/confirm_dialog.h"
 #include "page/widget/pick/pick_compare_view.h"
-#include "page/widget/pick/pick_thumb_strip.h"
 #include "page/widget/pick/pick_toggle.h"
 #include "ui_project_support.h"
 
@@ -117,7 +117,7 @@ private slots:
         g->stripToggle()->click();
         QVERIFY(!g->strip()->isVisible());
         QCOMPARE(g->stripToggle()->text(), QStringLiteral("显示缩略图"));
-        g->strip()->scrollToIndex(0); // hidden: nothing happens
+        g->strip()->scrollToOffset(0); // moved while hidden: shown again, it comes back to the photo
         g->stripToggle()->click();
         QCOMPARE(g->stripToggle()->text(), QStringLiteral("隐藏缩略图"));
         r.f.app.clock.advance(std::chrono::milliseconds(150 + 300));

@@ -4,11 +4,9 @@
 #include "page/widget/custom/icon_button.h"
 #include "page/widget/custom/kit_glyphs.h"
 #include "page/widget/custom/network_image.h"
-#include "page/widget/custom/progress_ring.h"
-#include "page/widget/custom/viewer_pictures.h"
+#include "page/widget/custom/viewer_frame.h"
 #include "page/widget/custom/zoom_image_view.h"
 #include "page/widget/navigation/navigator.h"
-#include "page/widget/photo/photo_strip.h"
 #include "utils/common_util.h"
 #include "utils/photo_texts.h"
 #include "widget/theme.h"
@@ -102,28 +100,17 @@ PhotoGalleryPage::PhotoGalleryPage(qint64 projectId, QList<PhotoDraft> photos, i
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     auto *column = new QVBoxLayout;
-    column->setContentsMargins(0, 0, 0, 20);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(20);
     column->addWidget(buildTopRow());
-    m_zoom = new ZoomImageView(this);
-    m_zoom->setObjectName(QStringLiteral("galleryPhoto"));
-    m_zoom->setFit(ZoomImageView::Fit::ContainNoUpscale);
-    m_zoom->setZoomRange(0.8, 5);
-    // A wheel notch of 120 multiplies the zoom by e^(120/500).
-    m_zoom->setZoomStep(std::exp(120.0 / 500.0));
-    m_zoom->setDoubleClickZoom(3);
-    column->addWidget(m_zoom, 1);
-    m_strip = new PhotoStrip(this);
-    column->addWidget(m_strip, 0, Qt::AlignHCenter);
-    row->addLayout(column, 1);
-    m_info = buildInfo();
-    m_info->hide();
-    row->addWidget(m_info);
-
-    m_ring = new ProgressRing(m_zoom);
-    m_ring->hide();
-    m_pictures = new ViewerPictures(
-        m_zoom,
+    ViewerFrame::Look look;
+    look.arrow = {56, 80};
+    look.arrowGlyph = 28;
+    look.strip.panel = QColor(255, 255, 255, 20);
+    look.strip.frame = QColor(255, 255, 255, 25);
+    look.strip.currentFrame = Qt::white;
+    m_frame = new ViewerFrame(
+        look,
         [this](int i) {
             const QList<PhotoDraft> &photos = m_controller->photoList();
             if (i < 0 || i >= photos.size())
@@ -133,31 +120,61 @@ PhotoGalleryPage::PhotoGalleryPage(qint64 projectId, QList<PhotoDraft> photos, i
                                          ViewerPictures::hostCopySize(photo.url, kPhotoWidth)};
         },
         // Twice the photo area (never above what was asked of the host): enough for a close look.
-        [](QSize viewPx) { return QSize(std::min(kPhotoWidth, viewPx.width() * 2), viewPx.height() * 2); }, this);
-    connect(m_pictures, &ViewerPictures::waitingChanged, m_ring, &QWidget::setVisible);
-    // Over the photo: they follow its area when the panel opens or the window changes.
-    m_prev = new IconButton(KitGlyphs::chevron(KitGlyphs::Direction::Left), 28, m_zoom);
-    m_prev->setObjectName(QStringLiteral("previousButton"));
-    m_prev->setFixedSize(56, 80);
-    m_next = new IconButton(KitGlyphs::chevron(KitGlyphs::Direction::Right), 28, m_zoom);
-    m_next->setObjectName(QStringLiteral("nextButton"));
-    m_next->setFixedSize(56, 80);
-    connect(m_prev, &QAbstractButton::clicked, m_controller, &PhotoGalleryController::toPrev);
-    connect(m_next, &QAbstractButton::clicked, m_controller, &PhotoGalleryController::toNext);
-    connect(m_strip, &PhotoStrip::chosen, this, [this](int i) {
+        [](QSize viewPx) { return QSize(std::min(kPhotoWidth, viewPx.width() * 2), viewPx.height() * 2); },
+        [this, side = look.strip.tile.width()](int i) {
+            const int px = int(side * (devicePixelRatioF() + 0.3));
+            return ViewerStrip::Thumb{CommonUtil::scaleImage(m_controller->photoList().value(i).url, px)};
+        },
+        this);
+    m_zoom = m_frame->zoomView();
+    m_zoom->setObjectName(QStringLiteral("galleryPhoto"));
+    m_zoom->setZoomRange(0.8, 5);
+    // A wheel notch of 120 multiplies the zoom by e^(120/500).
+    m_zoom->setZoomStep(std::exp(120.0 / 500.0));
+    m_zoom->setDoubleClickZoom(3);
+    column->addWidget(m_frame, 1);
+    row->addLayout(column, 1);
+    m_info = buildInfo();
+    m_info->hide();
+    row->addWidget(m_info);
+
+    connect(m_frame, &ViewerFrame::previousClicked, m_controller, &PhotoGalleryController::toPrev);
+    connect(m_frame, &ViewerFrame::nextClicked, m_controller, &PhotoGalleryController::toNext);
+    connect(strip(), &ViewerStrip::tapped, this, [this](int i) {
         m_controller->choose(i);
-        m_strip->scrollTo(i, true);
+        strip()->scrollTo(i, ViewerStrip::Align::Start, true);
     });
+    // The title's buttons stay centred over the photo area when the panel opens.
     connect(m_zoom, &ZoomImageView::imageRectChanged, this, &PhotoGalleryPage::placeOverlays);
     connect(m_controller, &PhotoGalleryController::currentChanged, this, &PhotoGalleryPage::showCurrent);
     connect(m_controller, &Controller::changed, this, &PhotoGalleryPage::refresh);
     connect(m_controller, &PhotoGalleryController::closeRequested, this, &PhotoGalleryPage::close);
     refresh();
     showCurrent(true);
-    m_strip->scrollTo(m_controller->currentIndex());
+    strip()->scrollTo(m_controller->currentIndex());
 }
 
 PhotoGalleryPage::~PhotoGalleryPage() = default;
+
+ViewerStrip *PhotoGalleryPage::strip() const
+{
+    return m_frame->strip();
+}
+
+IconButton *PhotoGalleryPage::previousButton() const
+{
+    return m_frame->previousButton();
+}
+
+IconButton *PhotoGalleryPage::nextButton() const
+{
+    return m_frame->nextButton();
+}
+
+ViewerPictures *PhotoGalleryPage::pictures() const
+{
+    return m_frame->pictures();
+}
 
 PhotoGalleryPage *PhotoGalleryPage::open(QObject *from, qint64 projectId, QList<PhotoDraft> photos, int index,
                                          Kind kind)
@@ -238,19 +255,12 @@ void PhotoGalleryPage::toggleInfo()
 void PhotoGalleryPage::refresh()
 {
     const PhotoGalleryController &c = *m_controller;
-    QStringList sources;
-    const int px = int(PhotoStrip::kThumb * (devicePixelRatioF() + 0.3));
-    for (const PhotoDraft &p : c.photoList())
-        sources << CommonUtil::scaleImage(p.url, px);
-    m_strip->setSources(sources);
-    m_strip->setCurrent(c.currentIndex());
-    m_pictures->setCount(int(c.photoList().size()));
+    m_frame->setCount(int(c.photoList().size()));
+    m_frame->showPhoto(c.current() ? c.currentIndex() : -1, false);
     const PhotoDraft *photo = c.current();
     const bool recommended = photo && photo->isRecommend > 0;
     m_recommend->setKitIcon(starGlyph(recommended));
     m_recommend->setToolTip(recommended ? QStringLiteral("取消推荐") : QStringLiteral("设为推荐"));
-    m_prev->setVisible(photo && c.hasPrev());
-    m_next->setVisible(photo && c.hasNext());
     m_infoFor = -1;
     refreshInfo();
     placeOverlays();
@@ -291,13 +301,10 @@ void PhotoGalleryPage::refreshInfo()
 
 void PhotoGalleryPage::showCurrent(bool resetZoom)
 {
+    m_frame->setCount(int(m_controller->photoList().size()));
+    m_frame->showPhoto(m_controller->current() ? m_controller->currentIndex() : -1, resetZoom);
     if (resetZoom)
-        m_zoom->setViewTransform(QTransform());
-    m_strip->setCurrent(m_controller->currentIndex());
-    if (resetZoom)
-        m_strip->scrollTo(m_controller->currentIndex(), true);
-    m_pictures->setCount(int(m_controller->photoList().size()));
-    m_pictures->show(m_controller->current() ? m_controller->currentIndex() : -1);
+        strip()->scrollTo(m_controller->currentIndex(), ViewerStrip::Align::Start, true);
 }
 
 void PhotoGalleryPage::close()
@@ -308,12 +315,6 @@ void PhotoGalleryPage::close()
 
 void PhotoGalleryPage::placeOverlays()
 {
-    const QRect area = m_zoom->rect();
-    m_prev->move(area.left() + 10, area.center().y() - m_prev->height() / 2);
-    m_next->move(area.right() - 10 - m_next->width(), area.center().y() - m_next->height() / 2);
-    m_prev->raise();
-    m_next->raise();
-    m_ring->move((m_zoom->width() - m_ring->width()) / 2, (m_zoom->height() - m_ring->height()) / 2);
     m_buttons->move((m_buttons->parentWidget()->width() - m_buttons->width()) / 2,
                     (WindowButtons::kRowHeight - m_buttons->height()) / 2);
 }

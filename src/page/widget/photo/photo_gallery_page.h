@@ -6,9 +6,9 @@
 
 class IconButton;
 class PhotoGalleryController;
-class PhotoStrip;
+class ViewerFrame;
 class ViewerPictures;
-class ProgressRing;
+class ViewerStrip;
 class QLabel;
 class ZoomImageView;
 
@@ -33,14 +33,14 @@ public:
 
     [[nodiscard]] PhotoGalleryController *controller() const { return m_controller; }
     [[nodiscard]] ZoomImageView *zoomView() const { return m_zoom; }
-    [[nodiscard]] PhotoStrip *strip() const { return m_strip; }
+    [[nodiscard]] ViewerStrip *strip() const;
     [[nodiscard]] QWidget *infoPanel() const { return m_info; }
     [[nodiscard]] IconButton *infoButton() const { return m_infoButton; }
     [[nodiscard]] IconButton *recommendButton() const { return m_recommend; }
     [[nodiscard]] IconButton *deleteButton() const { return m_delete; }
-    [[nodiscard]] IconButton *previousButton() const { return m_prev; }
-    [[nodiscard]] IconButton *nextButton() const { return m_next; }
-    [[nodiscard]] ViewerPictures *pictures() const { return m_pictures; }
+    [[nodiscard]] IconButton *previousButton() const;
+    [[nodiscard]] IconButton *nextButton() const;
+    [[nodiscard]] ViewerPictures *pictures() const;
     void toggleInfo();
 
 protected:
@@ -59,9 +59,8 @@ private:
     void placeOverlays();
 
     PhotoGalleryController *m_controller;
+    ViewerFrame *m_frame = nullptr;
     ZoomImageView *m_zoom = nullptr;
-    ProgressRing *m_ring = nullptr;
-    PhotoStrip *m_strip = nullptr;
     QWidget *m_buttons = nullptr;
     QWidget *m_info = nullptr;
     QLabel *m_infoThumb = nullptr;
@@ -69,9 +68,6 @@ private:
     IconButton *m_infoButton = nullptr;
     IconButton *m_recommend = nullptr;
     IconButton *m_delete = nullptr;
-    IconButton *m_prev = nullptr;
-    IconButton *m_next = nullptr;
-    ViewerPictures *m_pictures = nullptr;
     bool m_showInfo = false;
     qint64 m_infoFor = -1;
 };

@@ -1,6 +1,6 @@
 #include "page/widget/photo/photo_grid_view.h"
 
-#include "page/widget/photo/photo_thumbs.h"
+#include "page/widget/custom/photo_thumbs.h"
 #include "platform/clock.h"
 #include "platform/image_loader.h"
 #include "utils/common_util.h"

@@ -1,10 +1,10 @@
 #include "page/widget/pick/pick_compare_view.h"
 
 #include "iconfont/icon_art.h"
+#include "page/pick/pick_gallery_page.h"
 #include "page/pick/pick_gallery_source.h"
 #include "page/widget/pick/pick_image.h"
 #include "page/widget/pick/pick_paint.h"
-#include "page/widget/pick/pick_thumb_strip.h"
 #include "page/widget/pick/pick_toggle.h"
 
 #include <QEvent>
@@ -139,7 +139,7 @@ void PickCompareView::setSource(PickGallerySource *source)
 QSize PickCompareView::tileSize(int count, QSize window, bool stripShown)
 {
     const int n = std::max(1, count);
-    const int s = stripShown ? PickThumbStrip::kHeight : 0;
+    const int s = stripShown ? PickGalleryPage::kStripHeight : 0;
     const int w = (window.width() - 2 * kMargin - kGap * (n - 1)) / n;
     const int h = window.height() - 44 - 40 - s - 40 - 20;
     return {std::max(0, w), std::max(0, h)};

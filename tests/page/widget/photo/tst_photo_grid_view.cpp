@@ -4,8 +4,7 @@
 #include "fake_clock.h"
 #include "image_fixtures.h"
 #include "page/widget/photo/photo_grid_view.h"
-#include "page/widget/photo/photo_strip.h"
-#include "page/widget/photo/photo_thumbs.h"
+#include "page/widget/custom/photo_thumbs.h"
 #include "platform/image_loader.h"
 #include "test_env.h"
 
@@ -322,31 +321,6 @@ private slots:
         clock.advance(std::chrono::milliseconds(1));
         QVERIFY(QToolTip::isVisible());
         QCOMPARE(QToolTip::text(), list[1].tooltip);
-    }
-
-    // The gallery's strip: 55-pixel thumbnails 10 apart, scrolled linearly over 300 ms.
-    void stripScrollsToAThumbnail()
-    {
-        FakeClock clock;
-        clock.install();
-        PhotoStrip strip;
-        QStringList sources;
-        for (int i = 0; i < 40; ++i)
-            sources << QStringLiteral("http://127.0.0.1:9/%1.jpg").arg(i);
-        strip.setSources(sources);
-        QCOMPARE(strip.width(), PhotoStrip::kMaxWidth);
-        strip.show();
-        QSignalSpy chosen(&strip, &PhotoStrip::chosen);
-        QTest::mouseClick(&strip, Qt::LeftButton, {}, strip.thumbRect(2).center());
-        QCOMPARE(chosen.first().at(0).toInt(), 2);
-        strip.scrollTo(10, true);
-        QCOMPARE(strip.offset(), 0);
-        clock.advance(std::chrono::milliseconds(150));
-        QVERIFY(std::abs(strip.offset() - 325) <= 20);
-        clock.advance(std::chrono::milliseconds(160));
-        QCOMPARE(strip.offset(), 650);
-        strip.scrollTo(39); // past what the strip can scroll: as far as it goes
-        QCOMPARE(strip.offset(), 40 * 65 + 10 - PhotoStrip::kMaxWidth);
     }
 
     void reachingTheBottomAsksForMore()

@@ -1,4 +1,4 @@
-#include "page/widget/photo/photo_thumbs.h"
+#include "page/widget/custom/photo_thumbs.h"
 
 #include "platform/image_loader.h"
 

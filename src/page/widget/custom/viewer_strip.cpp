@@ -1,0 +1,294 @@
+#include "page/widget/custom/viewer_strip.h"
+
+#include "page/widget/custom/photo_thumbs.h"
+#include "platform/clock.h"
+
+#include <QEasingCurve>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+ViewerStrip::ViewerStrip(const Look &look, ThumbAt thumbAt, QWidget *parent)
+    : QAbstractScrollArea(parent)
+    , m_look(look)
+    , m_thumbAt(std::move(thumbAt))
+    , m_animation(Clock::instance().createTimer(this))
+    , m_thumbs(new PhotoThumbs(this))
+{
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::NoFocus);
+    setFixedHeight(look.height);
+    setCursor(Qt::PointingHandCursor);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(look.scrollBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    if (look.scrollBar) {
+        horizontalScrollBar()->setStyleSheet(
+            QStringLiteral("QScrollBar:horizontal { height: 10px; background: transparent; margin: 3px 0; }"
+                           "QScrollBar::handle:horizontal { min-width: 18px; background: rgba(255,255,255,80);"
+                           " border-radius: 2px; }"
+                           "QScrollBar::add-line, QScrollBar::sub-line { width: 0; }"
+                           "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }"));
+    }
+    horizontalScrollBar()->setSingleStep(look.tile.width() + look.gap);
+    viewport()->setAutoFillBackground(false);
+    viewport()->setMouseTracking(true);
+    connect(m_animation, &Timer::timeout, this, &ViewerStrip::step);
+    connect(m_thumbs, &PhotoThumbs::arrived, viewport(), qOverload<>(&QWidget::update));
+}
+
+ViewerStrip::~ViewerStrip() = default;
+
+QSize ViewerStrip::sizeHint() const
+{
+    const int w = contentWidth();
+    return {m_look.maxWidth > 0 ? std::min(m_look.maxWidth, w) : w, m_look.height};
+}
+
+int ViewerStrip::contentWidth() const
+{
+    const int n = m_count;
+    return n > 0 ? 2 * m_look.pad + n * m_look.tile.width() + (n - 1) * m_look.gap : 0;
+}
+
+int ViewerStrip::maxOffset() const
+{
+    return std::max(0, contentWidth() - width());
+}
+
+int ViewerStrip::tileX(int index) const
+{
+    return m_look.pad + index * (m_look.tile.width() + m_look.gap);
+}
+
+void ViewerStrip::setCount(int count)
+{
+    m_count = std::max(0, count);
+    if (m_look.maxWidth > 0)
+        setFixedWidth(sizeHint().width());
+    relayout();
+    viewport()->update();
+}
+
+void ViewerStrip::setCurrent(int index)
+{
+    m_current = index;
+    viewport()->update();
+}
+
+void ViewerStrip::setOverlay(Overlay overlay)
+{
+    m_overlay = std::move(overlay);
+    viewport()->update();
+}
+
+void ViewerStrip::refresh()
+{
+    viewport()->update();
+}
+
+void ViewerStrip::relayout()
+{
+    QScrollBar *bar = horizontalScrollBar();
+    bar->setPageStep(width());
+    bar->setRange(0, maxOffset());
+}
+
+int ViewerStrip::offset() const
+{
+    return horizontalScrollBar()->value();
+}
+
+void ViewerStrip::scrollTo(int index, Align align, bool animated)
+{
+    const int i = std::clamp(index, 0, std::max(0, m_count - 1));
+    if (align == Align::Start) {
+        scrollToOffset(tileX(i) - m_look.pad, animated);
+        return;
+    }
+    const int left = tileX(i);
+    const int right = left + m_look.tile.width();
+    if (left < offset())
+        scrollToOffset(left, animated);
+    else if (right > offset() + width())
+        scrollToOffset(right - width(), animated);
+}
+
+void ViewerStrip::scrollToOffset(int offset, bool animated)
+{
+    relayout();
+    QScrollBar *bar = horizontalScrollBar();
+    m_to = std::clamp(offset, 0, maxOffset());
+    if (!animated || m_to == bar->value()) {
+        m_animation->stop();
+        bar->setValue(m_to);
+        return;
+    }
+    m_from = bar->value();
+    m_animationStart = Clock::instance().nowMs();
+    m_animation->start(std::chrono::milliseconds(16));
+}
+
+bool ViewerStrip::isScrolling() const
+{
+    return m_animation->isActive();
+}
+
+void ViewerStrip::step()
+{
+    static const QEasingCurve outCubic(QEasingCurve::OutCubic);
+    const qreal t = std::clamp(qreal(Clock::instance().nowMs() - m_animationStart) / kScrollMs, 0.0, 1.0);
+    const qreal progress = m_look.easing == Easing::OutCubic ? outCubic.valueForProgress(t) : t;
+    horizontalScrollBar()->setValue(m_from + int(std::lround((m_to - m_from) * progress)));
+    if (t >= 1.0)
+        m_animation->stop();
+}
+
+QRect ViewerStrip::tileRect(int index) const
+{
+    // Over a scroll bar the tiles sit at the top; else in the middle.
+    const int top = m_look.scrollBar ? 0 : (height() - m_look.tile.height()) / 2;
+    return {QPoint(tileX(index) - offset(), top), m_look.tile};
+}
+
+int ViewerStrip::indexAt(QPoint pos) const
+{
+    const int x = pos.x() + offset() - m_look.pad;
+    if (x < 0)
+        return -1;
+    const int i = x / (m_look.tile.width() + m_look.gap);
+    return i < m_count && tileRect(i).contains(pos) ? i : -1;
+}
+
+void ViewerStrip::paintEvent(QPaintEvent *)
+{
+    QPainter p(viewport());
+    if (m_look.panel.isValid()) {
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath panel;
+        panel.addRoundedRect(QRectF(viewport()->rect()), 8, 8);
+        p.fillPath(panel, m_look.panel);
+    }
+    // Square tiles lie on whole pixels and need no antialiasing: a clip path
+    // and antialiased frames made every repaint of a scrolling strip
+    // rasterise hundreds of spans, split across Qt's thread pool and waited
+    // for on the UI loop.
+    p.setRenderHint(QPainter::Antialiasing, m_look.radius > 0);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const qreal dpr = devicePixelRatioF();
+    const int first = std::max(0, (offset() - m_look.pad) / (m_look.tile.width() + m_look.gap));
+    for (int i = first; i < m_count; ++i) {
+        const QRect r = tileRect(i);
+        if (r.left() > viewport()->width())
+            break;
+        paintTile(p, i, r, dpr);
+    }
+    m_thumbs->flush();
+}
+
+void ViewerStrip::paintTile(QPainter &p, int index, const QRect &r, qreal dpr)
+{
+    const Look &look = m_look;
+    const QColor fill = index == m_hovered && look.tileHover.isValid() ? look.tileHover : look.tileFill;
+    if (fill.isValid()) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        if (look.radius > 0)
+            p.drawRoundedRect(r, look.radius, look.radius);
+        else
+            p.drawRect(r);
+    }
+    const QRectF box = QRectF(r).adjusted(look.inset, look.inset, -look.inset, -look.inset);
+    // A picture that covers the tile is decoded larger, so its short side still fills it.
+    const qreal decode = look.fit == Fit::Cover ? 2 * dpr : dpr;
+    const Thumb thumb = m_thumbAt(index);
+    QImage image = m_thumbs->get(thumb.source, thumb.localFile,
+                                 QSize(int(std::ceil(box.width() * decode)), int(std::ceil(box.height() * decode))));
+    if (!image.isNull()) {
+        image.setDevicePixelRatio(dpr);
+        QSizeF size = QSizeF(image.size()) / dpr;
+        size.scale(box.size(), look.fit == Fit::Cover ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
+        QRectF target(QPointF(), size);
+        target.moveCenter(box.center());
+        // Clipped where the picture can reach past the tile: its cut edges, its rounded corners.
+        const bool clip = look.fit == Fit::Cover || (look.radius > 0 && look.inset == 0);
+        if (clip) {
+            p.save();
+            QPainterPath tile;
+            tile.addRoundedRect(QRectF(r), look.radius, look.radius);
+            p.setClipPath(tile);
+        }
+        p.drawImage(target, image);
+        if (clip)
+            p.restore();
+    }
+    const QColor &frame = index == m_current ? look.currentFrame : look.frame;
+    if (frame.isValid() && frame.alpha() > 0) {
+        p.setBrush(Qt::NoBrush);
+        if (look.frameWidth <= 0) {
+            p.setPen(QPen(frame, 0));
+            p.drawRect(r.adjusted(0, 0, -1, -1));
+        } else {
+            p.setPen(QPen(frame, look.frameWidth));
+            const qreal half = look.frameWidth / 2;
+            p.drawRoundedRect(QRectF(r).adjusted(half, half, -half, -half), look.radius, look.radius);
+        }
+    }
+    if (m_overlay)
+        m_overlay(p, r, index);
+}
+
+void ViewerStrip::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    relayout();
+}
+
+void ViewerStrip::scrollContentsBy(int, int)
+{
+    viewport()->update();
+    const QScrollBar *bar = horizontalScrollBar();
+    if (bar->value() != 0 && bar->value() == bar->maximum())
+        Q_EMIT reachedEnd();
+}
+
+void ViewerStrip::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QAbstractScrollArea::mousePressEvent(event);
+    const QPoint pos = event->position().toPoint();
+    const int i = indexAt(pos);
+    if (i >= 0)
+        Q_EMIT tapped(i, pos);
+}
+
+void ViewerStrip::mouseMoveEvent(QMouseEvent *event)
+{
+    const int i = indexAt(event->position().toPoint());
+    if (i != m_hovered) {
+        m_hovered = i;
+        viewport()->update();
+    }
+    QAbstractScrollArea::mouseMoveEvent(event);
+}
+
+void ViewerStrip::leaveEvent(QEvent *event)
+{
+    m_hovered = -1;
+    viewport()->update();
+    QAbstractScrollArea::leaveEvent(event);
+}
+
+void ViewerStrip::wheelEvent(QWheelEvent *event)
+{
+    const int delta = event->angleDelta().y() != 0 ? event->angleDelta().y() : event->angleDelta().x();
+    m_animation->stop();
+    QScrollBar *bar = horizontalScrollBar();
+    bar->setValue(bar->value() - delta);
+    m_to = bar->value();
+    event->accept();
+}

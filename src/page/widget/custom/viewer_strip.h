@@ -1,0 +1,129 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QColor>
+#include <QSize>
+#include <QString>
+
+#include <functional>
+
+class PhotoThumbs;
+class Timer;
+
+// The strip of thumbnails under a large-photo viewer: a row of tiles painted
+// for those in view only (no widget per photo), each decoded at the size
+// shown, the current one framed. A press on a tile is told with where it
+// fell; the wheel scrolls the strip, and a step can bring a tile into view
+// animated over 300 ms on the program's clock. Each viewer gives its look,
+// the picture of each photo, and what it paints over a tile.
+class ViewerStrip final : public QAbstractScrollArea
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ViewerStrip)
+public:
+    static constexpr int kScrollMs = 300;
+
+    enum class Fit
+    {
+        Contain, // the whole picture, centred
+        Cover    // the tile filled, the picture cut
+    };
+    enum class Easing
+    {
+        Linear,
+        OutCubic
+    };
+    enum class Align
+    {
+        Start,  // the tile at the strip's leading edge, as far as it scrolls
+        Visible // scrolled only as far as the tile needs to be seen whole
+    };
+    struct Look
+    {
+        QSize tile{55, 55};
+        int gap = 10;
+        int pad = 10;       // before the first tile and after the last
+        int height = 70;    // of the strip, a scroll bar included
+        int maxWidth = 700; // as wide as its tiles up to this; 0: as wide as it is laid out
+        QColor panel;       // a rounded backdrop behind the tiles; none when invalid
+        QColor tileFill;    // none when invalid
+        QColor tileHover;   // under the pointer; tileFill when invalid
+        int radius = 0;     // of each tile's corners
+        int inset = 0;      // between a tile's edge and its picture
+        Fit fit = Fit::Contain;
+        qreal frameWidth = 0; // 0: a hairline
+        QColor frame;         // of the other tiles; none when transparent
+        QColor currentFrame;
+        bool scrollBar = false; // a thin bar under the tiles, always shown
+        Easing easing = Easing::Linear;
+    };
+    struct Thumb
+    {
+        QString source; // a web address, or a file with localFile
+        bool localFile = false;
+    };
+    using ThumbAt = std::function<Thumb(int index)>;
+    // Painted over tile `index` after its picture and frame.
+    using Overlay = std::function<void(QPainter &p, const QRect &tile, int index)>;
+
+    ViewerStrip(const Look &look, ThumbAt thumbAt, QWidget *parent = nullptr);
+    ~ViewerStrip() override;
+
+    void setCount(int count);
+    [[nodiscard]] int count() const { return m_count; }
+    void setCurrent(int index);
+    [[nodiscard]] int current() const { return m_current; }
+    void setOverlay(Overlay overlay);
+    // Repaints the tiles (what the overlay shows changed).
+    void refresh();
+
+    void scrollTo(int index, Align align = Align::Start, bool animated = false);
+    // To `offset` pixels from the start, as far as the strip scrolls.
+    void scrollToOffset(int offset, bool animated = false);
+    [[nodiscard]] int offset() const;
+    // Where the strip is going (its offset once an animation ends).
+    [[nodiscard]] int targetOffset() const { return m_to; }
+    [[nodiscard]] bool isScrolling() const;
+
+    // In the strip's own coordinates.
+    [[nodiscard]] QRect tileRect(int index) const;
+    [[nodiscard]] int indexAt(QPoint pos) const;
+    // The tile under the pointer, or -1.
+    [[nodiscard]] int hovered() const { return m_hovered; }
+    [[nodiscard]] PhotoThumbs *thumbs() const { return m_thumbs; }
+    [[nodiscard]] QSize sizeHint() const override;
+
+signals:
+    void tapped(int index, QPoint pos);
+    // Scrolled to its end by the user or a step.
+    void reachedEnd();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+
+private:
+    [[nodiscard]] int contentWidth() const;
+    [[nodiscard]] int maxOffset() const;
+    [[nodiscard]] int tileX(int index) const;
+    void relayout();
+    void step();
+    void paintTile(QPainter &p, int index, const QRect &r, qreal dpr);
+
+    const Look m_look;
+    ThumbAt m_thumbAt;
+    Overlay m_overlay;
+    int m_count = 0;
+    int m_current = 0;
+    int m_hovered = -1;
+    int m_from = 0;
+    int m_to = 0;
+    qint64 m_animationStart = 0;
+    Timer *m_animation;
+    PhotoThumbs *m_thumbs;
+};

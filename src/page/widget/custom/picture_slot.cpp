@@ -59,7 +59,8 @@ bool PictureBox::hasImage() const
 
 QString PictureBox::source() const
 {
-    return m_picture->source();
+    // A file on disk reads "file:<path>", so it is never mistaken for an address.
+    return (m_picture->isLocalFile() ? QStringLiteral("file:") : QString()) + m_picture->source();
 }
 
 void PictureBox::setRadius(qreal radius)

@@ -22,7 +22,7 @@
 #include "page/pane/wallet/wallet_pane.h"
 #include "page/widget/custom/icon_button.h"
 #include "page/widget/custom/kit_glyphs.h"
-#include "page/widget/custom/nav_pane_entry_specs.h"
+#include "page/widget/custom/nav_pane_entry_kinds.h"
 #include "page/widget/custom/nav_pane_group.h"
 #include "page/widget/custom/navigation_pane.h"
 #include "page/widget/home/account_info.h"

@@ -5,7 +5,7 @@
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/custom/nav_pane_column.h"
 #include "page/widget/custom/nav_pane_entries.h"
-#include "page/widget/custom/nav_pane_entry_specs.h"
+#include "page/widget/custom/nav_pane_entry_kinds.h"
 #include "page/widget/custom/navigation_pane.h"
 #include "page/widget/upload/upload_list_pane.h"
 

@@ -1,4 +1,4 @@
-#include "page/widget/custom/nav_pane_entry_specs.h"
+#include "page/widget/custom/nav_pane_entry_kinds.h"
 
 #include "iconfont/icon_art.h"
 #include "page/widget/custom/nav_pane_column.h"

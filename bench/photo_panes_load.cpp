@@ -13,10 +13,10 @@
 #include "loop_probe.h"
 #include "page/pane/project/wait_select_pane.h"
 #include "page/project_page.h"
+#include "page/widget/custom/photo_thumbs.h"
 #include "page/widget/custom/zoom_image_view.h"
 #include "page/widget/photo/photo_gallery_page.h"
 #include "page/widget/photo/photo_grid_view.h"
-#include "page/widget/custom/photo_thumbs.h"
 #include "peak_rss.h"
 #include "platform/app_settings.h"
 #include "platform/clock.h"
@@ -34,8 +34,18 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <ctime>
 
 namespace {
+
+// CPU time of the calling thread: a frame long on the wall but short on the
+// loop's own CPU was the machine withholding the core, not work on the loop.
+qint64 threadCpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
 
 // Paints until every card on screen has its thumbnail.
 bool thumbnailsIn(PhotoGridView *grid, int timeoutMs)
@@ -89,18 +99,24 @@ private slots:
         int slowLanding = 0;
         int frames = 0;
         int slow = 0;
+        int slowOnCpu = 0; // frames over 16 ms of the loop thread's own CPU
+        qint64 worstCpu = 0;
         clock.restart();
         const QPointF at(200, 200);
         while (true) {
             const qsizetype before = pane->controller()->photoList().size();
             QElapsedTimer frame;
             frame.start();
+            const qint64 cpuBefore = threadCpuNs();
             QWheelEvent e(at, grid->viewport()->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
                           Qt::NoScrollPhase, false);
             QApplication::sendEvent(grid->viewport(), &e);
             QCoreApplication::processEvents();
             grid->viewport()->repaint();
             const qint64 ns = frame.nsecsElapsed();
+            const qint64 cpu = threadCpuNs() - cpuBefore;
+            worstCpu = std::max(worstCpu, cpu);
+            slowOnCpu += cpu > 16'000'000 ? 1 : 0;
             const bool landed = pane->controller()->photoList().size() != before;
             worst = std::max(worst, ns);
             (landed ? worstLanding : worstPlain) = std::max(landed ? worstLanding : worstPlain, ns);
@@ -170,9 +186,10 @@ private slots:
 
         std::printf(
             "drafts=5000 first_screen_ms=%lld scroll_frames=%d scroll_ms=%lld worst_frame_ms=%.2f "
-            "frames_over_16ms=%d (with a page arriving: %d, worst %.2f ms; others worst %.2f ms) peak_rss_mb=%.1f\n",
+            "frames_over_16ms=%d (with a page arriving: %d, worst %.2f ms; others worst %.2f ms) peak_rss_mb=%.1f "
+            "loop_cpu: worst %.2f ms, %d frames over 16 ms\n",
             firstScreen, frames, scrollMs, worst / 1e6, slow, slowLanding, worstLanding / 1e6, worstPlain / 1e6,
-            peakAfterScroll / 1024.0);
+            peakAfterScroll / 1024.0, worstCpu / 1e6, slowOnCpu);
         std::printf("gallery=300 steps=299 total_ms=%lld first_step_ms=%.2f worst_step_ms=%.2f steps_over_16ms=%d\n",
                     galleryMs, firstStep / 1e6, galleryWorst / 1e6, gallerySlow);
         std::printf("gallery held key: steps=299 total_ms=%lld worst_step_ms=%.2f steps_over_16ms=%d "

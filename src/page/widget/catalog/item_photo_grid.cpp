@@ -31,6 +31,8 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <cmath>
+
 namespace {
 
 const QColor kTileBg(0x26, 0x26, 0x29);
@@ -57,21 +59,37 @@ public:
         return {int(cell.width() * dpr), m_port ? int(cell.height() * dpr) : 0};
     }
 
-    void paintCard(QPainter &p, const QRectF &cell, const QImage &thumb, State state) const override
+    [[nodiscard]] QImage fitThumb(const QImage &thumb, QSize cell, qreal dpr) const override
+    {
+        if (thumb.isNull())
+            return {};
+        // A portfolio's picture fits in the frame; a package's fills it and is cut to the clip.
+        const QRectF r = frameOf(QRectF(QPointF(), cell));
+        const QSizeF shown =
+            QSizeF(thumb.size()).scaled(r.size() * dpr, m_port ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
+        const QSize px(std::max(1, qRound(shown.width())), std::max(1, qRound(shown.height())));
+        QImage out = px == thumb.size() ? thumb : thumb.scaled(px, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QSizeF clip = clipOf(r).size() * dpr;
+        const QSize kept(std::min(px.width(), int(std::ceil(clip.width()))),
+                         std::min(px.height(), int(std::ceil(clip.height()))));
+        if (kept != px)
+            out = out.copy(QRect(QPoint((px.width() - kept.width()) / 2, (px.height() - kept.height()) / 2), kept));
+        out.setDevicePixelRatio(dpr);
+        return out;
+    }
+
+    void paintCard(QPainter &p, const QRectF &cell, const QImage &fitted, State state) const override
     {
         p.save();
         p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = cell.adjusted(0.75, 0.75, -0.75, -0.75);
+        const QRectF r = frameOf(cell);
         QPainterPath clip;
         clip.addRoundedRect(r, 4, 4);
         p.fillPath(clip, kTileBg);
-        if (!thumb.isNull()) {
+        if (!fitted.isNull()) {
             p.save();
-            p.setClipRect(r.adjusted(1, 1, -1, -1)); // a rectangle clips fast; the border rounds the corners
-            const Qt::AspectRatioMode mode = m_port ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding;
-            const QSizeF s = QSizeF(thumb.size()).scaled(r.size(), mode);
-            p.drawImage(QRectF(r.center().x() - s.width() / 2, r.center().y() - s.height() / 2, s.width(), s.height()),
-                        thumb);
+            p.setClipRect(clipOf(r)); // a rectangle clips fast; the border rounds the corners
+            PhotoCardPainter::drawCentred(p, r.center(), fitted);
             p.restore();
         }
         QColor border = Theme::paneBg;
@@ -112,6 +130,9 @@ public:
     }
 
 private:
+    static QRectF frameOf(const QRectF &cell) { return cell.adjusted(0.75, 0.75, -0.75, -0.75); }
+    static QRectF clipOf(const QRectF &frame) { return frame.adjusted(1, 1, -1, -1); }
+
     const bool m_port;
 };
 

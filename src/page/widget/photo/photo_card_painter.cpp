@@ -139,6 +139,33 @@ Caption layoutCaption(const PhotoCard &card, PhotoCardStyle style, int width)
     return c;
 }
 
+QImage fitted(const QImage &thumb, int width, qreal dpr)
+{
+    if (thumb.isNull())
+        return {};
+    // The snapped box is never narrower or lower than these device pixels.
+    const QRectF box = pictureRect(QRectF(0, 0, width, width));
+    const QSize boxPx(std::max(1, int(std::floor(box.width() * dpr))),
+                      std::max(1, int(std::floor(box.height() * dpr))));
+    QImage out = thumb.width() > boxPx.width() || thumb.height() > boxPx.height()
+                     ? thumb.scaled(boxPx, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                     : thumb;
+    out.setDevicePixelRatio(dpr);
+    return out;
+}
+
+void drawCentred(QPainter &p, const QPointF &centre, const QImage &picture)
+{
+    const qreal deviceRatio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const QRectF target(
+        centre - QPointF(picture.deviceIndependentSize().width(), picture.deviceIndependentSize().height()) / 2,
+        picture.deviceIndependentSize());
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p.drawImage(snapped(target, deviceRatio).topLeft(), picture);
+    p.restore();
+}
+
 void paint(QPainter &p, const QRectF &cell, const PhotoCard &card, const Caption &caption, const QImage &thumb,
            PhotoCardStyle style, State state)
 {
@@ -148,14 +175,21 @@ void paint(QPainter &p, const QRectF &cell, const PhotoCard &card, const Caption
     if (!thumb.isNull()) {
         const qreal dpr = thumb.devicePixelRatio() > 0 ? thumb.devicePixelRatio() : 1.0;
         QSizeF size = QSizeF(thumb.size()) / dpr;
+        constexpr qreal kSlack = 1e-6;
+        const bool fits = size.width() <= box.width() + kSlack && size.height() <= box.height() + kSlack;
         // Scaled down to fit, never enlarged.
-        if (size.width() > box.width() || size.height() > box.height())
+        if (!fits)
             size.scale(box.size(), Qt::KeepAspectRatio);
         QRectF target(QPointF(), size);
         target.moveCenter(box.center());
         p.save();
         p.setClipRect(box);
-        p.drawImage(snapped(target, deviceRatio), thumb);
+        if (fits) {
+            drawCentred(p, box.center(), thumb);
+        } else {
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawImage(snapped(target, deviceRatio), thumb);
+        }
         p.restore();
     }
 

@@ -33,6 +33,14 @@ struct State
     bool selected = false;
     bool hovered = false;
 };
+// The decoded thumbnail as paint() shows it in a card `width` wide: scaled
+// down smoothly, once, to the device pixels of the picture box (never
+// enlarged). A thumbnail that fits is copied as it is; a larger one is scaled
+// at every paint.
+[[nodiscard]] QImage fitted(const QImage &thumb, int width, qreal dpr);
+// Draws a picture already at its size (fitted()) centred on `centre`, on
+// whole device pixels and without smoothing: a copy, not a scale.
+void drawCentred(QPainter &painter, const QPointF &centre, const QImage &picture);
 void paint(QPainter &painter, const QRectF &cell, const PhotoCard &card, const Caption &caption, const QImage &thumb,
            PhotoCardStyle style, State state);
 // The tile that opens the upload menu: a square with a green plus.

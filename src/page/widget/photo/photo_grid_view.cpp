@@ -36,7 +36,13 @@ PhotoGridView::PhotoGridView(PhotoCardStyle style, QWidget *parent)
     setAutoFillBackground(false);
     verticalScrollBar()->setSingleStep(60);
     m_mapSource = [](const QString &source, int width) { return CommonUtil::scaleImage(source, width); };
-    connect(m_thumbs, &PhotoThumbs::arrived, viewport(), qOverload<>(&QWidget::update));
+    // Pictures arriving together are shown by one pass after them.
+    connect(m_thumbs, &PhotoThumbs::arrived, this, [this] {
+        if (m_arrivalsQueued)
+            return;
+        m_arrivalsQueued = true;
+        QMetaObject::invokeMethod(this, &PhotoGridView::showArrived, Qt::QueuedConnection);
+    });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         if (!m_relayingOut && value > 0 && value == verticalScrollBar()->maximum())
             Q_EMIT reachedEnd();
@@ -62,12 +68,14 @@ void PhotoGridView::setColumns(int columns)
 void PhotoGridView::setSourceMapper(std::function<QString(const QString &, int)> mapper)
 {
     m_mapSource = std::move(mapper);
+    forgetFitted();
     viewport()->update();
 }
 
 void PhotoGridView::setDelegate(std::unique_ptr<const PhotoGridDelegate> delegate)
 {
     m_delegate = std::move(delegate);
+    forgetFitted();
     relayout();
 }
 
@@ -237,57 +245,131 @@ void PhotoGridView::scrollToCard(int index)
         bar->setValue(r.bottom() - viewport()->height() + 1);
 }
 
+QPair<int, int> PhotoGridView::itemsBetween(int top, int bottom) const
+{
+    const int n = std::max(1, m_options.columns);
+    const int pitch = std::max(1, rowPitch());
+    const int firstRow = std::max(0, top - m_options.insets.top()) / pitch;
+    const int lastRow = std::max(firstRow, (bottom - m_options.insets.top()) / pitch);
+    return {std::min(itemCount(), firstRow * n), std::min(itemCount(), (lastRow + 1) * n)};
+}
+
+QPair<int, int> PhotoGridView::itemsOnScreen() const
+{
+    const int scroll = verticalScrollBar()->value();
+    return itemsBetween(scroll, scroll + viewport()->height() - 1);
+}
+
+void PhotoGridView::forgetFitted()
+{
+    m_fitted.clear();
+}
+
+QImage PhotoGridView::pictureOf(const PhotoCard &card, const QString &source, QSize px)
+{
+    const auto hit = m_fitted.constFind(source);
+    if (hit != m_fitted.cend())
+        return *hit;
+    const QImage thumb = m_thumbs->get(source, card.localFile, px);
+    if (thumb.isNull())
+        return {};
+    const qreal dpr = devicePixelRatioF();
+    QImage fitted = m_delegate ? m_delegate->fitThumb(thumb, QSize(m_cardWidth, cellHeight()), dpr)
+                               : PhotoCardPainter::fitted(thumb, m_cardWidth, dpr);
+    m_fitted.insert(source, fitted);
+    return fitted;
+}
+
+void PhotoGridView::dropFittedOffScreen()
+{
+    const auto [first, end] = itemsOnScreen();
+    // Kept until they are well over what a screen shows: a scroll back finds them.
+    if (m_fitted.size() <= 2 * (end - first))
+        return;
+    const int lead = m_options.leadingTile ? 1 : 0;
+    QHash<QString, QImage> kept;
+    for (int item = std::max(first, lead); item < end; ++item) {
+        const QString source = thumbSource(m_cards.at(item - lead));
+        if (const auto hit = m_fitted.constFind(source); hit != m_fitted.cend())
+            kept.insert(source, *hit);
+    }
+    m_fitted = std::move(kept);
+}
+
+void PhotoGridView::showArrived()
+{
+    m_arrivalsQueued = false;
+    // Hidden, nothing is on screen: the paint that shows the grid asks for its pictures.
+    if (!viewport()->isVisible())
+        return;
+    const auto [first, end] = itemsOnScreen();
+    const int lead = m_options.leadingTile ? 1 : 0;
+    const int scroll = verticalScrollBar()->value();
+    const QSize px = thumbPx();
+    for (int item = std::max(first, lead); item < end; ++item) {
+        const PhotoCard &card = m_cards.at(item - lead);
+        const QString source = thumbSource(card);
+        if (m_fitted.contains(source))
+            continue;
+        // A hit is a picture that came in; a miss is wanted again by the flush.
+        if (!m_thumbs->get(source, card.localFile, px).isNull())
+            viewport()->update(itemRect(item).translated(0, -scroll));
+    }
+    m_thumbs->flush();
+}
+
 void PhotoGridView::paintEvent(QPaintEvent *event)
 {
     QPainter p(viewport());
-    // Thumbnails are decoded a little larger than shown (sizes in steps): smooth the last step down.
+    // Thumbnails come fitted to their cells (copied, not scaled); what else
+    // is drawn scaled is smoothed.
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const int scroll = verticalScrollBar()->value();
-    const int n = std::max(1, m_options.columns);
-    const int pitch = std::max(1, rowPitch());
-    const int top = std::max(0, event->rect().top() + scroll - m_options.insets.top());
-    const int bottom = event->rect().bottom() + scroll - m_options.insets.top();
-    const int firstRow = top / pitch;
-    const int lastRow = std::max(firstRow, bottom / pitch);
+    const QSize cellSize(m_cardWidth, cellHeight());
     const qreal dpr = devicePixelRatioF();
+    if (cellSize != m_fittedCell || dpr != m_fittedDpr) {
+        forgetFitted();
+        m_fittedCell = cellSize;
+        m_fittedDpr = dpr;
+    }
+    const int scroll = verticalScrollBar()->value();
+    const QRegion &region = event->region();
+    const auto [first, end] = itemsBetween(event->rect().top() + scroll, event->rect().bottom() + scroll);
     const QSize px = thumbPx();
     const int lead = m_options.leadingTile ? 1 : 0;
 
     m_painted.clear();
-    for (int row = firstRow; row <= lastRow; ++row) {
-        for (int col = 0; col < n; ++col) {
-            const int item = row * n + col;
-            if (item >= itemCount())
-                break;
-            const QRectF cell = itemRect(item).translated(0, -scroll);
-            if (item < lead) {
-                if (m_delegate)
-                    m_delegate->paintLeadingTile(p, cell, m_hovered == kLeadingTile);
-                else
-                    PhotoCardPainter::paintUploadTile(p, cell, m_hovered == kLeadingTile);
-                continue;
-            }
-            const int index = item - lead;
-            const PhotoCard &card = m_cards.at(index);
-            if (m_delegate) {
-                m_delegate->paintCard(p, cell, m_thumbs->get(thumbSource(card), card.localFile, px),
-                                      {.selected = m_selected.contains(card.id),
-                                       .hovered = m_hovered == index,
-                                       .dropTarget = m_dropTarget == index});
-                m_painted.append(index);
-                continue;
-            }
-            auto caption = m_captions.find(card.id);
-            if (caption == m_captions.end() || caption->width != m_cardWidth)
-                caption = m_captions.insert(card.id, PhotoCardPainter::layoutCaption(card, m_style, m_cardWidth));
-            QImage thumb = m_thumbs->get(thumbSource(card), card.localFile, px);
-            thumb.setDevicePixelRatio(dpr);
-            PhotoCardPainter::paint(p, cell, card, *caption, thumb, m_style,
-                                    {.selected = m_selected.contains(card.id), .hovered = m_hovered == index});
-            m_painted.append(index);
+    for (int item = first; item < end; ++item) {
+        const QRect cellRect = itemRect(item).translated(0, -scroll);
+        if (!region.intersects(cellRect))
+            continue;
+        const QRectF cell = cellRect;
+        if (item < lead) {
+            if (m_delegate)
+                m_delegate->paintLeadingTile(p, cell, m_hovered == kLeadingTile);
+            else
+                PhotoCardPainter::paintUploadTile(p, cell, m_hovered == kLeadingTile);
+            continue;
         }
+        const int index = item - lead;
+        const PhotoCard &card = m_cards.at(index);
+        const QImage picture = pictureOf(card, thumbSource(card), px);
+        if (m_delegate) {
+            m_delegate->paintCard(p, cell, picture,
+                                  {.selected = m_selected.contains(card.id),
+                                   .hovered = m_hovered == index,
+                                   .dropTarget = m_dropTarget == index});
+            m_painted.append(index);
+            continue;
+        }
+        auto caption = m_captions.find(card.id);
+        if (caption == m_captions.end() || caption->width != m_cardWidth)
+            caption = m_captions.insert(card.id, PhotoCardPainter::layoutCaption(card, m_style, m_cardWidth));
+        PhotoCardPainter::paint(p, cell, card, *caption, picture, m_style,
+                                {.selected = m_selected.contains(card.id), .hovered = m_hovered == index});
+        m_painted.append(index);
     }
     m_thumbs->flush();
+    dropFittedOffScreen();
 }
 
 void PhotoGridView::resizeEvent(QResizeEvent *event)

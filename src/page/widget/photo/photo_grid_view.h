@@ -33,14 +33,21 @@ public:
     // The size a cell's thumbnail is decoded at (device pixels; a zero
     // height keeps the aspect ratio from the width).
     [[nodiscard]] virtual QSize thumbPx(QSize cell, qreal dpr) const = 0;
-    virtual void paintCard(QPainter &painter, const QRectF &cell, const QImage &thumb, State state) const = 0;
+    // The decoded thumbnail as a cell `cell` big shows it: scaled smoothly,
+    // once, to the device pixels it covers. The grid keeps what this returns
+    // for the cards on screen and hands it to paintCard(), which copies it.
+    [[nodiscard]] virtual QImage fitThumb(const QImage &thumb, QSize cell, qreal dpr) const = 0;
+    virtual void paintCard(QPainter &painter, const QRectF &cell, const QImage &fitted, State state) const = 0;
     virtual void paintLeadingTile(QPainter &painter, const QRectF &cell, bool hovered) const = 0;
 };
 
 // A vertically scrolling grid of photo cards, painted (no widget per card):
 // only the rows on screen are laid out and painted, and their thumbnails are
-// decoded off the UI loop at the size shown (PhotoThumbs). Item 0 may be a
-// leading tile (the upload tile of a pane); card indexes never count it.
+// decoded off the UI loop at the size shown (PhotoThumbs). Each card on
+// screen keeps its thumbnail scaled to its cell, so a paint copies pictures
+// and never scales them; pictures that arrive within one turn of the loop
+// repaint only their own cards. Item 0 may be a leading tile (the upload tile
+// of a pane); card indexes never count it.
 //
 // The grid only shows and reports: taps, right-clicks, the wheel with Ctrl
 // and key events go out as signals, and the owner keeps the selection and
@@ -168,6 +175,15 @@ private:
     [[nodiscard]] int itemCount() const;
     [[nodiscard]] QRect itemRect(int item) const; // content coordinates
     [[nodiscard]] int rowPitch() const;
+    // The items whose rows meet the content rows top to bottom: the first and one past the last.
+    [[nodiscard]] QPair<int, int> itemsBetween(int top, int bottom) const;
+    [[nodiscard]] QPair<int, int> itemsOnScreen() const;
+    // The card's thumbnail fitted to its cell, or null while it is not decoded (then it is wanted).
+    [[nodiscard]] QImage pictureOf(const PhotoCard &card, const QString &source, QSize px);
+    void forgetFitted();
+    void dropFittedOffScreen();
+    // Repaints the cards on screen whose pictures came in, and asks again for the missing ones.
+    void showArrived();
     void setHovered(int index);
     void showTooltip();
 
@@ -183,6 +199,12 @@ private:
     int m_hovered = -1;
     Timer *m_tooltipTimer;
     QList<int> m_painted;
+    // The thumbnails of the cards on screen fitted to their cells, by address,
+    // for a cell of m_fittedCell at m_fittedDpr.
+    QHash<QString, QImage> m_fitted;
+    QSize m_fittedCell;
+    qreal m_fittedDpr = 0;
+    bool m_arrivalsQueued = false;
     bool m_relayingOut = false;
     std::unique_ptr<const PhotoGridDelegate> m_delegate;
     // The reorder mode: the item pressed (-1 the background), where and with which button.

@@ -1,10 +1,11 @@
 // The painted photo grid: its layout follows the column count and the width,
-// only the rows on screen are painted and decoded, and pointer, wheel and
-// key input come out as signals with card indexes.
+// only the rows on screen are painted and decoded, pictures are fitted to
+// their cells once and arrive card by card, and pointer, wheel and key input
+// come out as signals with card indexes.
 #include "fake_clock.h"
 #include "image_fixtures.h"
-#include "page/widget/photo/photo_grid_view.h"
 #include "page/widget/custom/photo_thumbs.h"
+#include "page/widget/photo/photo_grid_view.h"
 #include "platform/image_loader.h"
 #include "test_env.h"
 
@@ -26,6 +27,31 @@ QList<PhotoCard> cards(int n, const QString &source = {}, bool local = false)
     for (int i = 0; i < n; ++i)
         out.append({.id = 1000 + i, .source = source, .localFile = local, .name = QStringLiteral("IMG_%1.jpg").arg(i)});
     return out;
+}
+
+// Calls `seen` with the region of every paint the watched widget is asked for, before it paints.
+class PaintWatch final : public QObject
+{
+public:
+    explicit PaintWatch(std::function<void(const QRegion &)> seen)
+        : m_seen(std::move(seen))
+    {}
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_seen(static_cast<QPaintEvent *>(event)->region());
+        return false;
+    }
+
+private:
+    std::function<void(const QRegion &)> m_seen;
+};
+
+// The size a Final card's thumbnail is decoded at in `grid`.
+QSize decodedPx(const PhotoGridView &grid)
+{
+    const int side = int(std::ceil(grid.cardWidth() * grid.devicePixelRatioF()));
+    return PhotoThumbs::bucket(QSize(side, side));
 }
 } // namespace
 
@@ -101,6 +127,130 @@ private slots:
         QVERIFY(!thumb.isNull());
         QVERIFY(thumb.width() <= px.width());
         QVERIFY(thumb.width() >= px.width() - PhotoThumbs::kSizeStep);
+    }
+
+    // Twelve pictures, more than are decoded at once: every card shows its
+    // picture without anything else repainting the grid, and once the first
+    // paint is done, each picture that arrives repaints its own cards and no
+    // more (never the margins and gaps, which a whole repaint would cover).
+    void arrivingPicturesRepaintOnlyTheirCards()
+    {
+        constexpr int kCards = 12;
+        QTemporaryDir dir;
+        QList<PhotoCard> list = cards(kCards);
+        for (int i = 0; i < kCards; ++i) {
+            list[i].source = dir.filePath(QStringLiteral("p%1.jpg").arg(i));
+            list[i].localFile = true;
+            QVERIFY(ImageFixtures::writeFile(list[i].source,
+                                             ImageFixtures::jpeg(ImageFixtures::photoLike({600, 400}, i + 1))));
+        }
+        PhotoGridView grid(PhotoCardStyle::Final);
+        grid.resize(800, 900);
+        grid.setColumns(4);
+        grid.setCards(list);
+        QRegion cardsArea;
+        QSet<int> shown;      // cards painted with their picture in the cache
+        QList<QRegion> later; // the paints after the first one that covered the whole grid
+        bool wholePainted = false;
+        PaintWatch watch([&](const QRegion &region) {
+            if (wholePainted)
+                later.append(region);
+            wholePainted = wholePainted || QRegion(grid.viewport()->rect()).subtracted(region).isEmpty();
+            for (int i = 0; i < kCards; ++i) {
+                if (region.intersects(grid.cardRect(i)) &&
+                    !ImageLoader::instance().cachedFile(list[i].source, decodedPx(grid)).isNull())
+                    shown.insert(i);
+            }
+        });
+        grid.viewport()->installEventFilter(&watch);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        for (int i = 0; i < kCards; ++i)
+            cardsArea += grid.cardRect(i);
+        QVERIFY(spinUntil([&] { return shown.size() == kCards; }));
+        QCOMPARE(grid.picturesShown(), qMakePair(kCards, kCards));
+        QVERIFY(!later.isEmpty());
+        for (const QRegion &region : std::as_const(later))
+            QVERIFY2(region.subtracted(cardsArea).isEmpty(), "a picture's arrival repainted more than cards");
+    }
+
+    // The fitted pictures are for one card size: a new column count fits
+    // them again (a landscape picture in a smaller square box keeps the box's
+    // background above it, and still reaches its sides).
+    void aNewColumnCountFitsThePicturesAgain()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("red.jpg"));
+        QImage red(1200, 800, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QVERIFY(ImageFixtures::writeFile(path, ImageFixtures::jpeg(red)));
+        PhotoGridView grid(PhotoCardStyle::Final);
+        grid.resize(800, 600);
+        grid.setColumns(2);
+        grid.setCards(cards(1, path, true));
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        const auto isRed = [](QRgb c) { return qRed(c) > 200 && qGreen(c) < 60; };
+        const auto pixelAt = [&grid](QPoint at) {
+            const QImage shot = grid.viewport()->grab().toImage();
+            return shot.pixel(at * shot.devicePixelRatio());
+        };
+        QVERIFY(spinUntil([&] { return grid.picturesShown() == qMakePair(1, 1); }, 10000));
+        QVERIFY(isRed(pixelAt(grid.cardRect(0).center())));
+
+        grid.setColumns(5);
+        QVERIFY(spinUntil([&] { return grid.picturesShown() == qMakePair(1, 1); }, 10000));
+        const QRectF box = PhotoCardPainter::pictureRect(grid.cardRect(0));
+        QVERIFY(isRed(pixelAt(box.center().toPoint())));
+        QVERIFY(isRed(pixelAt(QPoint(int(box.left()) + 4, int(box.center().y())))));
+        QVERIFY(isRed(pixelAt(QPoint(int(box.right()) - 4, int(box.center().y())))));
+        QVERIFY(!isRed(pixelAt(QPoint(int(box.center().x()), int(box.top()) + 6))));
+        QVERIFY(!isRed(pixelAt(QPoint(int(box.center().x()), int(box.bottom()) - 6))));
+    }
+
+    // A picture fitted to its card is copied pixel for pixel, at every pixel
+    // ratio: not smoothed again, not shifted by half a pixel.
+    void aFittedPictureIsCopiedPixelForPixel_data()
+    {
+        QTest::addColumn<qreal>("dpr");
+        for (const qreal dpr : {1.0, 1.25, 1.5, 2.0})
+            QTest::newRow(QByteArray::number(dpr)) << dpr;
+    }
+    void aFittedPictureIsCopiedPixelForPixel()
+    {
+        QFETCH(qreal, dpr);
+        constexpr int kWidth = 148;
+        const int bucket = PhotoThumbs::bucket(QSize(int(std::ceil(kWidth * dpr)), 1)).width();
+        const QImage fitted =
+            PhotoCardPainter::fitted(ImageFixtures::photoLike(QSize(bucket, bucket * 2 / 3)), kWidth, dpr);
+        QVERIFY(fitted.width() <= int(kWidth * dpr));
+        const PhotoCard card{.id = 1, .name = QStringLiteral("IMG_1.jpg")};
+        const QRectF cell(25 + 158, 7, kWidth, PhotoCardPainter::cellHeight(PhotoCardStyle::Final, kWidth));
+        QImage canvas((QSizeF(cell.right() + 20, cell.bottom() + 20) * dpr).toSize(), QImage::Format_RGB32);
+        canvas.setDevicePixelRatio(dpr);
+        canvas.fill(Qt::blue);
+        {
+            QPainter p(&canvas);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            PhotoCardPainter::paint(p, cell, card, PhotoCardPainter::layoutCaption(card, PhotoCardStyle::Final, kWidth),
+                                    fitted, PhotoCardStyle::Final, {});
+        }
+        // Where the picture's top-left corner lands, in device pixels: centred
+        // in the picture box, whose edges stand on whole device pixels (a
+        // centre on half a pixel may round either way).
+        const QRectF box = PhotoCardPainter::pictureRect(cell);
+        const QPoint corner(int((std::round(box.left() * dpr) + std::round(box.right() * dpr) - fitted.width()) / 2),
+                            int((std::round(box.top() * dpr) + std::round(box.bottom() * dpr) - fitted.height()) / 2));
+        int differing = fitted.width() * fitted.height();
+        for (const QPoint shift : {QPoint(0, 0), QPoint(1, 0), QPoint(0, 1), QPoint(1, 1)}) {
+            int here = 0;
+            for (int y = 4; y < fitted.height() - 4; ++y) {
+                for (int x = 4; x < fitted.width() - 4; ++x)
+                    here += canvas.pixel(corner + shift + QPoint(x, y)) != fitted.pixel(x, y) ? 1 : 0;
+            }
+            differing = std::min(differing, here);
+        }
+        QCOMPARE(differing, 0);
     }
 
     void pointerInputNamesTheCard()
@@ -238,11 +388,15 @@ private slots:
         QTest::addColumn<bool>("landscape");
         QTest::addColumn<qreal>("dpr");
         QTest::addColumn<bool>("hovered");
+        QTest::addColumn<bool>("fitted"); // as the grid hands it over, or as decoded
         for (const qreal dpr : {1.0, 1.25, 1.5, 2.0}) {
             for (const bool hovered : {false, true}) {
-                const QByteArray tail = QByteArray::number(dpr) + (hovered ? " hovered" : " idle");
-                QTest::newRow("landscape " + tail) << true << dpr << hovered;
-                QTest::newRow("portrait " + tail) << false << dpr << hovered;
+                for (const bool fitted : {false, true}) {
+                    const QByteArray tail =
+                        QByteArray::number(dpr) + (hovered ? " hovered" : " idle") + (fitted ? " fitted" : "");
+                    QTest::newRow("landscape " + tail) << true << dpr << hovered << fitted;
+                    QTest::newRow("portrait " + tail) << false << dpr << hovered << fitted;
+                }
             }
         }
     }
@@ -251,6 +405,7 @@ private slots:
         QFETCH(bool, landscape);
         QFETCH(qreal, dpr);
         QFETCH(bool, hovered);
+        QFETCH(bool, fitted);
         const QColor outside(0, 0, 255);
         const auto isPicture = [](QRgb c) { return qRed(c) > 60 && qGreen(c) < 60; };
         constexpr int kWidth = 148;
@@ -260,6 +415,8 @@ private slots:
         QImage thumb(landscape ? QSize(bucket, bucket * 2 / 3) : QSize(bucket * 2 / 3, bucket), QImage::Format_RGB32);
         thumb.fill(Qt::red);
         thumb.setDevicePixelRatio(dpr);
+        if (fitted)
+            thumb = PhotoCardPainter::fitted(thumb, kWidth, dpr);
         const PhotoCard card{.id = 1, .name = QStringLiteral("IMG_1.jpg")};
         const auto caption = PhotoCardPainter::layoutCaption(card, PhotoCardStyle::Draft, kWidth);
         // Three rows of five: where an edge lands depends on the card's place.

@@ -68,7 +68,7 @@ public:
         const QSizeF shown =
             QSizeF(thumb.size()).scaled(r.size() * dpr, m_port ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
         const QSize px(std::max(1, qRound(shown.width())), std::max(1, qRound(shown.height())));
-        QImage out = px == thumb.size() ? thumb : thumb.scaled(px, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QImage out = PhotoCardPainter::scaledOnce(thumb, px);
         const QSizeF clip = clipOf(r).size() * dpr;
         const QSize kept(std::min(px.width(), int(std::ceil(clip.width()))),
                          std::min(px.height(), int(std::ceil(clip.height()))));

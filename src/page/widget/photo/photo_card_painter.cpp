@@ -139,6 +139,24 @@ Caption layoutCaption(const PhotoCard &card, PhotoCardStyle style, int width)
     return c;
 }
 
+QImage scaledOnce(const QImage &picture, QSize px)
+{
+    if (picture.isNull() || px.isEmpty() || picture.size() == px)
+        return picture;
+    // The painter's smooth scaling, as the cards had it at every paint (and
+    // cheaper than QImage::scaled's averaging, which a screen of new cards
+    // pays all at once while scrolling).
+    QImage out(px, picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    QImage source = picture;
+    source.setDevicePixelRatio(1);
+    p.drawImage(QRect(QPoint(), px), source);
+    return out;
+}
+
 QImage fitted(const QImage &thumb, int width, qreal dpr)
 {
     if (thumb.isNull())
@@ -148,7 +166,7 @@ QImage fitted(const QImage &thumb, int width, qreal dpr)
     const QSize boxPx(std::max(1, int(std::floor(box.width() * dpr))),
                       std::max(1, int(std::floor(box.height() * dpr))));
     QImage out = thumb.width() > boxPx.width() || thumb.height() > boxPx.height()
-                     ? thumb.scaled(boxPx, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                     ? scaledOnce(thumb, thumb.size().scaled(boxPx, Qt::KeepAspectRatio))
                      : thumb;
     out.setDevicePixelRatio(dpr);
     return out;

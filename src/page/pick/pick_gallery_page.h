@@ -43,7 +43,6 @@ public:
     [[nodiscard]] qreal scale() const { return m_scale; }
     [[nodiscard]] bool showThumbnails() const { return m_showThumbnails; }
     [[nodiscard]] const QStringList &compareList() const { return m_compare; }
-    [[nodiscard]] ViewerFrame *frame() const { return m_frame; }
     [[nodiscard]] ZoomImageView *viewer() const;
     [[nodiscard]] ViewerPictures *pictures() const;
     [[nodiscard]] ViewerStrip *strip() const;

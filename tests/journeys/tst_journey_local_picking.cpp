@@ -1,12 +1,13 @@
 // Picking from a folder on disk in the real window on the stand-in service:
 // a folder of rated JPEGs (with their RAW files) chosen in Qt's own dialog,
-// three photos picked by clicking their tiles, the picks exported to the
-// split, which shows exactly those three and copies their RAW files into
-// "已分片". Only clicks, keys and the real dialog; the folder is hashed before
-// and after.
+// three photos picked by clicking their tiles, one looked at in the big view,
+// the picks exported to the split, which shows exactly those three and copies
+// their RAW files into "已分片". Only clicks, keys and the real dialog; the
+// folder is hashed before and after.
 
 #include "dev_server_process.h"
 #include "image_fixtures.h"
+#include "page/widget/custom/zoom_image_view.h"
 #include "page/widget/pick/pick_photo_grid.h"
 #include "page/widget/pick/pick_tap_rule.h"
 #include "ui_app_fixture.h"
@@ -70,6 +71,21 @@ private slots:
                               QPoint(tile.center().x(), tile.top() + tile.height() / 4));
         }
         f.clock.advance(PickTapRule::kTapDelay);
+        QVERIFY(shows(QStringLiteral("已选 3 张")));
+
+        // The big view of the second photo by a double click: its picture
+        // shows at once; the arrow steps to the third and Esc leaves.
+        QWindow *window = f.window->windowHandle();
+        const QPoint second = grid->viewport()->mapToGlobal(grid->tileRect(1).center());
+        QTest::mouseDClick(window, Qt::LeftButton, {}, window->mapFromGlobal(second));
+        f.clock.advance(PickTapRule::kTapDelay * 2);
+        QVERIFY(shows(QStringLiteral("DSC_3302.jpg")));
+        auto *photo = onScreen<ZoomImageView>([](ZoomImageView *v) { return v->hasImage(); });
+        QVERIFY(photo && showsPicture(photo));
+        QVERIFY(clickOn(shownNamed(QStringLiteral("nextButton"))));
+        QVERIFY(shows(QStringLiteral("DSC_3303.jpg")));
+        press(Qt::Key_Escape, f.window.get());
+        QVERIFY(goneFromScreen(QStringLiteral("DSC_3303.jpg")));
         QVERIFY(shows(QStringLiteral("已选 3 张")));
 
         // A tag and a remark for the second pick, through "备注" on its tile.

@@ -4,9 +4,9 @@
 #include "controller/pick/pick_gallery_rules.h"
 #include "iconfont/icon_art.h"
 #include "page/pick/pick_gallery_source.h"
+#include "page/widget/custom/icon_button.h"
 #include "page/widget/custom/progress_ring.h"
-#include "page/widget/custom/viewer_pictures.h"
-#include "page/widget/custom/viewer_strip.h"
+#include "page/widget/custom/viewer_frame.h"
 #include "page/widget/custom/zoom_image_view.h"
 #include "page/widget/navigation/navigator.h"
 #include "page/widget/navigation/view_util.h"
@@ -84,16 +84,7 @@ PickGalleryPage::PickGalleryPage(PickGallerySource *source, int startIndex, bool
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
 
-    m_viewer = new ZoomImageView(this);
-    m_viewer->setFit(ZoomImageView::Fit::ContainNoUpscale);
-    m_viewer->setZoomRange(kMinZoom, kMaxZoom);
-    m_viewer->setWheelDivisor(kWheelDivisor);
-    m_viewer->setDoubleClickZoom(kDoubleTapZoom);
-    m_viewer->setFocusPolicy(Qt::NoFocus);
-    connect(m_viewer, &ZoomImageView::transformChanged, this, [this] {
-        m_scale = scaleOf(m_viewer->viewTransform());
-        refresh();
-    });
+    buildFrame();
     m_compareView = new PickCompareView(this);
     m_compareView->setSource(source);
     connect(m_compareView, &PickCompareView::uncompareRequested, this,
@@ -102,32 +93,12 @@ PickGalleryPage::PickGalleryPage(PickGallerySource *source, int startIndex, bool
             [this](const QString &key, QWidget *context) { openRemark(context, indexOfKey(key)); });
     connect(m_compareView, &PickCompareView::selectRequested, this,
             [this](const QString &key, QWidget *context) { select(context, indexOfKey(key)); });
+    // The ring stands for the list on its way as well as for the photo's picture.
     m_ring = new ProgressRing(this);
     m_ring->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_pictures = new ViewerPictures(
-        m_viewer,
-        [this](int i) {
-            if (!m_source || i < 0 || i >= m_source->count())
-                return ViewerPictures::Photo();
-            return ViewerPictures::Photo{m_source->picture(i), m_source->isLocal(), m_source->naturalSize(i)};
-        },
-        // Twice the viewer's size: sharp when zoomed, far below a 24 MP decode.
-        [](QSize viewPx) { return QSize(std::clamp(viewPx.width() * 2, 800, 4000), 0); }, this);
-    connect(m_pictures, &ViewerPictures::waitingChanged, this, [this](bool waiting) {
+    connect(pictures(), &ViewerPictures::waitingChanged, this, [this](bool waiting) {
         m_ring->setVisible((m_source && m_source->isWaiting()) || (waiting && !comparing()));
     });
-
-    m_previous = iconButton(IconNames::xiala, 24, this, QStringLiteral("previousButton"));
-    m_previous->setIcon(chevron(true, 24, Qt::white));
-    connect(m_previous, &QAbstractButton::clicked, this, [this] {
-        if (m_current > 0)
-            toPrev();
-    });
-    m_next = iconButton(IconNames::xiala, 24, this, QStringLiteral("nextButton"));
-    m_next->setIcon(chevron(false, 24, Qt::white));
-    connect(m_next, &QAbstractButton::clicked, this, [this] { toNext(); });
-
-    buildStrip();
 
     m_failed = new QWidget(this);
     auto *failed = new QVBoxLayout(m_failed);
@@ -170,35 +141,91 @@ void PickGalleryPage::releaseSource()
     }
 }
 
-void PickGalleryPage::buildStrip()
+ZoomImageView *PickGalleryPage::viewer() const
 {
-    ViewerStrip::Look look;
-    look.tile = {kTileWidth, kStripTileHeight};
-    look.gap = kTileGap;
-    look.pad = 0;
-    look.height = kStripHeight;
-    look.maxWidth = 0;
-    look.tileFill = QColor(255, 255, 255, 26);
-    look.tileHover = QColor(255, 255, 255, 51);
-    look.radius = 4;
-    look.inset = 2;
-    look.frameWidth = 1.5;
-    look.frame = QColor(255, 255, 255, 13);
-    look.currentFrame = Qt::white;
-    look.scrollBar = true;
-    look.easing = ViewerStrip::Easing::OutCubic;
-    m_strip = new ViewerStrip(
+    return m_frame->zoomView();
+}
+
+ViewerPictures *PickGalleryPage::pictures() const
+{
+    return m_frame->pictures();
+}
+
+ViewerStrip *PickGalleryPage::strip() const
+{
+    return m_frame->strip();
+}
+
+QAbstractButton *PickGalleryPage::previousButton() const
+{
+    return m_frame->previousButton();
+}
+
+QAbstractButton *PickGalleryPage::nextButton() const
+{
+    return m_frame->nextButton();
+}
+
+void PickGalleryPage::buildFrame()
+{
+    ViewerFrame::Look look;
+    look.arrow = {40, 40};
+    look.arrowGlyph = 24;
+    look.arrowMargin = 10;
+    look.previousGlyph = chevron(true, 24, Qt::white);
+    look.nextGlyph = chevron(false, 24, Qt::white);
+    look.stripGap = kStripSpace;
+    look.bottomGap = 0; // the bottom bar is the page's
+    look.ringDiameter = 0;
+    ViewerStrip::Look &strip = look.strip;
+    strip.tile = {kTileWidth, kStripTileHeight};
+    strip.gap = kTileGap;
+    strip.pad = 0;
+    strip.height = kStripHeight;
+    strip.maxWidth = 0;
+    strip.tileFill = QColor(255, 255, 255, 26);
+    strip.tileHover = QColor(255, 255, 255, 51);
+    strip.radius = 4;
+    strip.inset = 2;
+    strip.frameWidth = 1.5;
+    strip.frame = QColor(255, 255, 255, 13);
+    strip.currentFrame = Qt::white;
+    strip.scrollBar = true;
+    strip.easing = ViewerStrip::Easing::OutCubic;
+    m_frame = new ViewerFrame(
         look,
+        [this](int i) {
+            if (!m_source || i < 0 || i >= m_source->count())
+                return ViewerPictures::Photo();
+            return ViewerPictures::Photo{m_source->picture(i), m_source->isLocal(), m_source->naturalSize(i)};
+        },
+        // Twice the viewer's size: sharp when zoomed, far below a 24 MP decode.
+        [](QSize viewPx) { return QSize(std::clamp(viewPx.width() * 2, 800, 4000), 0); },
         [this](int i) {
             if (!m_source || i < 0 || i >= m_source->count())
                 return ViewerStrip::Thumb();
             return ViewerStrip::Thumb{m_source->thumbnail(i), m_source->isLocal()};
         },
         this);
-    m_strip->setObjectName(QStringLiteral("pickThumbStrip"));
+    for (IconButton *arrow : {m_frame->previousButton(), m_frame->nextButton()})
+        arrow->setHoverFill(Qt::transparent);
+    connect(m_frame, &ViewerFrame::previousClicked, this, &PickGalleryPage::toPrev);
+    connect(m_frame, &ViewerFrame::nextClicked, this, [this] { toNext(); });
+
+    ZoomImageView *view = m_frame->zoomView();
+    view->setZoomRange(kMinZoom, kMaxZoom);
+    view->setWheelDivisor(kWheelDivisor);
+    view->setDoubleClickZoom(kDoubleTapZoom);
+    connect(view, &ZoomImageView::transformChanged, this, [this, view] {
+        m_scale = scaleOf(view->viewTransform());
+        refresh();
+    });
+
+    ViewerStrip *tiles = m_frame->strip();
+    tiles->setObjectName(QStringLiteral("pickThumbStrip"));
     // Picked photos have a green dot; the compare box shows on the tile under
     // the pointer (on every tile while comparing).
-    m_strip->setOverlay([this](QPainter &p, const QRect &tile, int i) {
+    tiles->setOverlay([this](QPainter &p, const QRect &tile, int i) {
         if (!m_source)
             return;
         if (m_source->picked(i)) {
@@ -216,18 +243,18 @@ void PickGalleryPage::buildStrip()
                 PickPaint::checkMark(p, box, Qt::black, 1.8);
         }
     });
-    connect(m_strip, &ViewerStrip::tapped, this, [this](int i, QPoint pos) {
-        if (compareShown(i) && compareBox(m_strip->tileRect(i)).contains(pos))
+    connect(tiles, &ViewerStrip::tapped, this, [this, tiles](int i, QPoint pos) {
+        if (compareShown(i) && compareBox(tiles->tileRect(i)).contains(pos))
             checkToCompare(i);
         else
             thumbnailTap(i);
     });
-    connect(m_strip, &ViewerStrip::reachedEnd, this, &PickGalleryPage::loadMoreQuietly);
+    connect(tiles, &ViewerStrip::reachedEnd, this, &PickGalleryPage::loadMoreQuietly);
 }
 
 bool PickGalleryPage::compareShown(int index) const
 {
-    return comparing() || (index == m_strip->hovered() && index != m_strip->current());
+    return comparing() || (index == strip()->hovered() && index != strip()->current());
 }
 
 QRect PickGalleryPage::compareBox(const QRect &tile)
@@ -238,8 +265,8 @@ QRect PickGalleryPage::compareBox(const QRect &tile)
 void PickGalleryPage::scrollStripTo(int index, bool animated)
 {
     // The tile comes to the middle of the window; nothing while the strip is hidden.
-    if (m_strip->isVisible())
-        m_strip->scrollToOffset(int(std::lround(stripOffset(index, width()))), animated);
+    if (strip()->isVisible())
+        strip()->scrollToOffset(int(std::lround(stripOffset(index, width()))), animated);
 }
 
 void PickGalleryPage::buildTitle()
@@ -366,18 +393,19 @@ void PickGalleryPage::refresh()
     const int shown = std::clamp(m_current, 0, std::max(0, n - 1));
 
     m_failed->setVisible(failed);
-    m_ring->setVisible(waiting || (!empty && !compare && m_pictures->isWaiting()));
+    m_ring->setVisible(waiting || (!empty && !compare && pictures()->isWaiting()));
     const bool title = !waiting && !failed && !empty;
     m_single->setVisible(title && !compare);
     m_middle->setVisible(title && !compare);
     m_compareBar->setVisible(title && compare);
     m_back->setVisible(title && compare);
-    m_viewer->setVisible(!empty && !compare && !waiting && !failed);
+    // A comparison takes the photo's place; the strip stays under it.
+    m_frame->setVisible(!empty && !waiting && !failed);
+    viewer()->setVisible(!compare);
+    m_frame->setArrowsAllowed(!compare);
     m_compareView->setVisible(compare);
-    m_strip->setVisible(m_showThumbnails && !empty && !waiting && !failed);
+    strip()->setVisible(m_showThumbnails);
     m_bottom->setVisible(!empty && !waiting && !failed);
-    m_previous->setVisible(!compare && !empty && shown > 0);
-    m_next->setVisible(!compare && !empty && shown < n - 1);
     m_stripToggle->setText(m_showThumbnails ? QStringLiteral("隐藏缩略图") : QStringLiteral("显示缩略图"));
     m_bottomZoomIn->setVisible(!compare);
     m_bottomZoomOut->setVisible(!compare);
@@ -397,8 +425,6 @@ void PickGalleryPage::refresh()
         m_name->setText(m_source->name(shown));
         m_toggle->setPicked(m_source->picked(shown));
         m_compareTitle->setText(QStringLiteral("正在对比%1张照片").arg(m_compare.size()));
-        m_strip->setCount(n);
-        m_strip->setCurrent(shown);
         if (compare) {
             m_compareView->setCompare(m_compare,
                                       PickCompareView::tileSize(int(m_compare.size()), size(), m_showThumbnails));
@@ -411,8 +437,9 @@ void PickGalleryPage::refresh()
 
 void PickGalleryPage::showPhoto()
 {
-    m_pictures->setCount(m_source->count());
-    m_pictures->show(std::clamp(m_current, 0, m_source->count() - 1));
+    m_frame->setCount(m_source->count());
+    // The zoom stays: a step resets it itself, a thumbnail's tap keeps it.
+    m_frame->showPhoto(std::clamp(m_current, 0, m_source->count() - 1), false);
 }
 
 void PickGalleryPage::place()
@@ -425,16 +452,13 @@ void PickGalleryPage::place()
     m_back->setGeometry(0, 0, 44, 44);
     m_middle->adjustSize();
     m_middle->move((w - m_middle->width()) / 2, (kTitleHeight - m_middle->height()) / 2);
-    const int stripSpace = m_strip->isVisible() ? kStripHeight + kStripSpace : 0;
-    const QRect area(0, kTitleHeight, w, std::max(0, h - kTitleHeight - kBottomHeight - stripSpace));
-    m_viewer->setGeometry(area);
-    m_compareView->setGeometry(area);
+    // The frame lays out the photo and the strip under it; a comparison covers the photo's area.
+    m_frame->setGeometry(0, kTitleHeight, w, std::max(0, h - kTitleHeight - kBottomHeight));
+    const int stripSpace = m_showThumbnails ? kStripHeight + kStripSpace : 0;
+    m_compareView->setGeometry(0, kTitleHeight, w, std::max(0, h - kTitleHeight - kBottomHeight - stripSpace));
     m_failed->setGeometry(0, kTitleHeight, w, h - kTitleHeight);
     const QSize ring = m_ring->sizeHint();
     m_ring->setGeometry(QRect(QPoint(w / 2 - ring.width() / 2, h / 2 - ring.height() / 2), ring));
-    m_previous->setGeometry(10, area.center().y() - 20, 40, 40);
-    m_next->setGeometry(w - 10 - 40, area.center().y() - 20, 40, 40);
-    m_strip->setGeometry(0, h - kBottomHeight - kStripHeight, w, kStripHeight);
     m_bottom->setGeometry(0, h - kBottomHeight, w, kBottomHeight);
     m_windowBar->lower();
     m_single->raise();
@@ -442,8 +466,6 @@ void PickGalleryPage::place()
     m_compareBar->raise();
     m_back->raise();
     m_ring->raise();
-    m_previous->raise();
-    m_next->raise();
 }
 
 void PickGalleryPage::resizeEvent(QResizeEvent *event)
@@ -523,7 +545,7 @@ QCoro::Task<> PickGalleryPage::toNext()
     ++m_current;
     refresh();
     scrollStripTo(m_current);
-    m_viewer->setViewTransform(QTransform());
+    viewer()->setViewTransform(QTransform());
     if (m_source->loadsMore() && m_current == m_source->count() - 1 && !m_source->isLoading()) {
         QPointer self(this);
         const RouteHandle loading = ViewUtil::showLoadingDialog(this);
@@ -540,14 +562,14 @@ void PickGalleryPage::toPrev()
     --m_current;
     refresh();
     scrollStripTo(m_current);
-    m_viewer->setViewTransform(QTransform());
+    viewer()->setViewTransform(QTransform());
 }
 
 void PickGalleryPage::zoom(bool zoomIn)
 {
     const ZoomStep step = zoomStep(m_scale, zoomIn, QSizeF(size()));
     m_scale = step.scale;
-    m_viewer->animateToUnbounded(step.target);
+    viewer()->animateToUnbounded(step.target);
     refresh();
 }
 

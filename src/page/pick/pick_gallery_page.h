@@ -11,6 +11,7 @@ class PickCompareView;
 
 class PickToggle;
 class ProgressRing;
+class ViewerFrame;
 class ViewerPictures;
 class ViewerStrip;
 class QAbstractButton;
@@ -18,10 +19,10 @@ class QLabel;
 class ZoomImageView;
 
 // The full-window gallery of a picking run: one photo at a time at full
-// size with arrows, keys, zoom and a thumbnail strip, its pick and its
-// remark dialog, and the comparison of two to four photos. The four twins
-// (all drafts, picked drafts, all local photos, picked local photos) differ
-// only in their source.
+// size in the viewers' frame (arrows, zoom, the thumbnail strip with the
+// picks marked on it), its keys, its pick and its remark dialog, and the
+// comparison of two to four photos. The four twins (all drafts, picked
+// drafts, all local photos, picked local photos) differ only in their source.
 class PickGalleryPage : public QWidget
 {
     Q_OBJECT
@@ -42,9 +43,9 @@ public:
     [[nodiscard]] qreal scale() const { return m_scale; }
     [[nodiscard]] bool showThumbnails() const { return m_showThumbnails; }
     [[nodiscard]] const QStringList &compareList() const { return m_compare; }
-    [[nodiscard]] ZoomImageView *viewer() const { return m_viewer; }
-    [[nodiscard]] ViewerPictures *pictures() const { return m_pictures; }
-    [[nodiscard]] ViewerStrip *strip() const { return m_strip; }
+    [[nodiscard]] ZoomImageView *viewer() const;
+    [[nodiscard]] ViewerPictures *pictures() const;
+    [[nodiscard]] ViewerStrip *strip() const;
     [[nodiscard]] PickCompareView *compareView() const { return m_compareView; }
     [[nodiscard]] QLabel *positionLabel() const { return m_position; }
     [[nodiscard]] QLabel *nameLabel() const { return m_name; }
@@ -55,8 +56,8 @@ public:
     [[nodiscard]] QAbstractButton *zoomOutButton() const { return m_zoomOut; }
     [[nodiscard]] QAbstractButton *bottomZoomInButton() const { return m_bottomZoomIn; }
     [[nodiscard]] QAbstractButton *bottomZoomOutButton() const { return m_bottomZoomOut; }
-    [[nodiscard]] QAbstractButton *previousButton() const { return m_previous; }
-    [[nodiscard]] QAbstractButton *nextButton() const { return m_next; }
+    [[nodiscard]] QAbstractButton *previousButton() const;
+    [[nodiscard]] QAbstractButton *nextButton() const;
     [[nodiscard]] QAbstractButton *stripToggle() const { return m_stripToggle; }
     [[nodiscard]] QAbstractButton *backButton() const { return m_back; }
     [[nodiscard]] QAbstractButton *retryButton() const { return m_retry; }
@@ -87,7 +88,7 @@ protected:
 private:
     void buildTitle();
     void buildBottom();
-    void buildStrip();
+    void buildFrame();
     [[nodiscard]] bool compareShown(int index) const;
     [[nodiscard]] static QRect compareBox(const QRect &tile);
     void scrollStripTo(int index, bool animated = true);
@@ -119,13 +120,9 @@ private:
     PickToggle *m_toggle = nullptr;
     QAbstractButton *m_back = nullptr;
     QLabel *m_compareTitle = nullptr;
-    ZoomImageView *m_viewer = nullptr;
-    ViewerPictures *m_pictures = nullptr;
+    ViewerFrame *m_frame = nullptr;
     PickCompareView *m_compareView = nullptr;
     ProgressRing *m_ring = nullptr;
-    QAbstractButton *m_previous = nullptr;
-    QAbstractButton *m_next = nullptr;
-    ViewerStrip *m_strip = nullptr;
     QWidget *m_bottom = nullptr;
     QAbstractButton *m_stripToggle = nullptr;
     QAbstractButton *m_bottomZoomOut = nullptr;

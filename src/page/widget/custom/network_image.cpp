@@ -22,30 +22,15 @@ QString resourcePath(const QString &source)
 } // namespace
 
 NetworkImage::NetworkImage(QWidget *parent)
-    : QWidget(parent)
-    , m_picture(new RemotePicture(this))
-{
-    connect(m_picture, &RemotePicture::ready, this, [this] {
-        update();
-        Q_EMIT loaded(true);
-    });
-    connect(m_picture, &RemotePicture::failed, this, [this] {
-        update();
-        Q_EMIT loaded(false);
-    });
-}
-
-bool NetworkImage::hasImage() const
-{
-    return m_picture->hasImage();
-}
+    : RemotePictureView(parent)
+{}
 
 void NetworkImage::setSource(const QString &source)
 {
     if (source == m_source)
         return;
     m_source = source;
-    m_picture->clear();
+    picture()->clear();
     update();
     reload();
 }
@@ -87,9 +72,9 @@ void NetworkImage::reload()
     const QSize target(w, 0);
     const QString resource = resourcePath(m_source);
     if (!resource.isEmpty() && QFileInfo(resource).size() <= ImageLoader::kMaxBytes)
-        m_picture->setFile(resource, target);
+        picture()->setFile(resource, target);
     else
-        m_picture->setUrl(m_source, target); // anything but a web address is refused
+        picture()->setUrl(m_source, target); // anything but a web address is refused
 }
 
 void NetworkImage::paintEvent(QPaintEvent *)
@@ -100,7 +85,7 @@ void NetworkImage::paintEvent(QPaintEvent *)
     QPainterPath clip;
     clip.addRoundedRect(QRectF(rect()), m_radius, m_radius);
     p.setClipPath(clip);
-    const QImage &image = m_picture->image();
+    const QImage &image = this->image();
     if (image.isNull()) {
         p.fillRect(rect(), m_placeholder);
         return;

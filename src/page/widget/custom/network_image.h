@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QWidget>
-
-class RemotePicture;
+#include "page/widget/custom/remote_picture_view.h"
 
 // A picture from the web or from the program's own resources, loaded off the
 // UI thread at the size shown. Covers (cropping) or fits (letterboxing) its
@@ -11,7 +9,7 @@ class RemotePicture;
 // Addresses come from the service (avatars, promotions), so nothing else is
 // read: a local path, a file: address or any other scheme shows the
 // placeholder and reports loaded(false).
-class NetworkImage final : public QWidget
+class NetworkImage final : public RemotePictureView
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(NetworkImage)
@@ -33,11 +31,6 @@ public:
     // Requests at this width (device pixels) instead of the widget's own.
     void setRequestWidth(int px) { m_requestWidth = px; }
 
-    [[nodiscard]] bool hasImage() const;
-
-signals:
-    void loaded(bool ok);
-
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -47,7 +40,6 @@ private:
     void reload();
 
     QString m_source;
-    RemotePicture *m_picture;
     Fit m_fit = Fit::Cover;
     QColor m_placeholder = Qt::black;
     qreal m_radius = 0;

@@ -64,7 +64,13 @@ PictureLookahead::Request ViewerPictures::requestFor(int index, PictureLookahead
 bool ViewerPictures::eventFilter(QObject *watched, QEvent *event)
 {
     // The type first: a view going away still sends events, and is no ZoomImageView by then.
-    if ((event->type() == QEvent::Resize || event->type() == QEvent::Show) && m_view && watched == m_view.get()) {
+    if (event->type() == QEvent::Hide && m_view && watched == m_view.get()) {
+        // Hidden, the view asks for nothing and lets its pictures go (a step
+        // meanwhile, a picture that came meanwhile): shown again, even at the
+        // same size, it asks anew.
+        m_laidOut = QSize();
+    } else if ((event->type() == QEvent::Resize || event->type() == QEvent::Show) && m_view &&
+               watched == m_view.get()) {
         const QSize px = viewPx();
         if (!px.isEmpty() && px != m_laidOut) {
             m_laidOut = px;

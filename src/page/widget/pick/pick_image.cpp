@@ -14,40 +14,20 @@ QCoro::Task<QImage> loadPickPicture(QString source, bool local, QSize target)
 }
 
 PickImage::PickImage(QWidget *parent)
-    : QWidget(parent)
-    , m_picture(new RemotePicture(this))
-{
-    connect(m_picture, &RemotePicture::ready, this, [this] {
-        update();
-        Q_EMIT loaded(true);
-    });
-    connect(m_picture, &RemotePicture::failed, this, [this] {
-        update();
-        Q_EMIT loaded(false);
-    });
-}
+    : RemotePictureView(parent)
+{}
 
 void PickImage::setSource(const QString &source, bool local, int requestWidth)
 {
-    if (source == m_picture->source() && m_picture->hasImage())
+    if (source == picture()->source() && picture()->hasImage())
         return; // shown already, at whatever width it was asked
-    m_picture->setSource(source, local, QSize(requestWidth, 0));
+    picture()->setSource(source, local, QSize(requestWidth, 0));
     update();
-}
-
-bool PickImage::hasImage() const
-{
-    return m_picture->hasImage();
-}
-
-const QImage &PickImage::image() const
-{
-    return m_picture->image();
 }
 
 void PickImage::paintEvent(QPaintEvent *)
 {
-    const QImage &image = m_picture->image();
+    const QImage &image = this->image();
     if (image.isNull())
         return;
     QPainter p(this);

@@ -28,6 +28,7 @@
 #include <QFileInfo>
 #include <QQueue>
 #include <QSet>
+#include <QWindow>
 
 #include <cstdio>
 
@@ -55,6 +56,15 @@ bool spin(const std::function<bool()> &done)
     return true;
 }
 
+// The window shown and painted, as it is long before anyone presses start:
+// its first paint is no part of the run being measured.
+void settle(QWidget &window)
+{
+    spin([&window] { return window.windowHandle() && window.windowHandle()->isExposed(); });
+    for (int turn = 0; turn < 5; ++turn)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
 void report(qint64 wall, const LoopProbe &probe)
 {
     std::printf("wall_ms=%lld stall_ms=%lld over16=%d busy_ms=%.1f\n", static_cast<long long>(wall),
@@ -71,6 +81,7 @@ int compressMode(const QString &outDir, int parallel, const QStringList &photos,
     c->setParallel(parallel);
     dialogs.folders.enqueue(outDir);
     QCoro::waitFor(c->selectDesPath());
+    settle(dialog);
     LoopProbe probe;
     QElapsedTimer wall;
     wall.start();
@@ -93,6 +104,7 @@ int splitMode(const QString &src, const QString &des, const QString &names, Benc
     spin([c] { return !c->isMatching(); });
     dialogs.folders.enqueue(des);
     QCoro::waitFor(c->selectDesPath());
+    settle(dialog);
     LoopProbe probe;
     QElapsedTimer wall;
     wall.start();
@@ -117,6 +129,7 @@ int deleteMode(const QString &dir, const QString &names, BenchDialogs &dialogs)
         if (set.contains(QFileInfo(c->photoList().at(i)).fileName()))
             c->select(i);
     }
+    settle(page);
     LoopProbe probe;
     QElapsedTimer wall;
     wall.start();

@@ -3,7 +3,6 @@
 #include "imaging/imaging_pool.h"
 
 #include <QFile>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <sys/stat.h>
 
@@ -40,6 +39,5 @@ WatermarkOutcome watermarkInto(const WatermarkJob &job, const WatermarkOutput &o
 
 QFuture<WatermarkOutcome> watermarkIntoAsync(WatermarkJob job, WatermarkOutput output)
 {
-    return QtConcurrent::run(&imagingPool(),
-                             [job = std::move(job), output = std::move(output)] { return watermarkInto(job, output); });
+    return onImagingPool([job = std::move(job), output = std::move(output)] { return watermarkInto(job, output); });
 }

@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -199,5 +198,5 @@ ImageResult compressImage(const CompressJob &job)
 
 QFuture<ImageResult> compressImageAsync(CompressJob job)
 {
-    return QtConcurrent::run(&imagingPool(), [job = std::move(job)] { return compressImage(job); });
+    return onImagingPool([job = std::move(job)] { return compressImage(job); });
 }

@@ -8,7 +8,6 @@
 #include <QDateTime>
 #include <QImageReader>
 #include <QXmlStreamReader>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 constexpr QByteArrayView kXmpStart("<x:xmpmeta");
@@ -86,7 +85,7 @@ std::optional<QSize> readUprightSize(QByteArrayView bytes)
 
 QFuture<ExifMap> getExifMapAsync(QByteArray bytes)
 {
-    return QtConcurrent::run(&imagingPool(), [bytes = std::move(bytes)] { return getExifMap(bytes); });
+    return onImagingPool([bytes = std::move(bytes)] { return getExifMap(bytes); });
 }
 
 std::optional<qint64> getShootingTime(const ExifMap &exif)

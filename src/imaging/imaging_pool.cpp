@@ -7,6 +7,8 @@
 #include <QThreadPool>
 
 #include <mutex>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -33,4 +35,16 @@ QThreadPool &imagingPool()
         qAddPostRoutine(dropPool);
     });
     return *g_pool;
+}
+
+void giveWayToTheUi()
+{
+    static thread_local bool done = false;
+    if (done)
+        return;
+    done = true;
+    const QCoreApplication *app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread())
+        return;
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kWorkerNice);
 }

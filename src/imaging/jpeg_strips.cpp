@@ -1,5 +1,6 @@
 #include "imaging/jpeg_strips.h"
 
+#include "imaging/imaging_pool.h"
 #include "imaging/jpeg_codec.h"
 
 #include <QList>
@@ -295,6 +296,7 @@ public:
 
     void work(Band &b)
     {
+        giveWayToTheUi();
         QByteArray jpeg;
         try {
             m_paint(b.pixels.get(), stride(), m_picture.width, b.y0, b.count);
@@ -387,8 +389,10 @@ QByteArray encode444(const QImage &image, int quality, QThreadPool *pool, int st
         const int h = std::min(rowsPerStrip * kBlock, image.height() - y);
         parts << Strip{QImage(image.constScanLine(y), image.width(), h, image.bytesPerLine(), image.format()), {}};
     }
-    QtConcurrent::blockingMap(
-        pool, parts, [quality](Strip &s) { s.jpeg = JpegCodec::encode(s.rows, quality, JpegCodec::Chroma::Full444); });
+    QtConcurrent::blockingMap(pool, parts, [quality](Strip &s) {
+        giveWayToTheUi();
+        s.jpeg = JpegCodec::encode(s.rows, quality, JpegCodec::Chroma::Full444);
+    });
     ScanJoiner joiner(image.height(), rowsPerStrip * blocksPerRow);
     for (const Strip &s : std::as_const(parts)) {
         if (s.jpeg.isEmpty())

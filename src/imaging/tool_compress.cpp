@@ -3,6 +3,7 @@
 #include "imaging/compress_image.h"
 #include "imaging/exiv2_support.h"
 #include "imaging/image_geometry.h"
+#include "imaging/imaging_pool.h"
 #include "imaging/jpeg_codec.h"
 #include "imaging/png_codec.h"
 
@@ -14,7 +15,6 @@
 
 #include <fcntl.h>
 #include <mutex>
-#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -26,7 +26,6 @@ const QString kTooLarge = QStringLiteral("图片像素过多");
 const QString kEncodeFailed = QStringLiteral("图片压缩失败");
 // Larger files are no photo this tool can hold in memory.
 constexpr qint64 kMaxSourceBytes = qint64(1) << 31;
-constexpr int kWorkerNice = 5;
 
 struct Decoded
 {
@@ -136,17 +135,6 @@ void dropPool()
     g_pool = nullptr;
 }
 
-// A batch of photos runs beside the window: its workers give way to the UI
-// thread (and to the photographer's other programs) when the cores are busy.
-void yieldToTheUi()
-{
-    static thread_local bool done = false;
-    if (!done) {
-        done = true;
-        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kWorkerNice);
-    }
-}
-
 } // namespace
 
 void ensureDecoderAllocationLimit()
@@ -195,7 +183,9 @@ bool openForReading(QFile &file, const ToolCompressJob &job)
 ToolCompressResult compressToolImage(const ToolCompressJob &job)
 {
     ensureDecoderAllocationLimit();
-    yieldToTheUi();
+    // A batch of photos runs beside the window: its workers give way to the
+    // UI thread (and to the photographer's other programs) when cores are busy.
+    giveWayToTheUi();
     ToolCompressResult out;
     QByteArray source;
     {

@@ -6,7 +6,6 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -53,6 +52,5 @@ ImageResult readUnchangedImage(const QString &path, qint64 fileSize)
 
 QFuture<ImageResult> readUnchangedImageAsync(QString path, qint64 fileSize)
 {
-    return QtConcurrent::run(&imagingPool(),
-                             [path = std::move(path), fileSize] { return readUnchangedImage(path, fileSize); });
+    return onImagingPool([path = std::move(path), fileSize] { return readUnchangedImage(path, fileSize); });
 }

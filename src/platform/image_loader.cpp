@@ -45,11 +45,6 @@ QSize fitSize(QSize original, QSize target)
 // go ahead of batch work queued there: someone is looking at these.
 constexpr int kDecodePriority = 1;
 
-template <class Job> QFuture<QImage> onImagingPool(Job job)
-{
-    return QtConcurrent::task(std::move(job)).onThreadPool(imagingPool()).withPriority(kDecodePriority).spawn();
-}
-
 // The pixels of a window and what the memory cache may hold for it.
 qint64 budgetFor(QSize windowPx)
 {
@@ -219,7 +214,7 @@ QCoro::Task<QImage> ImageLoader::load(QUrl url, QSize targetPx)
     if (reply->error() == QNetworkReply::NoError) {
         // A named future: GCC 12 destroys a temporary of a co_await expression twice.
         QFuture<QImage> decoding =
-            onImagingPool([bytes = reply->readAll(), targetPx] { return decode(bytes, targetPx); });
+            onImagingPool([bytes = reply->readAll(), targetPx] { return decode(bytes, targetPx); }, kDecodePriority);
         image = co_await decoding;
     }
     // The disk cache keeps pictures only: an error page or a broken file
@@ -245,7 +240,7 @@ QCoro::Task<QImage> ImageLoader::loadFile(QString path, QSize targetPx)
         co_return co_await pending->done;
     auto pending = std::make_shared<Pending>();
     m_pending.insert(k, pending);
-    QFuture<QImage> decoding = onImagingPool([path, targetPx] { return decodeFile(path, targetPx); });
+    QFuture<QImage> decoding = onImagingPool([path, targetPx] { return decodeFile(path, targetPx); }, kDecodePriority);
     const QImage image = co_await decoding;
     remember(k, image);
     m_pending.remove(k);

@@ -3,15 +3,20 @@
 #include "platform/clock.h"
 
 #include <QCoreApplication>
+#include <QCoroFuture>
 #include <QCoroNetworkReply>
+#include <QCoroTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -70,7 +75,66 @@ struct AttemptState
     bool timedOut = false;
     bool sent = false;
     bool redirectRefused = false;
+    QByteArray body;          // what has arrived so far
+    QFuture<QByteArray> room; // for a long reply: its memory, being readied on a worker
 };
+
+// A small reply is read once, at its end; a longer one as it comes, at most
+// this much in one turn of the loop (a few milliseconds of copying).
+constexpr qint64 kTakeEarlyFrom = qint64(64) << 10;
+constexpr qint64 kTakePerTurn = qint64(1) << 20;
+// A length the server announces is readied up to this much; more is grown
+// into as it comes, so a false header cannot claim the memory at once.
+constexpr qint64 kMaxRoom = qint64(64) << 20;
+
+// `bytes` of memory with every page already touched. The first write to a
+// fresh page faults, and the loop copying a long reply into fresh memory
+// spent most of its time there (150 ms for 30 MB on a busy machine).
+QByteArray readiedRoom(qint64 bytes)
+{
+    QByteArray room(qsizetype(bytes), Qt::Uninitialized);
+    for (qsizetype at = 0; at < room.size(); at += 4096)
+        room.data()[at] = 0;
+    room.truncate(0); // the capacity stays
+    return room;
+}
+
+// Moves up to kTakePerTurn of what has arrived into the state's body. A long reply
+// read in one go at its end held the loop for the whole copy (30 MB: 50 ms
+// even into readied memory) and for freeing the pieces it came in.
+void takeArrived(QNetworkReply *r, AttemptState &state)
+{
+    if (state.body.isEmpty() && state.room.isValid() && state.room.isFinished()) {
+        state.body = state.room.takeResult();
+        state.room = {};
+    }
+    const qint64 available = std::min(r->bytesAvailable(), kTakePerTurn);
+    if (available <= 0)
+        return;
+    const qsizetype start = state.body.size();
+    state.body.resize(start + qsizetype(available));
+    const qint64 got = r->read(state.body.data() + start, available);
+    state.body.resize(start + qsizetype(std::max<qint64>(0, got)));
+}
+
+// On arrival: a long reply announced with its length waits in the reply until
+// its room is ready, then is taken piece by piece.
+void onArrival(QNetworkReply *r, AttemptState &state)
+{
+    const qint64 available = r->bytesAvailable();
+    if (available < kTakeEarlyFrom)
+        return;
+    if (state.body.isEmpty() && !state.room.isValid()) {
+        const qint64 announced = r->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if (announced > available) {
+            state.room = QtConcurrent::run(&readiedRoom, std::min(announced, kMaxRoom));
+            return;
+        }
+    }
+    if (state.room.isValid() && !state.room.isFinished())
+        return;
+    takeArrived(r, state);
+}
 
 } // namespace
 
@@ -171,7 +235,10 @@ QCoro::Task<HttpResponse> send(QByteArray verb, QUrl url, HttpHeaders headers, Q
     });
     QObject::connect(r, &QNetworkReply::metaDataChanged, r, restart);
     // readyRead as well: progress signals are rate-limited, arriving data is not.
-    QObject::connect(r, &QNetworkReply::readyRead, r, restart);
+    QObject::connect(r, &QNetworkReply::readyRead, r, [r, state, restart] {
+        onArrival(r, *state);
+        restart();
+    });
     QObject::connect(r, &QNetworkReply::downloadProgress, r, restart);
     QObject::connect(r, &QNetworkReply::uploadProgress, r, [state, restart](qint64 sent, qint64) {
         // Any byte of the body on the wire means the server may have the request.
@@ -181,6 +248,7 @@ QCoro::Task<HttpResponse> send(QByteArray verb, QUrl url, HttpHeaders headers, Q
     });
     QObject::connect(r, &QNetworkReply::redirected, r, [r, url, state](const QUrl &target) {
         if (sameOrigin(url, target)) {
+            state->body.truncate(0); // the body that counts is the target's
             Q_EMIT r->redirectAllowed();
         } else {
             state->redirectRefused = true;
@@ -201,8 +269,25 @@ QCoro::Task<HttpResponse> send(QByteArray verb, QUrl url, HttpHeaders headers, Q
         response.status = status.isValid() ? status.toInt() : 302;
     else if (!state->timedOut && status.isValid())
         response.status = status.toInt();
-    if (response.status && r->isOpen())
-        response.body = r->readAll();
+    if (response.status && r->isOpen()) {
+        if (state->room.isValid() && !state->room.isFinished() && state->body.isEmpty()) {
+            QFuture<QByteArray> room = state->room;
+            co_await room; // the reply is held by this call meanwhile
+            if (!r->isOpen()) {
+                response.status.reset(); // ended while waiting: nothing whole to give
+                co_return response;
+            }
+        }
+        // What is left comes over a turn at a time, the loop turning between.
+        for (takeArrived(r, *state); r->bytesAvailable() > 0; takeArrived(r, *state)) {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+            if (!r->isOpen()) {
+                response.status.reset();
+                co_return response;
+            }
+        }
+        response.body = std::exchange(state->body, {});
+    }
     co_return response;
 }
 

@@ -2,6 +2,7 @@
 #include "imaging/compress_image.h"
 #include "imaging/image_geometry.h"
 #include "imaging/imaging_pool.h"
+#include "imaging/jpeg_strips.h"
 #include "imaging/png_codec.h"
 #include "test_env.h"
 
@@ -10,7 +11,9 @@
 #include <QTest>
 #include <QThreadPool>
 
+#include <sys/resource.h>
 #include <turbojpeg.h>
+#include <unistd.h>
 
 namespace {
 
@@ -373,6 +376,20 @@ private slots:
             compressImage({dir.filePath(QStringLiteral("gone.jpg")), QStringLiteral("gone.jpg"), 10, 75, 2'000'000});
         QVERIFY(!r.ok());
         QCOMPARE(r.error, QStringLiteral("无法读取文件"));
+    }
+
+    // The pool's workers stand back for the UI thread; the UI thread keeps its
+    // own priority, also where a strip encode runs strips on the caller.
+    void workersGiveWayToTheUi()
+    {
+        const auto niceHere = [] { return ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid())); };
+        const int ui = niceHere();
+        QFuture<int> onWorker = onImagingPool(niceHere);
+        const int worker = await([](QFuture<int> f) -> QCoro::Task<int> { co_return co_await f; }(onWorker));
+        QCOMPARE(worker, std::max(ui, kWorkerNice));
+        giveWayToTheUi();
+        QVERIFY(!JpegStrips::encode444(ImageFixtures::photoLike(QSize(640, 480), 3), 80, &imagingPool(), 8).isEmpty());
+        QCOMPARE(niceHere(), ui);
     }
 
     // Several jobs at once in the pool, XMP packets and all (exiv2's toolkit

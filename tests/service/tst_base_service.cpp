@@ -374,6 +374,39 @@ private slots:
         QCOMPARE(service->count(QStringLiteral("/hop6")), 0);
     }
 
+    // A reply of any length arrives whole and unchanged: a long one is taken
+    // piece by piece as it comes, and a redirect's own body never joins the
+    // body of its target.
+    void repliesArriveWhole_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("redirectBody"); // -1: asked for directly
+        QTest::newRow("short") << 100 << -1;
+        QTest::newRow("long, in many pieces") << 3'000'001 << -1;
+        QTest::newRow("long, after a redirect with a long body") << 3'000'001 << 300'000;
+    }
+    void repliesArriveWhole()
+    {
+        QFETCH(int, length);
+        QFETCH(int, redirectBody);
+        QString text(length, Qt::Uninitialized);
+        for (int i = 0; i < length; ++i)
+            text[i] = QLatin1Char(char('a' + (i + i / 4093) % 26));
+        service->on("GET", QStringLiteral("/long"), FakeService::ok(text));
+        QString path = QStringLiteral("/long");
+        if (redirectBody >= 0) {
+            FakeService::Reply moved = FakeService::status(302, QByteArray(redirectBody, 'x'));
+            moved.headers.append({"Location", service->origin().toLatin1() + "/long"});
+            service->on("GET", QStringLiteral("/moved"), moved);
+            path = QStringLiteral("/moved");
+        }
+        const QJsonObject reply = await(BaseService::getData(path));
+        QCOMPARE(reply.value(QStringLiteral("code")).toString(), QStringLiteral("0000"));
+        const QString got = reply.value(QStringLiteral("data")).toString();
+        QCOMPARE(got.size(), text.size());
+        QVERIFY(got == text);
+    }
+
     void callerGoneWhileWaiting()
     {
         // A caller that drops the result when it is destroyed mid-request.

@@ -8,14 +8,15 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QCoroFuture>
-#include <QCoroNetworkReply>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
+#include <QPromise>
 #include <QStandardPaths>
+#include <QThread>
 #include <QThreadPool>
 #include <QWindow>
 #include <QtConcurrent>
@@ -89,6 +90,118 @@ QImage readScaled(QImageReader &reader, QSize target)
     }
     return image;
 }
+
+// Pictures are downloaded on a thread of their own, with the disk cache
+// there too: reading a reply and writing it to the cache cost the UI loop
+// whole frames while a screen of thumbnails came in. The bytes go to the
+// imaging pool to be decoded, and only the picture reaches the UI thread.
+class Downloads final : public QObject
+{
+public:
+    static Downloads &instance()
+    {
+        static Downloads *downloads = [] {
+            auto *made = new Downloads;
+            auto *thread = new QThread;
+            thread->setObjectName(QStringLiteral("picture downloads"));
+            made->moveToThread(thread);
+            thread->start();
+            // Stopped with the application, before Qt's own objects go.
+            qAddPostRoutine([] { Downloads::instance().stop(); });
+            return made;
+        }();
+        return *downloads;
+    }
+
+    // The picture at `url` decoded to fit `targetPx`; null on any failure.
+    QFuture<QImage> fetch(const QUrl &url, QSize targetPx)
+    {
+        auto promise = std::make_shared<QPromise<QImage>>();
+        promise->start();
+        QFuture<QImage> future = promise->future();
+        if (!QMetaObject::invokeMethod(this, [this, url, targetPx, promise] { get(url, targetPx, promise); })) {
+            promise->addResult(QImage());
+            promise->finish();
+        }
+        return future;
+    }
+
+private:
+    using Promise = std::shared_ptr<QPromise<QImage>>;
+
+    QNetworkAccessManager *network()
+    {
+        if (!m_network) {
+            m_network = new QNetworkAccessManager(this);
+            auto *disk = new QNetworkDiskCache(m_network);
+            const QString dir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+            disk->setCacheDirectory(
+                QDir(dir.isEmpty() ? AppPaths::configDir() : dir).filePath(QStringLiteral("images")));
+            disk->setMaximumCacheSize(kDiskCacheBytes);
+            m_network->setCache(disk);
+            m_network->setTransferTimeout(kTransferTimeoutMs);
+        }
+        return m_network;
+    }
+
+    void get(const QUrl &url, QSize targetPx, const Promise &promise)
+    {
+        QNetworkRequest request(url);
+        request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+        QNetworkReply *reply = network()->get(request);
+        connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
+            if (received > ImageLoader::kMaxBytes)
+                reply->abort();
+        });
+        connect(reply, &QNetworkReply::finished, this, [this, reply, url, targetPx, promise] {
+            reply->deleteLater();
+            if (reply->error() != QNetworkReply::NoError) {
+                forget(url, reply->url(), promise);
+                return;
+            }
+            onImagingPool([bytes = reply->readAll(), targetPx] { return ImageLoader::decode(bytes, targetPx); },
+                          kDecodePriority)
+                .then([this, url, finalUrl = reply->url(), promise](const QImage &image) {
+                    if (!image.isNull()) {
+                        promise->addResult(image);
+                        promise->finish();
+                        return;
+                    }
+                    QMetaObject::invokeMethod(this, [this, url, finalUrl, promise] { forget(url, finalUrl, promise); });
+                });
+        });
+    }
+
+    // The disk cache keeps pictures only: an error page or a broken file
+    // would otherwise stand in for the picture until it expired. The
+    // answer goes out once it is gone, so that asking again fetches anew.
+    void forget(const QUrl &url, const QUrl &finalUrl, const Promise &promise)
+    {
+        if (QAbstractNetworkCache *disk = network()->cache()) {
+            disk->remove(url);
+            disk->remove(finalUrl);
+        }
+        promise->addResult(QImage());
+        promise->finish();
+    }
+
+    void stop()
+    {
+        QThread *thread = this->thread();
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                delete m_network;
+                m_network = nullptr;
+            },
+            Qt::BlockingQueuedConnection);
+        thread->quit();
+        thread->wait();
+    }
+
+    QNetworkAccessManager *m_network = nullptr;
+};
 } // namespace
 
 struct ImageLoader::Pending
@@ -105,20 +218,6 @@ ImageLoader &ImageLoader::instance()
 ImageLoader::ImageLoader()
 {
     m_memory.setMaxCost(int(kBudgetWithoutWindow / 1024));
-}
-
-QNetworkAccessManager *ImageLoader::network()
-{
-    if (!m_network) {
-        m_network = new QNetworkAccessManager(this);
-        auto *disk = new QNetworkDiskCache(m_network);
-        const QString dir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-        disk->setCacheDirectory(QDir(dir.isEmpty() ? AppPaths::configDir() : dir).filePath(QStringLiteral("images")));
-        disk->setMaximumCacheSize(kDiskCacheBytes);
-        m_network->setCache(disk);
-        m_network->setTransferTimeout(kTransferTimeoutMs);
-    }
-    return m_network;
 }
 
 QString ImageLoader::key(const QString &source, QSize targetPx)
@@ -198,33 +297,9 @@ QCoro::Task<QImage> ImageLoader::load(QUrl url, QSize targetPx)
     auto pending = std::make_shared<Pending>();
     m_pending.insert(k, pending);
 
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    QNetworkReply *reply = network()->get(request);
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> guard(reply, [](QNetworkReply *r) { r->deleteLater(); });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-        if (received > kMaxBytes)
-            reply->abort();
-    });
-    co_await reply;
-
-    QImage image;
-    const QUrl finalUrl = reply->url();
-    if (reply->error() == QNetworkReply::NoError) {
-        // A named future: GCC 12 destroys a temporary of a co_await expression twice.
-        QFuture<QImage> decoding =
-            onImagingPool([bytes = reply->readAll(), targetPx] { return decode(bytes, targetPx); }, kDecodePriority);
-        image = co_await decoding;
-    }
-    // The disk cache keeps pictures only: an error page or a broken file
-    // would otherwise stand in for the picture until it expired.
-    if (image.isNull()) {
-        if (QAbstractNetworkCache *disk = network()->cache()) {
-            disk->remove(url);
-            disk->remove(finalUrl);
-        }
-    }
+    // A named future: GCC 12 destroys a temporary of a co_await expression twice.
+    QFuture<QImage> fetching = Downloads::instance().fetch(url, targetPx);
+    const QImage image = co_await fetching;
     remember(k, image);
     m_pending.remove(k);
     pending->done.fire(image);

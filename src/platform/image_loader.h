@@ -10,8 +10,6 @@
 
 #include <memory>
 
-class QNetworkAccessManager;
-
 // Pictures for the views: from the network (http/https, with a disk cache) or
 // from local files, decoded on the imaging pool at the size they are shown,
 // in a format the painter draws as it is, and kept in one memory cache whose
@@ -60,11 +58,9 @@ public:
 
 private:
     ImageLoader();
-    QNetworkAccessManager *network();
     static QString key(const QString &source, QSize targetPx);
     void remember(const QString &key, const QImage &image);
 
-    QNetworkAccessManager *m_network = nullptr;
     QCache<QString, QImage> m_memory; // cost in KiB
     struct Pending;
     QHash<QString, std::shared_ptr<Pending>> m_pending;

@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 runs=${1:-$(by_mode 15 3)}
 scripts/setup-deps --bench
 cmake --preset bench >/dev/null
-cmake --build --preset bench --target qingyouce bare_window bare_label >/dev/null
+cmake --build --preset bench --target qingyouce bare_window bare_label bare_label_linked >/dev/null
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} QYC_STARTUP_PROBE=1
 cfg=$(mktemp -d)
 trap 'rm -rf "$cfg"' EXIT
@@ -19,6 +19,7 @@ export QYC_CONFIG_DIR="$cfg"
 prog=build/bench/src/qingyouce
 bare=build/bench/bench/bare_window
 label=build/bench/bench/bare_label
+linked=build/bench/bench/bare_label_linked
 
 # One start: prints "ms rss". Each run has its own instance name, so a copy of
 # the program already running (or a run before) cannot take the start over.
@@ -37,23 +38,28 @@ start_once() { # binary run
   echo "$((t1 - t0)) $rss"
 }
 
-: >"$cfg/prog" && : >"$cfg/bare" && : >"$cfg/label"
+: >"$cfg/prog" && : >"$cfg/bare" && : >"$cfg/label" && : >"$cfg/linked"
 for i in $(seq "$runs"); do
   start_once "$prog" "$i" >>"$cfg/prog"
   start_once "$bare" "$i" >>"$cfg/bare"
   start_once "$label" "$i" >>"$cfg/label"
+  start_once "$linked" "$i" >>"$cfg/linked"
 done
 
 median() { sort -n | awk '{a[NR]=$1} END{print a[int((NR+1)/2)]}'; }
 pm=$(cut -d' ' -f1 "$cfg/prog" | median); pr=$(cut -d' ' -f2 "$cfg/prog" | median)
 bm=$(cut -d' ' -f1 "$cfg/bare" | median); br=$(cut -d' ' -f2 "$cfg/bare" | median)
 lm=$(cut -d' ' -f1 "$cfg/label" | median); lr=$(cut -d' ' -f2 "$cfg/label" | median)
+km=$(cut -d' ' -f1 "$cfg/linked" | median); kr=$(cut -d' ' -f2 "$cfg/linked" | median)
 printf 'platform %s, %d runs each, taking turns; medians\n' "$QT_QPA_PLATFORM" "$runs"
 printf '%-12s %8s %12s\n' "" "first-ms" "idle-rss-kb"
-printf '%-12s %8s %12s\n' qingyouce "$pm" "$pr" bare-window "$bm" "$br" bare-label "$lm" "$lr"
+printf '%-12s %8s %12s\n' qingyouce "$pm" "$pr" bare-window "$bm" "$br" bare-label "$lm" "$lr" \
+  label+libs "$km" "$kr"
 awk -v a="$pm" -v b="$bm" -v c="$pr" -v d="$br" 'BEGIN{printf "ratio/window %8.2f %12.2f\n", a/b, c/d}'
 awk -v a="$pm" -v b="$lm" -v c="$pr" -v d="$lr" 'BEGIN{printf "ratio/label  %8.2f %12.2f\n", a/b, c/d}'
+awk -v a="$km" -v b="$lm" -v c="$kr" -v d="$lr" 'BEGIN{printf "floor/label  %8.2f %12.2f\n", a/b, c/d}'
 result startup "start to first paint, $QT_QPA_PLATFORM, median of $runs" ms "$pm" "bare Qt window" "$bm"
 result startup "start to first paint, $QT_QPA_PLATFORM, median of $runs" ms "$pm" "bare window, one Chinese label" "$lm"
 result startup "idle memory, $QT_QPA_PLATFORM, median of $runs" KiB "$pr" "bare Qt window" "$br"
 result startup "idle memory, $QT_QPA_PLATFORM, median of $runs" KiB "$pr" "bare window, one Chinese label" "$lr"
+result startup "start to first paint, $QT_QPA_PLATFORM, median of $runs" ms "$pm" "the label with the program's libraries" "$km"

@@ -105,6 +105,8 @@ public:
             auto *thread = new QThread;
             thread->setObjectName(QStringLiteral("picture downloads"));
             made->moveToThread(thread);
+            // Below the UI thread, like the decoders it feeds.
+            QObject::connect(thread, &QThread::started, made, giveWayToTheUi, Qt::DirectConnection);
             thread->start();
             // Stopped with the application, before Qt's own objects go.
             qAddPostRoutine([] { Downloads::instance().stop(); });

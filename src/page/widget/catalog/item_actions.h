@@ -1,6 +1,6 @@
 #pragma once
 
-#include "service/result.h"
+#include "model/result.h"
 
 #include <QCoroTask>
 #include <QList>

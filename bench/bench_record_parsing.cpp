@@ -5,7 +5,7 @@
 #include "../tests/support/sample_json.h"
 #include "model/photo_draft.h"
 #include "model/project.h"
-#include "service/result.h"
+#include "model/result.h"
 
 #include <QJsonDocument>
 

@@ -1,5 +1,8 @@
 #include "app/routes.h"
 
+#include "controller/controller_registry.h"
+#include "controller/home_controller.h"
+#include "controller/portfolio/portfolio_controller.h"
 #include "page/home_page.h"
 #include "page/login_page.h"
 #include "page/photog_page.h"
@@ -12,7 +15,12 @@ void install(Navigator &navigator)
 {
     navigator.addRoute(QStringLiteral("/"), kHome, [] { return new HomePage; });
     navigator.addRoute(QStringLiteral("/login"), kLogin, [] { return new LoginPage; });
-    navigator.addRoute(QStringLiteral("/photog"), kPhotog, [] { return new PhotogPage; });
+    // The photographer page serves the signed-in window's home controller and,
+    // when that pane was opened, its portfolio list.
+    navigator.addRoute(QStringLiteral("/photog"), kPhotog, [] {
+        const auto &registry = ControllerRegistry::instance();
+        return new PhotogPage(registry.find<HomeController>(), registry.find<PortfolioController>());
+    });
     navigator.setRedirect(
         [](const QString &location) { return Session::instance().isSignedIn() ? location : QStringLiteral("/login"); });
 }

@@ -11,7 +11,7 @@
 
 #include <QDynamicPropertyChangeEvent>
 
-ComboPage::ComboPage(Combo combo, QWidget *parent)
+ComboPage::ComboPage(Combo combo, HomeController *home, QWidget *parent)
     : QWidget(parent)
     , m_id(combo.id)
 {
@@ -21,7 +21,7 @@ ComboPage::ComboPage(Combo combo, QWidget *parent)
     m_controller = detail;
     m_owns = detail->context() == this;
 
-    m_titleBar = new ComboTitleBar(detail, this);
+    m_titleBar = new ComboTitleBar(detail, home, this);
     m_phone = new ComboPhoneView(m_id, detail, this);
     m_settings = new ComboSettingsView(detail, this);
     buildDetailPageFrame(this, m_titleBar, kTitleBarHeight, m_phone, m_settings);

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class ComboDetailController;
+class HomeController;
 class ComboPhoneView;
 class ComboSettingsView;
 class ComboTitleBar;
@@ -22,7 +23,8 @@ class ComboPage final : public QWidget
 public:
     static constexpr int kTitleBarHeight = 44;
 
-    explicit ComboPage(Combo combo, QWidget *parent = nullptr);
+    // `home` goes to the title bar (its share card names the photographer).
+    ComboPage(Combo combo, HomeController *home, QWidget *parent = nullptr);
     ~ComboPage() override;
 
     [[nodiscard]] qint64 comboId() const { return m_id; }

@@ -144,7 +144,7 @@ bool DeleteToolPage::showsGrid() const
 void DeleteToolPage::openGallery(int row)
 {
     if (Navigator *nav = Navigator::root())
-        nav->push(new ToolPhotoGalleryPage(row));
+        nav->push(new ToolPhotoGalleryPage(m_controller, row));
 }
 
 void DeleteToolPage::refresh()

@@ -104,7 +104,8 @@ protected:
     }
 };
 
-QWidget *makePane(int index)
+// The feature pane of `index`, serving the window's home controller.
+QWidget *makePane(int index, HomeController *home)
 {
     switch (index) {
     case HomePage::kSchedule:
@@ -112,19 +113,19 @@ QWidget *makePane(int index)
     case HomePage::kProjects:
         return new ProjectPane;
     case HomePage::kShowcase:
-        return new PhotogPane;
+        return new PhotogPane(home);
     case HomePage::kCombos:
-        return new ComboPane;
+        return new ComboPane(home);
     case HomePage::kPortfolios:
-        return new PortfolioPane;
+        return new PortfolioPane(home);
     case HomePage::kWallet:
-        return new WalletPane;
+        return new WalletPane(home);
     case HomePage::kRecycle:
         return new RecyclePane;
     case HomePage::kTools:
         return new ToolsPane;
     case HomePage::kStorage:
-        return new StoragePane;
+        return new StoragePane(home);
     default:
         return nullptr;
     }
@@ -151,7 +152,7 @@ HomePage::HomePage(QWidget *parent)
         disposeControllers();
     // The first registration wins: these start once per visit of the page.
     m_home = registry.put(std::make_unique<HomeController>(this));
-    registry.put(std::make_unique<UploadController>());
+    m_uploads = registry.put(std::make_unique<UploadController>());
 
     m_menuBar = HomeMenu::build(this);
 
@@ -181,7 +182,7 @@ HomePage::HomePage(QWidget *parent)
     });
     if (m_home) {
         connect(m_home, &Controller::changed, this, &HomePage::refresh);
-        connect(m_home, &HomeController::newerVersionFound, this, [this] { openVersionDialog(this); });
+        connect(m_home, &HomeController::newerVersionFound, this, [this] { openVersionDialog(this, m_home); });
         connect(m_home, &HomeController::festivityDialogDue, this,
                 [this](const Festivity &festivity) { openFestivityDialog(this, festivity); });
         connect(m_home, &HomeController::uploadOverlayDue, this, &HomePage::insertUploadOverlay);
@@ -195,7 +196,7 @@ void HomePage::insertUploadOverlay()
         return;
     // A child of the window, beside the navigator: it stays above every page
     // and dialog the navigator shows later.
-    m_uploadOverlay = new UploadOverlay(window());
+    m_uploadOverlay = new UploadOverlay(m_uploads, window());
     m_uploadOverlay->show();
     m_uploadOverlay->raise();
 }
@@ -219,9 +220,10 @@ HomePage::~HomePage()
 {
     delete m_uploadOverlay;
     // The page owns the session's controllers, unless a newer home page
-    // already took over.
-    auto *home = ControllerRegistry::instance().find<HomeController>();
-    if (!home || home->context() == this)
+    // already took over: then the registered home controller is not its own.
+    const auto &registry = ControllerRegistry::instance();
+    if (!registry.isRegistered<HomeController>() ||
+        (registry.find<HomeController>() == m_home && m_home->context() == this))
         disposeControllers();
 }
 
@@ -340,7 +342,7 @@ void HomePage::showPane(int index)
 {
     QWidget *pane = m_panes.value(index);
     if (!pane) {
-        pane = makePane(index);
+        pane = makePane(index, m_home);
         if (!pane)
             return;
         m_panes.insert(index, pane);

@@ -12,6 +12,7 @@ class PaneExpander;
 class QMenuBar;
 class QStackedWidget;
 class StorageBox;
+class UploadController;
 class UploadOverlay;
 
 // The signed-in home window: the home title bar in a 44 px strip, and below
@@ -77,6 +78,7 @@ private:
     bool m_isPaneOpen = true;
     bool m_isPaneExtended = true;
     QPointer<HomeController> m_home;
+    QPointer<UploadController> m_uploads;
     QWidget *m_titleStrip = nullptr;
     QWidget *m_shadow = nullptr;
     NavigationPane *m_pane = nullptr;

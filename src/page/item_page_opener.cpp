@@ -15,16 +15,16 @@ bool canOpen(QWidget *context)
 
 } // namespace
 
-void openPortfolioPage(QWidget *context, const Portfolio &portfolio)
+void openPortfolioPage(QWidget *context, const Portfolio &portfolio, HomeController *home)
 {
     if (canOpen(context))
-        Navigator::root()->push(new PortfolioPage(portfolio));
+        Navigator::root()->push(new PortfolioPage(portfolio, home));
 }
 
-void openComboPage(QWidget *context, const Combo &combo)
+void openComboPage(QWidget *context, const Combo &combo, HomeController *home)
 {
     if (canOpen(context))
-        Navigator::root()->push(new ComboPage(combo));
+        Navigator::root()->push(new ComboPage(combo, home));
 }
 
 void openPortfolioPresets(QWidget *context)

@@ -1,6 +1,5 @@
 #include "page/item_photo_gallery_page.h"
 
-#include "controller/controller_registry.h"
 #include "iconfont/icon_font.h"
 #include "page/widget/custom/icon_button.h"
 #include "page/widget/custom/kit_glyphs.h"
@@ -32,16 +31,15 @@ QLabel *infoValue(QWidget *parent)
 
 } // namespace
 
-ItemPhotoGalleryPage::ItemPhotoGalleryPage(ItemPhotoController::Kind kind, qint64 ownerId, SharedPhotoList photos,
-                                           int index, QWidget *parent)
+ItemPhotoGalleryPage::ItemPhotoGalleryPage(ItemPhotoController &controller, int index, QWidget *parent)
     : QWidget(parent)
-    , m_kind(kind)
-    , m_ownerId(ownerId)
-    , m_photos(photos ? std::move(photos) : std::make_shared<const ItemPhotoList>())
+    , m_kind(controller.kind())
+    , m_controller(&controller)
+    , m_photos(controller.photos() ? controller.photos() : std::make_shared<const ItemPhotoList>())
     , m_current(std::clamp(index, 0, std::max(0, int(m_photos->size()) - 1)))
 {
-    setObjectName(kind == ItemPhotoController::Kind::Portfolio ? QStringLiteral("photoPortGalleryPage")
-                                                               : QStringLiteral("photoComboGalleryPage"));
+    setObjectName(m_kind == ItemPhotoController::Kind::Portfolio ? QStringLiteral("photoPortGalleryPage")
+                                                                 : QStringLiteral("photoComboGalleryPage"));
     setFocusPolicy(Qt::StrongFocus);
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -160,11 +158,11 @@ ItemPhotoGalleryPage::ItemPhotoGalleryPage(ItemPhotoController::Kind kind, qint6
     show(true);
 }
 
-void ItemPhotoGalleryPage::open(QWidget *context, const ItemPhotoController &controller, int index)
+void ItemPhotoGalleryPage::open(QWidget *context, ItemPhotoController &controller, int index)
 {
     if (controller.count() == 0 || !Navigator::root() || (context && !Controller::isShown(context)))
         return;
-    Navigator::root()->push(new ItemPhotoGalleryPage(controller.kind(), controller.id(), controller.photos(), index));
+    Navigator::root()->push(new ItemPhotoGalleryPage(controller, index));
 }
 
 QString ItemPhotoGalleryPage::infoText() const
@@ -315,11 +313,7 @@ QCoro::Task<> ItemPhotoGalleryPage::deleteCurrent()
                                                 {.content = QStringLiteral("注意：删除后无法找回！")});
     if (!self || !yes)
         co_return;
-    const QString tag = idTag(m_ownerId);
-    auto &registry = ControllerRegistry::instance();
-    ItemPhotoController *controller = m_kind == ItemPhotoController::Kind::Portfolio
-                                          ? static_cast<ItemPhotoController *>(registry.find<PhotoPortController>(tag))
-                                          : registry.find<PhotoComboController>(tag);
+    const QPointer<ItemPhotoController> controller = m_controller;
     if (!controller)
         co_return;
     const bool ok = co_await controller->deleteOne(photo);

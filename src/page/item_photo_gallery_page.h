@@ -38,11 +38,11 @@ public:
         Delete
     };
 
-    ItemPhotoGalleryPage(ItemPhotoController::Kind kind, qint64 ownerId, SharedPhotoList photos, int index,
-                         QWidget *parent = nullptr);
+    // The photos `controller` holds now, from `index`; a delete goes through it.
+    ItemPhotoGalleryPage(ItemPhotoController &controller, int index, QWidget *parent = nullptr);
 
     // Pushes a viewer on the root navigator (nothing for an empty list).
-    static void open(QWidget *context, const ItemPhotoController &controller, int index);
+    static void open(QWidget *context, ItemPhotoController &controller, int index);
 
     [[nodiscard]] int currentIndex() const { return m_current; }
     [[nodiscard]] int count() const { return int(m_photos->size()); }
@@ -76,7 +76,7 @@ private:
     void show(bool resetZoom);
 
     const ItemPhotoController::Kind m_kind;
-    const qint64 m_ownerId;
+    QPointer<ItemPhotoController> m_controller;
     SharedPhotoList m_photos;
     int m_current = 0;
     bool m_showInfo = false;

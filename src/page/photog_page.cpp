@@ -3,6 +3,7 @@
 #include "controller/controller_registry.h"
 #include "controller/home_controller.h"
 #include "controller/photog/photog_controller.h"
+#include "controller/portfolio/portfolio_controller.h"
 #include "iconfont/icon_names.h"
 #include "page/widget/custom/icon_button.h"
 #include "page/widget/custom/kit_glyphs.h"
@@ -75,10 +76,10 @@ protected:
 class GridCell final : public QWidget
 {
 public:
-    explicit GridCell(QWidget *parent)
+    GridCell(PortfolioController *portfolios, HomeController *home, QWidget *parent)
         : QWidget(parent)
         , create(new CreateTile(this))
-        , card(new PortfolioItem({}, PhotogPage::kCoverWidth, this))
+        , card(new PortfolioItem(portfolios, home, {}, PhotogPage::kCoverWidth, this))
     {}
     void showCreate(bool yes)
     {
@@ -98,9 +99,9 @@ protected:
 
 } // namespace
 
-PhotogPage::PhotogPage(QWidget *parent)
+PhotogPage::PhotogPage(HomeController *home, PortfolioController *portfolios, QWidget *parent)
     : QWidget(parent)
-    , m_home(ControllerRegistry::instance().find<HomeController>())
+    , m_home(home)
 {
     setObjectName(QStringLiteral("photogPage"));
     setAttribute(Qt::WA_StyledBackground);
@@ -114,11 +115,11 @@ PhotogPage::PhotogPage(QWidget *parent)
     column->addWidget(buildTitleBar());
 
     m_header = new PhotogPageHeader;
-    connect(m_header, &PhotogPageHeader::editClicked, this, [] { PhotogInfoDialog::open(); });
-    connect(m_header, &PhotogPageHeader::shareClicked, this, [] { PhotogInfoCardDialog::open(true); });
+    connect(m_header, &PhotogPageHeader::editClicked, this, [this] { PhotogInfoDialog::open(m_home); });
+    connect(m_header, &PhotogPageHeader::shareClicked, this, [this] { PhotogInfoCardDialog::open(m_home, true); });
     m_grid = new VirtualGrid(
-        [this](QWidget *parent) {
-            auto *cell = new GridCell(parent);
+        [this, list = QPointer<PortfolioController>(portfolios)](QWidget *parent) {
+            auto *cell = new GridCell(list, m_home, parent);
             cell->create->onClick = [this] { PortfolioCreateDialog::open(m_controller); };
             return cell;
         },

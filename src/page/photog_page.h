@@ -6,6 +6,7 @@
 class HomeController;
 class PhotogController;
 class PhotogPageHeader;
+class PortfolioController;
 class VirtualGrid;
 
 // The photographer page of the route "/photog": the profile as a client meets
@@ -22,7 +23,9 @@ public:
     static constexpr double kTileAspect = 0.74; // width : height
     static constexpr int kCoverWidth = 500;
 
-    explicit PhotogPage(QWidget *parent = nullptr);
+    // `home` holds the profile; the cards' "置顶" acts on `portfolios`, the
+    // portfolio pane's list (none when that pane was never opened).
+    PhotogPage(HomeController *home, PortfolioController *portfolios, QWidget *parent = nullptr);
     ~PhotogPage() override;
 
     // 5 columns when the window is wider than 2000, else 4.

@@ -11,7 +11,7 @@
 
 #include <QDynamicPropertyChangeEvent>
 
-PortfolioPage::PortfolioPage(Portfolio portfolio, QWidget *parent)
+PortfolioPage::PortfolioPage(Portfolio portfolio, HomeController *home, QWidget *parent)
     : QWidget(parent)
     , m_id(portfolio.id)
 {
@@ -24,9 +24,10 @@ PortfolioPage::PortfolioPage(Portfolio portfolio, QWidget *parent)
     m_owns = detail->context() == this;
     auto *photos = registry.put(std::make_unique<PhotoPortController>(m_id, this), tag);
 
-    m_titleBar = new PortfolioTitleBar(m_id, detail, this);
+    m_titleBar = new PortfolioTitleBar(detail, home, this);
     m_preview = new PreviewPhone(detail, photos, this);
     m_pane = new PaneMain(m_id, detail, photos, this);
+    connect(m_pane, &PaneMain::settingsMade, m_titleBar, &PortfolioTitleBar::setSettings);
     buildDetailPageFrame(this, m_titleBar, kTitleBarHeight, m_preview, m_pane);
 }
 

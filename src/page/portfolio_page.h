@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class HomeController;
+
 class PaneMain;
 class PortfolioDetailController;
 class PortfolioTitleBar;
@@ -22,7 +24,8 @@ class PortfolioPage final : public QWidget
 public:
     static constexpr int kTitleBarHeight = 44;
 
-    explicit PortfolioPage(Portfolio portfolio, QWidget *parent = nullptr);
+    // `home` goes to the title bar (its share card names the photographer).
+    PortfolioPage(Portfolio portfolio, HomeController *home, QWidget *parent = nullptr);
     ~PortfolioPage() override;
 
     [[nodiscard]] qint64 portfolioId() const { return m_id; }

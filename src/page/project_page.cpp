@@ -65,9 +65,9 @@ void ProjectPage::build(std::unique_ptr<ProjectDetailController> fresh)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto *titleBar = new ProjectTitleBar(m_projectId, made, this);
-    titleBar->setFixedHeight(kTitleBarHeight);
-    column->addWidget(titleBar);
+    m_titleBar = new ProjectTitleBar(m_projectId, made, this);
+    m_titleBar->setFixedHeight(kTitleBarHeight);
+    column->addWidget(m_titleBar);
 
     // Below the title bar: the panes once there is a record to show; until
     // then its loading, or its failure with a retry.
@@ -175,17 +175,20 @@ void ProjectPage::showPane(int index)
         QWidget *pane = nullptr;
         switch (index) {
         case ProjectDetailController::Drafts:
-            pane = new WaitSelectPane(m_projectId);
+            pane = new WaitSelectPane(m_projectId, m_controller);
             break;
         case ProjectDetailController::Picks:
-            pane = new SelectedPane(m_projectId);
+            pane = new SelectedPane(m_projectId, m_controller);
             break;
         case ProjectDetailController::Finals:
-            pane = new FinalPane(m_projectId);
+            pane = new FinalPane(m_projectId, m_controller);
             break;
-        default:
-            pane = new SettingPane(m_projectId);
+        default: {
+            auto *settings = new SettingPane(m_projectId, m_controller);
+            m_titleBar->setSettings(settings->settings());
+            pane = settings;
             break;
+        }
         }
         m_panes[index] = pane;
         m_stack->addWidget(pane);

@@ -13,6 +13,7 @@ class PaneItem;
 class IconButton;
 class LoadFailedView;
 class ProjectDetailController;
+class ProjectTitleBar;
 class QStackedWidget;
 
 // The workspace of one project: its title bar, and a navigation pane over the
@@ -56,6 +57,7 @@ private:
 
     const qint64 m_projectId;
     QPointer<ProjectDetailController> m_controller;
+    ProjectTitleBar *m_titleBar = nullptr;
     bool m_ownsController = false;
     bool m_released = false;
     NavigationPane *m_pane = nullptr;

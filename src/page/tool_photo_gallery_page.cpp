@@ -1,6 +1,5 @@
 #include "page/tool_photo_gallery_page.h"
 
-#include "controller/controller_registry.h"
 #include "controller/tools/delete_tool_controller.h"
 #include "page/widget/custom/icon_button.h"
 #include "page/widget/custom/viewer_frame.h"
@@ -80,9 +79,9 @@ private:
 
 } // namespace
 
-ToolPhotoGalleryPage::ToolPhotoGalleryPage(int startIndex, QWidget *parent)
+ToolPhotoGalleryPage::ToolPhotoGalleryPage(DeleteToolController *controller, int startIndex, QWidget *parent)
     : QWidget(parent)
-    , m_controller(ControllerRegistry::instance().find<DeleteToolController>())
+    , m_controller(controller)
     , m_current(startIndex)
 {
     setObjectName(QStringLiteral("toolPhotoGalleryPage"));

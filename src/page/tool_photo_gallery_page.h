@@ -22,7 +22,8 @@ public:
     static constexpr qreal kMinZoom = 0.8;
     static constexpr qreal kMaxZoom = 8.0;
 
-    explicit ToolPhotoGalleryPage(int startIndex, QWidget *parent = nullptr);
+    // The photos of `controller`, the delete tool's run, from `startIndex`.
+    ToolPhotoGalleryPage(DeleteToolController *controller, int startIndex, QWidget *parent = nullptr);
     ~ToolPhotoGalleryPage() override;
 
     [[nodiscard]] int currentIndex() const { return m_current; }

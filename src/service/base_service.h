@@ -1,7 +1,7 @@
 #pragma once
 
+#include "model/result.h"
 #include "service/http_client.h"
-#include "service/result.h"
 
 #include <QCoroTask>
 #include <QJsonObject>

@@ -46,9 +46,9 @@ QWidget *openPage(CatalogFixture &f)
     if (f.nav().depth() == 0)
         f.nav().push(new QWidget); // the home page below
     if (f.catalog.isCombo())
-        openComboPage(nullptr, *Combo::fromJson(f.catalog.items.first()));
+        openComboPage(nullptr, *Combo::fromJson(f.catalog.items.first()), nullptr);
     else
-        openPortfolioPage(nullptr, *Portfolio::fromJson(f.catalog.items.first()));
+        openPortfolioPage(nullptr, *Portfolio::fromJson(f.catalog.items.first()), nullptr);
     AppFixture::settle();
     return f.nav().currentPage();
 }

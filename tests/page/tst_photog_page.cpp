@@ -54,7 +54,7 @@ class TestPhotogPage : public QObject
     {
         f.service.on("GET", QStringLiteral("/portfolio/count"), FakeService::ok(first));
         f.service.on("GET", QStringLiteral("/portfolio/list"), FakeService::ok(portfolios(first)));
-        auto *page = new PhotogPage;
+        auto *page = new PhotogPage(f.home, nullptr);
         f.app.nav().push(page);
         if (!spinUntil([page, first] {
                 return page->controller()->portfolioList().size() == first &&

@@ -6,8 +6,8 @@
 // "0000" reply whose data cannot be read.
 
 #include "fake_service.h"
+#include "model/result.h"
 #include "ordered_params.h"
-#include "service/result.h"
 #include "test_env.h"
 
 #include <QJsonDocument>

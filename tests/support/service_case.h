@@ -1,8 +1,8 @@
 #pragma once
 
 #include "fake_service.h"
+#include "model/result.h"
 #include "ordered_params.h"
-#include "service/result.h"
 #include "service_fixture.h"
 #include "test_env.h"
 

@@ -1,6 +1,7 @@
 // The dialogs and setting forms a photographer meets most, each opened
 // against the local stand-in service and photographed for docs/.
 
+#include "controller/controller_registry.h"
 #include "controller/project/project_detail_controller.h"
 #include "dev_server_process.h"
 #include "page/pane/project/setting_pane.h"
@@ -192,7 +193,8 @@ private slots:
         const QImage box = netdisk->grab().toImage();
         QCOMPARE(box.pixelColor(8, box.height() - 6), Theme::surface);
 
-        ProjectQrcodeDialog::open(open->id);
+        ProjectQrcodeDialog::open(open->id,
+                                  ControllerRegistry::instance().find<ProjectDetailController>(idTag(open->id)));
         AppFixture::settle(); // the dialog's controller has read the project
         auto *dialog = topDialog(nav())->findChild<ProjectQrcodeDialog *>();
         QVERIFY(dialog);

@@ -145,7 +145,7 @@ private slots:
 
         // Closing a day in its own settings.
         const DateModel closed = DateModel::fromDate(day);
-        ScheduleDaySettingDialog::open(closed);
+        ScheduleDaySettingDialog::open(closed, c);
         auto *daySetting = top<ScheduleDaySettingDialog>(f.nav());
         QVERIFY(daySetting);
         QVERIFY(spinUntil([&] { return daySetting->showsControls(); }));
@@ -164,7 +164,7 @@ private slots:
         QVERIFY(!saveScreenshot(f.window.get(), QStringLiteral("schedule")).isEmpty());
 
         // The global settings with the sample's slots, and the package choice.
-        ScheduleSettingDialog::open();
+        ScheduleSettingDialog::open(c);
         auto *settings = top<ScheduleSettingDialog>(f.nav());
         QVERIFY(settings);
         QVERIFY(spinUntil([&] { return settings->showsControls(); }));

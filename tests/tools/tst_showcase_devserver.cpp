@@ -122,24 +122,24 @@ private slots:
 
     void showcaseDialogs()
     {
-        TabsEditDialog::open();
+        TabsEditDialog::open(home());
         QVERIFY(topDialog<TabsEditDialog>());
         shoot(QStringLiteral("showcase-tabs"));
         closeDialogs();
 
-        TempSelectDialog::open();
+        TempSelectDialog::open(home());
         auto *layouts = topDialog<TempSelectDialog>();
         QVERIFY(layouts);
         QCOMPARE(layouts->selectedIndex(), 0);
         shoot(QStringLiteral("showcase-layouts"));
         closeDialogs();
 
-        TempPortSelectDialog::open();
+        TempPortSelectDialog::open(home());
         QVERIFY(topDialog<TempPortSelectDialog>());
         shoot(QStringLiteral("showcase-works-layouts"));
         closeDialogs();
 
-        SelectPortfolioDialog::open(home()->photogHome()->portfolios);
+        SelectPortfolioDialog::open(home()->photogHome()->portfolios, home());
         auto *picker = topDialog<SelectPortfolioDialog>();
         QVERIFY(picker);
         QVERIFY(spinUntil([picker] { return picker->portfolios().size() > 0 && picker->categories().size() > 1; }));
@@ -149,12 +149,12 @@ private slots:
 
     void profileAndCard()
     {
-        PhotogInfoDialog::open();
+        PhotogInfoDialog::open(home());
         QVERIFY(topDialog<PhotogInfoForm>());
         shoot(QStringLiteral("photog-info-dialog"));
         closeDialogs();
 
-        PhotogInfoCardDialog::open();
+        PhotogInfoCardDialog::open(home());
         auto *card = topDialog<PhotogInfoCardDialog>();
         QVERIFY(card);
         QVERIFY(spinUntil([card] { return card->card()->hasMiniCode() && card->card()->isComplete(); }));

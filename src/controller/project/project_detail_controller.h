@@ -5,8 +5,8 @@
 #include "model/noti.h"
 #include "model/plan.h"
 #include "model/project.h"
+#include "model/result.h"
 #include "model/user.h"
-#include "service/result.h"
 
 #include <QCoroTask>
 #include <QList>

@@ -5,7 +5,7 @@
 #include "event_bus.h"
 #include "model/back_music.h"
 #include "model/project.h"
-#include "service/result.h"
+#include "model/result.h"
 #include "utils/add_service_price.h"
 
 #include <QCoroTask>

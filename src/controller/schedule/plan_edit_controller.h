@@ -4,8 +4,8 @@
 #include "custom_calendar/model/date_model.h"
 #include "model/combo.h"
 #include "model/plan.h"
+#include "model/result.h"
 #include "model/schedule.h"
-#include "service/result.h"
 #include "service/schedule_service.h"
 
 #include <QCoroTask>

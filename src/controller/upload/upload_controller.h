@@ -3,7 +3,7 @@
 #include "controller/controller.h"
 #include "controller/upload/upload_item.h"
 #include "imaging/image_file.h"
-#include "service/result.h"
+#include "model/result.h"
 
 #include <QCoroTask>
 #include <QList>

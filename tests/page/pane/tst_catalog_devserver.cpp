@@ -65,9 +65,11 @@ private slots:
     }
     void cleanupTestCase() { delete m_app; }
 
+    static HomeController *home() { return ControllerRegistry::instance().find<HomeController>(); }
+
     void portfolios()
     {
-        auto *pane = new PortfolioPane;
+        auto *pane = new PortfolioPane(home());
         m_app->nav().push(pane);
         PortfolioController *c = pane->controller();
         QVERIFY(spinUntil([c] { return !c->isLoading(); }));
@@ -127,7 +129,7 @@ private slots:
         QVERIFY(spinUntil([this] { return m_app->window->findChild<CategoryChip *>() != nullptr; }));
         QVERIFY(!saveScreenshot(m_app->window.get(), QStringLiteral("portfolio-categories")).isEmpty());
         m_app->nav().pop();
-        PortQrCodeDialog::open(c->portfolioList().at(1));
+        PortQrCodeDialog::open(c->portfolioList().at(1), home());
         auto *card = m_app->window->findChild<ItemCodeCard *>();
         QVERIFY(card);
         QVERIFY(card->sourceText().size() > 3); // "来源：" and the nickname
@@ -136,7 +138,7 @@ private slots:
         m_app->nav().pop();
 
         // The list's share: the category choice, then the list's code.
-        portfolio::SelectCatToShareDialog::open();
+        portfolio::SelectCatToShareDialog::open(c);
         AppFixture::settle();
         QVERIFY(!saveScreenshot(m_app->window.get(), QStringLiteral("portfolio-share-choice")).isEmpty());
         m_app->window->findChild<portfolio::SelectCatToShareDialog *>()->shareNow();
@@ -159,7 +161,7 @@ private slots:
 
     void packages()
     {
-        auto *pane = new ComboPane;
+        auto *pane = new ComboPane(home());
         m_app->nav().push(pane);
         ComboController *c = pane->controller();
         QVERIFY(spinUntil([c] { return !c->isLoading(); }));

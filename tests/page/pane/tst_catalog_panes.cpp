@@ -4,6 +4,7 @@
 
 #include "controller/combo/combo_controller.h"
 #include "controller/controller_registry.h"
+#include "controller/home_controller.h"
 #include "controller/portfolio/portfolio_controller.h"
 #include "page/pane/combo/combo_pane.h"
 #include "page/pane/portfolio/portfolio_pane.h"
@@ -30,9 +31,9 @@ ItemListPane *pushPane(CatalogFixture &f)
 {
     ItemListPane *pane = nullptr;
     if (f.catalog.isCombo())
-        pane = new ComboPane;
+        pane = new ComboPane(nullptr);
     else
-        pane = new PortfolioPane;
+        pane = new PortfolioPane(nullptr);
     f.nav().push(pane);
     AppFixture::settle();
     return pane;
@@ -109,7 +110,7 @@ private slots:
         pane->refresh();
         Portfolio p;
         p.id = 2;
-        PortQrCodeDialog::open(p);
+        PortQrCodeDialog::open(p, nullptr);
         QVERIFY(f.service.waitForRequests(f.catalog.path(QStringLiteral("/mini/code")), 1, 20000));
         f.nav().popUntilFirst();
         ControllerRegistry::instance().remove<PortfolioController>();
@@ -230,7 +231,7 @@ private slots:
         portfolio.cover = QStringLiteral("http://127.0.0.1:9/a-10x10-.jpg,http://127.0.0.1:9/b-10x10-.jpg");
         portfolio.readCount = 1234;
         portfolio.isPublic = 0;
-        PortfolioItem card(portfolio);
+        PortfolioItem card(nullptr, nullptr, portfolio);
         QCOMPARE(card.viewsText(), QStringLiteral("1234 次浏览"));
         QCOMPARE(card.look().band, QStringLiteral("未公开"));
         QVERIFY(card.coverUrl().startsWith(QStringLiteral("http://127.0.0.1:9/a-10x10-.jpg?imageView2/2/w/")));
@@ -242,7 +243,7 @@ private slots:
         Combo combo;
         combo.id = 4;
         combo.status = 0;
-        ComboItem comboCard(combo, 500);
+        ComboItem comboCard(nullptr, nullptr, combo, 500);
         QCOMPARE(comboCard.look().band, QStringLiteral("已下架"));
         QCOMPARE(comboCard.coverWidth(), 450); // whatever it is given
         QCOMPARE(comboCard.menuEntries().first().text, QStringLiteral("重命名"));
@@ -416,7 +417,7 @@ private slots:
         auto *pane = static_cast<ComboPane *>(pushPane(f));
         QVERIFY(loaded(pane));
         f.catalog.items.append(f.catalog.item(900, 100)); // what the service will have made
-        auto done = launch(ComboPane::toCreateCombo(pane, pane->controller()));
+        auto done = launch(ComboPane::toCreateCombo(pane, pane->controller(), nullptr));
         auto *dialog = f.top<combo::NewDialog>();
         QVERIFY(dialog);
         dialog->nameBox()->setText(QStringLiteral("全家福"));

@@ -77,7 +77,7 @@ private slots:
                 chosen = p;
         }
         QVERIFY(chosen.photoCount > 0);
-        openPortfolioPage(nullptr, chosen);
+        openPortfolioPage(nullptr, chosen, nullptr);
         auto *page = qobject_cast<PortfolioPage *>(m_app->nav().currentPage());
         QVERIFY(page);
         auto *photos = ControllerRegistry::instance().find<PhotoPortController>(idTag(chosen.id));
@@ -146,7 +146,7 @@ private slots:
             if (c.photoCount > chosen.photoCount)
                 chosen = c;
         }
-        openComboPage(nullptr, chosen);
+        openComboPage(nullptr, chosen, nullptr);
         auto *page = qobject_cast<ComboPage *>(m_app->nav().currentPage());
         QVERIFY(page);
         QVERIFY(spinUntil([page] { return !page->controller()->isLoading(); }));

@@ -31,7 +31,7 @@ class TestPhotogPane : public QObject
 
     static PhotogPane *showPane(ShowcaseFixture &f)
     {
-        auto *pane = new PhotogPane(f.page);
+        auto *pane = new PhotogPane(f.home, f.page);
         pane->resize(f.page->size());
         pane->show();
         return pane;

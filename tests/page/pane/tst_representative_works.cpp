@@ -58,7 +58,7 @@ class TestRepresentativeWorks : public QObject
 
     static RepresentativeWorksView *showView(ShowcaseFixture &f)
     {
-        auto *view = new RepresentativeWorksView(f.page);
+        auto *view = new RepresentativeWorksView(f.home, f.page);
         view->resize(800, 600);
         view->show();
         return view;

@@ -55,7 +55,7 @@ class TestPhotoRemarkDialog : public QObject
         }
         PhotoRemarkDialog *open(int index)
         {
-            auto *d = new PhotoRemarkDialog(run->photoList().at(index), project, f.app.window.get());
+            auto *d = new PhotoRemarkDialog(run->photoList().at(index), project, run, nullptr, f.app.window.get());
             PhotoRemarkDialog::open(d);
             return d;
         }
@@ -184,7 +184,7 @@ private slots:
         QCoro::waitFor(run->loadPhotos(dir.path(), {path}));
         QVERIFY(spinUntil([run] { return run->projectSetting().has_value(); }));
         f.service.clearRequests();
-        auto *d = new PhotoRemarkDialog(run->photoList().first(), f.app.window.get());
+        auto *d = new PhotoRemarkDialog(run->photoList().first(), run, f.app.window.get());
         PhotoRemarkDialog::open(d);
         QCOMPARE(d->offeredTags(), (QStringList{"瘦脸", "美白"}));
         d->checkTag("美白");

@@ -4,7 +4,7 @@
 #include "event_bus.h"
 #include "model/noti.h"
 #include "model/photo_draft.h"
-#include "service/result.h"
+#include "model/result.h"
 #include "utils/double_tap.h"
 #include "utils/photo_selection.h"
 

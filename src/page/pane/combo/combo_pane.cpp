@@ -2,6 +2,7 @@
 
 #include "controller/combo/combo_controller.h"
 #include "controller/controller_registry.h"
+#include "controller/home_controller.h"
 #include "page/item_page_opener.h"
 #include "page/widget/combo/combo_category_dialog.h"
 #include "page/widget/combo/combo_dialogs.h"
@@ -9,10 +10,11 @@
 #include "page/widget/combo/combo_share_dialogs.h"
 #include "service/combo_service.h"
 
-ComboPane::ComboPane(QWidget *parent)
+ComboPane::ComboPane(HomeController *home, QWidget *parent)
     : ItemListPane(
           [](QWidget *pane) { return ControllerRegistry::instance().put(std::make_unique<ComboController>(pane)); },
           {.createTile = QStringLiteral("创建套系"), .emptyText = QStringLiteral("点击创建套系")}, parent)
+    , m_home(home)
 {
     setObjectName(QStringLiteral("comboPane"));
     start();
@@ -25,7 +27,7 @@ ComboController *ComboPane::controller() const
 
 QWidget *ComboPane::makeCard(QWidget *parent)
 {
-    return new ComboItem({}, ComboItem::kCoverWidth, parent);
+    return new ComboItem(controller(), m_home, {}, ComboItem::kCoverWidth, parent);
 }
 
 void ComboPane::bindCard(QWidget *card, int index)
@@ -36,10 +38,11 @@ void ComboPane::bindCard(QWidget *card, int index)
 
 void ComboPane::createFlow()
 {
-    toCreateCombo(this, controller());
+    toCreateCombo(this, controller(), m_home);
 }
 
-QCoro::Task<> ComboPane::toCreateCombo(QPointer<QWidget> view, QPointer<ComboController> controller)
+QCoro::Task<> ComboPane::toCreateCombo(QPointer<QWidget> view, QPointer<ComboController> controller,
+                                       QPointer<HomeController> home)
 {
     const std::optional<QVariantMap> texts = co_await combo::NewDialog::open();
     if (!texts || !controller)
@@ -51,7 +54,7 @@ QCoro::Task<> ComboPane::toCreateCombo(QPointer<QWidget> view, QPointer<ComboCon
     // The summary is not enough for the page: the whole package first.
     const std::optional<Combo> full = co_await ComboService::getInfo(created->id);
     if (full && view && Controller::isShown(view))
-        openComboPage(view, *full);
+        openComboPage(view, *full, home);
 }
 
 void ComboPane::openCategories()
@@ -66,5 +69,5 @@ void ComboPane::openPresets()
 
 void ComboPane::openShare()
 {
-    combo::SelectCatToShareDialog::open();
+    combo::SelectCatToShareDialog::open(controller());
 }

@@ -2,7 +2,10 @@
 
 #include "page/widget/catalog/item_list_pane.h"
 
+#include <QPointer>
+
 class ComboController;
+class HomeController;
 
 // The pane "我的套系" (navigation index 4): the packages of the current
 // category with the create tile first. Registers ComboController (the first
@@ -12,13 +15,15 @@ class ComboPane final : public ItemListPane
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ComboPane)
 public:
-    explicit ComboPane(QWidget *parent = nullptr);
+    // `home` goes to the cards and the pages they open.
+    explicit ComboPane(HomeController *home, QWidget *parent = nullptr);
 
     [[nodiscard]] ComboController *controller() const;
 
     // The create flow: "创建套系", the creation in the current category, the
     // whole package fetched, then its page while `view` is still shown.
-    static QCoro::Task<> toCreateCombo(QPointer<QWidget> view, QPointer<ComboController> controller);
+    static QCoro::Task<> toCreateCombo(QPointer<QWidget> view, QPointer<ComboController> controller,
+                                       QPointer<HomeController> home);
 
 protected:
     QWidget *makeCard(QWidget *parent) override;
@@ -27,4 +32,7 @@ protected:
     void openCategories() override;
     void openPresets() override;
     void openShare() override;
+
+private:
+    QPointer<HomeController> m_home;
 };

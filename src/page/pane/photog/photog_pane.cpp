@@ -1,6 +1,5 @@
 #include "page/pane/photog/photog_pane.h"
 
-#include "controller/controller_registry.h"
 #include "controller/home_controller.h"
 #include "event_bus.h"
 #include "imaging/data_url.h"
@@ -54,9 +53,9 @@ QLabel *heading(const QString &text)
 
 } // namespace
 
-PhotogPane::PhotogPane(QWidget *parent)
+PhotogPane::PhotogPane(HomeController *home, QWidget *parent)
     : QWidget(parent)
-    , m_home(ControllerRegistry::instance().find<HomeController>())
+    , m_home(home)
 {
     setObjectName(QStringLiteral("photogPane"));
     auto *outer = new QVBoxLayout(this);
@@ -95,8 +94,8 @@ PhotogPane::PhotogPane(QWidget *parent)
     infoColumn->setContentsMargins(24, 20, 24, 24);
     m_infoBox = new PhotogInfoBox(infoFrame);
     infoColumn->addWidget(m_infoBox);
-    connect(m_infoBox, &PhotogInfoBox::editClicked, this, [] { PhotogInfoDialog::open(); });
-    connect(m_infoBox, &PhotogInfoBox::cardClicked, this, [] { PhotogInfoCardDialog::open(); });
+    connect(m_infoBox, &PhotogInfoBox::editClicked, this, [this] { PhotogInfoDialog::open(m_home); });
+    connect(m_infoBox, &PhotogInfoBox::cardClicked, this, [this] { PhotogInfoCardDialog::open(m_home); });
     left->addWidget(infoFrame);
     left->addWidget(buildReservable());
     left->addWidget(buildTemplate());
@@ -104,7 +103,7 @@ PhotogPane::PhotogPane(QWidget *parent)
     QFrame *worksFrame = sectionBox(QStringLiteral("worksSection"), m_body);
     auto *worksColumn = new QVBoxLayout(worksFrame);
     worksColumn->setContentsMargins(24, 20, 24, 24);
-    m_works = new RepresentativeWorksView(worksFrame);
+    m_works = new RepresentativeWorksView(m_home, worksFrame);
     worksColumn->addWidget(m_works);
     left->addWidget(worksFrame);
     left->addStretch(1);
@@ -148,7 +147,7 @@ QWidget *PhotogPane::buildHeader()
     auto *share = new FilledButton(QStringLiteral("分享"), header);
     share->setObjectName(QStringLiteral("shareButton"));
     share->setFixedSize(88, HeaderButton::kHeight);
-    connect(share, &QPushButton::clicked, this, [] { PhotogInfoCardDialog::open(); });
+    connect(share, &QPushButton::clicked, this, [this] { PhotogInfoCardDialog::open(m_home); });
     row->addWidget(share);
     return header;
 }
@@ -188,7 +187,7 @@ QWidget *PhotogPane::buildTemplate()
     m_templateLink = new TextButton(QString(), TextButton::Tone::Accent, box);
     m_templateLink->setObjectName(QStringLiteral("templateLink"));
     m_templateLink->setUnderline(TextButton::Underline::OnHover);
-    connect(m_templateLink, &QAbstractButton::clicked, this, [] { TempSelectDialog::open(); });
+    connect(m_templateLink, &QAbstractButton::clicked, this, [this] { TempSelectDialog::open(m_home); });
     row->addWidget(m_templateLink);
     auto *divider = new QFrame(box);
     divider->setFixedSize(1, 14);
@@ -200,7 +199,7 @@ QWidget *PhotogPane::buildTemplate()
     m_portLink = new TextButton(QString(), TextButton::Tone::Accent, box);
     m_portLink->setObjectName(QStringLiteral("templatePortfolioLink"));
     m_portLink->setUnderline(TextButton::Underline::OnHover);
-    connect(m_portLink, &QAbstractButton::clicked, this, [] { TempPortSelectDialog::open(); });
+    connect(m_portLink, &QAbstractButton::clicked, this, [this] { TempPortSelectDialog::open(m_home); });
     row->addWidget(m_portLink);
     row->addStretch(1);
     return box;
@@ -217,7 +216,7 @@ QWidget *PhotogPane::buildTabs()
     auto *link = new TextButton(QStringLiteral("自定义菜单"), TextButton::Tone::Accent, box);
     link->setObjectName(QStringLiteral("tabsLink"));
     link->setUnderline(TextButton::Underline::OnHover);
-    connect(link, &QAbstractButton::clicked, this, [] { TabsEditDialog::open(); });
+    connect(link, &QAbstractButton::clicked, this, [this] { TabsEditDialog::open(m_home); });
     row->addWidget(link);
     row->addStretch(1);
     return box;

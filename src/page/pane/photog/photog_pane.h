@@ -30,7 +30,8 @@ public:
     static constexpr int kPreviewWidth = 240;
     static constexpr int kCodeSide = 160;
 
-    explicit PhotogPane(QWidget *parent = nullptr);
+    // `home` holds the photographer and the showcase shown.
+    explicit PhotogPane(HomeController *home, QWidget *parent = nullptr);
     ~PhotogPane() override;
 
     // "默认1" .. "默认6"; "" for any other value.

@@ -1,6 +1,5 @@
 #include "page/pane/photog/representative_works_view.h"
 
-#include "controller/controller_registry.h"
 #include "controller/home_controller.h"
 #include "page/item_page_opener.h"
 #include "page/pane/photog/work_tile.h"
@@ -22,9 +21,9 @@ constexpr int kHeaderHeight = 36;
 constexpr int kHeaderGap = 16;
 } // namespace
 
-RepresentativeWorksView::RepresentativeWorksView(QWidget *parent)
+RepresentativeWorksView::RepresentativeWorksView(HomeController *home, QWidget *parent)
     : QWidget(parent)
-    , m_home(ControllerRegistry::instance().find<HomeController>())
+    , m_home(home)
     , m_header(new QWidget(this))
 {
     setObjectName(QStringLiteral("representativeWorks"));
@@ -53,7 +52,7 @@ RepresentativeWorksView::RepresentativeWorksView(QWidget *parent)
     m_save->setFixedSize(72, 30);
     row->addWidget(m_save);
 
-    connect(set, &QAbstractButton::clicked, this, [this] { SelectPortfolioDialog::open(m_works); });
+    connect(set, &QAbstractButton::clicked, this, [this] { SelectPortfolioDialog::open(m_works, m_home); });
     connect(edit, &QAbstractButton::clicked, this, [this] { setEditing(true); });
     connect(m_cancel, &QAbstractButton::clicked, this, [this] { cancel(); });
     connect(m_save, &QAbstractButton::clicked, this, [this] { save(); });
@@ -136,7 +135,7 @@ QCoro::Task<> RepresentativeWorksView::openWork(qint64 id)
     const std::optional<Portfolio> portfolio = co_await PortfolioService::getInfo(id);
     if (!self || !portfolio || !Controller::isShown(self))
         co_return;
-    openPortfolioPage(this, *portfolio);
+    openPortfolioPage(this, *portfolio, m_home);
 }
 
 void RepresentativeWorksView::rebuild()

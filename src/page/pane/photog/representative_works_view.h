@@ -25,7 +25,8 @@ public:
     static constexpr int kGap = 10; // between tiles, when not editing
     static inline const QString kSaveFailed = QStringLiteral("保存失败，请稍后再试");
 
-    explicit RepresentativeWorksView(QWidget *parent = nullptr);
+    // `home` holds the showcase whose works these are.
+    explicit RepresentativeWorksView(HomeController *home, QWidget *parent = nullptr);
     ~RepresentativeWorksView() override;
 
     [[nodiscard]] const QList<SimplePortfolio> &works() const { return m_works; }

@@ -1,6 +1,7 @@
 #include "page/pane/portfolio/portfolio_pane.h"
 
 #include "controller/controller_registry.h"
+#include "controller/home_controller.h"
 #include "controller/portfolio/portfolio_controller.h"
 #include "page/item_page_opener.h"
 #include "page/widget/portfolio/portfolio_category_dialog.h"
@@ -8,10 +9,11 @@
 #include "page/widget/portfolio/portfolio_item.h"
 #include "page/widget/portfolio/portfolio_share_dialogs.h"
 
-PortfolioPane::PortfolioPane(QWidget *parent)
+PortfolioPane::PortfolioPane(HomeController *home, QWidget *parent)
     : ItemListPane(
           [](QWidget *pane) { return ControllerRegistry::instance().put(std::make_unique<PortfolioController>(pane)); },
           {.createTile = QStringLiteral("创建作品"), .emptyText = QStringLiteral("点击创建作品")}, parent)
+    , m_home(home)
 {
     setObjectName(QStringLiteral("portfolioPane"));
     start();
@@ -24,7 +26,7 @@ PortfolioController *PortfolioPane::controller() const
 
 QWidget *PortfolioPane::makeCard(QWidget *parent)
 {
-    return new PortfolioItem({}, PortfolioItem::kPaneCoverWidth, parent);
+    return new PortfolioItem(controller(), m_home, {}, PortfolioItem::kPaneCoverWidth, parent);
 }
 
 void PortfolioPane::bindCard(QWidget *card, int index)
@@ -35,10 +37,11 @@ void PortfolioPane::bindCard(QWidget *card, int index)
 
 void PortfolioPane::createFlow()
 {
-    toCreatePort(this, controller());
+    toCreatePort(this, controller(), m_home);
 }
 
-QCoro::Task<> PortfolioPane::toCreatePort(QPointer<QWidget> view, QPointer<PortfolioController> controller)
+QCoro::Task<> PortfolioPane::toCreatePort(QPointer<QWidget> view, QPointer<PortfolioController> controller,
+                                          QPointer<HomeController> home)
 {
     const std::optional<QVariantMap> texts = co_await portfolio::NewDialog::open();
     if (!texts || !controller)
@@ -47,7 +50,7 @@ QCoro::Task<> PortfolioPane::toCreatePort(QPointer<QWidget> view, QPointer<Portf
         co_await controller->createPortfolio(texts->value(portfolio::NewDialog::kTitleKey).toString(),
                                              texts->value(portfolio::NewDialog::kDescKey).toString());
     if (created && view && Controller::isShown(view))
-        openPortfolioPage(view, *created);
+        openPortfolioPage(view, *created, home);
 }
 
 void PortfolioPane::openCategories()
@@ -62,5 +65,5 @@ void PortfolioPane::openPresets()
 
 void PortfolioPane::openShare()
 {
-    portfolio::SelectCatToShareDialog::open();
+    portfolio::SelectCatToShareDialog::open(controller());
 }

@@ -2,7 +2,10 @@
 
 #include "page/widget/catalog/item_list_pane.h"
 
+#include <QPointer>
+
 class PortfolioController;
+class HomeController;
 
 // The pane "我的作品" (navigation index 5): the portfolios of the current
 // category with the create tile first. Registers PortfolioController (the
@@ -13,13 +16,15 @@ class PortfolioPane final : public ItemListPane
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PortfolioPane)
 public:
-    explicit PortfolioPane(QWidget *parent = nullptr);
+    // `home` goes to the cards and the pages they open.
+    explicit PortfolioPane(HomeController *home, QWidget *parent = nullptr);
 
     [[nodiscard]] PortfolioController *controller() const;
 
     // The create flow: "创建作品", the creation in the current category, then
     // the new portfolio's page while `view` is still shown.
-    static QCoro::Task<> toCreatePort(QPointer<QWidget> view, QPointer<PortfolioController> controller);
+    static QCoro::Task<> toCreatePort(QPointer<QWidget> view, QPointer<PortfolioController> controller,
+                                      QPointer<HomeController> home);
 
 protected:
     QWidget *makeCard(QWidget *parent) override;
@@ -28,4 +33,7 @@ protected:
     void openCategories() override;
     void openPresets() override;
     void openShare() override;
+
+private:
+    QPointer<HomeController> m_home;
 };

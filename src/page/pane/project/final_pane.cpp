@@ -19,8 +19,8 @@ FinalController *registered(qint64 projectId, QWidget *pane)
 }
 } // namespace
 
-FinalPane::FinalPane(qint64 projectId, QWidget *parent)
-    : PhotoPaneFrame(projectId, PhotoCardStyle::Final, parent)
+FinalPane::FinalPane(qint64 projectId, ProjectDetailController *detail, QWidget *parent)
+    : PhotoPaneFrame(projectId, detail, PhotoCardStyle::Final, parent)
 {
     auto options = grid()->options();
     options.leadingTile = true;

@@ -13,7 +13,7 @@ class FinalPane final : public PhotoPaneFrame
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FinalPane)
 public:
-    explicit FinalPane(qint64 projectId, QWidget *parent = nullptr);
+    FinalPane(qint64 projectId, ProjectDetailController *detail, QWidget *parent = nullptr);
 
     [[nodiscard]] FinalController *controller() const;
     // The empty view's two forms: the upload tile, or the wait for the client.

@@ -1,6 +1,5 @@
 #include "page/pane/project/photo_pane_drawer.h"
 
-#include "controller/controller_registry.h"
 #include "controller/project/photo/wait_select_controller.h"
 #include "controller/project/project_detail_controller.h"
 #include "iconfont/icon_font.h"
@@ -67,7 +66,7 @@ QWidget *stars(int score, QWidget *parent)
 
 } // namespace
 
-PhotoPaneDrawer::PhotoPaneDrawer(qint64 projectId, PhotoPaneController *controller, QWidget *parent)
+PhotoPaneDrawer::PhotoPaneDrawer(ProjectDetailController *detail, PhotoPaneController *controller, QWidget *parent)
     : QWidget(parent)
     , m_controller(controller)
 {
@@ -98,7 +97,6 @@ PhotoPaneDrawer::PhotoPaneDrawer(qint64 projectId, PhotoPaneController *controll
     column->addSpacing(20);
 
     m_body = new QStackedWidget(this);
-    auto *detail = ControllerRegistry::instance().find<ProjectDetailController>(idTag(projectId));
     m_body->addWidget(new ProjectDrawer(detail, m_body));
     column->addWidget(m_body, 1);
 }

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class PhotoPaneController;
+class ProjectDetailController;
 class QLabel;
 class QStackedWidget;
 class QVBoxLayout;
@@ -18,7 +19,8 @@ class PhotoPaneDrawer final : public QWidget
 public:
     static constexpr int kWidth = 230;
 
-    PhotoPaneDrawer(qint64 projectId, PhotoPaneController *controller, QWidget *parent = nullptr);
+    // The information tab shows `detail`, the page's project.
+    PhotoPaneDrawer(ProjectDetailController *detail, PhotoPaneController *controller, QWidget *parent = nullptr);
 
     void refresh();
     [[nodiscard]] QLabel *infoTab() const { return m_infoTab; }

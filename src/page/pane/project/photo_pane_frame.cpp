@@ -1,6 +1,5 @@
 #include "page/pane/project/photo_pane_frame.h"
 
-#include "controller/controller_registry.h"
 #include "controller/project/project_detail_controller.h"
 #include "page/pane/project/photo_pane_drawer.h"
 #include "page/widget/common/load_failed_view.h"
@@ -21,10 +20,11 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-PhotoPaneFrame::PhotoPaneFrame(qint64 projectId, PhotoCardStyle style, QWidget *parent)
+PhotoPaneFrame::PhotoPaneFrame(qint64 projectId, ProjectDetailController *detail, PhotoCardStyle style, QWidget *parent)
     : QWidget(parent)
     , m_projectId(projectId)
     , m_style(style)
+    , m_detail(detail)
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -70,7 +70,7 @@ PhotoPaneFrame::~PhotoPaneFrame() = default;
 void PhotoPaneFrame::finishBuild(PhotoPaneController *controller)
 {
     m_controller = controller;
-    m_drawer = new PhotoPaneDrawer(m_projectId, controller, this);
+    m_drawer = new PhotoPaneDrawer(m_detail, controller, this);
     static_cast<QHBoxLayout *>(layout())->addWidget(m_drawer);
     m_header = buildHeader();
     if (m_header)
@@ -125,7 +125,7 @@ void PhotoPaneFrame::finishBuild(PhotoPaneController *controller)
 
 ProjectDetailController *PhotoPaneFrame::detail() const
 {
-    return ControllerRegistry::instance().find<ProjectDetailController>(idTag(m_projectId));
+    return m_detail;
 }
 
 QWidget *PhotoPaneFrame::currentView() const

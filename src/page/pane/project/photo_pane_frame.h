@@ -53,7 +53,8 @@ public:
     [[nodiscard]] static QStringList photosOfDrop(const QStringList &paths);
 
 protected:
-    PhotoPaneFrame(qint64 projectId, PhotoCardStyle style, QWidget *parent);
+    // `detail` is the page's project, which the pane reads but does not own.
+    PhotoPaneFrame(qint64 projectId, ProjectDetailController *detail, PhotoCardStyle style, QWidget *parent);
 
     // Called once from the pane's constructor, after its own parts exist,
     // with the controller registered for it.
@@ -91,6 +92,7 @@ private:
 
     const qint64 m_projectId;
     const PhotoCardStyle m_style;
+    QPointer<ProjectDetailController> m_detail;
     QPointer<PhotoPaneController> m_controller;
     QWidget *m_main = nullptr;
     QStackedWidget *m_stack = nullptr;

@@ -1,6 +1,7 @@
 // The upload entries of the drafts and finals panes: the upload menu, the
 // folder and file choices, the drop target and the duplicate filter before
 // the upload dialog opens.
+#include "controller/project/project_detail_controller.h"
 #include "filetools/file_work_pool.h"
 #include "filetools/folder_listing.h"
 #include "iconfont/icon_names.h"
@@ -93,7 +94,8 @@ void PhotoPaneFrame::showUploadingDialog(const QStringList &files)
         return;
     const auto kind =
         c->kind() == PhotoPaneController::Kind::Finals ? UploadingOpener::Kind::Final : UploadingOpener::Kind::Draft;
-    UploadingOpener::open(this, kind, projectId(), split.remaining);
+    const ProjectDetailController *d = detail();
+    UploadingOpener::open(this, kind, projectId(), split.remaining, d ? &d->project() : nullptr);
 }
 
 void PhotoPaneFrame::dragEnterEvent(QDragEnterEvent *event)

@@ -30,8 +30,8 @@ const QString kChipStyle = QStringLiteral("QPushButton { color: white; backgroun
                                           "QPushButton:hover { background: rgba(255,255,255,0.06); }");
 } // namespace
 
-SelectedPane::SelectedPane(qint64 projectId, QWidget *parent)
-    : PhotoPaneFrame(projectId, PhotoCardStyle::Draft, parent)
+SelectedPane::SelectedPane(qint64 projectId, ProjectDetailController *detail, QWidget *parent)
+    : PhotoPaneFrame(projectId, detail, PhotoCardStyle::Draft, parent)
 {
     auto options = grid()->options();
     options.leadingTile = false;

@@ -15,7 +15,7 @@ class SelectedPane final : public PhotoPaneFrame
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SelectedPane)
 public:
-    explicit SelectedPane(qint64 projectId, QWidget *parent = nullptr);
+    SelectedPane(qint64 projectId, ProjectDetailController *detail, QWidget *parent = nullptr);
 
     [[nodiscard]] SelectedController *controller() const;
     [[nodiscard]] QLabel *notice() const { return m_notice; }

@@ -20,9 +20,9 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-SettingPane::SettingPane(qint64 projectId, QWidget *parent)
+SettingPane::SettingPane(qint64 projectId, ProjectDetailController *detail, QWidget *parent)
     : QWidget(parent)
-    , m_detail(ControllerRegistry::instance().find<ProjectDetailController>(idTag(projectId)))
+    , m_detail(detail)
 {
     setObjectName(QStringLiteral("settingPane"));
     m_settings = ControllerRegistry::instance().put(std::make_unique<ProjectSettingController>(this, projectId),
@@ -71,7 +71,7 @@ SettingPane::SettingPane(qint64 projectId, QWidget *parent)
     footer->addWidget(m_save);
     column->addLayout(footer);
     row->addWidget(main, 1);
-    row->addWidget(new PaneDrawer(projectId, this));
+    row->addWidget(new PaneDrawer(m_detail, this));
 
     connect(m_tabs, &SettingTabBar::tabRequested, this, [this](int index) {
         if (m_settings)

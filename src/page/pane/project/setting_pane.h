@@ -22,7 +22,8 @@ class SettingPane final : public QWidget
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SettingPane)
 public:
-    explicit SettingPane(qint64 projectId, QWidget *parent = nullptr);
+    // `detail` is the page's project, which the pane reads but does not own.
+    SettingPane(qint64 projectId, ProjectDetailController *detail, QWidget *parent = nullptr);
 
     [[nodiscard]] ProjectSettingController *settings() const;
     [[nodiscard]] QPushButton *saveButton() const { return m_save; }

@@ -23,8 +23,8 @@ WaitSelectController *registered(qint64 projectId, QWidget *pane)
 }
 } // namespace
 
-WaitSelectPane::WaitSelectPane(qint64 projectId, QWidget *parent)
-    : PhotoPaneFrame(projectId, PhotoCardStyle::Draft, parent)
+WaitSelectPane::WaitSelectPane(qint64 projectId, ProjectDetailController *detail, QWidget *parent)
+    : PhotoPaneFrame(projectId, detail, PhotoCardStyle::Draft, parent)
 {
     auto options = grid()->options();
     options.leadingTile = true;

@@ -14,7 +14,7 @@ class WaitSelectPane final : public PhotoPaneFrame
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(WaitSelectPane)
 public:
-    explicit WaitSelectPane(qint64 projectId, QWidget *parent = nullptr);
+    WaitSelectPane(qint64 projectId, ProjectDetailController *detail, QWidget *parent = nullptr);
 
     [[nodiscard]] WaitSelectController *controller() const;
     [[nodiscard]] HeaderButton *orderButton() const { return m_order; }

@@ -159,7 +159,7 @@ CurrentDayPanel::CurrentDayPanel(ScheduleController *controller, QWidget *parent
     });
     connect(settings, &QAbstractButton::clicked, this, [c] {
         if (c)
-            ScheduleDaySettingDialog::open(c->current());
+            ScheduleDaySettingDialog::open(c->current(), c);
     });
     connect(m_add, &QPushButton::clicked, this, &CurrentDayPanel::addPlan);
     refresh();

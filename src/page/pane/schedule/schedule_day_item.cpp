@@ -363,7 +363,7 @@ void ScheduleDayItem::openMenu(const QPoint &pos)
     }
     entries << MenuEntry::item(
         own ? QStringLiteral("修改本日设置") : QStringLiteral("本日设置"),
-        [day] { ScheduleDaySettingDialog::open(day); }, ScheduleGlyphs::pencil());
+        [controller, day] { ScheduleDaySettingDialog::open(day, controller); }, ScheduleGlyphs::pencil());
     if (own) {
         entries << MenuEntry::item(
             QStringLiteral("删除本日设置（跟随全局）"),

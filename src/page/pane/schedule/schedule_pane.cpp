@@ -135,7 +135,7 @@ SchedulePane::SchedulePane(QWidget *parent)
         if (guard)
             guard->exportExcel();
     });
-    connect(m_header, &ScheduleHeader::settingsRequested, this, [] { ScheduleSettingDialog::open(); });
+    connect(m_header, &ScheduleHeader::settingsRequested, this, [this] { ScheduleSettingDialog::open(m_controller); });
     connect(c, &Controller::changed, this, &SchedulePane::rebuild);
     rebuild();
 }

@@ -1,6 +1,5 @@
 #include "page/pane/storage/storage_pane.h"
 
-#include "controller/controller_registry.h"
 #include "controller/home_controller.h"
 #include "page/pane/storage/my_pack_list.h"
 #include "page/widget/common/common_dialog.h"
@@ -81,9 +80,9 @@ QWidget *infoBody()
 
 } // namespace
 
-StoragePane::StoragePane(QWidget *parent)
+StoragePane::StoragePane(HomeController *home, QWidget *parent)
     : QWidget(parent)
-    , m_home(ControllerRegistry::instance().find<HomeController>())
+    , m_home(home)
 {
     setObjectName(QStringLiteral("storagePane"));
     auto *outer = new QVBoxLayout(this);
@@ -155,7 +154,7 @@ StoragePane::StoragePane(QWidget *parent)
     content->setAutoFillBackground(false);
 
     connect(details, &QAbstractButton::clicked, this, [] { openInfoDialog(); });
-    connect(m_buy, &QPushButton::clicked, this, [] { StorageBuyingDialog::open(); });
+    connect(m_buy, &QPushButton::clicked, this, [this] { StorageBuyingDialog::open(m_home); });
     if (m_home)
         connect(m_home, &Controller::changed, this, &StoragePane::refresh);
     refresh();

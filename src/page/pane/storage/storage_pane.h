@@ -18,7 +18,8 @@ class StoragePane final : public QWidget
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(StoragePane)
 public:
-    explicit StoragePane(QWidget *parent = nullptr);
+    // `home` holds the photographer's storage.
+    explicit StoragePane(HomeController *home, QWidget *parent = nullptr);
 
     [[nodiscard]] MyPackList *packList() const { return m_packs; }
     [[nodiscard]] ProgressBar *bar() const { return m_bar; }

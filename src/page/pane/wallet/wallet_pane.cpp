@@ -16,14 +16,14 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-WalletPane::WalletPane(QWidget *parent)
+WalletPane::WalletPane(HomeController *home, QWidget *parent)
     : QWidget(parent)
+    , m_home(home)
 {
     setObjectName(QStringLiteral("walletPane"));
     m_controller = ControllerRegistry::instance().put(std::make_unique<WalletController>(this));
     // The controller outlives a pane made again: it serves the pane shown.
     m_controller->setContext(this);
-    m_home = ControllerRegistry::instance().find<HomeController>();
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

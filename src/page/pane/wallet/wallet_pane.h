@@ -20,7 +20,8 @@ class WalletPane final : public QWidget
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(WalletPane)
 public:
-    explicit WalletPane(QWidget *parent = nullptr);
+    // `home` holds the photographer whose wallet this is.
+    explicit WalletPane(HomeController *home, QWidget *parent = nullptr);
     ~WalletPane() override;
 
     [[nodiscard]] WalletController *controller() const { return m_controller; }

@@ -1,5 +1,6 @@
 #include "page/widget/catalog/item_actions.h"
 
+#include "controller/catalog/item_list_controller.h"
 #include "controller/controller.h"
 #include "event_bus.h"
 #include "iconfont/icon_names.h"
@@ -10,8 +11,12 @@
 namespace ItemActions {
 
 QList<MenuEntry> menu(const QString &editText, std::function<void()> edit, std::function<void()> share,
-                      std::function<void()> pin, std::function<void()> remove)
+                      ItemListControllerBase *list, qint64 id, std::function<void()> remove)
 {
+    auto pin = [list = QPointer<ItemListControllerBase>(list), id] {
+        if (list)
+            list->reorderToTop(id);
+    };
     return {
         MenuEntry::item(editText, std::move(edit), KitIcon::fromFont(IconNames::bianjisekuai)),
         MenuEntry::item(QStringLiteral("分享"), std::move(share), KitIcon::fromFont(IconNames::weixin)),

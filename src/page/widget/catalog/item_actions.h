@@ -1,6 +1,6 @@
 #pragma once
 
-#include "service/result.h"
+#include "model/result.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -9,14 +9,16 @@
 
 #include <functional>
 
+class ItemListControllerBase;
 struct MenuEntry;
 
 // What the menus of the portfolio and package cards share.
 namespace ItemActions {
 
-// The menu: `editText` ("编辑" or "重命名"), "分享", "置顶", then "删除".
+// The menu: `editText` ("编辑" or "重命名"), "分享", "置顶" (item `id` to the
+// top of `list`, while there is one), then "删除".
 [[nodiscard]] QList<MenuEntry> menu(const QString &editText, std::function<void()> edit, std::function<void()> share,
-                                    std::function<void()> pin, std::function<void()> remove);
+                                    ItemListControllerBase *list, qint64 id, std::function<void()> remove);
 
 // "确定要删除吗？" / "删除后将无法找回，请谨慎操作", over the window.
 QCoro::Task<bool> confirmRemove(QPointer<QWidget> card);

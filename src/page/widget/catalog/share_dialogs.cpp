@@ -1,7 +1,6 @@
 #include "page/widget/catalog/share_dialogs.h"
 
 #include "controller/catalog/item_list_controller.h"
-#include "controller/controller_registry.h"
 #include "controller/home_controller.h"
 #include "page/widget/catalog/code_cards.h"
 #include "page/widget/common/common_dialog.h"
@@ -23,10 +22,9 @@ namespace {
 
 constexpr int kShadow = 16; // room round the card for its shadow
 
-QString sourceLine()
+QString sourceLine(const HomeController *home)
 {
     // "来源：" and the nickname of the signed-in photographer, if loaded.
-    const auto *home = ControllerRegistry::instance().find<HomeController>();
     const QString nickname = home && home->photog() ? home->photog()->nickname : QString();
     return QStringLiteral("来源：") + nickname;
 }
@@ -45,10 +43,10 @@ QPushButton *makeSaveButton(const QSize &size, QWidget *parent)
 // --- ItemQrCodeDialog
 
 ItemQrCodeDialog::ItemQrCodeDialog(const QString &filePrefix, const QString &cover, const QString &title,
-                                   const QString &desc, QWidget *parent)
+                                   const QString &desc, const HomeController *home, QWidget *parent)
     : QWidget(parent)
     , m_fileName(filePrefix + title + QStringLiteral(".png"))
-    , m_card(new ItemCodeCard(cover, title, desc, sourceLine(), this))
+    , m_card(new ItemCodeCard(cover, title, desc, sourceLine(home), this))
     , m_save(makeSaveButton(QSize(120, 30), this))
 {
     setObjectName(QStringLiteral("itemQrCodeDialog"));

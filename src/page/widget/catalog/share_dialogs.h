@@ -10,6 +10,7 @@
 #include <optional>
 
 class CodeCard;
+class HomeController;
 class ItemCodeCard;
 class ItemListControllerBase;
 class ListCodeCard;
@@ -45,8 +46,9 @@ public:
     QCoro::Task<bool> saveToLocal();
 
 protected:
+    // `home` names the photographer on the card ("来源：<nickname>").
     ItemQrCodeDialog(const QString &filePrefix, const QString &cover, const QString &title, const QString &desc,
-                     QWidget *parent);
+                     const HomeController *home, QWidget *parent);
 
     // Asks for the code (started by the subclass once it is built).
     void loadCode(QCoro::Task<std::optional<QString>> reply);

@@ -1,7 +1,7 @@
 #include "page/widget/combo/combo_item.h"
 
 #include "controller/combo/combo_controller.h"
-#include "controller/controller_registry.h"
+#include "controller/home_controller.h"
 #include "event_bus.h"
 #include "page/item_page_opener.h"
 #include "page/widget/catalog/item_actions.h"
@@ -14,8 +14,10 @@
 
 #include <QPainter>
 
-ComboItem::ComboItem(const Combo &combo, int, QWidget *parent)
+ComboItem::ComboItem(ComboController *list, HomeController *home, const Combo &combo, int, QWidget *parent)
     : ItemCard(2.0 / 3.0, kCoverWidth, parent)
+    , m_list(list)
+    , m_home(home)
 {
     setObjectName(QStringLiteral("comboItem"));
     setCombo(combo);
@@ -43,7 +45,7 @@ QString ComboItem::priceText(qint64 fen)
 
 void ComboItem::open()
 {
-    openComboPage(this, m_combo);
+    openComboPage(this, m_combo, m_home);
 }
 
 void ComboItem::paintDetail(QPainter &p, const QRectF &area)
@@ -64,14 +66,9 @@ QList<MenuEntry> ComboItem::menuEntries()
     const QPointer<QWidget> self(this);
     const Combo item = m_combo;
     return ItemActions::menu(
-        QStringLiteral("重命名"), [item] { combo::EditDialog::open(item); }, [item] { ComboQrCodeDialog::open(item); },
-        [id = item.id] { pinToTop(id); }, [self, item] { remove(self, item); });
-}
-
-void ComboItem::pinToTop(qint64 id)
-{
-    if (auto *list = ControllerRegistry::instance().find<ComboController>())
-        list->reorderToTop(id);
+        QStringLiteral("重命名"), [item] { combo::EditDialog::open(item); },
+        [item, home = m_home] { ComboQrCodeDialog::open(item, home); }, m_list, item.id,
+        [self, item] { remove(self, item); });
 }
 
 QCoro::Task<> ComboItem::remove(QPointer<QWidget> card, Combo combo)

@@ -1,19 +1,19 @@
 #include "page/widget/combo/combo_share_dialogs.h"
 
 #include "controller/combo/combo_controller.h"
-#include "controller/controller_registry.h"
 #include "service/combo_service.h"
 
-ComboQrCodeDialog::ComboQrCodeDialog(const Combo &item, QWidget *parent)
-    : ItemQrCodeDialog(combo::shareKind().itemFilePrefix, item.cover, item.title, item.desc.value_or(QString()), parent)
+ComboQrCodeDialog::ComboQrCodeDialog(const Combo &item, const HomeController *home, QWidget *parent)
+    : ItemQrCodeDialog(combo::shareKind().itemFilePrefix, item.cover, item.title, item.desc.value_or(QString()), home,
+                       parent)
 {
     setObjectName(QStringLiteral("comboQrCodeDialog"));
     loadCode(ComboService::getMiniCode(item.id));
 }
 
-RouteHandle ComboQrCodeDialog::open(const Combo &item)
+RouteHandle ComboQrCodeDialog::open(const Combo &item, const HomeController *home)
 {
-    return openFramed(new ComboQrCodeDialog(item));
+    return openFramed(new ComboQrCodeDialog(item, home));
 }
 
 namespace combo {
@@ -28,15 +28,15 @@ const ShareKind &shareKind()
     return kind;
 }
 
-SelectCatToShareDialog::SelectCatToShareDialog(QWidget *parent)
-    : SelectCategoryToShare(ControllerRegistry::instance().find<ComboController>(), parent)
+SelectCatToShareDialog::SelectCatToShareDialog(ComboController *controller, QWidget *parent)
+    : SelectCategoryToShare(controller, parent)
 {
     setObjectName(QStringLiteral("comboSelectCatToShare"));
 }
 
-RouteHandle SelectCatToShareDialog::open()
+RouteHandle SelectCatToShareDialog::open(ComboController *controller)
 {
-    return openFramed(new SelectCatToShareDialog, shareKind().selectTitle);
+    return openFramed(new SelectCatToShareDialog(controller), shareKind().selectTitle);
 }
 
 void SelectCatToShareDialog::openShare(int index)

@@ -3,6 +3,8 @@
 #include "model/combo.h"
 #include "page/widget/catalog/share_dialogs.h"
 
+class ComboController;
+
 // The package's card with its mini-program code ("套系-<title>.png"),
 // opened from a card's "分享" and the package page's share button.
 class ComboQrCodeDialog final : public ItemQrCodeDialog
@@ -10,9 +12,9 @@ class ComboQrCodeDialog final : public ItemQrCodeDialog
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ComboQrCodeDialog)
 public:
-    explicit ComboQrCodeDialog(const Combo &item, QWidget *parent = nullptr);
+    ComboQrCodeDialog(const Combo &item, const HomeController *home, QWidget *parent = nullptr);
 
-    static RouteHandle open(const Combo &item);
+    static RouteHandle open(const Combo &item, const HomeController *home);
 };
 
 namespace combo {
@@ -20,15 +22,15 @@ namespace combo {
 // The package kind's texts of the share dialogs.
 [[nodiscard]] const ShareKind &shareKind();
 
-// "选择需要分享的套系分类", reading the registered ComboController.
+// "选择需要分享的套系分类", reading the categories of `controller`.
 class SelectCatToShareDialog final : public SelectCategoryToShare
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SelectCatToShareDialog)
 public:
-    explicit SelectCatToShareDialog(QWidget *parent = nullptr);
+    explicit SelectCatToShareDialog(ComboController *controller, QWidget *parent = nullptr);
 
-    static RouteHandle open();
+    static RouteHandle open(ComboController *controller);
 
 protected:
     void openShare(int index) override;

@@ -1,6 +1,7 @@
 #include "page/widget/combo/combo_title_bar.h"
 
 #include "controller/combo/combo_detail_controller.h"
+#include "controller/home_controller.h"
 #include "iconfont/icon_names.h"
 #include "page/widget/combo/combo_share_dialogs.h"
 #include "page/widget/common/title_bar_parts.h"
@@ -18,9 +19,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
-ComboTitleBar::ComboTitleBar(ComboDetailController *controller, QWidget *parent)
+ComboTitleBar::ComboTitleBar(ComboDetailController *controller, HomeController *home, QWidget *parent)
     : QWidget(parent)
     , m_controller(controller)
+    , m_home(home)
 {
     setObjectName(QStringLiteral("comboTitleBar"));
     const TitleBarParts::Start start = TitleBarParts::buildStart(this, [this] { leave(); });
@@ -100,5 +102,5 @@ QCoro::Task<> ComboTitleBar::share()
         }
     }
     if (self && controller)
-        ComboQrCodeDialog::open(controller->combo());
+        ComboQrCodeDialog::open(controller->combo(), m_home);
 }

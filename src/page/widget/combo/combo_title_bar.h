@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class ComboDetailController;
+class HomeController;
 class NetworkImage;
 class QLabel;
 class QPushButton;
@@ -17,7 +18,8 @@ class ComboTitleBar final : public QWidget
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ComboTitleBar)
 public:
-    explicit ComboTitleBar(ComboDetailController *controller, QWidget *parent = nullptr);
+    // `home` names the photographer on the shared card.
+    ComboTitleBar(ComboDetailController *controller, HomeController *home, QWidget *parent = nullptr);
 
     [[nodiscard]] QPushButton *saveButton() const { return m_save; }
 
@@ -29,6 +31,7 @@ private:
     void refresh();
 
     QPointer<ComboDetailController> m_controller;
+    QPointer<HomeController> m_home;
     NetworkImage *m_cover = nullptr;
     QLabel *m_title = nullptr;
     QPushButton *m_save = nullptr;

@@ -1,6 +1,5 @@
 #include "page/widget/common/version_dialog.h"
 
-#include "controller/controller_registry.h"
 #include "controller/home_controller.h"
 #include "page/widget/common/brand_mark.h"
 #include "page/widget/custom/buttons.h"
@@ -37,9 +36,9 @@ QVBoxLayout *column(QWidget *w)
 }
 } // namespace
 
-VersionDialog::VersionDialog(QWidget *parent)
+VersionDialog::VersionDialog(HomeController *home, QWidget *parent)
     : CommonDialog(frame(), new QWidget, parent)
-    , m_home(ControllerRegistry::instance().find<HomeController>())
+    , m_home(home)
 {
     setObjectName(QStringLiteral("versionDialog"));
     auto *holder = new QVBoxLayout(body());

@@ -23,7 +23,8 @@ public:
     static constexpr qreal kDraggedOpacity = 0.8;
     static constexpr int kUndimMs = 500;
 
-    explicit VersionDialog(QWidget *parent = nullptr);
+    // Follows `home`, which holds the release found.
+    explicit VersionDialog(HomeController *home, QWidget *parent = nullptr);
 
     // Which body shows: the newer release, or the installed one.
     [[nodiscard]] bool showsNewer() const { return m_showsNewer; }

@@ -149,7 +149,7 @@ AccountInfo::AccountInfo(HomeController *home, bool extended, qreal pxRatio, QWi
     row->addWidget(m_avatar);
     row->addWidget(m_nickname, 1);
     row->addWidget(menuButton);
-    static_cast<NicknameLink *>(m_nickname)->setAction([] { CommonDialog::open(new PhotogInfoDialog); });
+    static_cast<NicknameLink *>(m_nickname)->setAction([this] { PhotogInfoDialog::open(m_home); });
 
     m_compactButton = new AvatarButton(kCompactAvatarPx, m_compactAvatar, this);
 

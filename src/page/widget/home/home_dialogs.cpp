@@ -15,10 +15,10 @@ bool canOpen(QObject *context)
 }
 } // namespace
 
-void openVersionDialog(QObject *context)
+void openVersionDialog(QObject *context, HomeController *home)
 {
     if (canOpen(context))
-        CommonDialog::open(new VersionDialog);
+        CommonDialog::open(new VersionDialog(home));
 }
 
 void openFestivityDialog(QObject *context, const Festivity &festivity)
@@ -27,8 +27,8 @@ void openFestivityDialog(QObject *context, const Festivity &festivity)
         FestivityDialog::open(festivity);
 }
 
-void openStorageBuyingDialog(QObject *context)
+void openStorageBuyingDialog(QObject *context, HomeController *home)
 {
     if (canOpen(context))
-        StorageBuyingDialog::open();
+        StorageBuyingDialog::open(home);
 }

@@ -135,7 +135,7 @@ private:
         const Festivity &festivity = *m_home->festivity();
         switch (festivity.type) {
         case 2:
-            openStorageBuyingDialog(this);
+            openStorageBuyingDialog(this, m_home);
             break;
         case 3:
             if (festivity.url)
@@ -153,7 +153,7 @@ private:
         MenuFlyout *menu = m_menu;
         QPointer<TitleActions> self(this);
         MenuEntry version = MenuEntry::item(QStringLiteral("版本v") + KvStore::instance().text(kVersionNameKey),
-                                            [self] { openVersionDialog(self); });
+                                            [self] { openVersionDialog(self, self ? self->m_home.data() : nullptr); });
         if (m_home->hasNewerVersion())
             version.withTag(QStringLiteral("点击更新"));
         using Page = AppSettings::WebPage;

@@ -32,9 +32,9 @@ QLabel *rowLabel(const QString &text)
 
 } // namespace
 
-PhotogInfoCardDialog::PhotogInfoCardDialog(QWidget *parent)
+PhotogInfoCardDialog::PhotogInfoCardDialog(HomeController *home, QWidget *parent)
     : QWidget(parent)
-    , m_home(ControllerRegistry::instance().find<HomeController>())
+    , m_home(home)
     , m_pxRatio(ViewUtil::getPxRatio(parent))
 {
     setObjectName(QStringLiteral("photogInfoCardDialog"));
@@ -159,10 +159,10 @@ QWidget *PhotogInfoCardDialog::buildSettings()
     return panel;
 }
 
-void PhotogInfoCardDialog::open(bool barrierCloses)
+void PhotogInfoCardDialog::open(HomeController *home, bool barrierCloses)
 {
     auto *dialog = new CommonDialog({.width = 2 * kPanelWidth, .height = 800, .showTitle = false},
-                                    new FitScrollArea(new PhotogInfoCardDialog));
+                                    new FitScrollArea(new PhotogInfoCardDialog(home)));
     if (!barrierCloses) {
         CommonDialog::open(dialog);
         return;

@@ -26,12 +26,12 @@ public:
     static constexpr int kCoverRequest = 400;
     static inline const QString kSaved = QStringLiteral("图片已保存");
 
-    explicit PhotogInfoCardDialog(QWidget *parent = nullptr);
+    explicit PhotogInfoCardDialog(HomeController *home, QWidget *parent = nullptr);
     ~PhotogInfoCardDialog() override;
 
     // Shows it as a modal dialog; `barrierCloses`: a black barrier of 80 %
     // whose click closes it (the photographer page).
-    static void open(bool barrierCloses = false);
+    static void open(HomeController *home, bool barrierCloses = false);
 
     // "青柚册名片_" + the local time to the millisecond (17 digits) + ".png".
     [[nodiscard]] static QString suggestedName(qint64 nowMs);

@@ -5,14 +5,14 @@
 #include "page/widget/custom/fit_scroll_area.h"
 #include "page/widget/photog/photog_info_form.h"
 
-PhotogInfoDialog::PhotogInfoDialog(QWidget *parent)
+PhotogInfoDialog::PhotogInfoDialog(HomeController *home, QWidget *parent)
     : CommonDialog({.width = kWidth, .height = kHeight, .title = QStringLiteral("编辑资料")}, new FitScrollArea, parent)
 {
     setObjectName(QStringLiteral("photogInfoDialog"));
     // A second dialog meets the first one's controller (the first registration wins).
     auto *controller = ControllerRegistry::instance().put(std::make_unique<PhotogInfoController>(this));
     m_controller = controller;
-    m_form = new PhotogInfoForm(controller);
+    m_form = new PhotogInfoForm(controller, home);
     static_cast<FitScrollArea *>(body())->setContent(m_form);
 }
 
@@ -23,9 +23,9 @@ PhotogInfoDialog::~PhotogInfoDialog()
         registry.remove<PhotogInfoController>();
 }
 
-void PhotogInfoDialog::open()
+void PhotogInfoDialog::open(HomeController *home)
 {
-    CommonDialog::open(new PhotogInfoDialog);
+    CommonDialog::open(new PhotogInfoDialog(home));
 }
 
 PhotogInfoController *PhotogInfoDialog::controller() const

@@ -5,6 +5,7 @@
 #include <QCoroTask>
 #include <QPointer>
 
+class HomeController;
 class PhotogInfoController;
 class PhotogInfoForm;
 
@@ -20,10 +21,10 @@ public:
     static constexpr int kWidth = 500;
     static constexpr int kHeight = 800;
 
-    explicit PhotogInfoDialog(QWidget *parent = nullptr);
+    explicit PhotogInfoDialog(HomeController *home, QWidget *parent = nullptr);
     ~PhotogInfoDialog() override;
 
-    static void open();
+    static void open(HomeController *home);
 
     [[nodiscard]] PhotogInfoController *controller() const;
     [[nodiscard]] PhotogInfoForm *form() const { return m_form; }

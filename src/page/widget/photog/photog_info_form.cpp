@@ -1,6 +1,5 @@
 #include "page/widget/photog/photog_info_form.h"
 
-#include "controller/controller_registry.h"
 #include "controller/home_controller.h"
 #include "controller/photog/photog_info_controller.h"
 #include "iconfont/icon_names.h"
@@ -181,9 +180,10 @@ QLabel *errorLabel(const char *name)
 
 } // namespace
 
-PhotogInfoForm::PhotogInfoForm(PhotogInfoController *controller, QWidget *parent)
+PhotogInfoForm::PhotogInfoForm(PhotogInfoController *controller, HomeController *home, QWidget *parent)
     : QWidget(parent)
     , m_controller(controller)
+    , m_home(home)
     , m_pxRatio(ViewUtil::getPxRatio(parent))
     , m_avatar(new PictureBox)
     , m_nickname(new QLineEdit(this))
@@ -197,7 +197,6 @@ PhotogInfoForm::PhotogInfoForm(PhotogInfoController *controller, QWidget *parent
     , m_qrPicture(new PictureBox)
 {
     setObjectName(QStringLiteral("photogInfoForm"));
-    const auto *home = ControllerRegistry::instance().find<HomeController>();
     const std::optional<Photog> photog = home ? home->photog() : std::nullopt;
 
     auto *column = new QVBoxLayout(this);
@@ -354,8 +353,7 @@ QStringList PhotogInfoForm::identities()
 
 void PhotogInfoForm::refreshPictures()
 {
-    const auto *home = ControllerRegistry::instance().find<HomeController>();
-    const std::optional<Photog> photog = home ? home->photog() : std::nullopt;
+    const std::optional<Photog> photog = m_home ? m_home->photog() : std::nullopt;
     const int request = int(kThumbRequest * m_pxRatio);
     if (m_controller && m_controller->avatarFile())
         m_avatar->setFile(*m_controller->avatarFile(), request);

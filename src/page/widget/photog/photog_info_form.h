@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class HomeController;
 class PhotogInfoController;
 class PictureBox;
 class QComboBox;
@@ -28,7 +29,8 @@ public:
     static inline const QString kNicknameEmpty = QStringLiteral("昵称不能为空");
     static inline const QString kIntroTooLong = QStringLiteral("字数不能超过300");
 
-    PhotogInfoForm(PhotogInfoController *controller, QWidget *parent = nullptr);
+    // `home` gives the saved profile the form starts from.
+    PhotogInfoForm(PhotogInfoController *controller, HomeController *home, QWidget *parent = nullptr);
 
     // "不展示", "独立摄影师", "摄影工作室", "大型影楼" for 0 to 3.
     [[nodiscard]] static QStringList identities();
@@ -59,6 +61,7 @@ private:
     void checkIntro();
 
     QPointer<PhotogInfoController> m_controller;
+    QPointer<HomeController> m_home;
     qreal m_pxRatio = 1;
     PictureBox *m_avatar;
     QLineEdit *m_nickname;

@@ -1,7 +1,6 @@
 #include "page/widget/photog/select_portfolio_dialog.h"
 
 #include "controller/controller.h"
-#include "controller/controller_registry.h"
 #include "controller/home_controller.h"
 #include "event_bus.h"
 #include "page/widget/common/common_dialog.h"
@@ -36,9 +35,9 @@ PortfolioCategory allWorks()
 }
 } // namespace
 
-SelectPortfolioDialog::SelectPortfolioDialog(const QList<SimplePortfolio> &works, QWidget *parent)
+SelectPortfolioDialog::SelectPortfolioDialog(const QList<SimplePortfolio> &works, HomeController *home, QWidget *parent)
     : QWidget(parent)
-    , m_home(ControllerRegistry::instance().find<HomeController>())
+    , m_home(home)
     , m_selection(works)
     , m_combo(new DropDown(this))
 {
@@ -101,11 +100,11 @@ SelectPortfolioDialog::SelectPortfolioDialog(const QList<SimplePortfolio> &works
     loadCatList();
 }
 
-void SelectPortfolioDialog::open(const QList<SimplePortfolio> &works)
+void SelectPortfolioDialog::open(const QList<SimplePortfolio> &works, HomeController *home)
 {
     CommonDialog::open(
         new CommonDialog({.width = 800, .height = 700, .title = QStringLiteral("选择代表作品"), .expand = true},
-                         new SelectPortfolioDialog(works)));
+                         new SelectPortfolioDialog(works, home)));
 }
 
 QString SelectPortfolioDialog::footerText() const

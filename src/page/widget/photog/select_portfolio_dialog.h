@@ -27,9 +27,9 @@ public:
     static constexpr int kSpacing = 10;
     static constexpr double kTileAspect = 0.8; // width : height
 
-    explicit SelectPortfolioDialog(const QList<SimplePortfolio> &works, QWidget *parent = nullptr);
+    SelectPortfolioDialog(const QList<SimplePortfolio> &works, HomeController *home, QWidget *parent = nullptr);
 
-    static void open(const QList<SimplePortfolio> &works);
+    static void open(const QList<SimplePortfolio> &works, HomeController *home);
 
     [[nodiscard]] const QList<PortfolioCategory> &categories() const { return m_categories; }
     [[nodiscard]] const QList<Portfolio> &portfolios() const { return m_portfolios; }

@@ -1,7 +1,6 @@
 #include "page/widget/photog/tabs_edit_dialog.h"
 
 #include "controller/controller.h"
-#include "controller/controller_registry.h"
 #include "controller/home_controller.h"
 #include "iconfont/icon_names.h"
 #include "page/widget/common/common_dialog.h"
@@ -158,9 +157,9 @@ private:
     int m_current = 0;
 };
 
-TabsEditDialog::TabsEditDialog(QWidget *parent)
+TabsEditDialog::TabsEditDialog(HomeController *home, QWidget *parent)
     : QWidget(parent)
-    , m_home(ControllerRegistry::instance().find<HomeController>())
+    , m_home(home)
     , m_preview(new TabsPreview(this))
 {
     setObjectName(QStringLiteral("tabsEditDialog"));
@@ -286,11 +285,11 @@ TabsEditDialog::TabsEditDialog(QWidget *parent)
     refresh();
 }
 
-void TabsEditDialog::open()
+void TabsEditDialog::open(HomeController *home)
 {
     auto *dialog = new CommonDialog(
         {.width = 1046, .height = 670, .title = QString(), .headerColor = Theme::surfaceRaised, .expand = true},
-        new TabsEditDialog);
+        new TabsEditDialog(home));
     CommonDialog::open(dialog);
     if (auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("tabNameBox")); edit && edit->isVisible())
         edit->setFocus();

@@ -29,10 +29,10 @@ public:
     static inline const QString kTooMany = QStringLiteral("当前仅支持最多3个菜单");
     static inline const QString kTitleMissing = QStringLiteral("请填写菜单名称");
 
-    explicit TabsEditDialog(QWidget *parent = nullptr);
+    explicit TabsEditDialog(HomeController *home, QWidget *parent = nullptr);
 
     // Shows it as a modal dialog in its frame.
-    static void open();
+    static void open(HomeController *home);
 
     // "橱窗主页", "我的套系", "我的作品" for the actions 1 to 3.
     [[nodiscard]] static QString actionLabel(qint64 action);

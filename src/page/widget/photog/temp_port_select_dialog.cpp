@@ -19,8 +19,8 @@ TemplateDialog::Config worksLayouts()
 }
 } // namespace
 
-TempPortSelectDialog::TempPortSelectDialog(QWidget *parent)
-    : TemplateDialog(worksLayouts(), parent)
+TempPortSelectDialog::TempPortSelectDialog(HomeController *home, QWidget *parent)
+    : TemplateDialog(worksLayouts(), home, parent)
 {
     setObjectName(QStringLiteral("tempPortSelectDialog"));
     init();
@@ -31,9 +31,9 @@ qint64 TempPortSelectDialog::currentValue() const
     return m_home && m_home->photogHome() ? m_home->photogHome()->templatePortfolio : 0;
 }
 
-void TempPortSelectDialog::open()
+void TempPortSelectDialog::open(HomeController *home)
 {
     CommonDialog::open(new CommonDialog(
         {.width = 970, .height = 740, .title = QString(), .headerColor = Theme::surfaceRaised, .expand = true},
-        new TempPortSelectDialog));
+        new TempPortSelectDialog(home)));
 }

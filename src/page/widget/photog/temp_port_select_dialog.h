@@ -8,8 +8,8 @@ class TempPortSelectDialog final : public TemplateDialog
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TempPortSelectDialog)
 public:
-    explicit TempPortSelectDialog(QWidget *parent = nullptr);
-    static void open();
+    explicit TempPortSelectDialog(HomeController *home, QWidget *parent = nullptr);
+    static void open(HomeController *home);
 
 protected:
     [[nodiscard]] qint64 currentValue() const override;

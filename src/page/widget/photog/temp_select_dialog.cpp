@@ -22,8 +22,8 @@ TemplateDialog::Config homeLayouts()
 }
 } // namespace
 
-TempSelectDialog::TempSelectDialog(QWidget *parent)
-    : TemplateDialog(homeLayouts(), parent)
+TempSelectDialog::TempSelectDialog(HomeController *home, QWidget *parent)
+    : TemplateDialog(homeLayouts(), home, parent)
 {
     setObjectName(QStringLiteral("tempSelectDialog"));
     init();
@@ -34,8 +34,9 @@ qint64 TempSelectDialog::currentValue() const
     return m_home && m_home->photogHome() ? m_home->photogHome()->template_ : 0;
 }
 
-void TempSelectDialog::open()
+void TempSelectDialog::open(HomeController *home)
 {
-    CommonDialog::open(new CommonDialog(
-        {.width = 1132, .height = 645, .title = QString(), .headerColor = Theme::surfaceRaised}, new TempSelectDialog));
+    CommonDialog::open(
+        new CommonDialog({.width = 1132, .height = 645, .title = QString(), .headerColor = Theme::surfaceRaised},
+                         new TempSelectDialog(home)));
 }

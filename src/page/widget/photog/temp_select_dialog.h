@@ -8,8 +8,8 @@ class TempSelectDialog final : public TemplateDialog
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TempSelectDialog)
 public:
-    explicit TempSelectDialog(QWidget *parent = nullptr);
-    static void open();
+    explicit TempSelectDialog(HomeController *home, QWidget *parent = nullptr);
+    static void open(HomeController *home);
 
 protected:
     [[nodiscard]] qint64 currentValue() const override;

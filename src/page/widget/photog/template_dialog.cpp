@@ -1,7 +1,6 @@
 #include "page/widget/photog/template_dialog.h"
 
 #include "controller/controller.h"
-#include "controller/controller_registry.h"
 #include "controller/home_controller.h"
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/custom/buttons.h"
@@ -107,9 +106,9 @@ private:
     bool m_chosen = false;
 };
 
-TemplateDialog::TemplateDialog(Config config, QWidget *parent)
+TemplateDialog::TemplateDialog(Config config, HomeController *home, QWidget *parent)
     : QWidget(parent)
-    , m_home(ControllerRegistry::instance().find<HomeController>())
+    , m_home(home)
     , m_config(std::move(config))
 {}
 

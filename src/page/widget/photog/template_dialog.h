@@ -34,7 +34,8 @@ public:
         qreal hoverScale = 1.02;
     };
 
-    TemplateDialog(Config config, QWidget *parent = nullptr);
+    // `home` holds the showcase whose layout is chosen.
+    TemplateDialog(Config config, HomeController *home, QWidget *parent = nullptr);
 
     // The chosen option: the showcase's value minus 1 at the start, which may
     // lie outside the list (then no option shows as chosen).

@@ -71,33 +71,48 @@ std::optional<QString> textOrAbsent(const QString &text)
 
 } // namespace
 
-PhotoRemarkDialog::PhotoRemarkDialog(QWidget *body, QObject *context, bool fromSelected, QWidget *parent)
+PhotoRemarkDialog::PhotoRemarkDialog(QWidget *body, QObject *context, QWidget *parent)
     : CommonDialog({.width = 400, .height = 800, .title = QString()}, body, parent)
     , m_context(context)
-    , m_fromSelected(fromSelected)
 {
     setObjectName(QStringLiteral("photoRemarkDialog"));
 }
 
-PhotoRemarkDialog::PhotoRemarkDialog(PhotoDraft photo, Project project, QObject *context, bool fromSelected,
-                                     QWidget *parent)
-    : PhotoRemarkDialog(new QWidget, context, fromSelected, parent)
+PhotoRemarkDialog::PhotoRemarkDialog(PhotoDraft photo, Project project, ProjectLocalSelectController *run,
+                                     ProjectLocalSelectedController *picks, QObject *context, QWidget *parent)
+    : PhotoRemarkDialog(new QWidget, context, parent)
 {
     m_draft = std::move(photo);
     m_project = std::move(project);
+    m_draftRun = run;
+    m_picks = picks;
     build(CommonUtil::scaleImage(m_draft.url, 500), false, m_draft.originalName, m_draft.tags, m_draft.remark);
 }
 
-PhotoRemarkDialog::PhotoRemarkDialog(LocalPhoto photo, QObject *context, bool fromSelected, QWidget *parent)
-    : PhotoRemarkDialog(new QWidget, context, fromSelected, parent)
+PhotoRemarkDialog::PhotoRemarkDialog(LocalPhoto photo, SelectController *run, QObject *context, QWidget *parent)
+    : PhotoRemarkDialog(new QWidget, context, parent)
 {
     m_local = true;
     m_photo = std::move(photo);
+    m_localRun = run;
     build(m_photo.path, true, m_photo.fileName(), m_photo.tags, m_photo.remark);
     // The preset may arrive while the dialog is open.
-    if (auto *run = ControllerRegistry::instance().find<SelectController>())
+    if (run)
         connect(run, &Controller::changed, this, &PhotoRemarkDialog::rebuildOffers);
 }
+
+PhotoRemarkDialog::PhotoRemarkDialog(PhotoDraft photo, Project project, QObject *context, bool fromSelected,
+                                     QWidget *parent)
+    : PhotoRemarkDialog(
+          photo, project, ControllerRegistry::instance().find<ProjectLocalSelectController>(idTag(project.id)),
+          fromSelected ? ControllerRegistry::instance().find<ProjectLocalSelectedController>(idTag(project.id))
+                       : nullptr,
+          context, parent)
+{}
+
+PhotoRemarkDialog::PhotoRemarkDialog(LocalPhoto photo, QObject *context, bool, QWidget *parent)
+    : PhotoRemarkDialog(std::move(photo), ControllerRegistry::instance().find<SelectController>(), context, parent)
+{}
 
 RouteHandle PhotoRemarkDialog::open(PhotoRemarkDialog *dialog)
 {
@@ -166,18 +181,16 @@ QStringList PhotoRemarkDialog::offeredTags() const
 {
     if (!m_local)
         return splitTags(m_project.tags);
-    const auto *run = ControllerRegistry::instance().find<SelectController>();
-    if (!run || !run->projectSetting())
+    if (!m_localRun || !m_localRun->projectSetting())
         return {};
-    return splitTags(run->projectSetting()->tags);
+    return splitTags(m_localRun->projectSetting()->tags);
 }
 
 bool PhotoRemarkDialog::remarkShown() const
 {
     if (!m_local)
         return m_project.statusRemark > 0;
-    const auto *run = ControllerRegistry::instance().find<SelectController>();
-    return run && run->offersRemark();
+    return m_localRun && m_localRun->offersRemark();
 }
 
 void PhotoRemarkDialog::rebuildOffers()
@@ -232,8 +245,8 @@ QCoro::Task<> PhotoRemarkDialog::save()
 void PhotoRemarkDialog::saveLocal()
 {
     // Every view of the run works on the run's records, found by path.
-    if (auto *run = ControllerRegistry::instance().find<SelectController>())
-        run->setNotes(m_photo.path, joinedOrAbsent(m_tags), textOrAbsent(m_remark));
+    if (m_localRun)
+        m_localRun->setNotes(m_photo.path, joinedOrAbsent(m_tags), textOrAbsent(m_remark));
     m_photo.tags = joinedOrAbsent(m_tags);
     m_photo.remark = textOrAbsent(m_remark);
     const QPointer<QObject> opener = m_context;
@@ -248,8 +261,9 @@ QCoro::Task<> PhotoRemarkDialog::saveDraft()
     const PhotoDraft photo = m_draft;
     const QStringList tags = m_tags;
     const QString remark = m_remark;
-    const QString tag = idTag(m_project.id);
-    const bool fromSelected = m_fromSelected;
+    // Taken before the wait: the dialog may be gone when the answer comes.
+    const QPointer<ProjectLocalSelectController> run = m_draftRun;
+    const QPointer<ProjectLocalSelectedController> picks = m_picks;
     const RouteHandle loading = ViewUtil::showLoadingDialog(this);
     const Result<bool> reply = co_await PhotoDraftService::remarkAndTag(photo, tags, remark);
     if (!(reply.isOk() && reply.data.value_or(false))) {
@@ -260,21 +274,17 @@ QCoro::Task<> PhotoRemarkDialog::saveDraft()
         }
         co_return;
     }
-    auto &registry = ControllerRegistry::instance();
     if (photo.status == 0 && (!tags.isEmpty() || !remark.isEmpty())) {
-        auto *run = registry.find<ProjectLocalSelectController>(tag);
         const PhotoDraft *known = run ? run->findDraft(photo.id) : nullptr;
         // Picked meanwhile (in the grid or the gallery): nothing to pick.
         if (run && (!known || known->status == 0) && Controller::isShown(opener))
             co_await run->check(opener, photo);
     }
     ViewUtil::hideLoadingDialog(loading);
-    if (auto *run = registry.find<ProjectLocalSelectController>(tag))
+    if (run)
         run->setNotes(photo.id, joinedOrAbsent(tags), textOrAbsent(remark));
-    if (fromSelected) {
-        if (auto *picks = registry.find<ProjectLocalSelectedController>(tag))
-            picks->setNotes(photo.id, joinedOrAbsent(tags), textOrAbsent(remark));
-    }
+    if (picks)
+        picks->setNotes(photo.id, joinedOrAbsent(tags), textOrAbsent(remark));
     if (!self)
         co_return;
     m_draft.tags = joinedOrAbsent(tags);

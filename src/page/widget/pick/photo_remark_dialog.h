@@ -11,13 +11,16 @@
 
 class FlowLayout;
 class MultiLineTextBox;
+class ProjectLocalSelectController;
+class ProjectLocalSelectedController;
 class QLabel;
+class SelectController;
 
 // Tags from a fixed list and a retouching remark for one photo of a picking
 // run. The on-site twin (a draft of a project) saves to the service and
 // picks an unpicked draft that gains tags or a remark; the local twin (a
-// photo of a folder) saves in memory. Opened from a picks-only gallery
-// (`fromSelected`), it also updates that gallery's copy of the photo.
+// photo of a folder) saves in the run's records. Opened from a picks-only
+// gallery, it also updates that gallery's copy of the photo.
 class PhotoRemarkDialog final : public CommonDialog
 {
     Q_OBJECT
@@ -25,6 +28,14 @@ class PhotoRemarkDialog final : public CommonDialog
 public:
     static constexpr int kMaxRemark = 140;
 
+    // On site: `run` is the project's picking run; `picks` the picks-only
+    // gallery's list when opened from it, else null.
+    PhotoRemarkDialog(PhotoDraft photo, Project project, ProjectLocalSelectController *run,
+                      ProjectLocalSelectedController *picks, QObject *context, QWidget *parent = nullptr);
+    // A folder's photo of the local run `run`, which offers the tags.
+    PhotoRemarkDialog(LocalPhoto photo, SelectController *run, QObject *context, QWidget *parent = nullptr);
+    // For openers that do not hand the run over yet: the dialog takes the
+    // run registered for the project (or the local one) as it is built.
     PhotoRemarkDialog(PhotoDraft photo, Project project, QObject *context, bool fromSelected = false,
                       QWidget *parent = nullptr);
     PhotoRemarkDialog(LocalPhoto photo, QObject *context, bool fromSelected = false, QWidget *parent = nullptr);
@@ -44,7 +55,7 @@ public:
     QCoro::Task<> save();
 
 private:
-    explicit PhotoRemarkDialog(QWidget *body, QObject *context, bool fromSelected, QWidget *parent);
+    explicit PhotoRemarkDialog(QWidget *body, QObject *context, QWidget *parent);
     void build(const QString &picture, bool local, const QString &name, const std::optional<QString> &tags,
                const std::optional<QString> &remark);
     void rebuildOffers();
@@ -55,8 +66,10 @@ private:
     PhotoDraft m_draft;
     LocalPhoto m_photo;
     Project m_project;
+    QPointer<ProjectLocalSelectController> m_draftRun;
+    QPointer<ProjectLocalSelectedController> m_picks;
+    QPointer<SelectController> m_localRun;
     QPointer<QObject> m_context;
-    bool m_fromSelected = false;
     QStringList m_tags;
     QString m_remark;
     bool m_saving = false;

@@ -110,6 +110,7 @@ void PaneMain::refresh()
             std::make_unique<PortfolioSettingController>(m_detail->portfolio(), this), idTag(m_portfolioId));
         m_settings = new PortfolioSettingView(settings, m_stack);
         m_stack->addWidget(m_settings);
+        Q_EMIT settingsMade(settings);
     }
     m_stack->setCurrentIndex(index == 1 && m_settings ? 1 : 0);
 }

@@ -6,6 +6,7 @@
 class ItemPhotoGrid;
 class PhotoPortController;
 class PortfolioDetailController;
+class PortfolioSettingController;
 class PortfolioSettingView;
 class QPushButton;
 class QStackedWidget;
@@ -25,6 +26,10 @@ public:
     [[nodiscard]] PortfolioSettingView *settings() const { return m_settings; }
     [[nodiscard]] QPushButton *photosTab() const { return m_photosTab; }
     [[nodiscard]] QPushButton *settingsTab() const { return m_settingsTab; }
+
+signals:
+    // The settings were made, on the first visit of their tab.
+    void settingsMade(PortfolioSettingController *settings);
 
 private:
     void refresh();

@@ -1,6 +1,6 @@
 #include "page/widget/portfolio/portfolio_item.h"
 
-#include "controller/controller_registry.h"
+#include "controller/home_controller.h"
 #include "controller/portfolio/portfolio_controller.h"
 #include "event_bus.h"
 #include "page/item_page_opener.h"
@@ -13,8 +13,11 @@
 
 #include <QPainter>
 
-PortfolioItem::PortfolioItem(const Portfolio &portfolio, int coverWidth, QWidget *parent)
+PortfolioItem::PortfolioItem(PortfolioController *list, HomeController *home, const Portfolio &portfolio,
+                             int coverWidth, QWidget *parent)
     : ItemCard(0.5, coverWidth, parent)
+    , m_list(list)
+    , m_home(home)
 {
     setObjectName(QStringLiteral("portfolioItem"));
     setPortfolio(portfolio);
@@ -40,7 +43,7 @@ QString PortfolioItem::viewsText() const
 
 void PortfolioItem::open()
 {
-    openPortfolioPage(this, m_portfolio);
+    openPortfolioPage(this, m_portfolio, m_home);
 }
 
 void PortfolioItem::paintDetail(QPainter &p, const QRectF &area)
@@ -70,14 +73,9 @@ QList<MenuEntry> PortfolioItem::menuEntries()
     const QPointer<QWidget> self(this);
     const Portfolio item = m_portfolio;
     return ItemActions::menu(
-        QStringLiteral("编辑"), [item] { portfolio::EditDialog::open(item); }, [item] { PortQrCodeDialog::open(item); },
-        [id = item.id] { pinToTop(id); }, [self, item] { remove(self, item); });
-}
-
-void PortfolioItem::pinToTop(qint64 id)
-{
-    if (auto *list = ControllerRegistry::instance().find<PortfolioController>())
-        list->reorderToTop(id);
+        QStringLiteral("编辑"), [item] { portfolio::EditDialog::open(item); },
+        [item, home = m_home] { PortQrCodeDialog::open(item, home); }, m_list, item.id,
+        [self, item] { remove(self, item); });
 }
 
 QCoro::Task<> PortfolioItem::remove(QPointer<QWidget> card, Portfolio portfolio)

@@ -3,11 +3,16 @@
 #include "model/portfolio.h"
 #include "page/widget/catalog/item_card.h"
 
+#include <QPointer>
+
+class HomeController;
+class PortfolioController;
+
 // The card of one portfolio: cover and text share the height; under the
 // title and date, the description (at most two lines) and "<n> 次浏览"; the
 // band "未公开" when it is not public. Its menu: "编辑", "分享", "置顶",
 // "删除". The pane's grid and the showcase's grid both show it; "置顶" acts on
-// the pane's list (nothing when the pane was never opened).
+// the pane's list it is given (nothing without one).
 class PortfolioItem final : public ItemCard
 {
     Q_OBJECT
@@ -15,8 +20,9 @@ class PortfolioItem final : public ItemCard
 public:
     static constexpr int kPaneCoverWidth = 450;
 
-    explicit PortfolioItem(const Portfolio &portfolio = {}, int coverWidth = kPaneCoverWidth,
-                           QWidget *parent = nullptr);
+    // "置顶" reorders `list`; `home` names the photographer on shared cards.
+    PortfolioItem(PortfolioController *list, HomeController *home, const Portfolio &portfolio = {},
+                  int coverWidth = kPaneCoverWidth, QWidget *parent = nullptr);
 
     void setPortfolio(const Portfolio &portfolio);
     [[nodiscard]] const Portfolio &portfolio() const { return m_portfolio; }
@@ -25,12 +31,11 @@ public:
 
     [[nodiscard]] QList<MenuEntry> menuEntries() override;
 
-    // The menu's actions, on the portfolio as it was when chosen; `card` is
-    // only where messages show, while it is on screen.
-    static void pinToTop(qint64 id);
-    // Asks, then deletes for ever: "已删除", then "portfolioDeleted" with the id
-    // and "storageUpdated" (also when the card has gone meanwhile); a refusal
-    // shows the service's message.
+    // The menu's delete, on the portfolio as it was when chosen; `card` is
+    // only where messages show, while it is on screen. Asks, then deletes for
+    // ever: "已删除", then "portfolioDeleted" with the id and "storageUpdated"
+    // (also when the card has gone meanwhile); a refusal shows the service's
+    // message.
     static QCoro::Task<> remove(QPointer<QWidget> card, Portfolio portfolio);
 
 protected:
@@ -38,6 +43,8 @@ protected:
     void paintDetail(QPainter &p, const QRectF &area) override;
 
 private:
+    QPointer<PortfolioController> m_list;
+    QPointer<HomeController> m_home;
     Portfolio m_portfolio;
     ElidedLines m_descLines;
 };

@@ -1,20 +1,19 @@
 #include "page/widget/portfolio/portfolio_share_dialogs.h"
 
-#include "controller/controller_registry.h"
 #include "controller/portfolio/portfolio_controller.h"
 #include "service/portfolio_service.h"
 
-PortQrCodeDialog::PortQrCodeDialog(const Portfolio &portfolio, QWidget *parent)
+PortQrCodeDialog::PortQrCodeDialog(const Portfolio &portfolio, const HomeController *home, QWidget *parent)
     : ItemQrCodeDialog(portfolio::shareKind().itemFilePrefix, portfolio.cover, portfolio.title,
-                       portfolio.desc.value_or(QString()), parent)
+                       portfolio.desc.value_or(QString()), home, parent)
 {
     setObjectName(QStringLiteral("portQrCodeDialog"));
     loadCode(PortfolioService::getMiniCode(portfolio.id));
 }
 
-RouteHandle PortQrCodeDialog::open(const Portfolio &portfolio)
+RouteHandle PortQrCodeDialog::open(const Portfolio &portfolio, const HomeController *home)
 {
-    return openFramed(new PortQrCodeDialog(portfolio));
+    return openFramed(new PortQrCodeDialog(portfolio, home));
 }
 
 namespace portfolio {
@@ -29,15 +28,15 @@ const ShareKind &shareKind()
     return kind;
 }
 
-SelectCatToShareDialog::SelectCatToShareDialog(QWidget *parent)
-    : SelectCategoryToShare(ControllerRegistry::instance().find<PortfolioController>(), parent)
+SelectCatToShareDialog::SelectCatToShareDialog(PortfolioController *controller, QWidget *parent)
+    : SelectCategoryToShare(controller, parent)
 {
     setObjectName(QStringLiteral("portfolioSelectCatToShare"));
 }
 
-RouteHandle SelectCatToShareDialog::open()
+RouteHandle SelectCatToShareDialog::open(PortfolioController *controller)
 {
-    return openFramed(new SelectCatToShareDialog, shareKind().selectTitle);
+    return openFramed(new SelectCatToShareDialog(controller), shareKind().selectTitle);
 }
 
 void SelectCatToShareDialog::openShare(int index)

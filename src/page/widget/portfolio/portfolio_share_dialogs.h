@@ -3,6 +3,8 @@
 #include "model/portfolio.h"
 #include "page/widget/catalog/share_dialogs.h"
 
+class PortfolioController;
+
 // The portfolio's card with its mini-program code ("作品-<title>.png"),
 // opened from a card's "分享" and the portfolio page's share button.
 class PortQrCodeDialog final : public ItemQrCodeDialog
@@ -10,9 +12,9 @@ class PortQrCodeDialog final : public ItemQrCodeDialog
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PortQrCodeDialog)
 public:
-    explicit PortQrCodeDialog(const Portfolio &portfolio, QWidget *parent = nullptr);
+    PortQrCodeDialog(const Portfolio &portfolio, const HomeController *home, QWidget *parent = nullptr);
 
-    static RouteHandle open(const Portfolio &portfolio);
+    static RouteHandle open(const Portfolio &portfolio, const HomeController *home);
 };
 
 namespace portfolio {
@@ -20,15 +22,15 @@ namespace portfolio {
 // The portfolio kind's texts of the share dialogs.
 [[nodiscard]] const ShareKind &shareKind();
 
-// "选择需要分享的作品分类", reading the registered PortfolioController.
+// "选择需要分享的作品分类", reading the categories of `controller`.
 class SelectCatToShareDialog final : public SelectCategoryToShare
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SelectCatToShareDialog)
 public:
-    explicit SelectCatToShareDialog(QWidget *parent = nullptr);
+    explicit SelectCatToShareDialog(PortfolioController *controller, QWidget *parent = nullptr);
 
-    static RouteHandle open();
+    static RouteHandle open(PortfolioController *controller);
 
 protected:
     void openShare(int index) override;

@@ -1,6 +1,6 @@
 #include "page/widget/portfolio/portfolio_title_bar.h"
 
-#include "controller/controller_registry.h"
+#include "controller/home_controller.h"
 #include "controller/portfolio/portfolio_detail_controller.h"
 #include "controller/portfolio/portfolio_setting_controller.h"
 #include "iconfont/icon_font.h"
@@ -27,10 +27,10 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 
-PortfolioTitleBar::PortfolioTitleBar(qint64 portfolioId, PortfolioDetailController *controller, QWidget *parent)
+PortfolioTitleBar::PortfolioTitleBar(PortfolioDetailController *controller, HomeController *home, QWidget *parent)
     : QWidget(parent)
-    , m_portfolioId(portfolioId)
     , m_controller(controller)
+    , m_home(home)
 {
     setObjectName(QStringLiteral("portfolioTitleBar"));
     const TitleBarParts::Start start = TitleBarParts::buildStart(this, [this] { leave(); });
@@ -99,6 +99,11 @@ QCoro::Task<> PortfolioTitleBar::leave()
         nav->popRouteOf(self);
 }
 
+void PortfolioTitleBar::setSettings(PortfolioSettingController *settings)
+{
+    m_settings = settings;
+}
+
 QCoro::Task<> PortfolioTitleBar::share()
 {
     QPointer<PortfolioTitleBar> self(this);
@@ -109,7 +114,7 @@ QCoro::Task<> PortfolioTitleBar::share()
         if (!self || choice == 0)
             co_return;
         if (choice == 2) {
-            auto *settings = ControllerRegistry::instance().find<PortfolioSettingController>(idTag(m_portfolioId));
+            const QPointer<PortfolioSettingController> settings = m_settings;
             if (!settings)
                 co_return;
             const bool saved = co_await settings->saveSetting();
@@ -118,7 +123,7 @@ QCoro::Task<> PortfolioTitleBar::share()
         }
     }
     if (self && m_controller)
-        PortQrCodeDialog::open(m_controller->portfolio());
+        PortQrCodeDialog::open(m_controller->portfolio(), m_home);
 }
 
 QCoro::Task<int> askShareUnsaved(QString text)

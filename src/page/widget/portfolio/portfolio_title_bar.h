@@ -4,8 +4,10 @@
 #include <QPointer>
 #include <QWidget>
 
+class HomeController;
 class NetworkImage;
 class PortfolioDetailController;
+class PortfolioSettingController;
 class QLabel;
 class Slider;
 
@@ -19,7 +21,11 @@ class PortfolioTitleBar final : public QWidget
 public:
     static constexpr int kSliderWidth = 130;
 
-    PortfolioTitleBar(qint64 portfolioId, PortfolioDetailController *controller, QWidget *parent = nullptr);
+    // `home` names the photographer on the shared card.
+    PortfolioTitleBar(PortfolioDetailController *controller, HomeController *home, QWidget *parent = nullptr);
+
+    // The page's settings once made: "分享" offers to save them first.
+    void setSettings(PortfolioSettingController *settings);
 
     [[nodiscard]] Slider *slider() const { return m_slider; }
     [[nodiscard]] QLabel *titleLabel() const { return m_title; }
@@ -33,8 +39,9 @@ protected:
 private:
     void refresh();
 
-    const qint64 m_portfolioId;
     QPointer<PortfolioDetailController> m_controller;
+    QPointer<HomeController> m_home;
+    QPointer<PortfolioSettingController> m_settings;
     NetworkImage *m_cover = nullptr;
     QLabel *m_title = nullptr;
     Slider *m_slider = nullptr;

@@ -1,6 +1,5 @@
 #include "page/widget/project/pane_drawer.h"
 
-#include "controller/controller_registry.h"
 #include "controller/project/project_detail_controller.h"
 #include "page/widget/project/project_drawer.h"
 #include "widget/theme.h"
@@ -10,7 +9,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-PaneDrawer::PaneDrawer(qint64 projectId, QWidget *parent)
+PaneDrawer::PaneDrawer(ProjectDetailController *detail, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("paneDrawer"));
@@ -25,8 +24,7 @@ PaneDrawer::PaneDrawer(qint64 projectId, QWidget *parent)
     line->setFixedHeight(1);
     line->setStyleSheet(QStringLiteral("background: %1").arg(Theme::css(Theme::divider)));
     column->addWidget(line);
-    auto *controller = ControllerRegistry::instance().find<ProjectDetailController>(idTag(projectId));
-    column->addWidget(new ProjectDrawer(controller, this), 1);
+    column->addWidget(new ProjectDrawer(detail, this), 1);
 }
 
 void PaneDrawer::paintEvent(QPaintEvent *)

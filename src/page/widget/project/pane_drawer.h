@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+class ProjectDetailController;
+
 // The column "项目信息" beside a project's settings and photo panes: the
 // project info drawer of the page's controller, which it reads but does not own.
 class PaneDrawer final : public QWidget
@@ -11,7 +13,7 @@ class PaneDrawer final : public QWidget
 public:
     static constexpr int kWidth = 230;
 
-    explicit PaneDrawer(qint64 projectId, QWidget *parent = nullptr);
+    explicit PaneDrawer(ProjectDetailController *detail, QWidget *parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -1,11 +1,11 @@
 // The project drawer's actions over the drafts, the status and the plan.
 #include "controller/project/project_detail_controller.h"
+#include "model/result.h"
 #include "page/widget/navigation/view_util.h"
 #include "page/widget/project/plan_picker.h"
 #include "page/widget/project/project_drawer.h"
 #include "page/widget/project/project_plan_dialog.h"
 #include "page/widget/project/stars_select_dialog.h"
-#include "service/result.h"
 #include "widget/theme.h"
 
 #include <QLabel>

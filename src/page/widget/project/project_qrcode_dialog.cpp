@@ -51,9 +51,10 @@ QPixmap glyphPixmap(const KitIcon &icon, int px, const QColor &tint, qreal dpr)
 
 } // namespace
 
-ProjectQrcodeDialog::ProjectQrcodeDialog(qint64 projectId, QWidget *parent)
+ProjectQrcodeDialog::ProjectQrcodeDialog(qint64 projectId, ProjectDetailController *detail, QWidget *parent)
     : QWidget(parent)
     , m_projectId(projectId)
+    , m_detail(detail)
 {
     setObjectName(QStringLiteral("projectQrcodeDialog"));
     auto *made = ControllerRegistry::instance().put(std::make_unique<ProjectQrcodeController>(this, projectId),
@@ -154,9 +155,8 @@ void ProjectQrcodeDialog::refresh()
 {
     if (!m_controller)
         return;
-    const auto *detail = ControllerRegistry::instance().find<ProjectDetailController>(idTag(m_projectId));
     // The client has submitted the picks: what was shared stays as it is.
-    const bool editable = !detail || detail->project().status <= 2;
+    const bool editable = !m_detail || m_detail->project().status <= 2;
     m_pwdSwitch->setChecked(m_controller->pwdCheck());
     m_limitSwitch->setChecked(m_controller->limitCheck());
     m_pwdSwitch->setEnabled(editable);
@@ -172,10 +172,10 @@ void ProjectQrcodeDialog::refresh()
         m_limitEdit->setText(m_controller->limitController());
 }
 
-void ProjectQrcodeDialog::open(qint64 projectId)
+void ProjectQrcodeDialog::open(qint64 projectId, ProjectDetailController *detail)
 {
     auto *dialog = new CommonDialog({.width = 400, .height = 600, .title = QStringLiteral("分享选片")},
-                                    new ProjectQrcodeDialog(projectId));
+                                    new ProjectQrcodeDialog(projectId, detail));
     CommonDialog::open(dialog);
 }
 
@@ -192,8 +192,7 @@ QCoro::Task<> ProjectQrcodeDialog::shareNow()
     }
     if (!self || !Controller::isShown(self) || !data)
         co_return;
-    const auto *detail = ControllerRegistry::instance().find<ProjectDetailController>(idTag(m_projectId));
-    const QString title = detail ? detail->project().title : QString();
+    const QString title = m_detail ? m_detail->project().title : QString();
     const QString password = controller ? controller->pwd().value_or(QString()) : QString();
     CommonDialog::closeOf(this);
     QrDialog::open(title, *data, password);

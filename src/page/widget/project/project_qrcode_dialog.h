@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 
+class ProjectDetailController;
 class ProjectQrcodeController;
 class QAbstractButton;
 class QLineEdit;
@@ -20,9 +21,10 @@ class ProjectQrcodeDialog final : public QWidget
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ProjectQrcodeDialog)
 public:
-    explicit ProjectQrcodeDialog(qint64 projectId, QWidget *parent = nullptr);
+    // `detail` holds the project shared (its title and whether picking is over).
+    ProjectQrcodeDialog(qint64 projectId, ProjectDetailController *detail, QWidget *parent = nullptr);
 
-    static void open(qint64 projectId);
+    static void open(qint64 projectId, ProjectDetailController *detail);
 
     [[nodiscard]] ProjectQrcodeController *controller() const;
     QCoro::Task<> shareNow();
@@ -31,6 +33,7 @@ private:
     void refresh();
 
     const qint64 m_projectId;
+    QPointer<ProjectDetailController> m_detail;
     QPointer<ProjectQrcodeController> m_controller;
     ToggleSwitch *m_pwdSwitch;
     ToggleSwitch *m_limitSwitch;

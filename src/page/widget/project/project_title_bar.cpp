@@ -271,5 +271,5 @@ QCoro::Task<> ProjectTitleBar::pickAtDesk()
 
 void ProjectTitleBar::openShareDialog()
 {
-    ProjectQrcodeDialog::open(m_projectId);
+    ProjectQrcodeDialog::open(m_projectId, m_controller);
 }

@@ -8,6 +8,7 @@
 
 class NetworkImage;
 class ProjectDetailController;
+class ProjectSettingController;
 class QAbstractButton;
 class QLabel;
 class Slider;
@@ -26,6 +27,9 @@ public:
     static constexpr std::chrono::milliseconds kRefreshAfterPicking{300};
 
     ProjectTitleBar(qint64 projectId, ProjectDetailController *controller, QWidget *parent = nullptr);
+
+    // The page's settings once made: "分享" offers to save them first.
+    void setSettings(ProjectSettingController *settings);
 
     [[nodiscard]] Slider *slider() const { return m_slider; }
 
@@ -46,6 +50,7 @@ private:
 
     const qint64 m_projectId;
     QPointer<ProjectDetailController> m_controller;
+    QPointer<ProjectSettingController> m_settings;
     NetworkImage *m_cover = nullptr;
     QLabel *m_title = nullptr;
     QAbstractButton *m_unlock = nullptr;

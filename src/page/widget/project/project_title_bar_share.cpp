@@ -1,5 +1,4 @@
 // Sharing from the project page's title bar: the prompts before the share dialog.
-#include "controller/controller_registry.h"
 #include "controller/project/project_detail_controller.h"
 #include "controller/project/project_setting_controller.h"
 #include "page/widget/common/common_dialog.h"
@@ -92,6 +91,11 @@ QCoro::Task<int> askNoBasicNumber(qint64 basicNumber)
 
 } // namespace
 
+void ProjectTitleBar::setSettings(ProjectSettingController *settings)
+{
+    m_settings = settings;
+}
+
 QCoro::Task<> ProjectTitleBar::share()
 {
     QPointer<ProjectTitleBar> self(this);
@@ -104,7 +108,7 @@ QCoro::Task<> ProjectTitleBar::share()
         if (choice == First) {
             openShareDialog();
         } else if (choice == Second) {
-            auto *settings = ControllerRegistry::instance().find<ProjectSettingController>(idTag(m_projectId));
+            const QPointer<ProjectSettingController> settings = m_settings;
             if (!settings)
                 co_return;
             const bool saved = co_await settings->save(this);

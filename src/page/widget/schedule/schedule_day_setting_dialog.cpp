@@ -1,6 +1,5 @@
 #include "page/widget/schedule/schedule_day_setting_dialog.h"
 
-#include "controller/controller_registry.h"
 #include "controller/schedule/open_time_rules.h"
 #include "controller/schedule/schedule_controller.h"
 #include "page/widget/common/common_dialog.h"
@@ -31,8 +30,10 @@ std::optional<ScheduleDay> copyOf(const ScheduleDay &day)
 
 } // namespace
 
-ScheduleDaySettingDialog::ScheduleDaySettingDialog(const DateModel &dateModel, QWidget *parent)
+ScheduleDaySettingDialog::ScheduleDaySettingDialog(const DateModel &dateModel, ScheduleController *schedule,
+                                                   QWidget *parent)
     : QWidget(parent)
+    , m_schedule(schedule)
     , m_dateModel(dateModel)
     , m_time(ScheduleController::midnight(dateModel))
     , m_weekday(OpenDays::weekdayOf(dateModel.date()))
@@ -100,10 +101,10 @@ ScheduleDaySettingDialog::ScheduleDaySettingDialog(const DateModel &dateModel, Q
     loadSetting();
 }
 
-void ScheduleDaySettingDialog::open(const DateModel &dateModel)
+void ScheduleDaySettingDialog::open(const DateModel &dateModel, ScheduleController *schedule)
 {
     CommonDialog::open(new CommonDialog({.width = kWidth, .height = 660, .title = QStringLiteral("本日档期设置")},
-                                        new ScheduleDaySettingDialog(dateModel)));
+                                        new ScheduleDaySettingDialog(dateModel, schedule)));
 }
 
 bool ScheduleDaySettingDialog::showsControls() const
@@ -180,8 +181,10 @@ QCoro::Task<bool> ScheduleDaySettingDialog::saveSetting()
     if (m_daySetting == m_loadedSetting)
         co_return true;
     const QJsonObject body = ScheduleService::daySettingBody(*m_daySetting);
+    // Taken before the wait: the dialog may be gone when the answer comes.
+    const QPointer<ScheduleController> schedule = m_schedule;
     const std::optional<ScheduleDay> saved = co_await ScheduleService::updateDaySetting(body);
-    if (auto *schedule = ControllerRegistry::instance().find<ScheduleController>())
+    if (schedule)
         co_await schedule->loadSetting();
     co_return saved.has_value();
 }

@@ -5,6 +5,7 @@
 #include "page/widget/schedule/setting_controls.h"
 
 #include <QCoroTask>
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -15,20 +16,21 @@ class PlanLimitRow;
 class QLabel;
 class QPushButton;
 class QStackedLayout;
+class ScheduleController;
 class ToggleSwitch;
 
 // "本日档期设置": one day open or closed, booked as a whole under one limit or
 // in custom slots. It shows the day's own setting, or what the global one
 // gives the day; "保存" stores the day's own (nothing is sent when nothing
-// changed) and the schedule reloads its settings.
+// changed) and the schedule it is given reloads its settings.
 class ScheduleDaySettingDialog final : public QWidget
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ScheduleDaySettingDialog)
 public:
-    explicit ScheduleDaySettingDialog(const DateModel &dateModel, QWidget *parent = nullptr);
+    ScheduleDaySettingDialog(const DateModel &dateModel, ScheduleController *schedule, QWidget *parent = nullptr);
 
-    static void open(const DateModel &dateModel);
+    static void open(const DateModel &dateModel, ScheduleController *schedule);
 
     [[nodiscard]] qint64 time() const { return m_time; }
     [[nodiscard]] int weekday() const { return m_weekday; }
@@ -56,6 +58,7 @@ public:
 private:
     void refresh();
 
+    QPointer<ScheduleController> m_schedule;
     DateModel m_dateModel;
     qint64 m_time;
     int m_weekday;

@@ -1,6 +1,5 @@
 #include "page/widget/schedule/schedule_setting_dialog.h"
 
-#include "controller/controller_registry.h"
 #include "controller/schedule/open_time_rules.h"
 #include "controller/schedule/schedule_controller.h"
 #include "page/widget/common/common_dialog.h"
@@ -48,8 +47,9 @@ const QList<std::pair<QString, qint64>> &ScheduleSettingDialog::remindChoices()
     return choices;
 }
 
-ScheduleSettingDialog::ScheduleSettingDialog(QWidget *parent)
+ScheduleSettingDialog::ScheduleSettingDialog(ScheduleController *schedule, QWidget *parent)
     : QWidget(parent)
+    , m_schedule(schedule)
 {
     setObjectName(QStringLiteral("scheduleSettingDialog"));
     setFixedWidth(kWidth);
@@ -133,10 +133,10 @@ ScheduleSettingDialog::ScheduleSettingDialog(QWidget *parent)
     loadSetting();
 }
 
-void ScheduleSettingDialog::open()
+void ScheduleSettingDialog::open(ScheduleController *schedule)
 {
     CommonDialog::open(new CommonDialog({.width = kWidth, .height = 700, .title = QStringLiteral("全局档期设置")},
-                                        new ScheduleSettingDialog));
+                                        new ScheduleSettingDialog(schedule)));
 }
 
 bool ScheduleSettingDialog::showsControls() const
@@ -203,9 +203,11 @@ void ScheduleSettingDialog::refresh()
 QCoro::Task<bool> ScheduleSettingDialog::saveSetting()
 {
     const QJsonObject body = ScheduleService::globalSettingBody(*m_setting);
+    // Taken before the wait: the dialog may be gone when the answer comes.
+    const QPointer<ScheduleController> schedule = m_schedule;
     const std::optional<ScheduleSetting> saved = co_await ScheduleService::updateGlobalSetting(body);
     // The schedule shows what the back end holds now, whatever the answer.
-    if (auto *schedule = ControllerRegistry::instance().find<ScheduleController>())
+    if (schedule)
         co_await schedule->loadSetting();
     co_return saved.has_value();
 }

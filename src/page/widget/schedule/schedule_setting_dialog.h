@@ -5,6 +5,7 @@
 
 #include <QCoroTask>
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -15,21 +16,22 @@ class PlanLimitRow;
 class QComboBox;
 class QPushButton;
 class QStackedLayout;
+class ScheduleController;
 class ToggleSwitch;
 class WeekdayChip;
 
 // "全局档期设置": whether clients may book in the mini-program, the open
 // weekdays, a whole day under one limit or custom slots, and the reminder.
 // It edits the loaded setting in place and sends all of it on "保存"; the
-// schedule then reloads its settings. Nothing shows until a setting loaded.
+// schedule it is given then reloads its settings. Nothing shows until a setting loaded.
 class ScheduleSettingDialog final : public QWidget
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ScheduleSettingDialog)
 public:
-    explicit ScheduleSettingDialog(QWidget *parent = nullptr);
+    explicit ScheduleSettingDialog(ScheduleController *schedule, QWidget *parent = nullptr);
 
-    static void open();
+    static void open(ScheduleController *schedule);
 
     // "1小时" … "两天" and their hours.
     static const QList<std::pair<QString, qint64>> &remindChoices();
@@ -58,6 +60,7 @@ public:
 private:
     void refresh();
 
+    QPointer<ScheduleController> m_schedule;
     std::optional<ScheduleSetting> m_setting;
     QStackedLayout *m_stack;
     QWidget *m_empty;

@@ -1,6 +1,5 @@
 #include "page/widget/storage/storage_buying_dialog.h"
 
-#include "controller/controller_registry.h"
 #include "controller/home_controller.h"
 #include "controller/storage/storage_buying_controller.h"
 #include "page/widget/common/common_dialog.h"
@@ -14,9 +13,9 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-StorageBuyingDialog::StorageBuyingDialog(QWidget *parent)
+StorageBuyingDialog::StorageBuyingDialog(HomeController *home, QWidget *parent)
     : QWidget(parent)
-    , m_home(ControllerRegistry::instance().find<HomeController>())
+    , m_home(home)
 {
     setObjectName(QStringLiteral("storageBuyingDialog"));
     m_controller =
@@ -45,12 +44,12 @@ StorageBuyingDialog::StorageBuyingDialog(QWidget *parent)
 
 StorageBuyingDialog::~StorageBuyingDialog() = default;
 
-RouteHandle StorageBuyingDialog::open()
+RouteHandle StorageBuyingDialog::open(HomeController *home)
 {
     CommonDialog::Options options;
     options.width = kWidth;
     options.height = kHeight;
-    return CommonDialog::open(new CommonDialog(options, new StorageBuyingDialog));
+    return CommonDialog::open(new CommonDialog(options, new StorageBuyingDialog(home)));
 }
 
 bool StorageBuyingDialog::isBlank() const

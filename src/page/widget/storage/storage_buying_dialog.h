@@ -25,11 +25,12 @@ public:
     static constexpr int kMinBodyHeight = 491;
     static constexpr int kCodeSide = 110;
 
-    explicit StorageBuyingDialog(QWidget *parent = nullptr);
+    // Follows `home`, which holds the photographer's storage.
+    explicit StorageBuyingDialog(HomeController *home, QWidget *parent = nullptr);
     ~StorageBuyingDialog() override;
 
     // Modal; Esc and the close button close it, a click outside does not.
-    static RouteHandle open();
+    static RouteHandle open(HomeController *home);
 
     [[nodiscard]] StorageBuyingController *controller() const { return m_controller; }
     [[nodiscard]] PackList *packList() const { return m_packs; }

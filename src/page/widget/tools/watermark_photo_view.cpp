@@ -1,6 +1,5 @@
 #include "page/widget/tools/watermark_photo_view.h"
 
-#include "controller/controller_registry.h"
 #include "controller/tools/watermark_tool_controller.h"
 #include "page/widget/custom/progress_ring.h"
 #include "platform/clock.h"
@@ -100,7 +99,8 @@ void WatermarkPhotoView::scheduleSizeCheck()
     Clock::instance().singleShot(std::chrono::milliseconds(kSettleMs), this, [this] {
         m_checkPending = false;
         WatermarkToolController *c = m_controller;
-        if (!c || ControllerRegistry::instance().find<WatermarkToolController>() != c || m_photo.isEmpty())
+        // Closed: its dialog has gone and taken it off the registry.
+        if (!c || c->isClosed() || m_photo.isEmpty())
             return;
         const QSizeF shown = c->photoKey.size();
         if (!c->previewSize() || *c->previewSize() != shown)

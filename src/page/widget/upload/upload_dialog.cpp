@@ -1,6 +1,5 @@
 #include "page/widget/upload/upload_dialog.h"
 
-#include "controller/controller_registry.h"
 #include "controller/upload/upload_controller.h"
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/custom/nav_pane_column.h"
@@ -57,9 +56,8 @@ UploadDialog::~UploadDialog()
         m_queue->setDialogOpen(false);
 }
 
-RouteHandle UploadDialog::open(QWidget *context)
+RouteHandle UploadDialog::open(QWidget *context, UploadController *queue)
 {
-    auto *queue = ControllerRegistry::instance().find<UploadController>();
     if (!queue || queue->isClosed() || queue->isDialogOpen())
         return {};
     queue->setDialogOpen(true);

@@ -26,9 +26,9 @@ public:
     explicit UploadDialog(UploadController *queue, QWidget *parent = nullptr);
     ~UploadDialog() override;
 
-    // Opens the task centre over the window of `context` (marks the queue's
-    // dialog open); none when the queue is not there or one is open already.
-    static RouteHandle open(QWidget *context);
+    // Opens the task centre of `queue` over the window of `context` (marks the
+    // queue's dialog open); none without a queue or when one is open already.
+    static RouteHandle open(QWidget *context, UploadController *queue);
 
     [[nodiscard]] int currentIndex() const { return m_currentIndex; }
     void setCurrentIndex(int index);

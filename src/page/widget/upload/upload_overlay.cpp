@@ -1,6 +1,5 @@
 #include "page/widget/upload/upload_overlay.h"
 
-#include "controller/controller_registry.h"
 #include "controller/upload/upload_controller.h"
 #include "page/widget/upload/upload_dialog.h"
 #include "widget/theme.h"
@@ -50,9 +49,9 @@ private:
 
 } // namespace
 
-UploadOverlay::UploadOverlay(QWidget *parent)
+UploadOverlay::UploadOverlay(UploadController *queue, QWidget *parent)
     : QWidget(parent)
-    , m_queue(ControllerRegistry::instance().find<UploadController>())
+    , m_queue(queue)
     , m_animation(new QVariantAnimation(this))
     , m_flying(new FlyingBadge(this, parent))
 {
@@ -243,7 +242,7 @@ void UploadOverlay::openTaskCentre()
 {
     if (!m_queue || m_queue->isDialogOpen())
         return;
-    UploadDialog::open(this);
+    UploadDialog::open(this, m_queue);
 }
 
 bool UploadOverlay::eventFilter(QObject *watched, QEvent *event)

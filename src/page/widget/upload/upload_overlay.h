@@ -29,7 +29,8 @@ public:
     static constexpr int kBadgeHeight = 20;
     static constexpr int kFlyMs = 300;
 
-    explicit UploadOverlay(QWidget *parent = nullptr);
+    // Follows `queue`, the window's upload queue.
+    explicit UploadOverlay(UploadController *queue, QWidget *parent = nullptr);
     ~UploadOverlay() override;
 
     // Distance of the area from the window's bottom edge.

@@ -1,7 +1,6 @@
 #include "page/widget/upload/uploading_opener.h"
 
-#include "controller/controller_registry.h"
-#include "controller/project/project_detail_controller.h"
+#include "controller/controller.h"
 #include "controller/upload/photo_upload_controller.h"
 #include "page/widget/navigation/view_util.h"
 #include "page/widget/upload/combo_cover_dialog.h"
@@ -97,19 +96,21 @@ void setForTests(Handler handler)
 
 void open(QWidget *context, Kind kind, qint64 ownerId, const QStringList &files)
 {
+    open(context, kind, ownerId, files, nullptr);
+}
+
+void open(QWidget *context, Kind kind, qint64 ownerId, const QStringList &files, const Project *known)
+{
     if (testHandler()) {
         testHandler()(kind, ownerId, files);
         return;
     }
     if (files.isEmpty() || !context)
         return;
-    // Drafts and finals take the project from the page that registered it.
-    if (kind == Kind::Draft || kind == Kind::Final) {
-        if (auto *detail = ControllerRegistry::instance().find<ProjectDetailController>(idTag(ownerId));
-            detail && detail->project().id == ownerId) {
-            UploadingDialog::open(context, kindOf(kind), UploadTarget::of(detail->project()), files);
-            return;
-        }
+    // Drafts and finals take the project from the page that holds it.
+    if ((kind == Kind::Draft || kind == Kind::Final) && known && known->id == ownerId) {
+        UploadingDialog::open(context, kindOf(kind), UploadTarget::of(*known), files);
+        return;
     }
     openFetched(context, kind, ownerId, files);
 }

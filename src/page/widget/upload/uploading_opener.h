@@ -4,6 +4,7 @@
 
 #include <functional>
 
+struct Project;
 class QWidget;
 
 // Opens the upload dialog of one kind of photo with the files that are left
@@ -20,8 +21,11 @@ enum class Kind
 };
 
 // `ownerId` is the project's id for drafts and finals, the portfolio's or
-// package's id for the other two.
+// package's id for the other two. The record is fetched first...
 void open(QWidget *context, Kind kind, qint64 ownerId, const QStringList &files);
+// ...unless it is at hand: drafts and finals of `known`, the project its page
+// holds, when it is project `ownerId`.
+void open(QWidget *context, Kind kind, qint64 ownerId, const QStringList &files, const Project *known);
 
 // The package cover: the dialog "上传套系封面" with the picture at `path`;
 // "确定上传" sends it through the queue as the cover of package `comboId`.

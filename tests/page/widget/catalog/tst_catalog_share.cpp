@@ -75,9 +75,9 @@ private slots:
         ItemListControllerBase *list = registerList(f);
         await(list->changeCurrent(2));
         if (f.catalog.isCombo())
-            combo::SelectCatToShareDialog::open();
+            combo::SelectCatToShareDialog::open(static_cast<ComboController *>(list));
         else
-            portfolio::SelectCatToShareDialog::open();
+            portfolio::SelectCatToShareDialog::open(static_cast<PortfolioController *>(list));
         auto *choice = f.top<SelectCategoryToShare>();
         QVERIFY(choice);
         QCOMPARE(choice->categoryBox()->count(), 4);
@@ -100,9 +100,9 @@ private slots:
 
         // "全部…" is tab 0; the list itself is not changed by the choice.
         if (f.catalog.isCombo())
-            combo::SelectCatToShareDialog::open();
+            combo::SelectCatToShareDialog::open(static_cast<ComboController *>(list));
         else
-            portfolio::SelectCatToShareDialog::open();
+            portfolio::SelectCatToShareDialog::open(static_cast<PortfolioController *>(list));
         choice = f.top<SelectCategoryToShare>();
         choice->choose(0);
         choice->shareNow();
@@ -120,7 +120,7 @@ private slots:
         p.id = 8;
         p.title = QStringLiteral("西湖");
         p.cover = QStringLiteral("http://127.0.0.1:9/a-10x10-.jpg,http://127.0.0.1:9/b-10x10-.jpg");
-        PortQrCodeDialog::open(p); // no code in the reply
+        PortQrCodeDialog::open(p, nullptr); // no code in the reply
         auto *card = f.top<ItemCodeCard>();
         QVERIFY(card);
         QCOMPARE(card->coverAddress(), QStringLiteral("http://127.0.0.1:9/a-10x10-.jpg"));
@@ -137,7 +137,7 @@ private slots:
 
         f.catalog.codePicture = codeAddress();
         p.desc = QStringLiteral("春日");
-        PortQrCodeDialog::open(p);
+        PortQrCodeDialog::open(p, nullptr);
         card = f.top<ItemCodeCard>();
         QVERIFY(spinUntil([card] { return card->hasCode(); }));
         QVERIFY(!card->ring()->isVisible());
@@ -156,7 +156,7 @@ private slots:
         Combo c;
         c.id = 3;
         c.title = QStringLiteral("../婚纱/旅拍");
-        ComboQrCodeDialog::open(c);
+        ComboQrCodeDialog::open(c, nullptr);
         auto *item = f.top<ComboQrCodeDialog>();
         QVERIFY(item);
         QVERIFY(spinUntil([item] { return item->card()->hasCode(); }));

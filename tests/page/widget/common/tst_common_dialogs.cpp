@@ -64,7 +64,7 @@ private slots:
         HomeState f;
         f.setInstalled(installed, QStringLiteral("1.2.3"));
         f.setRelease(release ? std::optional<qint64>(release) : std::nullopt);
-        openVersionDialog(f.page);
+        openVersionDialog(f.page, f.home);
         auto *dialog = f.topDialogAs<VersionDialog>();
         QVERIFY(dialog);
         QCOMPARE(dialog->options().title, QStringLiteral("更新版本"));
@@ -107,7 +107,7 @@ private slots:
         HomeState f;
         f.setInstalled(QStringLiteral("5"));
         f.setRelease(6, downUrl);
-        openVersionDialog(f.page);
+        openVersionDialog(f.page, f.home);
         auto *dialog = f.topDialogAs<VersionDialog>();
         QVERIFY(dialog);
         click(dialog->findChild<QPushButton *>(QStringLiteral("updateNowButton")));
@@ -121,7 +121,7 @@ private slots:
         HomeState f;
         f.setInstalled(QStringLiteral("6"));
         f.setRelease(6);
-        openVersionDialog(f.page);
+        openVersionDialog(f.page, f.home);
         auto *dialog = f.topDialogAs<VersionDialog>();
         QVERIFY(dialog);
         click(dialog->findChild<QPushButton *>(QStringLiteral("checkUpdateButton")));
@@ -135,7 +135,7 @@ private slots:
         HomeState f;
         f.setInstalled(QStringLiteral("5"), QStringLiteral("1.0.0"));
         f.setRelease(std::nullopt);
-        openVersionDialog(f.page);
+        openVersionDialog(f.page, f.home);
         QPointer<VersionDialog> dialog = f.topDialogAs<VersionDialog>();
         QVERIFY(dialog && !dialog->showsNewer());
         f.setRelease(6); // a reload finds a newer release
@@ -149,7 +149,7 @@ private slots:
     void versionDialogDimsWhileDragged()
     {
         HomeState f;
-        openVersionDialog(f.page);
+        openVersionDialog(f.page, f.home);
         auto *dialog = f.topDialogAs<VersionDialog>();
         QVERIFY(dialog);
         const QPoint start = dialog->pos();
@@ -315,7 +315,7 @@ private slots:
     void offScreenContextOpensNothing()
     {
         HomeState f;
-        openVersionDialog(&f.offScreen);
+        openVersionDialog(&f.offScreen, f.home);
         Festivity festivity;
         festivity.dialogCover = QStringLiteral("https://cdn.qingyouce.test/fd.png");
         openFestivityDialog(&f.offScreen, festivity);

@@ -1,4 +1,3 @@
-#include "controller/controller_registry.h"
 #include "controller/home_controller.h"
 #include "controller/photog/photog_info_card_controller.h"
 #include "image_fixtures.h"
@@ -22,7 +21,7 @@ class TestPhotogInfoCardDialog : public QObject
 
     static PhotogInfoCardDialog *openDialog(ShowcaseFixture &f)
     {
-        PhotogInfoCardDialog::open();
+        PhotogInfoCardDialog::open(f.home);
         auto *d = f.topDialogAs<PhotogInfoCardDialog>();
         // onReady has taken the switches from the saved profile.
         AppFixture::settle();

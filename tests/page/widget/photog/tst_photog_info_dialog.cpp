@@ -39,7 +39,7 @@ class TestPhotogInfoDialog : public QObject
 
     static PhotogInfoDialog *openDialog(ShowcaseFixture &f)
     {
-        PhotogInfoDialog::open();
+        PhotogInfoDialog::open(f.home);
         return qobject_cast<PhotogInfoDialog *>(f.topDialog() ? f.topDialog()->findChild<PhotogInfoDialog *>()
                                                               : nullptr);
     }

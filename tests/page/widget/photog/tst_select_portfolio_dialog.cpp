@@ -49,7 +49,7 @@ class TestSelectPortfolioDialog : public QObject
         QList<SimplePortfolio> works;
         for (const qint64 id : {2, 3, 1})
             works << SimplePortfolio{id, QStringLiteral("https://cdn.test/%1.jpg").arg(id), QString::number(id)};
-        SelectPortfolioDialog::open(works);
+        SelectPortfolioDialog::open(works, f.home);
         auto *d = f.topDialogAs<SelectPortfolioDialog>();
         // The categories may come in before the first page: wait for the page.
         if (!d || !spinUntil([d, firstPage] { return d->portfolios().size() == firstPage; }))

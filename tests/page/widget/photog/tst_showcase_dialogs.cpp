@@ -39,7 +39,7 @@ class TestShowcaseDialogs : public QObject
         f.homeJson.insert(QStringLiteral("tabs"), tabs);
         if (!f.load())
             return nullptr;
-        TabsEditDialog::open();
+        TabsEditDialog::open(f.home);
         return f.topDialogAs<TabsEditDialog>();
     }
 
@@ -151,7 +151,7 @@ private slots:
         typeText(d->nameBox(), QStringLiteral("改"));
         CommonDialog::closeOf(d);
         AppFixture::settle();
-        TabsEditDialog::open();
+        TabsEditDialog::open(f.home);
         d = f.topDialogAs<TabsEditDialog>();
         QCOMPARE(d->nameBox()->text(), QStringLiteral("首页"));
         f.saveReply = FakeService::envelope(QStringLiteral("5000"), QStringLiteral("保存失败"));
@@ -188,9 +188,9 @@ private slots:
         f.homeJson.insert(key, value);
         QVERIFY(f.load());
         if (works)
-            TempPortSelectDialog::open();
+            TempPortSelectDialog::open(f.home);
         else
-            TempSelectDialog::open();
+            TempSelectDialog::open(f.home);
         auto *d = f.topDialogAs<TemplateDialog>();
         QVERIFY(d);
         QCOMPARE(d->selectedIndex(), value - 1);

@@ -35,7 +35,8 @@ void openDetail(ProjectFixture &f)
 
 ProjectQrcodeDialog *openShare(ProjectFixture &f)
 {
-    ProjectQrcodeDialog::open(f.projectId);
+    ProjectQrcodeDialog::open(f.projectId,
+                              ControllerRegistry::instance().find<ProjectDetailController>(idTag(f.projectId)));
     AppFixture::settle(); // the controller has read the project
     QWidget *top = topDialog(f.app.nav());
     return top ? top->findChild<ProjectQrcodeDialog *>() : nullptr;

@@ -2,7 +2,9 @@
 // the prompts before sharing.
 #include "controller/controller_registry.h"
 #include "controller/project/project_detail_controller.h"
+#include "controller/project/project_setting_controller.h"
 #include "event_log.h"
+#include "page/pane/project/setting_pane.h"
 #include "page/project_page.h"
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/navigation/confirm_dialog.h"
@@ -198,6 +200,27 @@ private slots:
             QVERIFY(!topDialog(f.app.nav()));
             QCOMPARE(page->controller()->index(), int(ProjectDetailController::Settings));
         }
+    }
+
+    // "保存并继续" saves the settings the page's settings pane holds, then shares.
+    void shareSavesTheSettingsFirst()
+    {
+        const QJsonObject picking{{"status", 2}, {"basicServiceNum", 30}};
+        ProjectFixture f(kId, picking);
+        f.service.on("POST", QStringLiteral("/project/setting/save"),
+                     FakeService::ok(ProjectFixture::project(kId, picking)));
+        ProjectPage *page = f.openPage();
+        page->controller()->changeIndex(ProjectDetailController::Settings);
+        auto *pane = qobject_cast<SettingPane *>(page->paneAt(ProjectDetailController::Settings));
+        QVERIFY(pane);
+        QVERIFY(spinUntil([pane] { return pane->settings()->isReady(); }));
+        page->controller()->setSettingChanged(true);
+        launch(page->findChild<ProjectTitleBar *>()->share());
+        QWidget *asked = waitForDialogNamed(f.app.nav(), QStringLiteral("unsavedShareDialog"));
+        QVERIFY(asked);
+        button(asked, QStringLiteral("saveContinueButton"))->click();
+        QVERIFY(f.service.waitForRequests(QStringLiteral("/project/setting/save"), 1));
+        QVERIFY(waitForDialogNamed(f.app.nav(), QStringLiteral("projectQrcodeDialog")));
     }
 };
 

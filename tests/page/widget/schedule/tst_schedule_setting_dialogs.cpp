@@ -52,7 +52,7 @@ struct DialogFixture : ScheduleTest::Window
     }
     ScheduleSettingDialog *openGlobal()
     {
-        ScheduleSettingDialog::open();
+        ScheduleSettingDialog::open(controller);
         ScheduleSettingDialog *d = top<ScheduleSettingDialog>();
         spinUntil([&] { return d->showsControls(); });
         return d;
@@ -176,7 +176,7 @@ private slots:
     void noSettingShowsNothing()
     {
         DialogFixture f;
-        ScheduleSettingDialog::open();
+        ScheduleSettingDialog::open(f.controller);
         ScheduleSettingDialog *d = f.top<ScheduleSettingDialog>();
         QVERIFY(f.service.waitForRequests(kGlobal, 1));
         QVERIFY(spinUntil([] { return HttpClient::openExchanges() == 0; }));
@@ -200,7 +200,7 @@ private slots:
         QFETCH(QDate, day);
         DialogFixture f;
         f.schedule.setting = FakeSchedule::globalSetting("0,6", 4, 2, twoSlots());
-        ScheduleDaySettingDialog::open(DateModel::fromDate(day));
+        ScheduleDaySettingDialog::open(DateModel::fromDate(day), f.controller);
         ScheduleDaySettingDialog *d = f.top<ScheduleDaySettingDialog>();
         QVERIFY(spinUntil([&] { return d->showsControls(); }));
         QTEST(d->openSwitch()->isChecked(), "open");
@@ -216,7 +216,7 @@ private slots:
         f.schedule.days << FakeSchedule::day(QDate(2024, 3, 5), 1, 3);
         f.registerSchedule();
         const int reloads = f.service.count(kGlobal);
-        ScheduleDaySettingDialog::open(DateModel::fromDate(QDate(2024, 3, 5)));
+        ScheduleDaySettingDialog::open(DateModel::fromDate(QDate(2024, 3, 5)), f.controller);
         ScheduleDaySettingDialog *d = f.top<ScheduleDaySettingDialog>();
         QVERIFY(spinUntil([&] { return d->showsControls(); }));
         QTest::mouseClick(d->saveButton(), Qt::LeftButton);
@@ -233,7 +233,7 @@ private slots:
         f.schedule.days << FakeSchedule::day(day, 1, 3);
         f.service.on("POST", kDaySave, FakeService::ok(FakeSchedule::day(day, 0, 3)));
         f.registerSchedule();
-        ScheduleDaySettingDialog::open(DateModel::fromDate(day));
+        ScheduleDaySettingDialog::open(DateModel::fromDate(day), f.controller);
         ScheduleDaySettingDialog *d = f.top<ScheduleDaySettingDialog>();
         QVERIFY(spinUntil([&] { return d->showsControls(); }));
         QTest::mouseClick(d->openSwitch(), Qt::LeftButton);
@@ -246,7 +246,7 @@ private slots:
         QCOMPARE(f.service.count(kGlobal), reloads + 1);
 
         // Custom slots of 1, 2 and 4 make a limit of 7.
-        ScheduleDaySettingDialog::open(DateModel::fromDate(day));
+        ScheduleDaySettingDialog::open(DateModel::fromDate(day), f.controller);
         d = f.top<ScheduleDaySettingDialog>();
         QVERIFY(spinUntil([&] { return d->showsControls(); }));
         d->setOpenType(2);

@@ -150,9 +150,9 @@ private slots:
         const QList<UploadItemPtr> waiting = batch(QStringLiteral("wait"), 3);
         queue->addList(waiting); // the clock stands: they keep waiting
 
-        QVERIFY(UploadDialog::open(f->window.get()).isOpen());
+        QVERIFY(UploadDialog::open(f->window.get(), queue).isOpen());
         QVERIFY(queue->isDialogOpen());
-        QVERIFY(!UploadDialog::open(f->window.get()).isOpen()); // one at a time
+        QVERIFY(!UploadDialog::open(f->window.get(), queue).isOpen()); // one at a time
         auto *dialog = shownChild<UploadDialog>(f->window.get());
         QVERIFY(dialog);
         QCOMPARE(dialog->currentIndex(), 0);
@@ -194,7 +194,7 @@ private slots:
         dialog->setCurrentIndex(2);
         QTest::keyClick(topDialog(f->nav()), Qt::Key_Escape);
         QVERIFY(spinUntil([&] { return !queue->isDialogOpen(); }));
-        QVERIFY(UploadDialog::open(f->window.get()).isOpen());
+        QVERIFY(UploadDialog::open(f->window.get(), queue).isOpen());
         QVERIFY(spinUntil([&] {
             auto *again = shownChild<UploadDialog>(f->window.get());
             return again && again != dialog && again->currentIndex() == 0;
@@ -203,7 +203,7 @@ private slots:
 
     void emptyPanesSayWhyAndShowNoCounts()
     {
-        QVERIFY(UploadDialog::open(f->window.get()).isOpen());
+        QVERIFY(UploadDialog::open(f->window.get(), queue).isOpen());
         auto *dialog = shownChild<UploadDialog>(f->window.get());
         QVERIFY(dialog);
         for (int i = 0; i < 3; ++i) {
@@ -216,7 +216,7 @@ private slots:
     {
         // A batch added before the tab is there plays nothing.
         queue->addList(batch(QStringLiteral("early"), 2));
-        auto *overlay = new UploadOverlay(f->window.get());
+        auto *overlay = new UploadOverlay(queue, f->window.get());
         overlay->show();
         QVERIFY(!overlay->isAnimating());
         QVERIFY(!overlay->showsBadge());

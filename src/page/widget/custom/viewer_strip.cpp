@@ -202,30 +202,10 @@ void ViewerStrip::paintTile(QPainter &p, int index, const QRect &r, qreal dpr)
         else
             p.drawRect(r);
     }
-    const QRectF box = QRectF(r).adjusted(look.inset, look.inset, -look.inset, -look.inset);
-    // A picture that covers the tile is decoded larger, so its short side still fills it.
-    const qreal decode = look.fit == Fit::Cover ? 2 * dpr : dpr;
     const Thumb thumb = m_thumbAt(index);
-    QImage image = m_thumbs->get(thumb.source, thumb.localFile,
-                                 QSize(int(std::ceil(box.width() * decode)), int(std::ceil(box.height() * decode))));
-    if (!image.isNull()) {
-        image.setDevicePixelRatio(dpr);
-        QSizeF size = QSizeF(image.size()) / dpr;
-        size.scale(box.size(), look.fit == Fit::Cover ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
-        QRectF target(QPointF(), size);
-        target.moveCenter(box.center());
-        // Clipped where the picture can reach past the tile: its cut edges, its rounded corners.
-        const bool clip = look.fit == Fit::Cover || (look.radius > 0 && look.inset == 0);
-        if (clip) {
-            p.save();
-            QPainterPath tile;
-            tile.addRoundedRect(QRectF(r), look.radius, look.radius);
-            p.setClipPath(tile);
-        }
-        p.drawImage(target, image);
-        if (clip)
-            p.restore();
-    }
+    const QImage picture = preparedPicture(thumb, r.size(), dpr);
+    if (!picture.isNull())
+        p.drawImage(r.topLeft(), picture);
     const QColor &frame = index == m_current ? look.currentFrame : look.frame;
     if (frame.isValid() && frame.alpha() > 0) {
         p.setBrush(Qt::NoBrush);
@@ -240,6 +220,55 @@ void ViewerStrip::paintTile(QPainter &p, int index, const QRect &r, qreal dpr)
     }
     if (m_overlay)
         m_overlay(p, r, index);
+}
+
+QImage ViewerStrip::preparedPicture(const Thumb &thumb, QSize tile, qreal dpr)
+{
+    const Look &look = m_look;
+    const QString key = (thumb.localFile ? QStringLiteral("file:") : QString()) + thumb.source;
+    if (dpr != m_preparedDpr) {
+        m_prepared.clear();
+        m_preparedDpr = dpr;
+    }
+    if (const auto hit = m_prepared.constFind(key); hit != m_prepared.cend())
+        return *hit;
+    const QRect r(QPoint(), tile);
+    const QRectF box = QRectF(r).adjusted(look.inset, look.inset, -look.inset, -look.inset);
+    // A picture that covers the tile is decoded larger, so its short side still fills it.
+    const qreal decode = look.fit == Fit::Cover ? 2 * dpr : dpr;
+    QImage image = m_thumbs->get(thumb.source, thumb.localFile,
+                                 QSize(int(std::ceil(box.width() * decode)), int(std::ceil(box.height() * decode))));
+    if (image.isNull())
+        return {};
+    image.setDevicePixelRatio(dpr);
+    QSizeF size = QSizeF(image.size()) / dpr;
+    size.scale(box.size(), look.fit == Fit::Cover ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
+    QRectF target(QPointF(), size);
+    target.moveCenter(box.center());
+
+    // Scaled and cut once, then copied at every repaint: a strip repaints
+    // whole as each of its pictures comes in, and scaling a screen of them
+    // smoothly each time cost a held arrow key its frames.
+    QImage out(QSize(int(std::ceil(tile.width() * dpr)), int(std::ceil(tile.height() * dpr))),
+               QImage::Format_ARGB32_Premultiplied);
+    out.setDevicePixelRatio(dpr);
+    out.fill(Qt::transparent);
+    QPainter q(&out);
+    q.setRenderHint(QPainter::Antialiasing, look.radius > 0);
+    q.setRenderHint(QPainter::SmoothPixmapTransform);
+    // Clipped where the picture can reach past the tile: its cut edges, its rounded corners.
+    if (look.fit == Fit::Cover || (look.radius > 0 && look.inset == 0)) {
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(r), look.radius, look.radius);
+        q.setClipPath(clip);
+    }
+    q.drawImage(target, image);
+    q.end();
+    // A few strips' worth: the tiles shown and those scrolled past lately.
+    if (m_prepared.size() >= kPreparedKept)
+        m_prepared.clear();
+    m_prepared.insert(key, out);
+    return out;
 }
 
 void ViewerStrip::resizeEvent(QResizeEvent *event)

@@ -2,6 +2,8 @@
 
 #include <QAbstractScrollArea>
 #include <QColor>
+#include <QHash>
+#include <QImage>
 #include <QSize>
 #include <QString>
 
@@ -114,6 +116,9 @@ private:
     void relayout();
     void step();
     void paintTile(QPainter &p, int index, const QRect &r, qreal dpr);
+    QImage preparedPicture(const Thumb &thumb, QSize tile, qreal dpr);
+
+    static constexpr int kPreparedKept = 96;
 
     const Look m_look;
     ThumbAt m_thumbAt;
@@ -126,4 +131,6 @@ private:
     qint64 m_animationStart = 0;
     Timer *m_animation;
     PhotoThumbs *m_thumbs;
+    QHash<QString, QImage> m_prepared; // each picture as its tile draws it
+    qreal m_preparedDpr = 0;
 };

@@ -163,6 +163,7 @@ private slots:
         qint64 heldWorst = 0;
         int heldSlow = 0;
         int heldShown = 0; // steps that found their picture ready
+        int heldSlowLanding = 0;
         LoopProbe probe;
         probe.start();
         clock.restart();
@@ -171,11 +172,15 @@ private slots:
             frame.start();
             QKeyEvent press(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier, QString(), i > 0);
             QApplication::sendEvent(gallery, &press);
+            const bool readyAtOnce = gallery->zoomView()->hasImage();
             QCoreApplication::processEvents();
             gallery->repaint();
             const qint64 ns = frame.nsecsElapsed();
             heldWorst = std::max(heldWorst, ns);
             heldSlow += ns > 16'000'000 ? 1 : 0;
+            // Slow steps whose own picture came in during the step: its
+            // arrival and first paint are inside the step.
+            heldSlowLanding += ns > 16'000'000 && !readyAtOnce ? 1 : 0;
             heldShown += gallery->zoomView()->hasImage() ? 1 : 0;
             while (frame.elapsed() < 33)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
@@ -193,8 +198,9 @@ private slots:
         std::printf("gallery=300 steps=299 total_ms=%lld first_step_ms=%.2f worst_step_ms=%.2f steps_over_16ms=%d\n",
                     galleryMs, firstStep / 1e6, galleryWorst / 1e6, gallerySlow);
         std::printf("gallery held key: steps=299 total_ms=%lld worst_step_ms=%.2f steps_over_16ms=%d "
-                    "longest_loop_stall_ms=%lld steps_with_picture=%d peak_rss_mb=%.1f\n",
-                    heldMs, heldWorst / 1e6, heldSlow, probe.stall(), heldShown, peakRssKib() / 1024.0);
+                    "longest_loop_stall_ms=%lld steps_with_picture=%d peak_rss_mb=%.1f slow_steps_landing=%d\n",
+                    heldMs, heldWorst / 1e6, heldSlow, probe.stall(), heldShown, peakRssKib() / 1024.0,
+                    heldSlowLanding);
     }
 };
 

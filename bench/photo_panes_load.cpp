@@ -164,6 +164,8 @@ private slots:
         int heldSlow = 0;
         int heldShown = 0; // steps that found their picture ready
         int heldSlowLanding = 0;
+        qint64 heldWorstKey = 0;    // the key press handled
+        qint64 heldWorstEvents = 0; // the events waiting after it
         LoopProbe probe;
         probe.start();
         clock.restart();
@@ -173,9 +175,13 @@ private slots:
             QKeyEvent press(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier, QString(), i > 0);
             QApplication::sendEvent(gallery, &press);
             const bool readyAtOnce = gallery->zoomView()->hasImage();
+            const qint64 beforeEvents = frame.nsecsElapsed();
             QCoreApplication::processEvents();
+            const qint64 events = frame.nsecsElapsed() - beforeEvents;
             gallery->repaint();
             const qint64 ns = frame.nsecsElapsed();
+            heldWorstEvents = std::max(heldWorstEvents, events);
+            heldWorstKey = std::max(heldWorstKey, beforeEvents);
             heldWorst = std::max(heldWorst, ns);
             heldSlow += ns > 16'000'000 ? 1 : 0;
             // Slow steps whose own picture came in during the step: its
@@ -198,9 +204,10 @@ private slots:
         std::printf("gallery=300 steps=299 total_ms=%lld first_step_ms=%.2f worst_step_ms=%.2f steps_over_16ms=%d\n",
                     galleryMs, firstStep / 1e6, galleryWorst / 1e6, gallerySlow);
         std::printf("gallery held key: steps=299 total_ms=%lld worst_step_ms=%.2f steps_over_16ms=%d "
-                    "longest_loop_stall_ms=%lld steps_with_picture=%d peak_rss_mb=%.1f slow_steps_landing=%d\n",
-                    heldMs, heldWorst / 1e6, heldSlow, probe.stall(), heldShown, peakRssKib() / 1024.0,
-                    heldSlowLanding);
+                    "longest_loop_stall_ms=%lld steps_with_picture=%d peak_rss_mb=%.1f slow_steps_landing=%d "
+                    "worst_key_ms=%.2f worst_events_ms=%.2f\n",
+                    heldMs, heldWorst / 1e6, heldSlow, probe.stall(), heldShown, peakRssKib() / 1024.0, heldSlowLanding,
+                    heldWorstKey / 1e6, heldWorstEvents / 1e6);
     }
 };
 

@@ -74,7 +74,8 @@ public:
     void openRemark(QObject *context, int i) override
     {
         const Project project = m_run ? m_run->project() : m_project;
-        PhotoRemarkDialog::open(new PhotoRemarkDialog(at(i), project, context, m_picksOnly));
+        PhotoRemarkDialog::open(
+            new PhotoRemarkDialog(at(i), project, m_run, m_picksOnly ? m_picks.data() : nullptr, context));
     }
     void dropUnpicked(const QString &key) override
     {
@@ -162,7 +163,7 @@ public:
     }
     void openRemark(QObject *context, int i) override
     {
-        PhotoRemarkDialog::open(new PhotoRemarkDialog(at(i), context, m_picksOnly));
+        PhotoRemarkDialog::open(new PhotoRemarkDialog(at(i), m_run, context));
     }
 
 private:

@@ -79,7 +79,8 @@ ProjectLocalSelectPage::ProjectLocalSelectPage(Project project, QWidget *parent)
     });
     connect(m_grid, &PickPhotoGrid::remarkRequested, this, [this](int i) {
         if (m_controller && i < m_controller->photoList().size())
-            PhotoRemarkDialog::open(new PhotoRemarkDialog(m_controller->photoList().at(i), m_project, m_grid));
+            PhotoRemarkDialog::open(
+                new PhotoRemarkDialog(m_controller->photoList().at(i), m_project, m_controller, nullptr, m_grid));
     });
     connect(m_grid, &PickPhotoGrid::reachedEnd, this, [this] {
         if (m_controller)

@@ -138,7 +138,7 @@ SelectPage::SelectPage(QWidget *parent)
             [](int i) { Navigator::root()->push(new SelectGalleryPage(i)); });
     connect(m_grid, &PickPhotoGrid::remarkRequested, this, [this](int i) {
         if (m_controller && i < m_controller->photoList().size())
-            PhotoRemarkDialog::open(new PhotoRemarkDialog(m_controller->photoList().at(i), m_grid));
+            PhotoRemarkDialog::open(new PhotoRemarkDialog(m_controller->photoList().at(i), m_controller, m_grid));
     });
     connect(m_controller, &Controller::changed, this, &SelectPage::refresh);
     refresh();

@@ -64,7 +64,7 @@ private slots:
         QVERIFY(!saveScreenshot(f.window.get(), QStringLiteral("picking")).isEmpty());
 
         // The remark dialog of a draft, with the project's tags.
-        auto *remark = new PhotoRemarkDialog(run->photoList().at(unpicked), run->project(), grid);
+        auto *remark = new PhotoRemarkDialog(run->photoList().at(unpicked), run->project(), run, nullptr, grid);
         PhotoRemarkDialog::open(remark);
         QVERIFY(spinUntil([remark] { return remark->findChild<PickImage *>()->hasImage(); }, 15000));
         ViewUtil::clearInfoBars();

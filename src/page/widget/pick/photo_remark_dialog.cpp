@@ -1,6 +1,5 @@
 #include "page/widget/pick/photo_remark_dialog.h"
 
-#include "controller/controller_registry.h"
 #include "controller/pick/project_local_select_controller.h"
 #include "controller/pick/project_local_selected_controller.h"
 #include "controller/tools/pick/select_controller.h"
@@ -100,19 +99,6 @@ PhotoRemarkDialog::PhotoRemarkDialog(LocalPhoto photo, SelectController *run, QO
     if (run)
         connect(run, &Controller::changed, this, &PhotoRemarkDialog::rebuildOffers);
 }
-
-PhotoRemarkDialog::PhotoRemarkDialog(PhotoDraft photo, Project project, QObject *context, bool fromSelected,
-                                     QWidget *parent)
-    : PhotoRemarkDialog(
-          photo, project, ControllerRegistry::instance().find<ProjectLocalSelectController>(idTag(project.id)),
-          fromSelected ? ControllerRegistry::instance().find<ProjectLocalSelectedController>(idTag(project.id))
-                       : nullptr,
-          context, parent)
-{}
-
-PhotoRemarkDialog::PhotoRemarkDialog(LocalPhoto photo, QObject *context, bool, QWidget *parent)
-    : PhotoRemarkDialog(std::move(photo), ControllerRegistry::instance().find<SelectController>(), context, parent)
-{}
 
 RouteHandle PhotoRemarkDialog::open(PhotoRemarkDialog *dialog)
 {

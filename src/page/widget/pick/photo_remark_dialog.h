@@ -34,11 +34,6 @@ public:
                       ProjectLocalSelectedController *picks, QObject *context, QWidget *parent = nullptr);
     // A folder's photo of the local run `run`, which offers the tags.
     PhotoRemarkDialog(LocalPhoto photo, SelectController *run, QObject *context, QWidget *parent = nullptr);
-    // For openers that do not hand the run over yet: the dialog takes the
-    // run registered for the project (or the local one) as it is built.
-    PhotoRemarkDialog(PhotoDraft photo, Project project, QObject *context, bool fromSelected = false,
-                      QWidget *parent = nullptr);
-    PhotoRemarkDialog(LocalPhoto photo, QObject *context, bool fromSelected = false, QWidget *parent = nullptr);
 
     // Shows it as a modal dialog; the result is true after a save.
     static RouteHandle open(PhotoRemarkDialog *dialog);

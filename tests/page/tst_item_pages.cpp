@@ -330,6 +330,38 @@ private slots:
         f.nav().pop();
     }
 
+    // Ctrl with the wheel over a portfolio's photos moves its column slider;
+    // the wheel alone scrolls.
+    void ctrlWheelMovesTheColumnSlider()
+    {
+        CatalogFixture f(QStringLiteral("port"));
+        f.service.on("GET", "/photo/port/list", FakeService::ok(photos(5)));
+        openPage(f);
+        const GridUser::Item photo = GridUser::find(QStringLiteral("p1.jpg"));
+        QVERIFY(photo.isValid());
+        auto *grid = qobject_cast<ItemPhotoGrid *>(photo.grid->parentWidget());
+        for (QWidget *w = photo.grid; !grid && w; w = w->parentWidget())
+            grid = qobject_cast<ItemPhotoGrid *>(w);
+        QVERIFY(grid);
+        auto *detail = ControllerRegistry::instance().find<PortfolioDetailController>(idTag(firstId(f)));
+        QVERIFY(detail);
+        const auto wheel = [&](Qt::KeyboardModifiers modifiers) {
+            const QPointF at(photo.grid->viewport()->rect().center());
+            QWheelEvent e(at, photo.grid->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          modifiers, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(photo.grid->viewport(), &e);
+        };
+        const auto before = detail->sliderPosition();
+        wheel(Qt::NoModifier);
+        QCOMPARE(detail->sliderPosition(), before);
+        QTest::keyPress(grid, Qt::Key_Control);
+        wheel(Qt::ControlModifier);
+        QTest::keyRelease(grid, Qt::Key_Control);
+        QCOMPARE(detail->sliderPosition(), PortfolioDetailController::wheelPosition(before, 120));
+        QVERIFY(detail->sliderPosition() != before);
+        f.nav().pop();
+    }
+
     void closingWithLoadsOutIsSafe_data()
     {
         addKinds();

@@ -1,7 +1,5 @@
 #include "page/widget/catalog/item_photo_grid.h"
 
-#include "controller/controller_registry.h"
-#include "controller/portfolio/portfolio_detail_controller.h"
 #include "iconfont/icon_art.h"
 #include "page/item_photo_gallery_page.h"
 #include "page/widget/custom/menu_flyout.h"
@@ -468,10 +466,7 @@ bool ItemPhotoGrid::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_grid->viewport() && m_controller && event->type() == QEvent::Wheel && isPort() &&
         m_controller->isCtrlKeyPressed()) {
         auto *e = static_cast<QWheelEvent *>(event);
-        if (auto *detail = ControllerRegistry::instance().find<PortfolioDetailController>(idTag(m_controller->id()))) {
-            detail->changeSliderPosition(
-                PortfolioDetailController::wheelPosition(detail->sliderPosition(), e->angleDelta().y()));
-        }
+        Q_EMIT zoomWheeled(e->angleDelta().y());
         return true;
     }
     return QStackedWidget::eventFilter(watched, event);

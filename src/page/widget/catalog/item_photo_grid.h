@@ -50,6 +50,10 @@ public:
     // The hand-off to the upload dialog, after the duplicate filter.
     void handOff(const QStringList &files);
 
+signals:
+    // Ctrl with the wheel over a portfolio's photos: the column count's slider moves.
+    void zoomWheeled(int angleDelta);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;

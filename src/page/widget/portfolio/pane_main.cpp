@@ -71,6 +71,11 @@ PaneMain::PaneMain(qint64 portfolioId, PortfolioDetailController *detail, PhotoP
     m_stack = new QStackedWidget(this);
     m_grid = new ItemPhotoGrid(m_controller, m_stack);
     m_stack->addWidget(m_grid);
+    connect(m_grid, &ItemPhotoGrid::zoomWheeled, this, [this](int angleDelta) {
+        if (m_detail)
+            m_detail->changeSliderPosition(
+                PortfolioDetailController::wheelPosition(m_detail->sliderPosition(), angleDelta));
+    });
     column->addWidget(m_stack, 1);
 
     connect(m_photosTab, &QPushButton::clicked, this, [this] {

@@ -72,7 +72,7 @@ class MemoryList final : public ItemListController<MemoryTraits>
 struct Loaded
 {
     MemoryList list;
-    ReorderableGrid grid{[](QWidget *parent) { return new PortfolioItem({}, PortfolioItem::kPaneCoverWidth, parent); },
+    ReorderableGrid grid{[](QWidget *parent) { return new PortfolioItem(nullptr, nullptr, {}, PortfolioItem::kPaneCoverWidth, parent); },
                          [this](QWidget *card, int index) {
                              static_cast<PortfolioItem *>(card)->setPortfolio(list.itemList().value(index));
                          },
@@ -145,7 +145,7 @@ BENCHMARK(BM_ResizeRepaint)->Arg(200)->Arg(2000)->Unit(benchmark::kMicrosecond);
 // One card painted (a cover-less card: the placeholder, the texts, the badges).
 void BM_CardPaint(benchmark::State &state)
 {
-    PortfolioItem card(sample(3, 10));
+    PortfolioItem card(nullptr, nullptr, sample(3, 10));
     card.resize(262, 374);
     QImage target(card.size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {

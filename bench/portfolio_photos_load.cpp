@@ -90,7 +90,7 @@ int main(int argc, char **argv)
 
     QElapsedTimer first;
     first.start();
-    openPortfolioPage(nullptr, *portfolio);
+    openPortfolioPage(nullptr, *portfolio, nullptr);
     auto *page = qobject_cast<PortfolioPage *>(fixture->nav().currentPage());
     ItemPhotoGrid *grid = page->paneMain()->photos();
     auto *photos = ControllerRegistry::instance().find<PhotoPortController>(idTag(portfolio->id));

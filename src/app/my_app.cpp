@@ -2,6 +2,7 @@
 
 #include "app/main_window.h"
 #include "app/routes.h"
+#include "app/startup_probe.h"
 #include "controller/controller_registry.h"
 #include "controller/home_controller.h"
 #include "controller/login_controller.h"
@@ -10,6 +11,7 @@
 #include "page/widget/navigation/view_util.h"
 #include "platform/clock.h"
 #include "platform/held_keys.h"
+#include "platform/paint_threads.h"
 #include "service/session.h"
 
 #include <QPointer>
@@ -20,6 +22,8 @@ MyApp::MyApp(MainWindow *window, QObject *parent)
     , m_shell(window->navigator())
 {
     ControllerRegistry::instance().setShell(&m_shell);
+    // Not needed for the first frame, which the user waits for.
+    StartupProbe::afterFirstFrame(m_window, reservePaintThreads);
     m_window->setPreventClose(true);
     // A registration from an earlier start stays: the flag survives rebuilds.
     ControllerRegistry::instance().put(std::make_unique<MainController>());

@@ -1,7 +1,9 @@
 #include "imaging/image_geometry.h"
 
+#include <QColorSpace>
 #include <QTransform>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ImageGeometry {
@@ -50,10 +52,109 @@ QImage applyOrientation(QImage image, int orientation)
     }
 }
 
+namespace {
+
+// A source pixel's share of an output pixel, in 1/256: a channel times its
+// share fits 16 bits, and so does the sum of the shares' products.
+constexpr int kShareBits = 8;
+// Beyond this many source pixels to one output pixel the shares get too coarse.
+constexpr int kMaxShrink = 64;
+
+// Along one axis, for each output pixel: the source pixels it covers and
+// their shares of it (the part of each that falls inside), summing to 256.
+struct Taps
+{
+    QList<int> first;     // per output pixel: its first source pixel
+    QList<int> offset;    // per output pixel: where its shares start in `share`; one more at the end
+    QList<quint16> share; // one per source pixel covered, in order
+};
+
+Taps tapsFor(int from, int to)
+{
+    Taps t;
+    t.first.reserve(to);
+    t.offset.reserve(to + 1);
+    t.share.reserve(from + to);
+    // Measured in 1/`to` of a source pixel: output i spans [i * from, (i + 1) * from).
+    for (int i = 0; i < to; ++i) {
+        const qint64 a = qint64(i) * from;
+        const qint64 b = a + from;
+        const int k0 = int(a / to);
+        const int k1 = int((b - 1) / to);
+        t.first.append(k0);
+        t.offset.append(int(t.share.size()));
+        int total = 0;
+        qsizetype largest = t.share.size();
+        for (int k = k0; k <= k1; ++k) {
+            const qint64 covered = std::min(b, qint64(k + 1) * to) - std::max(a, qint64(k) * to);
+            const int w = int((covered << kShareBits) / from);
+            if (largest == t.share.size() || w > t.share[largest])
+                largest = t.share.size();
+            t.share.append(quint16(w));
+            total += w;
+        }
+        t.share[largest] = quint16(t.share[largest] + ((1 << kShareBits) - total));
+    }
+    t.offset.append(int(t.share.size()));
+    return t;
+}
+
+// Area-averaging shrink of a 32-bit picture whose channels average as they
+// are (RGB32, premultiplied ARGB32), on the calling thread: Qt's smooth
+// scaling splits a large picture across the global thread pool, where the UI
+// thread's own painting waits for its turn. Rows are averaged down first (a
+// multiply-add of 16-bit lanes over whole rows), then across.
+QImage shrunk(const QImage &image, QSize size)
+{
+    QImage out(size, image.format());
+    if (out.isNull())
+        return out;
+    out.setDevicePixelRatio(image.devicePixelRatio());
+    out.setColorSpace(image.colorSpace());
+    const Taps x = tapsFor(image.width(), size.width());
+    const Taps y = tapsFor(image.height(), size.height());
+    const int lanes = 4 * image.width(); // the bytes of a source row
+    // One output row's source rows summed down: per source pixel a 64-bit
+    // word of four 16-bit lanes, the channels in the pixel's byte order.
+    QList<quint64> sum(image.width());
+    for (int j = 0; j < size.height(); ++j) {
+        auto *acc = reinterpret_cast<quint16 *>(sum.data());
+        std::fill(acc, acc + lanes, quint16(0));
+        for (int k = y.offset[j]; k < y.offset[j + 1]; ++k) {
+            const uchar *src = image.constScanLine(y.first[j] + k - y.offset[j]);
+            const auto w = quint16(y.share[k]);
+            for (int i = 0; i < lanes; ++i)
+                acc[i] = quint16(acc[i] + w * src[i]);
+        }
+        // Back to whole channel values, still a lane each.
+        quint64 *down = sum.data();
+        for (int i = 0; i < image.width(); ++i)
+            down[i] = ((down[i] + 0x0080008000800080ULL) >> 8) & 0x00ff00ff00ff00ffULL;
+
+        auto *line = reinterpret_cast<quint32 *>(out.scanLine(j));
+        for (int i = 0; i < size.width(); ++i) {
+            const quint64 *from = down + x.first[i] - x.offset[i];
+            quint64 c = 0x0080008000800080ULL;
+            for (int k = x.offset[i]; k < x.offset[i + 1]; ++k)
+                c += x.share[k] * from[k];
+            line[i] = quint32((c >> 8) & 0xff) | quint32((c >> 16) & 0xff00) | quint32((c >> 24) & 0xff0000) |
+                      quint32((c >> 32) & 0xff000000);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
 QImage resized(const QImage &image, QSize size)
 {
     if (image.size() == size)
         return image;
+    const bool averages = image.format() == QImage::Format_RGB32 ||
+                          image.format() == QImage::Format_ARGB32_Premultiplied;
+    if (averages && !size.isEmpty() && size.width() <= image.width() && size.height() <= image.height() &&
+        image.width() <= kMaxShrink * size.width() && image.height() <= kMaxShrink * size.height())
+        return shrunk(image, size);
     return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 

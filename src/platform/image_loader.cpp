@@ -1,6 +1,8 @@
 #include "platform/image_loader.h"
 
+#include "imaging/image_geometry.h"
 #include "imaging/imaging_pool.h"
+#include "imaging/jpeg_codec.h"
 #include "platform/app_paths.h"
 #include "platform/once.h"
 
@@ -9,6 +11,7 @@
 #include <QCoreApplication>
 #include <QCoroFuture>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QNetworkAccessManager>
@@ -19,7 +22,10 @@
 #include <QThread>
 #include <QThreadPool>
 #include <QWindow>
+#include <QTransform>
 #include <QtConcurrent>
+
+#include <optional>
 
 namespace {
 constexpr qint64 kDiskCacheBytes = 512LL * 1024 * 1024;
@@ -69,26 +75,43 @@ QSize largestWindow()
     return largest;
 }
 
+// A JPEG decoded by libjpeg-turbo at the DCT scale just above the size
+// wanted and shrunk on this thread: Qt's reader ends a scaled read with its
+// smooth scaling, which splits across the global thread pool that the UI
+// thread paints with. Nothing when libjpeg-turbo cannot read it.
+std::optional<QImage> readJpegScaled(QImageReader &reader, QByteArrayView bytes, QSize target)
+{
+    const std::optional<JpegCodec::Header> header = JpegCodec::readHeader(bytes);
+    if (!header || header->cmyk)
+        return std::nullopt;
+    const QImageIOHandler::Transformations turn = reader.transformation();
+    const bool quarter = turn & QImageIOHandler::TransformationRotate90;
+    const QSize upright = quarter ? header->size.transposed() : header->size;
+    const QSize fitted = fitSize(upright, target);
+    const QSize stored = quarter ? fitted.transposed() : fitted;
+    QImage image = JpegCodec::decode(bytes, JpegCodec::scaleDenominator(header->size, stored));
+    if (image.isNull())
+        return std::nullopt;
+    image = ImageGeometry::resized(image, stored);
+    // As Qt's reader turns it: mirrored and flipped first, then a quarter clockwise.
+    image.mirror(turn & QImageIOHandler::TransformationMirror, turn & QImageIOHandler::TransformationFlip);
+    if (quarter)
+        image = image.transformed(QTransform().rotate(90));
+    return image;
+}
+
+// Any other picture read whole, then shrunk here too.
 QImage readScaled(QImageReader &reader, QSize target)
 {
     reader.setAutoTransform(true);
-    QSize original = reader.size();
-    // Orientation 5-8 swaps the sides of what the reader reports.
-    if (reader.transformation() & QImageIOHandler::TransformationRotate90)
-        original.transpose();
-    QSize scaled = fitSize(original, target);
-    if (reader.transformation() & QImageIOHandler::TransformationRotate90)
-        scaled.transpose();
-    if (scaled.isValid() && scaled != reader.size())
-        reader.setScaledSize(scaled);
     QImage image = reader.read();
+    if (image.isNull())
+        return image;
     // Drawn as it is: any other format (grey JPEGs, paletted or RGB PNGs)
     // would be converted at every paint.
-    if (!image.isNull() && image.format() != QImage::Format_RGB32 &&
-        image.format() != QImage::Format_ARGB32_Premultiplied) {
+    if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32_Premultiplied)
         image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-    }
-    return image;
+    return ImageGeometry::resized(image, fitSize(image.size(), target));
 }
 
 // Pictures are downloaded on a thread of their own, with the disk cache
@@ -275,14 +298,24 @@ QImage ImageLoader::decode(const QByteArray &bytes, QSize targetPx)
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
+    {
+        QImageReader probe(&buffer);
+        if (probe.format() == "jpeg") {
+            if (std::optional<QImage> image = readJpegScaled(probe, bytes, targetPx))
+                return *image;
+        }
+    }
+    buffer.seek(0);
     QImageReader reader(&buffer);
     return readScaled(reader, targetPx);
 }
 
 QImage ImageLoader::decodeFile(const QString &path, QSize targetPx)
 {
-    QImageReader reader(path);
-    return readScaled(reader, targetPx);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return decode(file.readAll(), targetPx);
 }
 
 QCoro::Task<QImage> ImageLoader::load(QUrl url, QSize targetPx)

@@ -1,3 +1,4 @@
+#include "global_pool_held.h"
 #include "image_fixtures.h"
 #include "imaging/compress_image.h"
 #include "imaging/image_geometry.h"
@@ -49,6 +50,25 @@ bool isRed(QRgb c)
     return qRed(c) > 150 && qBlue(c) < 100;
 }
 
+// The largest and the mean difference of any channel between two pictures of one size.
+QPair<int, double> channelDifference(const QImage &a, const QImage &b)
+{
+    int largest = 0;
+    double total = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            for (int shift = 0; shift < 32; shift += 8) {
+                const int d = std::abs(int((p >> shift) & 0xff) - int((q >> shift) & 0xff));
+                largest = std::max(largest, d);
+                total += d;
+            }
+        }
+    }
+    return {largest, total / (4.0 * a.width() * a.height())};
+}
+
 } // namespace
 
 class TestCompressImage : public QObject
@@ -87,6 +107,79 @@ private slots:
         QFETCH(qint64, maxPixels);
         QFETCH(QSize, expected);
         QCOMPARE(ImageGeometry::budgetSize(size, maxPixels), expected);
+    }
+
+    // A shrink averages the source pixels each output pixel covers, in
+    // proportion to how much of each it covers.
+    void resizedAverages_data()
+    {
+        QTest::addColumn<QImage>("source");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QList<QRgb>>("expected"); // row by row
+        const auto picture = [](QImage::Format format, int w, int h, const QList<QRgb> &pixels) {
+            QImage image(w, h, format);
+            for (int i = 0; i < pixels.size(); ++i)
+                image.setPixel(i % w, i / w, pixels[i]);
+            return image;
+        };
+        QTest::newRow("two by two blocks")
+            << picture(QImage::Format_RGB32, 4, 2,
+                       {qRgb(10, 0, 0), qRgb(30, 0, 0), qRgb(50, 0, 200), qRgb(70, 0, 200), //
+                        qRgb(20, 0, 0), qRgb(40, 0, 0), qRgb(60, 0, 100), qRgb(80, 0, 100)})
+            << QSize(2, 1) << QList<QRgb>{qRgb(25, 0, 0), qRgb(65, 0, 150)};
+        // Three to two: the middle pixel is shared, a third of each output.
+        QTest::newRow("thirds") << picture(QImage::Format_RGB32, 3, 1, {qRgb(0, 0, 0), qRgb(90, 90, 90), qRgb(180, 180, 180)})
+                                << QSize(2, 1) << QList<QRgb>{qRgb(30, 30, 30), qRgb(150, 150, 150)};
+        QTest::newRow("thirds down")
+            << picture(QImage::Format_RGB32, 1, 3, {qRgb(0, 0, 0), qRgb(90, 90, 90), qRgb(180, 180, 180)}) << QSize(1, 2)
+            << QList<QRgb>{qRgb(30, 30, 30), qRgb(150, 150, 150)};
+        // Premultiplied: a transparent pixel adds nothing to the colour.
+        QTest::newRow("premultiplied") << picture(QImage::Format_ARGB32_Premultiplied, 2, 1, {qRgba(0, 0, 0, 0), qRgba(200, 0, 0, 200)})
+                                       << QSize(1, 1) << QList<QRgb>{qRgba(100, 0, 0, 100)};
+        QTest::newRow("one in eight") << picture(QImage::Format_RGB32, 8, 1, QList<QRgb>(8, qRgb(7, 77, 177))) << QSize(1, 1)
+                                      << QList<QRgb>{qRgb(7, 77, 177)};
+    }
+    void resizedAverages()
+    {
+        QFETCH(QImage, source);
+        QFETCH(QSize, size);
+        QFETCH(QList<QRgb>, expected);
+        const QImage out = ImageGeometry::resized(source, size);
+        QCOMPARE(out.size(), size);
+        QCOMPARE(out.format(), source.format());
+        for (int i = 0; i < expected.size(); ++i) {
+            const QRgb got = reinterpret_cast<const QRgb *>(out.constScanLine(i / size.width()))[i % size.width()];
+            const QImage one(reinterpret_cast<const uchar *>(&got), 1, 1, source.format());
+            const QImage want(reinterpret_cast<const uchar *>(&expected[i]), 1, 1, source.format());
+            QVERIFY2(channelDifference(one, want).first <= 1,
+                     qPrintable(QStringLiteral("pixel %1: %2, not %3").arg(i).arg(got, 8, 16).arg(expected[i], 8, 16)));
+        }
+    }
+
+    // Photos shrink as Qt's smooth scaling shrinks them, give or take a
+    // level, and without a piece of the work on Qt's global pool (where the
+    // window's painting waits for its turn).
+    void resizedShrinksOnTheCallingThread_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("to a third") << QSize(1000, 667);
+        QTest::newRow("a little") << QSize(2738, 1825);
+        QTest::newRow("to a tenth") << QSize(300, 200);
+    }
+    void resizedShrinksOnTheCallingThread()
+    {
+        QFETCH(QSize, size);
+        const QImage photo = ImageFixtures::photoLike(QSize(3000, 2000));
+        const QImage qts = photo.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        std::optional<QImage> out;
+        {
+            GlobalPoolHeld held;
+            out = held.finishes([&] { return ImageGeometry::resized(photo, size); });
+        }
+        QVERIFY2(out, "the shrink waited for Qt's global pool");
+        QCOMPARE(out->size(), size);
+        const auto [largest, mean] = channelDifference(*out, qts);
+        QVERIFY2(largest <= 12 && mean < 1.0, qPrintable(QStringLiteral("largest %1, mean %2").arg(largest).arg(mean)));
     }
 
     void scalesAFullSizePhoto()

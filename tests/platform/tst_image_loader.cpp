@@ -1,4 +1,6 @@
 #include "fake_service.h"
+#include "global_pool_held.h"
+#include "image_fixtures.h"
 #include "platform/image_loader.h"
 #include "test_env.h"
 
@@ -53,6 +55,50 @@ private slots:
         // Never larger than the source.
         cdn.on("GET", QStringLiteral("/a.jpg"), picture);
         QCOMPARE(await(loader.load(url, QSize(1000, 0))).size(), QSize(400, 300));
+    }
+
+    // A picture is decoded upright, at most the size asked for, and with no
+    // piece of the work on Qt's global pool, which the window paints with:
+    // the EXIF turn applied, the stored top-left red corner where a viewer
+    // shows it.
+    void decodesUprightOffTheGlobalPool_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QPoint>("redCorner"); // 0/1 per axis: left/right, top/bottom
+        const QImage marked = ImageFixtures::markedCorner(QSize(1200, 800));
+        const auto turned = [&](int orientation) {
+            return ImageFixtures::withExif(ImageFixtures::jpeg(marked),
+                                           {{QStringLiteral("Exif.Image.Orientation"), QString::number(orientation)}});
+        };
+        QTest::newRow("1") << turned(1) << QSize(300, 200) << QPoint(0, 0);
+        QTest::newRow("2 mirrored") << turned(2) << QSize(300, 200) << QPoint(1, 0);
+        QTest::newRow("3 upside down") << turned(3) << QSize(300, 200) << QPoint(1, 1);
+        QTest::newRow("4 flipped") << turned(4) << QSize(300, 200) << QPoint(0, 1);
+        QTest::newRow("5 transposed") << turned(5) << QSize(200, 300) << QPoint(0, 0);
+        QTest::newRow("6 turned right") << turned(6) << QSize(200, 300) << QPoint(1, 0);
+        QTest::newRow("7 transversed") << turned(7) << QSize(200, 300) << QPoint(1, 1);
+        QTest::newRow("8 turned left") << turned(8) << QSize(200, 300) << QPoint(0, 1);
+        QTest::newRow("png") << ImageFixtures::png(marked) << QSize(300, 200) << QPoint(0, 0);
+    }
+    void decodesUprightOffTheGlobalPool()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QSize, size);
+        QFETCH(QPoint, redCorner);
+        std::optional<QImage> out;
+        {
+            GlobalPoolHeld held;
+            out = held.finishes([&] { return ImageLoader::decode(bytes, size.expandedTo(size.transposed())); });
+        }
+        QVERIFY2(out, "the decode waited for Qt's global pool");
+        QCOMPARE(out->size(), size);
+        const int x = redCorner.x() ? out->width() - 3 : 2;
+        const int y = redCorner.y() ? out->height() - 3 : 2;
+        const QRgb corner = out->pixel(x, y);
+        QVERIFY2(qRed(corner) > 150 && qBlue(corner) < 100, qPrintable(QString::number(corner, 16)));
+        const QRgb opposite = out->pixel(out->width() - 1 - x, out->height() - 1 - y);
+        QVERIFY(!(qRed(opposite) > 150 && qBlue(opposite) < 100));
     }
 
     void refusesWhatIsNotAPicture()

@@ -167,19 +167,17 @@ int ViewerStrip::indexAt(QPoint pos) const
 void ViewerStrip::paintEvent(QPaintEvent *)
 {
     QPainter p(viewport());
-    if (m_look.panel.isValid()) {
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath panel;
-        panel.addRoundedRect(QRectF(viewport()->rect()), 8, 8);
-        p.fillPath(panel, m_look.panel);
-    }
-    // Square tiles lie on whole pixels and need no antialiasing: a clip path
-    // and antialiased frames made every repaint of a scrolling strip
-    // rasterise hundreds of spans, split across Qt's thread pool and waited
-    // for on the UI loop.
+    const qreal dpr = devicePixelRatioF();
+    if (m_look.panel.isValid())
+        p.drawImage(0, 0, panelPicture(dpr));
+    // Square tiles lie on whole pixels and need no antialiasing. Qt splits a
+    // fill or a stroke of more than about a hundred spans (an antialiased
+    // path, a clip path, a tile's outline) across its global thread pool and
+    // waits for the pieces on the UI loop, behind whatever the pictures'
+    // decoders have queued there; so a repaint of a scrolling strip copies
+    // pictures prepared once and outlines its tiles with thin rectangles.
     p.setRenderHint(QPainter::Antialiasing, m_look.radius > 0);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const qreal dpr = devicePixelRatioF();
     const int first = std::max(0, (offset() - m_look.pad) / (m_look.tile.width() + m_look.gap));
     for (int i = first; i < m_count; ++i) {
         const QRect r = tileRect(i);
@@ -210,8 +208,10 @@ void ViewerStrip::paintTile(QPainter &p, int index, const QRect &r, qreal dpr)
     if (frame.isValid() && frame.alpha() > 0) {
         p.setBrush(Qt::NoBrush);
         if (look.frameWidth <= 0) {
-            p.setPen(QPen(frame, 0));
-            p.drawRect(r.adjusted(0, 0, -1, -1));
+            p.fillRect(QRect(r.left(), r.top(), r.width(), 1), frame);
+            p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), frame);
+            p.fillRect(QRect(r.left(), r.top() + 1, 1, r.height() - 2), frame);
+            p.fillRect(QRect(r.right(), r.top() + 1, 1, r.height() - 2), frame);
         } else {
             p.setPen(QPen(frame, look.frameWidth));
             const qreal half = look.frameWidth / 2;
@@ -269,6 +269,22 @@ QImage ViewerStrip::preparedPicture(const Thumb &thumb, QSize tile, qreal dpr)
         m_prepared.clear();
     m_prepared.insert(key, out);
     return out;
+}
+
+const QImage &ViewerStrip::panelPicture(qreal dpr)
+{
+    const QSize px(int(std::ceil(viewport()->width() * dpr)), int(std::ceil(viewport()->height() * dpr)));
+    if (m_panel.size() == px && m_panel.devicePixelRatio() == dpr)
+        return m_panel;
+    m_panel = QImage(px, QImage::Format_ARGB32_Premultiplied);
+    m_panel.setDevicePixelRatio(dpr);
+    m_panel.fill(Qt::transparent);
+    QPainter q(&m_panel);
+    q.setRenderHint(QPainter::Antialiasing);
+    QPainterPath panel;
+    panel.addRoundedRect(QRectF(viewport()->rect()), 8, 8);
+    q.fillPath(panel, m_look.panel);
+    return m_panel;
 }
 
 void ViewerStrip::resizeEvent(QResizeEvent *event)

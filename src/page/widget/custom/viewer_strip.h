@@ -110,6 +110,8 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
 
 private:
+    // The rounded backdrop at the viewport's size.
+    const QImage &panelPicture(qreal dpr);
     [[nodiscard]] int contentWidth() const;
     [[nodiscard]] int maxOffset() const;
     [[nodiscard]] int tileX(int index) const;
@@ -133,4 +135,5 @@ private:
     PhotoThumbs *m_thumbs;
     QHash<QString, QImage> m_prepared; // each picture as its tile draws it
     qreal m_preparedDpr = 0;
+    QImage m_panel; // the backdrop at the viewport's size, drawn once
 };

@@ -315,6 +315,15 @@ QImage ImageLoader::decodeFile(const QString &path, QSize targetPx)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
+    // Mapped, not read: a photo's megabytes are not copied, nor zeroed first.
+    if (const qint64 size = file.size(); size > 0) {
+        if (const uchar *mapped = file.map(0, size)) {
+            const QImage image =
+                decode(QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), qsizetype(size)), targetPx);
+            file.unmap(const_cast<uchar *>(mapped));
+            return image;
+        }
+    }
     return decode(file.readAll(), targetPx);
 }
 

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCoroTask>
 #include <QElapsedTimer>
+#include <QWindow>
 
 #include <cstdio>
 
@@ -32,6 +33,11 @@ int importMode(const QString &dir)
     SelectPage page;
     page.resize(1280, 720);
     page.show();
+    // The page shown and painted before the folder is chosen, as it is when a
+    // photographer chooses one: its first paint is no part of the import.
+    spin([&page] { return page.windowHandle() && page.windowHandle()->isExposed(); });
+    for (int turn = 0; turn < 5; ++turn)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     SelectController *c = page.controller();
     PickPhotoGrid *grid = page.grid();
     LoopProbe probe;

@@ -124,6 +124,11 @@ public:
     static Downloads &instance()
     {
         static Downloads *downloads = [] {
+            // The pool its replies are decoded on exists first, so it goes
+            // after this thread at exit (the application's clean-up runs
+            // last-registered first): a reply finishing as the program
+            // closes still finds it.
+            imagingPool();
             auto *made = new Downloads;
             auto *thread = new QThread;
             thread->setObjectName(QStringLiteral("picture downloads"));

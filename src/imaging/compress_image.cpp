@@ -72,15 +72,12 @@ Decoded decodeJpeg(const QByteArray &bytes, int orientation, qint64 maxPixels)
         return {{}, kTooLarge};
     if (header->cmyk)
         return decodeWithQt(bytes, "jpeg", orientation, maxPixels);
-    // Sizes are those of the upright picture; the pixels are turned last,
-    // once they are few.
     const QSize upright = ImageGeometry::orientedSize(header->size, orientation);
-    const QSize target = ImageGeometry::orientedSize(ImageGeometry::budgetSize(upright, maxPixels), orientation);
-    QString error;
-    const QImage decoded = JpegCodec::decode(bytes, JpegCodec::scaleDenominator(header->size, target), &error);
+    QImage decoded = JpegCodec::decodeUpright(bytes, header->size, orientation,
+                                              ImageGeometry::budgetSize(upright, maxPixels));
     if (decoded.isNull())
         return {{}, kUndecodable};
-    return {ImageGeometry::applyOrientation(ImageGeometry::resized(decoded, target), orientation), {}};
+    return {std::move(decoded), {}};
 }
 
 // JPEG has no transparency: what shows through becomes white (a QR code on a

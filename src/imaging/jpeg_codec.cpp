@@ -1,5 +1,7 @@
 #include "imaging/jpeg_codec.h"
 
+#include "imaging/image_geometry.h"
+
 #include <QSysInfo>
 
 #include <memory>
@@ -104,6 +106,16 @@ bool decompress(tjhandle h, QByteArrayView bytes, uchar *pixels, QSize size, int
 }
 
 } // namespace
+
+QImage decodeUpright(QByteArrayView bytes, QSize full, int orientation, QSize upright, QString *error)
+{
+    // Sizes are those of the upright picture; the pixels are turned last, once they are few.
+    const QSize stored = ImageGeometry::orientedSize(upright, orientation);
+    const QImage decoded = decode(bytes, scaleDenominator(full, stored), error);
+    if (decoded.isNull())
+        return {};
+    return ImageGeometry::applyOrientation(ImageGeometry::resized(decoded, stored), orientation);
+}
 
 bool decodeRgbaInto(QByteArrayView bytes, uchar *pixels, int stride, QString *error)
 {

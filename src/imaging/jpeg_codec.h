@@ -36,6 +36,13 @@ struct Header
 // image and `error` set when the data is broken or cut short.
 [[nodiscard]] QImage decode(QByteArrayView bytes, int denominator, QString *error = nullptr);
 
+// Decodes at the DCT scale just above `upright` (the size wanted, upright),
+// shrinks to it on the calling thread and turns the pixels upright by EXIF
+// `orientation` (1..8); `full` is the header's size. A null image and `error`
+// set as for decode().
+[[nodiscard]] QImage decodeUpright(QByteArrayView bytes, QSize full, int orientation, QSize upright,
+                                   QString *error = nullptr);
+
 // Decodes at full size straight into `pixels` (Format_RGBA8888_Premultiplied
 // layout: R, G, B, 255 per pixel, `stride` bytes a row), which must hold the
 // header's size. False and `error` set as for decode().

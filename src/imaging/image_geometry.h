@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QImageIOHandler>
 #include <QSize>
 
 // Sizes and turns shared by the image jobs.
@@ -14,6 +15,9 @@ namespace ImageGeometry {
 // Whether EXIF orientation `orientation` (1..8) swaps width and height.
 [[nodiscard]] bool swapsAxes(int orientation);
 [[nodiscard]] QSize orientedSize(QSize stored, int orientation);
+
+// The EXIF orientation (1..8) that a reader's transformation stands for.
+[[nodiscard]] int orientationOf(QImageIOHandler::Transformations t);
 
 // The picture as a viewer shows it: EXIF orientation applied to the pixels.
 [[nodiscard]] QImage applyOrientation(QImage image, int orientation);

@@ -25,29 +25,6 @@ const QString kNoPixels = QStringLiteral("未能生成图片");
 constexpr QImage::Format kCanvasFormat = QImage::Format_RGBA8888_Premultiplied;
 constexpr int kQuality = 100;
 
-// The EXIF orientation (1..8) that a reader's transformation stands for.
-int orientationOf(QImageIOHandler::Transformations t)
-{
-    switch (int(t)) {
-    case QImageIOHandler::TransformationMirror:
-        return 2;
-    case QImageIOHandler::TransformationRotate180:
-        return 3;
-    case QImageIOHandler::TransformationFlip:
-        return 4;
-    case QImageIOHandler::TransformationFlipAndRotate90:
-        return 5;
-    case QImageIOHandler::TransformationRotate90:
-        return 6;
-    case QImageIOHandler::TransformationMirrorAndRotate90:
-        return 7;
-    case QImageIOHandler::TransformationRotate270:
-        return 8;
-    default:
-        return 1;
-    }
-}
-
 bool tooLarge(QSize size)
 {
     return qint64(size.width()) * size.height() > kMaxSourcePixels;
@@ -82,7 +59,7 @@ Photo inspect(const QString &path)
         return {{}, {}, 1, false, kUndecodable};
     if (tooLarge(stored))
         return {{}, {}, 1, false, kTooLarge};
-    photo.orientation = orientationOf(reader.transformation());
+    photo.orientation = ImageGeometry::orientationOf(reader.transformation());
     photo.upright = photo.orientation >= 5 ? stored.transposed() : stored;
     if (reader.format() == "jpeg") {
         const std::optional<JpegCodec::Header> header = JpegCodec::readHeader(photo.bytes);

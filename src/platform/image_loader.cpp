@@ -74,29 +74,6 @@ QSize largestWindow()
     return largest;
 }
 
-// The EXIF orientation (1..8) behind the turns Qt's reader found.
-int exifOrientation(QImageIOHandler::Transformations turn)
-{
-    switch (turn) {
-    case QImageIOHandler::TransformationMirror:
-        return 2;
-    case QImageIOHandler::TransformationRotate180:
-        return 3;
-    case QImageIOHandler::TransformationFlip:
-        return 4;
-    case QImageIOHandler::TransformationFlipAndRotate90:
-        return 5;
-    case QImageIOHandler::TransformationRotate90:
-        return 6;
-    case QImageIOHandler::TransformationMirrorAndRotate90:
-        return 7;
-    case QImageIOHandler::TransformationRotate270:
-        return 8;
-    default:
-        return 1;
-    }
-}
-
 // A JPEG decoded by libjpeg-turbo at the DCT scale just above the size
 // wanted and shrunk on this thread: Qt's reader ends a scaled read with its
 // smooth scaling, which splits across the global thread pool that the UI
@@ -106,7 +83,7 @@ std::optional<QImage> readJpegScaled(QImageReader &reader, QByteArrayView bytes,
     const std::optional<JpegCodec::Header> header = JpegCodec::readHeader(bytes);
     if (!header || header->cmyk)
         return std::nullopt;
-    const int orientation = exifOrientation(reader.transformation());
+    const int orientation = ImageGeometry::orientationOf(reader.transformation());
     const QSize upright = ImageGeometry::orientedSize(header->size, orientation);
     QImage image = JpegCodec::decodeUpright(bytes, header->size, orientation, fitSize(upright, target));
     if (image.isNull())

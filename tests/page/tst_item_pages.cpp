@@ -1,7 +1,7 @@
 // The portfolio and package pages over the fake service: the close guard,
 // sharing with unsaved settings, the viewers (delete, keys, arrows), the
-// upload hand-off after the duplicate filter, and pages closed while their
-// loads are still out.
+// upload hand-off after the duplicate filter, the first screen's pictures,
+// and pages closed while their loads are still out.
 
 #include "business_samples.h"
 #include "controller/catalog/item_photo_controller.h"
@@ -9,6 +9,7 @@
 #include "controller/controller_registry.h"
 #include "controller/portfolio/portfolio_detail_controller.h"
 #include "controller/portfolio/portfolio_setting_controller.h"
+#include "image_fixtures.h"
 #include "page/combo_page.h"
 #include "page/item_page_opener.h"
 #include "page/item_photo_gallery_page.h"
@@ -16,6 +17,7 @@
 #include "page/widget/catalog/item_photo_grid.h"
 #include "page/widget/combo/combo_title_bar.h"
 #include "page/widget/common/common_dialog.h"
+#include "page/widget/custom/photo_thumbs.h"
 #include "page/widget/navigation/confirm_dialog.h"
 #include "page/widget/photo/photo_grid_view.h"
 #include "page/widget/portfolio/pane_main.h"
@@ -359,6 +361,41 @@ private slots:
         QTest::keyRelease(grid, Qt::Key_Control);
         QCOMPARE(detail->sliderPosition(), PortfolioDetailController::wheelPosition(before, 120));
         QVERIFY(detail->sliderPosition() != before);
+        f.nav().pop();
+    }
+
+    // The first screen asks for every picture it shows at once: with the host
+    // holding each answer back, all of them are on their way (the network
+    // sends them as its connections to the host free up), none waiting for
+    // another to be decoded first; once answered, every card shows its picture.
+    void firstScreenAsksForAllItsPicturesAtOnce()
+    {
+        CatalogFixture f(QStringLiteral("portfolio"));
+        QJsonArray list = photos(60);
+        FakeService::Reply picture{.body = ImageFixtures::jpeg(ImageFixtures::photoLike(QSize(360, 240))),
+                                   .contentType = "image/jpeg"};
+        for (int i = 0; i < list.size(); ++i) {
+            const QString path = QStringLiteral("/pic/%1-1080x720-.jpg").arg(i + 1);
+            QJsonObject p = list.at(i).toObject();
+            p.insert("url", f.service.origin() + path);
+            list[i] = p;
+            f.service.on("GET", path, FakeService::held(picture));
+        }
+        f.service.on("GET", "/photo/port/list", FakeService::ok(list));
+        openPage(f);
+        const GridUser::Item first = GridUser::find(QStringLiteral("p1.jpg"));
+        QVERIFY(first.isValid());
+        const int onScreen = first.grid->picturesShown().second;
+        QVERIFY(onScreen > PhotoThumbs::kDefaultInFlight);
+        const auto asked = [&first] { return first.grid->thumbs()->inFlight(); };
+        QVERIFY2(spinUntil([&] { return asked() >= onScreen; }),
+                 qPrintable(QStringLiteral("%1 of %2 asked for").arg(asked()).arg(onScreen)));
+        QVERIFY(spinUntil([&] {
+            while (f.service.release()) {
+            }
+            const auto [pictures, cards] = first.grid->picturesShown();
+            return cards == onScreen && pictures == cards;
+        }));
         f.nav().pop();
     }
 

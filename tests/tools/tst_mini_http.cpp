@@ -192,6 +192,28 @@ private slots:
         QCOMPARE(a.status, 413);
     }
 
+    // A reply is on the wire once it is sent, before the loop turns again: a
+    // server answering connection after connection would otherwise send every
+    // reply at once when no request is left waiting.
+    void replyLeavesAsSent()
+    {
+        QTcpSocket client;
+        client.connectToHost(QHostAddress::LocalHost, server.port());
+        QVERIFY(client.waitForConnected(5000));
+        client.write("GET /later HTTP/1.1\r\n\r\n");
+        QVERIFY(spinUntil([&] { return handled.size() == 1; }));
+        std::exchange(later, {}).send({200, "now", "text/plain"});
+        // Waits on the socket alone: the server's loop does not turn meanwhile.
+        QVERIFY(client.waitForReadyRead(2000));
+        QByteArray buffer = client.readAll();
+        Answer a;
+        QVERIFY(spinUntil([&] {
+            buffer += client.readAll();
+            return takeAnswer(buffer, false, a);
+        }));
+        QCOMPARE(a.body, QByteArray("now"));
+    }
+
     // A reply held past the client's departure is dropped, and the server goes on.
     void lateReplyToAGoneClient()
     {

@@ -196,6 +196,10 @@ void detail::Connection::writeReady(QTcpSocket *socket)
             return;
         }
     }
+    // Out now, not when the loop next turns: while requests of other
+    // connections wait to be read, the loop reads and answers them all first,
+    // and every reply written meanwhile would go out together at the end.
+    socket->flush();
 }
 
 QList<FormPart> parseMultipart(const Request &request)

@@ -13,8 +13,9 @@
 // Thumbnails for a photo grid or strip, decoded off the UI loop at the size
 // shown and kept in the image loader's byte-bounded cache. A view asks for
 // what it paints; after the paint flush() starts the wanted requests, at most
-// a few at a time, and forgets what scrolled away before its turn, so a fast
-// scroll through thousands of photos decodes only what stays on screen.
+// a bounded number at a time (a grid allows a screenful), and forgets what
+// scrolled away before its turn, so a fast scroll through thousands of photos
+// decodes only what stays on screen.
 class PhotoThumbs final : public QObject
 {
     Q_OBJECT

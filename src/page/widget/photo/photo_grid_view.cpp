@@ -157,6 +157,11 @@ void PhotoGridView::relayout()
     bar->setPageStep(viewport()->height());
     bar->setRange(0, std::max(0, content - viewport()->height()));
     m_relayingOut = false;
+    // A screen's pictures are asked for together: a few at a time, each next
+    // one waiting for an earlier one to be decoded and reach this loop, the
+    // first screen took as many rounds to the host and back.
+    const int rowsSeen = viewport()->height() / std::max(1, rowPitch()) + 2;
+    m_thumbs->setMaxInFlight(std::max(PhotoThumbs::kDefaultInFlight, rowsSeen * n));
     viewport()->update();
 }
 

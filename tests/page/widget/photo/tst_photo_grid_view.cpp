@@ -86,8 +86,8 @@ private slots:
         QCOMPARE(grid.cellHeight(), card + 7 + 42);
     }
 
-    // Five thousand cards: a paint touches the rows on screen only, and starts
-    // no more decodes than its limit.
+    // Five thousand cards: a paint touches the rows on screen only, and asks
+    // for no picture of a card it did not paint.
     void paintsOnlyWhatIsOnScreen()
     {
         PhotoGridView grid(PhotoCardStyle::Draft);
@@ -99,7 +99,7 @@ private slots:
         const int rowsOnScreen = 600 / (grid.cellHeight() + 15) + 2;
         QVERIFY(!grid.paintedCards().isEmpty());
         QVERIFY(grid.paintedCards().size() <= rowsOnScreen * 5);
-        QVERIFY(grid.thumbs()->started() <= PhotoThumbs::kDefaultInFlight);
+        QVERIFY(grid.thumbs()->started() <= grid.paintedCards().size());
 
         grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
         grid.viewport()->repaint();

@@ -4,6 +4,7 @@
 #include "imaging/imaging_pool.h"
 #include "imaging/jpeg_codec.h"
 #include "platform/app_paths.h"
+#include "platform/picture_disk_cache.h"
 #include "platform/once.h"
 
 #include <QAbstractNetworkCache>
@@ -15,7 +16,6 @@
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QNetworkAccessManager>
-#include <QNetworkDiskCache>
 #include <QNetworkReply>
 #include <QPromise>
 #include <QStandardPaths>
@@ -154,12 +154,10 @@ private:
     {
         if (!m_network) {
             m_network = new QNetworkAccessManager(this);
-            auto *disk = new QNetworkDiskCache(m_network);
             const QString dir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-            disk->setCacheDirectory(
-                QDir(dir.isEmpty() ? AppPaths::configDir() : dir).filePath(QStringLiteral("images")));
-            disk->setMaximumCacheSize(kDiskCacheBytes);
-            m_network->setCache(disk);
+            m_network->setCache(new PictureDiskCache(
+                QDir(dir.isEmpty() ? AppPaths::configDir() : dir).filePath(QStringLiteral("images")),
+                kDiskCacheBytes, m_network));
             m_network->setTransferTimeout(kTransferTimeoutMs);
         }
         return m_network;

@@ -246,6 +246,7 @@ int galleryMode(const QString &dir)
     }
     const qint64 singleMs = clock.elapsed();
     const qint64 singleStall = singleProbe.stall();
+    const double singleBusy = singleProbe.busy();
 
     // Then the left arrow held back to the first photo: presses at the
     // platform's auto-repeat rate, the loop turning between them.
@@ -271,15 +272,15 @@ int galleryMode(const QString &dir)
     const double peak = peakRssKib() / 1024.0;
 
     std::printf("gallery steps: photos=%d opened_ms=%lld steps=%d total_ms=%lld first_step_ms=%.2f "
-                "worst_step_ms=%.2f steps_over_16ms=%d longest_loop_stall_ms=%lld steps_with_picture=%d "
-                "peak_rss_mb=%.1f\n",
+                "worst_step_ms=%.2f steps_over_16ms=%d longest_loop_stall_ms=%lld busiest_loop_turn_cpu_ms=%.1f "
+                "steps_with_picture=%d peak_rss_mb=%.1f\n",
                 photos, static_cast<long long>(opened), single.count, static_cast<long long>(singleMs),
-                single.first / 1e6, single.worst / 1e6, single.slow, static_cast<long long>(singleStall),
+                single.first / 1e6, single.worst / 1e6, single.slow, static_cast<long long>(singleStall), singleBusy,
                 single.withPicture, peak);
     std::printf("gallery held key: steps=%d every_ms=%lld total_ms=%lld worst_step_ms=%.2f steps_over_16ms=%d "
-                "longest_loop_stall_ms=%lld steps_with_picture=%d peak_rss_mb=%.1f\n",
+                "longest_loop_stall_ms=%lld busiest_loop_turn_cpu_ms=%.1f steps_with_picture=%d peak_rss_mb=%.1f\n",
                 held.count, static_cast<long long>(every), static_cast<long long>(heldMs), held.worst / 1e6,
-                held.slow, static_cast<long long>(heldProbe.stall()), held.withPicture, peak);
+                held.slow, static_cast<long long>(heldProbe.stall()), heldProbe.busy(), held.withPicture, peak);
     const bool back = gallery->currentIndex() == 0 && single.count > 0;
     ControllerRegistry::instance().clear();
     return back ? 0 : 1;

@@ -10,6 +10,12 @@
 # links. Every side is timed as a whole process (ours: start, import, first
 # screen; GNU time: wall, CPU, peak); ROUNDS (default 3) rounds with the
 # tools in turns, medians.
+#
+# Then the viewer over a folder of GALLERY (default 300) of those photos,
+# opened on the first by a double click on its tile: 299 arrow-key steps one
+# at a time and the left arrow held back (auto-repeat), each step's time on
+# the UI loop (the key, the events it queued, the repaint), the longest
+# stall of the loop, peak memory; ROUNDS runs, medians (peak: the largest).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . bench/lib.sh
@@ -20,6 +26,7 @@ cmake --build --preset bench --target bench_picking >/dev/null
 bin=$PWD/build/bench/bench/bench_picking
 work=$PWD/build/bench/picking
 n=${N:-$(by_mode 500 50)}
+gallery_n=${GALLERY:-$(by_mode 300 30)}
 rounds=${ROUNDS:-$(by_mode 3 1)}
 export QT_QPA_PLATFORM=offscreen
 photos=$work/photos
@@ -38,6 +45,11 @@ folder=$work/folder$n
 mkdir -p "$folder"
 for k in $(seq -w 1 "$n"); do
   [[ -e $folder/IMG_$k.jpg ]] || ln "$photos/base$(( (10#$k - 1) % 5 + 1 )).jpg" "$folder/IMG_$k.jpg"
+done
+gallery=$work/gallery$gallery_n
+mkdir -p "$gallery"
+for k in $(seq -w 1 "$gallery_n"); do
+  [[ -e $gallery/IMG_$k.jpg ]] || ln "$photos/base$(( (10#$k - 1) % 5 + 1 )).jpg" "$gallery/IMG_$k.jpg"
 done
 cat "$photos"/base*.jpg >/dev/null
 machine_line "$(vips --version); $(exiv2 --version | head -n 1)"
@@ -77,3 +89,25 @@ echo "  exiv2: -pa over $n; screen: vipsthumbnail 500 of the $shown tiles, 1 pro
 result picking "import $n rated photos to a first screen" s "$(runstat "$runs" ours wall)" "exiv2 -pa (tags only)" "$(runstat "$runs" exiv2 wall)"
 result picking "import $n rated photos to a first screen" s "$(runstat "$runs" ours wall)" "vipsthumbnail $shown tiles" "$(runstat "$runs" screen wall)"
 result picking "import $n rated photos, longest UI-loop stall" ms "$stall"
+
+# The viewer: ROUNDS runs of ours alone.
+: >"$work/gallery.txt"
+for r in $(seq 1 "$rounds"); do
+  "$bin" gallery "$gallery" | tee -a "$work/gallery.txt"
+done
+# gfig LINE FIELD: the median of FIELD over the runs' LINE lines ("max" for the largest).
+gfig() {
+  local v
+  v=$(sed -n "s/^gallery $1:.* $2=\([0-9.]*\).*/\1/p" "$work/gallery.txt")
+  if [[ ${3:-} == max ]]; then sort -g <<<"$v" | tail -n 1; else median <<<"$v"; fi
+}
+echo "  viewer: $gallery_n photos of 6000 x 4000, opened by a double click on the first tile;" \
+  "medians of $rounds runs (the lines above)"
+result picking "$gallery_n-photo viewer: worst arrow-key step" ms "$(gfig steps worst_step_ms)"
+result picking "$gallery_n-photo viewer: first step after opening" ms "$(gfig steps first_step_ms)"
+result picking "$gallery_n-photo viewer: steps over 16 ms" steps "$(gfig steps steps_over_16ms)"
+result picking "$gallery_n-photo viewer, held arrow key: worst step" ms "$(gfig 'held key' worst_step_ms)"
+result picking "$gallery_n-photo viewer, held arrow key: steps over 16 ms" steps "$(gfig 'held key' steps_over_16ms)"
+result picking "$gallery_n-photo viewer, held arrow key: longest UI-loop stall" ms \
+  "$(gfig 'held key' longest_loop_stall_ms)"
+result picking "$gallery_n-photo viewer: peak memory" MB "$(gfig 'held key' peak_rss_mb max)"

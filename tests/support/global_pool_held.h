@@ -3,6 +3,7 @@
 #include <QSemaphore>
 #include <QThreadPool>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <optional>
@@ -49,6 +50,25 @@ public:
         if (!done)
             return std::nullopt;
         return result.get();
+    }
+
+    // Whether `job` finishes on this thread (the UI thread: a repaint) while
+    // the pool is held. Should it wait for the pool, the pool is let go after
+    // a long while so that it can end, and the answer is false.
+    template <class Job> bool finishesHere(Job job)
+    {
+        std::promise<void> finished;
+        std::atomic<bool> letGo = false;
+        std::thread watchdog([this, &letGo, done = finished.get_future()] {
+            if (done.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+                letGo = true;
+                m_go.release(m_threads);
+            }
+        });
+        job();
+        finished.set_value();
+        watchdog.join();
+        return !letGo;
     }
 
 private:

@@ -5,6 +5,7 @@
 #include "controller/controller_registry.h"
 #include "controller/pick/project_local_selected_controller.h"
 #include "controller/tools/pick/select_controller.h"
+#include "global_pool_held.h"
 #include "image_fixtures.h"
 #include "page/pick/pick_galleries.h"
 #include "page/widget/custom/progress_ring.h"
@@ -105,6 +106,34 @@ private slots:
         QVERIFY(g->pickToggle()->picked());
         r.key(Qt::Key_Escape);
         QVERIFY(spinUntil([&] { return r.f.app.nav().currentPage() != g; }));
+    }
+
+    // A step's repaint of the strip copies its rounded tiles and their
+    // outlines as drawn once: it never waits for Qt's global pool, which the
+    // painter splits large antialiased fills and strokes across and which
+    // the decoders keep busy while the photographer steps.
+    void stepRepaintsTheStripOffTheGlobalPool()
+    {
+        LocalRun r(12, {});
+        auto *g = r.push(new SelectGalleryPage(0));
+        QVERIFY(spinUntil([g] { return g->viewer()->hasImage(); }));
+        ViewerStrip *strip = g->strip();
+        strip->viewport()->grab(); // the frame before the step
+        r.key(Qt::Key_Right);
+        QCOMPARE(strip->current(), 1);
+        QImage shot;
+        {
+            GlobalPoolHeld held;
+            QVERIFY2(held.finishesHere([&] { shot = strip->viewport()->grab().toImage(); }),
+                     "the strip's repaint waited for Qt's global pool");
+        }
+        // The photo shown has the white outline, the one before it the faint one.
+        const auto outline = [&](int i) {
+            const QRect tile = strip->tileRect(i);
+            return qRed(shot.pixel(tile.center().x(), tile.top()));
+        };
+        QVERIFY2(outline(1) > 200, qPrintable(QString::number(outline(1))));
+        QVERIFY2(outline(0) < 120, qPrintable(QString::number(outline(0))));
     }
 
     void stripToggle()

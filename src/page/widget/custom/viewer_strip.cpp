@@ -170,12 +170,12 @@ void ViewerStrip::paintEvent(QPaintEvent *)
     const qreal dpr = devicePixelRatioF();
     if (m_look.panel.isValid())
         p.drawImage(0, 0, panelPicture(dpr));
-    // Square tiles lie on whole pixels and need no antialiasing. Qt splits a
-    // fill or a stroke of more than about a hundred spans (an antialiased
-    // path, a clip path, a tile's outline) across its global thread pool and
-    // waits for the pieces on the UI loop, behind whatever the pictures'
-    // decoders have queued there; so a repaint of a scrolling strip copies
-    // pictures prepared once and outlines its tiles with thin rectangles.
+    // Qt splits a fill or a stroke of more than about a hundred spans (an
+    // antialiased path, a clip path, a tile's outline) across its global
+    // thread pool and waits for the pieces on the UI loop, behind whatever
+    // the pictures' decoders have queued there; so a repaint of a scrolling
+    // strip only copies what was drawn once: the pictures cut to their tiles,
+    // the tiles' backdrops and outlines.
     p.setRenderHint(QPainter::Antialiasing, m_look.radius > 0);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const int first = std::max(0, (offset() - m_look.pad) / (m_look.tile.width() + m_look.gap));
@@ -192,34 +192,60 @@ void ViewerStrip::paintTile(QPainter &p, int index, const QRect &r, qreal dpr)
 {
     const Look &look = m_look;
     const QColor fill = index == m_hovered && look.tileHover.isValid() ? look.tileHover : look.tileFill;
-    if (fill.isValid()) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(fill);
-        if (look.radius > 0)
-            p.drawRoundedRect(r, look.radius, look.radius);
-        else
-            p.drawRect(r);
-    }
+    if (fill.isValid())
+        p.drawImage(r.topLeft(), tileLayer(Layer::Fill, fill, dpr));
     const Thumb thumb = m_thumbAt(index);
     const QImage picture = preparedPicture(thumb, r.size(), dpr);
     if (!picture.isNull())
         p.drawImage(r.topLeft(), picture);
     const QColor &frame = index == m_current ? look.currentFrame : look.frame;
-    if (frame.isValid() && frame.alpha() > 0) {
-        p.setBrush(Qt::NoBrush);
-        if (look.frameWidth <= 0) {
-            p.fillRect(QRect(r.left(), r.top(), r.width(), 1), frame);
-            p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), frame);
-            p.fillRect(QRect(r.left(), r.top() + 1, 1, r.height() - 2), frame);
-            p.fillRect(QRect(r.right(), r.top() + 1, 1, r.height() - 2), frame);
-        } else {
-            p.setPen(QPen(frame, look.frameWidth));
-            const qreal half = look.frameWidth / 2;
-            p.drawRoundedRect(QRectF(r).adjusted(half, half, -half, -half), look.radius, look.radius);
-        }
-    }
+    if (frame.isValid() && frame.alpha() > 0)
+        p.drawImage(r.topLeft(), tileLayer(Layer::Frame, frame, dpr));
     if (m_overlay)
         m_overlay(p, r, index);
+}
+
+const QImage &ViewerStrip::tileLayer(Layer layer, const QColor &color, qreal dpr)
+{
+    if (dpr != m_layerDpr) {
+        m_layers.clear();
+        m_layerDpr = dpr;
+    }
+    const quint64 key = (quint64(layer) << 32) | color.rgba();
+    if (const auto hit = m_layers.constFind(key); hit != m_layers.cend())
+        return *hit;
+    // A tile's backdrop and outline in each of their colours, drawn once and
+    // copied at every repaint: a rounded tile filled or stroked with
+    // antialiasing at each repaint is split across Qt's global pool, and the
+    // repaint of a stepping strip waited for it.
+    const Look &look = m_look;
+    const QRect r(QPoint(), look.tile);
+    QImage out(QSize(int(std::ceil(r.width() * dpr)), int(std::ceil(r.height() * dpr))),
+               QImage::Format_ARGB32_Premultiplied);
+    out.setDevicePixelRatio(dpr);
+    out.fill(Qt::transparent);
+    QPainter q(&out);
+    q.setRenderHint(QPainter::Antialiasing, look.radius > 0);
+    if (layer == Layer::Fill) {
+        q.setPen(Qt::NoPen);
+        q.setBrush(color);
+        if (look.radius > 0)
+            q.drawRoundedRect(r, look.radius, look.radius);
+        else
+            q.drawRect(r);
+    } else if (look.frameWidth <= 0) {
+        q.fillRect(QRect(r.left(), r.top(), r.width(), 1), color);
+        q.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), color);
+        q.fillRect(QRect(r.left(), r.top() + 1, 1, r.height() - 2), color);
+        q.fillRect(QRect(r.right(), r.top() + 1, 1, r.height() - 2), color);
+    } else {
+        q.setBrush(Qt::NoBrush);
+        q.setPen(QPen(color, look.frameWidth));
+        const qreal half = look.frameWidth / 2;
+        q.drawRoundedRect(QRectF(r).adjusted(half, half, -half, -half), look.radius, look.radius);
+    }
+    q.end();
+    return *m_layers.insert(key, out);
 }
 
 QImage ViewerStrip::preparedPicture(const Thumb &thumb, QSize tile, qreal dpr)

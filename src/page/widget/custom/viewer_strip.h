@@ -118,6 +118,13 @@ private:
     void relayout();
     void step();
     void paintTile(QPainter &p, int index, const QRect &r, qreal dpr);
+    enum class Layer
+    {
+        Fill,
+        Frame
+    };
+    // A tile's backdrop or outline in `color`, as drawn once.
+    const QImage &tileLayer(Layer layer, const QColor &color, qreal dpr);
     QImage preparedPicture(const Thumb &thumb, QSize tile, qreal dpr);
 
     static constexpr int kPreparedKept = 96;
@@ -135,5 +142,7 @@ private:
     PhotoThumbs *m_thumbs;
     QHash<QString, QImage> m_prepared; // each picture as its tile draws it
     qreal m_preparedDpr = 0;
+    QHash<quint64, QImage> m_layers; // by layer and colour
+    qreal m_layerDpr = 0;
     QImage m_panel; // the backdrop at the viewport's size, drawn once
 };

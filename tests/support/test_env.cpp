@@ -9,7 +9,31 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QProcessEnvironment>
+
+namespace {
+
+// Each test process keeps downloaded pictures in a cache folder of its own,
+// made afresh: a shared one under the home folder carried pictures from one
+// run into the next and was written by two copies of a test at once.
+struct PrivateCache
+{
+    std::unique_ptr<QTemporaryDir> dir;
+    PrivateCache()
+    {
+        if (qEnvironmentVariableIsEmpty("QYC_TEST_PRIVATE_CACHE"))
+            return;
+        dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/qyc-test-cache-XXXXXX"));
+        if (dir->isValid())
+            qputenv("XDG_CACHE_HOME", dir->path().toUtf8());
+        // A process the test starts shares it (and leaves none behind when killed).
+        qunsetenv("QYC_TEST_PRIVATE_CACHE");
+    }
+};
+const PrivateCache g_privateCache;
+
+} // namespace
 
 TestEnv::TestEnv()
 {

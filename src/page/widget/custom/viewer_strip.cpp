@@ -248,12 +248,29 @@ const QImage &ViewerStrip::tileLayer(Layer layer, const QColor &color, qreal dpr
     return *m_layers.insert(key, out);
 }
 
+namespace {
+
+QString thumbKey(const ViewerStrip::Thumb &thumb)
+{
+    return (thumb.localFile ? QStringLiteral("file:") : QString()) + thumb.source;
+}
+
+} // namespace
+
+QImage ViewerStrip::picture(int index) const
+{
+    if (index < 0 || index >= m_count)
+        return {};
+    return m_decoded.value(thumbKey(m_thumbAt(index)));
+}
+
 QImage ViewerStrip::preparedPicture(const Thumb &thumb, QSize tile, qreal dpr)
 {
     const Look &look = m_look;
-    const QString key = (thumb.localFile ? QStringLiteral("file:") : QString()) + thumb.source;
+    const QString key = thumbKey(thumb);
     if (dpr != m_preparedDpr) {
         m_prepared.clear();
+        m_decoded.clear();
         m_preparedDpr = dpr;
     }
     if (const auto hit = m_prepared.constFind(key); hit != m_prepared.cend())
@@ -291,9 +308,13 @@ QImage ViewerStrip::preparedPicture(const Thumb &thumb, QSize tile, qreal dpr)
     q.drawImage(target, image);
     q.end();
     // A few strips' worth: the tiles shown and those scrolled past lately.
-    if (m_prepared.size() >= kPreparedKept)
+    if (m_prepared.size() >= kPreparedKept) {
         m_prepared.clear();
+        m_decoded.clear();
+    }
     m_prepared.insert(key, out);
+    image.setDevicePixelRatio(1);
+    m_decoded.insert(key, image);
     return out;
 }
 

@@ -93,6 +93,8 @@ public:
     // The tile under the pointer, or -1.
     [[nodiscard]] int hovered() const { return m_hovered; }
     [[nodiscard]] PhotoThumbs *thumbs() const { return m_thumbs; }
+    // The picture tile `index` drew, as decoded; null when it has none in memory.
+    [[nodiscard]] QImage picture(int index) const;
     [[nodiscard]] QSize sizeHint() const override;
 
 signals:
@@ -141,6 +143,7 @@ private:
     Timer *m_animation;
     PhotoThumbs *m_thumbs;
     QHash<QString, QImage> m_prepared; // each picture as its tile draws it
+    QHash<QString, QImage> m_decoded;  // and as it was decoded, for as long
     qreal m_preparedDpr = 0;
     QHash<quint64, QImage> m_layers; // by layer and colour
     qreal m_layerDpr = 0;

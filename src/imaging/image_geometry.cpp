@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace ImageGeometry {
 
@@ -178,6 +179,65 @@ QImage resized(const QImage &image, QSize size)
         image.width() <= kMaxShrink * size.width() && image.height() <= kMaxShrink * size.height())
         return shrunk(image, size);
     return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+namespace {
+
+// `a` and `b` mixed, `w` of 256 parts of `b`, each channel of the packed pixels.
+quint32 mix(quint32 a, quint32 b, quint32 w)
+{
+    const quint32 v = 256 - w;
+    const quint32 rb = (((a & 0xff00ffU) * v + (b & 0xff00ffU) * w) >> 8) & 0xff00ffU;
+    const quint32 ag = (((a >> 8) & 0xff00ffU) * v + ((b >> 8) & 0xff00ffU) * w) & 0xff00ff00U;
+    return rb | ag;
+}
+
+struct Tap
+{
+    int first = 0;
+    int second = 0;
+    quint32 weight = 0; // of the second, in 256 parts
+};
+
+// For each of `to` pixels, the two of `from` around its centre.
+std::vector<Tap> taps(int from, int to)
+{
+    std::vector<Tap> out(size_t(std::max(0, to)));
+    for (int i = 0; i < to; ++i) {
+        const double at = std::clamp((i + 0.5) * from / to - 0.5, 0.0, double(from - 1));
+        const int first = int(at);
+        out[size_t(i)] = {first, std::min(first + 1, from - 1), quint32(std::lround((at - first) * 256))};
+    }
+    return out;
+}
+
+} // namespace
+
+QImage enlarged(const QImage &image, QSize size)
+{
+    if (image.isNull() || size.isEmpty())
+        return {};
+    const QImage::Format format = image.format() == QImage::Format_RGB32 ? QImage::Format_RGB32
+                                                                         : QImage::Format_ARGB32_Premultiplied;
+    const QImage source = image.convertToFormat(format);
+    QImage out(size, format);
+    if (out.isNull())
+        return {};
+    out.setColorSpace(source.colorSpace());
+    const std::vector<Tap> columns = taps(source.width(), size.width());
+    const std::vector<Tap> rows = taps(source.height(), size.height());
+    for (int y = 0; y < size.height(); ++y) {
+        const Tap &row = rows[size_t(y)];
+        const auto *above = reinterpret_cast<const quint32 *>(source.constScanLine(row.first));
+        const auto *below = reinterpret_cast<const quint32 *>(source.constScanLine(row.second));
+        auto *line = reinterpret_cast<quint32 *>(out.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            const Tap &c = columns[size_t(x)];
+            line[x] = mix(mix(above[c.first], above[c.second], c.weight), mix(below[c.first], below[c.second], c.weight),
+                          row.weight);
+        }
+    }
+    return out;
 }
 
 } // namespace ImageGeometry

@@ -25,4 +25,9 @@ namespace ImageGeometry {
 // Exactly `size`, resampled with an area-averaging filter when it shrinks.
 [[nodiscard]] QImage resized(const QImage &image, QSize size);
 
+// Exactly `size`, interpolated bilinearly on the calling thread: a small
+// picture made large while the UI waits, which Qt's smooth scaling would
+// split across its global pool.
+[[nodiscard]] QImage enlarged(const QImage &image, QSize size);
+
 } // namespace ImageGeometry

@@ -9,6 +9,7 @@
 #include "image_fixtures.h"
 #include "page/pick/pick_galleries.h"
 #include "page/widget/custom/progress_ring.h"
+#include "page/widget/custom/viewer_pictures.h"
 #include "page/widget/custom/viewer_strip.h"
 #include "page/widget/custom/zoom_image_view.h"
 #include "page/widget/navigation/confirm_dialog.h"
@@ -134,6 +135,40 @@ private slots:
         };
         QVERIFY2(outline(1) > 200, qPrintable(QString::number(outline(1))));
         QVERIFY2(outline(0) < 120, qPrintable(QString::number(outline(0))));
+    }
+
+    // A photo whose picture is still decoding shows the strip's thumbnail of
+    // the same file, scaled up to the view off Qt's global pool, and the
+    // ring: never an empty view.
+    void stepShowsTheThumbnailWhileThePictureDecodes()
+    {
+        LocalRun r(12, {});
+        const QColor green(40, 200, 60);
+        QImage flat(QSize(120, 80), QImage::Format_RGB32);
+        flat.fill(green);
+        ImageFixtures::writeFile(r.dir.filePath(QStringLiteral("p8.jpg")), ImageFixtures::jpeg(flat));
+        auto *g = r.push(new SelectGalleryPage(0));
+        QVERIFY(spinUntil([g] { return g->viewer()->hasImage(); }));
+        ViewerStrip *strip = g->strip();
+        QVERIFY(spinUntil([strip] {
+            strip->viewport()->grab();
+            return !strip->picture(8).isNull();
+        }));
+        // Photo 8 is beyond the look-ahead: its picture only starts with the tap.
+        g->thumbnailTap(8);
+        QCOMPARE(g->currentIndex(), 8);
+        QImage shot;
+        {
+            GlobalPoolHeld held;
+            QVERIFY2(held.finishesHere([&] { shot = g->viewer()->grab().toImage(); }),
+                     "the view's repaint waited for Qt's global pool");
+        }
+        const QColor centre = shot.pixelColor(shot.rect().center());
+        QVERIFY2(std::abs(centre.green() - green.green()) < 30 && centre.red() < 90,
+                 qPrintable(centre.name()));
+        QVERIFY(g->pictures()->isWaiting());
+        // The sharp picture takes its place when it lands.
+        QVERIFY(spinUntil([g] { return !g->pictures()->isWaiting(); }));
     }
 
     void stripToggle()

@@ -13,8 +13,8 @@ ViewerFrame::ViewerFrame(const Look &look, ViewerPictures::PhotoAt photoAt, View
     : QWidget(parent)
     , m_look(look)
     , m_zoom(new ZoomImageView(this))
-    , m_pictures(new ViewerPictures(m_zoom, std::move(photoAt), std::move(detailPx), this))
-    , m_strip(new ViewerStrip(look.strip, std::move(thumbAt), this))
+    , m_pictures(new ViewerPictures(m_zoom, photoAt, std::move(detailPx), this))
+    , m_strip(new ViewerStrip(look.strip, thumbAt, this))
     , m_previous(new IconButton(look.previousGlyph.isNull() ? KitGlyphs::chevron(KitGlyphs::Direction::Left)
                                                             : look.previousGlyph,
                                 look.arrowGlyph, m_zoom))
@@ -34,6 +34,16 @@ ViewerFrame::ViewerFrame(const Look &look, ViewerPictures::PhotoAt photoAt, View
     // A strip narrower than the frame sits in the middle; else it spans it.
     column->addWidget(m_strip, 0, look.strip.maxWidth > 0 ? Qt::AlignHCenter : Qt::Alignment());
     m_zoom->installEventFilter(this);
+    // While a photo's picture decodes, the strip's thumbnail of the same file
+    // stands for it: a held arrow key shows each photo, if soft, and never an
+    // empty view.
+    m_pictures->setStandIn([strip = m_strip, photoAt = std::move(photoAt), thumbAt = std::move(thumbAt)](int index) {
+        const ViewerPictures::Photo photo = photoAt(index);
+        const ViewerStrip::Thumb thumb = thumbAt(index);
+        if (photo.source.isEmpty() || photo.source != thumb.source || photo.localFile != thumb.localFile)
+            return QImage();
+        return strip->picture(index);
+    });
 
     if (look.ringDiameter > 0) {
         m_ring = new ProgressRing(m_zoom, look.ringDiameter, look.ringStroke);

@@ -1,5 +1,6 @@
 #include "page/widget/custom/viewer_pictures.h"
 
+#include "imaging/image_geometry.h"
 #include "page/widget/custom/zoom_image_view.h"
 #include "utils/common_util.h"
 
@@ -97,6 +98,7 @@ void ViewerPictures::present()
         m_view->clearImage();
         m_shownSource.clear();
         m_shownKey = 0;
+        m_shownStandIn = false;
         setWaiting(false);
         return;
     }
@@ -105,16 +107,38 @@ void ViewerPictures::present()
     const QImage detail = m_lookahead->picture(m_index, PictureLookahead::Size::Detail);
     const bool same = !m_shownSource.isEmpty() && photo.source == m_shownSource;
     if (shown.isNull() && detail.isNull()) {
-        // A picture of this photo at another size stays until the new one comes.
+        // A picture of this photo at another size stays until the new one
+        // comes; else its stand-in shows meanwhile, scaled up by the view.
         if (!same) {
-            m_view->clearImage();
-            m_shownSource.clear();
-            m_shownKey = 0;
+            const QImage standIn = m_standIn ? m_standIn(m_index) : QImage();
+            if (standIn.isNull()) {
+                m_view->clearImage();
+                m_shownSource.clear();
+                m_shownKey = 0;
+                m_shownStandIn = false;
+            } else {
+                QSize natural = photo.natural;
+                if (natural.isEmpty()) {
+                    const QSize px = viewPx();
+                    natural = px.isEmpty() ? standIn.size() : standIn.size().scaled(px, Qt::KeepAspectRatio);
+                }
+                m_view->setImage(standIn, natural);
+                // Made as large as the view draws it here and now: the view
+                // would scale it smoothly on Qt's global pool, which the
+                // decoders keep busy while the photographer steps.
+                const QSize box = (m_view->imageRect().size() * m_view->devicePixelRatioF()).toSize();
+                if (!box.isEmpty())
+                    m_view->setFittedImage(ImageGeometry::enlarged(standIn, box));
+                m_shownSource = photo.source;
+                m_shownKey = standIn.cacheKey();
+                m_shownStandIn = true;
+            }
         }
-        setWaiting(!same && !m_lookahead->hasFailed(m_index));
+        setWaiting((!same || m_shownStandIn) && !m_lookahead->hasFailed(m_index));
         return;
     }
     setWaiting(false);
+    m_shownStandIn = false;
     const QImage &image = detail.isNull() ? shown : detail;
     if (same && image.cacheKey() == m_shownKey)
         return;

@@ -33,9 +33,15 @@ public:
 
     ViewerPictures(ZoomImageView *view, PhotoAt photoAt, DetailPx detailPx, QObject *parent = nullptr);
 
+    // A smaller picture of photo `index` already in memory (a thumbnail of
+    // the same file), or null.
+    using StandIn = std::function<QImage(int index)>;
+
     void setCount(int count);
+    // What stands for a photo whose picture has not come yet.
+    void setStandIn(StandIn standIn) { m_standIn = std::move(standIn); }
     // Shows the photo at `index` (-1: none): its picture at once when it is
-    // ready, else an empty view until it comes.
+    // ready, else its stand-in, scaled up, or an empty view until it comes.
     void show(int index);
 
     // The size of the picture host's copy of a photo at most `maxWidth` wide,
@@ -62,10 +68,12 @@ private:
     QPointer<ZoomImageView> m_view;
     PhotoAt m_photoAt;
     DetailPx m_detailPx;
+    StandIn m_standIn;
     PictureLookahead *m_lookahead;
     int m_index = -1;
     QString m_shownSource; // the photo the view holds a picture of
     qint64 m_shownKey = 0; // and which picture of it
+    bool m_shownStandIn = false; // a stand-in, the picture itself still on its way
     bool m_waiting = false;
     QSize m_laidOut; // the view's size the pictures were asked at
 };

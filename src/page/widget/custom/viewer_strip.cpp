@@ -2,6 +2,7 @@
 
 #include "page/widget/custom/photo_thumbs.h"
 #include "platform/clock.h"
+#include "platform/image_loader.h"
 
 #include <QEasingCurve>
 #include <QMouseEvent>
@@ -248,22 +249,53 @@ const QImage &ViewerStrip::tileLayer(Layer layer, const QColor &color, qreal dpr
     return *m_layers.insert(key, out);
 }
 
+namespace {
+
+QString thumbKey(const ViewerStrip::Thumb &thumb)
+{
+    return (thumb.localFile ? QStringLiteral("file:") : QString()) + thumb.source;
+}
+
+} // namespace
+
+QImage ViewerStrip::picture(int index) const
+{
+    if (index < 0 || index >= m_count)
+        return {};
+    const Thumb thumb = m_thumbAt(index);
+    if (const auto hit = m_decoded.constFind(thumbKey(thumb)); hit != m_decoded.cend())
+        return *hit;
+    // Drawn a while ago: the cache may still hold it.
+    if (thumb.source.isEmpty())
+        return {};
+    const qreal dpr = m_preparedDpr > 0 ? m_preparedDpr : devicePixelRatioF();
+    return ImageLoader::instance().cachedSource(thumb.source, thumb.localFile,
+                                                PhotoThumbs::bucket(decodePx(m_look.tile, dpr)));
+}
+
+QSize ViewerStrip::decodePx(QSize tile, qreal dpr) const
+{
+    const QRectF box = QRectF(QRect(QPoint(), tile)).adjusted(m_look.inset, m_look.inset, -m_look.inset, -m_look.inset);
+    // A picture that covers the tile is decoded larger, so its short side still fills it.
+    const qreal decode = m_look.fit == Fit::Cover ? 2 * dpr : dpr;
+    return {int(std::ceil(box.width() * decode)), int(std::ceil(box.height() * decode))};
+}
+
 QImage ViewerStrip::preparedPicture(const Thumb &thumb, QSize tile, qreal dpr)
 {
     const Look &look = m_look;
-    const QString key = (thumb.localFile ? QStringLiteral("file:") : QString()) + thumb.source;
+    const QString key = thumbKey(thumb);
     if (dpr != m_preparedDpr) {
         m_prepared.clear();
+        m_decoded.clear();
+        m_decodedBytes = 0;
         m_preparedDpr = dpr;
     }
     if (const auto hit = m_prepared.constFind(key); hit != m_prepared.cend())
         return *hit;
     const QRect r(QPoint(), tile);
     const QRectF box = QRectF(r).adjusted(look.inset, look.inset, -look.inset, -look.inset);
-    // A picture that covers the tile is decoded larger, so its short side still fills it.
-    const qreal decode = look.fit == Fit::Cover ? 2 * dpr : dpr;
-    QImage image = m_thumbs->get(thumb.source, thumb.localFile,
-                                 QSize(int(std::ceil(box.width() * decode)), int(std::ceil(box.height() * decode))));
+    QImage image = m_thumbs->get(thumb.source, thumb.localFile, decodePx(tile, dpr));
     if (image.isNull())
         return {};
     image.setDevicePixelRatio(dpr);
@@ -293,7 +325,19 @@ QImage ViewerStrip::preparedPicture(const Thumb &thumb, QSize tile, qreal dpr)
     // A few strips' worth: the tiles shown and those scrolled past lately.
     if (m_prepared.size() >= kPreparedKept)
         m_prepared.clear();
+    // The decoded ones longer, up to a bound in bytes: each stands for its
+    // photo in the viewer while the photo's picture decodes, and a held key
+    // walks back over photos whose thumbnails the cache let go meanwhile.
     m_prepared.insert(key, out);
+    if (!m_decoded.contains(key)) {
+        if (m_decodedBytes + image.sizeInBytes() > kDecodedBytes) {
+            m_decoded.clear();
+            m_decodedBytes = 0;
+        }
+        image.setDevicePixelRatio(1);
+        m_decoded.insert(key, image);
+        m_decodedBytes += image.sizeInBytes();
+    }
     return out;
 }
 

@@ -93,6 +93,8 @@ public:
     // The tile under the pointer, or -1.
     [[nodiscard]] int hovered() const { return m_hovered; }
     [[nodiscard]] PhotoThumbs *thumbs() const { return m_thumbs; }
+    // The picture tile `index` drew, as decoded; null when it has none in memory.
+    [[nodiscard]] QImage picture(int index) const;
     [[nodiscard]] QSize sizeHint() const override;
 
 signals:
@@ -126,8 +128,11 @@ private:
     // A tile's backdrop or outline in `color`, as drawn once.
     const QImage &tileLayer(Layer layer, const QColor &color, qreal dpr);
     QImage preparedPicture(const Thumb &thumb, QSize tile, qreal dpr);
+    // The size a tile's picture is decoded at.
+    [[nodiscard]] QSize decodePx(QSize tile, qreal dpr) const;
 
     static constexpr int kPreparedKept = 96;
+    static constexpr qsizetype kDecodedBytes = 24 * 1024 * 1024;
 
     const Look m_look;
     ThumbAt m_thumbAt;
@@ -141,6 +146,8 @@ private:
     Timer *m_animation;
     PhotoThumbs *m_thumbs;
     QHash<QString, QImage> m_prepared; // each picture as its tile draws it
+    QHash<QString, QImage> m_decoded;  // and as it was decoded
+    qsizetype m_decodedBytes = 0;
     qreal m_preparedDpr = 0;
     QHash<quint64, QImage> m_layers; // by layer and colour
     qreal m_layerDpr = 0;

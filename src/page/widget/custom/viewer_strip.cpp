@@ -206,6 +206,20 @@ void ViewerStrip::paintTile(QPainter &p, int index, const QRect &r, qreal dpr)
         m_overlay(p, r, index);
 }
 
+namespace {
+
+// A clear picture the size of a tile, in device pixels.
+QImage tileCanvas(QSize tile, qreal dpr)
+{
+    QImage out(QSize(int(std::ceil(tile.width() * dpr)), int(std::ceil(tile.height() * dpr))),
+               QImage::Format_ARGB32_Premultiplied);
+    out.setDevicePixelRatio(dpr);
+    out.fill(Qt::transparent);
+    return out;
+}
+
+} // namespace
+
 const QImage &ViewerStrip::tileLayer(Layer layer, const QColor &color, qreal dpr)
 {
     if (dpr != m_layerDpr) {
@@ -221,10 +235,7 @@ const QImage &ViewerStrip::tileLayer(Layer layer, const QColor &color, qreal dpr
     // repaint of a stepping strip waited for it.
     const Look &look = m_look;
     const QRect r(QPoint(), look.tile);
-    QImage out(QSize(int(std::ceil(r.width() * dpr)), int(std::ceil(r.height() * dpr))),
-               QImage::Format_ARGB32_Premultiplied);
-    out.setDevicePixelRatio(dpr);
-    out.fill(Qt::transparent);
+    QImage out = tileCanvas(look.tile, dpr);
     QPainter q(&out);
     q.setRenderHint(QPainter::Antialiasing, look.radius > 0);
     if (layer == Layer::Fill) {
@@ -307,10 +318,7 @@ QImage ViewerStrip::preparedPicture(const Thumb &thumb, QSize tile, qreal dpr)
     // Scaled and cut once, then copied at every repaint: a strip repaints
     // whole as each of its pictures comes in, and scaling a screen of them
     // smoothly each time cost a held arrow key its frames.
-    QImage out(QSize(int(std::ceil(tile.width() * dpr)), int(std::ceil(tile.height() * dpr))),
-               QImage::Format_ARGB32_Premultiplied);
-    out.setDevicePixelRatio(dpr);
-    out.fill(Qt::transparent);
+    QImage out = tileCanvas(tile, dpr);
     QPainter q(&out);
     q.setRenderHint(QPainter::Antialiasing, look.radius > 0);
     q.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -333,10 +333,10 @@ QImage ViewerStrip::preparedPicture(const Thumb &thumb, QSize tile, qreal dpr)
     // A few strips' worth: the tiles shown and those scrolled past lately.
     if (m_prepared.size() >= kPreparedKept)
         m_prepared.clear();
+    m_prepared.insert(key, out);
     // The decoded ones longer, up to a bound in bytes: each stands for its
     // photo in the viewer while the photo's picture decodes, and a held key
     // walks back over photos whose thumbnails the cache let go meanwhile.
-    m_prepared.insert(key, out);
     if (!m_decoded.contains(key)) {
         if (m_decodedBytes + image.sizeInBytes() > kDecodedBytes) {
             m_decoded.clear();

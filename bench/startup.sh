@@ -13,6 +13,10 @@ scripts/setup-deps --bench
 cmake --preset bench >/dev/null
 cmake --build --preset bench --target qingyouce bare_window bare_label bare_label_linked >/dev/null
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} QYC_STARTUP_PROBE=1
+# A configured program, as a photographer starts it: a service address (never
+# reached: the sign-in page asks nothing of it before the user does), so no
+# settings warning lies over the first frame.
+export QYC_API_BASE_URL=https://api.qingyouce.invalid
 cfg=$(mktemp -d)
 trap 'rm -rf "$cfg"' EXIT
 export QYC_CONFIG_DIR="$cfg"

@@ -8,16 +8,6 @@ namespace Theme {
 
 namespace {
 
-// A wash laid over a surface, as the opaque colour it paints: style sheets
-// cannot stack two backgrounds.
-QColor over(const QColor &base, const QColor &wash)
-{
-    const double a = wash.alphaF();
-    auto mix = [a](int b, int w) { return qRound(b * (1.0 - a) + w * a); };
-    return QColor(mix(base.red(), wash.red()), mix(base.green(), wash.green()), mix(base.blue(), wash.blue()),
-                  base.alpha());
-}
-
 QString scrollBarSheet()
 {
     return QStringLiteral("QScrollBar:vertical { background: transparent; width: %1px; margin: 0; }"
@@ -42,6 +32,14 @@ QFont font(int pixelSize, QFont::Weight weight)
     f.setPixelSize(pixelSize);
     f.setWeight(weight);
     return f;
+}
+
+QColor over(const QColor &base, const QColor &wash)
+{
+    const double a = wash.alphaF();
+    auto mix = [a](int b, int w) { return qRound(b * (1.0 - a) + w * a); };
+    return QColor(mix(base.red(), wash.red()), mix(base.green(), wash.green()), mix(base.blue(), wash.blue()),
+                  base.alpha());
 }
 
 QString css(const QColor &c)

@@ -60,6 +60,9 @@ inline constexpr char kFontFace[] = "Noto Sans CJK SC";
 [[nodiscard]] QString baseStyleSheet();
 // A colour as a style-sheet value ("rgba(255, 255, 255, 128)").
 [[nodiscard]] QString css(const QColor &c);
+// A wash laid over a colour, as the one colour it paints (with the base's
+// alpha): what a style sheet or a single fill can take in place of two.
+[[nodiscard]] QColor over(const QColor &base, const QColor &wash);
 
 // How a label looks. Fields in this order, so callers name only what differs:
 // Theme::label(text, {.px = 12, .color = Theme::textMuted, .wrap = true}).

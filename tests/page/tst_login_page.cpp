@@ -1,6 +1,7 @@
 #include "controller/controller_registry.h"
 #include "controller/login_controller.h"
 #include "fake_service.h"
+#include "global_pool_held.h"
 #include "page/login_page.h"
 #include "page/widget/custom/buttons.h"
 #include "page/widget/custom/check_controls.h"
@@ -519,6 +520,25 @@ private slots:
         QVERIFY(page->left()->width() >= LoginLeft::kMinWidth);
     }
 
+    void firstPaintLeavesTheGlobalPoolAlone()
+    {
+        // The window's first frame: the picture is not there yet. Qt splits a
+        // large blend across its global pool, whose threads are only started
+        // once the window shows; this frame must need none of them.
+        LoginFixture t;
+        LoginPage *page = t.page();
+        QVERIFY(!page->left()->picture()->hasImage());
+        QImage shot;
+        {
+            GlobalPoolHeld held;
+            QVERIFY(held.finishesHere([&] { shot = page->grab().toImage(); }));
+        }
+        // The placeholder under its wash: black.
+        const QPoint left = page->left()->mapTo(page, QPoint());
+        for (const QPoint at : {QPoint(20, 20), QPoint(320, 600), QPoint(620, 100)})
+            QCOMPARE(QColor(shot.pixel(left + at)), QColor(Qt::black));
+    }
+
     void layoutAndScreenshot()
     {
         // The first page finds no picture (black); the page built once the CDN has it shows it.
@@ -535,12 +555,13 @@ private slots:
         LoginPage *page = t.page();
         QVERIFY(spinUntil([&] { return page->left()->picture()->hasImage(); }));
         QCOMPARE(page->left()->picture()->source(), t.service.origin() + LoginLeft::kPicturePath);
-        // The picture covers the half (1280x1440 shown at 640x720: nothing cut).
+        // The picture covers the half (1280x1440 shown at 640x720: nothing cut),
+        // under black at 30 %.
         const QImage source =
             QImage::fromData(landscapeJpeg()).scaled(640, 720, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         const QImage shown = page->left()->picture()->grab().toImage();
         for (const QPoint at : {QPoint(100, 100), QPoint(320, 500), QPoint(600, 700)}) {
-            const QColor want(source.pixel(at));
+            const QColor want = Theme::over(QColor(source.pixel(at)), QColor(0, 0, 0, 77));
             const QColor got(shown.pixel(at));
             const int distance =
                 qAbs(want.red() - got.red()) + qAbs(want.green() - got.green()) + qAbs(want.blue() - got.blue());

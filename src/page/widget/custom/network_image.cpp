@@ -2,6 +2,7 @@
 
 #include "platform/image_loader.h"
 #include "platform/remote_picture.h"
+#include "widget/theme.h"
 
 #include <QFileInfo>
 #include <QPainter>
@@ -47,6 +48,12 @@ void NetworkImage::setPlaceholder(const QColor &color)
     update();
 }
 
+void NetworkImage::setShade(const QColor &color)
+{
+    m_shade = color;
+    update();
+}
+
 void NetworkImage::setRadius(qreal radius)
 {
     m_radius = radius;
@@ -87,7 +94,10 @@ void NetworkImage::paintEvent(QPaintEvent *)
     p.setClipPath(clip);
     const QImage &image = this->image();
     if (image.isNull()) {
-        p.fillRect(rect(), m_placeholder);
+        // One fill of the colour the two make: the placeholder shows while
+        // the window first paints, and a wash over a whole half is a blend
+        // Qt would split across threads it has not started yet.
+        p.fillRect(rect(), Theme::over(m_placeholder, m_shade));
         return;
     }
     const QSizeF img = image.size();
@@ -103,4 +113,6 @@ void NetworkImage::paintEvent(QPaintEvent *)
         target = QRectF(QPointF((width() - drawn.width()) / 2, (height() - drawn.height()) / 2), drawn);
     }
     p.drawImage(target, image, source);
+    if (m_shade.alpha() > 0)
+        p.fillRect(rect(), m_shade);
 }

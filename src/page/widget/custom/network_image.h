@@ -27,6 +27,8 @@ public:
     [[nodiscard]] QString source() const { return m_source; }
     void setFit(Fit fit);
     void setPlaceholder(const QColor &color);
+    // A wash over the picture and the placeholder alike (transparent: none).
+    void setShade(const QColor &color);
     void setRadius(qreal radius);
     // Requests at this width (device pixels) instead of the widget's own.
     void setRequestWidth(int px) { m_requestWidth = px; }
@@ -42,6 +44,7 @@ private:
     QString m_source;
     Fit m_fit = Fit::Cover;
     QColor m_placeholder = Qt::black;
+    QColor m_shade = Qt::transparent;
     qreal m_radius = 0;
     int m_requestWidth = 0;
 };

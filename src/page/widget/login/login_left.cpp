@@ -18,15 +18,6 @@ constexpr int kFeatureGlyph = 14;
 constexpr int kFeatureGap = 32;
 constexpr int kFeaturesBottom = 48;
 
-class Shade final : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), kShade); }
-};
-
 // The small mark before each feature: a check on an accent disc.
 class FeatureMark final : public QWidget
 {
@@ -73,7 +64,6 @@ QWidget *featuresRow(QWidget *parent)
 LoginLeft::LoginLeft(QWidget *parent)
     : QWidget(parent)
     , m_picture(new NetworkImage(this))
-    , m_shade(new Shade(this))
     , m_slogan(new IconFont(IconNames::a_sheyingshidexinpengyouyizhanshixuanpianshenqi, kSloganSize, {}, this))
     , m_features(featuresRow(this))
 {
@@ -81,18 +71,18 @@ LoginLeft::LoginLeft(QWidget *parent)
     setMinimumWidth(kMinWidth);
     m_picture->setFit(NetworkImage::Fit::Cover);
     m_picture->setPlaceholder(Qt::black);
+    m_picture->setShade(kShade);
     const QUrl cdn = AppSettings::instance().cdnBaseUrl;
     // Without a CDN the half stays black rather than reading a local path.
     if (cdn.isValid() && !cdn.isEmpty())
         m_picture->setSource(cdn.toString() + kPicturePath);
-    for (QWidget *w : {m_shade, static_cast<QWidget *>(m_slogan), m_features})
+    for (QWidget *w : {static_cast<QWidget *>(m_slogan), m_features})
         w->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 void LoginLeft::resizeEvent(QResizeEvent *)
 {
     m_picture->setGeometry(rect());
-    m_shade->setGeometry(rect());
     m_slogan->move((width() - m_slogan->width()) / 2, (height() - m_slogan->height()) / 2);
     const QSize features = m_features->sizeHint();
     m_features->setGeometry((width() - features.width()) / 2, height() - kFeaturesBottom - features.height(),

@@ -26,7 +26,6 @@ protected:
 
 private:
     NetworkImage *m_picture;
-    QWidget *m_shade;
     IconFont *m_slogan;
     QWidget *m_features;
 };

@@ -24,6 +24,7 @@
 #include "peak_rss.h"
 #include "platform/held_keys.h"
 #include "platform/paint_threads.h"
+#include "wait_until.h"
 #include "widget/theme.h"
 
 #include <QApplication>
@@ -104,8 +105,7 @@ TracingApp *tracer()
 
 void spin(const std::function<bool()> &done)
 {
-    while (!done())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    waitUntil(done);
 }
 
 int importMode(const QString &dir)
@@ -263,8 +263,7 @@ int galleryMode(const QString &dir)
         const qint64 ns = step(gallery, Qt::Key_Left, i > 0, false, ready);
         tracer()->printStep("held", i, ns);
         held.add(ns, ready);
-        while (frame.elapsed() < every)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        waitUntil([&] { return frame.elapsed() >= every; }, 1);
     }
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Left, Qt::NoModifier);
     QApplication::sendEvent(gallery, &release);

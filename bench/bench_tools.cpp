@@ -20,6 +20,8 @@
 #include "page/widget/tools/compress_tool_dialog.h"
 #include "page/widget/tools/filter_tool_dialog.h"
 #include "platform/file_dialogs.h"
+#include "platform/paint_threads.h"
+#include "wait_until.h"
 #include "widget/theme.h"
 
 #include <QApplication>
@@ -51,8 +53,7 @@ struct BenchDialogs
 
 bool spin(const std::function<bool()> &done)
 {
-    while (!done())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    waitUntil(done);
     return true;
 }
 
@@ -177,6 +178,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Theme::apply(app);
+    reservePaintThreads(); // as the program does after its first frame
     BenchDialogs dialogs;
     const QStringList a = app.arguments();
     int rc = 2;

@@ -19,6 +19,7 @@
 #include "page/widget/portfolio/pane_main.h"
 #include "platform/app_settings.h"
 #include "platform/clock.h"
+#include "platform/paint_threads.h"
 #include "service/portfolio_service.h"
 #include "ui_app_fixture.h"
 
@@ -63,6 +64,7 @@ bool fill(const QString &origin, qint64 pid, int count)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    reservePaintThreads(); // as the program does after its first frame
     constexpr int kPhotos = 2000;
     auto *fixture = new AppFixture;
     Clock::setInstance(nullptr); // real time: the grid's timers run as in the program

@@ -15,6 +15,7 @@
 #include "loop_probe.h"
 #include "peak_rss.h"
 #include "platform/app_settings.h"
+#include "platform/paint_threads.h"
 #include "test_env.h"
 
 #include <QApplication>
@@ -27,6 +28,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    reservePaintThreads(); // as the program does after its first frame
     QStringList args = app.arguments().mid(1);
     const bool finals = !args.isEmpty() && args.first() == QStringLiteral("finals");
     if (finals)

@@ -6,6 +6,7 @@
 #include "controller/tools/compress_tool_controller.h"
 #include "controller/tools/filter_tool_controller.h"
 #include "filetools/compress_output.h"
+#include "global_pool_held.h"
 #include "image_fixtures.h"
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/custom/check_controls.h"
@@ -22,6 +23,7 @@
 #include "ui_app_fixture.h"
 #include "ui_file_dialogs.h"
 #include "ui_screenshot.h"
+#include "widget/theme.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -197,6 +199,39 @@ private slots:
         click(dialog->settings()->closeButton()); // done: closes without asking
         AppFixture::settle();
         QCOMPARE(f.nav().depth(), 0);
+    }
+
+    void compressGridRepaintsOffTheGlobalPool()
+    {
+        // A running batch repaints the grid as each photo changes status, while
+        // the photos being compressed keep the machine busy: the tiles must not
+        // wait for Qt's global pool.
+        Fixture f;
+        CompressToolDialog::open();
+        auto *dialog = f.top<CompressToolDialog>();
+        CompressToolController *c = dialog->controller();
+        QDir().mkpath(f.dir.filePath("in"));
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(ImageFixtures::writeFile(f.dir.filePath(QString("in/IMG_%1.jpg").arg(i)),
+                                             ImageFixtures::jpeg(ImageFixtures::photoLike(QSize(900, 600), i), 92)));
+        drop(dialog, {f.dir.filePath("in")});
+        QVERIFY(spinUntil([&] { return c->items().size() == 3; }));
+        AppFixture::settle();
+        CompressToolGrid *grid = dialog->grid();
+        const QRect tile = grid->visualRect(grid->photoModel()->index(0));
+        QVERIFY(tile.height() > 100); // tall enough for Qt to split a blend over it
+        const auto centre = [&](const QImage &shot) { return QColor(shot.pixel(tile.center())); };
+        // The thumbnail in: the tile's centre shows the photo, not the empty tile.
+        QVERIFY(spinUntil([&] { return centre(grid->viewport()->grab().toImage()) != Theme::surface; }));
+        QImage shot;
+        {
+            GlobalPoolHeld held;
+            QVERIFY(held.finishesHere([&] { shot = grid->viewport()->grab().toImage(); }));
+        }
+        QVERIFY(centre(shot) != Theme::surface);
+        // Still a rounded tile: its corner is the grid's own background.
+        QCOMPARE(QColor(shot.pixel(tile.topLeft())), QColor(grid->viewport()->grab().toImage().pixel(tile.topLeft())));
+        QVERIFY(QColor(shot.pixel(tile.topLeft())) != centre(shot));
     }
 
     void compressDialogThroughARun()

@@ -7,12 +7,14 @@
 #include "utils/common_util.h"
 #include "widget/theme.h"
 
+#include <QCache>
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QtMath>
 
 namespace {
 
@@ -39,33 +41,80 @@ public:
             return;
         const CompressItem &item = m_controller->items().at(index.row());
         const QRect r = option.rect;
-        p->save();
-        p->setRenderHint(QPainter::Antialiasing);
-        QPainterPath clip;
-        clip.addRoundedRect(QRectF(r), 6, 6);
-        p->setClipPath(clip);
-        p->fillRect(r, Theme::surface);
         const qreal dpr = m_grid->devicePixelRatioF();
+        if (r.size() != m_tile || dpr != m_dpr) {
+            m_tile = r.size();
+            m_dpr = dpr;
+            m_backdrop = {};
+            m_cut.clear();
+        }
+        // The tile and its picture are drawn once, cut to the tile's rounded
+        // shape, and copied at every repaint: a rounded fill or a clipped,
+        // scaled picture is a blend Qt splits across its global pool, and a
+        // running batch repaints the grid as each photo changes status.
+        p->save();
+        // The view paints with smooth transforms on, and with it Qt blends
+        // even an unscaled picture span by span, across its pool.
+        p->setRenderHint(QPainter::SmoothPixmapTransform, false);
+        if (m_backdrop.isNull())
+            m_backdrop = roundedTile([](QPainter &q, const QRectF &tile) { q.fillRect(tile, Theme::surface); });
+        p->drawImage(r.topLeft(), m_backdrop);
         const QImage thumb = m_thumbs->image(item.file, int(kThumbWidth * dpr));
         const bool started = m_controller->status() != CompressToolController::Idle;
         if (!thumb.isNull()) {
-            // Cropped to fill the square.
-            const QSize scaled = thumb.size().scaled(r.size(), Qt::KeepAspectRatioByExpanding);
-            const QRect target(
-                QPoint(r.left() + (r.width() - scaled.width()) / 2, r.top() + (r.height() - scaled.height()) / 2),
-                scaled);
             p->setOpacity(started && item.status == CompressItem::Waiting ? 0.5 : 1.0);
-            p->drawImage(target, thumb);
+            p->drawImage(r.topLeft(), cutThumb(item.file, thumb));
             p->setOpacity(1.0);
         }
-        if (started)
+        if (!started && !(option.state & QStyle::State_MouseOver)) {
+            p->restore();
+            return;
+        }
+        p->setRenderHint(QPainter::Antialiasing);
+        if (started) {
             paintBadge(p, r, item);
-        else if (option.state & QStyle::State_MouseOver)
+        } else {
+            QPainterPath clip;
+            clip.addRoundedRect(QRectF(r), kRadius, kRadius);
+            p->setClipPath(clip);
             paintHover(p, r, item);
+        }
         p->restore();
     }
 
 private:
+    // A clear image the tile's size in device pixels, with what `draw` paints
+    // cut to the tile's rounded shape.
+    template <class Draw> QImage roundedTile(Draw draw) const
+    {
+        QImage out(QSize(qCeil(m_tile.width() * m_dpr), qCeil(m_tile.height() * m_dpr)),
+                   QImage::Format_ARGB32_Premultiplied);
+        out.setDevicePixelRatio(m_dpr);
+        out.fill(Qt::transparent);
+        QPainter q(&out);
+        q.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        const QRectF tile{QPointF(), QSizeF(m_tile)};
+        QPainterPath clip;
+        clip.addRoundedRect(tile, kRadius, kRadius);
+        q.setClipPath(clip);
+        draw(q, tile);
+        return out;
+    }
+
+    // The thumbnail cropped to fill the square, kept while it is the same one.
+    const QImage &cutThumb(const QString &file, const QImage &thumb) const
+    {
+        const QString key = file + QLatin1Char('|') + QString::number(thumb.cacheKey());
+        if (const QImage *hit = m_cut.object(key))
+            return *hit;
+        auto *cut = new QImage(roundedTile([&thumb](QPainter &q, const QRectF &tile) {
+            const QSizeF scaled = QSizeF(thumb.size()).scaled(tile.size(), Qt::KeepAspectRatioByExpanding);
+            q.drawImage(QRectF(tile.center() - QPointF(scaled.width() / 2, scaled.height() / 2), scaled), thumb);
+        }));
+        m_cut.insert(key, cut, int(std::max<qint64>(1, cut->sizeInBytes() / 1024)));
+        return *m_cut.object(key);
+    }
+
     static void paintBadge(QPainter *p, const QRect &r, const CompressItem &item)
     {
         QString text;
@@ -138,9 +187,16 @@ private:
         p->drawText(button, Qt::AlignCenter, QStringLiteral("删除"));
     }
 
+    static constexpr qreal kRadius = 6;
+    static constexpr int kCutKib = 32 * 1024; // some 350 tiles of 160 pixels
+
     CompressToolGrid *m_grid;
     QPointer<CompressToolController> m_controller;
     ToolThumbs *m_thumbs;
+    mutable QSize m_tile;
+    mutable qreal m_dpr = 0;
+    mutable QImage m_backdrop;
+    mutable QCache<QString, QImage> m_cut{kCutKib};
 };
 
 } // namespace

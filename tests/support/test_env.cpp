@@ -9,9 +9,9 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QTimer>
 #include <QDir>
 #include <QProcessEnvironment>
+#include <QTimer>
 
 namespace {
 

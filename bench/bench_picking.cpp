@@ -24,7 +24,8 @@
 #include "peak_rss.h"
 #include "platform/held_keys.h"
 #include "platform/paint_threads.h"
-#include "wait_until.h"
+#include "platform/quick_wakeups.h"
+#include "wait_asleep.h"
 #include "widget/theme.h"
 
 #include <QApplication>
@@ -105,7 +106,7 @@ TracingApp *tracer()
 
 void spin(const std::function<bool()> &done)
 {
-    waitUntil(done);
+    waitAsleep(done);
 }
 
 int importMode(const QString &dir)
@@ -201,6 +202,7 @@ int galleryMode(const QString &dir)
     spin([&nav] { return nav.windowHandle() && nav.windowHandle()->isExposed(); });
     for (int turn = 0; turn < 5; ++turn)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    askForQuickWakeUps();  // as the program does at its start
     reservePaintThreads(); // as the program does after its first frame
     SelectController *c = page->controller();
     PickPhotoGrid *grid = page->grid();
@@ -263,7 +265,7 @@ int galleryMode(const QString &dir)
         const qint64 ns = step(gallery, Qt::Key_Left, i > 0, false, ready);
         tracer()->printStep("held", i, ns);
         held.add(ns, ready);
-        waitUntil([&] { return frame.elapsed() >= every; }, 1);
+        waitAsleep([&] { return frame.elapsed() >= every; }, -1, 1);
     }
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Left, Qt::NoModifier);
     QApplication::sendEvent(gallery, &release);
@@ -278,8 +280,8 @@ int galleryMode(const QString &dir)
                 single.withPicture, peak);
     std::printf("gallery held key: steps=%d every_ms=%lld total_ms=%lld worst_step_ms=%.2f steps_over_16ms=%d "
                 "longest_loop_stall_ms=%lld busiest_loop_turn_cpu_ms=%.1f steps_with_picture=%d peak_rss_mb=%.1f\n",
-                held.count, static_cast<long long>(every), static_cast<long long>(heldMs), held.worst / 1e6,
-                held.slow, static_cast<long long>(heldProbe.stall()), heldProbe.busy(), held.withPicture, peak);
+                held.count, static_cast<long long>(every), static_cast<long long>(heldMs), held.worst / 1e6, held.slow,
+                static_cast<long long>(heldProbe.stall()), heldProbe.busy(), held.withPicture, peak);
     const bool back = gallery->currentIndex() == 0 && single.count > 0;
     ControllerRegistry::instance().clear();
     return back ? 0 : 1;

@@ -30,6 +30,7 @@
 #include "service/schedule_service.h"
 #include "service/session.h"
 #include "utils/xlsx_sheet_writer.h"
+#include "wait_asleep.h"
 #include "widget/theme.h"
 
 #include <QApplication>
@@ -59,13 +60,7 @@ double threadCpuMs()
 
 bool spinUntil(const std::function<bool()> &done, int timeoutMs = 30000)
 {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    }
-    return true;
+    return waitAsleep(done, timeoutMs);
 }
 
 // The stand-in service with the busy month, and a signed-in store.

@@ -21,7 +21,8 @@
 #include "page/widget/tools/filter_tool_dialog.h"
 #include "platform/file_dialogs.h"
 #include "platform/paint_threads.h"
-#include "wait_until.h"
+#include "platform/quick_wakeups.h"
+#include "wait_asleep.h"
 #include "widget/theme.h"
 
 #include <QApplication>
@@ -53,7 +54,7 @@ struct BenchDialogs
 
 bool spin(const std::function<bool()> &done)
 {
-    waitUntil(done);
+    waitAsleep(done);
     return true;
 }
 
@@ -178,6 +179,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Theme::apply(app);
+    askForQuickWakeUps();  // as the program does at its start
     reservePaintThreads(); // as the program does after its first frame
     BenchDialogs dialogs;
     const QStringList a = app.arguments();

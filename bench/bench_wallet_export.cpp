@@ -18,6 +18,7 @@
 #include "service/project_order_service.h"
 #include "service/session.h"
 #include "utils/xlsx_sheet_writer.h"
+#include "wait_asleep.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -40,13 +41,7 @@ namespace {
 
 bool spinUntil(const std::function<bool()> &done, int timeoutMs = 60000)
 {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
-    }
-    return true;
+    return waitAsleep(done, timeoutMs);
 }
 
 template <class T> T await(QCoro::Task<T> &&task)

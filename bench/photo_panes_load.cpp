@@ -25,7 +25,7 @@
 #include "service/project_service.h"
 #include "ui_app_fixture.h"
 #include "ui_project_support.h"
-#include "wait_until.h"
+#include "wait_asleep.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -189,7 +189,7 @@ private slots:
             // arrival and first paint are inside the step.
             heldSlowLanding += ns > 16'000'000 && !readyAtOnce ? 1 : 0;
             heldShown += gallery->zoomView()->hasImage() ? 1 : 0;
-            waitUntil([&] { return frame.elapsed() >= 33; }, 1);
+            waitAsleep([&] { return frame.elapsed() >= 33; }, -1, 1);
         }
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_Left, Qt::NoModifier);
         QApplication::sendEvent(gallery, &release);

@@ -20,6 +20,7 @@
 #include "platform/app_settings.h"
 #include "platform/clock.h"
 #include "platform/paint_threads.h"
+#include "platform/quick_wakeups.h"
 #include "service/portfolio_service.h"
 #include "ui_app_fixture.h"
 
@@ -64,6 +65,7 @@ bool fill(const QString &origin, qint64 pid, int count)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    askForQuickWakeUps();  // as the program does at its start
     reservePaintThreads(); // as the program does after its first frame
     constexpr int kPhotos = 2000;
     auto *fixture = new AppFixture;

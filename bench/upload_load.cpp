@@ -16,6 +16,7 @@
 #include "peak_rss.h"
 #include "platform/app_settings.h"
 #include "platform/paint_threads.h"
+#include "platform/quick_wakeups.h"
 #include "test_env.h"
 
 #include <QApplication>
@@ -28,6 +29,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    askForQuickWakeUps();  // as the program does at its start
     reservePaintThreads(); // as the program does after its first frame
     QStringList args = app.arguments().mid(1);
     const bool finals = !args.isEmpty() && args.first() == QStringLiteral("finals");

@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/held_keys.h"
 #include "platform/paint_threads.h"
+#include "platform/quick_wakeups.h"
 #include "service/session.h"
 
 #include <QPointer>
@@ -22,6 +23,7 @@ MyApp::MyApp(MainWindow *window, QObject *parent)
     , m_shell(window->navigator())
 {
     ControllerRegistry::instance().setShell(&m_shell);
+    askForQuickWakeUps();
     // Not needed for the first frame, which the user waits for.
     StartupProbe::afterFirstFrame(m_window, reservePaintThreads);
     m_window->setPreventClose(true);

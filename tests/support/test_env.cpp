@@ -6,6 +6,7 @@
 #include "platform/token_protector.h"
 #include "service/http_client.h"
 #include "service/session.h"
+#include "wait_asleep.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -77,19 +78,7 @@ void TestEnv::writeVersionKeys(const QString &version)
 
 bool spinUntil(const std::function<bool()> &done, int timeoutMs)
 {
-    // Asleep between events, as the program's loop is: processEvents with a
-    // time limit never sleeps, and a test spinning in it takes a core from
-    // the workers it waits for. The timer wakes the wait to look at the
-    // deadline and at what may turn true off the loop.
-    QDeadlineTimer deadline(timeoutMs);
-    QTimer wake;
-    wake.start(10);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
-    return true;
+    return waitAsleep(done, timeoutMs);
 }
 
 bool waitForQuiet(const FakeService *service, int timeoutMs)

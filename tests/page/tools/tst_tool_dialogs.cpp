@@ -223,15 +223,27 @@ private slots:
         const auto centre = [&](const QImage &shot) { return QColor(shot.pixel(tile.center())); };
         // The thumbnail in: the tile's centre shows the photo, not the empty tile.
         QVERIFY(spinUntil([&] { return centre(grid->viewport()->grab().toImage()) != Theme::surface; }));
+        // A tile changing with something else below it: the viewport repaints
+        // a region of more than one rectangle.
+        const QRect other(tile.center().x(), tile.bottom() + 6, 8, 8);
+        QVERIFY(grid->viewport()->rect().contains(other));
+        const auto paint = [&](const QRegion &region) {
+            QImage out(grid->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+            out.fill(Qt::transparent);
+            grid->viewport()->render(&out, region.boundingRect().topLeft(), region);
+            return out;
+        };
         QImage shot;
         {
             GlobalPoolHeld held;
-            QVERIFY(held.finishesHere([&] { shot = grid->viewport()->grab().toImage(); }));
+            QVERIFY(held.finishesHere([&] { shot = paint(QRegion(tile) + QRegion(other)); }));
         }
+        // The tile as the whole viewport's paint shows it: the photo, and
+        // rounded corners where the grid's own background shows.
+        const QImage whole = paint(grid->viewport()->rect());
+        QCOMPARE(shot.copy(tile), whole.copy(tile));
         QVERIFY(centre(shot) != Theme::surface);
-        // Still a rounded tile: its corner is the grid's own background.
-        QCOMPARE(QColor(shot.pixel(tile.topLeft())), QColor(grid->viewport()->grab().toImage().pixel(tile.topLeft())));
-        QVERIFY(QColor(shot.pixel(tile.topLeft())) != centre(shot));
+        QVERIFY(shot.pixel(tile.topLeft()) != shot.pixel(tile.center()));
     }
 
     void compressDialogThroughARun()
@@ -288,9 +300,18 @@ private slots:
         key(ask, Qt::Key_Return);
         QVERIFY(spinUntil([&] { return c->items().size() == 5; }));
 
+        // The destination box: its hint greyed until a folder is chosen, then the folder.
+        auto *destination = dialog->findChild<QLabel *>(QStringLiteral("destinationBox"));
+        QVERIFY(destination);
+        const auto textColour = [destination] { return destination->palette().color(destination->foregroundRole()); };
+        QCOMPARE(destination->text(), QString("压缩后图片存放在哪"));
+        QCOMPARE(textColour(), Theme::textDisabled);
         f.dialogs.answer(f.dir.path());
         click(dialog->findChild<QAbstractButton *>(QStringLiteral("destinationButton")));
         QVERIFY(spinUntil([&] { return c->desPath().has_value(); }));
+        AppFixture::settle();
+        QCOMPARE(destination->toolTip(), f.dir.path());
+        QCOMPARE(textColour(), Theme::textSecondary);
         click(dialog->startButton());
         QVERIFY(spinUntil([&] { return c->status() == CompressToolController::Running; }));
         AppFixture::settle();
@@ -299,6 +320,8 @@ private slots:
         QVERIFY(spinUntil([&] { return c->status() == CompressToolController::Finished; }, 20000));
         AppFixture::settle();
         QCOMPARE(dialog->title()->text(), QString("压缩完成(5/5)"));
+        QCOMPARE(destination->toolTip(), f.dir.path()); // refreshed through the run, unchanged
+        QCOMPARE(textColour(), Theme::textSecondary);
         QCOMPARE(c->items().first().maxPixels, 20'000'000);
         QVERIFY(!saveScreenshot(f.app.window.get(), QStringLiteral("compress")).isEmpty());
         click(dialog->openResultButton());

@@ -1,5 +1,6 @@
 #include "page/widget/common/common_dialog.h"
 
+#include "widget/clear_canvas.h"
 #include "widget/theme.h"
 #include "widget/window_buttons.h"
 
@@ -33,21 +34,31 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *) override { m_label->setGeometry(rect()); }
-    void paintEvent(QPaintEvent *) override
+    void paintEvent(QPaintEvent *event) override
     {
+        // Drawn once for each size, then copied: the title repaints whenever
+        // it changes (a batch counts its photos in it), and the strip under it
+        // with it.
+        const qreal dpr = devicePixelRatioF();
+        if (m_shape.deviceIndependentSize() != QSizeF(size()) || m_shape.devicePixelRatio() != dpr) {
+            m_shape = clearCanvas(size(), dpr);
+            QPainter q(&m_shape);
+            q.setRenderHint(QPainter::Antialiasing);
+            q.setPen(Qt::NoPen);
+            q.setBrush(m_color);
+            QPainterPath path;
+            path.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, kCorner), kCorner, kCorner);
+            q.setClipRect(rect());
+            q.drawPath(path);
+        }
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(m_color);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, kCorner), kCorner, kCorner);
-        p.setClipRect(rect());
-        p.drawPath(path);
+        copyCanvas(p, QPoint(), m_shape, event->region());
     }
 
 private:
     QColor m_color;
     QLabel *m_label = nullptr;
+    QImage m_shape;
 };
 } // namespace
 
@@ -101,14 +112,22 @@ void CommonDialog::closeOf(QWidget *w, const QVariant &result)
         nav->popRouteOf(w, result);
 }
 
-void CommonDialog::paintEvent(QPaintEvent *)
+void CommonDialog::paintEvent(QPaintEvent *event)
 {
+    // Drawn once for each size, then copied: every change inside the dialog
+    // (a progress count, a photo's badge) repaints the surface under it.
+    const qreal dpr = devicePixelRatioF();
+    if (m_frame.deviceIndependentSize() != QSizeF(size()) || m_frame.devicePixelRatio() != dpr) {
+        m_frame = clearCanvas(size(), dpr);
+        QPainter q(&m_frame);
+        q.setRenderHint(QPainter::Antialiasing);
+        q.setPen(QColor(0, 0, 0, 0x66));
+        q.setBrush(Theme::surfaceRaised);
+        q.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCorner, kCorner);
+    }
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     p.setOpacity(m_dragging ? m_dragOpacity : 1.0);
-    p.setPen(QColor(0, 0, 0, 0x66));
-    p.setBrush(Theme::surfaceRaised);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCorner, kCorner);
+    copyCanvas(p, QPoint(), m_frame, event->region());
 }
 
 void CommonDialog::mousePressEvent(QMouseEvent *event)

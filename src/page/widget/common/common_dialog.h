@@ -3,6 +3,7 @@
 #include "page/widget/navigation/navigator.h"
 
 #include <QColor>
+#include <QImage>
 #include <QPoint>
 #include <QWidget>
 
@@ -53,4 +54,5 @@ private:
     Options m_options;
     QWidget *m_body;
     QPoint m_grab;
+    QImage m_frame; // the surface and its outline, drawn for the dialog's size
 };

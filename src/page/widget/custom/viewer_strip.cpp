@@ -3,6 +3,7 @@
 #include "page/widget/custom/photo_thumbs.h"
 #include "platform/clock.h"
 #include "platform/image_loader.h"
+#include "widget/clear_canvas.h"
 
 #include <QEasingCurve>
 #include <QMouseEvent>
@@ -206,20 +207,6 @@ void ViewerStrip::paintTile(QPainter &p, int index, const QRect &r, qreal dpr)
         m_overlay(p, r, index);
 }
 
-namespace {
-
-// A clear picture the size of a tile, in device pixels.
-QImage tileCanvas(QSize tile, qreal dpr)
-{
-    QImage out(QSize(int(std::ceil(tile.width() * dpr)), int(std::ceil(tile.height() * dpr))),
-               QImage::Format_ARGB32_Premultiplied);
-    out.setDevicePixelRatio(dpr);
-    out.fill(Qt::transparent);
-    return out;
-}
-
-} // namespace
-
 const QImage &ViewerStrip::tileLayer(Layer layer, const QColor &color, qreal dpr)
 {
     if (dpr != m_layerDpr) {
@@ -235,7 +222,7 @@ const QImage &ViewerStrip::tileLayer(Layer layer, const QColor &color, qreal dpr
     // repaint of a stepping strip waited for it.
     const Look &look = m_look;
     const QRect r(QPoint(), look.tile);
-    QImage out = tileCanvas(look.tile, dpr);
+    QImage out = clearCanvas(look.tile, dpr);
     QPainter q(&out);
     q.setRenderHint(QPainter::Antialiasing, look.radius > 0);
     if (layer == Layer::Fill) {
@@ -318,7 +305,7 @@ QImage ViewerStrip::preparedPicture(const Thumb &thumb, QSize tile, qreal dpr)
     // Scaled and cut once, then copied at every repaint: a strip repaints
     // whole as each of its pictures comes in, and scaling a screen of them
     // smoothly each time cost a held arrow key its frames.
-    QImage out = tileCanvas(tile, dpr);
+    QImage out = clearCanvas(tile, dpr);
     QPainter q(&out);
     q.setRenderHint(QPainter::Antialiasing, look.radius > 0);
     q.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -5,6 +5,7 @@
 #include "page/widget/tools/tool_thumbs.h"
 #include "page/widget/tools/tool_widgets.h"
 #include "utils/common_util.h"
+#include "widget/clear_canvas.h"
 #include "widget/theme.h"
 
 #include <QCache>
@@ -14,7 +15,6 @@
 #include <QPainterPath>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
-#include <QtMath>
 
 namespace {
 
@@ -53,17 +53,14 @@ public:
         // scaled picture is a blend Qt splits across its global pool, and a
         // running batch repaints the grid as each photo changes status.
         p->save();
-        // The view paints with smooth transforms on, and with it Qt blends
-        // even an unscaled picture span by span, across its pool.
-        p->setRenderHint(QPainter::SmoothPixmapTransform, false);
         if (m_backdrop.isNull())
             m_backdrop = roundedTile([](QPainter &q, const QRectF &tile) { q.fillRect(tile, Theme::surface); });
-        p->drawImage(r.topLeft(), m_backdrop);
+        copyCanvas(*p, r.topLeft(), m_backdrop, r);
         const QImage thumb = m_thumbs->image(item.file, int(kThumbWidth * dpr));
         const bool started = m_controller->status() != CompressToolController::Idle;
         if (!thumb.isNull()) {
             p->setOpacity(started && item.status == CompressItem::Waiting ? 0.5 : 1.0);
-            p->drawImage(r.topLeft(), cutThumb(item.file, thumb));
+            copyCanvas(*p, r.topLeft(), cutThumb(item.file, thumb), r);
             p->setOpacity(1.0);
         }
         if (!started && !(option.state & QStyle::State_MouseOver)) {
@@ -87,10 +84,7 @@ private:
     // cut to the tile's rounded shape.
     template <class Draw> QImage roundedTile(Draw draw) const
     {
-        QImage out(QSize(qCeil(m_tile.width() * m_dpr), qCeil(m_tile.height() * m_dpr)),
-                   QImage::Format_ARGB32_Premultiplied);
-        out.setDevicePixelRatio(m_dpr);
-        out.fill(Qt::transparent);
+        QImage out = clearCanvas(m_tile, m_dpr);
         QPainter q(&out);
         q.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
         const QRectF tile{QPointF(), QSizeF(m_tile)};

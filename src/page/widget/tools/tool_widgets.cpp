@@ -131,11 +131,19 @@ PathBox::PathBox(QString placeholder, QWidget *parent)
 
 void PathBox::setPath(const QString &path)
 {
+    // The tools' dialogs refresh at every step of a run: an unchanged path
+    // costs nothing, and the box is styled again only when it empties or fills.
+    if (m_styled && path == m_path)
+        return;
+    const bool restyle = !m_styled || path.isEmpty() != m_path.isEmpty();
     m_path = path;
+    m_styled = true;
     setToolTip(path);
-    setStyleSheet(
-        QStringLiteral("color: %1; background: %2; border-radius: 4px;")
-            .arg(Theme::css(path.isEmpty() ? Theme::textDisabled : Theme::textSecondary), Theme::css(Theme::surface)));
+    if (restyle) {
+        setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 4px;")
+                          .arg(Theme::css(path.isEmpty() ? Theme::textDisabled : Theme::textSecondary),
+                               Theme::css(Theme::surface)));
+    }
     elide();
 }
 

@@ -68,6 +68,7 @@ private:
     void elide();
     QString m_placeholder;
     QString m_path;
+    bool m_styled = false;
 };
 
 // The program's drop-down in the tools' smaller type.

@@ -1,4 +1,5 @@
 #include "controller/home_controller.h"
+#include "global_pool_held.h"
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/common/festivity_dialog.h"
 #include "page/widget/common/festivity_picture.h"
@@ -271,6 +272,54 @@ private slots:
             QVERIFY(dialog->height() < 500);
             QCOMPARE(dialog->height(), body->geometry().bottom() + 1); // nothing empty below the body
         }
+    }
+
+    // Everything that changes inside a dialog (a batch's count in the title, a
+    // photo's badge) repaints the frame and the header under it, while the
+    // batch keeps the cores busy: neither may wait for Qt's global pool.
+    void frameRepaintsOffTheGlobalPool()
+    {
+        HomeState f;
+        auto *body = new QWidget;
+        body->setFixedHeight(300);
+        auto *dialog = new CommonDialog({.width = 400, .height = 500, .title = QStringLiteral("标题")}, body);
+        CommonDialog::open(dialog);
+        AppFixture::settle();
+        QWidget *header = dialog->findChild<QLabel *>(QStringLiteral("dialogTitle"))->parentWidget();
+        // Each widget's own paint, without its children, in the parts of it
+        // that changed: three columns, as when labels side by side change.
+        const auto paintOf = [](QWidget *w, bool inParts) {
+            QImage out(w->size(), QImage::Format_ARGB32_Premultiplied);
+            out.fill(Qt::transparent);
+            const int third = w->width() / 3;
+            QRegion parts;
+            for (int i = 0; i < 3; ++i)
+                parts += QRect(i * third, 0, third - 20, w->height());
+            w->render(&out, QPoint(), inParts ? parts : QRegion(w->rect()), {});
+            return inParts ? out : out.copy(); // the whole paint, to compare the parts with
+        };
+        QImage frameHeld;
+        QImage stripHeld;
+        {
+            GlobalPoolHeld held;
+            QVERIFY(held.finishesHere([&] {
+                frameHeld = paintOf(dialog, true);
+                stripHeld = paintOf(header, true);
+            }));
+        }
+        const QImage frame = paintOf(dialog, false);
+        const QImage strip = paintOf(header, false);
+        const QRect firstColumn(0, 0, dialog->width() / 3 - 20, dialog->height());
+        QCOMPARE(frameHeld.copy(firstColumn), frame.copy(firstColumn));
+        QCOMPARE(stripHeld.copy(firstColumn & header->rect()), strip.copy(firstColumn & header->rect()));
+        // The look: a raised surface with a dark outline and clear rounded
+        // corners; a header strip rounded at the top only.
+        QCOMPARE(QColor(frame.pixel(frame.rect().center())), Theme::surfaceRaised);
+        QCOMPARE(qAlpha(frame.pixel(0, 0)), 0);
+        QVERIFY(QColor(frame.pixel(0, frame.height() / 2)).lightness() < Theme::surfaceRaised.lightness());
+        QCOMPARE(strip.pixel(strip.rect().center()), dialog->options().headerColor.rgba());
+        QCOMPARE(qAlpha(strip.pixel(0, 0)), 0);
+        QCOMPARE(strip.pixel(0, strip.height() - 1), dialog->options().headerColor.rgba());
     }
 
     // Closing a dialog hands the keyboard focus back to where it was, never on

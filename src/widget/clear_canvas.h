@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QImage>
+#include <QSizeF>
+
+class QPainter;
+class QPoint;
+class QRegion;
+
+// A piece of a widget drawn once and copied at every repaint. Qt splits a
+// large antialiased fill or outline, and any picture drawn through a clip that
+// is not one rectangle, into spans shared out across its global pool, and the
+// repaint waits for them: whenever the machine's cores are busy, it waits for
+// a core.
+
+// A clear picture `size` logical pixels large at `dpr`, to draw such a piece in.
+QImage clearCanvas(QSizeF size, qreal dpr);
+
+// Copies `canvas` to `at` where it meets `area`, one rectangle at a time, so
+// each copy is one blend on the painting thread (smooth transforms off: with
+// them Qt blends even an unscaled picture span by span). The painter's
+// opacity applies.
+void copyCanvas(QPainter &p, QPoint at, const QImage &canvas, const QRegion &area);

@@ -244,6 +244,17 @@ private slots:
         QCOMPARE(shot.copy(tile), whole.copy(tile));
         QVERIFY(centre(shot) != Theme::surface);
         QVERIFY(shot.pixel(tile.topLeft()) != shot.pixel(tile.center()));
+
+        // Under the pointer, before a run: the tile darkens under its name and
+        // remove button, and repaints as freely.
+        QTest::mouseMove(grid->viewport(), tile.center());
+        QVERIFY(spinUntil([&] { return centre(paint(tile)).lightness() < centre(whole).lightness(); }));
+        {
+            GlobalPoolHeld held;
+            QVERIFY(held.finishesHere([&] { shot = paint(QRegion(tile) + QRegion(other)); }));
+        }
+        QCOMPARE(shot.copy(tile), paint(grid->viewport()->rect()).copy(tile));
+        QCOMPARE(shot.pixel(tile.topLeft()), whole.pixel(tile.topLeft())); // the shade keeps the corners
     }
 
     void compressDialogThroughARun()

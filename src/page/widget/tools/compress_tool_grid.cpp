@@ -46,6 +46,7 @@ public:
             m_tile = r.size();
             m_dpr = dpr;
             m_backdrop = {};
+            m_hoverShade = {};
             m_cut.clear();
         }
         // The tile and its picture are drawn once, cut to the tile's rounded
@@ -71,9 +72,11 @@ public:
         if (started) {
             paintBadge(p, r, item);
         } else {
-            QPainterPath clip;
-            clip.addRoundedRect(QRectF(r), kRadius, kRadius);
-            p->setClipPath(clip);
+            // The shade under the pointer, cut to the tile like the rest.
+            if (m_hoverShade.isNull())
+                m_hoverShade =
+                    roundedTile([](QPainter &q, const QRectF &tile) { q.fillRect(tile, QColor(0, 0, 0, 0xA6)); });
+            copyCanvas(*p, r.topLeft(), m_hoverShade, r);
             paintHover(p, r, item);
         }
         p->restore();
@@ -151,9 +154,9 @@ private:
         p->drawText(badge.adjusted(20, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft, text);
     }
 
+    // The name, the size and the remove button over the shade.
     static void paintHover(QPainter *p, const QRect &r, const CompressItem &item)
     {
-        p->fillRect(r, QColor(0, 0, 0, 0xA6));
         p->setPen(Theme::textPrimary);
         p->setFont(Theme::font(12));
         const QRect textArea = r.adjusted(10, 10, -10, -44);
@@ -190,6 +193,7 @@ private:
     mutable QSize m_tile;
     mutable qreal m_dpr = 0;
     mutable QImage m_backdrop;
+    mutable QImage m_hoverShade;
     mutable QCache<QString, QImage> m_cut{kCutKib};
 };
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QImage>
+#include <QPainter>
 #include <QSizeF>
 
-class QPainter;
 class QPoint;
 class QRegion;
 
@@ -15,6 +15,18 @@ class QRegion;
 
 // A clear picture `size` logical pixels large at `dpr`, to draw such a piece in.
 QImage clearCanvas(QSizeF size, qreal dpr);
+
+// `cache` as `draw` painted it on a clear canvas `size` large at `dpr`,
+// painted again only when the size or the pixel ratio changed.
+template <class Draw> const QImage &sizedCanvas(QImage &cache, QSizeF size, qreal dpr, Draw draw)
+{
+    if (cache.deviceIndependentSize() != size || cache.devicePixelRatio() != dpr) {
+        cache = clearCanvas(size, dpr);
+        QPainter q(&cache);
+        draw(q);
+    }
+    return cache;
+}
 
 // Copies `canvas` to `at` where it meets `area`, one rectangle at a time, so
 // each copy is one blend on the painting thread (smooth transforms off: with

@@ -39,10 +39,7 @@ protected:
         // Drawn once for each size, then copied: the title repaints whenever
         // it changes (a batch counts its photos in it), and the strip under it
         // with it.
-        const qreal dpr = devicePixelRatioF();
-        if (m_shape.deviceIndependentSize() != QSizeF(size()) || m_shape.devicePixelRatio() != dpr) {
-            m_shape = clearCanvas(size(), dpr);
-            QPainter q(&m_shape);
+        const QImage &shape = sizedCanvas(m_shape, size(), devicePixelRatioF(), [this](QPainter &q) {
             q.setRenderHint(QPainter::Antialiasing);
             q.setPen(Qt::NoPen);
             q.setBrush(m_color);
@@ -50,9 +47,9 @@ protected:
             path.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, kCorner), kCorner, kCorner);
             q.setClipRect(rect());
             q.drawPath(path);
-        }
+        });
         QPainter p(this);
-        copyCanvas(p, QPoint(), m_shape, event->region());
+        copyCanvas(p, QPoint(), shape, event->region());
     }
 
 private:
@@ -116,18 +113,15 @@ void CommonDialog::paintEvent(QPaintEvent *event)
 {
     // Drawn once for each size, then copied: every change inside the dialog
     // (a progress count, a photo's badge) repaints the surface under it.
-    const qreal dpr = devicePixelRatioF();
-    if (m_frame.deviceIndependentSize() != QSizeF(size()) || m_frame.devicePixelRatio() != dpr) {
-        m_frame = clearCanvas(size(), dpr);
-        QPainter q(&m_frame);
+    const QImage &frame = sizedCanvas(m_frame, size(), devicePixelRatioF(), [this](QPainter &q) {
         q.setRenderHint(QPainter::Antialiasing);
         q.setPen(QColor(0, 0, 0, 0x66));
         q.setBrush(Theme::surfaceRaised);
         q.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCorner, kCorner);
-    }
+    });
     QPainter p(this);
     p.setOpacity(m_dragging ? m_dragOpacity : 1.0);
-    copyCanvas(p, QPoint(), m_frame, event->region());
+    copyCanvas(p, QPoint(), frame, event->region());
 }
 
 void CommonDialog::mousePressEvent(QMouseEvent *event)

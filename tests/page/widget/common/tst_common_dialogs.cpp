@@ -296,7 +296,7 @@ private slots:
             for (int i = 0; i < 3; ++i)
                 parts += QRect(i * third, 0, third - 20, w->height());
             w->render(&out, QPoint(), inParts ? parts : QRegion(w->rect()), {});
-            return inParts ? out : out.copy(); // the whole paint, to compare the parts with
+            return out;
         };
         QImage frameHeld;
         QImage stripHeld;

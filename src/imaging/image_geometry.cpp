@@ -52,6 +52,13 @@ int orientationOf(QImageIOHandler::Transformations t)
     }
 }
 
+QImage reusedOrNew(QImage kept, QSize size, QImage::Format format)
+{
+    if (kept.size() == size && kept.format() == format && kept.isDetached())
+        return kept;
+    return QImage(size, format);
+}
+
 QImage applyOrientation(QImage image, int orientation)
 {
     // Mirror first, then turn a quarter clockwise where needed (EXIF 2..8).

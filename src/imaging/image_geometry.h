@@ -19,6 +19,12 @@ namespace ImageGeometry {
 // The EXIF orientation (1..8) that a reader's transformation stands for.
 [[nodiscard]] int orientationOf(QImageIOHandler::Transformations t);
 
+// `kept` itself when it has `size` and `format` and nothing else holds it,
+// so its pixels can be written over; a new picture otherwise. A worker
+// handling photo after photo of one size keeps its memory this way instead
+// of taking fresh pages for each.
+[[nodiscard]] QImage reusedOrNew(QImage kept, QSize size, QImage::Format format);
+
 // The picture as a viewer shows it: EXIF orientation applied to the pixels.
 [[nodiscard]] QImage applyOrientation(QImage image, int orientation);
 

@@ -126,7 +126,7 @@ bool decodeRgbaInto(QByteArrayView bytes, uchar *pixels, int stride, QString *er
     return decompress(h.get(), bytes, pixels, header->size, stride, TJPF_RGBA, error);
 }
 
-QImage decode(QByteArrayView bytes, int denominator, QString *error)
+QImage decode(QByteArrayView bytes, int denominator, QString *error, QImage reuse)
 {
     const std::optional<Header> header = readHeader(bytes, error);
     if (!header)
@@ -134,7 +134,7 @@ QImage decode(QByteArrayView bytes, int denominator, QString *error)
     Handle h(tjInitDecompress());
     const int width = scaled(header->size.width(), denominator);
     const int height = scaled(header->size.height(), denominator);
-    QImage image(width, height, QImage::Format_RGB32);
+    QImage image = ImageGeometry::reusedOrNew(std::move(reuse), QSize(width, height), QImage::Format_RGB32);
     if (image.isNull()) {
         if (error)
             *error = QStringLiteral("out of memory");

@@ -33,8 +33,9 @@ struct Header
 [[nodiscard]] int scaleDenominator(QSize full, QSize atLeast);
 
 // Decodes at 1/`denominator` of the full size into Format_RGB32. A null
-// image and `error` set when the data is broken or cut short.
-[[nodiscard]] QImage decode(QByteArrayView bytes, int denominator, QString *error = nullptr);
+// image and `error` set when the data is broken or cut short. The pixels go
+// into `reuse` when it has that size and format and nothing else holds it.
+[[nodiscard]] QImage decode(QByteArrayView bytes, int denominator, QString *error = nullptr, QImage reuse = {});
 
 // Decodes at the DCT scale just above `upright` (the size wanted, upright),
 // shrinks to it on the calling thread and turns the pixels upright by EXIF

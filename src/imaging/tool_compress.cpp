@@ -34,6 +34,17 @@ struct Decoded
     QString error;
 };
 
+// A worker's largest pictures, kept from one photo to the next while a batch
+// runs: a batch is mostly photos of one size, and fresh memory for each
+// costs a page fault per 4 KB and the process's memory-map lock, which the
+// window's own allocations wait on.
+struct WorkerPictures
+{
+    QImage decoded;
+    QImage scaled;
+};
+thread_local WorkerPictures t_pictures;
+
 bool tooLarge(QSize size)
 {
     return qint64(size.width()) * size.height() > kMaxSourcePixels;
@@ -48,7 +59,7 @@ QImage nearest(const QImage &image, QSize size)
         return image;
     if (image.depth() != 32)
         return image.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    QImage out(size, image.format());
+    QImage out = ImageGeometry::reusedOrNew(std::move(t_pictures.scaled), size, image.format());
     if (out.isNull())
         return out;
     std::vector<int> columns(size_t(size.width()));
@@ -61,6 +72,7 @@ QImage nearest(const QImage &image, QSize size)
         for (int x = 0; x < size.width(); ++x)
             to[x] = from[columns[size_t(x)]];
     }
+    t_pictures.scaled = out;
     return out;
 }
 
@@ -104,7 +116,9 @@ Decoded decodeJpeg(const QByteArray &bytes, int orientation, qint64 maxPixels, b
         return finish(std::move(image), target, orientation, mustTurn);
     }
     const int denominator = JpegCodec::scaleDenominator(header->size, target);
-    return finish(JpegCodec::decode(bytes, denominator), target, orientation, mustTurn);
+    QImage decoded = JpegCodec::decode(bytes, denominator, nullptr, std::move(t_pictures.decoded));
+    t_pictures.decoded = decoded;
+    return finish(std::move(decoded), target, orientation, mustTurn);
 }
 
 // PNG and whatever else Qt reads, recognised from the bytes.
@@ -154,6 +168,9 @@ QThreadPool &toolCompressPool()
         g_pool = new QThreadPool;
         g_pool->setObjectName(QStringLiteral("compress-tool"));
         g_pool->setMaxThreadCount(kMaxToolCompressJobs);
+        // A worker that has had no photo for a moment ends, and the pictures
+        // it kept for the next one go with it.
+        g_pool->setExpiryTimeout(2000);
         qAddPostRoutine(dropPool);
     });
     return *g_pool;

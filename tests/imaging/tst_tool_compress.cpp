@@ -4,6 +4,7 @@
 
 #include "filetools/compress_output.h"
 #include "image_fixtures.h"
+#include "imaging/image_geometry.h"
 #include "imaging/tool_compress.h"
 
 #include <QDir>
@@ -181,6 +182,48 @@ private slots:
         QVERIFY(!r.ok());
         QCOMPARE(r.error, error);
         QVERIFY(!compressToolImage({dir.filePath("missing.jpg"), 75, 5'000'000}).ok());
+    }
+
+    // A worker keeps its pictures' memory from one photo to the next: each
+    // photo of a run comes out as itself, scaled or not, when the size stays
+    // and when it changes, and one that fails in between leaves the next whole.
+    void photosInARowComeOutAsThemselves_data()
+    {
+        QTest::addColumn<qint64>("maxPixels");
+        QTest::newRow("scaled") << qint64(100'000);
+        QTest::newRow("as they are") << qint64(1'000'000);
+    }
+    void photosInARowComeOutAsThemselves()
+    {
+        QFETCH(qint64, maxPixels);
+        // An invalid colour: that photo cut short.
+        const QList<std::pair<QSize, QColor>> photos = {{QSize(640, 480), QColor(200, 30, 30)},
+                                                        {QSize(640, 480), QColor(30, 60, 200)},
+                                                        {QSize(800, 600), QColor(40, 180, 60)},
+                                                        {QSize(640, 480), QColor(220, 200, 40)},
+                                                        {QSize(640, 480), QColor()},
+                                                        {QSize(640, 480), QColor(90, 20, 140)}};
+        for (const auto &[size, colour] : photos) {
+            QImage picture(size, QImage::Format_RGB32);
+            picture.fill(colour.isValid() ? colour : QColor(Qt::white));
+            const QByteArray jpeg = ImageFixtures::jpeg(picture, 95);
+            if (!colour.isValid()) {
+                QVERIFY(!compressToolImage({put("broken.jpg", jpeg.left(jpeg.size() / 2)), 75, maxPixels}).ok());
+                continue;
+            }
+            const ToolCompressResult r = compressToolImage({put("one.jpg", jpeg), 75, maxPixels});
+            QVERIFY2(r.ok(), qPrintable(r.error));
+            const QImage out = QImage::fromData(r.bytes);
+            QCOMPARE(out.size(), ImageGeometry::budgetSize(size, maxPixels));
+            for (const QPoint at :
+                 {QPoint(0, 0), QPoint(out.width() / 2, out.height() / 2), QPoint(out.width() - 1, out.height() - 1)}) {
+                const QColor got = out.pixelColor(at);
+                QVERIFY2(qAbs(got.red() - colour.red()) + qAbs(got.green() - colour.green()) +
+                                 qAbs(got.blue() - colour.blue()) <
+                             24,
+                         qPrintable(QStringLiteral("%1 at %2,%3").arg(got.name()).arg(at.x()).arg(at.y())));
+            }
+        }
     }
 
     void hundredMegapixelsDecode()

@@ -56,6 +56,7 @@ QImage reusedOrNew(QImage kept, QSize size, QImage::Format format)
 {
     if (kept.size() == size && kept.format() == format && kept.isDetached())
         return kept;
+    kept = QImage(); // gone before the new one is taken, not beside it
     return QImage(size, format);
 }
 

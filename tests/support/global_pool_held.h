@@ -11,13 +11,14 @@
 
 // Every thread of Qt's global pool held busy while it lives. Qt's painter and
 // its smooth scaling split large work across that pool and wait for the
-// pieces; a job that does so cannot finish while the pool is held.
+// pieces; a job that does so cannot finish while the pool is held. Given
+// another pool, that one is held: work queued on it waits until this is gone.
 class GlobalPoolHeld
 {
 public:
-    GlobalPoolHeld()
+    explicit GlobalPoolHeld(QThreadPool *pool = QThreadPool::globalInstance())
+        : m_pool(pool)
     {
-        QThreadPool *pool = QThreadPool::globalInstance();
         m_threads = pool->maxThreadCount();
         for (int i = 0; i < m_threads; ++i) {
             pool->start([this] {
@@ -30,7 +31,7 @@ public:
     ~GlobalPoolHeld()
     {
         m_go.release(m_threads);
-        QThreadPool::globalInstance()->waitForDone();
+        m_pool->waitForDone();
     }
     GlobalPoolHeld(const GlobalPoolHeld &) = delete;
     GlobalPoolHeld &operator=(const GlobalPoolHeld &) = delete;
@@ -72,6 +73,7 @@ public:
     }
 
 private:
+    QThreadPool *m_pool;
     int m_threads = 0;
     QSemaphore m_started;
     QSemaphore m_go;

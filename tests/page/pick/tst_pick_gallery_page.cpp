@@ -7,6 +7,7 @@
 #include "controller/tools/pick/select_controller.h"
 #include "global_pool_held.h"
 #include "image_fixtures.h"
+#include "imaging/imaging_pool.h"
 #include "page/pick/pick_galleries.h"
 #include "page/widget/custom/progress_ring.h"
 #include "page/widget/custom/viewer_pictures.h"
@@ -154,19 +155,20 @@ private slots:
             strip->viewport()->grab();
             return !strip->picture(8).isNull();
         }));
-        // Photo 8 is beyond the look-ahead: its picture only starts with the tap.
-        g->thumbnailTap(8);
-        QCOMPARE(g->currentIndex(), 8);
         QImage shot;
         {
+            // Photo 8 is beyond the look-ahead: its picture only starts with
+            // the tap, and cannot land while the decoders are held.
+            GlobalPoolHeld decoders(&imagingPool());
+            g->thumbnailTap(8);
+            QCOMPARE(g->currentIndex(), 8);
             GlobalPoolHeld held;
             QVERIFY2(held.finishesHere([&] { shot = g->viewer()->grab().toImage(); }),
                      "the view's repaint waited for Qt's global pool");
+            QVERIFY(g->pictures()->isWaiting());
         }
         const QColor centre = shot.pixelColor(shot.rect().center());
-        QVERIFY2(std::abs(centre.green() - green.green()) < 30 && centre.red() < 90,
-                 qPrintable(centre.name()));
-        QVERIFY(g->pictures()->isWaiting());
+        QVERIFY2(std::abs(centre.green() - green.green()) < 30 && centre.red() < 90, qPrintable(centre.name()));
         // The sharp picture takes its place when it lands.
         QVERIFY(spinUntil([g] { return !g->pictures()->isWaiting(); }));
     }

@@ -218,9 +218,7 @@ private slots:
             for (const QPoint at :
                  {QPoint(0, 0), QPoint(out.width() / 2, out.height() / 2), QPoint(out.width() - 1, out.height() - 1)}) {
                 const QColor got = out.pixelColor(at);
-                QVERIFY2(qAbs(got.red() - colour.red()) + qAbs(got.green() - colour.green()) +
-                                 qAbs(got.blue() - colour.blue()) <
-                             24,
+                QVERIFY2(ImageFixtures::colourDistance(got, colour) < 24,
                          qPrintable(QStringLiteral("%1 at %2,%3").arg(got.name()).arg(at.x()).arg(at.y())));
             }
         }

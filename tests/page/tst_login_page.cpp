@@ -2,6 +2,7 @@
 #include "controller/login_controller.h"
 #include "fake_service.h"
 #include "global_pool_held.h"
+#include "image_fixtures.h"
 #include "page/login_page.h"
 #include "page/widget/custom/buttons.h"
 #include "page/widget/custom/check_controls.h"
@@ -563,9 +564,8 @@ private slots:
         for (const QPoint at : {QPoint(100, 100), QPoint(320, 500), QPoint(600, 700)}) {
             const QColor want = Theme::over(QColor(source.pixel(at)), QColor(0, 0, 0, 77));
             const QColor got(shown.pixel(at));
-            const int distance =
-                qAbs(want.red() - got.red()) + qAbs(want.green() - got.green()) + qAbs(want.blue() - got.blue());
-            QVERIFY2(distance < 24, qPrintable(want.name() + QStringLiteral(" vs ") + got.name()));
+            QVERIFY2(ImageFixtures::colourDistance(want, got) < 24,
+                     qPrintable(want.name() + QStringLiteral(" vs ") + got.name()));
         }
         const QSize size = t.f.window->size();
         QCOMPARE(page->left()->width(), size.width() / 2);

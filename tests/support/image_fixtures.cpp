@@ -46,6 +46,11 @@ QImage markedCorner(QSize size)
     return image;
 }
 
+int colourDistance(const QColor &a, const QColor &b)
+{
+    return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue());
+}
+
 QByteArray jpeg(const QImage &image, int quality, bool chroma420)
 {
     return JpegCodec::encode(image, quality, chroma420 ? JpegCodec::Chroma::Half420 : JpegCodec::Chroma::Full444);

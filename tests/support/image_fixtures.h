@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
 #include <QImage>
 #include <QList>
 #include <QPair>
@@ -15,6 +16,9 @@ namespace ImageFixtures {
 QImage photoLike(QSize size, int seed = 1);
 // A flat picture with a red square in its top-left corner, to see where a turn put it.
 QImage markedCorner(QSize size);
+
+// How far apart two colours are: the sum of their red, green and blue differences.
+int colourDistance(const QColor &a, const QColor &b);
 
 QByteArray jpeg(const QImage &image, int quality = 90, bool chroma420 = true);
 QByteArray png(const QImage &image);

@@ -118,6 +118,17 @@ private:
     QProcess m_process;
 };
 
+// The service of a signed-in photographer: a failed load of the record
+// would sign the program out and take the store's sign-in with it.
+void answerSignedIn(FakeService &service)
+{
+    service.setHandler([](const FakeService::Recorded &r) -> std::optional<FakeService::Reply> {
+        if (r.path == QLatin1String("/photog/info"))
+            return FakeService::ok(SampleJson::photog());
+        return FakeService::ok();
+    });
+}
+
 // Signed in: the program asks for its photographer with the stored token.
 bool signedIn(FakeService &service)
 {
@@ -146,11 +157,7 @@ private slots:
 
         FakeService service;
         QVERIFY(service.start());
-        service.setHandler([](const FakeService::Recorded &r) -> std::optional<FakeService::Reply> {
-            if (r.path == QLatin1String("/photog/info"))
-                return FakeService::ok(SampleJson::photog());
-            return FakeService::ok();
-        });
+        answerSignedIn(service);
 
         {
             Program first(config, service, session);
@@ -166,6 +173,23 @@ private slots:
             QVERIFY(signedIn(service));
         }
         QVERIFY(!QFile::exists(keyFile)); // nothing made a new one
+    }
+
+    // With no D-Bus session, the file keeps the key and signs the start in.
+    void withNoKeyringTheFileSignsIn()
+    {
+        PrivateSecretService noSession; // not started: the program finds no bus
+        TestEnv config;
+        const auto photog = Photog::fromJson(SampleJson::photog());
+        QVERIFY(photog && CommonUtil::storeLocalPhotog(*photog));
+        FakeService service;
+        QVERIFY(service.start());
+        answerSignedIn(service);
+        {
+            Program start(config, service, noSession);
+            QVERIFY(signedIn(service));
+        }
+        QVERIFY(QFile::exists(config.path(QStringLiteral("secret.key"))));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "controller/combo/combo_form.h"
 
+#include "service/combo_service.h"
 #include "utils/money.h"
 
 #include <limits>

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "model/combo.h"
-#include "service/combo_service.h"
 
 #include <QMap>
 #include <QString>
 
 #include <optional>
+
+struct ComboSettingForm; // the save's body, known to the service and the controller
 
 // The editable settings of a package as its form holds them: the texts of
 // the boxes as typed, the switches and choices, and the watermark.

@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "service/plan_service.h"
 #include "service/reservation_service.h"
+#include "service/schedule_service.h"
 
 #include <QPointer>
 

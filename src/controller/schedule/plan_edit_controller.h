@@ -6,12 +6,13 @@
 #include "model/plan.h"
 #include "model/result.h"
 #include "model/schedule.h"
-#include "service/schedule_service.h"
 
 #include <QCoroTask>
 #include <QList>
 
 #include <optional>
+
+struct PlanForm; // the save's body, known to the service and this controller
 
 // The plan dialog's values and rules: a new plan on a day, an existing plan
 // by id, or a plan made from a reservation by its id. On a day booked in

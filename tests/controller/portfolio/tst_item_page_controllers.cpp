@@ -9,6 +9,7 @@
 #include "controller/controller_registry.h"
 #include "controller/portfolio/portfolio_detail_controller.h"
 #include "controller/portfolio/portfolio_setting_controller.h"
+#include "service/combo_service.h"
 #include "controller/watermark/watermark_upload.h"
 #include "event_bus.h"
 #include "fake_clock.h"

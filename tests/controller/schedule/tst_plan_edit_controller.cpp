@@ -10,6 +10,7 @@
 #include "fake_schedule.h"
 #include "fake_service.h"
 #include "service/http_client.h"
+#include "service/schedule_service.h"
 #include "test_env.h"
 
 #include <QTest>

@@ -1,0 +1,123 @@
+#include "platform/key_keeper.h"
+
+#include "platform/app_paths.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <sodium.h>
+
+namespace {
+
+// Runs on the keeper's thread. The keyring must give the very key back before
+// the file goes, and only a file that still holds that key goes.
+bool moveToKeyring(Keyring &keyring, const QString &folder, const QString &keyFile, const QByteArray &key)
+{
+    if (!keyring.keep(folder, key))
+        return false;
+    const Keyring::Lookup back = keyring.find(folder);
+    if (back.answer != Keyring::Answer::Found || back.secret != key)
+        return false;
+    QFile file(keyFile);
+    if (!file.open(QIODevice::ReadOnly) || file.read(KeyKeeper::kKeySize + 1) != key)
+        return false;
+    file.close();
+    return file.remove();
+}
+
+} // namespace
+
+KeyKeeper::KeyKeeper(QString keyFile, std::shared_ptr<Keyring> keyring)
+    : m_keyFile(std::move(keyFile))
+    , m_folder(QFileInfo(m_keyFile).absolutePath())
+    , m_keyring(std::move(keyring))
+    , m_move(QtFuture::makeReadyFuture(false))
+{
+    static const bool ready = sodium_init() >= 0;
+    Q_UNUSED(ready);
+    m_pool.setMaxThreadCount(1);
+}
+
+KeyKeeper::~KeyKeeper()
+{
+    // A move still waiting on the keyring (an unlock prompt nobody answers)
+    // does not hold the program's exit; the file stays for the next start.
+    if (m_keyring && !m_move.isFinished())
+        m_keyring->cancel();
+    m_pool.waitForDone();
+}
+
+std::optional<QByteArray> KeyKeeper::key()
+{
+    if (m_key.size() == kKeySize)
+        return m_key;
+    if (const auto fromFile = readFile()) {
+        m_key = *fromFile;
+        startMove();
+        return m_key;
+    }
+    if (!m_keyring || m_askedKeyring)
+        return std::nullopt;
+    // The one call that waits on the keyring where it is asked: the start
+    // needs the key to open the sign-in before it shows a page.
+    m_askedKeyring = true;
+    const Keyring::Lookup found = m_keyring->find(m_folder);
+    m_keyringSilent = found.answer == Keyring::Answer::NoAnswer;
+    if (found.answer != Keyring::Answer::Found || found.secret.size() != kKeySize)
+        return std::nullopt;
+    m_key = found.secret;
+    return m_key;
+}
+
+std::optional<QByteArray> KeyKeeper::keyOrNew()
+{
+    if (m_key.size() == kKeySize)
+        return m_key;
+    if (const auto fromFile = readFile()) {
+        m_key = *fromFile;
+        startMove();
+        return m_key;
+    }
+    // An old, damaged key file is replaced: what it sealed reads as signed out.
+    QByteArray key(kKeySize, Qt::Uninitialized);
+    randombytes_buf(key.data(), static_cast<size_t>(key.size()));
+    if (!writeFile(key))
+        return std::nullopt;
+    m_key = key;
+    startMove();
+    return m_key;
+}
+
+std::optional<QByteArray> KeyKeeper::readFile() const
+{
+    QFile file(m_keyFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray key = file.read(kKeySize + 1);
+    if (key.size() != kKeySize)
+        return std::nullopt;
+    return key;
+}
+
+bool KeyKeeper::writeFile(const QByteArray &key) const
+{
+    AppPaths::makePrivateDir(m_folder);
+    QSaveFile out(m_keyFile);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    out.write(key);
+    return out.commit();
+}
+
+void KeyKeeper::startMove()
+{
+    // A keyring that did not answer this run is not asked again until the next.
+    if (!m_keyring || m_keyringSilent || !m_move.isFinished())
+        return;
+    m_move = QtConcurrent::run(&m_pool, [keyring = m_keyring, folder = m_folder, file = m_keyFile, key = m_key] {
+        return moveToKeyring(*keyring, folder, file, key);
+    });
+}

@@ -1,0 +1,273 @@
+#include "platform/key_keeper.h"
+#include "platform/token_protector.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMutex>
+#include <QSemaphore>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWaitCondition>
+
+// Where the sign-in's key lives: the keyring when one answers, the file only
+// where none does, and a key found in the file moved to the keyring without
+// ever leaving a store that cannot be opened.
+namespace {
+
+// The desktop's keyring as a test scripts it.
+class FakeKeyring final : public Keyring
+{
+public:
+    enum class Mode
+    {
+        Answers,             // finds and keeps as asked
+        Silent,              // no D-Bus session, no service: nothing answers
+        RefusesToKeep,       // finds, but keeping fails (a locked keyring left locked)
+        KeepsAnother,        // says it kept the key, then gives another back
+        KeepsUntilCancelled, // keeping waits (a prompt nobody answers) until cancelled
+    };
+
+    explicit FakeKeyring(Mode mode)
+        : m_mode(mode)
+    {}
+
+    Lookup find(const QString &folder) override
+    {
+        QMutexLocker lock(&m_mutex);
+        m_folders << folder;
+        if (m_mode == Mode::Silent)
+            return {};
+        if (!m_held)
+            return {.answer = Answer::Missing};
+        return {.answer = Answer::Found, .secret = *m_held};
+    }
+
+    bool keep(const QString &folder, const QByteArray &secret) override
+    {
+        QMutexLocker lock(&m_mutex);
+        m_folders << folder;
+        ++m_keeps;
+        switch (m_mode) {
+        case Mode::Silent:
+        case Mode::RefusesToKeep:
+            return false;
+        case Mode::KeepsAnother:
+            m_held = QByteArray(KeyKeeper::kKeySize, 'x');
+            return true;
+        case Mode::KeepsUntilCancelled:
+            m_waiting.release();
+            while (!m_cancelled)
+                m_cancel.wait(&m_mutex);
+            return false;
+        case Mode::Answers:
+            break;
+        }
+        m_held = secret;
+        return true;
+    }
+
+    void cancel() override
+    {
+        QMutexLocker lock(&m_mutex);
+        m_cancelled = true;
+        m_cancel.wakeAll();
+    }
+
+    void hold(const QByteArray &secret)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_held = secret;
+    }
+    std::optional<QByteArray> held()
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_held;
+    }
+    int keeps()
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_keeps;
+    }
+    QStringList folders()
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_folders;
+    }
+    // Blocks until a keep is waiting to be cancelled.
+    void waitForKeep() { m_waiting.acquire(); }
+
+private:
+    QMutex m_mutex;
+    QWaitCondition m_cancel;
+    QSemaphore m_waiting;
+    Mode m_mode;
+    std::optional<QByteArray> m_held;
+    int m_keeps = 0;
+    bool m_cancelled = false;
+    QStringList m_folders;
+};
+
+QByteArray keyOf(char c)
+{
+    return QByteArray(KeyKeeper::kKeySize, c);
+}
+
+bool writeKeyFile(const QString &path, const QByteArray &key)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(key) == key.size();
+}
+
+QByteArray readKeyFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A token sealed under `key`, as an earlier start left it in the store.
+QByteArray sealedUnder(const QByteArray &key)
+{
+    QTemporaryDir other;
+    const QString file = other.filePath(QStringLiteral("secret.key"));
+    if (!writeKeyFile(file, key))
+        return {};
+    return TokenProtector(file).protect("token-你好").value_or(QByteArray());
+}
+
+bool settled(KeyKeeper &keeper)
+{
+    QFuture<bool> move = keeper.move();
+    move.waitForFinished();
+    return move.result();
+}
+
+} // namespace
+
+class TestKeyKeeper : public QObject
+{
+    Q_OBJECT
+private slots:
+    void whereTheKeyLives_data()
+    {
+        QTest::addColumn<FakeKeyring::Mode>("mode");
+        QTest::addColumn<char>("inFile");    // the key file's key, or 0 for no file
+        QTest::addColumn<char>("inKeyring"); // the keyring's key, or 0 for none
+        QTest::addColumn<char>("sealedBy");  // the key of the stored token, or 0: a sign-in seals it now
+        QTest::addColumn<bool>("opens");     // this start opens the token
+        QTest::addColumn<bool>("moved");     // the file's key went to the keyring
+        QTest::addColumn<bool>("fileAfter");
+        QTest::addColumn<int>("keeps");
+
+        using M = FakeKeyring::Mode;
+        QTest::newRow("keyring holds the key") << M::Answers << '\0' << 'k' << 'k' << true << false << false << 0;
+        QTest::newRow("sign-in, keyring answers") << M::Answers << '\0' << '\0' << '\0' << true << true << false << 1;
+        QTest::newRow("sign-in, keyring holds an older key")
+            << M::Answers << '\0' << 'o' << '\0' << true << true << false << 1;
+        QTest::newRow("sign-in, no keyring answers") << M::Silent << '\0' << '\0' << '\0' << true << false << true << 1;
+        QTest::newRow("sign-in, keyring refuses to keep")
+            << M::RefusesToKeep << '\0' << '\0' << '\0' << true << false << true << 1;
+        QTest::newRow("sealed under the file, keyring answers: moved")
+            << M::Answers << 'f' << '\0' << 'f' << true << true << false << 1;
+        QTest::newRow("sealed under the file, keyring holds an older key: replaced")
+            << M::Answers << 'f' << 'o' << 'f' << true << true << false << 1;
+        QTest::newRow("sealed under the file, no keyring answers")
+            << M::Silent << 'f' << '\0' << 'f' << true << false << true << 1;
+        QTest::newRow("sealed under the file, move not confirmed: file kept")
+            << M::KeepsAnother << 'f' << '\0' << 'f' << true << false << true << 1;
+        QTest::newRow("copied folder, another keyring")
+            << M::Answers << '\0' << 'o' << 'f' << false << false << false << 0;
+        QTest::newRow("copied folder, no keyring") << M::Silent << '\0' << '\0' << 'f' << false << false << false << 0;
+    }
+    void whereTheKeyLives()
+    {
+        QFETCH(FakeKeyring::Mode, mode);
+        QFETCH(char, inFile);
+        QFETCH(char, inKeyring);
+        QFETCH(char, sealedBy);
+        QFETCH(bool, opens);
+        QFETCH(bool, moved);
+        QFETCH(bool, fileAfter);
+        QFETCH(int, keeps);
+
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("config"));
+        const QString keyFile = folder + QStringLiteral("/secret.key");
+        auto keyring = std::make_shared<FakeKeyring>(mode);
+        if (inKeyring)
+            keyring->hold(keyOf(inKeyring));
+        if (inFile)
+            QVERIFY(writeKeyFile(keyFile, keyOf(inFile)));
+
+        QByteArray blob;
+        {
+            // This start: it opens the stored token, or signs in and seals one.
+            TokenProtector start(keyFile, keyring);
+            if (sealedBy) {
+                blob = sealedUnder(keyOf(sealedBy));
+                QCOMPARE(start.unprotect(blob).has_value(), opens);
+            } else {
+                blob = start.protect("token-你好").value_or(QByteArray());
+                QVERIFY(!blob.isEmpty());
+                if (fileAfter) // made where nothing else would keep it, readable by its user alone
+                    QCOMPARE(QFile::permissions(keyFile) & 0x0077, QFileDevice::Permissions());
+            }
+            QCOMPARE(settled(start.keeper()), moved);
+            QCOMPARE(QFile::exists(keyFile), fileAfter);
+            QCOMPARE(keyring->keeps(), keeps);
+            if (moved)
+                QCOMPARE(keyring->held().value_or(QByteArray()), *start.keeper().key());
+            if (!opens) // nothing was made for a store that cannot be opened
+                QCOMPARE(keyring->held(), inKeyring ? std::optional(keyOf(inKeyring)) : std::nullopt);
+        }
+        // The next start opens what this one could, wherever the key went.
+        TokenProtector next(keyFile, keyring);
+        QCOMPARE(next.unprotect(blob).value_or(QByteArray()), opens ? QByteArray("token-你好") : QByteArray());
+        QVERIFY(settled(next.keeper()) == false || moved == false);
+        QCOMPARE(QFile::exists(keyFile), fileAfter);
+        if (fileAfter && sealedBy)
+            QCOMPARE(readKeyFile(keyFile), keyOf(sealedBy));
+
+        // One item per configuration folder, named by it.
+        for (const QString &asked : keyring->folders())
+            QCOMPARE(asked, QFileInfo(folder).absoluteFilePath());
+    }
+
+    // A move waiting on a keyring nobody answers does not hold the program's
+    // exit, and leaves the file for the next start.
+    void closingCancelsAWaitingMove()
+    {
+        QTemporaryDir dir;
+        const QString keyFile = dir.filePath(QStringLiteral("secret.key"));
+        QVERIFY(writeKeyFile(keyFile, keyOf('f')));
+        auto keyring = std::make_shared<FakeKeyring>(FakeKeyring::Mode::KeepsUntilCancelled);
+        {
+            KeyKeeper keeper(keyFile, keyring);
+            QCOMPARE(keeper.key().value_or(QByteArray()), keyOf('f'));
+            keyring->waitForKeep();
+            QVERIFY(!keeper.move().isFinished());
+        }
+        QCOMPARE(readKeyFile(keyFile), keyOf('f'));
+        QCOMPARE(keyring->held(), std::nullopt);
+    }
+
+    // Tests and benchmarks name a key file of their own and never reach the
+    // user's keyring.
+    void aKeyFileOfItsOwnLeavesTheKeyringAlone()
+    {
+        QTemporaryDir dir;
+        const QString keyFile = dir.filePath(QStringLiteral("secret.key"));
+        auto keyring = std::make_shared<FakeKeyring>(FakeKeyring::Mode::Answers);
+        TokenProtector protector(dir.filePath(QStringLiteral("elsewhere/secret.key")), keyring);
+        protector.setKeyFile(keyFile);
+        const auto blob = protector.protect("t");
+        QVERIFY(blob);
+        QVERIFY(!settled(protector.keeper()));
+        QVERIFY(QFile::exists(keyFile));
+        QCOMPARE(keyring->keeps(), 0);
+        QCOMPARE(keyring->folders(), QStringList());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestKeyKeeper)
+#include "tst_key_keeper.moc"

@@ -558,29 +558,32 @@ private slots:
     }
 
     // A binding notice (4, 4) closes the dialog and says so once the
-    // photographer, read again, has a WeChat account: a first one, the same
-    // one bound again, or another. It is read a few times over about half a
-    // minute; if none shows, the dialog says the binding is being confirmed.
+    // photographer, read again, has a WeChat account: a first one, another,
+    // or the same one bound again, which is told as such. It is read a few
+    // times over about half a minute; if none shows, the dialog says the
+    // binding is being confirmed.
     void wechatBindingClosesOnItsNotice_data()
     {
         QTest::addColumn<QJsonObject>("before");
         QTest::addColumn<QJsonObject>("after"); // the wallet once bound
         QTest::addColumn<int>("action");
-        QTest::addColumn<bool>("closes");
+        QTest::addColumn<QString>("told"); // empty: the dialog stays
         const QJsonObject none = wallet(QJsonValue::Null, QJsonValue::Null);
         const QJsonObject bound = wallet("wx_qingyou", "小青");
-        QTest::newRow("a first binding") << none << bound << 4 << true;
-        QTest::newRow("the same account again") << bound << bound << 4 << true;
-        QTest::newRow("another account") << bound << wallet("wx_new", "大青") << 4 << true;
-        QTest::newRow("(4, 3) is no binding") << none << bound << 3 << false;
-        QTest::newRow("no account shows") << none << none << 4 << false;
+        const QString done = QStringLiteral("收款账号绑定成功");
+        QTest::newRow("a first binding") << none << bound << 4 << done;
+        QTest::newRow("the same account again") << bound << bound << 4 << BindAccountDialog::kSameAccount;
+        QTest::newRow("another account") << bound << wallet("wx_new", "大青") << 4 << done;
+        QTest::newRow("(4, 3) is no binding") << none << bound << 3 << QString();
+        QTest::newRow("no account shows") << none << none << 4 << QString();
     }
     void wechatBindingClosesOnItsNotice()
     {
         QFETCH(QJsonObject, before);
         QFETCH(QJsonObject, after);
         QFETCH(int, action);
-        QFETCH(bool, closes);
+        QFETCH(QString, told);
+        const bool closes = !told.isEmpty();
         WalletFixture w(before);
         w.f.service.on("GET", "/photog/account/bind/code", FakeService::ok(pngDataUrl()));
         QVERIFY(w.open());
@@ -612,7 +615,10 @@ private slots:
             QVERIFY(w.f.settle());
         }
         QCOMPARE(!shown(), closes);
-        QCOMPARE(w.barTitles().contains(QStringLiteral("收款账号绑定成功")), closes);
+        QCOMPARE(w.barTitles().contains(told), closes);
+        // The same account is not told as a new binding.
+        QCOMPARE(w.barTitles().contains(QStringLiteral("收款账号绑定成功")),
+                 closes && told != BindAccountDialog::kSameAccount);
         if (closes) {
             const QString name = after.value("name").toString();
             QCOMPARE(w.pane()->accountBox()->wxItem()->tagText(), name.left(1) + "*" + name.right(1));

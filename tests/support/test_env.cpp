@@ -6,6 +6,7 @@
 #include "platform/token_protector.h"
 #include "service/http_client.h"
 #include "service/session.h"
+#include "service/withdraw_keeper.h"
 #include "wait_asleep.h"
 
 #include <QCoreApplication>
@@ -54,6 +55,8 @@ TestEnv::~TestEnv()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     KvStore::instance().open(QString());
     Session::instance().load();
+    // The withdrawals a case sent are no concern of the next one.
+    WithdrawKeeper::instance().reset();
 }
 
 void TestEnv::useService(const FakeService &service)

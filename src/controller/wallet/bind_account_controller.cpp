@@ -33,6 +33,9 @@ BindAccountController::BindAccountController(QObject *view)
 
 void BindAccountController::onInit()
 {
+    if (const HomeController *home = ControllerRegistry::instance().find<HomeController>();
+        home && home->photog() && home->photog()->wallet.hasWxAccount())
+        m_accountBefore = home->photog()->wallet.account;
     loadCodeUrl();
     m_notices.start(this, &BindAccountController::syncNotification);
 }
@@ -75,5 +78,8 @@ QCoro::Task<bool> BindAccountController::showsAccount()
 {
     QPointer<BindAccountController> self(this);
     const std::optional<Photog> photog = co_await reloadPhotog();
-    co_return self && !isClosed() && photog && photog->wallet.hasWxAccount();
+    if (!self || isClosed() || !photog || !photog->wallet.hasWxAccount())
+        co_return false;
+    m_sameAccount = m_accountBefore && photog->wallet.account == m_accountBefore;
+    co_return true;
 }

@@ -35,6 +35,8 @@ public:
     [[nodiscard]] bool isBound() const;
     // A binding notice came but the account did not show in time.
     [[nodiscard]] bool isUnconfirmed() const;
+    // The account bound is the one that was bound when the dialog opened.
+    [[nodiscard]] bool isSameAccount() const { return m_sameAccount; }
 
     QCoro::Task<> loadCodeUrl();
     void syncNotification(const QList<Noti> &list);
@@ -47,6 +49,9 @@ private:
     QCoro::Task<bool> showsAccount();
 
     std::optional<QString> m_codeUrl;
+    // The WeChat account bound when the dialog opened, if any.
+    std::optional<QString> m_accountBefore;
+    bool m_sameAccount = false;
     Recheck *m_confirm;
     NoticeListener m_notices;
 };

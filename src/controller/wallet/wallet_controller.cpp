@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "service/photog_service.h"
 #include "service/project_order_service.h"
+#include "service/withdraw_keeper.h"
 #include "utils/wallet_text.h"
 
 namespace {
@@ -18,10 +19,7 @@ const QString kWithdrawUnsettled = QStringLiteral("收账结果待确认");
 const QString kWithdrawUnsettledNote = QStringLiteral("网络不佳，请稍后点击「刷新」查看该订单是否已收账");
 const QString kWithdrawBusy = QStringLiteral("该订单正在收账，请稍候");
 const QString kWithdrawDoneAlready = QStringLiteral("该订单已收账");
-const QString kWithdrawUnsettledAlready = QStringLiteral("该订单的收账结果待确认，请刷新后再试");
-// How far either side of its payment time an order is looked for after a lost reply.
-constexpr qint64 kLookupMarginMs = 60'000;
-constexpr qint64 kLookupSize = 100;
+const QString kWithdrawUnsettledAlready = QStringLiteral("该订单的收账结果待确认，请稍后再试");
 const QString kExportFailed = QStringLiteral("导出失败");
 const QString kExportDone = QStringLiteral("已导出");
 
@@ -37,33 +35,16 @@ QString maskedAccount(const QString &name, const QString &account)
     return WalletText::maskName(name) + QStringLiteral("（") + WalletText::maskAccount(account) + QStringLiteral("）");
 }
 
-// No answer from the service (none at all, a time-out, a broken one): unlike
-// a refusal, it may have paid the order all the same.
-bool isLostReply(const Result<bool> &reply)
-{
-    return reply.code == ResultCode::network || reply.code == ResultCode::busy;
-}
-
-// The order as the service lists it now, found by its payment time whatever
-// page and filters the pane shows; nothing when the list does not come or
-// does not hold it.
-QCoro::Task<std::optional<ProjectOrder>> readOrder(ProjectOrder order)
-{
-    QCoro::Task<QJsonObject> reading = ProjectOrderService::getList(
-        1, kLookupSize, std::nullopt, order.payTime - kLookupMarginMs, order.payTime + kLookupMarginMs);
-    const QJsonObject page = co_await std::move(reading);
-    for (const ProjectOrder &o : ProjectOrderService::orders(page)) {
-        if (o.id == order.id)
-            co_return o;
-    }
-    co_return std::nullopt;
-}
-
 } // namespace
 
 WalletController::WalletController(QObject *view)
 {
     setContext(view);
+    // A withdrawal may end after the dialog that sent it, or the wallet that
+    // showed it, has gone: the rows shown now follow it.
+    WithdrawKeeper &keeper = WithdrawKeeper::instance();
+    connect(&keeper, &WithdrawKeeper::withdrawn, this, &WalletController::markWithdrawn);
+    connect(&keeper, &WithdrawKeeper::changed, this, &WalletController::withdrawChanged);
 }
 
 void WalletController::onInit()
@@ -97,19 +78,23 @@ QCoro::Task<> WalletController::loadOrderList(qint64 pageNum, std::optional<qint
     m_isLoading = true;
     m_pageNum = pageNum;
     update();
+    WithdrawKeeper &keeper = WithdrawKeeper::instance();
+    const WithdrawKeeper::Read read = keeper.beginRead();
     const QJsonObject page =
         co_await ProjectOrderService::getList(pageNum, kPageSize, statusWithdraw, startTime, endTime);
+    QList<ProjectOrder> orders = ProjectOrderService::orders(page);
+    // Any page, a superseded one too, tells of orders whose withdrawal went without word.
+    keeper.observe(read, orders);
     if (!self || generation != self->m_generation)
         co_return; // a later load owns the list now
+    // A page asked for before a withdrawal was taken may still show it open.
+    for (ProjectOrder &o : orders) {
+        if (keeper.state(o.id) == WithdrawKeeper::State::Done)
+            o.statusWithdraw = 1;
+    }
     m_isLoading = false;
     m_total = page.value(QStringLiteral("total")).toInteger();
-    m_orderList = ProjectOrderService::orders(page);
-    // An order whose withdrawal went without word is settled by what a list
-    // asked for after that says of it.
-    for (const ProjectOrder &o : std::as_const(m_orderList)) {
-        if (const auto it = m_unsettled.constFind(o.id); it != m_unsettled.cend() && *it < generation)
-            m_unsettled.erase(it);
-    }
+    m_orderList = std::move(orders);
     if (m_orderList.isEmpty())
         m_pageNum = 0;
     update();
@@ -218,15 +203,43 @@ QCoro::Task<std::optional<QJsonObject>> WalletController::preWithdraw(ProjectOrd
     co_return co_await std::move(asking);
 }
 
-QString WalletController::withdrawBlock(const QString &orderId) const
+QString WalletController::withdrawBlock(const QString &orderId)
 {
-    if (m_withdrawing.contains(orderId))
+    switch (WithdrawKeeper::instance().state(orderId)) {
+    case WithdrawKeeper::State::Out:
         return kWithdrawBusy;
-    if (m_withdrawn.contains(orderId))
-        return kWithdrawDoneAlready;
-    if (m_unsettled.contains(orderId))
+    case WithdrawKeeper::State::Unconfirmed:
         return kWithdrawUnsettledAlready;
+    case WithdrawKeeper::State::Done:
+        return kWithdrawDoneAlready;
+    case WithdrawKeeper::State::Free:
+        break;
+    }
     return {};
+}
+
+QCoro::Task<QString> WalletController::recheckWithdraw(ProjectOrder order, QObject *dialog)
+{
+    WithdrawKeeper &keeper = WithdrawKeeper::instance();
+    if (!keeper.mayRecheck(order.id))
+        co_return withdrawBlock(order.id);
+    QPointer<QObject> view(dialog);
+    Shell::Loading loading = isShown(view) ? shell().showLoading(dialog) : Shell::Loading();
+    QCoro::Task<WithdrawKeeper::State> checking = keeper.recheck(order);
+    co_await std::move(checking);
+    loading.hide();
+    co_return withdrawBlock(order.id);
+}
+
+void WalletController::markWithdrawn(const QString &orderId)
+{
+    for (ProjectOrder &o : m_orderList) {
+        if (o.id == orderId && o.statusWithdraw == 0) {
+            o.statusWithdraw = 1;
+            update();
+            break;
+        }
+    }
 }
 
 QCoro::Task<WalletController::WithdrawOutcome> WalletController::withdraw(ProjectOrder order, int payWay,
@@ -239,32 +252,21 @@ QCoro::Task<WalletController::WithdrawOutcome> WalletController::withdraw(Projec
             shell().notify(view, {.title = block, .severity = Shell::Severity::Info});
         co_return WithdrawOutcome::Blocked;
     }
-    m_withdrawing.insert(order.id);
     Shell::Loading loading = shell().showLoading(dialog);
-    QCoro::Task<Result<bool>> withdrawing = ProjectOrderService::withdraw(order.id, payWay);
-    const Result<bool> reply = co_await std::move(withdrawing);
-    bool done = reply.isOk() && reply.data.value_or(false);
-    bool unsettled = false;
-    if (!done && isLostReply(reply)) {
-        QCoro::Task<std::optional<ProjectOrder>> reading = readOrder(order);
-        const std::optional<ProjectOrder> now = co_await std::move(reading);
-        done = now && now->statusWithdraw != 0;
-        unsettled = !now;
-    }
+    // The keeper sends it and marks the rows and the figures when it ends,
+    // whoever is left by then to show them.
+    QCoro::Task<WithdrawKeeper::Reply> withdrawing = WithdrawKeeper::instance().withdraw(order, payWay);
+    const WithdrawKeeper::Reply reply = co_await std::move(withdrawing);
     loading.hide();
-    if (!self) {
-        // The wallet went away meanwhile: nobody is left to tell or to mark.
-        if (done)
-            bus().emit(Events::photogUpdated);
-        co_return done ? WithdrawOutcome::Done : unsettled ? WithdrawOutcome::Unsettled : WithdrawOutcome::Refused;
-    }
-    m_withdrawing.remove(order.id);
-    if (done)
-        m_withdrawn.insert(order.id);
-    if (unsettled)
-        m_unsettled.insert(order.id, m_generation);
-    const bool shown = view && isShown(view);
-    if (unsettled) {
+    const bool shown = self && view && isShown(view);
+    switch (reply.outcome) {
+    case WithdrawKeeper::Outcome::Done:
+        if (shown) {
+            shell().notify(
+                view, {.title = kWithdrawDone, .content = kWithdrawDoneNote, .severity = Shell::Severity::Success});
+        }
+        co_return WithdrawOutcome::Done;
+    case WithdrawKeeper::Outcome::Unsettled:
         if (shown) {
             shell().notify(view, {.title = kWithdrawUnsettled,
                                   .content = kWithdrawUnsettledNote,
@@ -272,27 +274,16 @@ QCoro::Task<WalletController::WithdrawOutcome> WalletController::withdraw(Projec
                                   .seconds = 5});
         }
         co_return WithdrawOutcome::Unsettled;
-    }
-    if (!done) {
+    case WithdrawKeeper::Outcome::Refused:
         if (shown)
             shell().notify(view, {.title = kWithdrawFailed, .content = reply.message});
         co_return WithdrawOutcome::Refused;
+    case WithdrawKeeper::Outcome::Blocked:
+        break;
     }
-    if (shown) {
-        shell().notify(view,
-                       {.title = kWithdrawDone, .content = kWithdrawDoneNote, .severity = Shell::Severity::Success});
-    }
-    bus().emit(Events::photogUpdated);
-    if (!self)
-        co_return WithdrawOutcome::Done; // a listener of the event closed the wallet
-    for (ProjectOrder &o : m_orderList) {
-        if (o.id == order.id) {
-            o.statusWithdraw = 1;
-            update();
-            break;
-        }
-    }
-    co_return WithdrawOutcome::Done;
+    if (shown)
+        shell().notify(view, {.title = withdrawBlock(order.id), .severity = Shell::Severity::Info});
+    co_return WithdrawOutcome::Blocked;
 }
 
 QCoro::Task<bool> WalletController::bindAlipayAccount(QString account, QString name)

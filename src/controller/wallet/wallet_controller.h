@@ -5,10 +5,8 @@
 
 #include <QCoroTask>
 #include <QDateTime>
-#include <QHash>
 #include <QJsonObject>
 #include <QList>
-#include <QSet>
 
 #include <optional>
 
@@ -69,19 +67,21 @@ public:
     enum class WithdrawOutcome
     {
         Done,      // the service took it (the dialog closes)
-        Refused,   // the service said no, or it is known not to have acted: the photographer may choose again
-        Unsettled, // the reply was lost and the orders could not tell (the dialog closes)
-        Blocked,   // nothing was sent: this window withdraws the order already, did, or cannot tell yet
+        Refused,   // the service said no: the photographer may choose again
+        Unsettled, // the reply was lost and the orders have not told yet (the dialog closes)
+        Blocked,   // nothing was sent: the order is on its way, taken, or its outcome not known
     };
-    // Withdraws the order to WeChat (1) or Alipay (2), at most once from this
-    // window: until its reply is in, and after a success, the order is blocked
-    // whatever view asks. A reply lost on the way (no answer, a time-out) is
-    // not a refusal: the service may have paid, so the order is read again and
-    // its state there is told. The loading ring and the outcome's bar show
-    // over `dialog` while it is shown.
+    // Withdraws the order to WeChat (1) or Alipay (2) through the program's
+    // one keeper of withdrawals, so an order goes out once whatever view asks
+    // and whatever is closed or signed out of meanwhile. The loading ring and
+    // the outcome's bar show over `dialog` while it is shown.
     QCoro::Task<WithdrawOutcome> withdraw(ProjectOrder order, int payWay, QObject *dialog);
-    // Why the order cannot be withdrawn from this window now; empty when it can.
-    [[nodiscard]] QString withdrawBlock(const QString &orderId) const;
+    // Why the order cannot be withdrawn now; empty when it can.
+    [[nodiscard]] static QString withdrawBlock(const QString &orderId);
+    // The same, once an order whose outcome is not known has been read again
+    // (when its last read is old enough to be agreed with), with the loading
+    // ring over `dialog`.
+    QCoro::Task<QString> recheckWithdraw(ProjectOrder order, QObject *dialog);
     // True when the service bound the account.
     QCoro::Task<bool> bindAlipayAccount(QString account, QString name);
     // The pair from the Alipay dialog: a bound account is replaced only after
@@ -94,6 +94,8 @@ public:
 
 signals:
     void exportProgressChanged();
+    // The withdrawal state of an order changed (see withdrawBlock).
+    void withdrawChanged(const QString &orderId);
 
 private:
     struct Filters
@@ -105,6 +107,7 @@ private:
     [[nodiscard]] Filters currentFilters() const;
     void loadWithCurrentFilters(qint64 pageNum);
     void setExportPercent(std::optional<int> percent);
+    void markWithdrawn(const QString &orderId);
 
     QList<ProjectOrder> m_orderList;
     qint64 m_pageNum = 0;
@@ -115,10 +118,4 @@ private:
     bool m_isLoading = false;
     quint64 m_generation = 0;
     std::optional<int> m_exportPercent;
-    // Orders whose withdrawal is on its way, was taken, or was lost without
-    // word; the last (with the load generation then) until a page asked for
-    // later shows the order.
-    QSet<QString> m_withdrawing;
-    QSet<QString> m_withdrawn;
-    QHash<QString, quint64> m_unsettled;
 };

@@ -20,6 +20,7 @@
 #include "page/widget/wallet/withdraw_dialog.h"
 #include "sample_json.h"
 #include "service/http_client.h"
+#include "service/withdraw_keeper.h"
 #include "ui_home_fixture.h"
 #include "ui_screenshot.h"
 #include "ui_user.h"
@@ -278,7 +279,8 @@ private slots:
 
     // The ring of a withdrawal in flight closed by Esc, the dialog closed and
     // opened again from its row: however often the photographer presses, the
-    // order goes out once, and once taken it is not sent again.
+    // order goes out once, and once taken it is not sent again. Its end, with
+    // every dialog closed, shows in the row and the figures without "刷新".
     void anOrderGoesOutOnceWhateverIsClosed()
     {
         WalletFixture w;
@@ -300,46 +302,55 @@ private slots:
         QVERIFY(spinUntil([&] { return !w.top<WithdrawDialog>(); }));
         WithdrawDialog *again = w.withdrawFirst();
         QVERIFY(again && again->preCheck());
+        QCOMPARE(User::textOf(again->findChild<QLabel *>("withdrawState")), QStringLiteral("该订单正在收账，请稍候"));
         click(again->item(1));
         QVERIFY(!w.top<WithdrawConfirmDialog>());
+        click(w.closeButton());
+        QVERIFY(spinUntil([&] { return !w.top<WithdrawDialog>(); }));
         QVERIFY(w.f.settle());
         QCOMPARE(w.f.service.count(kWithdraw), 1);
 
-        // The reply: the row says so; pressing once more sends nothing.
+        // The reply, with no dialog open: the row and the figures say so.
+        QJsonObject p = w.f.photog();
+        p.insert("wallet", with(with(wallet("wx_qingyou", "小青"), "withdraw", 812345), "balance", 476455));
+        p.insert("feeRate", 6);
+        w.f.service.on("GET", "/photog/info", FakeService::ok(p));
+        const int pages = w.f.service.count(kList);
         QVERIFY(w.f.service.release(kWithdraw));
         QVERIFY(spinUntil(
             [&] { return w.pane()->orderBox()->rows().value(0)->findChild<QLabel *>("withdrawn") != nullptr; }));
-        click(again->item(1));
-        QVERIFY(spinUntil([&] { return w.barTitles().contains(QStringLiteral("该订单已收账")); }));
+        QVERIFY(spinUntil([&] { return w.pane()->incomeBox()->values().value(2) == QStringLiteral("4764.55"); }));
+        QCOMPARE(w.pane()->incomeBox()->values().value(1), QStringLiteral("8123.45"));
         QVERIFY(w.f.settle());
+        QCOMPARE(w.f.service.count(kList), pages);
         QCOMPARE(w.f.service.count(kWithdraw), 1);
     }
 
     // A withdrawal whose reply is lost may have been paid: the order is read
     // again and the photographer told what that shows, never "收账失败" for
-    // money that moved. A refusal is not read again (withdrawIsDoneOnlyOnCodeAndTrue).
+    // money that may move. An order read unpaid then, or not found, waits
+    // until a read made well after the first unpaid one agrees. A refusal is
+    // not read again (withdrawIsDoneOnlyOnCodeAndTrue).
     void aLostReplyIsToldByWhatTheOrdersShow_data()
     {
         QTest::addColumn<bool>("silence"); // no reply at all, else the connection drops
-        QTest::addColumn<int>("listed");   // the order's statusWithdraw as read again; -1: the list fails
+        QTest::addColumn<int>("listed");   // the order's statusWithdraw as read again; -1: the look-up fails
         QTest::addColumn<QString>("told");
-        QTest::addColumn<bool>("stays"); // the withdraw dialog stays open
-        QTest::newRow("no reply, paid") << true << 1 << "收账成功" << false;
-        QTest::newRow("dropped, paid") << false << 1 << "收账成功" << false;
-        QTest::newRow("dropped, not paid") << false << 0 << "收账失败" << true;
-        QTest::newRow("no reply, the list cannot tell") << true << -1 << "收账结果待确认" << false;
+        QTest::newRow("no reply, paid") << true << 1 << "收账成功";
+        QTest::newRow("dropped, paid") << false << 1 << "收账成功";
+        QTest::newRow("dropped, not paid") << false << 0 << "收账结果待确认";
+        QTest::newRow("no reply, the look-up cannot tell") << true << -1 << "收账结果待确认";
     }
     void aLostReplyIsToldByWhatTheOrdersShow()
     {
         QFETCH(bool, silence);
         QFETCH(int, listed);
         QFETCH(QString, told);
-        QFETCH(bool, stays);
         WalletFixture w;
         w.f.service.on("GET", kPre, FakeService::ok(pre(QJsonObject{{"able", true}}, QJsonObject{{"able", true}})));
         w.f.service.once("POST", kWithdraw, silence ? FakeService::silence() : FakeService::hangUp());
         w.f.service.on("POST", kWithdraw, FakeService::ok(true));
-        // The order read again, by its payment time.
+        // The order looked up by its payment time.
         w.f.service.setHandler([listed](const FakeService::Recorded &r) -> std::optional<FakeService::Reply> {
             if (r.path != kList || !r.json().contains("startTime"))
                 return std::nullopt;
@@ -364,30 +375,49 @@ private slots:
         QCOMPARE(lookup.value("startTime").toInteger(), 1702450000000 - 60'000);
         QCOMPARE(lookup.value("endTime").toInteger(), 1702450000000 + 60'000);
         QVERIFY(!lookup.contains("statusWithdraw"));
-        QCOMPARE(bool(open && Controller::isShown(open)), stays);
+        QVERIFY(!open || !Controller::isShown(open));
+        QVERIFY(!w.barTitles().contains(QStringLiteral("收账失败")));
         QCOMPARE(updated.args.size(), listed == 1 ? 1 : 0);
         QCOMPARE(w.pane()->orderBox()->rows().value(0)->findChild<QLabel *>("withdrawn") != nullptr, listed == 1);
-        if (listed == 0)
-            QVERIFY(w.f.bars().constLast()->content().contains(QStringLiteral("网络不佳")));
-        if (listed >= 0)
+        if (listed == 1)
             return;
+        QVERIFY(w.f.bars().constLast()->content().contains(QStringLiteral("网络不佳")));
         QVERIFY(!saveScreenshot(w.f.app.window.get(), QStringLiteral("wallet-withdraw-unsettled")).isEmpty());
 
-        // Not known: the order waits for a list that shows it before it may go again.
+        // Not known: reopened, the dialog says so, and nothing goes out.
+        const QString waiting = QStringLiteral("该订单的收账结果待确认，请稍后再试");
+        const auto pressWx = [&] {
+            WithdrawDialog *again = w.withdrawFirst();
+            QVERIFY(again && again->preCheck());
+            QCOMPARE(User::textOf(again->findChild<QLabel *>("withdrawState")), waiting);
+            const qsizetype told = w.barTitles().count(waiting);
+            click(again->item(1));
+            QVERIFY(spinUntil([&] { return w.barTitles().count(waiting) > told; }));
+            QVERIFY(!w.top<WithdrawConfirmDialog>());
+            click(w.closeButton());
+            QVERIFY(spinUntil([&] { return !w.top<WithdrawDialog>(); }));
+        };
+        pressWx();
+        QVERIFY(!QTest::currentTestFailed());
+        // "刷新" at once: an unpaid page so soon after does not agree yet (or,
+        // when the look-up told nothing, is the first unpaid read).
+        const auto refresh = [&] {
+            const int pages = w.f.service.count(kList);
+            QVERIFY(User::click(QStringLiteral("刷新"), w.pane()));
+            QVERIFY(w.f.service.waitForRequests(kList, pages + 1));
+            QVERIFY(w.f.settle());
+        };
+        refresh();
+        pressWx();
+        QVERIFY(!QTest::currentTestFailed());
+        QCOMPARE(w.f.service.count(kWithdraw), 1);
+
+        // Well after the first unpaid read, a page that still shows it unpaid frees it.
+        w.f.advance(WithdrawKeeper::kConfirmAfter);
+        refresh();
         WithdrawDialog *again = w.withdrawFirst();
         QVERIFY(again && again->preCheck());
-        click(again->item(1));
-        QVERIFY(
-            spinUntil([&] { return w.barTitles().contains(QStringLiteral("该订单的收账结果待确认，请刷新后再试")); }));
-        QVERIFY(!w.top<WithdrawConfirmDialog>());
-        click(w.closeButton());
-        QVERIFY(spinUntil([&] { return !w.top<WithdrawDialog>(); }));
-        const int pages = w.f.service.count(kList);
-        QVERIFY(User::click(QStringLiteral("刷新"), w.pane()));
-        QVERIFY(w.f.service.waitForRequests(kList, pages + 1));
-        QVERIFY(w.f.settle());
-        again = w.withdrawFirst();
-        QVERIFY(again && again->preCheck());
+        QVERIFY(!again->findChild<QLabel *>("withdrawState")->isVisible());
         WalletFixture::withdrawToWx(w, again);
         QVERIFY(w.f.service.waitForRequests(kWithdraw, 2));
         QVERIFY(spinUntil([&] { return w.barTitles().contains(QStringLiteral("收账成功")); }));
@@ -558,29 +588,32 @@ private slots:
     }
 
     // A binding notice (4, 4) closes the dialog and says so once the
-    // photographer, read again, has a WeChat account: a first one, the same
-    // one bound again, or another. It is read a few times over about half a
-    // minute; if none shows, the dialog says the binding is being confirmed.
+    // photographer, read again, has a WeChat account: a first one, another,
+    // or the same one bound again, which is told as such. It is read a few
+    // times over about half a minute; if none shows, the dialog says the
+    // binding is being confirmed.
     void wechatBindingClosesOnItsNotice_data()
     {
         QTest::addColumn<QJsonObject>("before");
         QTest::addColumn<QJsonObject>("after"); // the wallet once bound
         QTest::addColumn<int>("action");
-        QTest::addColumn<bool>("closes");
+        QTest::addColumn<QString>("told"); // empty: the dialog stays
         const QJsonObject none = wallet(QJsonValue::Null, QJsonValue::Null);
         const QJsonObject bound = wallet("wx_qingyou", "小青");
-        QTest::newRow("a first binding") << none << bound << 4 << true;
-        QTest::newRow("the same account again") << bound << bound << 4 << true;
-        QTest::newRow("another account") << bound << wallet("wx_new", "大青") << 4 << true;
-        QTest::newRow("(4, 3) is no binding") << none << bound << 3 << false;
-        QTest::newRow("no account shows") << none << none << 4 << false;
+        const QString done = QStringLiteral("收款账号绑定成功");
+        QTest::newRow("a first binding") << none << bound << 4 << done;
+        QTest::newRow("the same account again") << bound << bound << 4 << BindAccountDialog::kSameAccount;
+        QTest::newRow("another account") << bound << wallet("wx_new", "大青") << 4 << done;
+        QTest::newRow("(4, 3) is no binding") << none << bound << 3 << QString();
+        QTest::newRow("no account shows") << none << none << 4 << QString();
     }
     void wechatBindingClosesOnItsNotice()
     {
         QFETCH(QJsonObject, before);
         QFETCH(QJsonObject, after);
         QFETCH(int, action);
-        QFETCH(bool, closes);
+        QFETCH(QString, told);
+        const bool closes = !told.isEmpty();
         WalletFixture w(before);
         w.f.service.on("GET", "/photog/account/bind/code", FakeService::ok(pngDataUrl()));
         QVERIFY(w.open());
@@ -612,7 +645,10 @@ private slots:
             QVERIFY(w.f.settle());
         }
         QCOMPARE(!shown(), closes);
-        QCOMPARE(w.barTitles().contains(QStringLiteral("收款账号绑定成功")), closes);
+        QCOMPARE(w.barTitles().contains(told), closes);
+        // The same account is not told as a new binding.
+        QCOMPARE(w.barTitles().contains(QStringLiteral("收款账号绑定成功")),
+                 closes && told != BindAccountDialog::kSameAccount);
         if (closes) {
             const QString name = after.value("name").toString();
             QCOMPARE(w.pane()->accountBox()->wxItem()->tagText(), name.left(1) + "*" + name.right(1));

@@ -178,7 +178,7 @@ private slots:
         QVERIFY(await(BaseService::postData(QStringLiteral("/dev/bind"), same)).value("code").toString() == "0000");
         pollOnce(f);
         QVERIFY(spinUntil([&] { return !binding || !Controller::isShown(binding); }));
-        QVERIFY(User::find(QStringLiteral("收款账号绑定成功"), f.window.get()));
+        QVERIFY(User::find(BindAccountDialog::kSameAccount, f.window.get()));
 
         // Bind an Alipay account by its form.
         click(wallet->findChild<QAbstractButton *>("bindAli"));

@@ -110,6 +110,10 @@ void BindAccountDialog::onBound()
 {
     if (!Controller::isShown(this))
         return;
-    ViewUtil::showInfoBar(this, {.title = QStringLiteral("收款账号绑定成功"), .severity = ViewUtil::Severity::Success});
+    if (m_controller && m_controller->isSameAccount())
+        ViewUtil::showInfoBar(this, {.title = kSameAccount, .severity = ViewUtil::Severity::Info});
+    else
+        ViewUtil::showInfoBar(this,
+                              {.title = QStringLiteral("收款账号绑定成功"), .severity = ViewUtil::Severity::Success});
     CommonDialog::closeOf(this);
 }

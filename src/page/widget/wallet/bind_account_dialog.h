@@ -9,9 +9,9 @@ class ProgressRing;
 class QLabel;
 
 // Binding a WeChat payout account: the code to scan in WeChat (a picture sent
-// as a data address), a ring while it loads. It closes with "收款账号绑定成功"
-// once the binding notification came and the photographer shows a WeChat
-// account (the same one again or another).
+// as a data address), a ring while it loads. It closes once the binding
+// notification came and the photographer shows a WeChat account: with
+// "收款账号绑定成功" for a new one, with kSameAccount for the one bound before.
 class BindAccountDialog final : public QWidget
 {
     Q_OBJECT
@@ -22,6 +22,7 @@ public:
     static constexpr int kCodeSide = 124;
     static inline const QString kHint = QStringLiteral("使用微信扫码以绑定收款账号");
     static inline const QString kUnconfirmed = QStringLiteral("绑定结果确认中，稍后可在「我的账户」中查看");
+    static inline const QString kSameAccount = QStringLiteral("该微信已绑定为收款账号，无需重复绑定");
 
     explicit BindAccountDialog(QWidget *parent = nullptr);
     ~BindAccountDialog() override;

@@ -78,6 +78,8 @@ AccountItem::AccountItem(IconNames icon, QWidget *parent)
 void AccountItem::setContent(const QString &text, const QString &tagText)
 {
     m_text->setFullText(text);
+    // The words are a label inside: the button itself is named by them.
+    setAccessibleName(text);
     m_tag->setText(tagText);
     m_tag->setVisible(!tagText.isEmpty());
 }

@@ -88,6 +88,12 @@ WithdrawDialog::WithdrawDialog(WalletController *controller, HomeController *hom
     note->setToolTip(channelFee);
     info->setToolTip(channelFee);
     column->addLayout(noteRow);
+    // Why the order cannot go now (on its way, taken, its outcome not known).
+    m_state = Theme::label(QString(), {.px = 12, .color = Theme::attention}, this);
+    m_state->setObjectName(QStringLiteral("withdrawState"));
+    m_state->setAlignment(Qt::AlignCenter);
+    m_state->setWordWrap(true);
+    column->addWidget(m_state);
     column->addSpacing(18);
 
     m_wx = new WalletUi::AccountItem(IconNames::weixin, this);
@@ -101,6 +107,12 @@ WithdrawDialog::WithdrawDialog(WalletController *controller, HomeController *hom
     connect(m_ali, &QAbstractButton::clicked, this, [this] { choose(WalletText::kPayWayAli); });
     if (m_home)
         connect(m_home, &Controller::changed, this, &WithdrawDialog::rebuild);
+    if (m_controller) {
+        connect(m_controller, &WalletController::withdrawChanged, this, [this](const QString &orderId) {
+            if (orderId == m_order.id)
+                rebuild();
+        });
+    }
 
     rebuild();
     preWithdraw();
@@ -153,6 +165,9 @@ void WithdrawDialog::rebuild()
         it->setEnabled(able);
         it->setToolTip(able ? QString() : reason(m_preCheck, payWay));
     }
+    const QString block = WalletController::withdrawBlock(m_order.id);
+    m_state->setText(block);
+    m_state->setVisible(!block.isEmpty());
 }
 
 QCoro::Task<> WithdrawDialog::preWithdraw()
@@ -170,17 +185,29 @@ QCoro::Task<> WithdrawDialog::preWithdraw()
 
 QCoro::Task<> WithdrawDialog::choose(int payWay)
 {
-    if (!isAble(m_preCheck, payWay))
+    if (!isAble(m_preCheck, payWay) || !m_controller)
         co_return;
     QPointer<WithdrawDialog> self(this);
-    // The order may be on its way from this dialog (its ring closed by Esc)
-    // or from one closed meanwhile: it goes out once.
-    if (const QString block = m_controller ? m_controller->withdrawBlock(m_order.id) : QString(); !block.isEmpty()) {
+    // The order may be on its way from this dialog (its ring closed by Esc),
+    // from one closed meanwhile or from before a sign-out, or its outcome not
+    // known yet: it goes out once.
+    if (m_choosing) {
+        if (const QString block = WalletController::withdrawBlock(m_order.id); !block.isEmpty())
+            ViewUtil::showInfoBar(this, {.title = block, .severity = ViewUtil::Severity::Info});
+        co_return;
+    }
+    m_choosing = true;
+    QCoro::Task<QString> checking = m_controller->recheckWithdraw(m_order, this);
+    const QString block = co_await std::move(checking);
+    if (!self)
+        co_return;
+    m_choosing = false;
+    if (!Controller::isShown(self) || !m_controller)
+        co_return;
+    if (!block.isEmpty()) {
         ViewUtil::showInfoBar(this, {.title = block, .severity = ViewUtil::Severity::Info});
         co_return;
     }
-    if (m_choosing)
-        co_return;
     const std::optional<Wallet> w = wallet();
     if (!w || !isBound(payWay, *w)) {
         ViewUtil::showInfoBar(this,

@@ -55,6 +55,7 @@ private:
     ProjectOrder m_order;
     std::optional<QJsonObject> m_preCheck;
     QLabel *m_fee = nullptr;
+    QLabel *m_state = nullptr;
     WalletUi::AccountItem *m_wx = nullptr;
     WalletUi::AccountItem *m_ali = nullptr;
     bool m_choosing = false;

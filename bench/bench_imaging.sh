@@ -250,7 +250,7 @@ QYC_BENCH_PHOTOS=$photos "$bin" --benchmark_repetitions=1 $(bench_quick && echo 
 read -r land portrait slowest fastest < <(/usr/bin/python3 - "$json" <<'PY'
 import json, sys
 f = {"ns": 1e-6, "us": 1e-3, "ms": 1, "s": 1e3}
-t = {r["name"].split("/", 1)[1]: r["real_time"] * f[r["time_unit"]]
+t = {r["name"].split("/")[1]: r["real_time"] * f[r["time_unit"]]
      for r in json.load(open(sys.argv[1]))["benchmarks"] if r["name"].startswith("compressImage/")}
 land = [v for k, v in t.items() if k != "portrait"]
 print("%.1f %.1f %.1f %.1f" % (sum(land) / len(land), t.get("portrait", 0), max(t.values()), min(t.values())))

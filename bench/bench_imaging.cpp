@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstring>
+#include <sys/resource.h>
 
 namespace {
 
@@ -38,15 +39,26 @@ QStringList benchPhotos()
     return out;
 }
 
+// Page faults of this process so far: fresh memory, which costs the kernel
+// (on a virtual machine, the host) a fault per 4 KB, whatever the load.
+long faults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
 void compressOne(benchmark::State &state, const QString &path)
 {
     const CompressJob job = draftJob(path);
+    const long before = faults();
     for (auto _ : state) {
         const ImageResult r = compressImage(job);
         if (!r.ok())
             state.SkipWithError(qPrintable(r.error));
         benchmark::DoNotOptimize(r.image);
     }
+    state.counters["faults"] = benchmark::Counter(double(faults() - before), benchmark::Counter::kAvgIterations);
 }
 
 // The floor: the DCT half-scale decode alone (file already in memory).
@@ -57,6 +69,14 @@ void decodeHalf(benchmark::State &state, const QString &path)
     const QByteArray bytes = f.readAll();
     for (auto _ : state)
         benchmark::DoNotOptimize(JpegCodec::decode(bytes, 2));
+}
+
+// What a photographer meets first: one photo through a fresh process's
+// preparation, before any worker has memory of its own.
+void firstPhoto(const QString &path)
+{
+    const ImageResult r = compressImage(draftJob(path));
+    std::fprintf(stderr, "first photo %s: %s\n", qPrintable(QFileInfo(path).fileName()), r.ok() ? "ok" : "failed");
 }
 
 void poolOfFive(benchmark::State &state, const QStringList &paths)
@@ -118,15 +138,21 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "no photos: run bench/bench_imaging.sh or set QYC_BENCH_PHOTOS\n");
         return 1;
     }
+    // The rows are photos after the first: the first one's start-up costs
+    // are the process's, not a photo's.
+    firstPhoto(photos.first());
     for (const QString &p : photos) {
         const std::string name = QFileInfo(p).completeBaseName().toStdString();
         benchmark::RegisterBenchmark(("compressImage/" + name).c_str(), compressOne, p)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
     }
-    benchmark::RegisterBenchmark("decodeHalfOnly", decodeHalf, photos.first())
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
+    for (const QString &p : {photos.first(), photos.last()}) {
+        const std::string name = QFileInfo(p).completeBaseName().toStdString();
+        benchmark::RegisterBenchmark(("decodeHalfOnly/" + name).c_str(), decodeHalf, p)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
     benchmark::RegisterBenchmark("poolOfFive", poolOfFive, photos)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -185,17 +185,36 @@ result imaging "$what, peak" MiB "$(fig ours 4)" "libvips shrink=2" "$(fig vips-
 result imaging "$what, wall" s "$(fig ours 3)" "ImageMagick jpeg:size" "$(fig im-half 3)"
 result imaging "$what, wall" s "$(fig ours 3)" "vipsthumbnail (full read)" "$(fig vips 3)"
 result imaging "$what, wall" s "$(fig ours 3)" "djpeg 1/2 | cjpeg floor" "$(fig floor 3)"
+# The portrait beside the landscape photos: the same work but for the turn.
+one() { # tool photo field(3 wall, 5 cpu): that photo's median
+  awk -v t="$1" -v p="$2" -v c="$3" '$1 == p && $2 == t { print $c }' "$runs" | median
+}
+landscape() { # tool field: the mean of the landscape photos' medians
+  local sum=0 n=0 f
+  for f in "${files[@]}"; do
+    [[ $(basename "$f" .jpg) == portrait ]] && continue
+    sum=$(awk -v a="$sum" -v b="$(one "$1" "$(basename "$f" .jpg)" "$2")" 'BEGIN { print a + b }')
+    n=$((n + 1))
+  done
+  awk -v s="$sum" -v n="$n" 'BEGIN { printf "%.3f\n", s / n }'
+}
+what="draft of the portrait photo (EXIF 6, 24 MP)"
+result imaging "$what, wall" s "$(one ours portrait 3)" "the landscape photos (mean)" "$(landscape ours 3)"
+result imaging "$what, CPU" s "$(one ours portrait 5)" "the landscape photos (mean)" "$(landscape ours 5)"
+result imaging "$what, wall" s "$(one ours portrait 3)" "libvips shrink=2, portrait" "$(one vips-half portrait 3)"
 
 echo
 echo "All photos at once (wall s, photos/s, peak MiB)"
 count=${#files[@]}
 report() { awk -v l="$1" -v w="$2" -v m="$3" -v n="$count" 'BEGIN { printf "%-44s %6.2f s %6.1f/s %6.0f MiB\n", l, w, n/w, m/1024 }'; }
-read -r w _ m <<<"$(measure "$bin" --pool "$out" "${files[@]}")"
+read -r w c m <<<"$(measure "$bin" --pool "$out" "${files[@]}")"
 report "ours: one process, the imaging pool" "$w" "$m"
+batch_ours=("$w" "$c" "$m")
 # One box for all: the long side, so the portrait fits it upright as well.
 long=$(upright_target "$(stored_size "${files[0]}")" 1); long=${long%x*}
-read -r w _ m <<<"$(measure vipsthumbnail "${files[@]}" --size "${long}x${long}" -o "$out/%s_vips.jpg[Q=75,no_subsample]")"
+read -r w c m <<<"$(measure vipsthumbnail "${files[@]}" --size "${long}x${long}" -o "$out/%s_vips.jpg[Q=75,no_subsample]")"
 report "vipsthumbnail: one process, photos in turn" "$w" "$m"
+batch_vips=("$w" "$c" "$m")
 # Processes side by side: memory is the sum of their peaks.
 parallel_run() {
   local tool=$1 start end peak=0 i=0
@@ -213,8 +232,30 @@ parallel_run() {
 for t in vips vips-half im im-half; do
   read -r w m < <(parallel_run "$t")
   report "${label[$t]}: a process per photo" "$w" "$m"
+  [[ $t == vips-half ]] && batch_vips_half=("$w" "$m")
 done
+what="all $count photos at once (one process, the imaging pool)"
+result imaging "$what, wall" s "${batch_ours[0]}" "vipsthumbnail, one process" "${batch_vips[0]}"
+result imaging "$what, wall" s "${batch_ours[0]}" "libvips shrink=2, a process each" "${batch_vips_half[0]}"
+result imaging "$what, CPU" s "${batch_ours[1]}" "vipsthumbnail, one process" "${batch_vips[1]}"
+result imaging "$what, peak" MiB "$(( ${batch_ours[2]} / 1024 ))" "vipsthumbnail, one process" "$(( ${batch_vips[2]} / 1024 ))"
 
 echo
 echo "In process (Google Benchmark)"
-QYC_BENCH_PHOTOS=$photos "$bin" --benchmark_repetitions=1 $(bench_quick && echo --benchmark_min_time=0.01) 2>/dev/null
+json=$out/gbench.json
+QYC_BENCH_PHOTOS=$photos "$bin" --benchmark_repetitions=1 $(bench_quick && echo --benchmark_min_time=0.01) \
+  --benchmark_out_format=json --benchmark_out="$json" 2>/dev/null
+# Every photo of one size should take about as long: the portrait beside the
+# landscape photos, and the slowest photo beside the fastest.
+read -r land portrait slowest fastest < <(/usr/bin/python3 - "$json" <<'PY'
+import json, sys
+f = {"ns": 1e-6, "us": 1e-3, "ms": 1, "s": 1e3}
+t = {r["name"].split("/")[1]: r["real_time"] * f[r["time_unit"]]
+     for r in json.load(open(sys.argv[1]))["benchmarks"] if r["name"].startswith("compressImage/")}
+land = [v for k, v in t.items() if k != "portrait"]
+print("%.1f %.1f %.1f %.1f" % (sum(land) / len(land), t.get("portrait", 0), max(t.values()), min(t.values())))
+PY
+)
+what="draft of a 24 MP photo in the process (Google Benchmark)"
+result imaging "$what, portrait (EXIF 6)" ms "$portrait" "the landscape photos (mean)" "$land"
+result imaging "$what, the slowest photo" ms "$slowest" "the fastest photo" "$fastest"

@@ -8,7 +8,10 @@
 #             libvips (`vips resize --kernel nearest`) and ImageMagick
 #             (`convert -filter point -resize`), each in as many processes at
 #             once under xargs -P, all three reading at half size in the JPEG
-#             decoder as ours does (jpegload shrink=2; -define jpeg:size)
+#             decoder as ours does (jpegload shrink=2; -define jpeg:size); 8 at
+#             once also against the floor: each photo through djpeg -scale 1/2 |
+#             cjpeg at the same quality and chroma, cropped by djpeg to the same
+#             size (no resize: the least any tool can do for that file)
 #   split     a copy-mode split of SMALL x 1 MB and LARGE x 25 MB files against cp
 #   match     10,000 names against a 20,000-entry folder (ours alone)
 #   delete    1,000 selected photos (2,000 entries) in a 10,000-entry folder
@@ -83,15 +86,20 @@ compress_run() { # tool parallel
     magick) record "$runs" "magick-$2" nice -n 5 xargs -P "$2" -a "$work/list" -I{} sh -c \
               '/usr/bin/convert -define jpeg:size=3000x2000 "$1" -filter point -resize "$3!" -quality 75 -sampling-factor 1x1 "$2/$(basename "$1")"' \
               _ {} "$out" "$size" ;;
+    floor) record "$runs" "floor-$2" nice -n 5 xargs -P "$2" -a "$work/list" -I{} sh -c \
+             'djpeg -scale 1/2 -crop "$3+0+0" "$1" | cjpeg -quality 75 -sample 1x1 >"$2/$(basename "$1")"' \
+             _ {} "$out" "$size" ;;
   esac
 }
 for p in 3 8; do
+  tools=(ours vips magick)
+  ((p == 8)) && tools+=(floor)
   for r in $(seq 0 $((rounds - 1))); do
-    for tool in $(turns "$r" ours vips magick); do compress_run "$tool" "$p"; done
+    for tool in $(turns "$r" "${tools[@]}"); do compress_run "$tool" "$p"; done
   done
   # The same pictures: every tool wrote every photo at the asked size (ours
   # into a folder of its own inside the one chosen).
-  for tool in ours vips magick; do
+  for tool in "${tools[@]}"; do
     mapfile -t made < <(find "$work/out-$tool" -type f -name '*.jpg' | sort)
     [[ ${#made[@]} == "$count" ]] || { echo "compress: $tool wrote ${#made[@]} of $count" >&2; exit 1; }
     got=$(vipsheader -f width "${made[0]}")x$(vipsheader -f height "${made[0]}")
@@ -99,7 +107,7 @@ for p in 3 8; do
   done
   echo
   echo "Batch compress: $count x 24 MP -> 5 MP q75 4:4:4, $p at once (medians of $rounds)"
-  table "$runs" "ours-$p" "vips-$p" "magick-$p"
+  table "$runs" "${tools[@]/%/-$p}"
   echo "  longest UI-loop stall (ours): $(stall_of "ours-$p") ms"
   echo "  ratios: ours/libvips wall $(ratio "$(runstat "$runs" "ours-$p" wall)" "$(runstat "$runs" "vips-$p" wall)")," \
     "CPU $(ratio "$(runstat "$runs" "ours-$p" cpu)" "$(runstat "$runs" "vips-$p" cpu)");" \
@@ -108,6 +116,11 @@ for p in 3 8; do
   pair tools "$what" "$runs" "ours-$p" "vips-$p" "libvips shrink=2"
   result tools "$what, wall" s "$(runstat "$runs" "ours-$p" wall)" "ImageMagick jpeg:size" "$(runstat "$runs" "magick-$p" wall)"
   result tools "$what, longest UI-loop stall" ms "$(stall_of "ours-$p")"
+  if ((p == 8)); then
+    echo "  ratio ours/floor (djpeg 1/2 | cjpeg) wall $(ratio "$(runstat "$runs" "ours-$p" wall)" "$(runstat "$runs" "floor-$p" wall)")"
+    result tools "$what, wall" s "$(runstat "$runs" "ours-$p" wall)" "djpeg 1/2 | cjpeg floor" "$(runstat "$runs" "floor-$p" wall)"
+    result tools "$what, cpu" s "$(runstat "$runs" "ours-$p" cpu)" "djpeg 1/2 | cjpeg floor" "$(runstat "$runs" "floor-$p" cpu)"
+  fi
 done
 rm -rf "$work"/out-*
 

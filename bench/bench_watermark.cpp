@@ -9,7 +9,8 @@
 //   bench_watermark --tool KIND MARK OUTDIR PHOTO...
 //                                              the tool's own run on the UI loop: prints the
 //                                              mean ms per photo and the longest loop stall
-//   bench_watermark [--benchmark_...]          Google Benchmark phases over $QYC_BENCH_PHOTOS
+//   bench_watermark [--benchmark_...]          Google Benchmark phases over $QYC_BENCH_PHOTOS (and the
+//                                              portrait $QYC_BENCH_PORTRAIT, if set)
 #include "controller/controller_registry.h"
 #include "controller/tools/watermark_tool_controller.h"
 #include "filetools/watermark_output.h"
@@ -282,6 +283,15 @@ int main(int argc, char **argv)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("whole photo, single image", BM_job, QStringLiteral("image"), mark, photo)
         ->Unit(benchmark::kMillisecond);
+    // A portrait stored on its side (EXIF 6), beside the landscape rows.
+    if (const QString portrait = qEnvironmentVariable("QYC_BENCH_PORTRAIT"); QFileInfo::exists(portrait)) {
+        benchmark::RegisterBenchmark("render single image, portrait", BM_render, QStringLiteral("image"), mark,
+                                     portrait)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("whole photo, single image, portrait", BM_job, QStringLiteral("image"), mark,
+                                     portrait)
+            ->Unit(benchmark::kMillisecond);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

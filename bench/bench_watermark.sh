@@ -6,7 +6,9 @@
 #
 # Each photo is done by one process per tool, the tools' order turning from
 # photo to photo, under GNU time (wall, CPU user + sys, peak memory); the
-# figures are medians over the photos. The outside tools get their overlay
+# figures are medians over the photos. A portrait photo (stored on its side,
+# EXIF Orientation 6) gets the picture mark beside libvips too, ROUNDS
+# (default 5) times in turns. The outside tools get their overlay
 # made once beforehand (the tile for ImageMagick, the whole overlay for
 # libvips), so only the per-photo work counts for them; ours draws the mark
 # afresh for every photo, as the tool does. Then the tool's own run (the
@@ -33,6 +35,7 @@ mkdir -p "$photos" "$out"
 text="青柚册 版权所有"
 font_px=194
 mark_px=1935
+portrait_mark_px=2307 # 200 x 6000 / 520 on the portrait, whose height sets the scale
 cell=2115x1124 # the tool's cell for that text: 1.5 x its width, 4 x its height
 
 # Five plasma frames with sensor-like noise, then 50 shifted and re-tinted
@@ -59,6 +62,12 @@ for i in $(seq 1 "$count"); do
 done
 wait
 mapfile -t files < <(ls "$photos"/photo*.jpg | head -n "$count")
+portrait=$work/portrait.jpg
+if [[ ! -s $portrait ]]; then
+  cp "$photos/base1.jpg" "$portrait.tmp.jpg"
+  exiv2 -M"set Exif.Image.Orientation 6" "$portrait.tmp.jpg"
+  mv "$portrait.tmp.jpg" "$portrait"
+fi
 cat "${files[@]}" >/dev/null # warm the page cache
 
 # The marks and the outside tools' overlays, made once.
@@ -79,9 +88,15 @@ cat "${files[@]}" >/dev/null # warm the page cache
   vips resize mark.png v_mark.v "$(awk -v m=$mark_px 'BEGIN { print m / 800 }')"
   vips rotate v_mark.v v_mark_rot.v 45
   vips linear v_mark_rot.v v_mark_overlay.v "1 1 1 0.5" "0 0 0 0" --uchar
+  # The portrait's mark: 200 units of a 520-high preview on a 6000-high photo.
+  vips resize mark.png v_pmark.v "$(awk -v m=$portrait_mark_px 'BEGIN { print m / 800 }')"
+  vips rotate v_pmark.v v_pmark_rot.v 45
+  vips linear v_pmark_rot.v v_pmark_overlay.v "1 1 1 0.5" "0 0 0 0" --uchar
 ) >/dev/null
 mw=$(vipsheader -f width "$work/v_mark_overlay.v")
 mh=$(vipsheader -f height "$work/v_mark_overlay.v")
+pw=$(vipsheader -f width "$work/v_pmark_overlay.v")
+ph=$(vipsheader -f height "$work/v_pmark_overlay.v")
 
 command_for() { # tool kind photo
   local n
@@ -95,6 +110,9 @@ command_for() { # tool kind photo
     magick-text) cmd=(/usr/bin/composite -tile "$work/im_tile.png" "$3" -quality 100 -sampling-factor 1x1 "$out/${n}_im.jpg") ;;
     magick-image) cmd=(/usr/bin/composite -gravity center "$work/im_mark.png" "$3" -quality 100 -sampling-factor 1x1
                        "$out/${n}_im.jpg") ;;
+    ours-portrait) cmd=("$bin" --one image "$work/mark.png" "$3" "$out/${n}_ours.jpg") ;;
+    vips-portrait) cmd=(vips composite2 "$3[autorotate]" "$work/v_pmark_overlay.v" "$out/${n}_vips.jpg[Q=100,no_subsample]"
+                        over --x $(( (4000 - pw) / 2 )) --y $(( (6000 - ph) / 2 ))) ;;
   esac
 }
 
@@ -131,7 +149,22 @@ for kind in text image; do
     "$(sed -n 's/.*longest wait between turns \([0-9.]*\) ms.*/\1/p' "$out/tool.line")"
 done
 
+rounds=${ROUNDS:-$(by_mode 5 1)}
+for r in $(seq 0 $((rounds - 1))); do
+  for tool in $(turns "$r" ours vips); do
+    command_for "$tool" portrait "$portrait"
+    record "$runs" "portrait-$tool" "${cmd[@]}"
+  done
+  got=$(vipsheader -f width "$out/portrait_ours.jpg")x$(vipsheader -f height "$out/portrait_ours.jpg")
+  [[ $got == 4000x6000 ]] || { echo "portrait: ours made $got, not 4000x6000 upright" >&2; exit 1; }
+  rm -f "$out"/*.jpg
+done
 echo
-echo "In process (Google Benchmark, first photo)"
-QYC_BENCH_PHOTOS=$photos "$bin" --benchmark_repetitions=1 --benchmark_filter='.*' \
+echo "portrait photo (EXIF Orientation 6), picture mark: one process each, $rounds rounds in turns (medians)"
+table "$runs" portrait-ours portrait-vips
+pair watermark "watermark one 24 MP portrait photo (EXIF 6), image mark" "$runs" portrait-ours portrait-vips libvips
+
+echo
+echo "In process (Google Benchmark, first photo and the portrait)"
+QYC_BENCH_PHOTOS=$photos QYC_BENCH_PORTRAIT=$portrait "$bin" --benchmark_repetitions=1 --benchmark_filter='.*' \
   $(bench_quick && echo --benchmark_min_time=0.01) 2>/dev/null

@@ -26,6 +26,13 @@ struct Decoded
     QString error;
 };
 
+// A worker's picture at the budget size, kept from one photo to the next
+// while an upload runs: its photos are mostly of one size, and fresh memory
+// for each costs a page fault per 4 KB, thousands a photo (on a virtual
+// machine each one a trip to the host), and the process's memory-map lock,
+// which the window's own allocations wait on. It goes with the worker's thread.
+thread_local QImage t_upright;
+
 bool tooLarge(QSize size)
 {
     return qint64(size.width()) * size.height() > kMaxSourcePixels;
@@ -55,12 +62,11 @@ Decoded decodeWithQt(const QByteArray &bytes, const char *format, int orientatio
         // Decoded upright: the budget applies to what the viewer sees.
         return {ImageGeometry::resized(image, ImageGeometry::budgetSize(image.size(), maxPixels)), {}};
     }
-    const QSize upright = ImageGeometry::orientedSize(stored, orientation);
-    const QSize target = ImageGeometry::orientedSize(ImageGeometry::budgetSize(upright, maxPixels), orientation);
-    reader.setScaledSize(target);
+    const QSize upright = ImageGeometry::budgetSize(ImageGeometry::orientedSize(stored, orientation), maxPixels);
+    reader.setScaledSize(ImageGeometry::orientedSize(upright, orientation));
     if (!reader.read(&image))
         return {{}, kUndecodable};
-    return {ImageGeometry::applyOrientation(ImageGeometry::resized(image, target), orientation), {}};
+    return {ImageGeometry::resizedUpright(image, upright, orientation), {}};
 }
 
 Decoded decodeJpeg(const QByteArray &bytes, int orientation, qint64 maxPixels)
@@ -72,12 +78,12 @@ Decoded decodeJpeg(const QByteArray &bytes, int orientation, qint64 maxPixels)
         return {{}, kTooLarge};
     if (header->cmyk)
         return decodeWithQt(bytes, "jpeg", orientation, maxPixels);
-    const QSize upright = ImageGeometry::orientedSize(header->size, orientation);
-    QImage decoded = JpegCodec::decodeUpright(bytes, header->size, orientation,
-                                              ImageGeometry::budgetSize(upright, maxPixels));
-    if (decoded.isNull())
+    const QSize upright = ImageGeometry::budgetSize(ImageGeometry::orientedSize(header->size, orientation), maxPixels);
+    QImage picture = JpegCodec::decodeUpright(bytes, header->size, orientation, upright, nullptr, std::move(t_upright));
+    if (picture.isNull())
         return {{}, kUndecodable};
-    return {std::move(decoded), {}};
+    t_upright = picture;
+    return {std::move(picture), {}};
 }
 
 // JPEG has no transparency: what shows through becomes white (a QR code on a

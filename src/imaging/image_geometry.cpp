@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace ImageGeometry {
@@ -134,35 +135,36 @@ Taps tapsFor(int from, int to)
 // are (RGB32, premultiplied ARGB32), on the calling thread: Qt's smooth
 // scaling splits a large picture across the global thread pool, where the UI
 // thread's own painting waits for its turn. Rows are averaged down first (a
-// multiply-add of 16-bit lanes over whole rows), then across.
-QImage shrunk(const QImage &image, QSize size)
+// multiply-add of 16-bit lanes over whole rows), then across. Source row y
+// comes from `rowOf(y)`, asked for in rising order (a row at most twice in a
+// row); output row j is written where `rowAt(j)` points, then handed on by
+// `done(j)`. False when `rowOf` gives no row.
+template <class RowOf, class RowAt, class Done>
+bool shrinkRows(QSize from, RowOf rowOf, QSize size, RowAt rowAt, Done done)
 {
-    QImage out(size, image.format());
-    if (out.isNull())
-        return out;
-    out.setDevicePixelRatio(image.devicePixelRatio());
-    out.setColorSpace(image.colorSpace());
-    const Taps x = tapsFor(image.width(), size.width());
-    const Taps y = tapsFor(image.height(), size.height());
-    const int lanes = 4 * image.width(); // the bytes of a source row
+    const Taps x = tapsFor(from.width(), size.width());
+    const Taps y = tapsFor(from.height(), size.height());
+    const int lanes = 4 * from.width(); // the bytes of a source row
     // One output row's source rows summed down: per source pixel a 64-bit
     // word of four 16-bit lanes, the channels in the pixel's byte order.
-    QList<quint64> sum(image.width());
+    QList<quint64> sum(from.width());
     for (int j = 0; j < size.height(); ++j) {
         auto *acc = reinterpret_cast<quint16 *>(sum.data());
         std::fill(acc, acc + lanes, quint16(0));
         for (int k = y.offset[j]; k < y.offset[j + 1]; ++k) {
-            const uchar *src = image.constScanLine(y.first[j] + k - y.offset[j]);
+            const uchar *src = rowOf(y.first[j] + k - y.offset[j]);
+            if (!src)
+                return false;
             const auto w = quint16(y.share[k]);
             for (int i = 0; i < lanes; ++i)
                 acc[i] = quint16(acc[i] + w * src[i]);
         }
         // Back to whole channel values, still a lane each.
         quint64 *down = sum.data();
-        for (int i = 0; i < image.width(); ++i)
+        for (int i = 0; i < from.width(); ++i)
             down[i] = ((down[i] + 0x0080008000800080ULL) >> 8) & 0x00ff00ff00ff00ffULL;
 
-        auto *line = reinterpret_cast<quint32 *>(out.scanLine(j));
+        quint32 *line = rowAt(j);
         for (int i = 0; i < size.width(); ++i) {
             const quint64 *from = down + x.first[i] - x.offset[i];
             quint64 c = 0x0080008000800080ULL;
@@ -171,7 +173,49 @@ QImage shrunk(const QImage &image, QSize size)
             line[i] = quint32((c >> 8) & 0xff) | quint32((c >> 16) & 0xff00) | quint32((c >> 24) & 0xff0000) |
                       quint32((c >> 32) & 0xff000000);
         }
+        done(j);
     }
+    return true;
+}
+
+// Whether shrinkRows can make `size` of `image`.
+bool averagesDown(const QImage &image, QSize size)
+{
+    const bool averages =
+        image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32_Premultiplied;
+    return averages && shrinksByAveraging(image.size(), size);
+}
+
+// Rows of `image` for shrinkRows.
+auto rowsOf(const QImage &image)
+{
+    return [&image](int y) { return image.constScanLine(y); };
+}
+
+// shrinkRows into `out`, each row laid upright by `orientation` as it is made.
+bool shrinkInto(QSize from, const std::function<const uchar *(int)> &rowOf, QSize stored, int orientation, QImage &out)
+{
+    if (orientation < 2 || orientation > 8)
+        return shrinkRows(
+            from, rowOf, stored, [&out](int j) { return reinterpret_cast<quint32 *>(out.scanLine(j)); }, [](int) {});
+    // No shrunk picture lying on its side: each row is laid in place as it is made.
+    std::vector<quint32> row(static_cast<size_t>(stored.width()));
+    return shrinkRows(
+        from, rowOf, stored, [&row](int) { return row.data(); },
+        [&](int j) {
+            layTurned(reinterpret_cast<const uchar *>(row.data()), 0, 1, j, stored, orientation, out.bits(),
+                      out.bytesPerLine());
+        });
+}
+
+// A picture of `size` for `image`'s pixels, in `reuse` when it fits.
+QImage outputFor(const QImage &image, QSize size, QImage reuse)
+{
+    QImage out = reusedOrNew(std::move(reuse), size, image.format());
+    if (out.isNull())
+        return out;
+    out.setDevicePixelRatio(image.devicePixelRatio());
+    out.setColorSpace(image.colorSpace());
     return out;
 }
 
@@ -181,12 +225,94 @@ QImage resized(const QImage &image, QSize size)
 {
     if (image.size() == size)
         return image;
-    const bool averages = image.format() == QImage::Format_RGB32 ||
-                          image.format() == QImage::Format_ARGB32_Premultiplied;
-    if (averages && !size.isEmpty() && size.width() <= image.width() && size.height() <= image.height() &&
-        image.width() <= kMaxShrink * size.width() && image.height() <= kMaxShrink * size.height())
-        return shrunk(image, size);
-    return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (!averagesDown(image, size))
+        return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage out = outputFor(image, size, {});
+    if (!out.isNull())
+        shrinkInto(image.size(), rowsOf(image), size, 1, out);
+    return out;
+}
+
+bool shrinksByAveraging(QSize from, QSize to)
+{
+    return !to.isEmpty() && to.width() <= from.width() && to.height() <= from.height() &&
+           from.width() <= kMaxShrink * to.width() && from.height() <= kMaxShrink * to.height();
+}
+
+QImage shrunkUpright(QSize from, const std::function<const uchar *(int)> &rowOf, QSize upright, int orientation,
+                     QImage reuse)
+{
+    const QSize stored = orientedSize(upright, orientation);
+    if (!shrinksByAveraging(from, stored))
+        return {};
+    QImage out = reusedOrNew(std::move(reuse), upright, QImage::Format_RGB32);
+    if (out.isNull() || !shrinkInto(from, rowOf, stored, orientation, out))
+        return {};
+    return out;
+}
+
+void layTurned(const uchar *from, qsizetype fromStride, int count, int sy, QSize stored, int orientation, uchar *to,
+               qsizetype toStride)
+{
+    const int width = stored.width();
+    const int height = stored.height();
+    const auto in = [from, fromStride](int k) { return reinterpret_cast<const quint32 *>(from + k * fromStride); };
+    const auto out = [to, toStride](int y) { return reinterpret_cast<quint32 *>(to + y * toStride); };
+    if (orientation < 2 || orientation > 8) {
+        for (int k = 0; k < count; ++k)
+            std::copy(in(k), in(k) + width, out(sy + k));
+        return;
+    }
+    if (orientation <= 4) {
+        // Mirrors and the half turn keep rows rows: 2 mirrors them, 4 flips
+        // their order, 3 does both.
+        for (int k = 0; k < count; ++k) {
+            quint32 *row = out(orientation == 2 ? sy + k : height - 1 - (sy + k));
+            if (orientation == 4)
+                std::copy(in(k), in(k) + width, row);
+            else
+                std::reverse_copy(in(k), in(k) + width, row);
+        }
+        return;
+    }
+    // The quarter turns: stored column x becomes upright row x (5, 6) or
+    // width - 1 - x (7, 8); stored row y becomes upright column y (5, 8) or
+    // height - 1 - y (6, 7). A band's rows land side by side in each row.
+    const bool columnsBackwards = orientation == 6 || orientation == 7;
+    const bool rowsBackwards = orientation == 7 || orientation == 8;
+    for (int x = 0; x < width; ++x) {
+        quint32 *row = out(rowsBackwards ? width - 1 - x : x);
+        if (columnsBackwards) {
+            row += height - 1 - sy;
+            for (int k = 0; k < count; ++k)
+                *(row - k) = in(k)[x];
+        } else {
+            row += sy;
+            for (int k = 0; k < count; ++k)
+                row[k] = in(k)[x];
+        }
+    }
+}
+
+QImage resizedUpright(const QImage &image, QSize upright, int orientation, QImage reuse)
+{
+    const bool turns = orientation >= 2 && orientation <= 8;
+    const QSize stored = orientedSize(upright, orientation);
+    const bool shrinks = image.size() != stored;
+    if (!shrinks && !turns)
+        return image;
+    // Qt's scaler and turns for what shrinkRows and layTurned do not take.
+    if (image.depth() != 32 || (shrinks && !averagesDown(image, stored)))
+        return applyOrientation(resized(image, stored), orientation);
+    QImage out = outputFor(image, upright, std::move(reuse));
+    if (out.isNull())
+        return out;
+    if (shrinks)
+        shrinkInto(image.size(), rowsOf(image), stored, orientation, out);
+    else
+        layTurned(image.constBits(), image.bytesPerLine(), stored.height(), 0, stored, orientation, out.bits(),
+                  out.bytesPerLine());
+    return out;
 }
 
 namespace {
@@ -225,8 +351,8 @@ QImage enlarged(const QImage &image, QSize size)
 {
     if (image.isNull() || size.isEmpty())
         return {};
-    const QImage::Format format = image.format() == QImage::Format_RGB32 ? QImage::Format_RGB32
-                                                                         : QImage::Format_ARGB32_Premultiplied;
+    const QImage::Format format =
+        image.format() == QImage::Format_RGB32 ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
     const QImage source = image.convertToFormat(format);
     QImage out(size, format);
     if (out.isNull())
@@ -241,8 +367,8 @@ QImage enlarged(const QImage &image, QSize size)
         auto *line = reinterpret_cast<quint32 *>(out.scanLine(y));
         for (int x = 0; x < size.width(); ++x) {
             const Tap &c = columns[size_t(x)];
-            line[x] = mix(mix(above[c.first], above[c.second], c.weight), mix(below[c.first], below[c.second], c.weight),
-                          row.weight);
+            line[x] = mix(mix(above[c.first], above[c.second], c.weight),
+                          mix(below[c.first], below[c.second], c.weight), row.weight);
         }
     }
     return out;

@@ -4,6 +4,8 @@
 #include <QImageIOHandler>
 #include <QSize>
 
+#include <functional>
+
 // Sizes and turns shared by the image jobs.
 namespace ImageGeometry {
 
@@ -30,6 +32,30 @@ namespace ImageGeometry {
 
 // Exactly `size`, resampled with an area-averaging filter when it shrinks.
 [[nodiscard]] QImage resized(const QImage &image, QSize size);
+
+// applyOrientation(resized(image, the stored size of `upright`), orientation),
+// the shrunk rows laid upright as they are made rather than turned after, in
+// `reuse` when it fits (see reusedOrNew): `image` is the picture as stored.
+[[nodiscard]] QImage resizedUpright(const QImage &image, QSize upright, int orientation, QImage reuse = {});
+
+// Whether resized() averages a picture of `from` down to `to` itself (a
+// shrink, at most 64 times either way) rather than through Qt's scaler.
+[[nodiscard]] bool shrinksByAveraging(QSize from, QSize to);
+
+// resizedUpright() of an RGB32 picture of `from` pixels that never exists
+// whole: its row y comes from `rowOf(y)`, asked for in rising order (a row at
+// most twice in a row). Null when `rowOf` gives null or the sizes do not
+// shrink by averaging.
+[[nodiscard]] QImage shrunkUpright(QSize from, const std::function<const uchar *(int)> &rowOf, QSize upright,
+                                   int orientation, QImage reuse = {});
+
+// Lays `count` rows of 32-bit pixels, rows sy .. sy + count - 1 of a picture
+// of `stored` size as stored (`from` is row sy, `fromStride` bytes a row),
+// where EXIF `orientation` puts them in the upright picture `to` (`toStride`
+// bytes a row). The pixels move unchanged: a picture laid row by row is
+// applyOrientation's.
+void layTurned(const uchar *from, qsizetype fromStride, int count, int sy, QSize stored, int orientation, uchar *to,
+               qsizetype toStride);
 
 // Exactly `size`, interpolated bilinearly on the calling thread: a small
 // picture made large while the UI waits, which Qt's smooth scaling would

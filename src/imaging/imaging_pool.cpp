@@ -6,6 +6,8 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <cerrno>
+#include <climits>
 #include <mutex>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -39,12 +41,22 @@ QThreadPool &imagingPool()
 
 void giveWayToTheUi()
 {
-    static thread_local bool done = false;
-    if (done)
-        return;
-    done = true;
+    // The UI thread is the process's first thread (main() makes the
+    // application object there), whose kernel id is the process id.
+    const pid_t ui = ::getpid();
     const QCoreApplication *app = QCoreApplication::instance();
-    if (app && QThread::currentThread() == app->thread())
+    if (::gettid() == ui || (app && QThread::currentThread() == app->thread()))
         return;
-    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kWorkerNice);
+    errno = 0;
+    const int uiNice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(ui));
+    if (errno != 0)
+        return;
+    // What this thread last asked for: one call to the kernel per change.
+    static thread_local int asked = INT_MIN;
+    const int wanted = workerNiceFor(uiNice);
+    if (wanted == asked)
+        return;
+    asked = wanted;
+    // Moving back up past a nice taken before may be refused; it stays behind then.
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), wanted);
 }

@@ -13,15 +13,23 @@ inline constexpr int kMaxImagingThreads = 5;
 // application object goes.
 QThreadPool &imagingPool();
 
-// The nice value a picture worker takes on its first job: below the UI
-// thread, so that with every core busy the loop is given a core first, while
-// on idle cores the work runs at full speed. (Qt's LowPriority does nothing
-// for ordinary Linux threads, and one worker fewer cost wall time for no
-// shorter stall.)
-inline constexpr int kWorkerNice = 5;
+// How far a picture worker stands behind the UI thread in nice values: with
+// every core busy the loop is given a core first, while on idle cores the
+// work runs at full speed. (Qt's LowPriority does nothing for ordinary Linux
+// threads, and one worker fewer cost wall time for no shorter stall.)
+inline constexpr int kWorkerNiceStep = 5;
+inline constexpr int kLowestNice = 19;
 
-// Lowers the calling thread to kWorkerNice, once per thread; the UI thread is
-// left as it is. Every job of the picture pools calls it first.
+// The nice value of a worker whose UI thread has `uiNice`: behind it, never
+// ahead of it, whatever nice the program was started with.
+[[nodiscard]] constexpr int workerNiceFor(int uiNice)
+{
+    return uiNice + kWorkerNiceStep < kLowestNice ? uiNice + kWorkerNiceStep : kLowestNice;
+}
+
+// Sets the calling thread to workerNiceFor(the UI thread's nice), looked at
+// on every call so that a UI thread lowered later is followed; the UI thread
+// is left as it is. Every job of the picture pools calls it first.
 void giveWayToTheUi();
 
 // `job` on the imaging pool, its worker giving way to the UI thread.

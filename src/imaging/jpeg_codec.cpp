@@ -1,11 +1,13 @@
 #include "imaging/jpeg_codec.h"
 
 #include "imaging/image_geometry.h"
+#include "imaging/jpeg_rows.h"
 
 #include <QSysInfo>
 
 #include <memory>
 #include <turbojpeg.h>
+#include <vector>
 
 namespace JpegCodec {
 
@@ -107,14 +109,41 @@ bool decompress(tjhandle h, QByteArrayView bytes, uchar *pixels, QSize size, int
 
 } // namespace
 
-QImage decodeUpright(QByteArrayView bytes, QSize full, int orientation, QSize upright, QString *error)
+QImage decodeUpright(QByteArrayView bytes, QSize full, int orientation, QSize upright, QString *error, QImage reuse)
 {
-    // Sizes are those of the upright picture; the pixels are turned last, once they are few.
+    // Sizes are those of the upright picture; the pixels are turned as they are shrunk, once they are few.
     const QSize stored = ImageGeometry::orientedSize(upright, orientation);
-    const QImage decoded = decode(bytes, scaleDenominator(full, stored), error);
+    const int denominator = scaleDenominator(full, stored);
+    const QSize scaledSize(scaled(full.width(), denominator), scaled(full.height(), denominator));
+    if (scaledSize != stored && ImageGeometry::shrinksByAveraging(scaledSize, stored)) {
+        // Row by row from the decoder into the shrink: the decoded picture,
+        // several times the result, never exists (nor its fresh memory).
+        JpegRows rows;
+        if (!rows.start(bytes, JpegRows::Layout::Rgb32, denominator) ||
+            QSize(rows.width(), rows.height()) != scaledSize) {
+            if (error)
+                *error = rows.error();
+            return {};
+        }
+        std::vector<uchar> line(size_t(scaledSize.width()) * 4);
+        int next = 0; // the row the decoder gives next
+        const auto rowOf = [&](int y) -> const uchar * {
+            uchar *out = line.data();
+            for (; next <= y; ++next) {
+                if (!rows.read(&out, 1))
+                    return nullptr;
+            }
+            return line.data();
+        };
+        QImage out = ImageGeometry::shrunkUpright(scaledSize, rowOf, upright, orientation, std::move(reuse));
+        if (out.isNull() && error)
+            *error = rows.error();
+        return out;
+    }
+    const QImage decoded = decode(bytes, denominator, error);
     if (decoded.isNull())
         return {};
-    return ImageGeometry::applyOrientation(ImageGeometry::resized(decoded, stored), orientation);
+    return ImageGeometry::resizedUpright(decoded, upright, orientation, std::move(reuse));
 }
 
 bool decodeRgbaInto(QByteArrayView bytes, uchar *pixels, int stride, QString *error)

@@ -39,10 +39,12 @@ struct Header
 
 // Decodes at the DCT scale just above `upright` (the size wanted, upright),
 // shrinks to it on the calling thread and turns the pixels upright by EXIF
-// `orientation` (1..8); `full` is the header's size. A null image and `error`
-// set as for decode().
+// `orientation` (1..8); `full` is the header's size. A shrink takes the
+// decoder's rows as they come, so the decoded picture never exists whole.
+// Format_RGB32, in `reuse` when it fits (ImageGeometry::reusedOrNew). A null
+// image and `error` set as for decode().
 [[nodiscard]] QImage decodeUpright(QByteArrayView bytes, QSize full, int orientation, QSize upright,
-                                   QString *error = nullptr);
+                                   QString *error = nullptr, QImage reuse = {});
 
 // Decodes at full size straight into `pixels` (Format_RGBA8888_Premultiplied
 // layout: R, G, B, 255 per pixel, `stride` bytes a row), which must hold the

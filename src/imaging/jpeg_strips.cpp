@@ -1,7 +1,9 @@
 #include "imaging/jpeg_strips.h"
 
+#include "imaging/image_geometry.h"
 #include "imaging/imaging_pool.h"
 #include "imaging/jpeg_codec.h"
+#include "imaging/jpeg_rows.h"
 
 #include <QList>
 #include <QRunnable>
@@ -10,10 +12,6 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <csetjmp>
-#include <cstdio>
-#include <jerror.h>
-#include <jpeglib.h> // after <cstdio>: it uses FILE
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -131,92 +129,6 @@ private:
     int m_strips = 0;
     QByteArray m_tables;
     QByteArray m_out;
-};
-
-// libjpeg's decoder, row by row into R, G, B, 255 pixels. libjpeg reports
-// errors by a long jump, so every call into it sits in a function of its own
-// that holds nothing with a destructor.
-class RowDecoder
-{
-public:
-    RowDecoder()
-    {
-        m_info.err = jpeg_std_error(&m_errors.pub);
-        m_errors.pub.error_exit = &RowDecoder::onError;
-        m_errors.pub.emit_message = &RowDecoder::onMessage;
-    }
-    ~RowDecoder()
-    {
-        if (m_created)
-            jpeg_destroy_decompress(&m_info);
-    }
-    Q_DISABLE_COPY_MOVE(RowDecoder)
-
-    bool start(const uchar *data, size_t size)
-    {
-        if (setjmp(m_errors.jump))
-            return false;
-        jpeg_create_decompress(&m_info);
-        m_created = true;
-        jpeg_mem_src(&m_info, data, static_cast<unsigned long>(size));
-        jpeg_read_header(&m_info, TRUE);
-        if (m_info.jpeg_color_space == JCS_CMYK || m_info.jpeg_color_space == JCS_YCCK) {
-            std::snprintf(m_errors.message, sizeof m_errors.message, "CMYK");
-            return false;
-        }
-        m_info.out_color_space = JCS_EXT_RGBA;
-        jpeg_start_decompress(&m_info);
-        return true;
-    }
-
-    // The next `count` rows into `rows`; false when the data is broken or
-    // ends early (its lower part would be grey).
-    bool read(uchar **rows, int count)
-    {
-        if (setjmp(m_errors.jump))
-            return false;
-        int done = 0;
-        while (done < count) {
-            const JDIMENSION got = jpeg_read_scanlines(&m_info, rows + done, JDIMENSION(count - done));
-            if (got == 0 || m_errors.cutShort) {
-                std::snprintf(m_errors.message, sizeof m_errors.message, "Premature end of JPEG file");
-                return false;
-            }
-            done += int(got);
-        }
-        return true;
-    }
-
-    [[nodiscard]] int width() const { return int(m_info.output_width); }
-    [[nodiscard]] int height() const { return int(m_info.output_height); }
-    [[nodiscard]] QString error() const { return QString::fromLocal8Bit(m_errors.message); }
-
-private:
-    struct Errors
-    {
-        jpeg_error_mgr pub;
-        std::jmp_buf jump;
-        char message[JMSG_LENGTH_MAX] = {};
-        bool cutShort = false;
-    };
-
-    static void onError(j_common_ptr info)
-    {
-        auto *errors = reinterpret_cast<Errors *>(info->err);
-        (*info->err->format_message)(info, errors->message);
-        std::longjmp(errors->jump, 1);
-    }
-    // Warnings leave a usable picture (stray bytes before a marker, say),
-    // except data that ends early.
-    static void onMessage(j_common_ptr info, int level)
-    {
-        if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
-            reinterpret_cast<Errors *>(info->err)->cutShort = true;
-    }
-
-    jpeg_decompress_struct m_info{};
-    Errors m_errors{};
-    bool m_created = false;
 };
 
 class BandPipeline;
@@ -364,6 +276,41 @@ void Band::run()
 
 namespace JpegStrips {
 
+bool decodeUprightInto(QByteArrayView bytes, int orientation, uchar *pixels, qsizetype stride, QString *error)
+{
+    // Stored rows a band: 16 pixels of a quarter-turned band make a 64-byte run of an upright row.
+    constexpr int kTurnRows = 16;
+    JpegRows decoder;
+    const auto failed = [&decoder, error] {
+        if (error)
+            *error = decoder.error();
+        return false;
+    };
+    if (bytes.isEmpty() || !decoder.start(bytes, JpegRows::Layout::Rgba))
+        return failed();
+    const int width = decoder.width();
+    const int height = decoder.height();
+    if (orientation < 2 || orientation > 8) {
+        // Upright as stored: straight into place.
+        std::vector<uchar *> rows(static_cast<size_t>(height));
+        for (int y = 0; y < height; ++y)
+            rows[size_t(y)] = pixels + y * stride;
+        return decoder.read(rows.data(), height) || failed();
+    }
+    std::vector<uchar> band(size_t(width) * 4 * kTurnRows);
+    std::vector<uchar *> rows(kTurnRows);
+    for (int k = 0; k < kTurnRows; ++k)
+        rows[size_t(k)] = band.data() + size_t(k) * width * 4;
+    for (int sy = 0; sy < height; sy += kTurnRows) {
+        const int count = std::min(kTurnRows, height - sy);
+        if (!decoder.read(rows.data(), count))
+            return failed();
+        ImageGeometry::layTurned(band.data(), qsizetype(width) * 4, count, sy, QSize(width, height), orientation,
+                                 pixels, stride);
+    }
+    return true;
+}
+
 QByteArray encode444(const QImage &image, int quality, QThreadPool *pool, int strips)
 {
     const auto single = [&] { return JpegCodec::encode(image, quality, JpegCodec::Chroma::Full444); };
@@ -406,8 +353,8 @@ QByteArray encode444(const QImage &image, int quality, QThreadPool *pool, int st
 Reencoded reencode444(QByteArrayView bytes, const RowPainter &paint, int quality, QThreadPool *pool, int bandRows)
 {
     using Failure = Reencoded::Failure;
-    RowDecoder decoder;
-    if (bytes.isEmpty() || !decoder.start(reinterpret_cast<const uchar *>(bytes.data()), size_t(bytes.size())))
+    JpegRows decoder;
+    if (bytes.isEmpty() || !decoder.start(bytes, JpegRows::Layout::Rgba))
         return {{}, Failure::Decoding, decoder.error()};
     const int width = decoder.width();
     const int height = decoder.height();

@@ -54,4 +54,12 @@ struct Reencoded
 [[nodiscard]] Reencoded reencode444(QByteArrayView bytes, const RowPainter &paint, int quality, QThreadPool *pool,
                                     int bandRows = 0);
 
+// Decodes the JPEG `bytes` (RGB or grey) band by band straight into
+// `pixels` turned upright by EXIF `orientation` (1..8): R, G, B, 255 a pixel,
+// `stride` bytes a row, the upright size. The stored picture never exists
+// beside the upright one, and the pixels are those of a whole decode turned
+// after. False and `error` set when the data is broken, cut short or CMYK.
+[[nodiscard]] bool decodeUprightInto(QByteArrayView bytes, int orientation, uchar *pixels, qsizetype stride,
+                                     QString *error = nullptr);
+
 } // namespace JpegStrips

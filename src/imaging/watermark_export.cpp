@@ -85,24 +85,17 @@ struct Canvas
     [[nodiscard]] uchar *rows() { return reinterpret_cast<uchar *>(bytes.data()); }
 };
 
-// Decodes the photo whole into `canvas`. JPEGs that need no turning are
-// decoded straight into it; the rest through a picture of their own.
+// Decodes the photo whole into `canvas`. JPEGs are decoded straight into it,
+// turned on the way; the rest through a picture of their own.
 QString loadPhoto(const Photo &photo, Canvas &canvas)
 {
     QImage decoded;
     if (photo.jpeg) {
-        if (photo.orientation == 1) {
-            if (!canvas.allocate(photo.upright))
-                return kOutOfMemory;
-            return JpegCodec::decodeRgbaInto(photo.bytes, canvas.rows(), canvas.width * 4) ? QString() : kUndecodable;
-        }
-        const QSize stored = photo.orientation >= 5 ? photo.upright.transposed() : photo.upright;
-        decoded = QImage(stored, kCanvasFormat);
-        if (decoded.isNull())
+        if (!canvas.allocate(photo.upright))
             return kOutOfMemory;
-        if (!JpegCodec::decodeRgbaInto(photo.bytes, decoded.bits(), int(decoded.bytesPerLine())))
-            return kUndecodable;
-        decoded = ImageGeometry::applyOrientation(std::move(decoded), photo.orientation);
+        return JpegStrips::decodeUprightInto(photo.bytes, photo.orientation, canvas.rows(), qsizetype(canvas.width) * 4)
+                   ? QString()
+                   : kUndecodable;
     } else {
         // PNG, CMYK JPEGs and anything else Qt reads; it turns them itself.
         QBuffer buffer;

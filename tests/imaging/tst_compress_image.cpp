@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QThreadPool>
 
+#include <latch>
+#include <memory>
 #include <sys/resource.h>
 #include <turbojpeg.h>
 #include <unistd.h>
@@ -128,16 +130,18 @@ private slots:
                         qRgb(20, 0, 0), qRgb(40, 0, 0), qRgb(60, 0, 100), qRgb(80, 0, 100)})
             << QSize(2, 1) << QList<QRgb>{qRgb(25, 0, 0), qRgb(65, 0, 150)};
         // Three to two: the middle pixel is shared, a third of each output.
-        QTest::newRow("thirds") << picture(QImage::Format_RGB32, 3, 1, {qRgb(0, 0, 0), qRgb(90, 90, 90), qRgb(180, 180, 180)})
+        QTest::newRow("thirds") << picture(QImage::Format_RGB32, 3, 1,
+                                           {qRgb(0, 0, 0), qRgb(90, 90, 90), qRgb(180, 180, 180)})
                                 << QSize(2, 1) << QList<QRgb>{qRgb(30, 30, 30), qRgb(150, 150, 150)};
-        QTest::newRow("thirds down")
-            << picture(QImage::Format_RGB32, 1, 3, {qRgb(0, 0, 0), qRgb(90, 90, 90), qRgb(180, 180, 180)}) << QSize(1, 2)
-            << QList<QRgb>{qRgb(30, 30, 30), qRgb(150, 150, 150)};
+        QTest::newRow("thirds down") << picture(QImage::Format_RGB32, 1, 3,
+                                                {qRgb(0, 0, 0), qRgb(90, 90, 90), qRgb(180, 180, 180)})
+                                     << QSize(1, 2) << QList<QRgb>{qRgb(30, 30, 30), qRgb(150, 150, 150)};
         // Premultiplied: a transparent pixel adds nothing to the colour.
-        QTest::newRow("premultiplied") << picture(QImage::Format_ARGB32_Premultiplied, 2, 1, {qRgba(0, 0, 0, 0), qRgba(200, 0, 0, 200)})
+        QTest::newRow("premultiplied") << picture(QImage::Format_ARGB32_Premultiplied, 2, 1,
+                                                  {qRgba(0, 0, 0, 0), qRgba(200, 0, 0, 200)})
                                        << QSize(1, 1) << QList<QRgb>{qRgba(100, 0, 0, 100)};
-        QTest::newRow("one in eight") << picture(QImage::Format_RGB32, 8, 1, QList<QRgb>(8, qRgb(7, 77, 177))) << QSize(1, 1)
-                                      << QList<QRgb>{qRgb(7, 77, 177)};
+        QTest::newRow("one in eight") << picture(QImage::Format_RGB32, 8, 1, QList<QRgb>(8, qRgb(7, 77, 177)))
+                                      << QSize(1, 1) << QList<QRgb>{qRgb(7, 77, 177)};
     }
     void resizedAverages()
     {
@@ -471,18 +475,41 @@ private slots:
         QCOMPARE(r.error, QStringLiteral("无法读取文件"));
     }
 
-    // The pool's workers stand back for the UI thread; the UI thread keeps its
-    // own priority, also where a strip encode runs strips on the caller.
+    // Every worker stands kWorkerNiceStep behind the UI thread, whatever nice
+    // the program started with (a launcher's `nice -n 10`), and follows a UI
+    // thread lowered later; the UI thread keeps its own priority, also where a
+    // strip encode runs strips on the caller.
     void workersGiveWayToTheUi()
     {
         const auto niceHere = [] { return ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid())); };
+        // One job on each worker at once: none finishes before all have started.
+        const auto workerNices = [&niceHere] {
+            const int workers = imagingPool().maxThreadCount();
+            auto started = std::make_shared<std::latch>(workers);
+            QList<QFuture<int>> jobs;
+            for (int i = 0; i < workers; ++i) {
+                jobs << onImagingPool([started, niceHere] {
+                    started->arrive_and_wait();
+                    return niceHere();
+                });
+            }
+            QList<int> nices;
+            for (const QFuture<int> &f : std::as_const(jobs))
+                nices << await([](QFuture<int> job) -> QCoro::Task<int> { co_return co_await job; }(f));
+            return nices;
+        };
         const int ui = niceHere();
-        QFuture<int> onWorker = onImagingPool(niceHere);
-        const int worker = await([](QFuture<int> f) -> QCoro::Task<int> { co_return co_await f; }(onWorker));
-        QCOMPARE(worker, std::max(ui, kWorkerNice));
+        for (int nice : workerNices())
+            QCOMPARE(nice, workerNiceFor(ui));
+
+        if (ui + 3 > kLowestNice)
+            QSKIP("started too low to lower the UI thread further");
+        QCOMPARE(::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), ui + 3), 0);
+        for (int nice : workerNices())
+            QCOMPARE(nice, workerNiceFor(ui + 3));
         giveWayToTheUi();
         QVERIFY(!JpegStrips::encode444(ImageFixtures::photoLike(QSize(640, 480), 3), 80, &imagingPool(), 8).isEmpty());
-        QCOMPARE(niceHere(), ui);
+        QCOMPARE(niceHere(), ui + 3);
     }
 
     // Several jobs at once in the pool, XMP packets and all (exiv2's toolkit

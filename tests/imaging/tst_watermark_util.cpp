@@ -2,6 +2,8 @@
 // canvases, then the encoded files of exported photos.
 
 #include "image_fixtures.h"
+#include "imaging/image_geometry.h"
+#include "imaging/jpeg_codec.h"
 #include "imaging/watermark_export.h"
 #include "imaging/watermark_geometry.h"
 #include "imaging/watermark_pattern.h"
@@ -305,6 +307,32 @@ private slots:
         QVERIFY(isRed(px.pixel(35, 4)));
         QVERIFY(!isRed(px.pixel(4, 4)));
         QCOMPARE(qAlpha(px.pixel(20, 40)), 255);
+    }
+
+    // Every EXIF orientation comes out as the whole stored picture decoded and
+    // then turned, pixel for pixel (a size that is no whole number of the
+    // decoder's bands, so a short last band shows too).
+    void turnedPhotosKeepEveryPixel_data()
+    {
+        QTest::addColumn<int>("orientation");
+        for (int o = 1; o <= 8; ++o)
+            QTest::addRow("orientation %d", o) << o;
+    }
+    void turnedPhotosKeepEveryPixel()
+    {
+        QFETCH(int, orientation);
+        const QByteArray stored = ImageFixtures::jpeg(ImageFixtures::photoLike(QSize(53, 37), orientation), 92);
+        QImage whole(53, 37, QImage::Format_RGBA8888_Premultiplied);
+        QVERIFY(JpegCodec::decodeRgbaInto(stored, whole.bits(), int(whole.bytesPerLine())));
+        const QImage expected = ImageGeometry::applyOrientation(whole, orientation);
+        const QString path =
+            file(QStringLiteral("o%1.jpg").arg(orientation),
+                 ImageFixtures::withExif(stored,
+                                         {{QStringLiteral("Exif.Image.Orientation"), QString::number(orientation)}}));
+        const WatermarkResult r = WaterMarkUtil::addSingleTextMark({255, 255, 255}, QStringLiteral("x"), 10, path,
+                                                                   std::nullopt, 0, QSizeF(53, 53), 0);
+        QVERIFY2(r.ok(), qPrintable(r.error));
+        QCOMPARE(pixelsOf(r.image), expected);
     }
 
     void failuresAreReported_data()

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+#include <QtGlobal>
+
+#include <memory>
+
+// libjpeg's decoder a few rows at a time, so a photo can be drawn on, shrunk
+// or turned without ever existing whole. The rows are the pixels
+// libturbojpeg gives for the same file and scale (the same library and
+// settings underneath).
+class JpegRows
+{
+public:
+    enum class Layout
+    {
+        Rgba, // R, G, B, 255
+        Rgb32 // QImage::Format_RGB32
+    };
+
+    JpegRows();
+    ~JpegRows();
+    Q_DISABLE_COPY_MOVE(JpegRows)
+
+    // Reads the header and starts decoding at 1/`denominator` (1, 2, 4 or 8)
+    // of the stored size; `bytes` must outlive the decoding. False for data
+    // libjpeg cannot start on and for CMYK, which has no RGB here.
+    [[nodiscard]] bool start(QByteArrayView bytes, Layout layout, int denominator = 1);
+
+    // The next `count` rows into `rows`; false when the data is broken or
+    // ends early (its lower part would be grey).
+    [[nodiscard]] bool read(uchar **rows, int count);
+
+    // The size of the rows given (the scaled size).
+    [[nodiscard]] int width() const;
+    [[nodiscard]] int height() const;
+    [[nodiscard]] QString error() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> d;
+};

@@ -19,6 +19,7 @@
 
 int main(int argc, char *argv[])
 {
+    QtTranslations::useChineseLocale(); // before the application reads the machine's
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("qingyouce"));
     QCoreApplication::setApplicationName(QStringLiteral("qingyouce"));

@@ -33,6 +33,12 @@ struct FileFilter
 // lead to one; the active window when none). Every answer is absent or empty
 // when the user cancels.
 //
+// A dialog opens where the user last chose for its kind of choice, kept in
+// the key-value store across starts: photos (pictures to open, any folder to
+// pick), name lists (text files, to open or to save) and exports (every other
+// save). The first time, or when that folder has gone, photos start in the
+// user's Pictures folder (home when there is none) and the others at home.
+//
 // Tests answer instead of the dialogs with setForTests (tests/support has a
 // scripted answerer that records the questions).
 namespace FileDialogs {
@@ -44,7 +50,9 @@ QCoro::Task<std::optional<QString>> openFile(FileFilter filter, QObject *context
 // An existing folder, opened at `startFolder` when given.
 QCoro::Task<std::optional<QString>> pickFolder(QObject *context = nullptr, QString startFolder = {});
 // Where to save, starting from `suggestedName` made a plain file name
-// (SaveName::sanitize); the system dialog asks before replacing an existing file.
+// (SaveName::sanitize); the system dialog asks before replacing an existing
+// file. A name typed without an extension gets the filter's first one, else
+// that of `suggestedName` ("收账明细….xlsx" makes "三月" "三月.xlsx").
 QCoro::Task<std::optional<QString>> saveFile(QString suggestedName, FileFilter filter, QObject *context = nullptr);
 
 // One question as a test's answerer sees it.
@@ -60,6 +68,8 @@ struct Request
     Kind kind = Kind::OpenFiles;
     FileFilter filter;
     QString suggestedName;
+    // Where the dialog would open: the one the caller gave, else the last
+    // folder of the question's kind (or its default).
     QString startFolder;
 };
 

@@ -3,6 +3,8 @@
 // "选择文件" and by "选择文件夹", through Qt's real file dialog (no answerer
 // installed), to the upload dialog that lists them and, after "立即上传",
 // the photos at the stand-in service and in the pane they were added to.
+// Names typed into the dialog are taken as a drop takes them. The program's
+// locale is taken as its start takes it, on an English machine.
 
 #include "dev_server_process.h"
 #include "image_fixtures.h"
@@ -10,6 +12,7 @@
 #include "page/widget/upload/stack_picture.h"
 #include "page/widget/upload/uploading_dialog.h"
 #include "page/widget/upload/uploading_file_cell.h"
+#include "program_locale.h"
 #include "ui_file_dialogs.h"
 #include "ui_journey.h"
 #include "ui_journey_service.h"
@@ -18,7 +21,10 @@
 #include "ui_user.h"
 
 #include <QDir>
+#include <QFileDialog>
 #include <QTest>
+
+static const bool kLocale = ProgramLocale::takeOnEnglishMachine();
 
 namespace {
 
@@ -39,6 +45,14 @@ QStringList fileNames(const QStringList &paths)
     return out;
 }
 
+// Clicks the upload or add tile of the place shown that photos of `kind` are added to.
+bool clickAddTile(Photos kind)
+{
+    if (kind == Photos::Drafts || kind == Photos::Finals)
+        return Journey::clickUploadTile();
+    return GridUser::click(kind == Photos::Portfolio ? QStringLiteral("添加照片") : QStringLiteral("点击添加详情图"));
+}
+
 // Opens the place photos of `kind` are added to and clicks its upload or add
 // tile; `id` is then the item's.
 bool openAddMenu(Photos kind, qint64 &id)
@@ -49,15 +63,14 @@ bool openAddMenu(Photos kind, qint64 &id)
         id = project ? project->id : 0;
         return project && Journey::openProject(project->title) &&
                User::click(kind == Photos::Drafts ? QStringLiteral("全部底片") : QStringLiteral("精修片")) &&
-               Journey::clickUploadTile();
+               clickAddTile(kind);
     }
     const bool port = kind == Photos::Portfolio;
     const std::optional<JourneyService::Item> item =
         port ? JourneyService::firstPortfolio() : JourneyService::firstPackage();
     id = item ? item->id : 0;
     return item && User::click(port ? QStringLiteral("我的作品") : QStringLiteral("我的套系")) &&
-           Journey::openCard(item->title) &&
-           GridUser::click(port ? QStringLiteral("添加照片") : QStringLiteral("点击添加详情图"));
+           Journey::openCard(item->title) && clickAddTile(kind);
 }
 
 } // namespace
@@ -74,7 +87,11 @@ class TestChooseFilesUploads : public QObject
     QString nextName(const char *pattern) { return QString::asprintf(pattern, ++lastNumber); }
 
 private slots:
-    void initTestCase() { QVERIFY(dev.start()); }
+    void initTestCase()
+    {
+        Q_UNUSED(kLocale);
+        QVERIFY(dev.start());
+    }
 
     void photosChosenAreUploaded_data()
     {
@@ -168,6 +185,86 @@ private slots:
         QVERIFY(User::find(message));
         QVERIFY(!Journey::onScreenNow<UploadingDialog>());
         QCOMPARE(JourneyService::photoNames(Photos(kind), id), before);
+    }
+
+    // What "选择文件" gives that is no photo: a text file's name typed (and
+    // Enter) is not taken, as a drop does not take it, and alone it gets the
+    // words of a choice that finds no photo; a file named as a photo that is
+    // none shows in the upload dialog by its name. The next choice of photos
+    // opens in the folder chosen.
+    void choicesThatAreNoPhotos_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("typedText");
+        QTest::addColumn<QString>("message");
+        QTest::addRow("drafts, a text file typed") << int(Photos::Drafts) << true << "未找到相应的图片文件";
+        QTest::addRow("finals, a damaged photo") << int(Photos::Finals) << false << QString();
+        QTest::addRow("portfolio photos, a text file typed")
+            << int(Photos::Portfolio) << true << "未找到任何JPG或PNG格式的图片文件";
+        QTest::addRow("package photos, a damaged photo") << int(Photos::Package) << false << QString();
+    }
+
+    void choicesThatAreNoPhotos()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, typedText);
+        QFETCH(QString, message);
+        JourneyWalk w(dev);
+        QVERIFY(w.start());
+        qint64 id = 0;
+        QVERIFY(openAddMenu(Photos(kind), id));
+        const QStringList before = JourneyService::photoNames(Photos(kind), id);
+        QVERIFY(User::chooseMenuEntry(QStringLiteral("选择文件")));
+
+        if (typedText) {
+            // The dialog greys 打开 for a name its filter hides; Enter takes it all the same.
+            const QString text = w.dir.filePath(QStringLiteral("说明.txt"));
+            QVERIFY(ImageFixtures::writeFile(text, "not a photo"));
+            QVERIFY(UserFileDialog::chooseByName({text}));
+            QVERIFY(User::find(message));
+            QVERIFY(!Journey::onScreenNow<UploadingDialog>());
+            QCOMPARE(JourneyService::photoNames(Photos(kind), id), before);
+            // Photos are chosen again where they were last looked for.
+            QVERIFY(clickAddTile(Photos(kind)));
+            QVERIFY(User::chooseMenuEntry(QStringLiteral("选择文件夹")));
+            QFileDialog *again = UserFileDialog::shown();
+            QVERIFY(again);
+            QCOMPARE(again->directory().canonicalPath(), QDir(w.dir.path()).canonicalPath());
+            QVERIFY(UserFileDialog::cancel());
+            return;
+        }
+
+        const QString photo = w.photo(nextName("IMG_%04d.JPG"));
+        const QString damaged = w.dir.filePath(nextName("坏图%04d.jpg"));
+        QVERIFY(ImageFixtures::writeFile(damaged, "not a picture"));
+        QVERIFY(QDir(w.dir.path()).mkdir(QStringLiteral("精修")));
+        // The list reads as the rest of the program, in Chinese.
+        const QList<QStringList> rows = UserFileDialog::detailRows(w.dir.path());
+        QCOMPARE(rows.size(), 3); // the photo, the damaged one and the folder
+        QCOMPARE(rows.at(0).at(2), QStringLiteral("JPEG 图像"));
+        QCOMPARE(rows.at(2).at(2), QStringLiteral("文件夹"));
+        if (Photos(kind) == Photos::Finals)
+            saveScreenshot(UserFileDialog::shown(), QStringLiteral("file-dialog"));
+        QVERIFY(UserFileDialog::chooseFiles({photo, damaged}));
+
+        auto *dialog = shownChild<UploadingDialog>(w.window());
+        QVERIFY(dialog);
+        QStringList listed;
+        QVERIFY2(spinUntil(
+                     [&] {
+                         listed.clear();
+                         bool settled = true;
+                         for (QWidget *item : dialog->grid()->items()) {
+                             auto *cell = static_cast<UploadingFileCell *>(item);
+                             listed << cell->path();
+                             settled = settled && (cell->path() == damaged ? cell->isUnreadable() : cell->hasPicture());
+                         }
+                         return settled && fileNames(listed) == fileNames({photo, damaged});
+                     },
+                     Journey::kPatience),
+                 qPrintable(listed.join(u',')));
+        QVERIFY(User::find(QFileInfo(damaged).fileName(), dialog));
+        QVERIFY(User::find(QStringLiteral("无法识别的图片"), dialog));
     }
 };
 

@@ -2,7 +2,8 @@
 // month's schedule exported with "Excel" and the income orders with "导出",
 // each through the real save dialog, and both spreadsheets read back for what
 // the photographer recognises: the days and names of today's plans, and the
-// project, type, time, amount and state of the orders listed on screen.
+// project, type, time, amount and state of the orders listed on screen; a
+// month that cannot be written says so.
 
 #include "dev_server_process.h"
 #include "ui_app_fixture.h"
@@ -137,6 +138,21 @@ private slots:
             QCOMPARE(sheet->rows.at(i + 1), shown);
         }
         saveScreenshot(f.window.get(), QStringLiteral("journey-schedule-wallet"));
+    }
+
+    // The month's plans saved where no file can be made: the schedule says so.
+    void aMonthThatCannotBeWrittenSaysSo()
+    {
+        AppFixture f;
+        DevServerProcess dev;
+        QVERIFY(Journey::start(f, dev));
+        QVERIFY(Journey::openPaneEntry(QStringLiteral("档期管理")));
+        Journey::Bars bars(f);
+        const QString plans = Journey::saveThrough(QStringLiteral("Excel"), Journey::kUnwritableFolder);
+        QVERIFY(!plans.isEmpty());
+        QVERIFY(bars.waitFor(QStringLiteral("导出失败")));
+        QVERIFY(bars.sawAny({QStringLiteral("无法在所选位置创建文件")}));
+        QVERIFY(!QFileInfo::exists(plans));
     }
 };
 

@@ -21,6 +21,8 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <algorithm>
+
 ScriptedFileDialogs::ScriptedFileDialogs()
 {
     FileDialogs::setForTests([this](const FileDialogs::Request &request) {
@@ -95,13 +97,16 @@ bool closes(QFileDialog *dialog)
 }
 
 // Types the folder into the name box and enters it, as the dialog lets a user
-// go anywhere by its path.
+// go anywhere by its path; nothing when the dialog shows it already (it opens
+// where the last choice was).
 bool goTo(QFileDialog *dialog, const QString &folder)
 {
     QLineEdit *edit = nameBox(dialog);
     if (!edit)
         return false;
     const QString want = QDir(folder).canonicalPath();
+    if (dialog->directory().canonicalPath() == want)
+        return true;
     User::typeInto(edit, QDir::toNativeSeparators(folder));
     if (!accept(dialog))
         return false;
@@ -210,6 +215,63 @@ QString saveInto(const QString &folder)
     const QString suggested = edit->text();
     const QString path = QDir(folder).filePath(suggested);
     return !suggested.isEmpty() && saveAs(path) ? path : QString();
+}
+
+bool typeNames(const QString &folder, const QStringList &names)
+{
+    QFileDialog *dialog = shown();
+    if (!dialog || names.isEmpty() || !goTo(dialog, folder))
+        return false;
+    QString typed = names.constFirst();
+    if (names.size() > 1)
+        typed = QLatin1Char('"') + names.join(QStringLiteral("\" \"")) + QLatin1Char('"');
+    QLineEdit *edit = nameBox(dialog);
+    User::typeInto(edit, typed);
+    closePopups();
+    // Enter, as a user ends a typed name: the dialog takes it even while its
+    // 打开 stays greyed for a name its filter does not show.
+    QTest::keyClick(edit, Qt::Key_Return);
+    return true;
+}
+
+bool chooseByName(const QStringList &paths)
+{
+    QStringList names;
+    for (const QString &p : paths)
+        names << QFileInfo(p).fileName();
+    QFileDialog *dialog = shown();
+    return !paths.isEmpty() && typeNames(QFileInfo(paths.constFirst()).absolutePath(), names) && closes(dialog);
+}
+
+QList<QStringList> detailRows(const QString &folder)
+{
+    QFileDialog *dialog = shown();
+    auto *detail = dialog ? dialog->findChild<QAbstractButton *>(QStringLiteral("detailModeButton")) : nullptr;
+    if (!detail || !goTo(dialog, folder) || !User::click(detail))
+        return {};
+    QList<QStringList> rows;
+    // Sizes and types come from the dialog's own thread after the names.
+    spinUntil(
+        [&] {
+            rows.clear();
+            QAbstractItemView *view = shownList(dialog);
+            if (!view || view->objectName() != QStringLiteral("treeView"))
+                return false;
+            const QModelIndex root = view->rootIndex();
+            bool complete = view->model()->rowCount(root) > 0;
+            for (int row = 0; row < view->model()->rowCount(root); ++row) {
+                QStringList cells;
+                for (int column = 0; column < 4; ++column)
+                    cells << view->model()->index(row, column, root).data().toString();
+                complete = complete && !cells.at(2).isEmpty() && !cells.at(3).isEmpty();
+                rows << cells;
+            }
+            return complete;
+        },
+        kListingMs);
+    std::sort(rows.begin(), rows.end(),
+              [](const QStringList &a, const QStringList &b) { return a.value(0) < b.value(0); });
+    return rows;
 }
 
 bool cancel()

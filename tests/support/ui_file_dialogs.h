@@ -52,4 +52,15 @@ bool saveAs(const QString &path);
 QString saveInto(const QString &folder);
 bool cancel();
 
+// Goes to `folder`, types `names` into the name box (each in quotes when there
+// are several, as the dialog takes them) and presses Enter, as a user types a
+// name the list may not show. True once pressed; a dialog that takes the
+// names closes, one that asks first (a taken name) shows its question over it.
+bool typeNames(const QString &folder, const QStringList &names);
+// The same, all in one folder; true when the dialog took them and closed.
+bool chooseByName(const QStringList &paths);
+// Shows `folder` in the list's detail view (its button clicked) and reads each
+// row as shown once listed: name, size, type and date modified, by name.
+QList<QStringList> detailRows(const QString &folder);
+
 } // namespace UserFileDialog

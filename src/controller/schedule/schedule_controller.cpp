@@ -16,6 +16,20 @@
 
 namespace {
 
+const QString kExportFailed = QStringLiteral("导出失败");
+
+// Writes `sheet` to `path`; why it failed, for the user, when it did.
+std::optional<QString> writeSheet(const QString &path, const XlsxSheet &sheet)
+{
+    XlsxSheetWriter writer(path, sheet.name);
+    bool ok = writer.open() && (sheet.header.isEmpty() || writer.writeTitleRow(sheet.header));
+    for (qsizetype i = 0; ok && i < sheet.rows.size(); ++i)
+        ok = writer.writeRow(sheet.rows.at(i));
+    if (ok && writer.finish())
+        return std::nullopt;
+    return writer.error();
+}
+
 // A reservation made in the mini-program.
 constexpr qint64 kReservationType = 6;
 constexpr qint64 kReservationAction = 6;
@@ -297,11 +311,17 @@ QCoro::Task<> ScheduleController::exportExcelByDay(QList<Plan> plans)
 
 QCoro::Task<> ScheduleController::exportTo(QString proposedName, QList<Plan> plans)
 {
-    const std::optional<QString> path = co_await FileDialogs::saveFile(proposedName, FileFilter{}, context());
-    if (!path)
+    QPointer<ScheduleController> self(this);
+    QCoro::Task<std::optional<QString>> asking = FileDialogs::saveFile(proposedName, FileFilter{}, context());
+    const std::optional<QString> path = co_await std::move(asking);
+    if (!self || !path)
         co_return;
-    // The file says nothing when it fails: the program shows no message here.
     // Named, not a temporary in the co_await: g++ 12 frees its captures twice.
-    QFuture<bool> writing = QtConcurrent::run(&fileWorkPool(), &XlsxSheetWriter::writeSheet, *path, exportSheet(plans));
-    co_await writing;
+    QFuture<std::optional<QString>> writing =
+        QtConcurrent::run(&fileWorkPool(), &writeSheet, *path, exportSheet(plans));
+    const std::optional<QString> failure = co_await writing;
+    // A written file says nothing; one that could not be written says so.
+    if (!self || !failure || !isMounted())
+        co_return;
+    shell().notify(context(), {.title = kExportFailed, .content = *failure});
 }

@@ -81,7 +81,7 @@ public:
     QCoro::Task<bool> deleteSettingByDay(DateModel day);
 
     // Asks where to save, then writes the month's plans, or the given plans
-    // of the selected day. No message either way.
+    // of the selected day. Silent when written; a failed write says why.
     QCoro::Task<> exportExcel();
     QCoro::Task<> exportExcelByDay(QList<Plan> plans);
 

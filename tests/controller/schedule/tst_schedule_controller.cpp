@@ -11,6 +11,7 @@
 #include "fake_clock.h"
 #include "fake_schedule.h"
 #include "fake_service.h"
+#include "recording_shell.h"
 #include "service/http_client.h"
 #include "test_env.h"
 #include "ui_file_dialogs.h"
@@ -339,6 +340,37 @@ private slots:
         QVERIFY(xlsx);
         QCOMPARE(xlsx->lastRow, 1);
         QCOMPARE(xlsx->text("G1"), QStringLiteral("备注"));
+    }
+
+    // A written file says nothing; one that could not be written says why,
+    // over the schedule, and leaves nothing behind.
+    void aFailedWriteSaysSo_data()
+    {
+        QTest::addColumn<bool>("writable");
+        QTest::newRow("written") << true;
+        QTest::newRow("a folder that takes no file") << false; // sysfs: not even root makes one
+    }
+
+    void aFailedWriteSaysSo()
+    {
+        QFETCH(bool, writable);
+        Fixture f;
+        ScheduleController *c = f.start();
+        QObject pane;
+        c->setContext(&pane);
+        RecordingShell shell;
+        QTemporaryDir dir;
+        const QString path = (writable ? dir.path() : QStringLiteral("/sys/class")) + QStringLiteral("/month.xlsx");
+        ScriptedFileDialogs dialogs;
+        dialogs.answer(path);
+        await(c->exportExcel());
+        QCOMPARE(QFileInfo::exists(path), writable);
+        if (writable) {
+            QCOMPARE(shell.texts(), QStringList());
+            return;
+        }
+        QCOMPARE(shell.texts(), QStringList{QStringLiteral("导出失败|无法在所选位置创建文件")});
+        QCOMPARE(shell.noticeContexts.value(0), QPointer<QObject>(&pane));
     }
 };
 

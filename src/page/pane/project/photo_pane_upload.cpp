@@ -60,9 +60,19 @@ QCoro::Task<> PhotoPaneFrame::chooseFolder()
 QCoro::Task<> PhotoPaneFrame::chooseFiles()
 {
     QPointer<PhotoPaneFrame> self(this);
-    const QStringList files = co_await FileDialogs::openFiles(FileFilter::images(), this);
-    if (self && !files.isEmpty())
-        self->showUploadingDialog(files);
+    const QStringList chosen = co_await FileDialogs::openFiles(FileFilter::images(), this);
+    if (!self || chosen.isEmpty())
+        co_return;
+    // A name typed into the dialog passes its filter: what a drop would not
+    // take (a text file) is not taken here either.
+    QFuture<QStringList> taking = QtConcurrent::run(&fileWorkPool(), &PhotoPaneFrame::photosOfDrop, chosen);
+    const QStringList photos = co_await taking;
+    if (!self)
+        co_return;
+    if (photos.isEmpty())
+        ViewUtil::showInfoBar(self, {.title = self->noPhotoInFolderText(), .severity = ViewUtil::Severity::Warning});
+    else
+        self->showUploadingDialog(photos);
 }
 
 QStringList PhotoPaneFrame::photosOfDrop(const QStringList &paths)

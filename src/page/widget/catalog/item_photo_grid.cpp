@@ -410,9 +410,18 @@ void ItemPhotoGrid::openAddMenu(QPoint globalPos)
 QCoro::Task<> ItemPhotoGrid::chooseFiles()
 {
     QPointer<ItemPhotoGrid> self(this);
-    const QStringList files = co_await FileDialogs::openFiles(FileFilter::images(), this);
-    if (!self || files.isEmpty() || !Controller::isShown(self))
+    const QStringList chosen = co_await FileDialogs::openFiles(FileFilter::images(), this);
+    if (!self || chosen.isEmpty())
         co_return;
+    // A name typed into the dialog passes its filter: what a drop would not
+    // take (a text file) is not taken here either.
+    const QStringList files = co_await PhotoFiles::gatherAsync(chosen);
+    if (!self || !Controller::isShown(self))
+        co_return;
+    if (files.isEmpty()) {
+        ViewUtil::showInfoBar(self, {.title = kNoPhotosFound, .severity = ViewUtil::Severity::Warning});
+        co_return;
+    }
     self->handOff(files);
 }
 

@@ -6,14 +6,17 @@
 #include "utils/common_util.h"
 #include "widget/theme.h"
 
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVBoxLayout>
 
 namespace {
 
 const QColor kLayer{0, 0, 0, 0x99};
 const QColor kOverLimit{0xFF, 0x8A, 0x00};
+constexpr int kUnreadableMargin = 8;
 
 } // namespace
 
@@ -29,6 +32,33 @@ UploadingFileCell::UploadingFileCell(PhotoUploadController *controller, QWidget 
     m_remove->hide();
     connect(m_remove, &QPushButton::clicked, this, [this] { Q_EMIT removeRequested(m_index); });
     connect(&m_picture, &RemotePicture::ready, this, qOverload<>(&QWidget::update));
+
+    m_unreadable = new QWidget(this);
+    m_unreadable->setObjectName(QStringLiteral("cellUnreadable"));
+    auto *column = new QVBoxLayout(m_unreadable);
+    column->setContentsMargins(kUnreadableMargin, 0, kUnreadableMargin, 0);
+    column->setSpacing(4);
+    column->addStretch(1);
+    m_unreadableName = Theme::label(QString(), {.px = 12, .align = Qt::AlignCenter}, m_unreadable);
+    column->addWidget(m_unreadableName);
+    column->addWidget(Theme::label(QStringLiteral("无法识别的图片"),
+                                   {.px = 12, .color = Theme::textSecondary, .align = Qt::AlignCenter}, m_unreadable));
+    column->addStretch(1);
+    m_unreadable->setAttribute(Qt::WA_TransparentForMouseEvents); // the remove button and a batch's tap go through
+    m_unreadable->hide();
+    m_remove->raise();
+    connect(&m_picture, &RemotePicture::failed, this, &UploadingFileCell::showUnreadable);
+}
+
+void UploadingFileCell::showUnreadable()
+{
+    const QString name = m_controller ? m_controller->files().value(m_index).name : QString();
+    const int room = width() - 2 * kUnreadableMargin;
+    m_unreadableName->setText(m_unreadableName->fontMetrics().elidedText(name, Qt::ElideMiddle, std::max(room, 0)));
+    m_unreadableName->setToolTip(name);
+    m_unreadable->setGeometry(rect());
+    m_unreadable->show();
+    update();
 }
 
 bool UploadingFileCell::batchEditing() const
@@ -49,6 +79,7 @@ void UploadingFileCell::setIndex(int index)
     const QString path = m_controller ? m_controller->files().value(index).path : QString();
     if (path != m_path) {
         m_path = path;
+        m_unreadable->hide();
         m_picture.clear();
         load();
     }
@@ -91,6 +122,8 @@ void UploadingFileCell::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     placeButton();
+    if (isUnreadable())
+        showUnreadable(); // the name cut anew for the width
 }
 
 void UploadingFileCell::placeButton()
@@ -120,7 +153,7 @@ void UploadingFileCell::paintEvent(QPaintEvent *)
     const bool batch = batchEditing();
     if (m_hovered) {
         p.fillRect(box, kLayer);
-        if (!batch && m_controller) {
+        if (!batch && m_controller && !isUnreadable()) {
             p.setPen(Theme::textPrimary);
             p.setFont(Theme::font(12));
             const QRectF nameBox = box.adjusted(10, 10, -10, -box.height() / 2);

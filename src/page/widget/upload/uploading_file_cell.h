@@ -7,13 +7,15 @@
 #include <QWidget>
 
 class PhotoUploadController;
+class QLabel;
 class QPushButton;
 
 // One chosen file in an upload dialog's grid: its picture cropped to the
 // square, and under the pointer its name, its size and the remove button;
 // in batch editing a round mark shows whether it is selected. At "原图" a
 // file over 20 MiB carries the badge "超过20M". The size is the one the
-// controller measured once, never read while painting.
+// controller measured once, never read while painting. A file that is no
+// picture it can read shows its name and "无法识别的图片" in place of one.
 class UploadingFileCell final : public QWidget
 {
     Q_OBJECT
@@ -27,6 +29,7 @@ public:
     [[nodiscard]] QPushButton *removeButton() const { return m_remove; }
     [[nodiscard]] bool marksOverLimit() const;
     [[nodiscard]] bool hasPicture() const { return m_picture.hasImage(); }
+    [[nodiscard]] bool isUnreadable() const { return m_picture.state() == RemotePicture::State::Failed; }
 
 signals:
     void removeRequested(int index);
@@ -42,6 +45,8 @@ protected:
 private:
     void load();
     void placeButton();
+    // The name and the mark of a file that gave no picture, shown while it does not.
+    void showUnreadable();
     [[nodiscard]] bool batchEditing() const;
 
     QPointer<PhotoUploadController> m_controller;
@@ -50,4 +55,6 @@ private:
     RemotePicture m_picture{this};
     bool m_hovered = false;
     QPushButton *m_remove;
+    QWidget *m_unreadable;
+    QLabel *m_unreadableName;
 };

@@ -83,6 +83,7 @@ private slots:
                  QStringLiteral("%1年%2月档期安排").arg(today.year()).arg(today.month()));
         QVERIFY(Journey::waitForWorkbook(plans));
         const std::optional<XlsxContent> plansSheet = readXlsx(plans);
+        QVERIFY(plansSheet);
         QCOMPARE(plansSheet->rows.value(0).value(0), QStringLiteral("时间"));
         QCOMPARE(plansSheet->rows.value(0).value(1), QStringLiteral("姓名"));
         // Every plan of the file lies in the month shown; today's are there by name.

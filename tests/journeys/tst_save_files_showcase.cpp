@@ -174,6 +174,7 @@ private slots:
             // The schedule says nothing after a save: the file is what tells.
             QVERIFY(Journey::waitForWorkbook(path));
             const std::optional<XlsxContent> sheet = readXlsx(path);
+            QVERIFY(sheet);
             QCOMPARE(sheet->rows.value(0),
                      (QStringList{QStringLiteral("时间"), QStringLiteral("姓名"), QStringLiteral("联系电话"),
                                   QStringLiteral("套系"), QStringLiteral("金额"), QStringLiteral("拍摄地点"),

@@ -160,7 +160,7 @@ private slots:
         QVERIFY(prompt);
         QTest::mouseClick(prompt->findChild<QPushButton *>(QStringLiteral("saveContinueButton")), Qt::LeftButton);
         QVERIFY(f.service.waitForRequests(kind == "portfolio" ? "/portfolio/setting/save" : "/combo/setting/save", 1));
-        CatalogFixture::drain();
+        QVERIFY(f.drain());
         QCOMPARE(f.nav().currentPage(), page);
         QVERIFY(!f.app.window->findChild<QWidget *>(QStringLiteral("itemQrCodeDialog")));
         QCOMPARE(f.nav().top()->widget(), page);
@@ -239,7 +239,7 @@ private slots:
         QVERIFY(f.heard.contains(QStringLiteral("portfolioUpdated:%1").arg(firstId(f))));
         QVERIFY(spinUntil([&f] { return f.service.heldCount() > 0; }));
         QVERIFY(f.service.release("/photo/port/list"));
-        CatalogFixture::drain();
+        QVERIFY(f.drain());
         QCOMPARE(viewer->count(), 2); // the reload swaps the grid's list, not the viewer's
         QTest::keyClick(viewer, Qt::Key_Escape);
         AppFixture::settle();
@@ -319,7 +319,7 @@ private slots:
         }
         QCOMPARE(GridUser::namesInOrder(grid), shown);
         if (sent.isEmpty()) {
-            CatalogFixture::drain();
+            QVERIFY(f.drain());
             QCOMPARE(f.service.count(path), 0);
         } else {
             QVERIFY(f.service.waitForRequests(path, 1));
@@ -421,7 +421,7 @@ private slots:
         AppFixture::settle();
         while (f.service.release()) {
         }
-        CatalogFixture::drain(300);
+        QVERIFY(f.drain());
         QCOMPARE(ControllerRegistry::instance().isRegistered<PortfolioDetailController>(idTag(firstId(f))), false);
     }
 };

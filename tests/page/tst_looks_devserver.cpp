@@ -16,14 +16,18 @@
 #include "page/pane/schedule/schedule_pane.h"
 #include "page/pane/wallet/wallet_order_box.h"
 #include "page/pane/wallet/wallet_pane.h"
+#include "page/pick/pick_galleries.h"
 #include "page/project_page.h"
 #include "page/widget/catalog/category_dialog_body.h"
 #include "page/widget/catalog/item_card.h"
 #include "page/widget/catalog/watermark_preset_dialog.h"
 #include "page/widget/common/common_dialog.h"
+#include "page/widget/common/version_dialog.h"
 #include "page/widget/custom/drop_down.h"
 #include "page/widget/navigation/dialog_host.h"
 #include "page/widget/photo/photo_grid_view.h"
+#include "page/widget/pick/pick_photo_grid.h"
+#include "page/widget/pick/pick_tap_rule.h"
 #include "page/widget/project/project_grid_view.h"
 #include "page/widget/project/project_item.h"
 #include "page/widget/upload/upload_dialog.h"
@@ -47,6 +51,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
@@ -77,6 +83,12 @@ QWidget *frameOf(QWidget *w)
     while (frame->parentWidget() && !qobject_cast<DialogHost *>(frame->parentWidget()))
         frame = frame->parentWidget();
     return frame;
+}
+
+// How far apart two colours are to the eye, roughly (0 to 255).
+int contrast(const QColor &a, const QColor &b)
+{
+    return qAbs(qGray(a.rgb()) - qGray(b.rgb()));
 }
 
 } // namespace
@@ -384,6 +396,167 @@ private slots:
         const QPoint inside = box->mapTo(window(), QPoint(box->width() / 2, box->height() - 4));
         const QPoint card = box->mapTo(window(), QPoint(box->width() + 12, box->height() / 2));
         QVERIFY(shot.pixelColor(inside) != shot.pixelColor(card));
+    }
+
+    // The "5星" badge of the local picking's big view reads as dark text on
+    // its yellow patch, not black on the dark title bar.
+    void localPickingBadgeReads()
+    {
+        const QString folder = m_dir.filePath(QStringLiteral("星级"));
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(ImageFixtures::writeFile(QDir(folder).filePath(QStringLiteral("DSC_1.jpg")),
+                                         Journey::ratedJpeg({600, 400}, 1, 5)));
+        QVERIFY(ImageFixtures::writeFile(QDir(folder).filePath(QStringLiteral("DSC_2.jpg")),
+                                         Journey::ratedJpeg({600, 400}, 2, 3)));
+        QVERIFY(User::click(QStringLiteral("小工具"), window()));
+        QVERIFY(User::click(QStringLiteral("本地选片"), window()));
+        QVERIFY(User::click(Journey::button(QStringLiteral("点击选择照片所在文件夹"))));
+        QVERIFY(UserFileDialog::chooseFolder(folder));
+        auto *grid = shownChild<PickPhotoGrid>(window());
+        QVERIFY(grid);
+        QVERIFY(spinUntil([grid] { return grid->tiles().size() == 2 && grid->visibleThumbnailsReady(); }));
+        QWindow *handle = window()->windowHandle();
+        const QPoint first = grid->viewport()->mapToGlobal(grid->tileRect(0).center());
+        QTest::mouseDClick(handle, Qt::LeftButton, {}, handle->mapFromGlobal(first));
+        m_app->clock.advance(PickTapRule::kTapDelay * 2);
+        QLabel *badge = nullptr;
+        QVERIFY(spinUntil([&] {
+            badge = window()->findChild<QLabel *>(QStringLiteral("galleryBadge"));
+            return badge && User::isOnScreen(badge);
+        }));
+        QCOMPARE(badge->text(), QStringLiteral("5星"));
+        AppFixture::settle();
+        const QImage shot = window()->grab().toImage();
+        const QRect box(badge->mapTo(window(), QPoint(0, 0)), badge->size());
+        const QColor patch = shot.pixelColor(box.topLeft() + QPoint(1, 1));
+        const QColor bar = shot.pixelColor(box.topLeft() - QPoint(4, 0));
+        QVERIFY2(contrast(patch, bar) > 100, qPrintable(patch.name() + QStringLiteral(" on ") + bar.name()));
+        // The text's strokes stand out of the patch.
+        int strokes = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            for (int x = box.left(); x <= box.right(); ++x)
+                strokes += contrast(shot.pixelColor(x, y), patch) > 100 ? 1 : 0;
+        }
+        QVERIFY2(strokes > 20, qPrintable(QString::number(strokes)));
+        picture(QStringLiteral("picking-gallery-badge"));
+        QTest::keyClick(window(), Qt::Key_Escape);
+    }
+
+    // The release notice stays in the middle of the window when the window
+    // changes its size; dragged aside, it stays where it was put.
+    void releaseNoticeFollowsTheWindow()
+    {
+        QVERIFY(User::click(window()->findChild<QAbstractButton *>(QStringLiteral("settingButton"))));
+        QVERIFY(
+            User::chooseMenuEntry(QStringLiteral("版本v") + KvStore::instance().text(QStringLiteral("versionName"))));
+        auto *notice = shownChild<VersionDialog>(window());
+        QVERIFY(notice);
+        AppFixture::settle();
+        QWidget *host = notice->parentWidget();
+        const auto centred = [notice, host] {
+            return (notice->geometry().center() - host->rect().center()).manhattanLength() <= 2;
+        };
+        QVERIFY(centred());
+        window()->resize(1600, 900);
+        AppFixture::settle();
+        QVERIFY2(centred(), qPrintable(QStringLiteral("at %1,%2 in %3x%4")
+                                           .arg(notice->x())
+                                           .arg(notice->y())
+                                           .arg(host->width())
+                                           .arg(host->height())));
+        picture(QStringLiteral("version-notice-resized"));
+
+        // Dragged by its free surface, as the window system delivers it.
+        const QPoint grab(notice->width() / 2, notice->height() - 6);
+        const auto send = [notice](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, at, notice->mapToGlobal(at), Qt::LeftButton, buttons, {});
+            QCoreApplication::sendEvent(notice, &event);
+        };
+        send(QEvent::MouseButtonPress, grab, Qt::LeftButton);
+        send(QEvent::MouseMove, grab + QPoint(-200, -40), Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, grab + QPoint(-200, -40), Qt::NoButton);
+        const QPoint dragged = notice->pos();
+        QVERIFY(!centred());
+        window()->resize(MainWindow::kWidth, MainWindow::kHeight);
+        AppFixture::settle();
+        QCOMPARE(notice->pos(), dragged);
+    }
+
+    // The task-centre tab takes the pointer only where it is drawn: a card in
+    // the right column under the rest of its area still opens on a click.
+    void taskCentreTabLeavesTheCardsTheirClicks()
+    {
+        m_app->clock.advance(HomeController::kOverlayDelay);
+        auto *overlay = shownChild<UploadOverlay>(window());
+        QVERIFY(overlay);
+        ProjectPane *pane = projects();
+        QVERIFY(pane);
+        ProjectGridView *grid = pane->grid();
+        ProjectItem *right = nullptr;
+        for (ProjectItem *card : grid->cards()) {
+            if (!right || card->x() > right->x())
+                right = card;
+        }
+        QVERIFY(right);
+        // The tab dragged along the edge until it lies across that card.
+        const QPoint grip(UploadOverlay::kAreaWidth - UploadOverlay::kTabWidth / 2, UploadOverlay::kAreaHeight / 2);
+        const int dy = right->mapTo(window(), right->rect().center()).y() - overlay->mapTo(window(), grip).y();
+        const auto send = [overlay](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, at, overlay->mapToGlobal(at), Qt::LeftButton, buttons, {});
+            QCoreApplication::sendEvent(overlay, &event);
+        };
+        send(QEvent::MouseButtonPress, grip, Qt::LeftButton);
+        send(QEvent::MouseMove, grip + QPoint(0, dy), Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, grip + QPoint(0, dy), Qt::NoButton);
+        AppFixture::settle();
+        QVERIFY(!shownChild<UploadDialog>(window()));
+        const QRect card(right->mapTo(window(), QPoint(0, 0)), right->size());
+        const QRect tab(overlay->mapTo(window(), QPoint(UploadOverlay::kAreaWidth - UploadOverlay::kTabWidth,
+                                                        UploadOverlay::kTabTop)),
+                        QSize(UploadOverlay::kTabWidth, UploadOverlay::kTabHeight));
+        const QPoint beside(tab.left() - 8, tab.center().y());
+        QVERIFY2(
+            card.contains(beside) && overlay->geometry().contains(beside),
+            qPrintable(
+                QStringLiteral("card %1,%2 %3x%4").arg(card.x()).arg(card.y()).arg(card.width()).arg(card.height())));
+        QWidget *under = window()->childAt(beside);
+        QVERIFY(under == right || right->isAncestorOf(under));
+        picture(QStringLiteral("projects-task-centre-tab"));
+        const QString title = right->project().title;
+        QTest::mouseClick(window()->windowHandle(), Qt::LeftButton, {}, beside);
+        auto *page = shownChild<ProjectPage>(window());
+        QVERIFY(page);
+        QVERIFY(User::find(title, page));
+        QVERIFY(!shownChild<UploadDialog>(window()));
+    }
+
+    // At the smallest window the day panel is cut only by the sideways
+    // scroll: at the bar's end the whole of it shows.
+    void schedulePanelWholeAtTheSmallestWindow()
+    {
+        QCOMPARE(window()->size(), QSize(MainWindow::kWidth, MainWindow::kHeight));
+        QVERIFY(User::click(QStringLiteral("档期管理"), window()));
+        auto *pane = shownChild<SchedulePane>(window());
+        QVERIFY(pane);
+        QVERIFY(spinUntil([pane] { return pane->showsContent(); }));
+        AppFixture::settle();
+        auto *panel = pane->findChild<QWidget *>(QStringLiteral("currentDayPanel"));
+        auto *scroll = pane->findChild<QScrollArea *>(QStringLiteral("scheduleScroll"));
+        QVERIFY(panel && scroll);
+        scroll->horizontalScrollBar()->setValue(scroll->horizontalScrollBar()->maximum());
+        AppFixture::settle();
+        const QRect shown(scroll->viewport()->mapTo(window(), QPoint(0, 0)), scroll->viewport()->size());
+        const QRect whole(panel->mapTo(window(), QPoint(0, 0)), panel->size());
+        QVERIFY2(shown.contains(whole), qPrintable(QStringLiteral("panel %1,%2 %3x%4 in %5x%6")
+                                                       .arg(whole.x())
+                                                       .arg(whole.y())
+                                                       .arg(whole.width())
+                                                       .arg(whole.height())
+                                                       .arg(shown.right())
+                                                       .arg(shown.bottom())));
+        QVERIFY(User::isOnScreen(panel->findChild<QWidget *>(QStringLiteral("addPlan"))));
+        picture(QStringLiteral("schedule-smallest-window"));
+        scroll->horizontalScrollBar()->setValue(0);
     }
 
     // Through a year of months the arrows stay where they are and the month

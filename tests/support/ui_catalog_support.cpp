@@ -34,7 +34,7 @@ CatalogFixture::~CatalogFixture()
 {
     for (const auto &[name, listener] : std::as_const(m_listeners))
         bus().off(name, listener);
-    drain();
+    waitForQuiet(&service); // replies on their way land before the service goes
     service.setHandler({});
 }
 
@@ -56,9 +56,9 @@ QStringList CatalogFixture::bars() const
     return out;
 }
 
-void CatalogFixture::drain(int ms)
+bool CatalogFixture::drain() const
 {
-    spinUntil([] { return false; }, ms);
+    return waitForQuiet(&service);
 }
 
 void dragCard(ReorderableGrid *grid, int from, int to)

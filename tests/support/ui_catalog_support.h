@@ -38,8 +38,9 @@ struct CatalogFixture
     void confirmTop(const QString &title);
     // Titles and contents of the info bars shown now.
     [[nodiscard]] QStringList bars() const;
-    // Lets replies that are on their way land.
-    static void drain(int ms = 150);
+    // Waits until every request sent so far has its reply (or is held by the
+    // service) and what the replies set off has run; false if it never does.
+    [[nodiscard]] bool drain() const;
 
 private:
     QList<std::pair<QString, EventBus::Listener>> m_listeners;

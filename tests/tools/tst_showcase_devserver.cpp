@@ -29,6 +29,7 @@
 #include "page/widget/portfolio/portfolio_item.h"
 #include "service/http_client.h"
 #include "ui_app_fixture.h"
+#include "ui_journey.h"
 #include "ui_screenshot.h"
 
 #include <QAbstractAnimation>
@@ -55,17 +56,16 @@ class TestShowcaseDevserver : public QObject
     {
         AppFixture::settle();
         QWidget *window = m_app->window.get();
-        spinUntil([window] {
+        // Painted cards load their pictures as they are placed: theirs too.
+        QVERIFY(spinUntil([window] {
             for (PictureBox *picture : window->findChildren<PictureBox *>())
                 if (picture->isVisible() && !picture->source().isEmpty() && !picture->hasImage())
                     return false;
             for (QAbstractAnimation *moving : window->findChildren<QAbstractAnimation *>())
                 if (moving->state() == QAbstractAnimation::Running && moving->loopCount() > 0)
                     return false;
-            return true;
-        });
-        // Painted cards load their pictures as they are placed: a last turn for those.
-        spinUntil([] { return false; }, 300);
+            return HttpClient::openExchanges() == 0 && Journey::picturesLoadedIn(window);
+        }));
         QVERIFY(!saveScreenshot(window, name).isEmpty());
     }
 

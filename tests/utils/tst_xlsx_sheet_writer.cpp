@@ -90,7 +90,9 @@ private slots:
         QVERIFY(writer.open());
         QVERIFY(writer.writeRow({QStringLiteral("新的")}));
         QVERIFY(writer.finish());
-        QCOMPARE(readXlsx(path)->rows.value(0), QStringList{QStringLiteral("新的")});
+        const std::optional<XlsxContent> rewritten = readXlsx(path);
+        QVERIFY(rewritten);
+        QCOMPARE(rewritten->rows.value(0), QStringList{QStringLiteral("新的")});
         QCOMPARE(QFileInfo(path).permissions() & QFileDevice::ReadOther, QFileDevice::ReadOther);
     }
 

@@ -287,10 +287,8 @@ void PickGalleryPage::buildTitle()
     m_badge = Theme::label(QString(), {.px = 11, .color = Qt::black, .align = Qt::AlignCenter}, m_single);
     m_badge->setObjectName(QStringLiteral("galleryBadge"));
     m_badge->setFixedSize(34, 17);
-    m_badge->setAutoFillBackground(true);
-    QPalette pal = m_badge->palette();
-    pal.setColor(QPalette::Window, QColor(0xFF, 0xEF, 0x81));
-    m_badge->setPalette(pal);
+    // Its own sheet: the label's transparent one would paint over a palette fill.
+    m_badge->setStyleSheet(QStringLiteral("color: black; background: #FFEF81;"));
     left->addWidget(m_badge);
     left->addSpacing(8);
     m_name = Theme::label(QString(), {.px = 12, .color = Theme::textMuted}, m_single);

@@ -54,7 +54,7 @@ struct Fixture
             controller->onClose();
         controller.reset();
         ControllerRegistry::instance().setShell(nullptr);
-        spinUntil([] { return false; }, 100); // replies on their way land before the service goes
+        waitForQuiet(&service); // replies on their way land before the service goes
         service.setHandler({});
     }
 
@@ -263,7 +263,7 @@ private slots:
         const QJsonObject body = f.service.requests(f.reorderPath()).constFirst().json();
         QCOMPARE(body.value(QStringLiteral("oldId")).toInteger(), 3);
         QCOMPARE(body.value(QStringLiteral("newId")).toInteger(), 1);
-        spinUntil([] { return false; }, 100);
+        QVERIFY(waitForQuiet(&f.service));
         QCOMPARE(f.service.count(f.reorderPath()), 1);
     }
 
@@ -312,7 +312,7 @@ private slots:
         const QList<qint64> shown = f.ids();
         QVERIFY(!f.controller->isLoadingMore());
         QVERIFY(f.service.release(f.listPath()));
-        spinUntil([] { return false; }, 150);
+        QVERIFY(waitForQuiet(&f.service)); // the old list's page has landed
         QCOMPARE(f.ids(), shown);
     }
 
@@ -351,7 +351,7 @@ private slots:
         QCOMPARE(f.counts(), (QList<qint64>{3, 1, 1, 1}));
         bus().emit(f.updatedEvent(), qint64(99));
         QVERIFY(f.service.waitForRequests(f.catalog.infoPath(), infos + 2));
-        spinUntil([] { return false; }, 100);
+        QVERIFY(waitForQuiet(&f.service)); // the unknown item's reply has landed
         QCOMPARE(f.ids(), (QList<qint64>{1, 2, 3}));
     }
 };

@@ -79,7 +79,7 @@ struct Fixture
             bus().off(name, l);
         c->onClose();
         c.reset();
-        spinUntil([] { return false; }, 50);
+        waitForQuiet(&service); // replies on their way land before the service goes
     }
     [[nodiscard]] QList<qint64> selectedIds() const
     {
@@ -325,8 +325,8 @@ private slots:
         f.c->loadMore(); // one further page at a time
         await(f.c->loadPhotos());
         QVERIFY(f.service.release("/photo/port/list"));
-        spinUntil([] { return false; }, 100);
-        QCOMPARE(f.ids().size(), 50); // the late page does not land on the new list
+        QVERIFY(waitForQuiet(&f.service)); // the late page has landed
+        QCOMPARE(f.ids().size(), 50);      // and not on the new list
         QVERIFY(!f.c->isLoadingMore());
         await(f.c->loadMore());
         QCOMPARE(f.ids().size(), 100);

@@ -9,7 +9,6 @@
 #include "controller/controller_registry.h"
 #include "controller/portfolio/portfolio_detail_controller.h"
 #include "controller/portfolio/portfolio_setting_controller.h"
-#include "service/combo_service.h"
 #include "controller/watermark/watermark_upload.h"
 #include "event_bus.h"
 #include "fake_clock.h"
@@ -18,6 +17,7 @@
 #include "image_fixtures.h"
 #include "platform/kv_store.h"
 #include "recording_shell.h"
+#include "service/combo_service.h"
 #include "service/session.h"
 #include "test_env.h"
 
@@ -60,7 +60,7 @@ struct Fixture
         for (const auto &[name, l] : listeners)
             bus().off(name, l);
         ControllerRegistry::instance().clear();
-        spinUntil([] { return false; }, 50);
+        waitForQuiet(&service); // replies on their way land before the service goes
     }
     template <class T> T *put(std::unique_ptr<T> c, qint64 id)
     {
@@ -125,7 +125,7 @@ private slots:
         f.service.on("GET", "/portfolio/info/v2", FakeService::ok(Samples::portfolio()));
         auto *c = f.put(std::make_unique<PortfolioDetailController>(&f.view, portfolioOf(Samples::portfolio())), 11);
         QVERIFY(f.service.waitForRequests("/portfolio/info/v2", 1));
-        spinUntil([] { return false; }, 50);
+        QVERIFY(waitForQuiet(&f.service)); // the first load has landed before the edit
         c->setTitleText(typed);
         c->setDescText(QString());
         QCOMPARE(await(c->updatePortfolio()), sent);
@@ -151,7 +151,7 @@ private slots:
         bus().emit(Events::portfolioUpdated, 12);
         bus().emit(Events::portfolioUpdated, Events::valueArg(11));
         QVERIFY(f.service.waitForRequests("/portfolio/info/v2", 2));
-        spinUntil([] { return false; }, 100);
+        QVERIFY(waitForQuiet(&f.service));
         QCOMPARE(f.service.count("/portfolio/info/v2"), 2);
     }
 

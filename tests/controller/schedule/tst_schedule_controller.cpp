@@ -322,7 +322,9 @@ private slots:
         await(c->exportExcelByDay(c->plansOf(c->current())));
         QCOMPARE(dialogs.requests().last().suggestedName,
                  QStringLiteral("2024年3月13日档期安排-%1.xlsx").arg(f.clock.nowMs()));
-        QCOMPARE(readXlsx(dayPath)->lastRow, 2);
+        const std::optional<XlsxContent> day = readXlsx(dayPath);
+        QVERIFY(day);
+        QCOMPARE(day->lastRow, 2);
         await(c->exportExcelByDay({}));
         QCOMPARE(dialogs.requests().size(), 3);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);

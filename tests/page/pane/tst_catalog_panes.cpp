@@ -117,7 +117,7 @@ private slots:
         AppFixture::settle();
         while (f.service.release()) {
         }
-        CatalogFixture::drain();
+        QVERIFY(f.drain());
         QVERIFY(!ControllerRegistry::instance().isRegistered<PortfolioController>());
     }
 

@@ -21,8 +21,10 @@
 #include "page/widget/portfolio/portfolio_setting_view.h"
 #include "page/widget/portfolio/portfolio_title_bar.h"
 #include "service/combo_service.h"
+#include "service/http_client.h"
 #include "service/portfolio_service.h"
 #include "ui_app_fixture.h"
+#include "ui_journey.h"
 #include "ui_screenshot.h"
 #include "ui_viewer_steps.h"
 
@@ -44,6 +46,14 @@ class TestItemPagesDevserver : public QObject
                 return photos > 0 && pictures == photos;
             },
             20000);
+    }
+
+    // Every reply is in and every picture the window shows is drawn.
+    bool picturesSettled() const
+    {
+        QWidget *window = m_app->window.get();
+        return spinUntil([window] { return HttpClient::openExchanges() == 0 && Journey::picturesLoadedIn(window); },
+                         20000);
     }
 
 private slots:
@@ -129,7 +139,7 @@ private slots:
         s->changeMarkCheck(true);
         s->changeWatermarkType(2);
         AppFixture::settle();
-        spinUntil([] { return false; }, 800); // the preview's pictures
+        QVERIFY(picturesSettled()); // the preview's pictures
         QVERIFY(!saveScreenshot(m_app->window.get(), QStringLiteral("portfolio-settings")).isEmpty());
         QVERIFY(await(s->saveSetting()));
         QVERIFY(spinUntil([page] { return page->controller()->portfolio().watermarkType == 2; }));
@@ -154,7 +164,7 @@ private slots:
         if (chosen.photoCount > 0)
             QVERIFY(picturesIn(page->phoneView()->photos()));
         AppFixture::settle();
-        spinUntil([] { return false; }, 500); // the cover
+        QVERIFY(picturesSettled()); // the cover
         QVERIFY(!saveScreenshot(m_app->window.get(), QStringLiteral("package-page")).isEmpty());
 
         // An edit shows "保存"; saving sends it and the page reloads.
@@ -175,7 +185,7 @@ private slots:
         QVERIFY(spinUntil([body] { return body->controller()->setting().has_value(); }));
         body->controller()->changeMarkCheck(true);
         AppFixture::settle();
-        spinUntil([] { return false; }, 800); // the preview's pictures
+        QVERIFY(picturesSettled()); // the preview's pictures
         QVERIFY(!saveScreenshot(m_app->window.get(), QStringLiteral("portfolio-presets")).isEmpty());
         await(body->save());
         AppFixture::settle();

@@ -23,9 +23,12 @@ void DialogHost::placeContent()
         return;
     m_content->adjustSize();
     QSize size = m_content->size().boundedTo(this->size());
-    if (m_options.centred || !m_placed) {
+    // A floating frame the user has not moved stays centred when the window
+    // changes its size; one dragged elsewhere stays there.
+    if (m_options.centred || !m_placed || m_content->pos() == m_placedAt) {
         m_content->resize(size);
-        m_content->move((width() - size.width()) / 2, (height() - size.height()) / 2);
+        m_placedAt = QPoint((width() - size.width()) / 2, (height() - size.height()) / 2);
+        m_content->move(m_placedAt);
         m_placed = true;
     }
 }

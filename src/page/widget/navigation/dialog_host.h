@@ -33,4 +33,5 @@ private:
     // Where the keyboard focus was before the dialog opened; it goes back there.
     QPointer<QWidget> m_focusBefore;
     bool m_placed = false;
+    QPoint m_placedAt; // where the host last centred the content
 };

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 #include <QVariantAnimation>
 
 namespace {
@@ -75,6 +76,7 @@ UploadOverlay::UploadOverlay(UploadController *queue, QWidget *parent)
         m_showBadge = true;
         if (m_flying)
             m_flying->hide();
+        fitMask();
         update();
     });
     if (parent)
@@ -115,7 +117,18 @@ void UploadOverlay::rebuild()
         m_flying->resize(badgeWidth(count(), QFontMetrics(badgeFont())), kBadgeHeight);
         m_flying->update();
     }
+    fitMask();
     update();
+}
+
+void UploadOverlay::fitMask()
+{
+    // Only what is painted takes the pointer: the rest of the area lies over
+    // the page's right column (a project card's corner) and leaves it alone.
+    QRegion shown(kAreaWidth - kTabWidth, kTabTop, kTabWidth, kTabHeight);
+    if (showsBadge())
+        shown += badgeRect();
+    setMask(shown);
 }
 
 void UploadOverlay::place()
@@ -173,6 +186,7 @@ void UploadOverlay::playAnimation()
         return;
     m_animating = true;
     m_showBadge = false;
+    fitMask();
     const QSize window = windowSize();
     const QPointF start(window.width() / 2.0 - 10, window.height() / 2.0 - 10);
     const QPointF end(window.width() - 40, window.height() - m_bottom - 100);

@@ -62,6 +62,7 @@ protected:
 private:
     void rebuild();
     void place();
+    void fitMask();
     void openTaskCentre();
     [[nodiscard]] QSize windowSize() const;
 

@@ -130,7 +130,7 @@ private slots:
         QVERIFY(f.service.waitForRequests(codePath, 1));
         QCOMPARE(f.service.requests(codePath).last().json(),
                  (QJsonObject{{QStringLiteral("width"), 375}, {QStringLiteral("pid"), 8}}));
-        CatalogFixture::drain();
+        QVERIFY(f.drain());
         QVERIFY(!card->hasCode());
         QVERIFY(card->ring()->isVisible());
         f.nav().pop();

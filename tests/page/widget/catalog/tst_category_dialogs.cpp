@@ -114,7 +114,7 @@ private slots:
             QVERIFY(spinUntil([body] { return body->chipWidgets().first()->title() == QStringLiteral("写真·新"); }));
             QCOMPARE(f.service.count(listPath), lists + 1);
         } else {
-            CatalogFixture::drain();
+            QVERIFY(f.drain());
             QVERIFY(f.heard.isEmpty());
             QCOMPARE(f.service.count(listPath), lists);
             QCOMPARE(chipIds(body), (QList<qint64>{22, 23, 21, 24}));
@@ -131,7 +131,7 @@ private slots:
         const QList<CategoryChip *> chips = body->chipWidgets();
         dragChip(chips.at(1), chips.at(1));
         QCOMPARE(drops, (QList<std::pair<int, int>>{{1, 1}}));
-        CatalogFixture::drain();
+        QVERIFY(f.drain());
         QCOMPARE(f.service.count(f.catalog.path(QStringLiteral("/category/reorder"))), 0);
         QCOMPARE(chipIds(body), (QList<qint64>{21, 22, 23, 24}));
         QVERIFY(!f.top<NameDialog>()); // a drag is no tap
@@ -209,7 +209,7 @@ private slots:
         QVERIFY(body);
         f.catalog.refuse << f.catalog.path(QStringLiteral("/category/create"));
         await(body->controller()->createCat(QStringLiteral("旅拍")));
-        CatalogFixture::drain();
+        QVERIFY(f.drain());
         QVERIFY(f.heard.isEmpty());
         QVERIFY(f.bars().isEmpty());
     }

@@ -148,9 +148,9 @@ private slots:
                  qPrintable(QStringLiteral("%1 rows").arg(taskCentreRows().size())));
         QVERIFY(w.home.settle());
 
-        // The store may see a dropped upload again (Qt's HTTP layer sends a
-        // request once more when the connection closes before any answer),
-        // always under the same key; the service registers each photo once.
+        // Each photo reaches the store once, even when the connection drops
+        // after the store took it; the service registers each photo once.
+        QCOMPARE(s.count(kUpload), stored);
         QCOMPARE(storedKeys(s).size(), stored);
         QCOMPARE(s.count(kRegister), registered);
         QSet<QString> keys;

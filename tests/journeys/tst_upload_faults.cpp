@@ -1,12 +1,13 @@
 // Uploads under faults, through the real window: photos chosen in the file
 // dialog of a project's drafts pane and sent with "立即上传", while the fake
 // service fails one step of the way. Every photo ends among the failed ones
-// with its reason and frees its place for the next; nothing is registered
-// twice, and nothing at all once the photographer has signed out.
+// with its reason and frees its place for the next; nothing is uploaded or
+// registered twice, and nothing at all once the photographer has signed out.
 
 #include "controller/upload/upload_controller.h"
 #include "fake_projects.h"
 #include "image_fixtures.h"
+#include "sample_json.h"
 #include "ui_file_dialogs.h"
 #include "ui_home_fixture.h"
 #include "ui_journey.h"
@@ -157,6 +158,70 @@ private slots:
         for (const FakeService::Recorded &r : s.requests(kRegister))
             keys.insert(r.json().value(QStringLiteral("key")).toString());
         QCOMPARE(keys.size(), registered);
+    }
+
+    // The service registers each photo, but its answer is lost on the way
+    // back and its list of drafts cannot be read either: each row says
+    // "网络不佳". Once the service answers again, "重试" finds the photo
+    // registered: done, with no second registration and no second upload.
+    void aLostRegistrationIsFoundByTheRetry()
+    {
+        UploadWindow w;
+        FakeService &s = w.home.service;
+        QJsonArray drafts;
+        bool listDown = false;
+        bool recovered = false;
+        s.setHandler([&](const FakeService::Recorded &r) -> std::optional<FakeService::Reply> {
+            if (r.path == kRegister) {
+                const QJsonObject body = r.json();
+                const QString key = body.value(QStringLiteral("key")).toString();
+                QJsonObject draft = SampleJson::draft(drafts.size() + 1);
+                draft.insert(QStringLiteral("projectId"), 31);
+                draft.insert(QStringLiteral("originalName"), body.value(QStringLiteral("name")));
+                draft.insert(QStringLiteral("url"), s.origin() + QStringLiteral("/img/") + key);
+                drafts.append(draft);
+                // Until it recovers, the answer is lost and the list cannot be read.
+                listDown = !recovered;
+                return recovered ? FakeService::ok(draft) : FakeService::hangUp();
+            }
+            if (r.path == QStringLiteral("/photo/draft/list/all"))
+                return listDown ? FakeService::status(500) : FakeService::ok(drafts);
+            return std::nullopt;
+        });
+        const QStringList chosen = photos(3);
+        QStringList names;
+        for (const QString &p : chosen)
+            names << QFileInfo(p).fileName();
+        QVERIFY(w.upload(chosen));
+
+        QVERIFY(clickText(QStringLiteral("任务中心")));
+        QVERIFY(openPaneEntry(QStringLiteral("上传失败")));
+        QList<QPair<QString, QString>> failed;
+        for (const QString &name : names)
+            failed.append({name, QStringLiteral("网络不佳")});
+        QVERIFY(spinUntil([&] { return taskCentreRows() == failed; }, kPatience));
+        QVERIFY(w.home.settle());
+        QCOMPARE(s.count(kRegister), 3);
+
+        recovered = true;
+        listDown = false;
+        for (int left = 2; left >= 0; --left) {
+            QVERIFY(clickText(QStringLiteral("重试")));
+            QVERIFY(spinUntil([&] { return taskCentreRows().size() == left; }));
+        }
+        QVERIFY(openPaneEntry(QStringLiteral("已完成")));
+        QList<QPair<QString, QString>> done;
+        for (const QString &name : names)
+            done.append({name, QStringLiteral("已完成")});
+        QVERIFY(spinUntil([&] { return taskCentreRows() == done; }, kPatience));
+        QVERIFY(w.home.settle());
+
+        // Each photo went to the store once and was registered once.
+        QCOMPARE(s.count(kUpload), 3);
+        QCOMPARE(storedKeys(s).size(), 3);
+        QCOMPARE(s.count(kRegister), 3);
+        QVERIFY(closeDialogs(w.home.app.window.get()));
+        QVERIFY(spinUntil([&] { return photoNamesShown() == names; }));
     }
 
     void signingOutStopsWhatIsUnderWay()

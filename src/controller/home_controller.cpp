@@ -99,8 +99,7 @@ void HomeController::onClose()
     bus().off(Events::storageUpdated, m_storageUpdated);
     bus().off(Events::portfolioDeleted, m_portDeleted);
     bus().off(Events::portfolioUpdated, m_portUpdated);
-    disposeTimer(m_notificationTimer);
-    disposeTimer(m_festivityTimer);
+    stopTimers();
 }
 
 QCoro::Task<> HomeController::loadPhotog(bool waitForHome)
@@ -360,8 +359,16 @@ bool HomeController::hasNewerVersion() const
 
 void HomeController::logout()
 {
+    // The poll stops before the token goes: no tick asks under a session half gone.
+    stopTimers();
     Session::instance().signOut();
     endSession(); // also when nobody was signed in any more
+}
+
+void HomeController::stopTimers()
+{
+    disposeTimer(m_notificationTimer);
+    disposeTimer(m_festivityTimer);
 }
 
 void HomeController::endSession()
@@ -370,8 +377,7 @@ void HomeController::endSession()
         return; // several sign-outs in a row: the first one did it
     // The page takes the controller away on its next turn; the timers stop now.
     m_signedOut = true;
-    disposeTimer(m_notificationTimer);
-    disposeTimer(m_festivityTimer);
+    stopTimers();
     shell().showSignIn(context());
 }
 

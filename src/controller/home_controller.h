@@ -91,6 +91,7 @@ private:
     QCoro::Task<> refetchPhotog();
     // The session ended: the timers stop and the window goes to the sign-in page.
     void endSession();
+    void stopTimers();
     // Removed, or signed out and about to be: nothing more goes to the service.
     [[nodiscard]] bool isOver() const { return isClosed() || m_signedOut; }
     // Still serving, and its home page still shown.

@@ -4,6 +4,7 @@
 // with its reason and frees its place for the next; nothing is uploaded or
 // registered twice, and nothing at all once the photographer has signed out.
 
+#include "controller/home_controller.h"
 #include "controller/upload/upload_controller.h"
 #include "fake_projects.h"
 #include "image_fixtures.h"
@@ -224,30 +225,63 @@ private slots:
         QVERIFY(spinUntil([&] { return photoNamesShown() == names; }));
     }
 
-    void signingOutStopsWhatIsUnderWay()
+    // Signing out while photos are uploading asks first, with their count;
+    // "取消" keeps the session and its uploads going. Confirmed, the window
+    // goes to the sign-in page and nothing of the queue follows: not the
+    // waiting photos' uploads, not a registration. Closing says it as well.
+    void signingOutAsksWhileUploadsArePending()
     {
         UploadWindow w;
         FakeService &s = w.home.service;
         s.on("POST", kUpload, FakeService::held(FakeService::json({{QStringLiteral("hash"), QStringLiteral("h")}})));
-        QVERIFY(w.upload(photos(kPhotos)));
-        QVERIFY(s.waitForRequests(kUpload, UploadController::kMaxInFlight, 30000));
+        QVERIFY(w.upload(photos(8)));
+        QVERIFY(s.waitForRequests(kUpload, UploadController::kMaxInFlight, kPatience));
+        const QString eight = QStringLiteral("还有8张照片未上传完成，退出后这些照片将不会上传");
 
-        // Home, the user menu, "退出登录": the sign-in page, without the task centre's tab.
+        QVERIFY(clickText(QStringLiteral("关闭")));
+        QVERIFY(shows(QStringLiteral("期待下次再见~\n") + eight));
+        QVERIFY(clickText(QStringLiteral("点错了")));
+        QVERIFY(goneFromScreen(QStringLiteral("确定要退出青柚册吗？")));
+
         QVERIFY(clickText(QStringLiteral("主页")));
         QVERIFY(clickText(QStringLiteral("用户菜单")));
         QVERIFY(User::chooseMenuEntry(QStringLiteral("退出登录")));
+        QVERIFY(shows(QStringLiteral("确定要退出登录吗？")));
+        QVERIFY(shows(eight));
+        QVERIFY(clickText(QStringLiteral("取消")));
+        QVERIFY(goneFromScreen(eight));
+
+        // Still signed in: the store takes a photo, the service registers it, the sixth goes up.
+        QVERIFY(s.release(kUpload));
+        QVERIFY(s.waitForRequests(kRegister, 1));
+        QVERIFY(s.waitForRequests(kUpload, UploadController::kMaxInFlight + 1, kPatience));
+        QVERIFY(w.home.settle());
+
+        // A poll is out, unanswered, when the photographer confirms.
+        const QString poll = QStringLiteral("/notification/list");
+        s.once("GET", poll, FakeService::held(FakeService::ok(QJsonArray())));
+        const int polls = s.count(poll);
+        w.home.advance(HomeController::kPollInterval);
+        QVERIFY(s.waitForRequests(poll, polls + 1));
+        QVERIFY(clickText(QStringLiteral("用户菜单")));
+        QVERIFY(User::chooseMenuEntry(QStringLiteral("退出登录")));
+        QVERIFY(shows(QStringLiteral("还有7张照片未上传完成，退出后这些照片将不会上传")));
+        QVERIFY(clickText(QStringLiteral("退出登录")));
         QVERIFY(shows(QStringLiteral("验证码快捷登录")));
         QVERIFY(goneFromScreen(QStringLiteral("任务中心")));
 
-        // The store answers the uploads it held: nothing follows them, not
-        // the waiting photos' uploads, not a registration.
+        // The store answers the uploads it held: nothing follows them, and
+        // the poll that was out is not asked again.
         while (s.release(kUpload))
             ;
         QVERIFY(w.home.settle());
         w.home.advance(UploadController::kStartDelay);
+        w.home.advance(HomeController::kPollInterval * 4);
+        QVERIFY(HomeFixture::quiet());
         QVERIFY(w.home.settle());
-        QCOMPARE(s.count(kUpload), UploadController::kMaxInFlight);
-        QCOMPARE(s.count(kRegister), 0);
+        QCOMPARE(s.count(kUpload), UploadController::kMaxInFlight + 1);
+        QCOMPARE(s.count(kRegister), 1);
+        QCOMPARE(s.count(poll), polls + 1);
     }
 };
 

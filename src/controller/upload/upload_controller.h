@@ -70,6 +70,9 @@ public:
     QCoro::Task<> refreshToken();
 
     [[nodiscard]] int getCount() const; // waiting or in flight
+    // What a sign-out or a close adds while `count` photos are still on their
+    // way: the queue does not outlive the session, nor the program.
+    [[nodiscard]] static QString unfinishedLine(int count);
     [[nodiscard]] int getUploadingCount() const;
     [[nodiscard]] QList<UploadItemPtr> getUploadingList() const;
     [[nodiscard]] QList<UploadItemPtr> getCompleteList() const;

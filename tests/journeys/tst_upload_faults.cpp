@@ -162,16 +162,24 @@ private slots:
     }
 
     // The service registers each photo, but its answer is lost on the way
-    // back and its list of drafts cannot be read either: each row says
-    // "网络不佳". Once the service answers again, "重试" finds the photo
-    // registered: done, with no second registration and no second upload.
-    void aLostRegistrationIsFoundByTheRetry()
+    // back. When its list of drafts can be read, each photo is found there
+    // and done at once; when the list cannot be read either, each row says
+    // "网络不佳", and once the service answers again "重试" finds the photo
+    // registered. Either way: no second registration and no second upload.
+    void aLostRegistrationIsFoundInTheList_data()
     {
+        QTest::addColumn<bool>("listDownAtFirst");
+        QTest::newRow("found at once") << false;
+        QTest::newRow("found by the retry") << true;
+    }
+    void aLostRegistrationIsFoundInTheList()
+    {
+        QFETCH(bool, listDownAtFirst);
         UploadWindow w;
         FakeService &s = w.home.service;
         QJsonArray drafts;
         bool listDown = false;
-        bool recovered = false;
+        bool recovered = !listDownAtFirst;
         s.setHandler([&](const FakeService::Recorded &r) -> std::optional<FakeService::Reply> {
             if (r.path == kRegister) {
                 const QJsonObject body = r.json();
@@ -181,9 +189,9 @@ private slots:
                 draft.insert(QStringLiteral("originalName"), body.value(QStringLiteral("name")));
                 draft.insert(QStringLiteral("url"), s.origin() + QStringLiteral("/img/") + key);
                 drafts.append(draft);
-                // Until it recovers, the answer is lost and the list cannot be read.
+                // The answer is lost; until the service recovers, so is the list.
                 listDown = !recovered;
-                return recovered ? FakeService::ok(draft) : FakeService::hangUp();
+                return FakeService::hangUp();
             }
             if (r.path == QStringLiteral("/photo/draft/list/all"))
                 return listDown ? FakeService::status(500) : FakeService::ok(drafts);
@@ -194,21 +202,23 @@ private slots:
         for (const QString &p : chosen)
             names << QFileInfo(p).fileName();
         QVERIFY(w.upload(chosen));
-
         QVERIFY(clickText(QStringLiteral("任务中心")));
-        QVERIFY(openPaneEntry(QStringLiteral("上传失败")));
-        QList<QPair<QString, QString>> failed;
-        for (const QString &name : names)
-            failed.append({name, QStringLiteral("网络不佳")});
-        QVERIFY(spinUntil([&] { return taskCentreRows() == failed; }, kPatience));
-        QVERIFY(w.home.settle());
-        QCOMPARE(s.count(kRegister), 3);
 
-        recovered = true;
-        listDown = false;
-        for (int left = 2; left >= 0; --left) {
-            QVERIFY(clickText(QStringLiteral("重试")));
-            QVERIFY(spinUntil([&] { return taskCentreRows().size() == left; }));
+        if (listDownAtFirst) {
+            QVERIFY(openPaneEntry(QStringLiteral("上传失败")));
+            QList<QPair<QString, QString>> failed;
+            for (const QString &name : names)
+                failed.append({name, QStringLiteral("网络不佳")});
+            QVERIFY(spinUntil([&] { return taskCentreRows() == failed; }, kPatience));
+            QVERIFY(w.home.settle());
+            QCOMPARE(s.count(kRegister), 3);
+
+            recovered = true;
+            listDown = false;
+            for (int left = 2; left >= 0; --left) {
+                QVERIFY(clickText(QStringLiteral("重试")));
+                QVERIFY(spinUntil([&] { return taskCentreRows().size() == left; }));
+            }
         }
         QVERIFY(openPaneEntry(QStringLiteral("已完成")));
         QList<QPair<QString, QString>> done;
@@ -223,6 +233,44 @@ private slots:
         QCOMPARE(s.count(kRegister), 3);
         QVERIFY(closeDialogs(w.home.app.window.get()));
         QVERIFY(spinUntil([&] { return photoNamesShown() == names; }));
+    }
+
+    // The registration is out, its answer held, while the photographer
+    // closes and reopens the task centre and signs out. The answer is then
+    // lost after the service acted: nothing follows it, neither a look at
+    // the list nor a second registration, and the photo went up once.
+    void aRegistrationOutAtSignOutIsNotFollowed()
+    {
+        UploadWindow w;
+        FakeService &s = w.home.service;
+        s.setHandler({});
+        s.on("POST", kRegister, FakeService::held(FakeService::hangUp()));
+        QVERIFY(w.upload(photos(1)));
+        QVERIFY(s.waitForRequests(kRegister, 1, kPatience));
+
+        const QList<QPair<QString, QString>> registering{{QStringLiteral("SEA_01.jpg"), QStringLiteral("正在处理")}};
+        for (int open = 0; open < 2; ++open) {
+            QVERIFY(clickText(QStringLiteral("任务中心")));
+            QVERIFY(spinUntil([&] { return taskCentreRows() == registering; }));
+            QVERIFY(closeDialogs(w.home.app.window.get()));
+        }
+
+        const QString lists = QStringLiteral("/photo/draft/list/all");
+        const int looks = s.count(lists);
+        QVERIFY(clickText(QStringLiteral("主页")));
+        QVERIFY(clickText(QStringLiteral("用户菜单")));
+        QVERIFY(User::chooseMenuEntry(QStringLiteral("退出登录")));
+        QVERIFY(shows(QStringLiteral("还有1张照片未上传完成，退出后这些照片将不会上传")));
+        QVERIFY(clickText(QStringLiteral("退出登录")));
+        QVERIFY(shows(QStringLiteral("验证码快捷登录")));
+
+        QVERIFY(s.release(kRegister));
+        QVERIFY(w.home.settle());
+        w.home.advance(UploadController::kStartDelay);
+        QVERIFY(HomeFixture::quiet());
+        QCOMPARE(s.count(kUpload), 1);
+        QCOMPARE(s.count(kRegister), 1);
+        QCOMPARE(s.count(lists), looks);
     }
 
     // Signing out while photos are uploading asks first, with their count;

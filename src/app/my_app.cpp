@@ -7,6 +7,7 @@
 #include "controller/home_controller.h"
 #include "controller/login_controller.h"
 #include "controller/main_controller.h"
+#include "controller/upload/upload_controller.h"
 #include "page/widget/navigation/navigator.h"
 #include "page/widget/navigation/view_util.h"
 #include "platform/clock.h"
@@ -84,10 +85,17 @@ QCoro::Task<> MyApp::onWindowClose()
     if (!owner || !owner->isMounted())
         co_return;
     m_closing = true; // one confirmation at a time
+    // Closing does not wait for the upload queue, but it says what it leaves behind.
+    ViewUtil::ConfirmOptions options{.content = QStringLiteral("期待下次再见~"),
+                                     .cancelText = QStringLiteral("点错了")};
+    const auto *uploads = registry.find<UploadController>();
+    if (const int unfinished = uploads && !uploads->isClosed() ? uploads->getCount() : 0; unfinished > 0)
+        options.content += QLatin1Char('\n') + UploadController::unfinishedLine(unfinished);
     QPointer<MyApp> self(this);
-    const bool confirmed = co_await ViewUtil::confirm(
-        owner->context(), QStringLiteral("确定要退出青柚册吗？"),
-        {.content = QStringLiteral("期待下次再见~"), .cancelText = QStringLiteral("点错了")});
+    // The options are built before the wait: g++ 12 frees a braced temporary
+    // inside an awaited call twice.
+    const bool confirmed =
+        co_await ViewUtil::confirm(owner->context(), QStringLiteral("确定要退出青柚册吗？"), options);
     if (!self)
         co_return;
     m_closing = false;

@@ -2,6 +2,7 @@
 
 #include "controller/controller_registry.h"
 #include "controller/project/project_detail_controller.h"
+#include "controller/upload/upload_controller.h"
 #include "platform/clock.h"
 #include "platform/kv_store.h"
 #include "service/festivity_service.h"
@@ -21,6 +22,9 @@ const QString kStatusBarTitle = QStringLiteral("项目状态变更：");
 const QString kViewProject = QStringLiteral("查看");
 const QString kPhotogLoadFailed = QStringLiteral("用户信息加载失败");
 const QString kUpToDate = QStringLiteral("当前已经是最新版本");
+const QString kLogoutTitle = QStringLiteral("确定要退出登录吗？");
+const QString kLogoutConfirm = QStringLiteral("退出登录");
+const QString kLogoutCancel = QStringLiteral("取消");
 constexpr qint64 kProjectStatusNotice = 1;
 
 // The client's own codes for a request that failed on the way: the service
@@ -99,8 +103,7 @@ void HomeController::onClose()
     bus().off(Events::storageUpdated, m_storageUpdated);
     bus().off(Events::portfolioDeleted, m_portDeleted);
     bus().off(Events::portfolioUpdated, m_portUpdated);
-    disposeTimer(m_notificationTimer);
-    disposeTimer(m_festivityTimer);
+    stopTimers();
 }
 
 QCoro::Task<> HomeController::loadPhotog(bool waitForHome)
@@ -360,8 +363,38 @@ bool HomeController::hasNewerVersion() const
 
 void HomeController::logout()
 {
+    // The poll stops before the token goes: no tick asks under a session half gone.
+    stopTimers();
     Session::instance().signOut();
     endSession(); // also when nobody was signed in any more
+}
+
+QCoro::Task<> HomeController::requestLogout()
+{
+    if (isOver())
+        co_return;
+    auto *uploads = ControllerRegistry::instance().find<UploadController>();
+    const int unfinished = uploads && !uploads->isClosed() ? uploads->getCount() : 0;
+    if (unfinished > 0) {
+        // The queue ends with the session: it does not end unseen. The
+        // question is built before the wait (g++ 12 frees a braced temporary
+        // inside an awaited call twice).
+        QPointer<HomeController> self(this);
+        const Shell::Confirmation question{.title = kLogoutTitle,
+                                           .content = UploadController::unfinishedLine(unfinished),
+                                           .cancelText = kLogoutCancel,
+                                           .confirmText = kLogoutConfirm};
+        const bool confirmed = co_await shell().confirm(context(), question);
+        if (!self || self->isOver() || !confirmed)
+            co_return;
+    }
+    logout();
+}
+
+void HomeController::stopTimers()
+{
+    disposeTimer(m_notificationTimer);
+    disposeTimer(m_festivityTimer);
 }
 
 void HomeController::endSession()
@@ -370,8 +403,7 @@ void HomeController::endSession()
         return; // several sign-outs in a row: the first one did it
     // The page takes the controller away on its next turn; the timers stop now.
     m_signedOut = true;
-    disposeTimer(m_notificationTimer);
-    disposeTimer(m_festivityTimer);
+    stopTimers();
     shell().showSignIn(context());
 }
 

@@ -70,6 +70,10 @@ public:
     // The sign-out: by the user menu and by a failed load of the photographer.
     // A "0001" reply reaches it through the session.
     void logout();
+    // "退出登录" in the user menu: while photos are still uploading it first
+    // asks, saying how many will not be uploaded ("取消" keeps the session);
+    // with none it signs out at once.
+    QCoro::Task<> requestLogout();
 
     [[nodiscard]] bool isPolling() const;
     [[nodiscard]] bool isRefreshingFestivity() const;
@@ -91,6 +95,7 @@ private:
     QCoro::Task<> refetchPhotog();
     // The session ended: the timers stop and the window goes to the sign-in page.
     void endSession();
+    void stopTimers();
     // Removed, or signed out and about to be: nothing more goes to the service.
     [[nodiscard]] bool isOver() const { return isClosed() || m_signedOut; }
     // Still serving, and its home page still shown.

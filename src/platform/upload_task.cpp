@@ -6,12 +6,14 @@
 
 #include <QCoroSignal>
 #include <QFile>
-#include <QFileInfo>
-#include <QHttpMultiPart>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QUuid>
+
+#include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -35,6 +37,8 @@ bool isConnectionFailure(QNetworkReply::NetworkError error)
     case QNetworkReply::ProxyConnectionRefusedError:
     case QNetworkReply::ProxyConnectionClosedError:
     case QNetworkReply::ProxyNotFoundError:
+    // The connection dropped and the body, read once, could not be sent again.
+    case QNetworkReply::ContentReSendError:
         return true;
     default:
         return false;
@@ -59,14 +63,77 @@ QString formFileName(const QString &key)
     return name.isEmpty() ? QStringLiteral("file") : name;
 }
 
-void addField(QHttpMultiPart *multi, const char *name, const QByteArray &value)
+QByteArray field(const QByteArray &boundary, const char *name, const QByteArray &value)
 {
-    QHttpPart part;
-    part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                   QStringLiteral("form-data; name=\"%1\"").arg(QLatin1String(name)));
-    part.setBody(value);
-    multi->append(part);
+    return "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value + "\r\n";
 }
+
+// The form as the manager reads it: once, from start to end. When the
+// connection drops after the store took the request, Qt's HTTP layer would
+// quietly post it again (the store then sees the photo twice); a body that
+// cannot be rewound makes it give up instead, and the task alone decides on
+// a resend. The file is streamed, up to the length it had when opened.
+class OneShotForm final : public QIODevice
+{
+public:
+    OneShotForm(QByteArray head, QByteArray bytes, QFile *file, QByteArray tail, QObject *parent)
+        : QIODevice(parent)
+        , m_head(std::move(head))
+        , m_bytes(std::move(bytes))
+        , m_file(file)
+        , m_tail(std::move(tail))
+        , m_bodyLength(file ? file->size() : m_bytes.size())
+        , m_total(m_head.size() + m_bodyLength + m_tail.size())
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+    qint64 size() const override { return m_total; }
+    qint64 bytesAvailable() const override { return m_total - m_pos; }
+    bool atEnd() const override { return m_pos >= m_total; }
+    bool reset() override { return false; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 bodyEnd = m_head.size() + m_bodyLength;
+        qint64 n = 0;
+        while (n < maxSize && m_pos < m_total) {
+            qint64 got = 0;
+            if (m_pos < m_head.size()) {
+                got = copy(m_head, m_pos, data + n, maxSize - n);
+            } else if (m_pos < bodyEnd) {
+                const qint64 at = m_pos - m_head.size();
+                const qint64 want = std::min(maxSize - n, m_bodyLength - at);
+                got = m_file ? m_file->read(data + n, want) : copy(m_bytes, at, data + n, want);
+                if (got <= 0) // the file became shorter than announced: the upload fails
+                    return n > 0 ? n : -1;
+            } else {
+                got = copy(m_tail, m_pos - bodyEnd, data + n, maxSize - n);
+            }
+            n += got;
+            m_pos += got;
+        }
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    static qint64 copy(const QByteArray &from, qint64 at, char *to, qint64 maxSize)
+    {
+        const qint64 n = std::min(maxSize, qint64(from.size()) - at);
+        std::memcpy(to, from.constData() + at, size_t(n));
+        return n;
+    }
+
+    QByteArray m_head;
+    QByteArray m_bytes;
+    QFile *m_file = nullptr; // a child, when the body is a file
+    QByteArray m_tail;
+    qint64 m_bodyLength = 0;
+    qint64 m_total = 0;
+    qint64 m_pos = 0;
+};
 
 } // namespace
 
@@ -144,37 +211,41 @@ void UploadTask::sendAttempt()
     m_sent = false;
     m_timedOut = false;
 
-    auto *multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-    addField(multi, "token", m_token.toUtf8());
-    if (!m_key.isEmpty())
-        addField(multi, "key", m_key.toUtf8());
-    QHttpPart filePart;
-    filePart.setHeader(QNetworkRequest::ContentDispositionHeader,
-                       QStringLiteral("form-data; name=\"file\"; filename=\"%1\"").arg(formFileName(m_key)));
-    filePart.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/octet-stream"));
-    if (m_path.isEmpty()) {
-        filePart.setBody(m_bytes);
-    } else {
+    QFile *file = nullptr;
+    if (!m_path.isEmpty()) {
         // Streamed: a large file is never held in memory.
-        auto *file = new QFile(m_path, multi);
+        file = new QFile(m_path);
         if (!file->open(QIODevice::ReadOnly)) {
-            delete multi;
+            delete file;
             finish(CloudUploadResult::Outcome::Error, kUnreadable);
             return;
         }
-        filePart.setBodyDevice(file);
     }
-    multi->append(filePart);
+    const QByteArray boundary = "qyc" + QUuid::createUuid().toByteArray(QUuid::Id128);
+    QByteArray head = field(boundary, "token", m_token.toUtf8());
+    if (!m_key.isEmpty())
+        head += field(boundary, "key", m_key.toUtf8());
+    head += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"" +
+            formFileName(m_key).toUtf8() + "\"\r\nContent-Type: application/octet-stream\r\n\r\n";
+    auto *form = new OneShotForm(std::move(head), m_path.isEmpty() ? m_bytes : QByteArray(), file,
+                                 "\r\n--" + boundary + "--\r\n", nullptr);
+    if (file)
+        file->setParent(form);
 
     QNetworkRequest request(m_url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader,
+                      QByteArray("multipart/form-data; boundary=\"" + boundary + "\""));
+    request.setHeader(QNetworkRequest::ContentLengthHeader, form->size());
+    // Streamed from the one-shot form rather than copied into a buffer the manager could rewind.
+    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
 
-    QNetworkReply *reply = CloudUploader::manager()->post(request, multi);
-    multi->setParent(reply);
+    QNetworkReply *reply = CloudUploader::manager()->post(request, form);
+    form->setParent(reply);
     m_reply = reply;
     connect(reply, &QNetworkReply::requestSent, this, [this] {
         m_sent = true;

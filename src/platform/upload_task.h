@@ -10,7 +10,6 @@
 #include <memory>
 #include <optional>
 
-class QHttpMultiPart;
 class QNetworkReply;
 class Timer;
 

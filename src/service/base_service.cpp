@@ -112,7 +112,8 @@ QCoro::Task<BaseService::RawReply> BaseService::exchange(QByteArray verb, QStrin
         url.setQuery(QString::fromLatin1(encoded), QUrl::StrictMode);
     }
 
-    HttpHeaders headers = getHeaders();
+    const HttpHeaders session = getHeaders();
+    HttpHeaders headers = session;
     QByteArray payload;
     if (verb == "POST") {
         headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json; charset=utf-8")));
@@ -126,6 +127,10 @@ QCoro::Task<BaseService::RawReply> BaseService::exchange(QByteArray verb, QStrin
     if (!isTimeOut(response))
         co_return RawReply{{}, failure(ResultCode::busy, ResultText::busy)};
     if (isRetry || Clock::instance().nowMs() >= deadlineMs)
+        co_return RawReply{{}, failure(ResultCode::network, ResultText::network)};
+    // Nothing asked under a session goes out again once it has ended (a
+    // sign-out while the first attempt was out).
+    if (getHeaders() != session)
         co_return RawReply{{}, failure(ResultCode::network, ResultText::network)};
     // A POST that may have reached the server is not sent twice: a duplicate
     // create or payment is worse than asking the user to try again.

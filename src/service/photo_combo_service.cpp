@@ -22,6 +22,12 @@ QCoro::Task<Result<PhotoCombo>> PhotoComboService::create(qint64 pid, QString ke
     co_return Reduce::envelope<PhotoCombo>(reply);
 }
 
+QCoro::Task<PhotoLookup<PhotoCombo>> PhotoComboService::findByKey(qint64 pid, QString key, qint64 offset)
+{
+    return PhotoLookups::findOnPage<PhotoCombo>(QStringLiteral("/photo/combo/list"), pid, std::move(key), offset,
+                                                kPageSize);
+}
+
 QCoro::Task<bool> PhotoComboService::remove(qint64 pid, QList<qint64> ids)
 {
     const QJsonObject body{{QStringLiteral("pid"), pid}, {QStringLiteral("ids"), joinPhotoIds(ids)}};

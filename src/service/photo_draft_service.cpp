@@ -56,6 +56,12 @@ QCoro::Task<Result<PhotoDraft>> PhotoDraftService::create(qint64 pid, QString ke
     co_return Reduce::envelope<PhotoDraft>(co_await postData(QStringLiteral("/photo/draft/create"), body));
 }
 
+QCoro::Task<PhotoLookup<PhotoDraft>> PhotoDraftService::findByKey(qint64 pid, QString key, qint64 offset)
+{
+    return PhotoLookups::findOnPage<PhotoDraft>(QStringLiteral("/photo/draft/list/all"), pid, std::move(key), offset,
+                                                kPageSize);
+}
+
 QCoro::Task<Result<bool>> PhotoDraftService::remove(qint64 pid, QList<qint64> ids)
 {
     const QJsonObject body{{kPid, pid}, {kIds, joinIds(ids)}};

@@ -35,6 +35,12 @@ QCoro::Task<Result<PhotoFinal>> PhotoFinalService::create(qint64 pid, QString ke
     co_return Reduce::envelope<PhotoFinal>(co_await postData(QStringLiteral("/photo/final/create"), body));
 }
 
+QCoro::Task<PhotoLookup<PhotoFinal>> PhotoFinalService::findByKey(qint64 pid, QString key, qint64 offset)
+{
+    return PhotoLookups::findOnPage<PhotoFinal>(QStringLiteral("/photo/final/list"), pid, std::move(key), offset,
+                                                kPageSize);
+}
+
 QCoro::Task<Result<bool>> PhotoFinalService::remove(qint64 pid, QList<qint64> ids)
 {
     const QJsonObject body{{kPid, pid}, {QStringLiteral("ids"), joinIds(ids)}};

@@ -2,6 +2,7 @@
 
 #include "model/photo_final.h"
 #include "service/base_service.h"
+#include "service/photo_lookup.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -21,5 +22,8 @@ public:
     static QCoro::Task<std::optional<QList<PhotoFinal>>> getPage(qint64 pid, qint64 offset);
     static QCoro::Task<Result<PhotoFinal>> create(qint64 pid, QString key, QString name, qint64 size, QJsonObject exif,
                                                   std::optional<qint64> shootingTime = std::nullopt);
+    // One page, from `offset`, of a search for the photo stored under `key`
+    // (a registration whose answer was lost may have been made).
+    static QCoro::Task<PhotoLookup<PhotoFinal>> findByKey(qint64 pid, QString key, qint64 offset);
     static QCoro::Task<Result<bool>> remove(qint64 pid, QList<qint64> ids);
 };

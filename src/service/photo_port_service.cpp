@@ -22,6 +22,12 @@ QCoro::Task<Result<PhotoPort>> PhotoPortService::create(qint64 pid, QString key,
     co_return Reduce::envelope<PhotoPort>(reply);
 }
 
+QCoro::Task<PhotoLookup<PhotoPort>> PhotoPortService::findByKey(qint64 pid, QString key, qint64 offset)
+{
+    return PhotoLookups::findOnPage<PhotoPort>(QStringLiteral("/photo/port/list"), pid, std::move(key), offset,
+                                               kPageSize);
+}
+
 QCoro::Task<bool> PhotoPortService::remove(qint64 pid, QList<qint64> ids)
 {
     const QJsonObject body{{QStringLiteral("pid"), pid}, {QStringLiteral("ids"), joinPhotoIds(ids)}};

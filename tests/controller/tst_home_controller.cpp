@@ -241,6 +241,31 @@ private slots:
         QVERIFY(!guard);
     }
 
+    // A poll is out when the photographer signs out: it is not sent again
+    // once its time is up, and no tick follows.
+    void signingOutEndsThePollWithTheRequestOut()
+    {
+        HomeFixture f;
+        QVERIFY(f.start());
+        const QString poll = QStringLiteral("/notification/list");
+        f.service.once("GET", poll, FakeService::held(FakeService::ok(QJsonArray())));
+        f.advance(HomeController::kPollInterval);
+        QVERIFY(f.service.waitForRequests(poll, 1));
+        QVERIFY(HomeFixture::quiet(1));
+        f.advance(std::chrono::milliseconds(2000));
+        f.home()->logout();
+        AppFixture::settle();
+        QVERIFY(!CommonUtil::getLocalPhotog());
+        // Past the held poll's time-out, and several poll intervals.
+        f.advance(HomeController::kPollInterval);
+        QVERIFY(HomeFixture::quiet());
+        f.advance(HomeController::kPollInterval * 4);
+        QVERIFY(HomeFixture::quiet());
+        QCOMPARE(f.service.count(poll), 1);
+        while (f.service.release())
+            ;
+    }
+
     void promotionDialogOncePerId()
     {
         HomeFixture f;

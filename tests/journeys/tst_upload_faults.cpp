@@ -1,12 +1,14 @@
 // Uploads under faults, through the real window: photos chosen in the file
 // dialog of a project's drafts pane and sent with "立即上传", while the fake
 // service fails one step of the way. Every photo ends among the failed ones
-// with its reason and frees its place for the next; nothing is registered
-// twice, and nothing at all once the photographer has signed out.
+// with its reason and frees its place for the next; nothing is uploaded or
+// registered twice, and nothing at all once the photographer has signed out.
 
+#include "controller/home_controller.h"
 #include "controller/upload/upload_controller.h"
 #include "fake_projects.h"
 #include "image_fixtures.h"
+#include "sample_json.h"
 #include "ui_file_dialogs.h"
 #include "ui_home_fixture.h"
 #include "ui_journey.h"
@@ -148,9 +150,9 @@ private slots:
                  qPrintable(QStringLiteral("%1 rows").arg(taskCentreRows().size())));
         QVERIFY(w.home.settle());
 
-        // The store may see a dropped upload again (Qt's HTTP layer sends a
-        // request once more when the connection closes before any answer),
-        // always under the same key; the service registers each photo once.
+        // Each photo reaches the store once, even when the connection drops
+        // after the store took it; the service registers each photo once.
+        QCOMPARE(s.count(kUpload), stored);
         QCOMPARE(storedKeys(s).size(), stored);
         QCOMPARE(s.count(kRegister), registered);
         QSet<QString> keys;
@@ -159,30 +161,175 @@ private slots:
         QCOMPARE(keys.size(), registered);
     }
 
-    void signingOutStopsWhatIsUnderWay()
+    // The service registers each photo, but its answer is lost on the way
+    // back. When its list of drafts can be read, each photo is found there
+    // and done at once; when the list cannot be read either, each row says
+    // "网络不佳", and once the service answers again "重试" finds the photo
+    // registered. Either way: no second registration and no second upload.
+    void aLostRegistrationIsFoundInTheList_data()
+    {
+        QTest::addColumn<bool>("listDownAtFirst");
+        QTest::newRow("found at once") << false;
+        QTest::newRow("found by the retry") << true;
+    }
+    void aLostRegistrationIsFoundInTheList()
+    {
+        QFETCH(bool, listDownAtFirst);
+        UploadWindow w;
+        FakeService &s = w.home.service;
+        QJsonArray drafts;
+        bool listDown = false;
+        bool recovered = !listDownAtFirst;
+        s.setHandler([&](const FakeService::Recorded &r) -> std::optional<FakeService::Reply> {
+            if (r.path == kRegister) {
+                const QJsonObject body = r.json();
+                const QString key = body.value(QStringLiteral("key")).toString();
+                QJsonObject draft = SampleJson::draft(drafts.size() + 1);
+                draft.insert(QStringLiteral("projectId"), 31);
+                draft.insert(QStringLiteral("originalName"), body.value(QStringLiteral("name")));
+                draft.insert(QStringLiteral("url"), s.origin() + QStringLiteral("/img/") + key);
+                drafts.append(draft);
+                // The answer is lost; until the service recovers, so is the list.
+                listDown = !recovered;
+                return FakeService::hangUp();
+            }
+            if (r.path == QStringLiteral("/photo/draft/list/all"))
+                return listDown ? FakeService::status(500) : FakeService::ok(drafts);
+            return std::nullopt;
+        });
+        const QStringList chosen = photos(3);
+        QStringList names;
+        for (const QString &p : chosen)
+            names << QFileInfo(p).fileName();
+        QVERIFY(w.upload(chosen));
+        QVERIFY(clickText(QStringLiteral("任务中心")));
+
+        if (listDownAtFirst) {
+            QVERIFY(openPaneEntry(QStringLiteral("上传失败")));
+            QList<QPair<QString, QString>> failed;
+            for (const QString &name : names)
+                failed.append({name, QStringLiteral("网络不佳")});
+            QVERIFY(spinUntil([&] { return taskCentreRows() == failed; }, kPatience));
+            QVERIFY(w.home.settle());
+            QCOMPARE(s.count(kRegister), 3);
+
+            recovered = true;
+            listDown = false;
+            for (int left = 2; left >= 0; --left) {
+                QVERIFY(clickText(QStringLiteral("重试")));
+                QVERIFY(spinUntil([&] { return taskCentreRows().size() == left; }));
+            }
+        }
+        QVERIFY(openPaneEntry(QStringLiteral("已完成")));
+        QList<QPair<QString, QString>> done;
+        for (const QString &name : names)
+            done.append({name, QStringLiteral("已完成")});
+        QVERIFY(spinUntil([&] { return taskCentreRows() == done; }, kPatience));
+        QVERIFY(w.home.settle());
+
+        // Each photo went to the store once and was registered once.
+        QCOMPARE(s.count(kUpload), 3);
+        QCOMPARE(storedKeys(s).size(), 3);
+        QCOMPARE(s.count(kRegister), 3);
+        QVERIFY(closeDialogs(w.home.app.window.get()));
+        QVERIFY(spinUntil([&] { return photoNamesShown() == names; }));
+    }
+
+    // The registration is out, its answer held, while the photographer
+    // closes and reopens the task centre and signs out. The answer is then
+    // lost after the service acted: nothing follows it, neither a look at
+    // the list nor a second registration, and the photo went up once.
+    void aRegistrationOutAtSignOutIsNotFollowed()
+    {
+        UploadWindow w;
+        FakeService &s = w.home.service;
+        s.setHandler({});
+        s.on("POST", kRegister, FakeService::held(FakeService::hangUp()));
+        QVERIFY(w.upload(photos(1)));
+        QVERIFY(s.waitForRequests(kRegister, 1, kPatience));
+
+        const QList<QPair<QString, QString>> registering{{QStringLiteral("SEA_01.jpg"), QStringLiteral("正在处理")}};
+        for (int open = 0; open < 2; ++open) {
+            QVERIFY(clickText(QStringLiteral("任务中心")));
+            QVERIFY(spinUntil([&] { return taskCentreRows() == registering; }));
+            QVERIFY(closeDialogs(w.home.app.window.get()));
+        }
+
+        const QString lists = QStringLiteral("/photo/draft/list/all");
+        const int looks = s.count(lists);
+        QVERIFY(clickText(QStringLiteral("主页")));
+        QVERIFY(clickText(QStringLiteral("用户菜单")));
+        QVERIFY(User::chooseMenuEntry(QStringLiteral("退出登录")));
+        QVERIFY(shows(QStringLiteral("还有1张照片未上传完成，退出后这些照片将不会上传")));
+        QVERIFY(clickText(QStringLiteral("退出登录")));
+        QVERIFY(shows(QStringLiteral("验证码快捷登录")));
+
+        QVERIFY(s.release(kRegister));
+        QVERIFY(w.home.settle());
+        w.home.advance(UploadController::kStartDelay);
+        QVERIFY(HomeFixture::quiet());
+        QCOMPARE(s.count(kUpload), 1);
+        QCOMPARE(s.count(kRegister), 1);
+        QCOMPARE(s.count(lists), looks);
+    }
+
+    // Signing out while photos are uploading asks first, with their count;
+    // "取消" keeps the session and its uploads going. Confirmed, the window
+    // goes to the sign-in page and nothing of the queue follows: not the
+    // waiting photos' uploads, not a registration. Closing says it as well.
+    void signingOutAsksWhileUploadsArePending()
     {
         UploadWindow w;
         FakeService &s = w.home.service;
         s.on("POST", kUpload, FakeService::held(FakeService::json({{QStringLiteral("hash"), QStringLiteral("h")}})));
-        QVERIFY(w.upload(photos(kPhotos)));
-        QVERIFY(s.waitForRequests(kUpload, UploadController::kMaxInFlight, 30000));
+        QVERIFY(w.upload(photos(8)));
+        QVERIFY(s.waitForRequests(kUpload, UploadController::kMaxInFlight, kPatience));
+        const QString eight = QStringLiteral("还有8张照片未上传完成，退出后这些照片将不会上传");
 
-        // Home, the user menu, "退出登录": the sign-in page, without the task centre's tab.
+        QVERIFY(clickText(QStringLiteral("关闭")));
+        QVERIFY(shows(QStringLiteral("期待下次再见~\n") + eight));
+        QVERIFY(clickText(QStringLiteral("点错了")));
+        QVERIFY(goneFromScreen(QStringLiteral("确定要退出青柚册吗？")));
+
         QVERIFY(clickText(QStringLiteral("主页")));
         QVERIFY(clickText(QStringLiteral("用户菜单")));
         QVERIFY(User::chooseMenuEntry(QStringLiteral("退出登录")));
+        QVERIFY(shows(QStringLiteral("确定要退出登录吗？")));
+        QVERIFY(shows(eight));
+        QVERIFY(clickText(QStringLiteral("取消")));
+        QVERIFY(goneFromScreen(eight));
+
+        // Still signed in: the store takes a photo, the service registers it, the sixth goes up.
+        QVERIFY(s.release(kUpload));
+        QVERIFY(s.waitForRequests(kRegister, 1));
+        QVERIFY(s.waitForRequests(kUpload, UploadController::kMaxInFlight + 1, kPatience));
+        QVERIFY(w.home.settle());
+
+        // A poll is out, unanswered, when the photographer confirms.
+        const QString poll = QStringLiteral("/notification/list");
+        s.once("GET", poll, FakeService::held(FakeService::ok(QJsonArray())));
+        const int polls = s.count(poll);
+        w.home.advance(HomeController::kPollInterval);
+        QVERIFY(s.waitForRequests(poll, polls + 1));
+        QVERIFY(clickText(QStringLiteral("用户菜单")));
+        QVERIFY(User::chooseMenuEntry(QStringLiteral("退出登录")));
+        QVERIFY(shows(QStringLiteral("还有7张照片未上传完成，退出后这些照片将不会上传")));
+        QVERIFY(clickText(QStringLiteral("退出登录")));
         QVERIFY(shows(QStringLiteral("验证码快捷登录")));
         QVERIFY(goneFromScreen(QStringLiteral("任务中心")));
 
-        // The store answers the uploads it held: nothing follows them, not
-        // the waiting photos' uploads, not a registration.
+        // The store answers the uploads it held: nothing follows them, and
+        // the poll that was out is not asked again.
         while (s.release(kUpload))
             ;
         QVERIFY(w.home.settle());
         w.home.advance(UploadController::kStartDelay);
+        w.home.advance(HomeController::kPollInterval * 4);
+        QVERIFY(HomeFixture::quiet());
         QVERIFY(w.home.settle());
-        QCOMPARE(s.count(kUpload), UploadController::kMaxInFlight);
-        QCOMPARE(s.count(kRegister), 0);
+        QCOMPARE(s.count(kUpload), UploadController::kMaxInFlight + 1);
+        QCOMPARE(s.count(kRegister), 1);
+        QCOMPARE(s.count(poll), polls + 1);
     }
 };
 

@@ -218,6 +218,47 @@ private slots:
         QCOMPARE(store->uploadCount(), 1);
     }
 
+    // The store took the photo and the connection dropped before its answer:
+    // the upload fails, and the store sees it once (Qt's HTTP layer would
+    // post it again by itself), bytes or a file alike.
+    void aDropAfterTheStoreTookItIsNotSentAgain_data()
+    {
+        QTest::addColumn<bool>("fromFile");
+        QTest::newRow("bytes") << false;
+        QTest::newRow("file") << true;
+    }
+    void aDropAfterTheStoreTookItIsNotSentAgain()
+    {
+        QFETCH(bool, fromFile);
+        const QByteArray bytes(300'000, 'q');
+        const QString path = env->path(QStringLiteral("drop.jpg"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        store->setMode(FakeCloudStore::Mode::StoreThenHangUp);
+        const QString key = QStringLiteral("photo/draft/d-1x1-.jpg");
+        const UploadTaskPtr task = fromFile ? UploadTask::fromFile(path, key, QStringLiteral("t"))
+                                            : UploadTask::fromBytes(bytes, key, QStringLiteral("t"));
+        StatusLog log;
+        log.attach(task.get());
+        task->start();
+        QVERIFY(waitFinished(task));
+        QCOMPARE(task->result().outcome, CloudUploadResult::Outcome::Error);
+        QVERIFY(!log.seen.contains(Status::Retrying));
+        QCOMPARE(store->object(key), bytes);
+
+        // A later upload on a fresh connection: by then a second post of the first would have come.
+        store->setMode(FakeCloudStore::Mode::Store);
+        const UploadTaskPtr next = UploadTask::fromBytes("n", QStringLiteral("k2"), QStringLiteral("t"));
+        next->start();
+        QVERIFY(waitFinished(next));
+        QVERIFY(next->result().ok());
+        QCOMPARE(store->uploadCount(), 2);
+        QCOMPARE(store->uploads().first().key, key);
+        QCOMPARE(store->uploads().last().key, QStringLiteral("k2"));
+    }
+
     void failsAtOnceWithoutAnAddress()
     {
         pointUploadsAt(QString());

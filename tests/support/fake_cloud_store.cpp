@@ -109,6 +109,10 @@ void FakeCloudStore::handle(const MiniHttp::Request &request, MiniHttp::Responde
     case Mode::Silent:
         m_silent.append(responder);
         break;
+    case Mode::StoreThenHangUp:
+        storeAndAnswer(upload);
+        responder.hangUp();
+        break;
     }
     Q_EMIT uploadArrived(upload.key);
 }

@@ -12,7 +12,8 @@
 // The cloud store's form upload on 127.0.0.1 (a free port): records every
 // upload it receives (token, key, file name, bytes), keeps what it stored and
 // serves it back by key. It can answer normally, fail, hold its answer until
-// the test releases it, or stay silent.
+// the test releases it, stay silent, or store the upload and close the
+// connection without a word (the answer lost on the way back).
 class FakeCloudStore : public QObject
 {
     Q_OBJECT
@@ -30,7 +31,8 @@ public:
         Store,
         Fail,
         Hold,
-        Silent
+        Silent,
+        StoreThenHangUp
     };
 
     explicit FakeCloudStore(QObject *parent = nullptr);

@@ -130,7 +130,10 @@ bool FakeService::release(const QString &path)
         if (!path.isEmpty() && m_held.at(i).path != path)
             continue;
         const Held h = m_held.takeAt(i);
-        h.responder.send({h.reply.status, h.reply.body, h.reply.contentType, h.reply.headers});
+        if (h.reply.hangUp)
+            h.responder.hangUp();
+        else
+            h.responder.send({h.reply.status, h.reply.body, h.reply.contentType, h.reply.headers});
         return true;
     }
     return false;
@@ -155,12 +158,13 @@ void FakeService::handle(const MiniHttp::Request &request, MiniHttp::Responder r
     if (!reply)
         reply = status(404, "{}");
 
-    if (reply->hangUp)
+    // A held hang-up closes the connection when released.
+    if (reply->hold)
+        m_held.append({request.path, *reply, responder});
+    else if (reply->hangUp)
         responder.hangUp();
     else if (reply->noReply)
         m_silent.append(responder);
-    else if (reply->hold)
-        m_held.append({request.path, *reply, responder});
     else
         responder.send({reply->status, reply->body, reply->contentType, reply->headers});
     Q_EMIT requestArrived(request.path);

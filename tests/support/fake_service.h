@@ -68,9 +68,9 @@ public:
                           const QJsonValue &data = QJsonValue(QJsonValue::Undefined));
     static Reply json(const QJsonObject &object, int status = 200);
     static Reply status(int code, const QByteArray &body = "{}");
-    static Reply silence(); // no reply at all
-    static Reply hangUp();  // the connection closed once the request was read
-    static Reply held(Reply reply);
+    static Reply silence();         // no reply at all
+    static Reply hangUp();          // the connection closed once the request was read
+    static Reply held(Reply reply); // a held hangUp() closes the connection when released
 
     [[nodiscard]] const QList<Recorded> &requests() const { return m_requests; }
     [[nodiscard]] QList<Recorded> requests(const QString &path) const;
@@ -86,7 +86,8 @@ public:
     [[nodiscard]] int silencedCount() const { return int(m_silent.size()); }
     // Requests that got no answer yet: held ones and those never answered.
     [[nodiscard]] int unansweredCount() const { return int(m_held.size() + m_silent.size()); }
-    // Sends the oldest held reply (of `path` when given); false if none.
+    // Sends the oldest held reply (of `path` when given), or closes its
+    // connection when it is a hang-up; false if none.
     bool release(const QString &path = {});
 
 signals:

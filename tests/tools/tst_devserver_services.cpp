@@ -7,8 +7,10 @@
 #include "service/festivity_service.h"
 #include "service/login_service.h"
 #include "service/notification_service.h"
+#include "service/photo_combo_service.h"
 #include "service/photo_draft_service.h"
 #include "service/photo_final_service.h"
+#include "service/photo_port_service.h"
 #include "service/photog_home_service.h"
 #include "service/photog_mp_service.h"
 #include "service/photog_service.h"
@@ -22,6 +24,7 @@
 #include <QCoreApplication>
 #include <QRegularExpression>
 #include <QTest>
+#include <QUuid>
 
 #include <algorithm>
 
@@ -36,6 +39,20 @@ template <class Page> auto allPages(Page page)
             return all;
         all += next;
     }
+}
+
+// Asks page after page until the search for a key ends.
+template <class Find> auto searchAll(Find find)
+{
+    auto look = find(0);
+    while (look.state == decltype(look)::State::Further)
+        look = find(look.nextOffset);
+    return look;
+}
+
+QString newKey(const QString &kind)
+{
+    return QStringLiteral("photo/%1/%2-60x40-.jpg").arg(kind, QUuid::createUuid().toString(QUuid::Id128));
 }
 
 } // namespace
@@ -191,6 +208,39 @@ private slots:
         // Reminders switch.
         QVERIFY(await(PhotogMpService::closeMsg()));
         QCOMPARE(await(PhotogMpService::getInfo())->msgOpen, 0);
+    }
+
+    // A photo registered under a key is found by that key among its owner's
+    // photos, on whatever page it lands; a key never registered is not.
+    void registeredPhotosAreFoundByKey()
+    {
+        const Project p = firstWith([](const Project &x) { return x.draftPhotoCount > PhotoDraftService::kPageSize; });
+        QVERIFY(p.id);
+        const qint64 pid = p.id;
+        using State = PhotoLookup<PhotoDraft>::State;
+
+        const QString draftKey = newKey(QStringLiteral("draft"));
+        QVERIFY(await(PhotoDraftService::create(pid, draftKey, QStringLiteral("找我.jpg"), 10, {}, 0)).isOk());
+        const auto draft = searchAll([&](qint64 at) { return await(PhotoDraftService::findByKey(pid, draftKey, at)); });
+        QCOMPARE(draft.state, State::Found);
+        QCOMPARE(draft.photo.value_or(PhotoDraft{}).originalName, QStringLiteral("找我.jpg"));
+        const QString never = newKey(QStringLiteral("draft"));
+        QCOMPARE(searchAll([&](qint64 at) { return await(PhotoDraftService::findByKey(pid, never, at)); }).state,
+                 State::Absent);
+
+        const QString finalKey = newKey(QStringLiteral("final"));
+        QVERIFY(await(PhotoFinalService::create(pid, finalKey, QStringLiteral("精修.jpg"), 10, {})).isOk());
+        QVERIFY(searchAll([&](qint64 at) { return await(PhotoFinalService::findByKey(pid, finalKey, at)); }).found());
+
+        const QString portKey = newKey(QStringLiteral("port"));
+        QVERIFY(await(PhotoPortService::create(2001, portKey, QStringLiteral("作品.jpg"), 10, QStringLiteral("{}")))
+                    .isOk());
+        QVERIFY(searchAll([&](qint64 at) { return await(PhotoPortService::findByKey(2001, portKey, at)); }).found());
+
+        const QString comboKey = newKey(QStringLiteral("combo"));
+        QVERIFY(await(PhotoComboService::create(3001, comboKey, QStringLiteral("套系.jpg"), 10, QStringLiteral("{}")))
+                    .isOk());
+        QVERIFY(searchAll([&](qint64 at) { return await(PhotoComboService::findByKey(3001, comboKey, at)); }).found());
     }
 };
 

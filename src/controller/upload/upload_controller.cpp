@@ -118,6 +118,12 @@ void UploadController::uploadList()
 QCoro::Task<> UploadController::uploadItem(UploadItemPtr item)
 {
     QPointer<UploadController> self(this);
+    if (item->unconfirmed) {
+        // The bytes are in the store already: only the registration is in doubt.
+        setStatus(item, UploadStatus::processing);
+        co_await registerItem(item, *item->unconfirmed, true);
+        co_return;
+    }
     ImageResult prepared;
     if (item->isUnchanged()) {
         setStatus(item, UploadStatus::uploading);
@@ -174,7 +180,10 @@ QCoro::Task<> UploadController::uploadItem(UploadItemPtr item)
         co_return;
     }
     self->setStatus(item, UploadStatus::processing);
-    co_await self->notifyToService(std::move(image), item);
+    if (item->type == UploadItem::Combo && item->isCover)
+        co_await self->registerCover(item);
+    else
+        co_await self->registerItem(item, std::move(image), false);
 }
 
 void UploadController::setStatus(const UploadItemPtr &item, UploadStatus status)
@@ -199,6 +208,11 @@ int UploadController::getCount() const
             ++n;
     }
     return n;
+}
+
+QString UploadController::unfinishedLine(int count)
+{
+    return QStringLiteral("还有%1张照片未上传完成，退出后这些照片将不会上传").arg(count);
 }
 
 int UploadController::getUploadingCount() const
@@ -317,10 +331,12 @@ void UploadController::removeAllError()
 
 void UploadController::resetForRetry(const UploadItemPtr &item)
 {
-    // The message stays until the next outcome; the key is made anew.
+    // The message stays until the next outcome; the key is made anew, unless
+    // the photo went to the store under it and may be registered already.
     item->status = UploadStatus::wait;
     item->putController.reset();
-    item->key.reset();
+    if (!item->unconfirmed)
+        item->key.reset();
 }
 
 QCoro::Task<> UploadController::retryItem(UploadItemPtr item)

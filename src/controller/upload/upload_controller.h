@@ -16,6 +16,8 @@
 #include <optional>
 
 class Timer;
+// What a search of the service's photo list found (upload_registration.cpp).
+struct UploadLook;
 
 // The one upload queue of the signed-in photographer. Producers hand it
 // batches (addList); it keeps an upload token, runs at most five items at a
@@ -32,6 +34,9 @@ public:
     static constexpr std::chrono::milliseconds kTokenRefresh{1800 * 1000};
     static constexpr std::chrono::milliseconds kStartDelay{300};
     static constexpr int kMaxInFlight = 5;
+    // A search for a photo whose registration's answer was lost reads at
+    // most this many pages of its owner's photos; beyond, it is not known.
+    static constexpr int kMaxLookPages = 400;
     // Registrations in a burst tell the views to reload once per window:
     // each reload refetches a list and rebuilds its model on the UI loop.
     static constexpr std::chrono::milliseconds kReloadWindow{1000};
@@ -65,6 +70,9 @@ public:
     QCoro::Task<> refreshToken();
 
     [[nodiscard]] int getCount() const; // waiting or in flight
+    // What a sign-out or a close adds while `count` photos are still on their
+    // way: the queue does not outlive the session, nor the program.
+    [[nodiscard]] static QString unfinishedLine(int count);
     [[nodiscard]] int getUploadingCount() const;
     [[nodiscard]] QList<UploadItemPtr> getUploadingList() const;
     [[nodiscard]] QList<UploadItemPtr> getCompleteList() const;
@@ -99,7 +107,15 @@ signals:
 private:
     // One attempt for one item; ends when it has succeeded, failed or was cancelled.
     QCoro::Task<> uploadItem(UploadItemPtr item);
-    QCoro::Task<bool> notifyToService(ImageFile image, UploadItemPtr item);
+    // Registers a photo whose bytes are in the store. `lookFirst`: an earlier
+    // registration's answer was lost, so the service is asked whether it
+    // holds the photo before it is registered again.
+    QCoro::Task<> registerItem(UploadItemPtr item, ImageFile image, bool lookFirst);
+    QCoro::Task<> registerCover(UploadItemPtr item);
+    // Pages through the photos of the item's owner for its key, while the queue lives.
+    QCoro::Task<UploadLook> lookFor(UploadItemPtr item);
+    // Registered: the item is done and the views hear of it.
+    void succeed(const UploadItemPtr &item, const QVariant &photo);
     void setStatus(const UploadItemPtr &item, UploadStatus status);
     void fail(const UploadItemPtr &item, std::optional<QString> message);
     void resetForRetry(const UploadItemPtr &item);

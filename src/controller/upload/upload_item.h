@@ -1,5 +1,6 @@
 #pragma once
 
+#include "imaging/image_file.h"
 #include "platform/upload_task.h"
 
 #include <QColor>
@@ -69,6 +70,11 @@ struct UploadItem
     std::optional<QString> errorMsg;
     std::optional<QString> key;
     UploadTaskPtr putController;
+    // Its registration went out and the answer was lost: the service may
+    // hold the photo. The values it was registered with (without the bytes,
+    // which are in the store under `key`): a retry looks the photo up first
+    // and registers it again only when it is not there, never uploads it again.
+    std::optional<ImageFile> unconfirmed;
 
     [[nodiscard]] bool isUnchanged() const { return quality >= 100; }
 };

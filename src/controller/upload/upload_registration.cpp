@@ -13,6 +13,20 @@
 
 #include <QPointer>
 
+struct UploadLook
+{
+    enum class State
+    {
+        Found,
+        Absent,
+        Further, // not on the page read; the list goes on at `nextOffset`
+        Unknown
+    };
+    State state = State::Unknown;
+    QVariant photo;
+    qint64 nextOffset = 0;
+};
+
 namespace {
 
 QVariantMap photoArg(const QString &owner, qint64 id, const QVariant &photo)
@@ -20,97 +34,240 @@ QVariantMap photoArg(const QString &owner, qint64 id, const QVariant &photo)
     return {{owner, id}, {QStringLiteral("photo"), photo}};
 }
 
-} // namespace
-
-QCoro::Task<bool> UploadController::notifyToService(ImageFile image, UploadItemPtr item)
+// What the service answered to a registration; `photo` holds the new record when it came.
+struct Registered
 {
-    QPointer<UploadController> self(this);
-    const qint64 pid = item->target.id;
-    const QString key = item->key.value_or(QString());
-    const QString name = item->name;
-    const qint64 size = image.size;
+    QString code;
+    QString message;
+    QVariant photo;
+};
+
+template <class Photo> Registered registeredOf(const Result<Photo> &r)
+{
+    return {r.code, r.message, r.data ? QVariant::fromValue(*r.data) : QVariant()};
+}
+
+template <class Photo> UploadLook lookedOf(const PhotoLookup<Photo> &l)
+{
+    using S = typename PhotoLookup<Photo>::State;
+    using L = UploadLook::State;
+    const L state = l.state == S::Found     ? L::Found
+                    : l.state == S::Absent  ? L::Absent
+                    : l.state == S::Further ? L::Further
+                                            : L::Unknown;
+    return {state, l.photo ? QVariant::fromValue(*l.photo) : QVariant(), l.nextOffset};
+}
+
+// The codes the client makes itself when no answer it could read came back:
+// the service may have acted on the request.
+bool answerLost(const QString &code)
+{
+    return code == ResultCode::network || code == ResultCode::busy;
+}
+
+// Per kind: the event telling the new photo, the key naming its owner in
+// it, and the reload of the owner.
+struct KindEvents
+{
+    QString success;
+    QString owner;
+    QString reload;
+    bool reloadTakesValueArg;
+};
+
+const KindEvents &eventsOf(int type)
+{
+    static const KindEvents draft{Events::uploadDraftSuccess, QStringLiteral("projectId"), Events::projectUpdated,
+                                  true};
+    static const KindEvents finals{Events::uploadFinalSuccess, QStringLiteral("projectId"), Events::projectUpdated,
+                                   true};
+    static const KindEvents port{Events::uploadPortSuccess, QStringLiteral("portfolioId"), Events::portfolioUpdated,
+                                 false};
+    static const KindEvents combo{Events::uploadComboSuccess, QStringLiteral("comboId"), Events::comboUpdated, false};
+    switch (type) {
+    case UploadItem::Final:
+        return finals;
+    case UploadItem::Port:
+        return port;
+    case UploadItem::Combo:
+        return combo;
+    default:
+        return draft;
+    }
+}
+
+bool isKnownKind(int type)
+{
+    return type == UploadItem::Draft || type == UploadItem::Final || type == UploadItem::Port ||
+           type == UploadItem::Combo;
+}
+
+QCoro::Task<Registered> sendRegistration(int type, qint64 pid, QString key, QString name, ImageFile image)
+{
     const std::optional<qint64> shootingTime = getShootingTime(image.exif);
-
-    // Every row but the cover: the reply's code decides, and its message is
-    // what a failure shows. The events follow a success, once the item shows it.
-    const auto settle = [&](const QString &code, const QString &message) {
-        if (checkServerSuccess(code)) {
-            setStatus(item, UploadStatus::success);
-            return true;
-        }
-        fail(item, message);
-        return false;
-    };
-
-    switch (item->type) {
+    switch (type) {
     case UploadItem::Draft: {
         const QJsonObject exif = image.exif.toJson();
-        const std::optional<qint64> score = scoreOf(image.exif);
+        const std::optional<qint64> score = UploadController::scoreOf(image.exif);
         QCoro::Task<Result<PhotoDraft>> call =
-            PhotoDraftService::create(pid, key, name, size, exif, score, shootingTime);
+            PhotoDraftService::create(pid, key, name, image.size, exif, score, shootingTime);
         const Result<PhotoDraft> r = co_await std::move(call);
-        if (!self || !self->live() || !settle(r.code, r.message))
-            co_return false;
-        announceReloads({{Events::storageUpdated, {}}, {Events::projectUpdated, Events::valueArg(pid)}});
-        if (r.data)
-            bus().emit(Events::uploadDraftSuccess,
-                       photoArg(QStringLiteral("projectId"), pid, QVariant::fromValue(*r.data)));
-        co_return true;
+        co_return registeredOf(r);
     }
     case UploadItem::Final: {
         const QJsonObject exif = image.exif.toJson();
-        QCoro::Task<Result<PhotoFinal>> call = PhotoFinalService::create(pid, key, name, size, exif, shootingTime);
+        QCoro::Task<Result<PhotoFinal>> call =
+            PhotoFinalService::create(pid, key, name, image.size, exif, shootingTime);
         const Result<PhotoFinal> r = co_await std::move(call);
-        if (!self || !self->live() || !settle(r.code, r.message))
-            co_return false;
-        announceReloads({{Events::storageUpdated, {}}, {Events::projectUpdated, Events::valueArg(pid)}});
-        if (r.data)
-            bus().emit(Events::uploadFinalSuccess,
-                       photoArg(QStringLiteral("projectId"), pid, QVariant::fromValue(*r.data)));
-        co_return true;
+        co_return registeredOf(r);
     }
     case UploadItem::Port: {
-        const QString exif = image.exif.toJsonText();
-        QCoro::Task<Result<PhotoPort>> call = PhotoPortService::create(pid, key, name, size, exif);
+        QCoro::Task<Result<PhotoPort>> call =
+            PhotoPortService::create(pid, key, name, image.size, image.exif.toJsonText());
         const Result<PhotoPort> r = co_await std::move(call);
-        if (!self || !self->live() || !settle(r.code, r.message))
-            co_return false;
-        announceReloads({{Events::storageUpdated, {}}, {Events::portfolioUpdated, pid}});
-        if (r.data)
-            bus().emit(Events::uploadPortSuccess,
-                       photoArg(QStringLiteral("portfolioId"), pid, QVariant::fromValue(*r.data)));
-        co_return true;
+        co_return registeredOf(r);
     }
-    case UploadItem::Combo: {
-        if (item->isCover) {
-            QCoro::Task<bool> call = ComboService::uploadCover(pid, key);
-            const bool ok = co_await std::move(call);
-            if (!self || !self->live())
-                co_return false;
-            if (!ok) {
-                // The service gives no message here; an earlier one stays.
-                fail(item, std::nullopt);
-                co_return false;
-            }
-            setStatus(item, UploadStatus::success);
-            announceReloads({{Events::comboUpdated, pid}});
-            co_return true;
-        }
-        const QString exif = image.exif.toJsonText();
-        QCoro::Task<Result<PhotoCombo>> call = PhotoComboService::create(pid, key, name, size, exif);
+    default: {
+        QCoro::Task<Result<PhotoCombo>> call =
+            PhotoComboService::create(pid, key, name, image.size, image.exif.toJsonText());
         const Result<PhotoCombo> r = co_await std::move(call);
-        if (!self || !self->live() || !settle(r.code, r.message))
-            co_return false;
-        announceReloads({{Events::storageUpdated, {}}, {Events::comboUpdated, pid}});
-        if (r.data)
-            bus().emit(Events::uploadComboSuccess,
-                       photoArg(QStringLiteral("comboId"), pid, QVariant::fromValue(*r.data)));
-        co_return true;
+        co_return registeredOf(r);
     }
-    default:
+    }
+}
+
+QCoro::Task<UploadLook> findOnPage(int type, qint64 pid, QString key, qint64 offset)
+{
+    switch (type) {
+    case UploadItem::Draft: {
+        QCoro::Task<PhotoLookup<PhotoDraft>> call = PhotoDraftService::findByKey(pid, key, offset);
+        const PhotoLookup<PhotoDraft> l = co_await std::move(call);
+        co_return lookedOf(l);
+    }
+    case UploadItem::Final: {
+        QCoro::Task<PhotoLookup<PhotoFinal>> call = PhotoFinalService::findByKey(pid, key, offset);
+        const PhotoLookup<PhotoFinal> l = co_await std::move(call);
+        co_return lookedOf(l);
+    }
+    case UploadItem::Port: {
+        QCoro::Task<PhotoLookup<PhotoPort>> call = PhotoPortService::findByKey(pid, key, offset);
+        const PhotoLookup<PhotoPort> l = co_await std::move(call);
+        co_return lookedOf(l);
+    }
+    default: {
+        QCoro::Task<PhotoLookup<PhotoCombo>> call = PhotoComboService::findByKey(pid, key, offset);
+        const PhotoLookup<PhotoCombo> l = co_await std::move(call);
+        co_return lookedOf(l);
+    }
+    }
+}
+
+} // namespace
+
+QCoro::Task<> UploadController::registerItem(UploadItemPtr item, ImageFile image, bool lookFirst)
+{
+    QPointer<UploadController> self(this);
+    if (!isKnownKind(item->type)) {
         fail(item, std::nullopt);
-        co_return false;
+        co_return;
     }
+    const int type = item->type;
+    const qint64 pid = item->target.id;
+    const QString key = item->key.value_or(QString());
+    if (lookFirst) {
+        QCoro::Task<UploadLook> look = lookFor(item);
+        const UploadLook looked = co_await std::move(look);
+        if (!self || !self->live())
+            co_return;
+        if (looked.state == UploadLook::State::Found) {
+            item->unconfirmed.reset();
+            self->succeed(item, looked.photo);
+            co_return;
+        }
+        if (looked.state == UploadLook::State::Unknown) {
+            self->fail(item, ResultText::network);
+            co_return;
+        }
+        if (item->status == UploadStatus::cancel)
+            co_return; // removed while it was looked for: not registered now
+    }
+
+    // The reply's code decides, and its message is what a failure shows. The
+    // events follow a success, once the item shows it.
+    QCoro::Task<Registered> call = sendRegistration(type, pid, key, item->name, image);
+    const Registered r = co_await std::move(call);
+    if (!self || !self->live())
+        co_return;
+    if (checkServerSuccess(r.code)) {
+        item->unconfirmed.reset();
+        self->succeed(item, r.photo);
+        co_return;
+    }
+    if (!answerLost(r.code)) {
+        item->unconfirmed.reset();
+        self->fail(item, r.message);
+        co_return;
+    }
+    // The service may have registered the photo before its answer was lost:
+    // it is looked for before it is called failed, and kept for a retry that
+    // looks again rather than sending it twice.
+    image.bytes = QByteArray();
+    item->unconfirmed = std::move(image);
+    QCoro::Task<UploadLook> look = lookFor(item);
+    const UploadLook looked = co_await std::move(look);
+    if (!self || !self->live())
+        co_return;
+    if (looked.state == UploadLook::State::Found) {
+        item->unconfirmed.reset();
+        self->succeed(item, looked.photo);
+        co_return;
+    }
+    self->fail(item, r.message);
+}
+
+QCoro::Task<UploadLook> UploadController::lookFor(UploadItemPtr item)
+{
+    QPointer<UploadController> self(this);
+    const int type = item->type;
+    const qint64 pid = item->target.id;
+    const QString key = item->key.value_or(QString());
+    qint64 offset = 0;
+    for (int page = 0; page < kMaxLookPages; ++page) {
+        QCoro::Task<UploadLook> call = findOnPage(type, pid, key, offset);
+        const UploadLook looked = co_await std::move(call);
+        // Nothing more is asked once the session is over; the caller drops the answer.
+        if (!self || !self->live() || looked.state != UploadLook::State::Further)
+            co_return looked;
+        offset = looked.nextOffset;
+    }
+    co_return UploadLook{};
+}
+
+void UploadController::succeed(const UploadItemPtr &item, const QVariant &photo)
+{
+    setStatus(item, UploadStatus::success);
+    const KindEvents &events = eventsOf(item->type);
+    const qint64 pid = item->target.id;
+    announceReloads({{Events::storageUpdated, {}},
+                     {events.reload, events.reloadTakesValueArg ? Events::valueArg(pid) : QVariant(pid)}});
+    if (photo.isValid())
+        bus().emit(events.success, photoArg(events.owner, pid, photo));
+}
+
+QCoro::Task<> UploadController::registerCover(UploadItemPtr item)
+{
+    QPointer<UploadController> self(this);
+    QCoro::Task<bool> call = ComboService::uploadCover(item->target.id, item->key.value_or(QString()));
+    const bool ok = co_await std::move(call);
+    if (!self || !self->live())
+        co_return;
+    if (!ok) {
+        // The service gives no message here; an earlier one stays.
+        fail(item, std::nullopt);
+        co_return;
+    }
+    setStatus(item, UploadStatus::success);
+    announceReloads({{Events::comboUpdated, item->target.id}});
 }
 
 void UploadController::announceReloads(const Reloads &reloads)

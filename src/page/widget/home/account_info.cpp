@@ -118,7 +118,7 @@ void AccountInfo::openUserMenu(QWidget *anchor)
                                             }),
                             MenuEntry::line(), MenuEntry::item(QStringLiteral("退出登录"), [guard] {
                                 if (guard)
-                                    guard->logout();
+                                    guard->requestLogout();
                             })});
     m_userMenu->showAt(anchor, Flyout::Placement::BelowLeft);
 }

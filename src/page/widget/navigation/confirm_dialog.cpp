@@ -17,9 +17,10 @@ ConfirmDialog::ConfirmDialog(const QString &title, const ViewUtil::ConfirmOption
     } else if (!options.content.isEmpty()) {
         auto *text = new QLabel;
         text->setWordWrap(true);
-        // Letter spacing 0.9 and line height 1.5.
+        // Letter spacing 0.9 and line height 1.5; a line break of the text stays one.
         text->setTextFormat(Qt::RichText);
-        text->setText(QStringLiteral("<div style=\"line-height:150%;\">%1</div>").arg(options.content.toHtmlEscaped()));
+        const QString html = options.content.toHtmlEscaped().replace(QLatin1Char('\n'), QLatin1String("<br>"));
+        text->setText(QStringLiteral("<div style=\"line-height:150%;\">%1</div>").arg(html));
         QFont f = Theme::font(14);
         f.setLetterSpacing(QFont::AbsoluteSpacing, 0.9);
         text->setFont(f);

@@ -17,8 +17,10 @@
 #include "platform/token_protector.h"
 #include "platform/url_opener.h"
 #include "sample_json.h"
+#include "service/http_client.h"
 #include "ui_app_fixture.h"
 #include "ui_screenshot.h"
+#include "ui_user.h"
 #include "utils/common_util.h"
 #include "widget/my_move_window.h"
 #include "widget/theme.h"
@@ -265,6 +267,37 @@ private slots:
         t.f.clock.advance(2s);
         QCOMPARE(t.codeButtonText(), QStringLiteral("获取验证码"));
         QCOMPARE(KvStore::instance().text(LoginController::kLastMobileKey), QStringLiteral("17012345678"));
+    }
+
+    // A code request that gets no answer (the connection dropped, or nothing
+    // at all) is said on the page, and the button offers a new code; the
+    // request is not sent again behind the photographer's back.
+    void aCodeRequestWithoutAnswerIsSaid_data()
+    {
+        QTest::addColumn<bool>("dropped"); // else no reply at all
+        QTest::newRow("connection dropped") << true;
+        QTest::newRow("no reply") << false;
+    }
+    void aCodeRequestWithoutAnswerIsSaid()
+    {
+        QFETCH(bool, dropped);
+        LoginFixture t;
+        t.service.on("POST", kCodePath, dropped ? FakeService::hangUp() : FakeService::silence());
+        User::typeInto(t.form()->mobileEdit(), kMobile);
+        QVERIFY(User::click(t.form()->codeButton()));
+        QVERIFY(t.service.waitForRequests(kCodePath, 1));
+        if (!dropped) {
+            QVERIFY(spinUntil([] { return HttpClient::openExchanges() <= 1; }));
+            // Nothing moves for the idle time-out; the bar the failure brings
+            // then stands its own two seconds, not cut short by a longer step.
+            t.f.clock.advance(HttpClient::kTimeout);
+        }
+        QVERIFY(spinUntil([&] { return !t.bars().isEmpty(); }));
+        AppFixture::settle();
+        QCOMPARE(t.bars(), QStringList{QStringLiteral("网络不佳")});
+        QVERIFY(!t.controller()->isSending() && !t.controller()->isCounting());
+        QCOMPARE(t.codeButtonText(), QStringLiteral("获取验证码"));
+        QCOMPARE(t.service.count(kCodePath), 1);
     }
 
     void closedTestNotice()

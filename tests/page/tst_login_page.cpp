@@ -2,6 +2,7 @@
 #include "controller/login_controller.h"
 #include "fake_service.h"
 #include "global_pool_held.h"
+#include "hostile_folders.h"
 #include "image_fixtures.h"
 #include "page/login_page.h"
 #include "page/widget/custom/buttons.h"
@@ -456,6 +457,36 @@ private slots:
         QCOMPARE(t.f.nav().currentLocation(), QStringLiteral("/login"));
         QVERIFY(!t.form()->loginRing()->isVisible());
         TokenProtector::instance().setKeyFile(t.f.env.path(QStringLiteral("secret.key")));
+    }
+
+    // A configuration folder the program cannot write (here: made read-only
+    // after an earlier start left its key there): the service signs in, the
+    // sign-in cannot be kept, and the page says so, naming the folder,
+    // instead of doing nothing.
+    void aSignInThatCannotBeKeptNamesTheFolder()
+    {
+        LoginFixture t;
+        t.service.on("POST", kLoginPath, FakeService::ok(SampleJson::photog()));
+        QVERIFY(TokenProtector::instance().protect("an earlier start made the key"));
+        QVERIFY(KvStore::instance().flush());
+        HostileFolders::ReadOnlyFolder locked(t.f.env.configDir());
+        if (!locked.ok())
+            QSKIP("this file system lets everyone write into a read-only folder");
+        User::typeInto(t.form()->mobileEdit(), kMobile);
+        User::typeInto(t.form()->codeEdit(), QStringLiteral("012345"));
+        QVERIFY(User::click(t.form()->agreeBox()));
+        QVERIFY(User::click(t.form()->loginButton()));
+        QVERIFY(t.service.waitForRequests(kLoginPath, 1));
+        QVERIFY(spinUntil([&] { return !t.bars().isEmpty(); }));
+        AppFixture::settle();
+        QCOMPARE(t.bars(), QStringList{QStringLiteral("登录信息保存失败，请重试")});
+        InfoBar *bar = t.f.window->findChild<InfoBar *>();
+        QVERIFY(bar && User::isOnScreen(bar));
+        QVERIFY2(bar->content().contains(t.f.env.configDir()), qPrintable(bar->content()));
+        QCOMPARE(t.f.nav().currentLocation(), QStringLiteral("/login"));
+        QVERIFY(!t.form()->loginRing()->isVisible());
+        QVERIFY(!KvStore::instance().contains(CommonUtil::kPhotogKey));
+        QCOMPARE(t.service.count(kLoginPath), 1);
     }
 
     void lateRepliesChangeNothing_data()

@@ -51,7 +51,7 @@ public:
     void reset(QList<Project> list) { replaceList(std::move(list)); }
 
 protected:
-    QCoro::Task<std::optional<QList<Project>>> fetchPage(qint64 offset) override
+    QCoro::Task<std::optional<RecordList<Project>>> fetchPage(qint64 offset) override
     {
         QList<Project> page;
         for (qint64 i = offset; i < std::min(total, offset + ProjectGrid::kPageSize); ++i)

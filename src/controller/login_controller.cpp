@@ -1,5 +1,6 @@
 #include "controller/login_controller.h"
 
+#include "platform/app_paths.h"
 #include "platform/clock.h"
 #include "platform/kv_store.h"
 #include "service/login_service.h"
@@ -19,9 +20,15 @@ const QString kNoCode = QStringLiteral("请填写验证码");
 // "0000" without a usable photographer record: nothing to sign in with.
 const QString kLoginFailed = QStringLiteral("登录失败，请重试");
 const QString kStoreFailed = QStringLiteral("登录信息保存失败，请重试");
+constexpr int kStoreFailedSeconds = 10; // long enough to read the folder's path
 const QString kNotPreCode = QStringLiteral("0007");
 
 } // namespace
+
+QString LoginController::storeFailedText(const QString &folder)
+{
+    return QStringLiteral("登录状态无法保存到配置文件夹 %1，请确认该文件夹可以写入").arg(folder);
+}
 
 bool LoginController::isValidMobile(const QString &mobile)
 {
@@ -163,7 +170,15 @@ QCoro::Task<bool> LoginController::login()
     } else if (!reply.data) {
         failure = kLoginFailed;
     } else if (!Session::instance().signIn(*reply.data)) {
-        failure = kStoreFailed;
+        // The service signed in but the sign-in cannot be kept here: said
+        // with the folder it needs to write, which the photographer can mend.
+        m_isLoggingIn = false;
+        update();
+        shell().notify(context(), {.title = kStoreFailed,
+                                   .content = storeFailedText(AppPaths::configDir()),
+                                   .severity = Shell::Severity::Warning,
+                                   .seconds = kStoreFailedSeconds});
+        co_return false;
     }
     if (failure.isEmpty()) {
         shell().showHome(context());

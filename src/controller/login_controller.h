@@ -38,6 +38,9 @@ public:
 
     // Eleven digits, a 1 and then 3 to 9.
     [[nodiscard]] static bool isValidMobile(const QString &mobile);
+    // What a sign-in that could not be kept says under its title, naming the
+    // configuration folder it could not write.
+    [[nodiscard]] static QString storeFailedText(const QString &folder);
 
     void onInit() override;
     void onClose() override;

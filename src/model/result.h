@@ -45,22 +45,51 @@ template <RecordType T> struct JsonConvert<T>
     }
 };
 
-template <class T> struct JsonConvert<QList<T>>
+// A list as a reply sent it: the entries that could be read, in order, and how
+// many could not. A caller says so rather than let the gap pass unseen, and
+// pages on by what was sent, not by what is shown.
+template <class T> struct RecordList : QList<T>
 {
-    static std::optional<QList<T>> from(const QJsonValue &v)
+    using QList<T>::QList;
+    RecordList() = default;
+    RecordList(QList<T> list, qsizetype leftOut = 0)
+        : QList<T>(std::move(list))
+        , unreadable(leftOut)
+    {}
+
+    qsizetype unreadable = 0;
+    [[nodiscard]] qsizetype sent() const { return this->size() + unreadable; }
+};
+
+template <class T> struct JsonConvert<RecordList<T>>
+{
+    static std::optional<RecordList<T>> from(const QJsonValue &v)
     {
         if (!v.isArray())
             return std::nullopt;
         const QJsonArray array = v.toArray();
-        QList<T> out;
+        RecordList<T> out;
         out.reserve(array.size());
-        // Element by element: one unreadable entry is left out, and the
-        // readable ones around it still show.
+        // Element by element: one unreadable entry is left out (and counted),
+        // and the readable ones around it still show.
         for (const QJsonValue &item : array) {
             if (auto r = JsonConvert<T>::from(item))
                 out.append(std::move(*r));
+            else
+                ++out.unreadable;
         }
         return out;
+    }
+};
+
+template <class T> struct JsonConvert<QList<T>>
+{
+    static std::optional<QList<T>> from(const QJsonValue &v)
+    {
+        std::optional<RecordList<T>> read = JsonConvert<RecordList<T>>::from(v);
+        if (!read)
+            return std::nullopt;
+        return std::optional<QList<T>>(std::move(*read));
     }
 };
 
@@ -116,6 +145,9 @@ template <class T> struct Result
     QString code;
     QString message;
     std::optional<T> data;
+    // Data came but could not be read (so `data` is absent): not the same as
+    // a reply without data, and said as such.
+    bool unreadable = false;
 
     [[nodiscard]] bool isOk() const { return code == ResultCode::ok; }
 
@@ -132,12 +164,17 @@ template <class T> struct Result
         const QJsonValue message = json.value(QLatin1String("message"));
         r.message = message.isString() ? message.toString() : ResultText::unknown;
         const QJsonValue data = json.value(QLatin1String("data"));
-        if (!data.isUndefined() && !data.isNull())
+        if (!data.isUndefined() && !data.isNull()) {
             r.data = converter(data);
+            r.unreadable = !r.data;
+        }
         return r;
     }
 
-    static Result failure(const QString &code, const QString &message) { return Result{code, message, std::nullopt}; }
+    static Result failure(const QString &code, const QString &message)
+    {
+        return Result{code, message, std::nullopt, false};
+    }
 };
 
 // An envelope whose data is not used.
@@ -147,20 +184,20 @@ using PlainResult = Result<QJsonValue>;
 namespace Reduce {
 
 // List rule: the converted list whatever the code; empty without data.
-template <class T> QList<T> list(const QJsonObject &reply)
+template <class T> RecordList<T> list(const QJsonObject &reply)
 {
-    return Result<QList<T>>::fromJson(reply).data.value_or(QList<T>{});
+    return Result<RecordList<T>>::fromJson(reply).data.value_or(RecordList<T>{});
 }
 
 // Page rule, for lists that must tell a failure from an empty list (the
 // list rule cannot): the list on "0000", empty without data; nothing on any
-// other code.
-template <class T> std::optional<QList<T>> page(const QJsonObject &reply)
+// other code, nor when the data is not a list at all.
+template <class T> std::optional<RecordList<T>> page(const QJsonObject &reply)
 {
-    auto r = Result<QList<T>>::fromJson(reply);
-    if (!r.isOk())
+    auto r = Result<RecordList<T>>::fromJson(reply);
+    if (!r.isOk() || r.unreadable)
         return std::nullopt;
-    return r.data.value_or(QList<T>{});
+    return r.data.value_or(RecordList<T>{});
 }
 
 // Record rule: the record on "0000", else nothing.

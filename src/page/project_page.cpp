@@ -82,7 +82,7 @@ void ProjectPage::build(std::unique_ptr<ProjectDetailController> fresh)
     auto *waitingColumn = new QVBoxLayout(m_waiting);
     waitingColumn->addWidget(new ProgressRing(m_waiting, 32, 4), 0, Qt::AlignCenter);
     m_body->addWidget(m_waiting);
-    m_failed = new LoadFailedView(QStringLiteral("项目加载失败"), LoadFailedView::Form::Page, m_body);
+    m_failed = new LoadFailedView(kFailedText, LoadFailedView::Form::Page, m_body);
     connect(m_failed, &LoadFailedView::retryRequested, this, [controller = QPointer<ProjectDetailController>(made)] {
         if (controller)
             controller->refreshData();
@@ -147,12 +147,15 @@ void ProjectPage::refresh()
         return;
     const ProjectDetailController &c = *m_controller;
     // Never a nameless project with zero counts: nothing of it shows until a record is there.
-    if (!c.hasRecord())
-        m_body->setCurrentWidget(c.recordState() == ProjectDetailController::RecordState::Failed
-                                     ? static_cast<QWidget *>(m_failed)
-                                     : m_waiting);
-    else
+    using State = ProjectDetailController::RecordState;
+    if (!c.hasRecord()) {
+        const bool unreadable = c.recordState() == State::Unreadable;
+        m_failed->setText(unreadable ? kUnreadableText : kFailedText);
+        m_body->setCurrentWidget(unreadable || c.recordState() == State::Failed ? static_cast<QWidget *>(m_failed)
+                                                                                : m_waiting);
+    } else {
         m_body->setCurrentIndex(0);
+    }
     const bool labels = c.isPaneLabelShown();
     m_folderHeader->setTitle(labels ? kFolderTitle : kHiddenTitle);
     m_settingHeader->setTitle(labels ? kSettingTitle : kHiddenTitle);

@@ -28,6 +28,8 @@ class ProjectPage final : public QWidget
 public:
     static constexpr int kTitleBarHeight = 44;
     static constexpr int kPaneOpenWidth = 210;
+    static inline const QString kFailedText = QStringLiteral("项目加载失败");
+    static inline const QString kUnreadableText = QStringLiteral("项目信息无法读取");
 
     // With the record the opener has: it shows at once.
     explicit ProjectPage(Project project, QWidget *parent = nullptr);

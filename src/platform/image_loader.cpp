@@ -4,8 +4,8 @@
 #include "imaging/imaging_pool.h"
 #include "imaging/jpeg_codec.h"
 #include "platform/app_paths.h"
-#include "platform/picture_disk_cache.h"
 #include "platform/once.h"
+#include "platform/picture_disk_cache.h"
 
 #include <QAbstractNetworkCache>
 #include <QBuffer>
@@ -16,6 +16,8 @@
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QPromise>
 #include <QStandardPaths>
@@ -105,6 +107,15 @@ QImage readScaled(QImageReader &reader, QSize target)
     return ImageGeometry::resized(image, fitSize(image.size(), target));
 }
 
+// Keeps no cookie: none is stored from a reply, none is sent.
+class NoCookies final : public QNetworkCookieJar
+{
+public:
+    using QNetworkCookieJar::QNetworkCookieJar;
+    QList<QNetworkCookie> cookiesForUrl(const QUrl &) const override { return {}; }
+    bool setCookiesFromUrl(const QList<QNetworkCookie> &, const QUrl &) override { return false; }
+};
+
 // Pictures are downloaded on a thread of their own, with the disk cache
 // there too: reading a reply and writing it to the cache cost the UI loop
 // whole frames while a screen of thumbnails came in. The bytes go to the
@@ -154,10 +165,14 @@ private:
     {
         if (!m_network) {
             m_network = new QNetworkAccessManager(this);
+            // Pictures carry no cookies either way, like the service's requests:
+            // a picture host could otherwise follow the photographer from
+            // picture to picture.
+            m_network->setCookieJar(new NoCookies(m_network));
             const QString dir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
             m_network->setCache(new PictureDiskCache(
-                QDir(dir.isEmpty() ? AppPaths::configDir() : dir).filePath(QStringLiteral("images")),
-                kDiskCacheBytes, m_network));
+                QDir(dir.isEmpty() ? AppPaths::configDir() : dir).filePath(QStringLiteral("images")), kDiskCacheBytes,
+                m_network));
             m_network->setTransferTimeout(kTransferTimeoutMs);
         }
         return m_network;
@@ -168,6 +183,8 @@ private:
         QNetworkRequest request(url);
         request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+        request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+        request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
         QNetworkReply *reply = network()->get(request);
         connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
             if (received > ImageLoader::kMaxBytes)

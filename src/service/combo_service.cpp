@@ -40,7 +40,8 @@ QJsonObject ComboSettingForm::toBody() const
     return body;
 }
 
-QCoro::Task<QList<Combo>> ComboService::getList(qint64 catId, qint64 offset, qint64 limit, std::optional<qint64> status)
+QCoro::Task<RecordList<Combo>> ComboService::getList(qint64 catId, qint64 offset, qint64 limit,
+                                                     std::optional<qint64> status)
 {
     Query query{{QStringLiteral("catId"), catId}, {QStringLiteral("offset"), offset}, {QStringLiteral("limit"), limit}};
     if (status)

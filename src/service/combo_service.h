@@ -42,8 +42,8 @@ public:
     static constexpr int kMiniCodeWidth = 375;
 
     // `status` goes out only when given (1: on sale).
-    static QCoro::Task<QList<Combo>> getList(qint64 catId, qint64 offset, qint64 limit,
-                                             std::optional<qint64> status = std::nullopt);
+    static QCoro::Task<RecordList<Combo>> getList(qint64 catId, qint64 offset, qint64 limit,
+                                                  std::optional<qint64> status = std::nullopt);
     static QCoro::Task<qint64> getCount();
     static QCoro::Task<std::optional<Combo>> getInfo(qint64 id);
     static QCoro::Task<std::optional<ComboSimple>> create(QString title, qint64 catId);

@@ -54,6 +54,9 @@ public:
     qint64 bytesAvailable() const override { return m_data.size() - m_pos; }
     bool atEnd() const override { return m_pos >= m_data.size(); }
     bool reset() override { return false; }
+    // Some of the body went to the connection: the server may have the
+    // request even before the reply's signals saying so have come through.
+    [[nodiscard]] bool isTaken() const { return m_pos > 0; }
 
 protected:
     qint64 readData(char *data, qint64 maxSize) override
@@ -262,7 +265,9 @@ QCoro::Task<HttpResponse> send(QByteArray verb, QUrl url, HttpHeaders headers, Q
     deadline->stop();
 
     HttpResponse response;
-    response.requestSent = state->sent;
+    // The body is handed over on this thread, the sent signals come later
+    // from the connection's: an attempt that ends between the two was sent.
+    response.requestSent = state->sent || payload->isTaken();
     response.timedOut = state->timedOut;
     const QVariant status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (state->redirectRefused)

@@ -21,13 +21,14 @@ QCoro::Task<QList<PhotoDraft>> PhotoDraftService::getList(qint64 pid, qint64 off
     co_return Reduce::list<PhotoDraft>(co_await getData(QStringLiteral("/photo/draft/list/all"), query));
 }
 
-QCoro::Task<std::optional<QList<PhotoDraft>>> PhotoDraftService::getPage(qint64 pid, qint64 offset)
+QCoro::Task<std::optional<RecordList<PhotoDraft>>> PhotoDraftService::getPage(qint64 pid, qint64 offset)
 {
     const Query query{{kPid, pid}, {kOffset, offset}, {kLimit, kPageSize}};
     co_return Reduce::page<PhotoDraft>(co_await getData(QStringLiteral("/photo/draft/list/all"), query));
 }
 
-QCoro::Task<std::optional<QList<PhotoDraft>>> PhotoDraftService::getSelectPage(qint64 pid, qint64 offset, qint64 limit)
+QCoro::Task<std::optional<RecordList<PhotoDraft>>> PhotoDraftService::getSelectPage(qint64 pid, qint64 offset,
+                                                                                    qint64 limit)
 {
     const Query query{{kPid, pid}, {kOffset, offset}, {kLimit, limit}};
     co_return Reduce::page<PhotoDraft>(co_await getData(QStringLiteral("/photo/draft/list/select"), query));

@@ -21,11 +21,11 @@ public:
     static QCoro::Task<QList<PhotoDraft>> getList(qint64 pid, qint64 offset);
     // The same page, nothing when the request failed (a list that must keep
     // what it shows tells a failure from an empty page).
-    static QCoro::Task<std::optional<QList<PhotoDraft>>> getPage(qint64 pid, qint64 offset);
+    static QCoro::Task<std::optional<RecordList<PhotoDraft>>> getPage(qint64 pid, qint64 offset);
     // The picked drafts; the picks pane asks for 9999 at once, others for pages of 50.
     static QCoro::Task<QList<PhotoDraft>> getListBySelect(qint64 pid, qint64 offset, qint64 limit = kPageSize);
-    static QCoro::Task<std::optional<QList<PhotoDraft>>> getSelectPage(qint64 pid, qint64 offset,
-                                                                       qint64 limit = kPageSize);
+    static QCoro::Task<std::optional<RecordList<PhotoDraft>>> getSelectPage(qint64 pid, qint64 offset,
+                                                                            qint64 limit = kPageSize);
     // Registers an uploaded draft. `exif` goes out as JSON text; `score` is the
     // star rating (0 for none), null when the rating does not read as an integer.
     static QCoro::Task<Result<PhotoDraft>> create(qint64 pid, QString key, QString name, qint64 size, QJsonObject exif,

@@ -15,7 +15,7 @@ QCoro::Task<QList<PhotoFinal>> PhotoFinalService::getList(qint64 pid, qint64 off
     co_return Reduce::list<PhotoFinal>(co_await getData(QStringLiteral("/photo/final/list"), query));
 }
 
-QCoro::Task<std::optional<QList<PhotoFinal>>> PhotoFinalService::getPage(qint64 pid, qint64 offset)
+QCoro::Task<std::optional<RecordList<PhotoFinal>>> PhotoFinalService::getPage(qint64 pid, qint64 offset)
 {
     const Query query{{kPid, pid}, {QStringLiteral("offset"), offset}, {QStringLiteral("limit"), kPageSize}};
     co_return Reduce::page<PhotoFinal>(co_await getData(QStringLiteral("/photo/final/list"), query));

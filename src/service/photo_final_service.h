@@ -19,7 +19,7 @@ public:
 
     static QCoro::Task<QList<PhotoFinal>> getList(qint64 pid, qint64 offset);
     // The same page, nothing when the request failed.
-    static QCoro::Task<std::optional<QList<PhotoFinal>>> getPage(qint64 pid, qint64 offset);
+    static QCoro::Task<std::optional<RecordList<PhotoFinal>>> getPage(qint64 pid, qint64 offset);
     static QCoro::Task<Result<PhotoFinal>> create(qint64 pid, QString key, QString name, qint64 size, QJsonObject exif,
                                                   std::optional<qint64> shootingTime = std::nullopt);
     // One page, from `offset`, of a search for the photo stored under `key`

@@ -21,7 +21,7 @@ QJsonObject PortfolioSettingForm::toBody() const
     return body;
 }
 
-QCoro::Task<QList<Portfolio>> PortfolioService::getList(qint64 catId, qint64 offset)
+QCoro::Task<RecordList<Portfolio>> PortfolioService::getList(qint64 catId, qint64 offset)
 {
     const Query query{
         {QStringLiteral("catId"), catId}, {QStringLiteral("offset"), offset}, {QStringLiteral("limit"), kPageSize}};

@@ -30,7 +30,7 @@ public:
     static constexpr int kPageSize = 20;
     static constexpr int kMiniCodeWidth = 375;
 
-    static QCoro::Task<QList<Portfolio>> getList(qint64 catId, qint64 offset);
+    static QCoro::Task<RecordList<Portfolio>> getList(qint64 catId, qint64 offset);
     static QCoro::Task<qint64> getCount();
     static QCoro::Task<std::optional<Portfolio>> getInfo(qint64 id);
     static QCoro::Task<std::optional<Portfolio>> create(QString title, QString desc, qint64 catId);

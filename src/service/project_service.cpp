@@ -41,7 +41,8 @@ QCoro::Task<QList<Project>> ProjectService::search(QString keyword, qint64 offse
     co_return Reduce::list<Project>(co_await getData(QStringLiteral("/project/list/search"), query));
 }
 
-QCoro::Task<std::optional<QList<Project>>> ProjectService::searchPage(QString keyword, qint64 offset, qint64 status)
+QCoro::Task<std::optional<RecordList<Project>>> ProjectService::searchPage(QString keyword, qint64 offset,
+                                                                           qint64 status)
 {
     const Query query{{kKeyword, keyword}, {kOffset, offset}, {kLimit, kPageSize}, {kStatus, status}};
     co_return Reduce::page<Project>(co_await getData(QStringLiteral("/project/list/search"), query));
@@ -94,7 +95,7 @@ QCoro::Task<QList<Project>> ProjectService::getListByRemoved(qint64 offset)
     co_return Reduce::list<Project>(co_await getData(QStringLiteral("/project/list/removed"), query));
 }
 
-QCoro::Task<std::optional<QList<Project>>> ProjectService::removedPage(qint64 offset)
+QCoro::Task<std::optional<RecordList<Project>>> ProjectService::removedPage(qint64 offset)
 {
     const Query query{{kOffset, offset}, {kLimit, kPageSize}};
     co_return Reduce::page<Project>(co_await getData(QStringLiteral("/project/list/removed"), query));

@@ -28,8 +28,9 @@ public:
     static QCoro::Task<Result<Project>> getInfoResult(qint64 id);
     // `status` is the list's filter, 0 for all.
     static QCoro::Task<QList<Project>> search(QString keyword, qint64 offset, qint64 status);
-    // The same request, telling a failure (nothing) from an empty page.
-    static QCoro::Task<std::optional<QList<Project>>> searchPage(QString keyword, qint64 offset, qint64 status);
+    // The same request, telling a failure (nothing) from an empty page and
+    // counting the projects it could not read.
+    static QCoro::Task<std::optional<RecordList<Project>>> searchPage(QString keyword, qint64 offset, qint64 status);
     static QCoro::Task<QList<QString>> getAllProjectNames();
     static QCoro::Task<Result<Project>> create(QString title, std::optional<qint64> planId = std::nullopt);
     static QCoro::Task<Result<Project>> rename(qint64 id, QString title);
@@ -41,8 +42,9 @@ public:
     // Empties the recycle bin.
     static QCoro::Task<Result<bool>> removeAllProjectForever();
     static QCoro::Task<QList<Project>> getListByRemoved(qint64 offset);
-    // The same request, telling a failure (nothing) from an empty page.
-    static QCoro::Task<std::optional<QList<Project>>> removedPage(qint64 offset);
+    // The same request, telling a failure (nothing) from an empty page and
+    // counting the projects it could not read.
+    static QCoro::Task<std::optional<RecordList<Project>>> removedPage(qint64 offset);
 
     static QCoro::Task<std::optional<ProjectSetting>> getGlobalSetting();
     // The preset map built by the global preset dialog.

@@ -7,7 +7,7 @@ QCoro::Task<qint64> ReservationService::getCount()
     co_return Reduce::count(reply);
 }
 
-QCoro::Task<QList<Reservation>> ReservationService::getList(qint64 status, qint64 offset)
+QCoro::Task<RecordList<Reservation>> ReservationService::getList(qint64 status, qint64 offset)
 {
     const Query query{
         {QStringLiteral("status"), status}, {QStringLiteral("offset"), offset}, {QStringLiteral("limit"), kPageSize}};

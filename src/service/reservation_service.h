@@ -13,7 +13,7 @@ public:
 
     // Reservations waiting to be handled (status 0).
     static QCoro::Task<qint64> getCount();
-    static QCoro::Task<QList<Reservation>> getList(qint64 status, qint64 offset);
+    static QCoro::Task<RecordList<Reservation>> getList(qint64 status, qint64 offset);
     static QCoro::Task<std::optional<Reservation>> getInfo(qint64 id);
     // status 1 accepts, 2 refuses.
     static QCoro::Task<Result<bool>> handle(qint64 id, qint64 status);

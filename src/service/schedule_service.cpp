@@ -72,7 +72,7 @@ QJsonObject ScheduleService::globalSettingBody(const ScheduleSetting &setting)
     return body;
 }
 
-QCoro::Task<QList<Plan>> ScheduleService::getPlanList(qint64 startTime)
+QCoro::Task<RecordList<Plan>> ScheduleService::getPlanList(qint64 startTime)
 {
     const Query query{{QStringLiteral("startTime"), startTime}};
     const QJsonObject reply = co_await getData(QStringLiteral("/plan/list"), query);
@@ -113,7 +113,7 @@ QCoro::Task<Result<bool>> ScheduleService::changePlanPayStatus(qint64 id, qint64
     co_return Reduce::envelope<bool>(reply);
 }
 
-QCoro::Task<QList<ScheduleDay>> ScheduleService::getDaySettingList(qint64 startTime)
+QCoro::Task<RecordList<ScheduleDay>> ScheduleService::getDaySettingList(qint64 startTime)
 {
     const Query query{{QStringLiteral("startTime"), startTime}};
     const QJsonObject reply = co_await getData(QStringLiteral("/schedule/day/list"), query);

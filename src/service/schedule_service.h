@@ -29,7 +29,7 @@ class ScheduleService final : public BaseService
 {
 public:
     // Plans of the month starting at `startTime` (local midnight of the 1st).
-    static QCoro::Task<QList<Plan>> getPlanList(qint64 startTime);
+    static QCoro::Task<RecordList<Plan>> getPlanList(qint64 startTime);
     static QCoro::Task<QList<Plan>> getPlanListByDay(qint64 dayTime);
     static QCoro::Task<Result<Plan>> savePlan(QJsonObject body);
     // action 1: the plan alone; 2: the plan and its bound project.
@@ -37,7 +37,7 @@ public:
     static QCoro::Task<Result<bool>> changePlanStatus(qint64 id, qint64 status);
     static QCoro::Task<Result<bool>> changePlanPayStatus(qint64 id, qint64 status);
 
-    static QCoro::Task<QList<ScheduleDay>> getDaySettingList(qint64 startTime);
+    static QCoro::Task<RecordList<ScheduleDay>> getDaySettingList(qint64 startTime);
     static QCoro::Task<std::optional<ScheduleDay>> getDaySetting(qint64 time);
     static QCoro::Task<std::optional<ScheduleDay>> updateDaySetting(QJsonObject body);
     static QCoro::Task<bool> deleteSettingByDay(qint64 time);

@@ -6,16 +6,22 @@ QCoro::Task<QList<StoragePack>> StoragePackService::getList()
     co_return Reduce::list<StoragePack>(reply);
 }
 
-QCoro::Task<QList<MyStoragePack>> StoragePackService::getMyList()
+QCoro::Task<std::optional<RecordList<StoragePack>>> StoragePackService::readList()
 {
-    co_return (co_await readMyList()).value_or(QList<MyStoragePack>{});
+    const QJsonObject reply = co_await getData(QStringLiteral("/storage/list"));
+    co_return Reduce::page<StoragePack>(reply);
 }
 
-QCoro::Task<std::optional<QList<MyStoragePack>>> StoragePackService::readMyList()
+QCoro::Task<RecordList<MyStoragePack>> StoragePackService::getMyList()
+{
+    co_return (co_await readMyList()).value_or(RecordList<MyStoragePack>{});
+}
+
+QCoro::Task<std::optional<RecordList<MyStoragePack>>> StoragePackService::readMyList()
 {
     const Query query{{QStringLiteral("offset"), 0}, {QStringLiteral("limit"), kMyPackLimit}};
     const QJsonObject reply = co_await getData(QStringLiteral("/storage/list/my"), query);
-    co_return Reduce::data<QList<MyStoragePack>>(reply);
+    co_return Reduce::data<RecordList<MyStoragePack>>(reply);
 }
 
 QCoro::Task<std::optional<MyStoragePack>> StoragePackService::getInfo(qint64 myPackId)

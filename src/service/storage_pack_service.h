@@ -12,10 +12,13 @@ public:
     static constexpr int kMyPackLimit = 100; // the first hundred held packs
 
     static QCoro::Task<QList<StoragePack>> getList();
-    static QCoro::Task<QList<MyStoragePack>> getMyList();
+    // The packs on sale, or nothing when they could not be had: for the
+    // buying dialog, which says so rather than stay blank.
+    static QCoro::Task<std::optional<RecordList<StoragePack>>> readList();
+    static QCoro::Task<RecordList<MyStoragePack>> getMyList();
     // The same list, or nothing when the reply carries none: for a caller
     // that must tell "holds no pack" from "could not tell".
-    static QCoro::Task<std::optional<QList<MyStoragePack>>> readMyList();
+    static QCoro::Task<std::optional<RecordList<MyStoragePack>>> readMyList();
     // Whatever the reply's code; nothing without data.
     static QCoro::Task<std::optional<MyStoragePack>> getInfo(qint64 myPackId);
     // The text the buying dialog draws as a QR code.

@@ -2,6 +2,7 @@
 #include "controller/login_controller.h"
 #include "fake_service.h"
 #include "global_pool_held.h"
+#include "hostile_folders.h"
 #include "image_fixtures.h"
 #include "page/login_page.h"
 #include "page/widget/custom/buttons.h"
@@ -17,8 +18,10 @@
 #include "platform/token_protector.h"
 #include "platform/url_opener.h"
 #include "sample_json.h"
+#include "service/http_client.h"
 #include "ui_app_fixture.h"
 #include "ui_screenshot.h"
+#include "ui_user.h"
 #include "utils/common_util.h"
 #include "widget/my_move_window.h"
 #include "widget/theme.h"
@@ -267,6 +270,37 @@ private slots:
         QCOMPARE(KvStore::instance().text(LoginController::kLastMobileKey), QStringLiteral("17012345678"));
     }
 
+    // A code request that gets no answer (the connection dropped, or nothing
+    // at all) is said on the page, and the button offers a new code; the
+    // request is not sent again behind the photographer's back.
+    void aCodeRequestWithoutAnswerIsSaid_data()
+    {
+        QTest::addColumn<bool>("dropped"); // else no reply at all
+        QTest::newRow("connection dropped") << true;
+        QTest::newRow("no reply") << false;
+    }
+    void aCodeRequestWithoutAnswerIsSaid()
+    {
+        QFETCH(bool, dropped);
+        LoginFixture t;
+        t.service.on("POST", kCodePath, dropped ? FakeService::hangUp() : FakeService::silence());
+        User::typeInto(t.form()->mobileEdit(), kMobile);
+        QVERIFY(User::click(t.form()->codeButton()));
+        QVERIFY(t.service.waitForRequests(kCodePath, 1));
+        if (!dropped) {
+            QVERIFY(spinUntil([] { return HttpClient::openExchanges() <= 1; }));
+            // Nothing moves for the idle time-out; the bar the failure brings
+            // then stands its own two seconds, not cut short by a longer step.
+            t.f.clock.advance(HttpClient::kTimeout);
+        }
+        QVERIFY(spinUntil([&] { return !t.bars().isEmpty(); }));
+        AppFixture::settle();
+        QCOMPARE(t.bars(), QStringList{QStringLiteral("网络不佳")});
+        QVERIFY(!t.controller()->isSending() && !t.controller()->isCounting());
+        QCOMPARE(t.codeButtonText(), QStringLiteral("获取验证码"));
+        QCOMPARE(t.service.count(kCodePath), 1);
+    }
+
     void closedTestNotice()
     {
         LoginFixture t;
@@ -423,6 +457,36 @@ private slots:
         QCOMPARE(t.f.nav().currentLocation(), QStringLiteral("/login"));
         QVERIFY(!t.form()->loginRing()->isVisible());
         TokenProtector::instance().setKeyFile(t.f.env.path(QStringLiteral("secret.key")));
+    }
+
+    // A configuration folder the program cannot write (here: made read-only
+    // after an earlier start left its key there): the service signs in, the
+    // sign-in cannot be kept, and the page says so, naming the folder,
+    // instead of doing nothing.
+    void aSignInThatCannotBeKeptNamesTheFolder()
+    {
+        LoginFixture t;
+        t.service.on("POST", kLoginPath, FakeService::ok(SampleJson::photog()));
+        QVERIFY(TokenProtector::instance().protect("an earlier start made the key"));
+        QVERIFY(KvStore::instance().flush());
+        HostileFolders::ReadOnlyFolder locked(t.f.env.configDir());
+        if (!locked.ok())
+            QSKIP("this file system lets everyone write into a read-only folder");
+        User::typeInto(t.form()->mobileEdit(), kMobile);
+        User::typeInto(t.form()->codeEdit(), QStringLiteral("012345"));
+        QVERIFY(User::click(t.form()->agreeBox()));
+        QVERIFY(User::click(t.form()->loginButton()));
+        QVERIFY(t.service.waitForRequests(kLoginPath, 1));
+        QVERIFY(spinUntil([&] { return !t.bars().isEmpty(); }));
+        AppFixture::settle();
+        QCOMPARE(t.bars(), QStringList{QStringLiteral("登录信息保存失败，请重试")});
+        InfoBar *bar = t.f.window->findChild<InfoBar *>();
+        QVERIFY(bar && User::isOnScreen(bar));
+        QVERIFY2(bar->content().contains(t.f.env.configDir()), qPrintable(bar->content()));
+        QCOMPARE(t.f.nav().currentLocation(), QStringLiteral("/login"));
+        QVERIFY(!t.form()->loginRing()->isVisible());
+        QVERIFY(!KvStore::instance().contains(CommonUtil::kPhotogKey));
+        QCOMPARE(t.service.count(kLoginPath), 1);
     }
 
     void lateRepliesChangeNothing_data()

@@ -119,6 +119,26 @@ private slots:
         QCOMPARE(await(loader.loadFile(path, QSize(5, 0))).size(), QSize(5, 5));
     }
 
+    // A picture host that sets a cookie gets none back: pictures, like the
+    // service's requests, carry no cookies.
+    void aPictureHostsCookieIsNeverSentBack()
+    {
+        TestEnv env;
+        FakeService cdn;
+        QVERIFY(cdn.start());
+        FakeService::Reply picture = FakeService::status(200, jpeg(40, 30));
+        picture.contentType = "image/jpeg";
+        FakeService::Reply marking = picture;
+        marking.headers = {{"Set-Cookie", "visitor=abc; Path=/"}};
+        cdn.on("GET", QStringLiteral("/first.jpg"), marking);
+        cdn.on("GET", QStringLiteral("/second.jpg"), picture);
+        ImageLoader &loader = ImageLoader::instance();
+        QVERIFY(!await(loader.load(QUrl(cdn.origin() + QStringLiteral("/first.jpg")), QSize(20, 0))).isNull());
+        QVERIFY(!await(loader.load(QUrl(cdn.origin() + QStringLiteral("/second.jpg")), QSize(20, 0))).isNull());
+        QCOMPARE(cdn.count(QStringLiteral("/second.jpg")), 1);
+        QCOMPARE(cdn.requests(QStringLiteral("/second.jpg")).first().header("Cookie"), QByteArray());
+    }
+
     // What is not a picture does not stay in the disk cache: once the host
     // serves the picture, it shows.
     void diskCacheKeepsOnlyPictures_data()

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "controller/controller.h"
+#include "controller/unreadable_notice.h"
 #include "event_bus.h"
+#include "model/result.h"
 #include "utils/order_move.h"
 
 #include <QCoroTask>
@@ -68,6 +70,7 @@ protected:
     quint64 m_catTicket = 0;
     quint64 m_listTicket = 0;
     quint64 m_landedReloads = 0;
+    qint64 m_leftOut = 0; // items of the list the service sent that could not be read
 };
 
 // The id an item event carries: the bare id, or {"value": id}.
@@ -152,9 +155,11 @@ public:
         QPointer<ItemListController> self(this);
         const quint64 ticket = ++m_listTicket;
         m_isLoadingMore = false; // a page still on its way belongs to the old list
-        QList<Item> page = co_await Traits::page(currentCategoryId(), 0);
+        RecordList<Item> page = co_await Traits::page(currentCategoryId(), 0);
         if (!self || self->m_listTicket != ticket)
             co_return;
+        self->m_leftOut = page.unreadable;
+        UnreadableNotice::tell(*self, page.unreadable);
         self->m_itemList = std::move(page);
         self->m_isLoading = false;
         ++self->m_landedReloads;
@@ -166,9 +171,12 @@ public:
         QPointer<ItemListController> self(this);
         m_isLoadingMore = true;
         const quint64 ticket = m_listTicket;
-        QList<Item> page = co_await Traits::page(currentCategoryId(), m_itemList.size());
+        // The service counts the items it sent that could not be read too.
+        RecordList<Item> page = co_await Traits::page(currentCategoryId(), m_itemList.size() + m_leftOut);
         if (!self || self->m_listTicket != ticket)
             co_return;
+        self->m_leftOut += page.unreadable;
+        UnreadableNotice::tell(*self, page.unreadable);
         self->m_itemList.append(std::move(page));
         // Cleared before the views hear of it, so a view may ask for the next page at once.
         self->m_isLoadingMore = false;

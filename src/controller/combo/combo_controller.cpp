@@ -13,7 +13,7 @@ QCoro::Task<qint64> ComboListTraits::count()
     return ComboService::getCount();
 }
 
-QCoro::Task<QList<Combo>> ComboListTraits::page(qint64 catId, qint64 offset)
+QCoro::Task<RecordList<Combo>> ComboListTraits::page(qint64 catId, qint64 offset)
 {
     return ComboService::getList(catId, offset, ItemListControllerBase::kPageSize);
 }

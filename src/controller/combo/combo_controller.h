@@ -17,7 +17,7 @@ struct ComboListTraits
     static QCoro::Task<QList<ComboCategory>> categories();
     static QCoro::Task<qint64> count();
     // Every package, on sale or not: no "status" goes out.
-    static QCoro::Task<QList<Combo>> page(qint64 catId, qint64 offset);
+    static QCoro::Task<RecordList<Combo>> page(qint64 catId, qint64 offset);
     static QCoro::Task<std::optional<Combo>> info(qint64 id);
     static QCoro::Task<bool> reorderCall(qint64 oldId, qint64 newId);
 };

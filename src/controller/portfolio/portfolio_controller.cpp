@@ -13,7 +13,7 @@ QCoro::Task<qint64> PortfolioListTraits::count()
     return PortfolioService::getCount();
 }
 
-QCoro::Task<QList<Portfolio>> PortfolioListTraits::page(qint64 catId, qint64 offset)
+QCoro::Task<RecordList<Portfolio>> PortfolioListTraits::page(qint64 catId, qint64 offset)
 {
     return PortfolioService::getList(catId, offset);
 }

@@ -16,7 +16,7 @@ struct PortfolioListTraits
 
     static QCoro::Task<QList<PortfolioCategory>> categories();
     static QCoro::Task<qint64> count();
-    static QCoro::Task<QList<Portfolio>> page(qint64 catId, qint64 offset);
+    static QCoro::Task<RecordList<Portfolio>> page(qint64 catId, qint64 offset);
     static QCoro::Task<std::optional<Portfolio>> info(qint64 id);
     static QCoro::Task<bool> reorderCall(qint64 oldId, qint64 newId);
 };

@@ -69,7 +69,7 @@ QCoro::Task<> ProjectController::loadProjectList(QString keyword)
 {
     const quint64 ticket = beginReload();
     QPointer<ProjectController> self(this);
-    std::optional<QList<Project>> page = co_await ProjectService::searchPage(keyword, 0, m_status);
+    std::optional<RecordList<Project>> page = co_await ProjectService::searchPage(keyword, 0, m_status);
     const bool arrived = page.has_value();
     if (!self || !self->finishReload(ticket, std::move(page)))
         co_return;
@@ -78,7 +78,7 @@ QCoro::Task<> ProjectController::loadProjectList(QString keyword)
     self->update();
 }
 
-QCoro::Task<std::optional<QList<Project>>> ProjectController::fetchPage(qint64 offset)
+QCoro::Task<std::optional<RecordList<Project>>> ProjectController::fetchPage(qint64 offset)
 {
     return ProjectService::searchPage(m_keyword, offset, m_status);
 }

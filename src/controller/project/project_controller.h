@@ -58,7 +58,7 @@ public:
     [[nodiscard]] static qint64 idOf(const QVariant &argument);
 
 protected:
-    QCoro::Task<std::optional<QList<Project>>> fetchPage(qint64 offset) override;
+    QCoro::Task<std::optional<RecordList<Project>>> fetchPage(qint64 offset) override;
     [[nodiscard]] qint64 groupTime(const Project &project) const override { return project.createTime; }
 
 private:

@@ -1,6 +1,7 @@
 #include "controller/project/project_detail_controller.h"
 
 #include "controller/project/project_actions.h"
+#include "controller/unreadable_notice.h"
 #include "platform/clock.h"
 #include "platform/kv_store.h"
 #include "service/photo_draft_service.h"
@@ -81,16 +82,27 @@ QCoro::Task<> ProjectDetailController::loadProject()
 {
     QPointer<ProjectDetailController> self(this);
     const qint64 id = m_project.id;
-    if (m_recordState == RecordState::Failed) {
+    if (m_recordState == RecordState::Failed || m_recordState == RecordState::Unreadable) {
         m_recordState = RecordState::Loading; // tried again
         update();
     }
-    std::optional<Project> fresh = co_await ProjectService::getInfo(id);
+    Result<Project> reply = co_await ProjectService::getInfoResult(id);
     if (!self || isClosed())
         co_return;
+    std::optional<Project> fresh = reply.isOk() ? std::move(reply.data) : std::nullopt;
+    const bool unreadable = reply.isOk() && reply.unreadable;
     if (fresh) {
         m_project = std::move(*fresh);
         m_recordState = RecordState::Loaded;
+    } else if (unreadable && m_recordState != RecordState::Loaded) {
+        // The opener's values are not the record: the page says it could not
+        // be read instead of passing them off as the project.
+        m_given = false;
+        m_project = Project{};
+        m_project.id = id;
+        m_recordState = RecordState::Unreadable;
+    } else if (unreadable) {
+        UnreadableNotice::tell(*this, 1); // the record taken before stays, said to be the last readable one
     } else if (m_recordState != RecordState::Loaded) {
         m_recordState = RecordState::Failed; // a failed reload keeps what is shown
     }

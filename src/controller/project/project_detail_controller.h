@@ -39,12 +39,15 @@ public:
     };
 
     // Where the record of the page stands: on its way, taken from the service
-    // at least once since the page opened, or failed without ever arriving.
+    // at least once since the page opened, failed without ever arriving, or
+    // sent but not readable before any record was taken (what the opener
+    // showed is then dropped: it is not the service's record).
     enum class RecordState
     {
         Loading,
         Loaded,
-        Failed
+        Failed,
+        Unreadable
     };
 
     // With the record the opener has: the page shows it at once.
@@ -73,7 +76,8 @@ public:
     void onReady() override;
     void onClose() override;
 
-    // Reloads the project (a failure keeps the last record) and then its plan.
+    // Reloads the project (a failure keeps the last record, an unreadable one
+    // is said) and then its plan.
     QCoro::Task<> loadProject();
     QCoro::Task<> loadSelectUsers();
     void syncProjectLog(const QList<Noti> &notifications);

@@ -1,5 +1,6 @@
 #include "controller/project/project_list_controller.h"
 
+#include "controller/unreadable_notice.h"
 #include "utils/card_columns.h"
 #include "utils/date_format_util.h"
 
@@ -61,7 +62,7 @@ QCoro::Task<> ProjectListController::loadMore()
     m_isLoadingMore = true;
     const quint64 version = m_listVersion;
     QPointer<ProjectListController> self(this);
-    std::optional<QList<Project>> page = co_await fetchPage(m_projectList.size());
+    std::optional<RecordList<Project>> page = co_await fetchPage(m_sent);
     if (!self || self->isClosed() || self->m_listVersion != version)
         co_return; // a reload took over: this page belongs to another list
     if (!page) {
@@ -72,7 +73,9 @@ QCoro::Task<> ProjectListController::loadMore()
         co_return;
     }
     self->m_moreFailed = false;
-    self->m_hasMore = !page->isEmpty();
+    self->m_hasMore = page->sent() > 0;
+    self->m_sent += page->sent();
+    UnreadableNotice::tell(*self, page->unreadable);
     const qsizetype from = self->m_projectList.size();
     self->m_projectList.append(std::move(*page));
     // The groups before the last one cannot change: regrouping the whole list
@@ -126,7 +129,7 @@ quint64 ProjectListController::beginReload()
     return ++m_reloadTicket;
 }
 
-bool ProjectListController::finishReload(quint64 ticket, std::optional<QList<Project>> page)
+bool ProjectListController::finishReload(quint64 ticket, std::optional<RecordList<Project>> page)
 {
     if (ticket != m_reloadTicket || isClosed())
         return false;
@@ -139,7 +142,9 @@ bool ProjectListController::finishReload(quint64 ticket, std::optional<QList<Pro
     m_loadFailed = false;
     m_moreFailed = false;
     ++m_landedReloads;
-    m_hasMore = page->size() >= ProjectGrid::kPageSize;
+    m_hasMore = page->sent() >= ProjectGrid::kPageSize;
+    m_sent = page->sent();
+    UnreadableNotice::tell(*this, page->unreadable);
     m_projectList = std::move(*page);
     groupProjectList();
     return true;
@@ -158,6 +163,7 @@ bool ProjectListController::replaceProject(const Project &project)
 void ProjectListController::replaceList(QList<Project> list)
 {
     m_projectList = std::move(list);
+    m_sent = m_projectList.size();
     groupProjectList();
 }
 
@@ -167,6 +173,8 @@ bool ProjectListController::removeProject(qint64 id)
     if (i < 0)
         return false;
     m_projectList.removeAt(i);
+    // The service's list lost it too: later pages start one earlier.
+    m_sent = std::max<qint64>(0, m_sent - 1);
     groupProjectList();
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "controller/controller.h"
 #include "model/project.h"
+#include "model/result.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -52,7 +53,8 @@ void extendGroups(QList<ProjectGroup> &groups, const QList<Project> &list, qsize
 //
 // A page that fails keeps what the list shows and says so (isLoadFailed,
 // isMoreFailed) until a load succeeds: an empty list only ever means there
-// are no projects.
+// are no projects. Projects a page holds that cannot be read are left out,
+// and said once for that page.
 class ProjectListController : public Controller
 {
     Q_OBJECT
@@ -88,7 +90,7 @@ public:
 
 protected:
     // A further page at `offset`; nothing when it could not be loaded.
-    virtual QCoro::Task<std::optional<QList<Project>>> fetchPage(qint64 offset) = 0;
+    virtual QCoro::Task<std::optional<RecordList<Project>>> fetchPage(qint64 offset) = 0;
     // The time a project is grouped by.
     [[nodiscard]] virtual qint64 groupTime(const Project &project) const = 0;
 
@@ -97,7 +99,7 @@ protected:
     // Lands the first page of reload `ticket` (nothing: it failed, and the
     // list stays); false, and nothing changed, when a newer reload was
     // started meanwhile.
-    bool finishReload(quint64 ticket, std::optional<QList<Project>> page);
+    bool finishReload(quint64 ticket, std::optional<RecordList<Project>> page);
     // Replaces the loaded record with that id, if any; true when one was.
     bool replaceProject(const Project &project);
     // Drops the loaded record with that id, if any; true when one was.
@@ -108,6 +110,9 @@ protected:
 
 private:
     QList<Project> m_projectList;
+    // How many entries the service has sent for this list, read or not: the
+    // next page starts there, not at what is shown.
+    qint64 m_sent = 0;
     QList<ProjectGroup> m_groupList;
     bool m_hasMore = true;
     bool m_isLoadingMore = false;

@@ -40,13 +40,13 @@ QCoro::Task<> RecycleController::loadProjectList()
 {
     const quint64 ticket = beginReload();
     QPointer<RecycleController> self(this);
-    std::optional<QList<Project>> page = co_await ProjectService::removedPage(0);
+    std::optional<RecordList<Project>> page = co_await ProjectService::removedPage(0);
     if (!self || !self->finishReload(ticket, std::move(page)))
         co_return;
     self->update();
 }
 
-QCoro::Task<std::optional<QList<Project>>> RecycleController::fetchPage(qint64 offset)
+QCoro::Task<std::optional<RecordList<Project>>> RecycleController::fetchPage(qint64 offset)
 {
     return ProjectService::removedPage(offset);
 }

@@ -23,7 +23,7 @@ public:
     QCoro::Task<bool> emptyBin();
 
 protected:
-    QCoro::Task<std::optional<QList<Project>>> fetchPage(qint64 offset) override;
+    QCoro::Task<std::optional<RecordList<Project>>> fetchPage(qint64 offset) override;
     [[nodiscard]] qint64 groupTime(const Project &project) const override { return project.lastUpdateTime; }
 
 private:

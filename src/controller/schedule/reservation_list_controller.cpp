@@ -2,6 +2,7 @@
 
 #include "controller/schedule/open_time_rules.h"
 #include "controller/schedule/plan_rules.h"
+#include "controller/unreadable_notice.h"
 #include "service/reservation_service.h"
 #include "utils/date_format_util.h"
 
@@ -71,9 +72,11 @@ QCoro::Task<> ReservationListController::loadData()
     const quint64 generation = ++m_generation;
     m_loading = true;
     update();
-    QList<Reservation> page = co_await ReservationService::getList(m_status, 0);
+    RecordList<Reservation> page = co_await ReservationService::getList(m_status, 0);
     if (!self || generation != m_generation)
         co_return;
+    m_leftOut = page.unreadable;
+    UnreadableNotice::tell(*this, page.unreadable);
     m_reservations = std::move(page);
     m_loading = false;
     update();
@@ -86,11 +89,16 @@ QCoro::Task<> ReservationListController::loadMore()
     QPointer<ReservationListController> self(this);
     const quint64 generation = m_generation;
     m_loadingMore = true;
-    QList<Reservation> page = co_await ReservationService::getList(m_status, m_reservations.size());
+    // The service counts the reservations it sent that could not be read too.
+    RecordList<Reservation> page = co_await ReservationService::getList(m_status, m_reservations.size() + m_leftOut);
     if (!self)
         co_return;
     m_loadingMore = false;
-    if (generation != m_generation || page.isEmpty())
+    if (generation != m_generation)
+        co_return;
+    m_leftOut += page.unreadable;
+    UnreadableNotice::tell(*this, page.unreadable);
+    if (page.isEmpty())
         co_return;
     const qsizetype from = m_reservations.size();
     m_reservations.append(page);

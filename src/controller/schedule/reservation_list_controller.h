@@ -48,6 +48,7 @@ signals:
 private:
     qint64 m_status = 0;
     QList<Reservation> m_reservations;
+    qint64 m_leftOut = 0; // reservations the service sent that could not be read
     bool m_loading = true;
     bool m_loadingMore = false;
     quint64 m_generation = 0;

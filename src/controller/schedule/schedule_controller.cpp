@@ -1,6 +1,7 @@
 #include "controller/schedule/schedule_controller.h"
 
 #include "controller/schedule/open_time_rules.h"
+#include "controller/unreadable_notice.h"
 #include "custom_calendar/model/calendar_controller.h"
 #include "custom_calendar/model/calendar_logic.h"
 #include "filetools/file_work_pool.h"
@@ -146,9 +147,10 @@ QCoro::Task<> ScheduleController::loadSetting()
     std::optional<ScheduleSetting> setting = co_await ScheduleService::getGlobalSetting();
     if (!self)
         co_return;
-    QList<ScheduleDay> days = co_await ScheduleService::getDaySettingList(start);
+    RecordList<ScheduleDay> days = co_await ScheduleService::getDaySettingList(start);
     if (!self || ticket != m_settingTicket)
         co_return;
+    UnreadableNotice::tell(*this, days.unreadable);
     m_setting = std::move(setting);
     m_daySettings = std::move(days);
     m_loading = false;
@@ -160,9 +162,10 @@ QCoro::Task<> ScheduleController::loadPlans()
     QPointer<ScheduleController> self(this);
     const quint64 ticket = ++m_planTicket;
     m_planMap.clear();
-    QList<Plan> plans = co_await ScheduleService::getPlanList(monthStart());
+    RecordList<Plan> plans = co_await ScheduleService::getPlanList(monthStart());
     if (!self || ticket != m_planTicket)
         co_return;
+    UnreadableNotice::tell(*this, plans.unreadable);
     m_plans = std::move(plans);
     m_planMap.clear();
     for (const Plan &plan : std::as_const(m_plans))

@@ -1,6 +1,7 @@
 #include "controller/storage/storage_buying_controller.h"
 
 #include "controller/recheck.h"
+#include "controller/unreadable_notice.h"
 #include "service/storage_pack_service.h"
 
 namespace {
@@ -49,14 +50,32 @@ const StoragePack *StorageBuyingController::selected() const
 
 QCoro::Task<> StorageBuyingController::loadPacks()
 {
+    if (m_loadingPacks)
+        co_return; // the load on its way answers this ask too
     QPointer<StorageBuyingController> self(this);
-    QList<StoragePack> packs = co_await StoragePackService::getList();
+    m_loadingPacks = true;
+    m_loadFailed = false;
+    update();
+    std::optional<RecordList<StoragePack>> packs = co_await StoragePackService::readList();
     if (!self || isClosed())
         co_return;
-    m_packs = std::move(packs);
+    m_loadingPacks = false;
+    if (!packs) {
+        // Said with "重试" rather than left a blank dialog.
+        m_loadFailed = true;
+        update();
+        co_return;
+    }
+    UnreadableNotice::tell(*this, packs->unreadable);
+    m_packs = std::move(*packs);
     m_index = std::clamp(m_index, 0, std::max(0, int(m_packs.size()) - 1));
     calPrice();
     update();
+}
+
+void StorageBuyingController::retryLoad()
+{
+    loadPacks();
 }
 
 QCoro::Task<> StorageBuyingController::calPrice()
@@ -113,7 +132,7 @@ QCoro::Task<> StorageBuyingController::takeSnapshot()
 {
     QPointer<StorageBuyingController> self(this);
     m_snapshotting = true;
-    const std::optional<QList<MyStoragePack>> held = co_await StoragePackService::readMyList();
+    const std::optional<RecordList<MyStoragePack>> held = co_await StoragePackService::readMyList();
     if (!self)
         co_return;
     m_snapshotting = false;
@@ -136,7 +155,7 @@ void StorageBuyingController::syncNotification(const QList<Noti> &list)
 QCoro::Task<bool> StorageBuyingController::showsPayment()
 {
     QPointer<StorageBuyingController> self(this);
-    const std::optional<QList<MyStoragePack>> held = co_await StoragePackService::readMyList();
+    const std::optional<RecordList<MyStoragePack>> held = co_await StoragePackService::readMyList();
     // Without a list from before, a pack held now proves nothing.
     if (!self || isClosed() || !held || !m_heldBefore)
         co_return false;

@@ -14,7 +14,8 @@
 
 #include <optional>
 
-// Buying a storage pack: the packs on sale, the selected one, and the pay
+// Buying a storage pack: the packs on sale (a failed load is said, with a
+// way to load again), the selected one, and the pay
 // code of each pack asked once and kept for the dialog's life; a code that
 // did not come can be asked for again. A payment notification (3, 3) counts
 // only once the held packs, read again, show a pack bought here: they are
@@ -42,8 +43,12 @@ public:
     [[nodiscard]] const QHash<QString, QString> &payUrlCache() const { return m_payUrlCache; }
     [[nodiscard]] bool isPaid() const;
     [[nodiscard]] PayStage payStage() const;
+    // The packs on sale could not be had (the last load failed).
+    [[nodiscard]] bool isLoadFailed() const { return m_loadFailed; }
 
+    // One load at a time; a failed one is said with "重试" (retryLoad).
     QCoro::Task<> loadPacks();
+    void retryLoad();
     // Shows the selected pack's code: from the cache at once, or asked for.
     QCoro::Task<> calPrice();
     // A card pressed.
@@ -64,6 +69,8 @@ private:
     QCoro::Task<bool> showsPayment();
 
     QList<StoragePack> m_packs;
+    bool m_loadingPacks = false;
+    bool m_loadFailed = false;
     int m_index = 0;
     std::optional<QString> m_payUrl;
     QHash<QString, QString> m_payUrlCache;

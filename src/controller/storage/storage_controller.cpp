@@ -1,5 +1,6 @@
 #include "controller/storage/storage_controller.h"
 
+#include "controller/unreadable_notice.h"
 #include "platform/clock.h"
 #include "service/storage_pack_service.h"
 
@@ -43,10 +44,11 @@ QCoro::Task<> StorageController::loadPacks()
     QPointer<StorageController> self(this);
     const quint64 generation = ++m_generation;
     m_loading = true;
-    QList<MyStoragePack> packs = co_await StoragePackService::getMyList();
+    RecordList<MyStoragePack> packs = co_await StoragePackService::getMyList();
     if (!self || generation != self->m_generation)
         co_return;
     m_loading = false;
+    UnreadableNotice::tell(*this, packs.unreadable);
     m_packs = std::move(packs);
     update();
 }

@@ -43,13 +43,31 @@ PayStage StorageRenewalController::payStage() const
 
 QCoro::Task<> StorageRenewalController::loadPack()
 {
+    if (m_loadingPack)
+        co_return; // the load on its way answers this ask too
     QPointer<StorageRenewalController> self(this);
+    m_loadingPack = true;
+    m_loadFailed = false;
+    update();
     std::optional<MyStoragePack> pack = co_await StoragePackService::getInfo(m_myPackId);
     if (!self || isClosed())
         co_return;
+    m_loadingPack = false;
+    if (!pack) {
+        // Said with "重试" rather than left a blank dialog.
+        m_loadFailed = true;
+        update();
+        co_return;
+    }
     m_myPack = std::move(pack);
     calPrice();
     update();
+}
+
+void StorageRenewalController::retryLoad()
+{
+    if (!m_myPack)
+        loadPack();
 }
 
 QCoro::Task<> StorageRenewalController::calPrice()

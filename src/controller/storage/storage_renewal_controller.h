@@ -13,7 +13,8 @@
 
 class Recheck;
 
-// Renewing one held pack: the pack and its renewal pay code, asked once per
+// Renewing one held pack: the pack (a failed load is said, with a way to
+// load again) and its renewal pay code, asked once per
 // opening and again when the photographer asks after it did not come. A
 // payment notification (3, 3) counts only once the pack, read again, ends
 // later than before: it is read at the notice and a few times more over about
@@ -35,8 +36,12 @@ public:
     [[nodiscard]] const std::optional<QString> &payUrl() const { return m_payUrl; }
     [[nodiscard]] bool isPaid() const;
     [[nodiscard]] PayStage payStage() const;
+    // The held pack could not be had (the last load failed).
+    [[nodiscard]] bool isLoadFailed() const { return m_loadFailed; }
 
+    // One load at a time; a failed one is said with "重试" (retryLoad).
     QCoro::Task<> loadPack();
+    void retryLoad();
     QCoro::Task<> calPrice();
     // "重试" after the code did not come.
     void retryPayCode();
@@ -51,6 +56,8 @@ private:
 
     qint64 m_myPackId;
     std::optional<MyStoragePack> m_myPack;
+    bool m_loadingPack = false;
+    bool m_loadFailed = false;
     std::optional<QString> m_payUrl;
     bool m_asking = false;
     bool m_codeFailed = false;

@@ -3,12 +3,15 @@
 
 #include "controller/controller_registry.h"
 #include "controller/project/project_controller.h"
+#include "controller/project/project_detail_controller.h"
 #include "controller/recycle/recycle_controller.h"
+#include "controller/unreadable_notice.h"
 #include "event_bus.h"
 #include "fake_projects.h"
 #include "fake_service.h"
 #include "page/pane/project/project_pane.h"
 #include "page/pane/recycle/recycle_pane.h"
+#include "page/project_page.h"
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/common/load_failed_view.h"
 #include "page/widget/custom/auto_suggest_box.h"
@@ -274,6 +277,75 @@ private slots:
         QCOMPARE(bin->controller()->projectList().size(), 2);
         QVERIFY(!bin->failedStrip()->isHidden());
         QVERIFY(spinUntil([&] { return f.app.nav().depth() == depth; })); // the loading dialogs went
+    }
+
+    // One project of a page that cannot be read is left out and said once;
+    // the next page still starts after everything the service sent, so no
+    // project is shown twice nor the list taken to end early.
+    void aProjectThatCannotBeReadIsSaid()
+    {
+        PaneFixture f;
+        f.projects.live = FakeProjects::many(25);
+        f.projects.live[4].insert(QStringLiteral("draftPhotoCount"), QStringLiteral("many")); // not a number
+        auto *pane = f.pushPane<ProjectPane>();
+        ProjectController *c = pane->controller();
+        QVERIFY(spinUntil([&] { return !c->isFirstLoad(); }));
+        QVERIFY(waitForQuiet(&f.service));
+        QCOMPARE(c->projectList().size(), 19);
+        QVERIFY(c->indexOf(5) < 0);
+        QVERIFY(f.bar(UnreadableNotice::text(1)));
+        QVERIFY(c->hasMore());
+
+        pane->grid()->scrollToEnd();
+        QVERIFY(spinUntil([&] { return c->projectList().size() == 24; }));
+        QCOMPARE(f.service.requests(kSearch).last().queryValue(QStringLiteral("offset")), QStringLiteral("20"));
+        QSet<qint64> ids;
+        for (const Project &p : c->projectList())
+            ids.insert(p.id);
+        QCOMPARE(ids.size(), 24);
+    }
+
+    // A card's project whose record comes back unreadable: the page says it
+    // could not be read, and shows nothing of the card as though it were the
+    // record; 重试 takes it once it reads.
+    void aCardsProjectThatCannotBeReadIsSaid()
+    {
+        const QList<QJsonObject> list = FakeProjects::many(3);
+        QJsonObject wrong = list[1];
+        wrong.insert(QStringLiteral("draftPhotoCount"), QStringLiteral("120")); // a text, not a number
+        bool readable = false;
+        PaneFixture f;
+        f.service.setHandler([&](const FakeService::Recorded &r) -> std::optional<FakeService::Reply> {
+            if (r.path == QLatin1String("/project/info"))
+                return FakeService::ok(readable ? list[1] : wrong);
+            if (r.path == kSearch)
+                return FakeService::ok(FakeProjects::page(list, r));
+            return std::nullopt;
+        });
+        auto *pane = f.pushPane<ProjectPane>();
+        QVERIFY(spinUntil([&] { return pane->controller()->projectList().size() == 3; }));
+        QVERIFY(waitForQuiet(&f.service));
+        const QString title = list[1].value(QStringLiteral("title")).toString();
+
+        ProjectItem *card = pane->grid()->cardFor(2);
+        QVERIFY(card);
+        QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
+        QVERIFY(spinUntil([&] { return f.app.nav().currentPage()->objectName() == QLatin1String("projectPage"); }));
+        auto *page = qobject_cast<ProjectPage *>(f.app.nav().currentPage());
+        QVERIFY(page);
+        auto *failed = page->findChild<LoadFailedView *>(QStringLiteral("loadFailedPage"));
+        QVERIFY(failed);
+        QVERIFY(spinUntil([&] { return failed->isVisible(); }));
+        QCOMPARE(failed->text(), ProjectPage::kUnreadableText);
+        for (QLabel *l : page->findChildren<QLabel *>())
+            QVERIFY2(!l->isVisible() || l->text() != title, "the card's title stands for the record");
+
+        readable = true;
+        QTest::mouseClick(failed->retryButton(), Qt::LeftButton);
+        QVERIFY(spinUntil([&] { return page->controller()->isRecordLoaded(); }));
+        QVERIFY(!failed->isVisible());
+        QCOMPARE(page->controller()->project().title, title);
+        QVERIFY(waitForQuiet(&f.service));
     }
 
     void createFlowOpensTheNewProject()

@@ -9,6 +9,7 @@
 #include "page/home_page.h"
 #include "page/pane/storage/my_pack_list.h"
 #include "page/pane/storage/storage_pane.h"
+#include "page/widget/common/load_failed_view.h"
 #include "page/widget/common/pay_success_dialog.h"
 #include "page/widget/custom/progress_ring.h"
 #include "page/widget/custom/qr_code.h"
@@ -87,6 +88,16 @@ struct StorageFixture
         click(pane()->buyButton());
         auto *d = shownChild<StorageBuyingDialog>(f.app.window.get());
         return d ? d->payBox() : nullptr;
+    }
+    // What stands in for the open dialog's body when its packs could not be had.
+    [[nodiscard]] LoadFailedView *failedView(bool renewal) const
+    {
+        if (renewal) {
+            auto *d = top<StorageRenewalDialog>();
+            return d ? d->failedView() : nullptr;
+        }
+        auto *d = top<StorageBuyingDialog>();
+        return d ? d->failedView() : nullptr;
     }
 };
 
@@ -235,6 +246,55 @@ private slots:
         QCOMPARE(box->code()->text(), QStringLiteral("weixin://wxpay/bizpayurl?pr=abc"));
         QCOMPARE(s.f.service.count(path), 2);
         QVERIFY(!box->note()->isVisible() && !box->retryButton()->isVisible());
+    }
+
+    // The packs on sale, or the held pack to renew, that do not come are said
+    // with "重试" in place of a blank dialog; 重试 loads them again, and only
+    // then is a pay code asked for, once.
+    void packsThatDoNotComeAreSaidWithARetry_data()
+    {
+        QTest::addColumn<bool>("renewal");
+        QTest::addColumn<bool>("silent"); // no reply at all; else refused
+        QTest::newRow("buying, refused") << false << false;
+        QTest::newRow("buying, no reply") << false << true;
+        QTest::newRow("renewal, refused") << true << false;
+        QTest::newRow("renewal, no reply") << true << true;
+    }
+    void packsThatDoNotComeAreSaidWithARetry()
+    {
+        QFETCH(bool, renewal);
+        QFETCH(bool, silent);
+        StorageFixture s(kGb, 20 * kGb, 10 * kGb, QJsonArray{held(61, kLater)});
+        const QString load = renewal ? QStringLiteral("/storage/info/my") : QStringLiteral("/storage/list");
+        const QString pay = renewal ? QStringLiteral("/storage/renewal/pay") : QStringLiteral("/storage/pay");
+        const FakeService::Reply loaded =
+            renewal ? FakeService::ok(held(61, kLater)) : FakeService::ok(QJsonArray{storagePack(1), storagePack(2)});
+        s.f.service.on("GET", load, silent ? FakeService::silence() : FakeService::envelope("0500", "稍后再试"));
+        s.f.service.on("POST", pay, FakeService::ok(QStringLiteral("weixin://wxpay/bizpayurl?pr=abc")));
+        QVERIFY(s.open());
+        PayBox *box = s.openPayDialog(renewal);
+        QVERIFY(box);
+        QVERIFY(s.f.service.waitForRequests(load, 1));
+        if (silent) {
+            QVERIFY(HomeFixture::quiet(1));
+            s.f.advance(HttpClient::kDeadline);
+        }
+        LoadFailedView *failed = s.failedView(renewal);
+        QVERIFY(failed);
+        QVERIFY(spinUntil([&] { return User::isOnScreen(failed); }));
+        QCOMPARE(failed->text(), renewal ? StorageRenewalDialog::kLoadFailed : StorageBuyingDialog::kLoadFailed);
+        QVERIFY(!User::isOnScreen(box));
+        QVERIFY(s.f.settle());
+        QCOMPARE(s.f.service.count(pay), 0);
+        const int loads = s.f.service.count(load); // a GET with no answer is sent once more
+
+        s.f.service.on("GET", load, loaded);
+        QVERIFY(User::click(failed->retryButton()));
+        QVERIFY(spinUntil([&] { return User::isOnScreen(box) && box->code()->isVisible(); }));
+        QVERIFY(!User::isOnScreen(failed));
+        QVERIFY(s.f.settle());
+        QCOMPARE(s.f.service.count(load), loads + 1);
+        QCOMPARE(s.f.service.count(pay), 1);
     }
 
     // The payment notice may come before the held packs show the payment: the

@@ -21,12 +21,13 @@ PhotoDraft FinalController::asPhoto(const PhotoFinal &final)
     return p;
 }
 
-QCoro::Task<std::optional<QList<PhotoDraft>>> FinalController::fetchPage(qint64 offset)
+QCoro::Task<std::optional<RecordList<PhotoDraft>>> FinalController::fetchPage(qint64 offset)
 {
-    const std::optional<QList<PhotoFinal>> page = co_await PhotoFinalService::getPage(projectId, offset);
+    const std::optional<RecordList<PhotoFinal>> page = co_await PhotoFinalService::getPage(projectId, offset);
     if (!page)
         co_return std::nullopt;
-    QList<PhotoDraft> out;
+    RecordList<PhotoDraft> out;
+    out.unreadable = page->unreadable;
     out.reserve(page->size());
     for (const PhotoFinal &f : *page)
         out.append(asPhoto(f));

@@ -17,7 +17,7 @@ public:
     [[nodiscard]] static PhotoDraft asPhoto(const PhotoFinal &final);
 
 protected:
-    QCoro::Task<std::optional<QList<PhotoDraft>>> fetchPage(qint64 offset) override;
+    QCoro::Task<std::optional<RecordList<PhotoDraft>>> fetchPage(qint64 offset) override;
     bool followsNotifications() const override { return false; }
     QString uploadEvent() const override { return Events::uploadFinalSuccess; }
     QCoro::Task<Result<bool>> removeCall(QList<qint64> ids) override;

@@ -2,6 +2,7 @@
 
 #include "controller/controller_registry.h"
 #include "controller/project/project_detail_controller.h"
+#include "controller/unreadable_notice.h"
 #include "platform/held_keys.h"
 #include "service/project_service.h"
 #include "utils/photo_grid_metrics.h"
@@ -127,7 +128,7 @@ QCoro::Task<> PhotoPaneController::loadPhotos()
 {
     const quint64 generation = ++m_generation;
     QPointer<PhotoPaneController> self(this);
-    const std::optional<QList<PhotoDraft>> page = co_await fetchPage(0);
+    const std::optional<RecordList<PhotoDraft>> page = co_await fetchPage(0);
     if (!self || self->isClosed() || generation != self->m_generation)
         co_return;
     self->m_isLoading = false;
@@ -138,6 +139,8 @@ QCoro::Task<> PhotoPaneController::loadPhotos()
     }
     self->m_loadFailed = false;
     self->m_photos = *page;
+    self->m_leftOut = page->unreadable;
+    UnreadableNotice::tell(*self, page->unreadable);
     ++self->m_landed;
     self->touchList();
     self->afterLoad();
@@ -152,7 +155,8 @@ QCoro::Task<> PhotoPaneController::loadMore()
     m_isLoadingMore = true;
     const quint64 generation = m_generation;
     QPointer<PhotoPaneController> self(this);
-    const std::optional<QList<PhotoDraft>> page = co_await fetchPage(m_photos.size());
+    // The service counts the photos it sent that could not be read too.
+    const std::optional<RecordList<PhotoDraft>> page = co_await fetchPage(m_photos.size() + m_leftOut);
     if (!self || self->isClosed())
         co_return;
     self->m_isLoadingMore = false;
@@ -161,6 +165,8 @@ QCoro::Task<> PhotoPaneController::loadMore()
         self->update();
         co_return;
     }
+    self->m_leftOut += page->unreadable;
+    UnreadableNotice::tell(*self, page->unreadable);
     QSet<qint64> have;
     for (const PhotoDraft &p : std::as_const(self->m_photos))
         have.insert(p.id);

@@ -128,7 +128,7 @@ protected:
     explicit PhotoPaneController(qint64 projectId, QObject *context = nullptr);
 
     // One page from `offset`; nothing when the request failed.
-    virtual QCoro::Task<std::optional<QList<PhotoDraft>>> fetchPage(qint64 offset) = 0;
+    virtual QCoro::Task<std::optional<RecordList<PhotoDraft>>> fetchPage(qint64 offset) = 0;
     // Whether the list comes in pages (the picks come whole).
     [[nodiscard]] virtual bool isPaged() const { return true; }
     [[nodiscard]] virtual bool clearsSelectionOnRefresh() const { return false; }
@@ -152,6 +152,7 @@ protected:
 private:
     int m_columnNum = kDefaultColumnNum;
     QList<PhotoDraft> m_photos;
+    qint64 m_leftOut = 0; // photos the service sent that could not be read
     PhotoSelection m_selection;
     DoubleTap m_taps;
     int m_drawerIndex = 0;

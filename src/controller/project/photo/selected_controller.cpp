@@ -23,7 +23,7 @@ SelectedController::SelectedController(qint64 projectId, QObject *context)
     : PhotoPaneController(projectId, context)
 {}
 
-QCoro::Task<std::optional<QList<PhotoDraft>>> SelectedController::fetchPage(qint64 offset)
+QCoro::Task<std::optional<RecordList<PhotoDraft>>> SelectedController::fetchPage(qint64 offset)
 {
     return PhotoDraftService::getSelectPage(projectId, offset, kAllPicks);
 }

@@ -34,7 +34,7 @@ public:
     QCoro::Task<bool> exportTxt(QString path);
 
 protected:
-    QCoro::Task<std::optional<QList<PhotoDraft>>> fetchPage(qint64 offset) override;
+    QCoro::Task<std::optional<RecordList<PhotoDraft>>> fetchPage(qint64 offset) override;
     bool isPaged() const override { return false; }
     QCoro::Task<Result<bool>> removeCall(QList<qint64> ids) override;
     void afterLoad() override;

@@ -19,7 +19,7 @@ const QList<QPair<QString, int>> &WaitSelectController::orderTypes()
     return types;
 }
 
-QCoro::Task<std::optional<QList<PhotoDraft>>> WaitSelectController::fetchPage(qint64 offset)
+QCoro::Task<std::optional<RecordList<PhotoDraft>>> WaitSelectController::fetchPage(qint64 offset)
 {
     return PhotoDraftService::getPage(projectId, offset);
 }

@@ -29,7 +29,7 @@ public:
     void handleKeys() override;
 
 protected:
-    QCoro::Task<std::optional<QList<PhotoDraft>>> fetchPage(qint64 offset) override;
+    QCoro::Task<std::optional<RecordList<PhotoDraft>>> fetchPage(qint64 offset) override;
     bool clearsSelectionOnRefresh() const override { return true; }
     QString uploadEvent() const override { return Events::uploadDraftSuccess; }
     QCoro::Task<Result<bool>> removeCall(QList<qint64> ids) override;

@@ -92,7 +92,9 @@ void SettingPane::refresh()
     m_stack->setCurrentIndex(m_settings->tabIndex());
     m_save->setVisible(m_settings->isSettingChanged());
     const bool ready = m_settings->isReady();
-    const bool failed = m_detail && m_detail->recordState() == ProjectDetailController::RecordState::Failed;
+    using State = ProjectDetailController::RecordState;
+    const bool failed =
+        m_detail && (m_detail->recordState() == State::Failed || m_detail->recordState() == State::Unreadable);
     m_waiting->setVisible(!ready && !failed);
     m_failed->setVisible(!ready && failed);
 }

@@ -42,3 +42,8 @@ QString LoadFailedView::text() const
 {
     return m_text->text();
 }
+
+void LoadFailedView::setText(const QString &text)
+{
+    m_text->setText(text);
+}

@@ -23,6 +23,7 @@ public:
     LoadFailedView(const QString &text, Form form, QWidget *parent = nullptr);
 
     [[nodiscard]] QString text() const;
+    void setText(const QString &text);
     [[nodiscard]] TextButton *retryButton() const { return m_retry; }
 
 signals:

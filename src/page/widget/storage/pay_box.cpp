@@ -3,6 +3,7 @@
 #include "controller/controller.h"
 #include "iconfont/icon_font.h"
 #include "page/widget/common/common_dialog.h"
+#include "page/widget/common/load_failed_view.h"
 #include "page/widget/common/pay_success_dialog.h"
 #include "page/widget/custom/progress_ring.h"
 #include "page/widget/custom/qr_code.h"
@@ -200,7 +201,8 @@ QWidget *agreementLine(QWidget *parent)
     return line;
 }
 
-QVBoxLayout *addPayDialogBody(QWidget *dialog, int minHeight, QStackedWidget *&body)
+QVBoxLayout *addPayDialogBody(QWidget *dialog, int minHeight, QStackedWidget *&body, LoadFailedView *&failed,
+                              const QString &failedText)
 {
     auto *outer = new QVBoxLayout(dialog);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -219,6 +221,8 @@ QVBoxLayout *addPayDialogBody(QWidget *dialog, int minHeight, QStackedWidget *&b
     column->setContentsMargins(28, 20, 28, 20);
     column->setSpacing(18);
     body->addWidget(content);
+    failed = new LoadFailedView(failedText, LoadFailedView::Form::Page, body);
+    body->addWidget(failed);
     outer->addWidget(body, 1);
     return column;
 }

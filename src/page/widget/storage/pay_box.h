@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class LoadFailedView;
 class PayBox;
 class ProgressRing;
 class QLabel;
@@ -78,9 +79,11 @@ private:
 QWidget *agreementLine(QWidget *parent);
 
 // The frame of the storage pay dialogs, built on `dialog`: a divider, then
-// `body`, blank (page 0) until its content (page 1) can show. The content's
-// column, for the caller's rows.
-QVBoxLayout *addPayDialogBody(QWidget *dialog, int minHeight, QStackedWidget *&body);
+// `body`, blank (page 0) until its content (page 1) can show, or `failed`
+// (page 2) saying `failedText` with "重试" when what it shows could not be
+// had. The content's column, for the caller's rows.
+QVBoxLayout *addPayDialogBody(QWidget *dialog, int minHeight, QStackedWidget *&body, LoadFailedView *&failed,
+                              const QString &failedText);
 // The foot of that column: the pay box, and the agreement at the bottom.
 PayBox *addPayFoot(QVBoxLayout *column, int codeSide);
 // The pack is paid: a dialog still shown closes and the success dialog opens.

@@ -4,6 +4,7 @@
 #include "controller/storage/storage_buying_controller.h"
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/common/dialog_controller_lease.h"
+#include "page/widget/common/load_failed_view.h"
 #include "page/widget/storage/pack_list.h"
 #include "page/widget/storage/pay_box.h"
 #include "utils/common_util.h"
@@ -22,8 +23,8 @@ StorageBuyingDialog::StorageBuyingDialog(HomeController *home, QWidget *parent)
         (new DialogControllerLease<StorageBuyingController>(this, std::make_unique<StorageBuyingController>(this)))
             ->controller();
 
-    // Blank while nothing is on sale.
-    QVBoxLayout *column = addPayDialogBody(this, kMinBodyHeight, m_body);
+    // Blank while nothing is on sale; a list that could not be had is said.
+    QVBoxLayout *column = addPayDialogBody(this, kMinBodyHeight, m_body, m_failed, kLoadFailed);
     QWidget *content = column->parentWidget();
     m_usage = Theme::label(QString(), {.color = Theme::textSecondary}, content);
     m_usage->setObjectName(QStringLiteral("usageText"));
@@ -36,6 +37,7 @@ StorageBuyingDialog::StorageBuyingDialog(HomeController *home, QWidget *parent)
         connect(m_controller, &Controller::changed, this, &StorageBuyingDialog::rebuild);
         connect(m_controller, &StorageBuyingController::paid, this, &StorageBuyingDialog::onPaid);
         connect(m_pay, &PayBox::retryRequested, m_controller, &StorageBuyingController::retryPayCode);
+        connect(m_failed, &LoadFailedView::retryRequested, m_controller, &StorageBuyingController::retryLoad);
     }
     if (m_home)
         connect(m_home, &Controller::changed, this, &StorageBuyingDialog::rebuild);
@@ -60,9 +62,12 @@ bool StorageBuyingDialog::isBlank() const
 void StorageBuyingDialog::rebuild()
 {
     const StoragePack *pack = m_controller ? m_controller->selected() : nullptr;
-    m_body->setCurrentIndex(pack ? 1 : 0);
-    if (!pack)
+    if (!pack) {
+        const bool failed = m_controller && m_controller->isLoadFailed();
+        m_body->setCurrentWidget(failed ? static_cast<QWidget *>(m_failed) : m_body->widget(0));
         return;
+    }
+    m_body->setCurrentIndex(1);
     const std::optional<Photog> &photog = m_home ? m_home->photog() : std::nullopt;
     m_usage->setText(QStringLiteral("当前空间已使用用 ") +
                      CommonUtil::getStorageSize(photog ? photog->storageUsed : 0) + QStringLiteral(" / ") +

@@ -5,6 +5,7 @@
 
 #include <QPointer>
 #include <QWidget>
+class LoadFailedView;
 class PackList;
 class PayBox;
 class QLabel;
@@ -13,8 +14,8 @@ class QStackedWidget;
 
 // Buying a storage pack: the quota in use, the packs on sale as cards, the
 // selected pack's pay code and price, and the agreement line. Blank until
-// the packs are in. A payment of a pack bought here closes it and shows
-// "支付成功".
+// the packs are in; a list that could not be had is said, with "重试". A payment of a pack bought here closes it and
+// shows "支付成功".
 class StorageBuyingDialog final : public QWidget
 {
     Q_OBJECT
@@ -24,6 +25,7 @@ public:
     static constexpr int kHeight = 800;
     static constexpr int kMinBodyHeight = 491;
     static constexpr int kCodeSide = 110;
+    static inline const QString kLoadFailed = QStringLiteral("容量包加载失败");
 
     // Follows `home`, which holds the photographer's storage.
     explicit StorageBuyingDialog(HomeController *home, QWidget *parent = nullptr);
@@ -37,6 +39,8 @@ public:
     [[nodiscard]] PayBox *payBox() const { return m_pay; }
     [[nodiscard]] QLabel *usageText() const { return m_usage; }
     [[nodiscard]] bool isBlank() const;
+    // Stands in for the body when the packs on sale could not be had.
+    [[nodiscard]] LoadFailedView *failedView() const { return m_failed; }
 
 private:
     void rebuild();
@@ -45,6 +49,7 @@ private:
     QPointer<StorageBuyingController> m_controller;
     QPointer<HomeController> m_home;
     QStackedWidget *m_body;
+    LoadFailedView *m_failed;
     QLabel *m_usage;
     PackList *m_packs;
     PayBox *m_pay;

@@ -3,6 +3,7 @@
 #include "controller/storage/storage_renewal_controller.h"
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/common/dialog_controller_lease.h"
+#include "page/widget/common/load_failed_view.h"
 #include "page/widget/storage/pay_box.h"
 #include "widget/theme.h"
 
@@ -19,8 +20,8 @@ StorageRenewalDialog::StorageRenewalDialog(qint64 myPackId, QWidget *parent)
                         this, std::make_unique<StorageRenewalController>(myPackId, this)))
                        ->controller();
 
-    // Blank until the pack is in.
-    QVBoxLayout *column = addPayDialogBody(this, 420, m_body);
+    // Blank until the pack is in; a pack that could not be had is said.
+    QVBoxLayout *column = addPayDialogBody(this, 420, m_body, m_failed, kLoadFailed);
     QWidget *content = column->parentWidget();
     m_heading = Theme::label(QString(), {.px = 15, .weight = QFont::Medium}, content);
     m_heading->setObjectName(QStringLiteral("renewalHeading"));
@@ -49,6 +50,7 @@ StorageRenewalDialog::StorageRenewalDialog(qint64 myPackId, QWidget *parent)
         connect(m_controller, &Controller::changed, this, &StorageRenewalDialog::rebuild);
         connect(m_controller, &StorageRenewalController::paid, this, &StorageRenewalDialog::onPaid);
         connect(m_pay, &PayBox::retryRequested, m_controller, &StorageRenewalController::retryPayCode);
+        connect(m_failed, &LoadFailedView::retryRequested, m_controller, &StorageRenewalController::retryLoad);
     }
     rebuild();
 }
@@ -71,9 +73,12 @@ bool StorageRenewalDialog::isBlank() const
 void StorageRenewalDialog::rebuild()
 {
     const std::optional<MyStoragePack> held = m_controller ? m_controller->myPack() : std::nullopt;
-    m_body->setCurrentIndex(held ? 1 : 0);
-    if (!held)
+    if (!held) {
+        const bool failed = m_controller && m_controller->isLoadFailed();
+        m_body->setCurrentWidget(failed ? static_cast<QWidget *>(m_failed) : m_body->widget(0));
         return;
+    }
+    m_body->setCurrentIndex(1);
     m_heading->setText(QStringLiteral("续费容量包：") + held->pack.title);
     m_cardTitle->setText(held->pack.title);
     m_cardPrice->setText(QStringLiteral("￥") + StoragePay::price(held->pack.price));

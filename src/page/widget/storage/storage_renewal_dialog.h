@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class LoadFailedView;
 class PayBox;
 class QLabel;
 class QStackedWidget;
@@ -12,7 +13,7 @@ class QStackedWidget;
 
 // Renewing one held pack: its title, a card with the title and price, the
 // renewal's pay code and price, and the agreement line. Blank until the pack
-// is in. A payment that renewed it closes it and shows "支付成功".
+// is in; a pack that could not be had is said, with "重试". A payment that renewed it closes it and shows "支付成功".
 class StorageRenewalDialog final : public QWidget
 {
     Q_OBJECT
@@ -21,6 +22,7 @@ public:
     static constexpr int kWidth = 500;
     static constexpr int kHeight = 800;
     static constexpr int kCodeSide = 106;
+    static inline const QString kLoadFailed = QStringLiteral("容量包信息加载失败");
 
     explicit StorageRenewalDialog(qint64 myPackId, QWidget *parent = nullptr);
     ~StorageRenewalDialog() override;
@@ -30,6 +32,8 @@ public:
     [[nodiscard]] StorageRenewalController *controller() const { return m_controller; }
     [[nodiscard]] PayBox *payBox() const { return m_pay; }
     [[nodiscard]] bool isBlank() const;
+    // Stands in for the body when the held pack could not be had.
+    [[nodiscard]] LoadFailedView *failedView() const { return m_failed; }
 
 private:
     void rebuild();
@@ -37,6 +41,7 @@ private:
 
     QPointer<StorageRenewalController> m_controller;
     QStackedWidget *m_body;
+    LoadFailedView *m_failed;
     QLabel *m_heading;
     QLabel *m_cardTitle;
     QLabel *m_cardPrice;

@@ -1,0 +1,24 @@
+#include "controller/unreadable_notice.h"
+
+#include "controller/controller.h"
+
+namespace UnreadableNotice {
+
+namespace {
+constexpr int kSeconds = 5; // longer than a passing notice: it explains what is missing
+} // namespace
+
+QString text(qsizetype count)
+{
+    return QStringLiteral("有 %1 条记录无法读取，未显示").arg(count);
+}
+
+void tell(Controller &controller, qsizetype count)
+{
+    if (count <= 0 || controller.isClosed() || !controller.isMounted())
+        return;
+    controller.shell().notify(controller.context(),
+                              {.title = text(count), .severity = Shell::Severity::Warning, .seconds = kSeconds});
+}
+
+} // namespace UnreadableNotice

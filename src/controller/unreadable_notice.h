@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+class Controller;
+
+// Entries of a reply that could not be read are left out of what shows; the
+// user is told so once per load, so that a gap is never taken for the whole.
+namespace UnreadableNotice {
+
+// "有 2 条记录无法读取，未显示".
+[[nodiscard]] QString text(qsizetype count);
+// A warning over the controller's view while it is shown; nothing for 0.
+void tell(Controller &controller, qsizetype count);
+
+} // namespace UnreadableNotice

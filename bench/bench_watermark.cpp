@@ -13,6 +13,7 @@
 //                                              portrait $QYC_BENCH_PORTRAIT, if set)
 #include "controller/controller_registry.h"
 #include "controller/tools/watermark_tool_controller.h"
+#include "filetools/plain_folder.h"
 #include "filetools/watermark_output.h"
 #include "imaging/jpeg_codec.h"
 #include "imaging/watermark_export.h"
@@ -72,7 +73,7 @@ WatermarkJob jobFor(const QString &kind, const QString &mark, const QString &pho
 WatermarkOutput outputAt(const QString &out)
 {
     const QFileInfo info(out);
-    return {info.path(), QFile::encodeName(info.fileName()), SafeFileOps::IfTaken::ReplaceFile};
+    return {openFolder(info.path()).folder, QFile::encodeName(info.fileName()), SafeFileOps::IfTaken::ReplaceFile, {}};
 }
 
 int makeMark(const QString &path)

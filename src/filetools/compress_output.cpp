@@ -1,33 +1,37 @@
 #include "filetools/compress_output.h"
 
 #include "filetools/file_names.h"
-#include "filetools/safe_file_ops.h"
+#include "platform/native_file.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include <sys/stat.h>
 
-CompressOutcome compressInto(const ToolCompressJob &job, const QString &outDir)
+CompressOutcome compressInto(const ToolCompressJob &job, const SafeFileOps::OpenFolder &out)
 {
-    CompressOutcome out;
-    if (SafeFileOps::sameEntry(QFileInfo(job.file).path(), outDir)) {
-        out.error = QStringLiteral("照片就在“压缩图”文件夹中，已跳过");
-        return out;
+    CompressOutcome outcome;
+    const QByteArray path = job.nativeFile.isEmpty() ? NativeFile::pathBytes(job.file) : job.nativeFile;
+    const qsizetype slash = path.lastIndexOf('/');
+    const QByteArray folder = slash < 0    ? QByteArrayLiteral(".")
+                              : slash == 0 ? QByteArrayLiteral("/")
+                                           : path.left(slash);
+    struct stat st;
+    if (::stat(folder.constData(), &st) == 0 && out.isFolder(st)) {
+        outcome.error = QStringLiteral("照片就在“压缩图”文件夹中，已跳过");
+        return outcome;
     }
     const ToolCompressResult result = compressToolImage(job);
     if (!result.ok()) {
-        out.error = result.error;
-        return out;
+        outcome.error = result.error;
+        return outcome;
     }
-    const QByteArray path = job.nativeFile.isEmpty() ? QFile::encodeName(job.file) : job.nativeFile;
-    const QByteArray name = path.mid(path.lastIndexOf('/') + 1);
+    const QByteArray name = path.mid(slash + 1);
     QByteArray written;
-    const SafeFileOps::Result stored = SafeFileOps::writeNew(outDir, name, result.bytes, &written);
+    const SafeFileOps::Result stored = SafeFileOps::writeNew(out, name, result.bytes, &written);
     if (!stored.ok()) {
-        out.error = stored.message;
-        return out;
+        outcome.error = stored.message;
+        return outcome;
     }
-    out.ok = true;
-    out.writtenName = FileNames::readableName(written);
-    out.renamed = written != name;
-    return out;
+    outcome.ok = true;
+    outcome.writtenName = FileNames::readableName(written);
+    outcome.renamed = written != name;
+    return outcome;
 }

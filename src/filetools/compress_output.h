@@ -1,5 +1,6 @@
 #pragma once
 
+#include "filetools/safe_file_ops.h"
 #include "imaging/tool_compress.h"
 
 #include <QString>
@@ -14,11 +15,12 @@ struct CompressOutcome
     bool renamed = false; // its own name was taken, so it got a number
 };
 
-// Never writes over anything: a photo that lies in `outDir` itself is
+// Never writes over anything: a photo that lies in `out` itself is
 // skipped, and an output whose name is taken (an earlier run, another photo
 // of the same name) is written as "name (2).jpg" and so on. The output
 // bears the source's name as the folder gave it (its bytes, UTF-8 or not).
-[[nodiscard]] CompressOutcome compressInto(const ToolCompressJob &job, const QString &outDir);
+// `out` is the run's output folder, opened once (openOutputFolder).
+[[nodiscard]] CompressOutcome compressInto(const ToolCompressJob &job, const SafeFileOps::OpenFolder &out);
 
 // The folder the tool writes into: "压缩图" inside the destination.
 inline const QString kCompressFolderName = QStringLiteral("压缩图");

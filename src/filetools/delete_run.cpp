@@ -2,14 +2,13 @@
 
 #include "filetools/file_names.h"
 #include "filetools/folder_listing.h"
+#include "filetools/plain_folder.h"
 
-#include <QFile>
 #include <QHash>
 #include <QSet>
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,7 +28,15 @@ DeletePlan planDeletion(const QString &folder, const QList<QByteArray> &selected
 {
     DeletePlan plan;
     plan.folder = folder;
-    const FolderListing listing = listFolder(folder);
+    // Opened once, not through a link: the listing and every removal are
+    // of this folder, whatever takes its path's place meanwhile.
+    const FolderOpening opened = openFolder(folder, false);
+    if (!opened.ok()) {
+        plan.error = opened.error;
+        return plan;
+    }
+    plan.open = opened.folder;
+    const FolderListing listing = listFolder(*plan.open);
     if (!listing.ok) {
         plan.error = listing.error;
         return plan;
@@ -56,19 +63,14 @@ DeletePlan planDeletion(const QString &folder, const QList<QByteArray> &selected
 DeleteOutcome runDeletion(const DeletePlan &plan)
 {
     DeleteOutcome out;
-    if (!plan.ok) {
+    if (!plan.ok || !plan.open) {
         out.failed.append({plan.folder, plan.error.isEmpty() ? QStringLiteral("无法读取文件夹") : plan.error});
         return out;
     }
     out.gone << plan.alreadyGone;
-    // Every removal is relative to the folder opened once: names never leave it.
-    const int dir = ::open(QFile::encodeName(plan.folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir = plan.open->fd();
     for (const QList<QByteArray> &group : plan.groups) {
         for (const QByteArray &name : group) {
-            if (dir < 0) {
-                out.failed.append({FileNames::readableName(name), QStringLiteral("无法打开文件夹")});
-                continue;
-            }
             if (!FileNames::isSafeEntryName(name)) {
                 out.failed.append({FileNames::readableName(name), QStringLiteral("文件名无效")});
                 continue;
@@ -80,16 +82,12 @@ DeleteOutcome runDeletion(const DeletePlan &plan)
                 out.gone << name;
             } else {
                 const int error = errno;
-                struct stat st;
-                const bool folder =
-                    ::fstatat(dir, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
-                out.failed.append({FileNames::readableName(name), folder
+                const std::optional<struct stat> st = plan.open->entry(name);
+                out.failed.append({FileNames::readableName(name), st && S_ISDIR(st->st_mode)
                                                                       ? QStringLiteral("是文件夹，未删除")
                                                                       : QString::fromLocal8Bit(std::strerror(error))});
             }
         }
     }
-    if (dir >= 0)
-        ::close(dir);
     return out;
 }

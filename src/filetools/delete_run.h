@@ -1,5 +1,7 @@
 #pragma once
 
+#include "filetools/safe_file_ops.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
@@ -17,6 +19,7 @@ struct DeletePlan
     bool ok = false;
     QString error; // when the folder could not be read
     QString folder;
+    SafeFileOps::Folder open;        // the folder as listed: the run removes from this one
     QList<QList<QByteArray>> groups; // per selected photo, in selection order: the entries to delete
     QList<QByteArray> alreadyGone;   // selected photos no longer in the folder
 };
@@ -29,11 +32,13 @@ struct DeleteOutcome
     [[nodiscard]] bool allWent() const { return failed.isEmpty(); }
 };
 
-// Reads the folder once and gathers each selected photo's entries (a second
-// selected photo of the same base name finds its entries already taken).
+// Opens the folder (refusing a link in its place), reads it once and
+// gathers each selected photo's entries (a second selected photo of the
+// same base name finds its entries already taken).
 [[nodiscard]] DeletePlan planDeletion(const QString &folder, const QList<QByteArray> &selectedNames);
 
-// Deletes the planned entries one at a time. An entry that is already gone
+// Deletes the planned entries one at a time, from the folder the plan
+// opened and listed. An entry that is already gone
 // is told apart from one deleted; one that has become a folder, or cannot
 // be removed, is reported with its reason, and so is a folder that could
 // not be read.

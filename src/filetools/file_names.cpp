@@ -1,5 +1,7 @@
 #include "filetools/file_names.h"
 
+#include "platform/native_file.h"
+
 #include <QSet>
 #include <QStringDecoder>
 
@@ -103,15 +105,7 @@ bool isUtf8Name(const QByteArray &name)
 
 QString readableName(const QByteArray &name)
 {
-    if (isUtf8Name(name))
-        return QString::fromUtf8(name);
-    QStringDecoder gb("GB18030", QStringDecoder::Flag::Stateless);
-    if (gb.isValid()) {
-        const QString text = gb.decode(name);
-        if (!gb.hasError() && !text.contains(QChar::ReplacementCharacter))
-            return text;
-    }
-    return QString::fromUtf8(name);
+    return NativeFile::readable(name);
 }
 
 } // namespace FileNames

@@ -1,12 +1,15 @@
 #include "filetools/folder_listing.h"
 
 #include "filetools/file_names.h"
+#include "filetools/plain_folder.h"
+#include "platform/native_file.h"
 #include "utils/common_util.h"
 
 #include <QDir>
-#include <QFile>
+#include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -77,8 +80,20 @@ QStringList FolderListing::filesWhere(bool (*accept)(const QString &name)) const
 
 FolderListing listFolder(const QString &dir)
 {
+    const FolderOpening opened = openFolder(dir);
+    if (!opened.ok()) {
+        FolderListing out;
+        out.error = opened.error;
+        return out;
+    }
+    return listFolder(*opened.folder);
+}
+
+FolderListing listFolder(const SafeFileOps::OpenFolder &dir)
+{
     FolderListing out;
-    const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // A descriptor of its own: readdir moves the position of the one it reads.
+    const int fd = ::openat(dir.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         out.error = QString::fromLocal8Bit(std::strerror(errno));
         return out;
@@ -119,12 +134,17 @@ FolderListing listFolder(const QString &dir)
     return out;
 }
 
+QString LocalFile::text() const
+{
+    return native.isEmpty() ? path : NativeFile::pathText(native);
+}
+
 QList<LocalFile> listPhotoFiles(const QString &dir)
 {
     const FolderListing listing = listFolder(dir);
     QList<LocalFile> out;
     const QDir base(dir);
-    const QByteArray folder = QFile::encodeName(dir);
+    const QByteArray folder = NativeFile::pathBytes(dir);
     for (const FolderEntry &e : listing.entries) {
         if (e.opensAsFile && CommonUtil::isValidJpgFile(e.name))
             out.append({base.filePath(e.name), folder.endsWith('/') ? folder + e.native : folder + '/' + e.native});
@@ -137,5 +157,25 @@ QStringList listPhotos(const QString &dir)
     QStringList out;
     for (const LocalFile &f : listPhotoFiles(dir))
         out << f.path;
+    return out;
+}
+
+QStringList gatherPhotoTexts(const QStringList &paths)
+{
+    QStringList out;
+    for (const QString &path : paths) {
+        const QFileInfo info(path);
+        if (info.isDir()) {
+            QList<LocalFile> photos = listPhotoFiles(path);
+            std::sort(photos.begin(), photos.end(), [](const LocalFile &a, const LocalFile &b) {
+                return QString::compare(FileNames::fileName(a.path), FileNames::fileName(b.path), Qt::CaseInsensitive) <
+                       0;
+            });
+            for (const LocalFile &photo : std::as_const(photos))
+                out << photo.text();
+        } else if (info.isFile() && CommonUtil::isValidJpgFile(info.fileName())) {
+            out << path;
+        }
+    }
     return out;
 }

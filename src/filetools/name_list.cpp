@@ -1,6 +1,7 @@
 #include "filetools/name_list.h"
 
-#include <QFile>
+#include "platform/native_file.h"
+
 #include <QSaveFile>
 #include <QStringDecoder>
 
@@ -38,14 +39,10 @@ QStringList parse(const QByteArray &bytes)
 
 QStringList readFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes)
-        return {};
-    // Read one byte past the limit: a file that grew since size() still stops here.
-    const QByteArray bytes = file.read(kMaxFileBytes + 1);
-    if (file.error() != QFileDevice::NoError || bytes.size() > kMaxFileBytes)
-        return {};
-    return parse(bytes);
+    // A FIFO or device chosen as the list would hold its open() for ever:
+    // only a regular file is read.
+    const std::optional<QByteArray> bytes = NativeFile::readRegular(NativeFile::pathBytes(path), kMaxFileBytes);
+    return bytes ? parse(*bytes) : QStringList();
 }
 
 QByteArray encode(const QString &text)

@@ -17,8 +17,8 @@ inline constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
 // not valid UTF-8 gives no names.
 [[nodiscard]] QStringList parse(const QByteArray &bytes);
 
-// Reads and parses a file; an unreadable, oversized or non-UTF-8 file gives
-// no names. Blocking: call it from a worker.
+// Reads and parses a file; an unreadable, oversized or non-UTF-8 file, or
+// one that is no regular file, gives no names. Blocking: call it from a worker.
 [[nodiscard]] QStringList readFile(const QString &path);
 
 // The file's bytes for `text` (names already joined by the caller, as an

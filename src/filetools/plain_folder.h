@@ -1,5 +1,7 @@
 #pragma once
 
+#include "filetools/safe_file_ops.h"
+
 #include <QString>
 
 // Why `path` cannot be a folder the tools write into: it is a file or a
@@ -7,13 +9,22 @@
 // it is a real folder or does not exist yet. Blocking.
 [[nodiscard]] QString plainFolderRefusal(const QString &path);
 
-// Makes sure `path` is a real folder the tools may write into: created with
-// its missing parents when absent; refused when it is a file or a link.
-// Gives the reason for the user when refused, empty when the folder is
-// ready. Blocking.
-[[nodiscard]] QString ensurePlainFolder(const QString &path);
+// A folder opened for a run, or why it could not be.
+struct FolderOpening
+{
+    SafeFileOps::Folder folder;
+    QString error; // for the user, when there is no folder
+    [[nodiscard]] bool ok() const { return bool(folder); }
+};
 
-// The folder a tool writes its outputs into: ensurePlainFolder, then the
-// hidden partial files that an interrupted run left there are removed
-// (SafeFileOps::removeLeftovers). Blocking.
-[[nodiscard]] QString prepareOutputFolder(const QString &path);
+// Opens a folder the photographer chose, to read from or to work in:
+// `path` as it stands now, a link to a folder followed unless `followLink`
+// is off (then a link in its place is refused). Blocking.
+[[nodiscard]] FolderOpening openFolder(const QString &path, bool followLink = true);
+
+// Opens the folder a tool writes its outputs into, once for the whole run:
+// created with its missing parents when absent, refused when a file or a
+// link is in its place, opened without following a link (so one put there
+// later leads nowhere either), and cleared of the hidden partial files an
+// interrupted run left (SafeFileOps::removeLeftovers). Blocking.
+[[nodiscard]] FolderOpening openOutputFolder(const QString &path);

@@ -1,9 +1,11 @@
 #include "filetools/safe_file_ops.h"
 
 #include "filetools/file_names.h"
+#include "platform/native_file.h"
 
 #include <QFile>
 #include <QMutex>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QSet>
 
@@ -24,25 +26,7 @@ namespace {
 constexpr int kMaxNumbered = 9999;
 constexpr char kTempPrefix[] = ".qyc-";
 constexpr char kTempSuffix[] = ".part";
-constexpr int kTempRandom = 6; // the XXXXXX of mkostemps
-
-QByteArray native(const QString &path)
-{
-    return QFile::encodeName(path);
-}
-
-QByteArray join(const QByteArray &dir, const QByteArray &name)
-{
-    return dir.endsWith('/') ? dir + name : dir + '/' + name;
-}
-
-QByteArray folderOf(const QByteArray &path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    if (slash < 0)
-        return QByteArrayLiteral(".");
-    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
-}
+constexpr int kTempRandom = 6; // letters and digits between the two
 
 Result failed(int error)
 {
@@ -99,8 +83,8 @@ int probe(qint64 written)
     return copy ? copy(written) : 0;
 }
 
-// The temporary files being written now: a second run in the same folder
-// must not take them for leftovers.
+// The temporary files being written now, by folder and name: a second run
+// in the same folder must not take them for leftovers.
 QMutex &liveMutex()
 {
     static QMutex mutex;
@@ -113,32 +97,53 @@ QSet<QByteArray> &liveTemps()
     return set;
 }
 
-// A hidden file beside the target for a copy or an output in progress:
+QByteArray liveKey(const OpenFolder &dir, const QByteArray &name)
+{
+    return QByteArray::number(quint64(dir.device())) + ':' + QByteArray::number(quint64(dir.inode())) + '/' + name;
+}
+
+QByteArray randomTempName()
+{
+    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray name(kTempPrefix);
+    for (int i = 0; i < kTempRandom; ++i)
+        name += kAlphabet[QRandomGenerator::global()->bounded(int(sizeof kAlphabet) - 1)];
+    return name + kTempSuffix;
+}
+
+// A hidden file in the target's folder for a copy or an output in progress:
 // removed on every way out unless it was linked into place.
 class TempFile
 {
 public:
-    explicit TempFile(const QByteArray &dir)
-        : m_path(join(dir, QByteArray(kTempPrefix) + QByteArray(kTempRandom, 'X') + kTempSuffix))
+    explicit TempFile(const OpenFolder &dir)
+        : m_dir(dir)
     {
         QMutexLocker lock(&liveMutex());
-        m_fd = ::mkostemps(m_path.data(), int(sizeof kTempSuffix) - 1, O_CLOEXEC);
-        if (m_fd >= 0)
-            liveTemps().insert(m_path);
+        for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
+            const QByteArray name = randomTempName();
+            m_fd = ::openat(dir.fd(), name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (m_fd >= 0) {
+                m_name = name;
+                liveTemps().insert(liveKey(dir, name));
+            } else if (errno != EEXIST) {
+                break;
+            }
+        }
     }
     ~TempFile()
     {
         if (m_fd >= 0)
             ::close(m_fd);
         QMutexLocker lock(&liveMutex());
-        if (liveTemps().remove(m_path))
-            ::unlink(m_path.constData());
+        if (!m_name.isEmpty() && liveTemps().remove(liveKey(m_dir, m_name)))
+            ::unlinkat(m_dir.fd(), m_name.constData(), 0);
     }
     Q_DISABLE_COPY_MOVE(TempFile)
 
     [[nodiscard]] bool ok() const { return m_fd >= 0; }
     [[nodiscard]] int fd() const { return m_fd; }
-    [[nodiscard]] const QByteArray &path() const { return m_path; }
+    [[nodiscard]] const QByteArray &name() const { return m_name; }
     // Closes the file; false (errno set) when the last writes failed.
     bool close()
     {
@@ -149,11 +154,12 @@ public:
     void placed()
     {
         QMutexLocker lock(&liveMutex());
-        liveTemps().remove(m_path);
+        liveTemps().remove(liveKey(m_dir, m_name));
     }
 
 private:
-    QByteArray m_path;
+    const OpenFolder &m_dir;
+    QByteArray m_name;
     int m_fd = -1;
 };
 
@@ -218,35 +224,37 @@ qint64 copyContents(int in, int out)
     }
 }
 
-// Opens `src` for reading if it is a regular file, not following a link.
-Result openSource(const QByteArray &src, int *fd, struct stat *st)
+// Opens the entry `name` of `from` for reading if it is a regular file: a
+// link is not followed, and a FIFO or device is never waited on.
+Result openSource(const OpenFolder &from, const QByteArray &name, int *fd, struct stat *st)
 {
-    *fd = ::open(src.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (*fd < 0) {
-        if (errno == ENOENT)
-            return {Status::Missing, describe(Status::Missing)};
-        if (errno == ELOOP)
-            return {Status::NotAFile, describe(Status::NotAFile)};
-        return failed(errno);
-    }
-    if (::fstat(*fd, st) != 0)
-        return failed(errno);
-    if (!S_ISREG(st->st_mode))
+    const NativeFile::Opened opened = NativeFile::openRegular(from.fd(), name, false);
+    *fd = opened.fd;
+    *st = opened.st;
+    switch (opened.refusal) {
+    case NativeFile::Refusal::None:
+        return {Status::Done, {}};
+    case NativeFile::Refusal::Missing:
+        return {Status::Missing, describe(Status::Missing)};
+    case NativeFile::Refusal::NotAFile:
         return {Status::NotAFile, describe(Status::NotAFile)};
-    return {Status::Done, {}};
+    case NativeFile::Refusal::Failed:
+        break;
+    }
+    return failed(opened.error);
 }
 
-// Links `tmp` in as `dst` only if `dst` does not exist; `tmp` goes either way.
-Result linkIntoPlace(TempFile &tmp, const QByteArray &dst)
+// Links `tmp` in as `name` of its folder only if `name` does not exist; `tmp` goes either way.
+Result linkIntoPlace(TempFile &tmp, const OpenFolder &dir, const QByteArray &name)
 {
-    if (::renameat2(AT_FDCWD, tmp.path().constData(), AT_FDCWD, dst.constData(), RENAME_NOREPLACE) == 0) {
+    if (::renameat2(dir.fd(), tmp.name().constData(), dir.fd(), name.constData(), RENAME_NOREPLACE) == 0) {
         tmp.placed();
         return {Status::Done, {}};
     }
     int error = errno;
     if (error == EINVAL || error == ENOSYS) {
         // A file system without atomic no-replace renames: a hard link never replaces either.
-        if (::link(tmp.path().constData(), dst.constData()) == 0)
+        if (::linkat(dir.fd(), tmp.name().constData(), dir.fd(), name.constData(), 0) == 0)
             return {Status::Done, {}}; // the temporary name goes with `tmp`
         error = errno;
     }
@@ -255,24 +263,19 @@ Result linkIntoPlace(TempFile &tmp, const QByteArray &dst)
     return failed(error);
 }
 
-// Removes `path` if it is still the file this program put there.
-void removeOwn(const QByteArray &path, ino_t ino, dev_t dev)
+// Removes `name` of `dir` if it is still the file this program put there.
+void removeOwn(const OpenFolder &dir, const QByteArray &name, ino_t ino, dev_t dev)
 {
     struct stat st;
-    if (::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_ino == ino && st.st_dev == dev)
-        ::unlink(path.constData());
+    if (::fstatat(dir.fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+        st.st_ino == ino && st.st_dev == dev)
+        ::unlinkat(dir.fd(), name.constData(), 0);
 }
 
-bool syncFolder(const QByteArray &dir)
+bool exists(const OpenFolder &dir, const QByteArray &name)
 {
-    const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    const int error = errno;
-    ::close(fd);
-    errno = error;
-    return ok;
+    struct stat st;
+    return ::fstatat(dir.fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 struct Copied
@@ -285,21 +288,24 @@ struct Copied
     }; // the copy under its real name
 };
 
-// `flush`: the copy's bytes and its folder entry are on disk before this returns.
-Result copyImpl(const QByteArray &src, const QByteArray &dst, bool flush, Copied *copied)
+// The one copy of a file's bytes for copies and moves: into a hidden file of
+// `to`, linked in under `target`. `flush`: the copy's bytes and its folder
+// entry are on disk before this returns.
+Result copyImpl(const OpenFolder &from, const QByteArray &name, const OpenFolder &to, const QByteArray &target,
+                bool flush, Copied *copied)
 {
     int inFd = -1;
     struct stat before;
-    const Result opened = openSource(src, &inFd, &before);
+    const Result opened = openSource(from, name, &inFd, &before);
     const auto closeIn = qScopeGuard([inFd] {
         if (inFd >= 0)
             ::close(inFd);
     });
     if (!opened.ok())
         return opened;
-    if (::access(dst.constData(), F_OK) == 0)
+    if (exists(to, target))
         return {Status::Exists, describe(Status::Exists)}; // saves copying what cannot be linked in
-    TempFile tmp(folderOf(dst));
+    TempFile tmp(to);
     if (!tmp.ok())
         return failed(errno);
     const qint64 bytes = copyContents(inFd, tmp.fd());
@@ -322,12 +328,12 @@ Result copyImpl(const QByteArray &src, const QByteArray &dst, bool flush, Copied
         return failed(errno);
     if (!tmp.close())
         return failed(errno);
-    const Result placed = linkIntoPlace(tmp, dst);
+    const Result placed = linkIntoPlace(tmp, to, target);
     if (!placed.ok())
         return placed;
-    if (flush && !syncFolder(folderOf(dst))) {
+    if (flush && ::fsync(to.fd()) != 0) {
         const int error = errno;
-        removeOwn(dst, copy.st_ino, copy.st_dev);
+        removeOwn(to, target, copy.st_ino, copy.st_dev);
         return failed(error);
     }
     if (copied)
@@ -384,30 +390,55 @@ QString describe(Status status)
     return {};
 }
 
-Result copyFile(const QByteArray &src, const QByteArray &dst)
-{
-    return copyImpl(src, dst, false, nullptr);
-}
-
-Result moveFile(const QByteArray &src, const QByteArray &dst)
+OpenFolder::OpenFolder(int fd, QString path)
+    : m_fd(fd)
+    , m_path(std::move(path))
 {
     struct stat st;
-    if (::lstat(src.constData(), &st) != 0)
+    if (m_fd >= 0 && ::fstat(m_fd, &st) == 0) {
+        m_dev = st.st_dev;
+        m_ino = st.st_ino;
+    }
+}
+
+OpenFolder::~OpenFolder()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+std::optional<struct stat> OpenFolder::entry(const QByteArray &name, bool followLinks) const
+{
+    struct stat st;
+    if (::fstatat(m_fd, name.constData(), &st, followLinks ? 0 : AT_SYMLINK_NOFOLLOW) != 0)
+        return std::nullopt;
+    return st;
+}
+
+Result copyFile(const OpenFolder &from, const QByteArray &name, const OpenFolder &to, const QByteArray &target)
+{
+    return copyImpl(from, name, to, target, false, nullptr);
+}
+
+Result moveFile(const OpenFolder &from, const QByteArray &name, const OpenFolder &to, const QByteArray &target)
+{
+    struct stat st;
+    if (::fstatat(from.fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT ? Result{Status::Missing, describe(Status::Missing)} : failed(errno);
     if (!S_ISREG(st.st_mode))
         return {Status::NotAFile, describe(Status::NotAFile)};
-    if (::renameat2(AT_FDCWD, src.constData(), AT_FDCWD, dst.constData(), RENAME_NOREPLACE) == 0)
+    if (::renameat2(from.fd(), name.constData(), to.fd(), target.constData(), RENAME_NOREPLACE) == 0)
         return {Status::Done, {}};
     const int error = errno;
     if (error == EEXIST)
         return {Status::Exists, describe(Status::Exists)};
     if (error == EINVAL || error == ENOSYS) {
         // No atomic no-replace rename here: a hard link never replaces either.
-        if (::link(src.constData(), dst.constData()) == 0) {
-            if (::unlink(src.constData()) == 0)
+        if (::linkat(from.fd(), name.constData(), to.fd(), target.constData(), 0) == 0) {
+            if (::unlinkat(from.fd(), name.constData(), 0) == 0)
                 return {Status::Done, {}};
             const int unlinkError = errno;
-            removeOwn(dst, st.st_ino, st.st_dev); // one file under two names is no move
+            removeOwn(to, target, st.st_ino, st.st_dev); // one file under two names is no move
             return failed(unlinkError);
         }
         if (errno == EEXIST)
@@ -418,31 +449,30 @@ Result moveFile(const QByteArray &src, const QByteArray &dst)
         return failed(error);
     }
     // Another device: the source goes only once its copy and the copy's
-    // folder entry are on disk, and only if it is still what was copied.
+    // folder entry are on disk, and only if it is still the file copied.
     Copied copied;
-    const Result copy = copyImpl(src, dst, true, &copied);
+    const Result copy = copyImpl(from, name, to, target, true, &copied);
     if (!copy.ok())
         return copy;
     struct stat now;
-    if (::lstat(src.constData(), &now) != 0 || now.st_ino != copied.source.st_ino ||
+    if (::fstatat(from.fd(), name.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0 || now.st_ino != copied.source.st_ino ||
         now.st_dev != copied.source.st_dev || !sameVersion(now, copied.source)) {
-        removeOwn(dst, copied.copy.st_ino, copied.copy.st_dev);
+        removeOwn(to, target, copied.copy.st_ino, copied.copy.st_dev);
         return {Status::Failed, QStringLiteral("原文件在移动时被改动，已保留原文件")};
     }
-    if (::unlink(src.constData()) != 0) {
+    if (::unlinkat(from.fd(), name.constData(), 0) != 0) {
         const int unlinkError = errno;
-        removeOwn(dst, copied.copy.st_ino, copied.copy.st_dev);
+        removeOwn(to, target, copied.copy.st_ino, copied.copy.st_dev);
         return {Status::Failed, QStringLiteral("无法删除原文件（%1），已保留原文件")
                                     .arg(QString::fromLocal8Bit(std::strerror(unlinkError)))};
     }
     return {Status::Done, {}};
 }
 
-Result writeNew(const QString &dir, const QByteArray &preferredName, const QByteArray &bytes, QByteArray *writtenName,
-                IfTaken ifTaken)
+Result writeNew(const OpenFolder &dir, const QByteArray &preferredName, const QByteArray &bytes,
+                QByteArray *writtenName, IfTaken ifTaken)
 {
-    const QByteArray folder = native(dir);
-    TempFile tmp(folder);
+    TempFile tmp(dir);
     if (!tmp.ok())
         return failed(errno);
     ::fchmod(tmp.fd(), 0666 & ~currentUmask());
@@ -454,12 +484,11 @@ Result writeNew(const QString &dir, const QByteArray &preferredName, const QByte
         return Result{Status::Done, {}};
     };
     if (ifTaken == IfTaken::ReplaceFile) {
-        const QByteArray target = join(folder, preferredName);
-        struct stat st;
         // A rename replaces the folder entry itself: a link there would be
         // replaced, never followed. Only a regular file is replaced at all.
-        if (::lstat(target.constData(), &st) == 0 && S_ISREG(st.st_mode)) {
-            if (::rename(tmp.path().constData(), target.constData()) != 0)
+        const std::optional<struct stat> st = dir.entry(preferredName);
+        if (st && S_ISREG(st->st_mode)) {
+            if (::renameat(dir.fd(), tmp.name().constData(), dir.fd(), preferredName.constData()) != 0)
                 return failed(errno);
             tmp.placed();
             return done(preferredName);
@@ -467,7 +496,7 @@ Result writeNew(const QString &dir, const QByteArray &preferredName, const QByte
     }
     for (int n = 1; n <= kMaxNumbered; ++n) {
         const QByteArray name = n == 1 ? preferredName : numberedName(preferredName, n);
-        const Result placed = linkIntoPlace(tmp, join(folder, name));
+        const Result placed = linkIntoPlace(tmp, dir, name);
         if (placed.ok())
             return done(name);
         if (placed.status != Status::Exists)
@@ -476,9 +505,10 @@ Result writeNew(const QString &dir, const QByteArray &preferredName, const QByte
     return {Status::Exists, describe(Status::Exists)};
 }
 
-int removeLeftovers(const QString &dir)
+int removeLeftovers(const OpenFolder &dir)
 {
-    const int fd = ::open(native(dir).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    // A descriptor of its own: readdir moves the position of the one it reads.
+    const int fd = ::openat(dir.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return 0;
     DIR *d = ::fdopendir(fd);
@@ -491,18 +521,16 @@ int removeLeftovers(const QString &dir)
         if (isLeftoverName(e->d_name))
             found << QByteArray(e->d_name);
     }
+    ::closedir(d); // closes fd too
     int removed = 0;
-    const QByteArray folder = native(dir);
     QMutexLocker lock(&liveMutex());
     for (const QByteArray &name : std::as_const(found)) {
-        struct stat st;
-        if (liveTemps().contains(join(folder, name)) ||
-            ::fstatat(fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+        const std::optional<struct stat> st = dir.entry(name);
+        if (liveTemps().contains(liveKey(dir, name)) || !st || !S_ISREG(st->st_mode))
             continue;
-        if (::unlinkat(fd, name.constData(), 0) == 0)
+        if (::unlinkat(dir.fd(), name.constData(), 0) == 0)
             ++removed;
     }
-    ::closedir(d); // closes fd too
     return removed;
 }
 
@@ -510,8 +538,8 @@ bool sameEntry(const QString &a, const QString &b)
 {
     struct stat sa;
     struct stat sb;
-    return ::stat(native(a).constData(), &sa) == 0 && ::stat(native(b).constData(), &sb) == 0 &&
-           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return ::stat(NativeFile::pathBytes(a).constData(), &sa) == 0 &&
+           ::stat(NativeFile::pathBytes(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 void setWriteProbe(WriteProbe probe)

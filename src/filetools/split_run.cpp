@@ -4,14 +4,18 @@
 
 int runSplit(const SplitRun &run, const std::function<void(const QString &, const SafeFileOps::Result &)> &onFile)
 {
-    const QString folderError = prepareOutputFolder(run.targetDir);
+    // Both folders are opened once: every file of the run is read from and
+    // written to these, whatever takes their paths' places meanwhile.
+    const FolderOpening source = openFolder(run.srcPath);
+    const FolderOpening target = source.ok() ? openOutputFolder(run.targetDir) : FolderOpening{};
+    const QString folderError = !source.ok() ? source.error : target.error;
     int count = 0;
     for (const SplitFile &file : run.files) {
         SafeFileOps::Result result{SafeFileOps::Status::Failed, folderError};
         if (folderError.isEmpty()) {
-            const QString target = run.rename ? SplitRename::targetName(file.name, run.records) : file.name;
-            result = transferFile(run.srcPath, file.native, run.targetDir,
-                                  target == file.name ? file.native : target.toUtf8(), run.mode);
+            const QString name = run.rename ? SplitRename::targetName(file.name, run.records) : file.name;
+            result = transferFile(*source.folder, file.native, *target.folder,
+                                  name == file.name ? file.native : name.toUtf8(), run.mode);
         }
         if (result.ok())
             ++count;

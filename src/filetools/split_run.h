@@ -27,8 +27,10 @@ struct SplitRun
     TransferMode mode = TransferMode::Copy;
 };
 
-// Makes the target folder (refusing a file or link in its place) and clears
-// what an interrupted run left in it, then transfers each file and tells
-// `onFile` (on this worker's thread) how it went. A file keeps the name the
-// folder gave it; a renamed copy is named in UTF-8. Gives the number transferred.
+// Opens the source folder and makes and opens the target folder (refusing a
+// file or link in its place, clearing what an interrupted run left in it),
+// each once for the whole run; then transfers each file and tells `onFile`
+// (on this worker's thread, between two files) how it went. A file keeps the
+// name the folder gave it; a renamed copy is named in UTF-8. Gives the
+// number transferred.
 int runSplit(const SplitRun &run, const std::function<void(const QString &name, const SafeFileOps::Result &)> &onFile);

@@ -2,8 +2,6 @@
 
 #include "filetools/file_names.h"
 
-#include <QDir>
-#include <QFile>
 #include <QRegularExpression>
 
 namespace SplitRename {
@@ -50,12 +48,11 @@ QString targetName(const QString &fileName, const QList<SplitRecord> &records)
 
 } // namespace SplitRename
 
-SafeFileOps::Result transferFile(const QString &srcDir, const QByteArray &fileName, const QString &targetDir,
-                                 const QByteArray &targetName, TransferMode mode)
+SafeFileOps::Result transferFile(const SafeFileOps::OpenFolder &from, const QByteArray &fileName,
+                                 const SafeFileOps::OpenFolder &to, const QByteArray &targetName, TransferMode mode)
 {
     if (!FileNames::isSafeEntryName(fileName) || !FileNames::isSafeEntryName(targetName))
         return {SafeFileOps::Status::Failed, QStringLiteral("文件名无效")};
-    const QByteArray src = QFile::encodeName(QDir(srcDir).path()) + '/' + fileName;
-    const QByteArray dst = QFile::encodeName(QDir(targetDir).path()) + '/' + targetName;
-    return mode == TransferMode::Move ? SafeFileOps::moveFile(src, dst) : SafeFileOps::copyFile(src, dst);
+    return mode == TransferMode::Move ? SafeFileOps::moveFile(from, fileName, to, targetName)
+                                      : SafeFileOps::copyFile(from, fileName, to, targetName);
 }

@@ -40,11 +40,11 @@ enum class TransferMode
     Copy = 2
 };
 
-// Copies or moves `fileName` from `srcDir` to `targetName` in `targetDir`,
-// never replacing an existing file. Both names are the file system's bytes
-// and must be single folder entries.
-[[nodiscard]] SafeFileOps::Result transferFile(const QString &srcDir, const QByteArray &fileName,
-                                               const QString &targetDir, const QByteArray &targetName,
+// Copies or moves `fileName` of `from` to `targetName` in `to`, never
+// replacing an existing file. Both names are the file system's bytes and
+// must be single folder entries.
+[[nodiscard]] SafeFileOps::Result transferFile(const SafeFileOps::OpenFolder &from, const QByteArray &fileName,
+                                               const SafeFileOps::OpenFolder &to, const QByteArray &targetName,
                                                TransferMode mode);
 
 // The folder a split writes into: "已分片" inside the destination.

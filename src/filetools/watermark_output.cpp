@@ -1,37 +1,50 @@
 #include "filetools/watermark_output.h"
 
 #include "imaging/imaging_pool.h"
-
-#include <QFile>
+#include "platform/native_file.h"
 
 #include <sys/stat.h>
 
 namespace {
 
 const QString kSameAsSource = QStringLiteral("与原图是同一个文件，已跳过");
+const QString kSkippedInput = QStringLiteral("与导入的照片是同一个文件，已跳过");
 
-// Whether `name` in `dir` is the photo itself (the same file under any name).
-bool isThePhoto(const WatermarkOutput &output, const QString &photo)
+// Why the output must not be written: its name leads to a photo of the run,
+// or, when an earlier output is to be replaced, that entry is the photo
+// itself (the same file under another name).
+QString refusal(const WatermarkJob &job, const WatermarkOutput &output)
 {
-    struct stat target;
+    const std::optional<struct stat> led = output.folder->entry(output.name, true);
+    if (led && output.inputs && output.inputs->contains(identityOf(*led)))
+        return kSkippedInput;
+    if (output.ifTaken != SafeFileOps::IfTaken::ReplaceFile)
+        return {};
+    const std::optional<struct stat> target = output.folder->entry(output.name);
     struct stat source;
-    const QByteArray path = QFile::encodeName(output.dir) + '/' + output.name;
-    return ::lstat(path.constData(), &target) == 0 && ::stat(QFile::encodeName(photo).constData(), &source) == 0 &&
-           target.st_dev == source.st_dev && target.st_ino == source.st_ino;
+    if (target && ::stat(NativeFile::pathBytes(job.photoPath).constData(), &source) == 0 &&
+        identityOf(*target) == identityOf(source))
+        return kSameAsSource;
+    return {};
 }
 
 } // namespace
 
+FileIdentity identityOf(const struct stat &st)
+{
+    return {quint64(st.st_dev), quint64(st.st_ino)};
+}
+
 WatermarkOutcome watermarkInto(const WatermarkJob &job, const WatermarkOutput &output)
 {
-    if (output.ifTaken == SafeFileOps::IfTaken::ReplaceFile && isThePhoto(output, job.photoPath))
-        return {kSameAsSource, {}};
+    if (QString why = refusal(job, output); !why.isEmpty())
+        return {why, {}};
     const WatermarkJpeg jpeg = encodeWatermark(job);
     if (!jpeg.ok())
         return {jpeg.error, {}};
     WatermarkOutcome out;
     const SafeFileOps::Result written =
-        SafeFileOps::writeNew(output.dir, output.name, jpeg.bytes, &out.writtenName, output.ifTaken);
+        SafeFileOps::writeNew(*output.folder, output.name, jpeg.bytes, &out.writtenName, output.ifTaken);
     if (!written.ok())
         out.error = written.message;
     return out;

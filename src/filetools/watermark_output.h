@@ -5,15 +5,25 @@
 
 #include <QByteArray>
 #include <QFuture>
+#include <QPair>
+#include <QSet>
 #include <QString>
 
+#include <memory>
+
+// A file by its device and inode: the same file under any name.
+using FileIdentity = QPair<quint64, quint64>;
+[[nodiscard]] FileIdentity identityOf(const struct stat &st);
+
 // Where one photo of a batch watermark run goes: a name in the "水印"
-// folder, and what to do when that name is taken.
+// folder the run holds open, and what to do when that name is taken.
 struct WatermarkOutput
 {
-    QString dir;
+    SafeFileOps::Folder folder;
     QByteArray name;
     SafeFileOps::IfTaken ifTaken = SafeFileOps::IfTaken::Number;
+    // The run's photos: an output name that leads to one of them is skipped.
+    std::shared_ptr<const QSet<FileIdentity>> inputs;
 };
 
 // What became of one photo: `error` is empty when its file was written.
@@ -26,8 +36,8 @@ struct WatermarkOutcome
 
 // Draws, encodes and writes one photo with the no-replace writes of the
 // other tools: nothing is written through a link, a link or folder in the
-// way is kept (the output numbered), and the photo itself is never replaced.
-// Runs on a worker.
+// way is kept (the output numbered), and no photo of the run is ever
+// replaced. Runs on a worker.
 [[nodiscard]] WatermarkOutcome watermarkInto(const WatermarkJob &job, const WatermarkOutput &output);
 // The same in the imaging pool, for the UI loop to co_await.
 [[nodiscard]] QFuture<WatermarkOutcome> watermarkIntoAsync(WatermarkJob job, WatermarkOutput output);

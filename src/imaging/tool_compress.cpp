@@ -6,6 +6,7 @@
 #include "imaging/imaging_pool.h"
 #include "imaging/jpeg_codec.h"
 #include "imaging/png_codec.h"
+#include "platform/native_file.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -13,14 +14,13 @@
 #include <QImageReader>
 #include <QThreadPool>
 
-#include <fcntl.h>
 #include <mutex>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 const QString kUnreadable = QStringLiteral("无法读取文件");
+const QString kNotAFile = QStringLiteral("不是普通文件，已跳过");
 const QString kUndecodable = QStringLiteral("无法识别的图片");
 const QString kTooLarge = QStringLiteral("图片像素过多");
 const QString kEncodeFailed = QStringLiteral("图片压缩失败");
@@ -178,21 +178,15 @@ QThreadPool &toolCompressPool()
 
 namespace {
 
-// By the path's own bytes when given: a name that is not UTF-8 has no text that leads back to it.
-bool openForReading(QFile &file, const ToolCompressJob &job)
+// By the path's own bytes, and only a regular file: a FIFO or device named
+// like a photo would hold open() for ever.
+QString openForReading(QFile &file, const ToolCompressJob &job)
 {
-    if (job.nativeFile.isEmpty()) {
-        file.setFileName(job.file);
-        return file.open(QIODevice::ReadOnly);
-    }
-    const int fd = ::open(job.nativeFile.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return false;
-    }
-    return true;
+    NativeFile::Refusal refusal = NativeFile::Refusal::None;
+    if (NativeFile::openInto(file, job.nativeFile.isEmpty() ? NativeFile::pathBytes(job.file) : job.nativeFile,
+                             &refusal))
+        return {};
+    return refusal == NativeFile::Refusal::NotAFile ? kNotAFile : kUnreadable;
 }
 
 } // namespace
@@ -207,7 +201,11 @@ ToolCompressResult compressToolImage(const ToolCompressJob &job)
     QByteArray source;
     {
         QFile file;
-        if (!openForReading(file, job) || file.size() > kMaxSourceBytes) {
+        if (QString refusal = openForReading(file, job); !refusal.isEmpty()) {
+            out.error = refusal;
+            return out;
+        }
+        if (file.size() > kMaxSourceBytes) {
             out.error = kUnreadable;
             return out;
         }

@@ -46,9 +46,10 @@ struct Photo
 Photo inspect(const QString &path)
 {
     Photo photo;
-    std::optional<QByteArray> bytes = readFile(path);
+    bool notAFile = false;
+    std::optional<QByteArray> bytes = readFile(path, &notAFile);
     if (!bytes || bytes->isEmpty())
-        return {{}, {}, 1, false, kUnreadable};
+        return {{}, {}, 1, false, notAFile ? kNotAFile : kUnreadable};
     photo.bytes = std::move(*bytes);
     QBuffer buffer;
     buffer.setData(photo.bytes);

@@ -1,6 +1,7 @@
 #include "imaging/watermark_marks.h"
 
-#include <QFile>
+#include "platform/native_file.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -52,14 +53,12 @@ QRectF turned(const QRectF &r, QPointF centre, int rotation)
 
 } // namespace
 
-std::optional<QByteArray> readFile(const QString &path)
+std::optional<QByteArray> readFile(const QString &path, bool *notAFile)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
+    NativeFile::Refusal refusal = NativeFile::Refusal::None;
+    std::optional<QByteArray> bytes = NativeFile::readRegular(NativeFile::pathBytes(path), kMaxFileBytes, &refusal);
+    if (notAFile)
+        *notAFile = refusal == NativeFile::Refusal::NotAFile;
     return bytes;
 }
 

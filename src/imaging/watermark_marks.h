@@ -29,8 +29,14 @@ inline const QString kNoReference = QStringLiteral("预览尚未就绪，无法�
 inline const QString kEmptyMark = QStringLiteral("水印大小为0");
 inline const QString kOutOfMemory = QStringLiteral("内存不足");
 
-// The whole file; none when it cannot be read.
-[[nodiscard]] std::optional<QByteArray> readFile(const QString &path);
+inline const QString kNotAFile = QStringLiteral("不是普通文件，已跳过");
+
+// The largest photo or mark file read.
+inline constexpr qint64 kMaxFileBytes = qint64(1) << 31;
+// The whole file at `path` (NativeFile::pathText); none when it cannot be
+// read or is no regular file (`notAFile` then says so): a FIFO or device is
+// never waited on.
+[[nodiscard]] std::optional<QByteArray> readFile(const QString &path, bool *notAFile = nullptr);
 
 struct TextMark
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/native_file.h"
+
 #include <QString>
 
 #include <optional>
@@ -8,7 +10,7 @@
 // photographer noted on it.
 struct LocalPhoto
 {
-    QString path;                  // the photo on disk
+    QString path;                  // the photo on disk, as NativeFile::pathText gives it
     std::optional<QString> tags;   // tag names joined by ","; absent when none
     std::optional<QString> remark; // absent when empty
     // Read once when a picking run imports the folder: the star rating (absent
@@ -16,5 +18,6 @@ struct LocalPhoto
     std::optional<qint64> rating;
     int selected = 0;
 
-    [[nodiscard]] QString fileName() const { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
+    // Its name as shown (a name that is not UTF-8 read as GB18030).
+    [[nodiscard]] QString fileName() const { return NativeFile::shownName(path); }
 };

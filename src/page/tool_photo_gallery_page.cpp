@@ -128,7 +128,7 @@ ToolPhotoGalleryPage::ToolPhotoGalleryPage(DeleteToolController *controller, int
     column->addWidget(m_frame, 1);
 
     if (m_controller) {
-        m_paths = m_controller->photoList();
+        m_paths = m_controller->photoSources(); // what leads to each file, whatever its name
         m_frame->setCount(int(m_paths.size()));
         connect(m_controller, &Controller::changed, this, &ToolPhotoGalleryPage::refresh);
     }

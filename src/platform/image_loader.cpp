@@ -4,6 +4,7 @@
 #include "imaging/imaging_pool.h"
 #include "imaging/jpeg_codec.h"
 #include "platform/app_paths.h"
+#include "platform/native_file.h"
 #include "platform/once.h"
 #include "platform/picture_disk_cache.h"
 
@@ -323,8 +324,10 @@ QImage ImageLoader::decode(const QByteArray &bytes, QSize targetPx)
 
 QImage ImageLoader::decodeFile(const QString &path, QSize targetPx)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // By the name's own bytes, and never a FIFO or device named like a
+    // photo: its open() would hold this worker for ever.
+    QFile file;
+    if (!NativeFile::openInto(file, NativeFile::pathBytes(path)))
         return {};
     // Mapped, not read: a photo's megabytes are not copied, nor zeroed first.
     if (const qint64 size = file.size(); size > 0) {

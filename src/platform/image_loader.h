@@ -35,7 +35,8 @@ public:
     // The picture at `url` scaled to fit `targetPx` (device pixels; a zero
     // height keeps the aspect ratio from the width). A null image on failure.
     QCoro::Task<QImage> load(QUrl url, QSize targetPx);
-    // The same for a file on disk (EXIF orientation applied).
+    // The same for a file on disk (EXIF orientation applied); `path` as
+    // NativeFile::pathText gives it, so a name that is not UTF-8 is found.
     QCoro::Task<QImage> loadFile(QString path, QSize targetPx);
 
     // Either of the two: a web address, or a file when `localFile`.

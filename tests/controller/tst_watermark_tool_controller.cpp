@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QThreadPool>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QSizeF kArea(300, 200);
@@ -208,6 +210,14 @@ private slots:
         QCOMPARE(c->waterImage().value_or(QString()), path(QStringLiteral("exact.png")));
         await(c->chooseWaterImage()); // cancelled: nothing changes
         QCOMPARE(c->waterImage().value_or(QString()), path(QStringLiteral("exact.png")));
+
+        // A FIFO named like a picture: refused by its kind, never opened (its
+        // open() would hold the loop until something wrote to it).
+        QCOMPARE(::mkfifo(QFile::encodeName(path(QStringLiteral("pipe.png"))).constData(), 0644), 0);
+        dialogs->answer(path(QStringLiteral("pipe.png")));
+        await(c->chooseWaterImage());
+        QCOMPARE(shell->titles().last(), QStringLiteral("无法读取水印图片"));
+        QCOMPARE(c->waterImage().value_or(QString()), path(QStringLiteral("exact.png")));
     }
 
     void removingPhotos()
@@ -242,20 +252,23 @@ private slots:
             f.open(QIODevice::ReadOnly);
             return f.readAll();
         }();
-        ready({a, png, path(QStringLiteral("bad.jpg")), inside, a});
+        // A FIFO named like a photo would hold its open() for ever.
+        QCOMPARE(::mkfifo(QFile::encodeName(path(QStringLiteral("pipe.jpg"))).constData(), 0644), 0);
+        ready({a, png, path(QStringLiteral("bad.jpg")), path(QStringLiteral("pipe.jpg")), inside, a});
         QList<int> counts;
         connect(c, &Controller::changed, this, [&] {
             if (counts.isEmpty() || counts.last() != c->count())
                 counts << c->count();
         });
         QVERIFY(runToEnd());
-        QCOMPARE(counts, (QList<int>{0, 1, 2, 3, 4, 5})); // one photo at a time
+        QCOMPARE(counts, (QList<int>{0, 1, 2, 3, 4, 5, 6})); // one photo at a time
         QCOMPARE(c->status(), int(WatermarkToolController::Done));
-        QCOMPARE(c->count(), 5);
-        QCOMPARE(c->failures().size(), 2);
+        QCOMPARE(c->count(), 6);
+        QCOMPARE(c->failures().size(), 3);
         QVERIFY(c->failures().at(0).startsWith(QStringLiteral("bad.jpg：")));
-        QVERIFY(c->failures().at(1).startsWith(QStringLiteral("c.jpg：")));
-        QCOMPARE(shell->titles(), QStringList{QStringLiteral("有2张照片未能添加水印")});
+        QCOMPARE(c->failures().at(1), QStringLiteral("pipe.jpg：不是普通文件，已跳过"));
+        QVERIFY(c->failures().at(2).startsWith(QStringLiteral("c.jpg：")));
+        QCOMPARE(shell->titles(), QStringList{QStringLiteral("有3张照片未能添加水印")});
         QVERIFY(shell->confirmations.isEmpty());
         QCOMPARE(QDir(path(QStringLiteral("out/水印"))).entryList(QDir::Files | QDir::Hidden, QDir::Name),
                  (QStringList{"B.jpg", "a.jpg", "c.jpg"}));

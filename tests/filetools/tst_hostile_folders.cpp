@@ -17,10 +17,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace HostileFolders;
@@ -86,7 +88,8 @@ struct Run
 };
 
 // Each tool as its controller drives it: the same calls, in the same order.
-Run runTool(Tool tool, const Shoot &s, const QString &out)
+// `beforeRun` acts between the tool's look at the folders and its work.
+Run runTool(Tool tool, const Shoot &s, const QString &out, const std::function<void()> &beforeRun = {})
 {
     Run run;
     const QByteArray jpgName = s.stem + ".jpg";
@@ -103,6 +106,8 @@ Run runTool(Tool tool, const Shoot &s, const QString &out)
             if (match.matched.contains(e.name))
                 split.files.append({e.name, e.native});
         }
+        if (beforeRun)
+            beforeRun();
         run.done = runSplit(split, [&run](const QString &, const SafeFileOps::Result &r) {
             if (!r.ok())
                 run.errors << r.message;
@@ -113,22 +118,26 @@ Run runTool(Tool tool, const Shoot &s, const QString &out)
     }
     case Tool::Compress:
     case Tool::Watermark: {
-        if (const QString error = prepareOutputFolder(out); !error.isEmpty()) {
-            run.errors << error;
+        const FolderOpening opened = openOutputFolder(out);
+        if (!opened.ok()) {
+            run.errors << opened.error;
             break;
         }
-        for (const LocalFile &photo : listPhotoFiles(s.src)) {
+        const QList<LocalFile> photos = listPhotoFiles(s.src);
+        if (beforeRun)
+            beforeRun();
+        for (const LocalFile &photo : photos) {
             if (!photo.native.endsWith('/' + jpgName))
                 continue;
             QString error;
             if (tool == Tool::Compress) {
-                error = compressInto({photo.path, 75, 5'000'000, photo.native}, out).error;
+                error = compressInto({photo.path, 75, 5'000'000, photo.native}, *opened.folder).error;
             } else {
                 WatermarkJob job;
-                job.photoPath = photo.path;
+                job.photoPath = photo.text();
                 job.text = QStringLiteral("青柚册");
                 job.reference = QSizeF(60, 40);
-                error = watermarkInto(job, {out, jpgName, SafeFileOps::IfTaken::Number}).error;
+                error = watermarkInto(job, {opened.folder, jpgName, SafeFileOps::IfTaken::Number, {}}).error;
             }
             if (error.isEmpty())
                 ++run.done;
@@ -197,10 +206,11 @@ private slots:
         row(Tool::Watermark, "link in the output folder", 1);
         for (Tool tool : {Tool::SplitCopy, Tool::SplitMove, Tool::Compress, Tool::Watermark})
             row(tool, "output folder is a link", 0, link);
-        for (Tool tool : {Tool::SplitCopy, Tool::SplitMove, Tool::Compress, Tool::Delete})
+        for (Tool tool : {Tool::SplitCopy, Tool::SplitMove, Tool::Compress, Tool::Watermark, Tool::Delete})
             row(tool, "name not UTF-8", 1);
-        // The watermark tool opens photos by their shown path: it reports such a photo, and changes nothing.
-        row(Tool::Watermark, "name not UTF-8", 0);
+        // A FIFO would hold open() for ever: it is skipped with a word, and the run goes on.
+        for (Tool tool : {Tool::SplitCopy, Tool::SplitMove, Tool::Compress, Tool::Watermark})
+            row(tool, "FIFO in the photo's place", 0, QStringLiteral("不是普通文件，已跳过"));
         row(Tool::SplitCopy, "source grows while copied", 0, changed);
         row(Tool::SplitCopy, "source shrinks while copied", 0, changed);
         for (Tool tool : {Tool::SplitCopy, Tool::Compress, Tool::Watermark})
@@ -261,7 +271,13 @@ private slots:
             if (trap == QLatin1String("source shrinks while copied"))
                 change = std::make_unique<ChangeDuringCopy>(
                     1, [source] { QCOMPARE(::truncate(source.constData(), 100), 0); });
-            run = runTool(tool, s, out);
+            // Listed as a photo, a FIFO by its turn.
+            const std::function<void()> toFifo = [&] {
+                QCOMPARE(::unlink(source.constData()), 0);
+                QVERIFY(fifo(s.src, name));
+            };
+            run = runTool(tool, s, out,
+                          trap == QLatin1String("FIFO in the photo's place") ? toFifo : std::function<void()>());
         }
         QCOMPARE(run.done, done);
         if (!error.isEmpty()) {
@@ -278,10 +294,12 @@ private slots:
             sourceExpected.remove(s.stem + ".jpg");
             sourceExpected.remove(s.stem + ".CR2");
         }
-        if (trap.startsWith(QLatin1String("source ")))
+        const bool trapChangesSource =
+            trap.startsWith(QLatin1String("source ")) || trap == QLatin1String("FIFO in the photo's place");
+        if (trapChangesSource)
             sourceExpected.remove(name); // the trap itself changed it
         auto sourceAfter = snapshot(s.src);
-        if (trap.startsWith(QLatin1String("source ")))
+        if (trapChangesSource)
             sourceAfter.remove(name);
         QCOMPARE(sourceAfter, sourceExpected);
         if (tool == Tool::Delete)
@@ -312,6 +330,133 @@ private slots:
         }
     }
 
+    // A folder swapped for a link to another folder between two files of a
+    // run: the run goes on in the folder it opened, now moved aside. Nothing
+    // is written, replaced, moved or deleted in the other folder, and every
+    // source is where the tool leaves it, bytes unchanged.
+    void folderSwappedMidRun_data()
+    {
+        QTest::addColumn<Tool>("tool");
+        QTest::addColumn<bool>("replace"); // the watermark's 替换 of earlier outputs
+        for (Tool tool : {Tool::SplitCopy, Tool::SplitMove, Tool::Compress, Tool::Watermark, Tool::Delete})
+            QTest::addRow("%s", toolName(tool)) << tool << false;
+        QTest::addRow("watermark, replacing earlier outputs") << Tool::Watermark << true;
+    }
+    void folderSwappedMidRun()
+    {
+        QFETCH(Tool, tool);
+        QFETCH(bool, replace);
+        Shoot s;
+        QVERIFY(s.make("IMG_1"));
+        const QList<QByteArray> stems{"IMG_1", "IMG_2", "IMG_3"};
+        const QByteArray jpeg = ImageFixtures::jpeg(ImageFixtures::photoLike(QSize(60, 40)));
+        for (const QByteArray &stem : stems) {
+            QVERIFY(write(s.src, stem + ".jpg", jpeg));
+            QVERIFY(write(s.src, stem + ".CR2", "raw of " + stem));
+            // What a run that followed the link would take, replace or delete.
+            QVERIFY(write(s.outside, stem + ".jpg", "not the program's to touch"));
+            QVERIFY(write(s.outside, stem + ".CR2", "not the program's to touch"));
+        }
+        const bool inPlace = tool == Tool::Delete;
+        const QString swapped = inPlace ? s.src : QDir(s.des).filePath(outputFolderOf(tool));
+        if (!inPlace)
+            QVERIFY(QDir().mkpath(swapped));
+        if (replace) {
+            for (const QByteArray &stem : stems)
+                QVERIFY(write(swapped, stem + ".jpg", "an earlier run's file"));
+        }
+        const auto sourceBefore = snapshot(s.src);
+        const auto outsideBefore = snapshot(s.outside);
+        QString moved;
+        const auto swap = [&] {
+            if (moved.isEmpty())
+                moved = swapForLink(swapped, s.outside);
+        };
+
+        int done = 0;
+        QStringList errors;
+        switch (tool) {
+        case Tool::SplitCopy:
+        case Tool::SplitMove: {
+            SplitRun split;
+            split.srcPath = s.src;
+            split.targetDir = swapped;
+            split.mode = tool == Tool::SplitCopy ? TransferMode::Copy : TransferMode::Move;
+            for (const QByteArray &stem : stems)
+                split.files.append({QString::fromUtf8(stem + ".CR2"), stem + ".CR2"});
+            // The run tells each file's end on its own thread, before the next one starts.
+            done = runSplit(split, [&](const QString &, const SafeFileOps::Result &r) {
+                swap();
+                if (!r.ok())
+                    errors << r.message;
+            });
+            break;
+        }
+        case Tool::Compress:
+        case Tool::Watermark: {
+            const FolderOpening opened = openOutputFolder(swapped);
+            QVERIFY(opened.ok());
+            for (const QByteArray &stem : stems) {
+                const QString photo = QDir(s.src).filePath(QString::fromUtf8(stem + ".jpg"));
+                QString error;
+                if (tool == Tool::Compress) {
+                    error = compressInto({photo, 75, 5'000'000, {}}, *opened.folder).error;
+                } else {
+                    WatermarkJob job;
+                    job.photoPath = photo;
+                    job.text = QStringLiteral("青柚册");
+                    job.reference = QSizeF(60, 40);
+                    const auto ifTaken = replace ? SafeFileOps::IfTaken::ReplaceFile : SafeFileOps::IfTaken::Number;
+                    error = watermarkInto(job, {opened.folder, stem + ".jpg", ifTaken, {}}).error;
+                }
+                done += error.isEmpty() ? 1 : 0;
+                if (!error.isEmpty())
+                    errors << error;
+                swap();
+            }
+            break;
+        }
+        case Tool::Delete: {
+            const DeletePlan plan = planDeletion(s.src, {"IMG_1.jpg", "IMG_2.jpg", "IMG_3.jpg"});
+            swap();
+            const DeleteOutcome outcome = runDeletion(plan);
+            done = int(outcome.deleted.size());
+            for (const auto &[name, reason] : outcome.failed)
+                errors << name + QStringLiteral("：") + reason;
+            break;
+        }
+        }
+        QVERIFY2(!moved.isEmpty(), "the folder was not swapped");
+        QCOMPARE(errors, QStringList{});
+        QCOMPARE(done, inPlace ? 6 : 3);
+        QCOMPARE(snapshot(s.outside), outsideBefore);
+        QVERIFY(isLink(QFileInfo(swapped).path(), QFileInfo(swapped).fileName().toUtf8()));
+
+        // Every source where the tool leaves it, its bytes unchanged.
+        const QString sourceNow = inPlace ? moved : s.src;
+        auto sourceExpected = sourceBefore;
+        for (const QByteArray &stem : stems) {
+            if (tool == Tool::SplitMove) {
+                QCOMPARE(snapshot(moved).value(stem + ".CR2"), sourceBefore.value(stem + ".CR2"));
+                sourceExpected.remove(stem + ".CR2");
+            } else if (tool == Tool::Delete) {
+                sourceExpected.remove(stem + ".jpg");
+                sourceExpected.remove(stem + ".CR2");
+            }
+        }
+        QCOMPARE(snapshot(sourceNow), sourceExpected);
+        if (inPlace)
+            return;
+
+        // Every output in the folder the run opened.
+        for (const QByteArray &stem : stems) {
+            const QByteArray name = stem + (tool == Tool::SplitCopy || tool == Tool::SplitMove ? ".CR2" : ".jpg");
+            QVERIFY2(exists(moved, name), name.constData());
+            QVERIFY(read(moved, name) != "an earlier run's file");
+        }
+        QCOMPARE(partials(moved), QList<QByteArray>{});
+    }
+
     // Replacing an earlier output never replaces the photo itself, under
     // whichever name it lies in "水印": a link to it stays (the output gets
     // a number), the photo under a second name is skipped.
@@ -324,12 +469,14 @@ private slots:
         QVERIFY(link(QDir(s.src).filePath("IMG_1.jpg"), out, "IMG_1.jpg"));
         QVERIFY(::link(native(s.src, "keep.jpg").constData(), native(out, "keep.jpg").constData()) == 0);
         const auto before = snapshot(s.src);
+        const SafeFileOps::Folder folder = openOutputFolder(out).folder;
+        QVERIFY(folder);
         const auto exportAs = [&](const QByteArray &name) {
             WatermarkJob job;
             job.photoPath = QDir(s.src).filePath(QString::fromUtf8(name));
             job.text = QStringLiteral("青柚册");
             job.reference = QSizeF(60, 40);
-            return watermarkInto(job, {out, name, SafeFileOps::IfTaken::ReplaceFile});
+            return watermarkInto(job, {folder, name, SafeFileOps::IfTaken::ReplaceFile, {}});
         };
         QCOMPARE(exportAs("IMG_1.jpg").writtenName, QByteArray("IMG_1 (2).jpg"));
         QVERIFY(!exportAs("keep.jpg").ok());

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 class TestNameList : public QObject
 {
     Q_OBJECT
@@ -63,6 +65,9 @@ private slots:
         QTemporaryDir dir;
         QCOMPARE(NameList::readFile(dir.filePath("missing.txt")), QStringList{});
         QCOMPARE(NameList::readFile(dir.path()), QStringList{}); // a folder
+        // A FIFO chosen as the list: its open() would wait for a writer for ever.
+        QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("names.txt")).constData(), 0644), 0);
+        QCOMPARE(NameList::readFile(dir.filePath("names.txt")), QStringList{});
 
         // Over 64 MB: refused without reading it (a sparse file costs no disk).
         QFile big(dir.filePath("big.txt"));

@@ -1,6 +1,7 @@
 // The names of split copies and the transfer into "已分片" against a folder
 // that tries to make it lose or overwrite a photo.
 
+#include "filetools/plain_folder.h"
 #include "filetools/safe_file_ops.h"
 #include "filetools/split_transfer.h"
 #include "hostile_folders.h"
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
 #include <sys/stat.h>
 
 Q_DECLARE_METATYPE(QList<SplitRecord>)
@@ -38,6 +40,21 @@ bool otherDevice()
 }
 
 using SafeFileOps::Result;
+
+// A folder held open as a run holds it.
+SafeFileOps::Folder folder(const QString &path)
+{
+    SafeFileOps::Folder opened = openFolder(path).folder;
+    if (!opened)
+        qFatal("cannot open %s", qPrintable(path));
+    return opened;
+}
+
+Result transfer(const QString &srcDir, const QByteArray &name, const QString &targetDir, const QByteArray &target,
+                TransferMode mode)
+{
+    return transferFile(*folder(srcDir), name, *folder(targetDir), target, mode);
+}
 
 QStringList leftovers(const QString &dir)
 {
@@ -110,6 +127,8 @@ private slots:
             QTest::addRow("%s: existing target", m) << "existing" << mode << int(SafeFileOps::Status::Exists);
             QTest::addRow("%s: link to a file outside", m) << "link" << mode << int(SafeFileOps::Status::NotAFile);
             QTest::addRow("%s: folder named like a photo", m) << "folder" << mode << int(SafeFileOps::Status::NotAFile);
+            // Its open() would wait for a writer for ever.
+            QTest::addRow("%s: FIFO named like a photo", m) << "fifo" << mode << int(SafeFileOps::Status::NotAFile);
             QTest::addRow("%s: removed after matching", m) << "removed" << mode << int(SafeFileOps::Status::Missing);
             QTest::addRow("%s: target folder gone", m) << "no target" << mode << int(SafeFileOps::Status::Failed);
         }
@@ -131,15 +150,19 @@ private slots:
             QVERIFY(QFile::link(outside.filePath("secret"), src.filePath(name)));
         } else if (trap == "folder") {
             QVERIFY(QDir(src.path()).mkdir(name));
+        } else if (trap == "fifo") {
+            QVERIFY(HostileFolders::fifo(src.path(), name));
         } else if (trap != "removed") {
             QVERIFY(write(src.filePath(name), photo));
         }
         if (trap == "existing")
             QVERIFY(write(QDir(target).filePath(name), "earlier split"));
+        const SafeFileOps::Folder from = folder(src.path());
+        const SafeFileOps::Folder to = folder(target);
         if (trap == "no target")
-            QVERIFY(QDir(target).removeRecursively());
+            QVERIFY(QDir(target).removeRecursively()); // while the run holds it
 
-        const auto result = transferFile(src.path(), name, target, name, TransferMode(mode));
+        const auto result = transferFile(*from, name, *to, name, TransferMode(mode));
         QCOMPARE(int(result.status), status);
         QCOMPARE(result.ok(), result.message.isEmpty());
         const QString copied = QDir(target).filePath(name);
@@ -156,6 +179,9 @@ private slots:
         } else if (trap == "folder") {
             QVERIFY(!QFileInfo::exists(copied));
             QVERIFY(QFileInfo(src.filePath(name)).isDir());
+        } else if (trap == "fifo") {
+            QVERIFY(!QFileInfo::exists(copied));
+            QCOMPARE(HostileFolders::snapshot(src.path()).value(name), QByteArray("special file"));
         } else if (trap == "no target") {
             QCOMPARE(read(src.filePath(name)), photo);
         }
@@ -170,9 +196,9 @@ private slots:
         QVERIFY(write(src.filePath("a.CR2"), "a"));
         for (const QByteArray &bad :
              {QByteArray("../a.CR2"), QByteArray(".."), QByteArray("x/y"), QByteArray(300, 'n')}) {
-            QCOMPARE(int(transferFile(src.path(), "a.CR2", des.path(), bad, TransferMode::Copy).status),
+            QCOMPARE(int(transfer(src.path(), "a.CR2", des.path(), bad, TransferMode::Copy).status),
                      int(SafeFileOps::Status::Failed));
-            QCOMPARE(int(transferFile(src.path(), bad, des.path(), "a.CR2", TransferMode::Move).status),
+            QCOMPARE(int(transfer(src.path(), bad, des.path(), "a.CR2", TransferMode::Move).status),
                      int(SafeFileOps::Status::Failed));
         }
         QVERIFY(QFileInfo::exists(src.filePath("a.CR2")));
@@ -188,7 +214,7 @@ private slots:
         QFile f(src.filePath("a.NEF"));
         QVERIFY(f.open(QIODevice::ReadWrite) && f.setFileTime(when, QFileDevice::FileModificationTime));
         f.close();
-        QVERIFY(transferFile(src.path(), "a.NEF", des.path(), "b.NEF", TransferMode::Copy).ok());
+        QVERIFY(transfer(src.path(), "a.NEF", des.path(), "b.NEF", TransferMode::Copy).ok());
         QCOMPARE(QFileInfo(des.filePath("b.NEF")).lastModified(), when);
         QCOMPARE(QFileInfo(des.filePath("b.NEF")).size(), qint64(3 << 20));
     }
@@ -203,10 +229,10 @@ private slots:
         QVERIFY(write(src.filePath("m.CR3"), photo));
         QVERIFY(write(src.filePath("taken.CR3"), "source"));
         QVERIFY(write(des.filePath("taken.CR3"), "already there"));
-        QVERIFY(transferFile(src.path(), "m.CR3", des.path(), "m.CR3", TransferMode::Move).ok());
+        QVERIFY(transfer(src.path(), "m.CR3", des.path(), "m.CR3", TransferMode::Move).ok());
         QCOMPARE(read(des.filePath("m.CR3")), photo);
         QVERIFY(!QFileInfo::exists(src.filePath("m.CR3")));
-        QCOMPARE(int(transferFile(src.path(), "taken.CR3", des.path(), "taken.CR3", TransferMode::Move).status),
+        QCOMPARE(int(transfer(src.path(), "taken.CR3", des.path(), "taken.CR3", TransferMode::Move).status),
                  int(SafeFileOps::Status::Exists));
         QCOMPARE(read(src.filePath("taken.CR3")), QByteArray("source"));
         QCOMPARE(read(des.filePath("taken.CR3")), QByteArray("already there"));
@@ -223,6 +249,8 @@ private slots:
         QTest::newRow("source grows while copied") << "grows";
         QTest::newRow("source shrinks while copied") << "shrinks";
         QTest::newRow("source cannot be removed") << "locked";
+        // Another file took the source's name once its bytes were copied: that one is not the file copied.
+        QTest::newRow("source replaced after the copy") << "replaced";
     }
     void moveAcrossDevicesThatFails()
     {
@@ -254,12 +282,20 @@ private slots:
                 change = std::make_unique<HostileFolders::ChangeDuringCopy>(
                     1 << 20, [source] { QVERIFY(QFile::resize(source, 100)); });
             }
+            if (trap == "replaced") {
+                expected = "a newer photo";
+                change = std::make_unique<HostileFolders::ChangeDuringCopy>(photo.size(), [&src, source] {
+                    QVERIFY(write(src.filePath("newer"), "a newer photo"));
+                    QVERIFY(::rename(QFile::encodeName(src.filePath("newer")).constData(),
+                                     QFile::encodeName(source).constData()) == 0);
+                });
+            }
             if (trap == "locked") {
                 locked = std::make_unique<HostileFolders::ReadOnlyFolder>(src.path());
                 if (!locked->ok())
                     QSKIP("this file system lets everyone remove from a read-only folder");
             }
-            result = transferFile(src.path(), "m.CR3", des.path(), "m.CR3", TransferMode::Move);
+            result = transfer(src.path(), "m.CR3", des.path(), "m.CR3", TransferMode::Move);
         }
         QCOMPARE(int(result.status), int(SafeFileOps::Status::Failed));
         QVERIFY(!result.message.isEmpty());
@@ -272,17 +308,19 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(write(dir.filePath("x.jpg"), "old"));
         QByteArray name;
-        QVERIFY(SafeFileOps::writeNew(dir.path(), "x.jpg", "one", &name).ok());
+        QVERIFY(SafeFileOps::writeNew(*folder(dir.path()), "x.jpg", "one", &name).ok());
         QCOMPARE(name, QByteArray("x (2).jpg"));
-        QVERIFY(SafeFileOps::writeNew(dir.path(), "x.jpg", "two", &name).ok());
+        QVERIFY(SafeFileOps::writeNew(*folder(dir.path()), "x.jpg", "two", &name).ok());
         QCOMPARE(name, QByteArray("x (3).jpg"));
-        QVERIFY(SafeFileOps::writeNew(dir.path(), "y.png", "new", &name).ok());
+        QVERIFY(SafeFileOps::writeNew(*folder(dir.path()), "y.png", "new", &name).ok());
         QCOMPARE(name, QByteArray("y.png"));
         QCOMPARE(read(dir.filePath("x.jpg")), QByteArray("old"));
         QCOMPARE(read(dir.filePath("x (3).jpg")), QByteArray("two"));
         QCOMPARE(leftovers(dir.path()), QStringList{});
-        QCOMPARE(int(SafeFileOps::writeNew(dir.filePath("gone"), "z.jpg", "z", &name).status),
-                 int(SafeFileOps::Status::Failed));
+        QVERIFY(QDir(dir.path()).mkdir("gone"));
+        const SafeFileOps::Folder gone = folder(dir.filePath("gone"));
+        QVERIFY(QDir(dir.path()).rmdir("gone"));
+        QCOMPARE(int(SafeFileOps::writeNew(*gone, "z.jpg", "z", &name).status), int(SafeFileOps::Status::Failed));
     }
 
     // Replacing an earlier output replaces a regular file's folder entry
@@ -299,7 +337,7 @@ private slots:
         const auto replace = [&](const QByteArray &preferred) {
             QByteArray name;
             const auto result =
-                SafeFileOps::writeNew(dir.path(), preferred, "new", &name, SafeFileOps::IfTaken::ReplaceFile);
+                SafeFileOps::writeNew(*folder(dir.path()), preferred, "new", &name, SafeFileOps::IfTaken::ReplaceFile);
             return result.ok() ? name : QByteArray("<failed>");
         };
         QCOMPARE(replace("a.jpg"), QByteArray("a.jpg"));

@@ -3,6 +3,7 @@
 // that are no photo, and outputs that never overwrite anything.
 
 #include "filetools/compress_output.h"
+#include "filetools/plain_folder.h"
 #include "image_fixtures.h"
 #include "imaging/image_geometry.h"
 #include "imaging/tool_compress.h"
@@ -246,9 +247,12 @@ private slots:
         for (const QString &p : {root.filePath("p.jpg"), root.filePath("other/p.jpg"), out + "/inside.jpg"})
             QVERIFY(ImageFixtures::writeFile(p, photo));
         QVERIFY(ImageFixtures::writeFile(out + "/p.jpg", "an earlier output"));
+        const FolderOpening opened = openOutputFolder(out);
+        QVERIFY(opened.ok());
+        const SafeFileOps::OpenFolder &folder = *opened.folder;
 
         // A photo that lies in the output folder is skipped, untouched.
-        const CompressOutcome inside = compressInto({out + "/inside.jpg", 75, 5'000'000}, out);
+        const CompressOutcome inside = compressInto({out + "/inside.jpg", 75, 5'000'000}, folder);
         QVERIFY(!inside.ok);
         QVERIFY(!inside.error.isEmpty());
         QFile f(out + "/inside.jpg");
@@ -256,8 +260,8 @@ private slots:
         QCOMPARE(f.readAll(), photo);
 
         // Two photos of one name, and an earlier output of that name: three files.
-        const CompressOutcome first = compressInto({root.filePath("p.jpg"), 75, 5'000'000}, out);
-        const CompressOutcome second = compressInto({root.filePath("other/p.jpg"), 75, 5'000'000}, out);
+        const CompressOutcome first = compressInto({root.filePath("p.jpg"), 75, 5'000'000}, folder);
+        const CompressOutcome second = compressInto({root.filePath("other/p.jpg"), 75, 5'000'000}, folder);
         QVERIFY(first.ok && second.ok);
         QCOMPARE(first.writtenName, QString("p (2).jpg"));
         QCOMPARE(second.writtenName, QString("p (3).jpg"));

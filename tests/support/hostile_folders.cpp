@@ -62,6 +62,20 @@ bool link(const QString &target, const QString &dir, const QByteArray &name)
     return ::symlink(QFile::encodeName(target).constData(), native(dir, name).constData()) == 0;
 }
 
+bool fifo(const QString &dir, const QByteArray &name)
+{
+    return ::mkfifo(native(dir, name).constData(), 0644) == 0;
+}
+
+QString swapForLink(const QString &folder, const QString &target)
+{
+    const QString moved = folder + QStringLiteral(".moved");
+    if (::rename(QFile::encodeName(folder).constData(), QFile::encodeName(moved).constData()) != 0 ||
+        ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(folder).constData()) != 0)
+        return {};
+    return moved;
+}
+
 namespace {
 
 // The names in `dir` as the folder gives them, without "." and "..".
@@ -116,6 +130,8 @@ void snapshotInto(const QByteArray &root, const QByteArray &relative, QMap<QByte
         } else if (S_ISDIR(st.st_mode)) {
             out.insert(rel, "folder");
             snapshotInto(root, rel, out);
+        } else if (!S_ISREG(st.st_mode)) {
+            out.insert(rel, "special file"); // a FIFO's open() would wait for a writer
         } else {
             QFile file;
             const int fd = ::open(full.constData(), O_RDONLY | O_CLOEXEC);

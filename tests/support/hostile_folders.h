@@ -23,14 +23,21 @@ QByteArray read(const QString &dir, const QByteArray &name);
 bool exists(const QString &dir, const QByteArray &name);
 bool isLink(const QString &dir, const QByteArray &name);
 bool link(const QString &target, const QString &dir, const QByteArray &name);
+// A FIFO named `name`: whoever opens it to read waits for a writer.
+bool fifo(const QString &dir, const QByteArray &name);
+// Swaps `folder` for a link to `target`, as a sync client or another
+// program might part-way through a run: the folder itself moves aside to
+// `folder` + ".moved", which is given back (empty when the swap failed).
+QString swapForLink(const QString &folder, const QString &target);
 // The entries of `dir` (one level, links not followed), sorted.
 QList<QByteArray> entries(const QString &dir);
 // The hidden partial files of the safe file operations in `dir`.
 QList<QByteArray> partials(const QString &dir);
 
 // Everything under `dir`, links not followed: relative path → SHA-256 of a
-// file's bytes, "link → target" or "folder". Two snapshots compare equal
-// only when nothing was added, removed or changed.
+// file's bytes, "link → target", "folder" or "special file" (a FIFO or a
+// device, never opened). Two snapshots compare equal only when nothing was
+// added, removed or changed.
 QMap<QByteArray, QByteArray> snapshot(const QString &dir);
 
 // Removes everything in `dir` by its bytes, links not followed (QDir cannot

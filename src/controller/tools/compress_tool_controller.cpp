@@ -200,14 +200,15 @@ QCoro::Task<> CompressToolController::start()
     }
     const QString outDir = QDir(*m_desPath).filePath(kCompressFolderName);
     QPointer<CompressToolController> self(this);
-    const QString error = co_await QtConcurrent::run(&fileWorkPool(), &prepareOutputFolder, outDir);
+    // Opened once: every photo of the run is written into this folder.
+    FolderOpening opened = co_await QtConcurrent::run(&fileWorkPool(), &::openOutputFolder, outDir);
     if (!self || m_status != Idle)
         co_return;
-    if (!error.isEmpty()) {
-        shell().notify(context(), {.title = QStringLiteral("无法写入压缩图"), .content = error});
+    if (!opened.ok()) {
+        shell().notify(context(), {.title = QStringLiteral("无法写入压缩图"), .content = opened.error});
         co_return;
     }
-    m_outDir = outDir;
+    m_outFolder = std::move(opened.folder);
     for (CompressItem &item : m_items) {
         item.quality = m_quality;
         item.maxPixels = qint64(m_size) * 1'000'000;
@@ -239,7 +240,11 @@ QCoro::Task<> CompressToolController::compressItem(int index)
     update();
     const ToolCompressJob job{item.file, item.quality, item.maxPixels, item.native};
     QPointer<CompressToolController> self(this);
-    const CompressOutcome outcome = co_await QtConcurrent::run(&toolCompressPool(), &compressInto, job, m_outDir);
+    // A named future: GCC 12 destroys a temporary of a co_await expression
+    // twice, which would let go of the run's folder once too often.
+    QFuture<CompressOutcome> compressing =
+        QtConcurrent::run(&toolCompressPool(), [job, folder = m_outFolder] { return compressInto(job, *folder); });
+    const CompressOutcome outcome = co_await compressing;
     if (!self || index >= m_items.size())
         co_return;
     CompressItem &done = m_items[index];
@@ -260,6 +265,7 @@ void CompressToolController::finishIfDone()
     if (getCompletedCount() + failedCount() < m_items.size())
         return;
     m_status = Finished;
+    m_outFolder.reset();
     update();
     if (!isMounted())
         return;

@@ -2,6 +2,8 @@
 
 #include "controller/controller.h"
 #include "filetools/folder_listing.h"
+#include "filetools/safe_file_ops.h"
+#include "platform/native_file.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -29,6 +31,9 @@ struct CompressItem
     QString error;      // why it failed
     QString outputName; // its name in "压缩图" once done
     bool renamed = false;
+
+    // The file as text that leads back to its bytes: its thumbnail's source.
+    [[nodiscard]] QString source() const { return native.isEmpty() ? file : NativeFile::pathText(native); }
 };
 
 // The batch compress tool: photos, settings, destination, and a run that
@@ -108,7 +113,7 @@ private:
     int m_size = 5;
     int m_parallel = 3;
     std::optional<QString> m_desPath;
-    QString m_outDir;
+    SafeFileOps::Folder m_outFolder; // "压缩图", held open while the run writes into it
     int m_status = Idle;
     quint64 m_itemsRevision = 0;
 };

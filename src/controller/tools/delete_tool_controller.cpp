@@ -8,6 +8,7 @@
 #include "platform/file_dialogs.h"
 
 #include <QCoroFuture>
+#include <QFileInfo>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -15,14 +16,20 @@
 
 namespace {
 
-QList<LocalFile> sortedPhotos(const QString &folder)
+struct Chosen
 {
-    QList<LocalFile> photos = listPhotoFiles(folder);
+    QList<LocalFile> photos;
+    QString folder; // the chosen folder with every link resolved
+};
+
+Chosen sortedPhotos(const QString &folder)
+{
+    Chosen out{listPhotoFiles(folder), QFileInfo(folder).canonicalFilePath()};
     // By name, comparing the texts as they are: capitals before small letters.
-    std::sort(photos.begin(), photos.end(), [](const LocalFile &a, const LocalFile &b) {
+    std::sort(out.photos.begin(), out.photos.end(), [](const LocalFile &a, const LocalFile &b) {
         return FileNames::fileName(a.path) < FileNames::fileName(b.path);
     });
-    return photos;
+    return out;
 }
 
 DeleteOutcome planAndRun(const QString &folder, const QList<QByteArray> &names)
@@ -44,6 +51,15 @@ DeleteToolController::DeleteToolController(QObject *context)
 
 DeleteToolController::~DeleteToolController() = default;
 
+QStringList DeleteToolController::photoSources() const
+{
+    QStringList out;
+    out.reserve(m_photoList.size());
+    for (const QString &path : m_photoList)
+        out << m_sources.value(path, path);
+    return out;
+}
+
 bool DeleteToolController::isSelected(int index) const
 {
     return index >= 0 && index < m_photoList.size() && m_selected.contains(m_photoList.at(index));
@@ -57,19 +73,23 @@ QCoro::Task<> DeleteToolController::chooseFolder()
     const std::optional<QString> folder = co_await FileDialogs::pickFolder(context());
     if (!self || !folder || !m_photoList.isEmpty())
         co_return;
-    const QList<LocalFile> photos = co_await QtConcurrent::run(&fileWorkPool(), &sortedPhotos, *folder);
+    const Chosen chosen = co_await QtConcurrent::run(&fileWorkPool(), &sortedPhotos, *folder);
     if (!self || !m_photoList.isEmpty())
         co_return;
-    if (photos.isEmpty()) {
+    if (chosen.photos.isEmpty()) {
         if (isMounted())
             shell().notify(context(),
                            {.content = QStringLiteral("未找到相应的图片文件"), .severity = Shell::Severity::Warning});
         co_return;
     }
     m_srcPath = *folder;
-    for (const LocalFile &photo : photos) {
+    // The run deletes in the folder that was listed: reached without a link,
+    // a link put in its place later is refused, not followed.
+    m_workFolder = chosen.folder.isEmpty() ? *folder : chosen.folder;
+    for (const LocalFile &photo : chosen.photos) {
         m_photoList << photo.path;
         m_entryNames.insert(photo.path, entryName(photo.native));
+        m_sources.insert(photo.path, photo.text());
     }
     ++m_photosRevision;
     update();
@@ -143,7 +163,7 @@ QCoro::Task<bool> DeleteToolController::deleteSelected()
     for (const QString &path : std::as_const(m_selectedList))
         names << m_entryNames.value(path);
     QPointer<DeleteToolController> self(this);
-    const DeleteOutcome outcome = co_await QtConcurrent::run(&fileWorkPool(), &planAndRun, *m_srcPath, names);
+    const DeleteOutcome outcome = co_await QtConcurrent::run(&fileWorkPool(), &planAndRun, m_workFolder, names);
     if (!self)
         co_return outcome.allWent();
     m_deleting = false;
@@ -154,6 +174,7 @@ QCoro::Task<bool> DeleteToolController::deleteSelected()
         if (!gone.contains(m_entryNames.value(path)))
             return false;
         m_entryNames.remove(path);
+        m_sources.remove(path);
         return true;
     });
     m_selectedList.clear();

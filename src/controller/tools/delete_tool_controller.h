@@ -27,6 +27,10 @@ public:
     [[nodiscard]] const std::optional<QString> &srcPath() const { return m_srcPath; }
     // Full paths, sorted by file name.
     [[nodiscard]] const QStringList &photoList() const { return m_photoList; }
+    // The same files as texts that lead back to their bytes (NativeFile::pathText),
+    // for their pictures: a name that is not UTF-8 is shown readably in
+    // photoList, which no file bears.
+    [[nodiscard]] QStringList photoSources() const;
     // Full paths, in the order they were selected.
     [[nodiscard]] const QStringList &selectedList() const { return m_selectedList; }
     [[nodiscard]] bool isSelected(int index) const;
@@ -50,8 +54,10 @@ signals:
 
 private:
     std::optional<QString> m_srcPath;
+    QString m_workFolder; // m_srcPath with its links resolved when it was listed
     QStringList m_photoList;
     QHash<QString, QByteArray> m_entryNames; // shown path → the entry's name as the folder gave it
+    QHash<QString, QString> m_sources;       // shown path → its picture's source
     QStringList m_selectedList;
     QSet<QString> m_selected;
     bool m_deleting = false;

@@ -1,11 +1,15 @@
 #include "controller/tools/watermark_tool_controller.h"
 
+#include "filetools/file_work_pool.h"
+#include "filetools/folder_listing.h"
 #include "filetools/plain_folder.h"
 #include "filetools/watermark_output.h"
 #include "imaging/imaging_pool.h"
 #include "imaging/png_codec.h"
+#include "imaging/watermark_marks.h"
 #include "imaging/watermark_pattern.h"
 #include "platform/file_dialogs.h"
+#include "platform/native_file.h"
 #include "platform/url_opener.h"
 #include "utils/color_util.h"
 
@@ -41,12 +45,10 @@ QSizeF uprightSize(const QByteArray &bytes)
     return size.isValid() ? QSizeF(size) : QSizeF();
 }
 
-std::optional<QByteArray> readAll(const QString &path)
+// The mark picture: a regular file of at most 2 MiB, by its name's own bytes.
+std::optional<QByteArray> readMark(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
+    return NativeFile::readRegular(NativeFile::pathBytes(path), WatermarkToolController::kMaxMarkBytes);
 }
 
 struct Pattern
@@ -79,7 +81,7 @@ Shell::Confirmation replaceQuestion(int earlier)
 
 QString failureLine(const QString &photo, const QString &reason)
 {
-    return QFileInfo(photo).fileName() + QStringLiteral("：") + reason;
+    return NativeFile::shownName(photo) + QStringLiteral("：") + reason;
 }
 
 // What the end of a run says: the photos that got no file, and the ones
@@ -109,7 +111,6 @@ QString outputFolder(const QString &destination)
 }
 
 const QString kNoFolder = QStringLiteral("无法创建导出文件夹");
-const QString kSkippedInput = QStringLiteral("与导入的照片是同一个文件，已跳过");
 
 QString canonical(const QString &path)
 {
@@ -118,15 +119,16 @@ QString canonical(const QString &path)
 
 QByteArray outputBytes(const QString &photo)
 {
-    return WatermarkToolController::outputName(photo).toUtf8();
+    return NativeFile::pathBytes(WatermarkToolController::outputName(photo));
 }
 
 // The "水印" folder before a run, read on a worker: why it cannot take the
-// outputs, and how many of them would replace a file an earlier run left.
+// outputs, the photos (which no output may replace), and how many outputs
+// would replace a file an earlier run left.
 struct OutputsBefore
 {
     QString refusal;
-    QSet<QString> inputs; // the photos, canonical
+    std::shared_ptr<QSet<FileIdentity>> inputs = std::make_shared<QSet<FileIdentity>>();
     int earlier = 0;
 };
 
@@ -136,23 +138,22 @@ OutputsBefore inspectOutputs(const QString &outDir, const QStringList &photos)
     out.refusal = plainFolderRefusal(outDir);
     if (!out.refusal.isEmpty())
         return out;
+    struct stat st;
     for (const QString &p : photos) {
-        if (const QString c = canonical(p); !c.isEmpty())
-            out.inputs.insert(c);
+        if (::stat(NativeFile::pathBytes(p).constData(), &st) == 0)
+            out.inputs->insert(identityOf(st));
     }
     // Only regular files are ever replaced: a link or folder of an output's
     // name stays, and that output gets a number.
     QSet<QByteArray> names;
-    const QByteArray folder = QFile::encodeName(outDir);
+    const QByteArray folder = NativeFile::pathBytes(outDir);
     for (const QString &p : photos) {
         const QByteArray name = outputBytes(p);
         if (names.contains(name))
             continue;
         names.insert(name);
-        struct stat st;
         const QByteArray path = folder + '/' + name;
-        if (::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode) &&
-            !out.inputs.contains(canonical(QFile::decodeName(path))))
+        if (::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode) && !out.inputs->contains(identityOf(st)))
             ++out.earlier;
     }
     return out;
@@ -196,6 +197,11 @@ QString WatermarkToolController::outputName(const QString &photoPath)
     if (info.suffix().compare(QLatin1String("png"), Qt::CaseInsensitive) == 0)
         return info.completeBaseName() + QStringLiteral(".jpg");
     return info.fileName();
+}
+
+QFuture<QStringList> WatermarkToolController::gatherPhotos(QStringList paths)
+{
+    return QtConcurrent::run(&fileWorkPool(), &gatherPhotoTexts, std::move(paths));
 }
 
 void WatermarkToolController::onClose()
@@ -340,7 +346,14 @@ QCoro::Task<> WatermarkToolController::chooseWaterImage()
 
 bool WatermarkToolController::setWaterImage(const QString &path)
 {
-    if (QFileInfo(path).size() > kMaxMarkBytes) {
+    // Its kind and length from the folder, without opening it: a FIFO or
+    // device would hold the loop.
+    struct stat st;
+    if (::stat(NativeFile::pathBytes(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        notice(WatermarkMarks::kMarkUnreadable);
+        return false;
+    }
+    if (st.st_size > kMaxMarkBytes) {
         notice(QStringLiteral("水印图片不能大于2MB"));
         return false;
     }
@@ -388,7 +401,7 @@ QCoro::Task<> WatermarkToolController::updateWatermarkData()
     } else {
         // The picture is read here, at most 2 MiB; its size is learnt on the
         // worker (a first decoder lookup can take a while).
-        const std::optional<QByteArray> bytes = m_waterImage ? readAll(*m_waterImage) : std::nullopt;
+        const std::optional<QByteArray> bytes = m_waterImage ? readMark(*m_waterImage) : std::nullopt;
         if (!bytes || bytes->isEmpty()) {
             m_previewLoading = false;
             update();
@@ -508,13 +521,15 @@ QCoro::Task<> WatermarkToolController::addWatermark()
             co_return;
         }
     }
-    const QString folderError = co_await QtConcurrent::run(&imagingPool(), &prepareOutputFolder, outDir);
+    // Opened once: every photo of the run is written into this folder, and
+    // a link put in its place meanwhile leads nowhere.
+    const FolderOpening opened = co_await QtConcurrent::run(&imagingPool(), &openOutputFolder, outDir);
     if (!self || self->m_status != Running)
         co_return;
-    if (!folderError.isEmpty()) {
+    if (!opened.ok()) {
         m_status = Idle;
         update();
-        shell().notify(context(), {.title = kNoFolder, .content = folderError});
+        shell().notify(context(), {.title = kNoFolder, .content = opened.error});
         co_return;
     }
 
@@ -525,7 +540,7 @@ QCoro::Task<> WatermarkToolController::addWatermark()
     values.patterns = std::make_shared<WatermarkPatterns>();
     if (m_waterImage) {
         QFuture<QSizeF> measuring = QtConcurrent::run(&imagingPool(), [path = *m_waterImage, scale = m_scale] {
-            const std::optional<QByteArray> bytes = readAll(path);
+            const std::optional<QByteArray> bytes = readMark(path);
             return bytes ? tiledMarkSize(*bytes, scale) : QSizeF();
         });
         values.tiledMark = co_await measuring;
@@ -542,7 +557,7 @@ QCoro::Task<> WatermarkToolController::addWatermark()
         if (self->m_status == Closed)
             break;
         const QString input = canonical(photo);
-        WatermarkOutput output{outDir, outputBytes(photo), SafeFileOps::IfTaken::Number};
+        WatermarkOutput output{opened.folder, outputBytes(photo), SafeFileOps::IfTaken::Number, before.inputs};
         if (!input.isEmpty() && writtenFor.contains(input)) {
             output.name = writtenFor.value(input);
             output.ifTaken = SafeFileOps::IfTaken::ReplaceFile;
@@ -550,10 +565,11 @@ QCoro::Task<> WatermarkToolController::addWatermark()
             output.ifTaken = SafeFileOps::IfTaken::ReplaceFile;
         }
         QString reason;
-        if (before.inputs.contains(canonical(QDir(outDir).filePath(QFile::decodeName(output.name))))) {
-            reason = kSkippedInput;
-        } else if (std::optional<WatermarkJob> job = self->jobFor(photo, values, &reason)) {
-            const WatermarkOutcome outcome = co_await watermarkIntoAsync(std::move(*job), output);
+        if (std::optional<WatermarkJob> job = self->jobFor(photo, values, &reason)) {
+            // A named future: GCC 12 may destroy a temporary of a co_await
+            // expression twice, and the output holds the run's folder.
+            QFuture<WatermarkOutcome> writing = watermarkIntoAsync(std::move(*job), output);
+            const WatermarkOutcome outcome = co_await writing;
             if (!self)
                 co_return; // the dialog went; the photo in progress has been written
             reason = outcome.error;
@@ -562,8 +578,8 @@ QCoro::Task<> WatermarkToolController::addWatermark()
                 if (!input.isEmpty())
                     writtenFor.insert(input, outcome.writtenName);
                 if (outcome.writtenName != output.name)
-                    self->m_renamed << QFileInfo(photo).fileName() + QStringLiteral(" → ") +
-                                           QString::fromUtf8(outcome.writtenName);
+                    self->m_renamed << NativeFile::shownName(photo) + QStringLiteral(" → ") +
+                                           NativeFile::readable(outcome.writtenName);
             }
         }
         if (!reason.isEmpty())

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QCoroTask>
+#include <QFuture>
 #include <QImage>
 #include <QPointF>
 #include <QPointer>
@@ -118,6 +119,11 @@ public:
     [[nodiscard]] static QColor displayColor(const QString &text);
     // The output's file name: the photo's own, a PNG's with ".jpg" (it holds JPEG data).
     [[nodiscard]] static QString outputName(const QString &photoPath);
+    // The photos among chosen or dropped files and folders, gathered on a
+    // worker: a folder's are read by their names' bytes, so a name that is
+    // not UTF-8 is there too. Paths as NativeFile::pathText gives them, which
+    // is what `photos` holds.
+    [[nodiscard]] static QFuture<QStringList> gatherPhotos(QStringList paths);
 
     void onClose() override;
 

@@ -6,12 +6,15 @@
 #include "controller/tools/pick/local_import.h"
 #include "controller/tools/pick/select_controller.h"
 #include "fake_service.h"
+#include "hostile_folders.h"
 #include "image_fixtures.h"
+#include "platform/native_file.h"
 #include "recording_shell.h"
 #include "sample_json.h"
 #include "test_env.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -43,7 +46,7 @@ class TestSelectController : public QObject
         FakeService service;
         RecordingShell shell;
         QObject view;
-        QTemporaryDir dir;
+        HostileFolders::TempDir dir; // names that are not UTF-8 go too
         SelectController *c = nullptr;
 
         Fixture()
@@ -162,7 +165,29 @@ private slots:
         QVERIFY(!f.c->folderPath());
     }
 
-    // A file gone between the listing and its turn is left out; the import ends.
+    // A folder from a Windows zip (a GBK name) gives all its photos, each
+    // shown by its readable name with its rating; a FIFO named like a photo
+    // is no photo.
+    void namesThatAreNotUtf8()
+    {
+        Fixture f;
+        QVERIFY(f.c);
+        f.write("b.jpg", photo(2));
+        QVERIFY(HostileFolders::write(f.dir.path(), HostileFolders::kGbkStem + ".jpg",
+                                      ImageFixtures::withExif(photo(1), {{"Exif.Image.Rating", "3"}})));
+        QVERIFY(HostileFolders::fifo(f.dir.path(), "pipe.jpg"));
+        f.importAll();
+        QCOMPARE(f.c->total(), 2);
+        QCOMPARE(f.c->photoList().size(), 2);
+        QCOMPARE(f.c->photoList().at(1).fileName(), QStringLiteral("测试.jpg"));
+        QCOMPARE(f.c->photoList().at(1).rating, std::optional<qint64>(3));
+        // Its path leads to its bytes, for its picture.
+        QCOMPARE(NativeFile::pathBytes(f.c->photoList().at(1).path),
+                 QFile::encodeName(f.dir.path()) + '/' + HostileFolders::kGbkStem + ".jpg");
+    }
+
+    // A file gone between the listing and its turn, or become a FIFO, is left
+    // out; the import ends.
     void unreadableFileIsSkipped()
     {
         Fixture f;
@@ -170,7 +195,8 @@ private slots:
         const QString a = f.write("a.jpg", photo());
         const QString b = f.dir.filePath("b.jpg");
         const QString c = f.write("c.jpg", photo());
-        auto done = launch(f.c->loadPhotos(f.dir.path(), {a, b, c}));
+        QVERIFY(HostileFolders::fifo(f.dir.path(), "d.jpg"));
+        auto done = launch(f.c->loadPhotos(f.dir.path(), {a, b, c, f.dir.filePath("d.jpg")}));
         QVERIFY(spinUntil([&] { return done->has_value(); }));
         QVERIFY(!f.c->isLoading());
         QCOMPARE(f.c->total(), 2);

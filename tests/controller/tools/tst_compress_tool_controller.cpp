@@ -116,17 +116,22 @@ private slots:
     void photosThatFailCountAsHandled()
     {
         Fixture f;
+        // A FIFO named like a photo, as a file chooser lets one be picked: its
+        // open() would wait for a writer for ever.
+        QVERIFY(HostileFolders::fifo(f.dir.path(), "pipe.jpg"));
         f.c->push({f.put("good.jpg", photo()), f.put("bad.jpg", "no photo at all"), f.put("empty.png", ""),
-                   f.put("fine.png", ImageFixtures::png(ImageFixtures::photoLike(QSize(64, 48))))});
+                   f.put("fine.png", ImageFixtures::png(ImageFixtures::photoLike(QSize(64, 48)))),
+                   f.dir.filePath("pipe.jpg")});
         f.chooseDestination(f.dir.path());
         f.c->start();
         QVERIFY(f.finished());
         QCOMPARE(f.c->getCompletedCount(), 2);
-        QCOMPARE(f.c->failedCount(), 2);
+        QCOMPARE(f.c->failedCount(), 3);
         QCOMPARE(f.c->items().at(1).status, int(CompressItem::Failed));
         QCOMPARE(f.c->items().at(1).error, QString("无法识别的图片"));
+        QCOMPARE(f.c->items().at(4).error, QString("不是普通文件，已跳过"));
         QCOMPARE(f.shell.notices.size(), 1);
-        QCOMPARE(f.shell.notices.first().title, QString("2张照片压缩失败"));
+        QCOMPARE(f.shell.notices.first().title, QString("3张照片压缩失败"));
         QCOMPARE(f.shell.notices.first().content, QString("bad.jpg：无法识别的图片"));
         QCOMPARE(QDir(f.out()).entryList(QDir::Files), (QStringList{"fine.png", "good.jpg"}));
     }

@@ -7,9 +7,11 @@
 #include "controller/tools/filter_tool_controller.h"
 #include "filetools/compress_output.h"
 #include "global_pool_held.h"
+#include "hostile_folders.h"
 #include "image_fixtures.h"
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/custom/check_controls.h"
+#include "page/widget/custom/menu_flyout.h"
 #include "page/widget/custom/photo_size_box.h"
 #include "page/widget/navigation/confirm_dialog.h"
 #include "page/widget/tools/compress_tool_dialog.h"
@@ -94,7 +96,7 @@ class TestToolDialogs : public QObject
     {
         AppFixture app;
         ScriptedFileDialogs dialogs;
-        QTemporaryDir dir;
+        HostileFolders::TempDir dir; // names that are not UTF-8 go too
         Fixture()
         {
             KvStore::instance().setValue(FilterToolController::kTipsShownKey, true);
@@ -341,6 +343,68 @@ private slots:
         AppFixture::settle();
         QCOMPARE(f.nav().depth(), 0);
         QCOMPARE(QDir(f.dir.filePath(kCompressFolderName)).entryList(QDir::Files).size(), 5);
+    }
+
+    // A shoot from a Windows zip (one name in GBK) compressed one photo at a
+    // time, and "压缩图" swapped for a link to another folder as the first
+    // photo is done: every tile shows its photo, the run finishes in the
+    // folder it opened, and the other folder is left as it was.
+    void compressFolderSwappedMidRun()
+    {
+        Fixture f;
+        CompressToolDialog::open();
+        auto *dialog = f.top<CompressToolDialog>();
+        CompressToolController *c = dialog->controller();
+        const QString in = f.dir.filePath("in");
+        const QString outside = f.dir.filePath("outside");
+        QVERIFY(QDir().mkpath(in) && QDir().mkpath(outside));
+        const QList<QByteArray> names{"IMG_0.jpg", "IMG_1.jpg", HostileFolders::kGbkStem + ".jpg"};
+        for (int i = 0; i < names.size(); ++i) {
+            QVERIFY(HostileFolders::write(in, names.at(i),
+                                          ImageFixtures::jpeg(ImageFixtures::photoLike(QSize(900, 600), i), 92)));
+            QVERIFY(HostileFolders::write(outside, names.at(i), "not the program's to touch"));
+        }
+        const auto outsideBefore = HostileFolders::snapshot(outside);
+
+        f.dialogs.answer(in);
+        auto *zone = dialog->findChild<QWidget *>(QStringLiteral("dropZone"));
+        QWidget *box = zone ? zone->childAt(zone->rect().center()) : nullptr; // what a click there reaches
+        QVERIFY(box);
+        QTest::mouseClick(box, Qt::LeftButton, {}, box->mapFrom(zone, zone->rect().center()));
+        QVERIFY(dialog->addMenu()->isOpen());
+        QWidget *row = dialog->addMenu()->rowFor(QStringLiteral("选择文件夹"));
+        QVERIFY(row);
+        QTest::mouseClick(row, Qt::LeftButton);
+        QVERIFY(spinUntil([&] { return c->items().size() == 3; }));
+        AppFixture::settle();
+        CompressToolGrid *grid = dialog->grid();
+        for (int row = 0; row < 3; ++row) {
+            const QRect tile = grid->visualRect(grid->photoModel()->index(row));
+            QVERIFY2(spinUntil([&] {
+                         return QColor(grid->viewport()->grab().toImage().pixel(tile.center())) != Theme::surface;
+                     }),
+                     qPrintable(QString("no thumbnail on tile %1").arg(row)));
+        }
+
+        dialog->parallelSlider()->setValue(1);
+        QCOMPARE(c->parallel(), 1);
+        f.dialogs.answer(f.dir.path());
+        click(dialog->findChild<QAbstractButton *>(QStringLiteral("destinationButton")));
+        QVERIFY(spinUntil([&] { return c->desPath().has_value(); }));
+        const QString out = f.dir.filePath(kCompressFolderName);
+        QString moved;
+        connect(c, &CompressToolController::itemChanged, this, [&] {
+            if (moved.isEmpty() && c->getCompletedCount() == 1)
+                moved = HostileFolders::swapForLink(out, outside);
+        });
+        click(dialog->startButton());
+        QVERIFY(spinUntil([&] { return c->status() == CompressToolController::Finished; }, 20000));
+        AppFixture::settle();
+        QVERIFY(!moved.isEmpty());
+        QCOMPARE(dialog->title()->text(), QString("压缩完成(3/3)"));
+        QCOMPARE(c->failedCount(), 0);
+        QCOMPARE(HostileFolders::snapshot(outside), outsideBefore);
+        QCOMPARE(HostileFolders::entries(moved), (QList<QByteArray>{names.at(0), names.at(1), names.at(2)}));
     }
 };
 

@@ -1,11 +1,11 @@
 #include "controller/tools/pick/local_import.h"
 
+#include "filetools/file_names.h"
+#include "filetools/folder_listing.h"
 #include "imaging/image_metadata.h"
-#include "utils/common_util.h"
+#include "platform/native_file.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -17,8 +17,10 @@ namespace {
 // APP segment (EXIF, XMP) comes before it. Other files whole.
 std::optional<QByteArray> metadataBytes(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // By the name's own bytes, and only a regular file: a FIFO that took a
+    // photo's place would hold this worker for ever.
+    QFile file;
+    if (!NativeFile::openInto(file, NativeFile::pathBytes(path)))
         return std::nullopt;
     constexpr qint64 kMaxWhole = 256LL * 1024 * 1024;
     QByteArray head = file.read(2);
@@ -63,15 +65,15 @@ bool codePointLess(const QString &a, const QString &b)
 
 QStringList listFolder(const QString &folder)
 {
-    const QDir dir(folder);
-    QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
-    std::sort(entries.begin(), entries.end(),
-              [](const QFileInfo &a, const QFileInfo &b) { return codePointLess(a.fileName(), b.fileName()); });
+    // By the names' bytes: a name that is not UTF-8 is no less a photo.
+    QList<LocalFile> photos = listPhotoFiles(folder);
+    std::sort(photos.begin(), photos.end(), [](const LocalFile &a, const LocalFile &b) {
+        return codePointLess(FileNames::fileName(a.path), FileNames::fileName(b.path));
+    });
     QStringList out;
-    for (const QFileInfo &entry : std::as_const(entries)) {
-        if (entry.isFile() && CommonUtil::isValidJpgFile(entry.fileName()))
-            out << entry.filePath();
-    }
+    out.reserve(photos.size());
+    for (const LocalFile &photo : std::as_const(photos))
+        out << photo.text();
     return out;
 }
 

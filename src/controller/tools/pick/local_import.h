@@ -9,8 +9,9 @@
 namespace LocalImport {
 
 // The photo files directly in `folder` (no subfolders): names that pass
-// CommonUtil::isValidJpgFile, files only, in the order of their names' code
-// points (capitals before small letters). Full paths.
+// CommonUtil::isValidJpgFile, files (or links to files) only, in the order
+// of their names' code points (capitals before small letters). Full paths
+// as NativeFile::pathText gives them: a name that is not UTF-8 is listed too.
 [[nodiscard]] QStringList listFolder(const QString &folder);
 
 // Code-point order of two names.

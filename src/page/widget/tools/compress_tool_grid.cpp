@@ -4,6 +4,7 @@
 #include "page/widget/navigation/view_util.h"
 #include "page/widget/tools/tool_thumbs.h"
 #include "page/widget/tools/tool_widgets.h"
+#include "platform/native_file.h"
 #include "utils/common_util.h"
 #include "widget/clear_canvas.h"
 #include "widget/theme.h"
@@ -16,9 +17,18 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
+#include <sys/stat.h>
+
 namespace {
 
 constexpr int kThumbWidth = 200;
+
+// By the name's own bytes: a name that is not UTF-8 has its size too.
+qint64 fileSize(const QString &source)
+{
+    struct stat st;
+    return ::stat(NativeFile::pathBytes(source).constData(), &st) == 0 ? qint64(st.st_size) : 0;
+}
 
 class CompressTileDelegate final : public QStyledItemDelegate
 {
@@ -57,11 +67,11 @@ public:
         if (m_backdrop.isNull())
             m_backdrop = roundedTile([](QPainter &q, const QRectF &tile) { q.fillRect(tile, Theme::surface); });
         copyCanvas(*p, r.topLeft(), m_backdrop, r);
-        const QImage thumb = m_thumbs->image(item.file, int(kThumbWidth * dpr));
+        const QImage thumb = m_thumbs->image(item.source(), int(kThumbWidth * dpr));
         const bool started = m_controller->status() != CompressToolController::Idle;
         if (!thumb.isNull()) {
             p->setOpacity(started && item.status == CompressItem::Waiting ? 0.5 : 1.0);
-            copyCanvas(*p, r.topLeft(), cutThumb(item.file, thumb), r);
+            copyCanvas(*p, r.topLeft(), cutThumb(item.source(), thumb), r);
             p->setOpacity(1.0);
         }
         if (!started && !(option.state & QStyle::State_MouseOver)) {
@@ -175,7 +185,7 @@ private:
         p->drawText(textArea, Qt::AlignLeft | Qt::AlignTop, second.isEmpty() ? first : first + '\n' + second);
         p->setPen(Theme::textMuted);
         p->drawText(textArea.adjusted(0, fm.lineSpacing() * 2 + 4, 0, 0), Qt::AlignLeft | Qt::AlignTop,
-                    CommonUtil::getFileSize(QFileInfo(item.file).size()));
+                    CommonUtil::getFileSize(fileSize(item.source())));
         const QRect button = CompressToolGrid::removeButtonRect(r);
         p->setPen(Qt::NoPen);
         p->setBrush(QColor(255, 255, 255, 0x33));
@@ -220,7 +230,7 @@ void CompressToolGrid::reload()
     QStringList paths;
     if (m_controller) {
         for (const CompressItem &item : m_controller->items())
-            paths << item.file;
+            paths << item.source();
     }
     m_model->setPaths(paths);
 }

@@ -104,7 +104,7 @@ DeleteToolGrid::DeleteToolGrid(DeleteToolController *controller, QWidget *parent
 void DeleteToolGrid::reload()
 {
     m_taps->clear();
-    m_model->setPaths(m_controller ? m_controller->photoList() : QStringList());
+    m_model->setPaths(m_controller ? m_controller->photoSources() : QStringList());
 }
 
 void DeleteToolGrid::showMenu(int row, QPoint at)

@@ -1,6 +1,6 @@
 #include "page/widget/tools/tool_thumbs.h"
 
-#include "imaging/tool_compress.h"
+#include "platform/native_file.h"
 #include "platform/picture_set.h"
 
 ToolThumbs::ToolThumbs(QObject *parent)
@@ -63,6 +63,6 @@ QVariant ToolPhotoModel::data(const QModelIndex &index, int role) const
     if (role == PathRole)
         return path;
     if (role == Qt::DisplayRole)
-        return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+        return NativeFile::shownName(path);
     return {};
 }

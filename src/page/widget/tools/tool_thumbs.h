@@ -27,8 +27,9 @@ private:
     PictureSet *m_pictures;
 };
 
-// The rows of a photo grid: one full path each. Changes to single rows are
-// gathered and told once per turn of the loop.
+// The rows of a photo grid: one full path each, as text that leads back to
+// the file's bytes (NativeFile::pathText), shown by its readable name.
+// Changes to single rows are gathered and told once per turn of the loop.
 class ToolPhotoModel final : public QAbstractListModel
 {
     Q_OBJECT

@@ -7,7 +7,6 @@
 #include "page/widget/navigation/view_util.h"
 #include "platform/dropped_files.h"
 #include "platform/file_dialogs.h"
-#include "utils/photo_files.h"
 #include "widget/theme.h"
 
 #include <QCoroFuture>
@@ -89,7 +88,7 @@ QCoro::Task<> addPhotosOfFolder(QPointer<WatermarkToolController> controller, QP
 {
     QStringList paths;
     paths << folder;
-    const QStringList photos = co_await PhotoFiles::gatherAsync(paths);
+    const QStringList photos = co_await WatermarkToolController::gatherPhotos(paths);
     if (!controller)
         co_return;
     if (!photos.isEmpty()) {
@@ -141,7 +140,7 @@ void WatermarkAddArea::dropEvent(QDropEvent *event)
 QCoro::Task<> WatermarkAddArea::addDropped(QStringList paths)
 {
     QPointer<WatermarkToolController> controller = m_controller;
-    const QStringList photos = co_await PhotoFiles::gatherAsync(paths);
+    const QStringList photos = co_await WatermarkToolController::gatherPhotos(paths);
     // A drop that gives no photo says nothing.
     if (controller && !photos.isEmpty())
         controller->addPhotos(photos);

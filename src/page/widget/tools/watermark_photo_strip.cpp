@@ -1,6 +1,7 @@
 #include "page/widget/tools/watermark_photo_strip.h"
 
 #include "controller/tools/watermark_tool_controller.h"
+#include "platform/native_file.h"
 #include "platform/picture_set.h"
 #include "widget/theme.h"
 
@@ -46,7 +47,7 @@ public:
             return {};
         const QString &path = m_photos.at(index.row());
         if (role == Qt::ToolTipRole || role == Qt::DisplayRole)
-            return path;
+            return NativeFile::shownPath(path);
         if (role != Qt::DecorationRole)
             return {};
         if (const QImage *thumb = m_thumbs.object(path))

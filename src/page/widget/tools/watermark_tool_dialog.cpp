@@ -12,9 +12,9 @@
 #include "page/widget/tools/watermark_photo_view.h"
 #include "page/widget/tools/watermark_settings_panel.h"
 #include "platform/file_dialogs.h"
+#include "platform/native_file.h"
 #include "widget/theme.h"
 
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -210,7 +210,7 @@ void WatermarkToolDialog::refresh()
         m_viewHolder->layout()->addWidget(m_view);
     }
     m_view->setPhoto(*current);
-    m_name->setText(QFileInfo(*current).fileName());
+    m_name->setText(NativeFile::shownName(*current));
     m_position->setText(QStringLiteral("%1/%2").arg(c->currentIndex() + 1).arg(c->photos().size()));
     m_addPhotos->setVisible(editable);
     m_delete->setEnabled(editable);

@@ -3,6 +3,8 @@
 
 #include "controller/controller_registry.h"
 #include "controller/tools/watermark_tool_controller.h"
+#include "filetools/file_work_pool.h"
+#include "hostile_folders.h"
 #include "image_fixtures.h"
 #include "imaging/imaging_pool.h"
 #include "page/widget/custom/icon_button.h"
@@ -101,7 +103,7 @@ struct DialogFixture
 
     AppFixture app;
     ScriptedFileDialogs dialogs;
-    QTemporaryDir dir;
+    HostileFolders::TempDir dir; // names that are not UTF-8 go too
     WatermarkToolDialog *dialog = nullptr;
     WatermarkToolController *tool = nullptr;
     WatermarkSettingsPanel *panel = nullptr;
@@ -166,8 +168,7 @@ private slots:
         ImageFixtures::writeFile(f.dir.filePath(QStringLiteral("notes.txt")), "x");
         // Nothing usable in a drop: nothing happens and nothing is said.
         QVERIFY(dropPaths(f.dialog->addArea(), {f.dir.filePath(QStringLiteral("notes.txt"))}));
-        imagingPool().waitForDone();
-        QThreadPool::globalInstance()->waitForDone();
+        fileWorkPool().waitForDone();
         AppFixture::settle();
         QVERIFY(f.tool->photos().isEmpty());
         QVERIFY(infoBarTitles(f.app.window.get()).isEmpty());
@@ -369,6 +370,69 @@ private slots:
         imagingPool().waitForDone();
         QCOMPARE(QDir(f.dir.filePath(QStringLiteral("out/水印"))).entryList(QDir::Files, QDir::Name),
                  (QStringList{"1.jpg", "2.jpg"}));
+    }
+
+    // A shoot from a Windows zip (one name in GBK) exported over an earlier
+    // export's files (替换), with "水印" swapped for a link to another folder
+    // as the first photo is written: every photo is listed and shown by its
+    // name, the run replaces the earlier files in the folder it opened, and
+    // not one file of the other folder.
+    void replacingWithTheFolderSwapped()
+    {
+        DialogFixture f;
+        const QByteArray gbk = HostileFolders::kGbkStem + ".jpg";
+        const QList<QByteArray> names{"a.jpg", "b.jpg", gbk};
+        const QString shoot = f.dir.filePath(QStringLiteral("shoot"));
+        const QString out = f.dir.filePath(QStringLiteral("out/水印"));
+        const QString outside = f.dir.filePath(QStringLiteral("outside"));
+        QVERIFY(QDir().mkpath(shoot) && QDir().mkpath(out) && QDir().mkpath(outside));
+        for (int i = 0; i < names.size(); ++i) {
+            QVERIFY(HostileFolders::write(shoot, names.at(i),
+                                          ImageFixtures::jpeg(ImageFixtures::photoLike(QSize(300, 200), i))));
+            QVERIFY(HostileFolders::write(out, names.at(i), "an earlier export"));
+            QVERIFY(HostileFolders::write(outside, names.at(i), "not the program's to touch"));
+        }
+        const auto outsideBefore = HostileFolders::snapshot(outside);
+
+        QTest::mouseClick(f.dialog->addArea()->addBox(), Qt::LeftButton, {}, QPoint(30, 40));
+        f.dialogs.answer(shoot);
+        QWidget *row = f.dialog->addArea()->menu()->rowFor(QStringLiteral("选择文件夹"));
+        QVERIFY(row);
+        QTest::mouseClick(row, Qt::LeftButton);
+        QVERIFY(spinUntil([&] { return f.tool->photos().size() == 3; }));
+        AppFixture::settle();
+        QTest::mouseClick(f.dialog->strip()->viewport(), Qt::LeftButton, {}, f.dialog->strip()->rowRect(2).center());
+        AppFixture::settle();
+        QCOMPARE(f.dialog->findChild<QLabel *>(QStringLiteral("photoName"))->text(), QStringLiteral("测试.jpg"));
+        QCOMPARE(f.dialog->findChild<QLabel *>(QStringLiteral("photoPosition"))->text(), QStringLiteral("3/3"));
+        QVERIFY(spinUntil([&] { return f.dialog->photoView() && f.dialog->photoView()->hasImage(); }));
+
+        f.tool->changeWaterText(QStringLiteral("青柚册"));
+        f.dialogs.answer(f.dir.filePath(QStringLiteral("out")));
+        QTest::mouseClick(f.panel->destinationField(), Qt::LeftButton);
+        QVERIFY(spinUntil([&] { return f.tool->desPath().has_value(); }));
+        QString moved;
+        QObject::connect(f.tool, &Controller::changed, f.dialog, [&] {
+            if (f.tool->count() == 1 && moved.isEmpty())
+                moved = HostileFolders::swapForLink(out, outside);
+        });
+        QTest::mouseClick(f.panel->exportButton(), Qt::LeftButton);
+        ConfirmDialog *question = nullptr;
+        QVERIFY(spinUntil([&] {
+            QWidget *top = topDialog(f.app.nav());
+            question = top ? top->findChild<ConfirmDialog *>() : nullptr;
+            return question != nullptr;
+        }));
+        QCOMPARE(question->titleLabel()->text(), QStringLiteral("导出位置已有同名照片"));
+        QTest::mouseClick(question->findChild<QPushButton *>(QStringLiteral("confirmButton")), Qt::LeftButton);
+        QVERIFY(spinUntil([&] { return f.tool->status() == WatermarkToolController::Done; }, 20000));
+        QVERIFY(!moved.isEmpty());
+        QCOMPARE(f.tool->failures(), QStringList{});
+        QCOMPARE(f.tool->renamed(), QStringList{});
+        QCOMPARE(HostileFolders::snapshot(outside), outsideBefore);
+        QCOMPARE(HostileFolders::entries(moved), (QList<QByteArray>{"a.jpg", "b.jpg", gbk}));
+        for (const QByteArray &name : names)
+            QCOMPARE(QImage::fromData(HostileFolders::read(moved, name)).size(), QSize(300, 200));
     }
 
     void doneOffersTheResult()

@@ -98,6 +98,12 @@ FakeService::Reply FakeService::held(Reply reply)
     return reply;
 }
 
+FakeService::Reply FakeService::cutShort(Reply reply, qint64 bytes)
+{
+    reply.cutAfter = bytes;
+    return reply;
+}
+
 QList<FakeService::Recorded> FakeService::requests(const QString &path) const
 {
     QList<Recorded> out;
@@ -130,7 +136,7 @@ bool FakeService::release(const QString &path)
         if (!path.isEmpty() && m_held.at(i).path != path)
             continue;
         const Held h = m_held.takeAt(i);
-        h.responder.send({h.reply.status, h.reply.body, h.reply.contentType, h.reply.headers});
+        h.responder.send({h.reply.status, h.reply.body, h.reply.contentType, h.reply.headers, h.reply.cutAfter});
         return true;
     }
     return false;
@@ -162,6 +168,6 @@ void FakeService::handle(const MiniHttp::Request &request, MiniHttp::Responder r
     else if (reply->hold)
         m_held.append({request.path, *reply, responder});
     else
-        responder.send({reply->status, reply->body, reply->contentType, reply->headers});
+        responder.send({reply->status, reply->body, reply->contentType, reply->headers, reply->cutAfter});
     Q_EMIT requestArrived(request.path);
 }

@@ -9,6 +9,7 @@
 
 #include "controller/controller_registry.h"
 #include "controller/wallet/order_export.h"
+#include "controller/wallet/order_reply_reader.h"
 #include "controller/wallet/wallet_controller.h"
 #include "model/photog.h"
 #include "platform/app_settings.h"
@@ -53,6 +54,14 @@ qint64 threadCpuNs()
 {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// CPU time of every thread of the process: the export runs on workers.
+qint64 processCpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
@@ -170,44 +179,54 @@ int main(int argc, char **argv)
         lastCpu = cpu;
     });
     QElapsedTimer clock;
+    const qint64 cpuBefore = processCpuNs();
     clock.start();
     pulse.start();
     tick.start();
     await(wallet->exportExcel(out));
     const qint64 ms = clock.elapsed();
+    const qint64 cpuMs = (processCpuNs() - cpuBefore) / 1'000'000;
     tick.stop();
 
     const QFileInfo file(out);
-    std::printf(
-        "export_ms %lld\nstall_ms %.1f\nstall_cpu_ms %.1f\npeak_rss_mb %.1f\nbaseline_rss_mb %.1f\nfile_kb %lld\n", ms,
-        widest / 1e6, widestCpu / 1e6, peakRssKb() / 1024.0, baseline / 1024.0, file.size() / 1024);
+    std::printf("export_ms %lld\nexport_cpu_ms %lld\nstall_ms %.1f\nstall_cpu_ms %.1f\npeak_rss_mb %.1f\n"
+                "baseline_rss_mb %.1f\nfile_kb %lld\n",
+                ms, cpuMs, widest / 1e6, widestCpu / 1e6, peakRssKb() / 1024.0, baseline / 1024.0, file.size() / 1024);
 
-    // The phases on the same reply, one after another on this thread: the
-    // request alone, the parse alone, then parse and write and the file's close.
+    // The phases on the same request, one after another on this thread: the
+    // reply received and dropped as it comes (the floor's "receiving"), then
+    // received whole, read into rows alone, and read and written with the
+    // file's close.
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const auto ask = [now](HttpClient::BodySink sink) {
+        return await(ProjectOrderService::getListStreamed(1, ProjectOrderService::kExportPageSize, std::nullopt,
+                                                          now - OrderExport::kWindowMs, now, std::move(sink)));
+    };
     QElapsedTimer phase;
     phase.start();
-    BaseService::RawReply raw = await(ProjectOrderService::getListRaw(1, ProjectOrderService::kExportPageSize,
-                                                                      std::nullopt, now - OrderExport::kWindowMs, now));
+    qint64 replyBytes = 0;
+    const QJsonObject failure = ask([&replyBytes](QByteArray piece, qint64) { replyBytes += piece.size(); });
     const qint64 requestMs = phase.elapsed();
-    // The parse alone, timed on its second run: the first grows the heap to
-    // the document's size, which the page's own parse below finds done, and
-    // would leave the rows less than nothing.
-    for (int run = 0; run < 2; ++run) {
-        phase.restart();
-        const QJsonDocument doc = QJsonDocument::fromJson(raw.body);
+    QByteArray body;
+    ask([&body](QByteArray piece, qint64) { body += piece; });
+    phase.restart();
+    {
+        OrderReplyReader reader;
+        OrderReplyReader::Rows rows;
+        reader.feed(body, rows);
     }
-    const qint64 parseMs = phase.restart();
+    const qint64 readMs = phase.restart();
     {
         XlsxSheetWriter writer(config.filePath(QStringLiteral("phases.xlsx")));
         writer.open();
         writer.writeRow(OrderExport::headerRow());
-        OrderExport::writePage(writer, raw.body);
+        OrderExport::writePage(writer, body);
         const qint64 pageMs = phase.restart();
         writer.finish();
         const qint64 finishMs = phase.elapsed();
-        std::printf("phase_request_ms %lld\nphase_parse_ms %lld\nphase_rows_ms %lld\nphase_close_ms %lld\n", requestMs,
-                    parseMs, pageMs - parseMs, finishMs);
+        std::printf("reply_mb %.1f\nphase_request_ms %lld\nphase_read_ms %lld\nphase_rows_ms %lld\n"
+                    "phase_close_ms %lld\n",
+                    replyBytes / 1048576.0, requestMs, readMs, pageMs - readMs, finishMs);
     }
 
     if (args.isSet(QStringLiteral("cells"))) {
@@ -225,8 +244,7 @@ int main(int argc, char **argv)
     ControllerRegistry::instance().clear();
     if (file.size() == 0) {
         // Whatever stopped the export stops the phases' request too: say what it was.
-        const QJsonObject answer = QJsonDocument::fromJson(raw.body).object();
-        const QJsonObject why = raw.isOk() ? answer : raw.failure;
+        const QJsonObject why = failure.isEmpty() ? QJsonDocument::fromJson(body).object() : failure;
         std::fprintf(stderr, "bench_wallet_export: the export wrote no file; the service answered %s %s\n",
                      qPrintable(why.value(QLatin1String("code")).toString()),
                      qPrintable(why.value(QLatin1String("message")).toString()));

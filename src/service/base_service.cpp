@@ -67,9 +67,11 @@ QCoro::Task<QJsonObject> BaseService::postData(QString path, QJsonObject body, b
     co_return co_await request("POST", std::move(path), {}, std::move(body), isRetry);
 }
 
-QCoro::Task<BaseService::RawReply> BaseService::postRaw(QString path, QJsonObject body)
+QCoro::Task<QJsonObject> BaseService::postStreamed(QString path, QJsonObject body, HttpClient::BodySink sink)
 {
-    co_return co_await exchange("POST", std::move(path), {}, std::move(body), false, 0);
+    QCoro::Task<RawReply> exchanging =
+        exchange("POST", std::move(path), {}, std::move(body), false, 0, std::move(sink));
+    co_return (co_await std::move(exchanging)).failure;
 }
 
 QCoro::Task<QJsonObject> BaseService::request(QByteArray verb, QString path, Query query, QJsonObject body,
@@ -89,7 +91,7 @@ QCoro::Task<QJsonObject> BaseService::request(QByteArray verb, QString path, Que
 }
 
 QCoro::Task<BaseService::RawReply> BaseService::exchange(QByteArray verb, QString path, Query query, QJsonObject body,
-                                                         bool isRetry, qint64 deadlineMs)
+                                                         bool isRetry, qint64 deadlineMs, HttpClient::BodySink sink)
 {
     // Both attempts share one deadline: the caller waits about ten seconds at most.
     if (deadlineMs == 0)
@@ -120,13 +122,20 @@ QCoro::Task<BaseService::RawReply> BaseService::exchange(QByteArray verb, QStrin
         payload = QJsonDocument(body).toJson(QJsonDocument::Compact);
     }
 
-    HttpResponse response = co_await HttpClient::send(verb, url, headers, payload, deadlineMs);
+    QCoro::Task<HttpResponse> sending =
+        HttpClient::send(verb, url, headers, payload, deadlineMs, HttpClient::kTimeout, sink);
+    HttpResponse response = co_await std::move(sending);
 
-    if (response.status && *response.status == 200)
+    if (response.status && *response.status == 200) {
+        // Pieces of a reply cut short are not the reply.
+        if (sink && !response.complete)
+            co_return RawReply{{}, failure(ResultCode::network, ResultText::network)};
         co_return RawReply{std::move(response.body), {}};
+    }
     if (!isTimeOut(response))
         co_return RawReply{{}, failure(ResultCode::busy, ResultText::busy)};
-    if (isRetry || Clock::instance().nowMs() >= deadlineMs)
+    // The sink holds part of the first reply: a second would come after it.
+    if (isRetry || response.handedOver > 0 || Clock::instance().nowMs() >= deadlineMs)
         co_return RawReply{{}, failure(ResultCode::network, ResultText::network)};
     // Nothing asked under a session goes out again once it has ended (a
     // sign-out while the first attempt was out).
@@ -136,5 +145,6 @@ QCoro::Task<BaseService::RawReply> BaseService::exchange(QByteArray verb, QStrin
     // create or payment is worse than asking the user to try again.
     if (verb == "POST" && response.requestSent && response.status.value_or(0) != 408)
         co_return RawReply{{}, failure(ResultCode::network, ResultText::network)};
-    co_return co_await exchange(verb, std::move(path), std::move(query), std::move(body), true, deadlineMs);
+    co_return co_await exchange(verb, std::move(path), std::move(query), std::move(body), true, deadlineMs,
+                                std::move(sink));
 }

@@ -27,16 +27,13 @@ public:
     static QCoro::Task<QJsonObject> getData(QString path, Query query = {}, bool isRetry = false);
     static QCoro::Task<QJsonObject> postData(QString path, QJsonObject body = {}, bool isRetry = false);
 
-    // A reply too large to parse on the UI loop: the body of a 200 answer as
-    // it came, or the failure map postData would have given. The caller parses
-    // it (in a worker) and calls logout() itself on the code "0001".
-    struct RawReply
-    {
-        QByteArray body;
-        QJsonObject failure; // empty when `body` holds the reply
-        [[nodiscard]] bool isOk() const { return failure.isEmpty(); }
-    };
-    static QCoro::Task<RawReply> postRaw(QString path, QJsonObject body = {});
+    // A reply too large to hold whole: the body of a 200 answer goes to `sink`
+    // piece by piece as it arrives (on the UI loop; the caller reads it in a
+    // worker and calls logout() itself on the code "0001"). Empty when the
+    // whole body went there; else the failure map postData would have given,
+    // and what went to the sink counts for nothing (a reply cut short among
+    // them). Never sent again once a piece went out.
+    static QCoro::Task<QJsonObject> postStreamed(QString path, QJsonObject body, HttpClient::BodySink sink);
 
     // "version", "platform", "gid", "sessiontoken", from the session now.
     static HttpHeaders getHeaders();
@@ -54,9 +51,17 @@ protected:
     BaseService() = default;
 
 private:
+    // The body of a 200 answer (empty when it went to a sink), or a failure map.
+    struct RawReply
+    {
+        QByteArray body;
+        QJsonObject failure; // empty when the body came
+        [[nodiscard]] bool isOk() const { return failure.isEmpty(); }
+    };
+
     static QCoro::Task<QJsonObject> request(QByteArray verb, QString path, Query query, QJsonObject body, bool isRetry);
     // The exchange with its one resend; `deadlineMs` (the program's clock)
     // bounds the whole call, resend included.
     static QCoro::Task<RawReply> exchange(QByteArray verb, QString path, Query query, QJsonObject body, bool isRetry,
-                                          qint64 deadlineMs);
+                                          qint64 deadlineMs, HttpClient::BodySink sink = {});
 };

@@ -80,6 +80,8 @@ struct AttemptState
     bool redirectRefused = false;
     QByteArray body;          // what has arrived so far
     QFuture<QByteArray> room; // for a long reply: its memory, being readied on a worker
+    HttpClient::BodySink sink;
+    qint64 handedOver = 0;
 };
 
 // A small reply is read once, at its end; a longer one as it comes, at most
@@ -102,11 +104,36 @@ QByteArray readiedRoom(qint64 bytes)
     return room;
 }
 
+// Whether what arrives goes to the caller's sink: the body of a 200 reply
+// (a redirect's or an error's own body never does).
+bool sinking(QNetworkReply *r, const AttemptState &state)
+{
+    return state.sink && r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
+}
+
 // Moves up to kTakePerTurn of what has arrived into the state's body. A long reply
 // read in one go at its end held the loop for the whole copy (30 MB: 50 ms
 // even into readied memory) and for freeing the pieces it came in.
 void takeArrived(QNetworkReply *r, AttemptState &state)
 {
+    if (sinking(r, state)) {
+        // Each piece goes into memory readied on a worker too: read into
+        // fresh memory, a megabyte held the loop for tens of milliseconds
+        // while the workers took the pieces before it.
+        if (!state.room.isValid())
+            state.room = QtConcurrent::run(&readiedRoom, kTakePerTurn);
+        const qint64 available = std::min(r->bytesAvailable(), kTakePerTurn);
+        if (available <= 0 || !state.room.isFinished())
+            return;
+        QByteArray piece = state.room.takeResult();
+        state.room = QtConcurrent::run(&readiedRoom, kTakePerTurn);
+        piece.resize(qsizetype(available));
+        piece.resize(qsizetype(std::max<qint64>(0, r->read(piece.data(), available))));
+        state.handedOver += piece.size();
+        const QVariant length = r->header(QNetworkRequest::ContentLengthHeader);
+        state.sink(std::move(piece), length.isValid() ? length.toLongLong() : -1);
+        return;
+    }
     if (state.body.isEmpty() && state.room.isValid() && state.room.isFinished()) {
         state.body = state.room.takeResult();
         state.room = {};
@@ -127,7 +154,7 @@ void onArrival(QNetworkReply *r, AttemptState &state)
     const qint64 available = r->bytesAvailable();
     if (available < kTakeEarlyFrom)
         return;
-    if (state.body.isEmpty() && !state.room.isValid()) {
+    if (state.body.isEmpty() && !state.room.isValid() && !sinking(r, state)) {
         const qint64 announced = r->header(QNetworkRequest::ContentLengthHeader).toLongLong();
         if (announced > available) {
             state.room = QtConcurrent::run(&readiedRoom, std::min(announced, kMaxRoom));
@@ -189,7 +216,7 @@ int abortAll()
 }
 
 QCoro::Task<HttpResponse> send(QByteArray verb, QUrl url, HttpHeaders headers, QByteArray body, qint64 deadlineMs,
-                               std::chrono::milliseconds timeout)
+                               std::chrono::milliseconds timeout, BodySink sink)
 {
     QNetworkRequest request(url);
     for (const auto &[name, value] : headers)
@@ -215,6 +242,7 @@ QCoro::Task<HttpResponse> send(QByteArray verb, QUrl url, HttpHeaders headers, Q
     payload->setParent(r);
 
     auto state = std::make_shared<AttemptState>();
+    state->sink = std::move(sink);
     const auto expire = [r, state] {
         state->timedOut = true;
         r->abort();
@@ -280,19 +308,29 @@ QCoro::Task<HttpResponse> send(QByteArray verb, QUrl url, HttpHeaders headers, Q
             co_await room; // the reply is held by this call meanwhile
             if (!r->isOpen()) {
                 response.status.reset(); // ended while waiting: nothing whole to give
+                response.handedOver = state->handedOver;
                 co_return response;
             }
         }
-        // What is left comes over a turn at a time, the loop turning between.
+        // What is left comes over a turn at a time, the loop turning between
+        // (a sink's next piece waits for its memory).
         for (takeArrived(r, *state); r->bytesAvailable() > 0; takeArrived(r, *state)) {
-            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+            if (state->sink && state->room.isValid() && !state->room.isFinished()) {
+                QFuture<QByteArray> room = state->room;
+                co_await room;
+            } else {
+                co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+            }
             if (!r->isOpen()) {
                 response.status.reset();
+                response.handedOver = state->handedOver;
                 co_return response;
             }
         }
         response.body = std::exchange(state->body, {});
+        response.complete = r->error() == QNetworkReply::NoError;
     }
+    response.handedOver = state->handedOver;
     co_return response;
 }
 

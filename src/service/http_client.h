@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 class QNetworkAccessManager;
@@ -20,6 +21,8 @@ struct HttpResponse
     QByteArray body;
     bool requestSent = false; // the request left completely; it may have reached the server
     bool timedOut = false;
+    bool complete = false; // the reply ended as it should, not cut short
+    qint64 handedOver = 0; // bytes of the body given to the caller's sink
 };
 
 using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
@@ -37,9 +40,14 @@ inline constexpr std::chrono::milliseconds kTimeout{5000};
 inline constexpr std::chrono::milliseconds kDeadline{10000};
 inline constexpr int kMaxRedirects = 5;
 
+// Takes the body of a 200 reply piece by piece as it arrives, on the UI loop,
+// in place of HttpResponse::body; `length` is the whole body's announced
+// length, or -1.
+using BodySink = std::function<void(QByteArray piece, qint64 length)>;
+
 // `deadlineMs` is a time on the program's clock; 0 gives the attempt kDeadline from now.
 QCoro::Task<HttpResponse> send(QByteArray verb, QUrl url, HttpHeaders headers, QByteArray body, qint64 deadlineMs = 0,
-                               std::chrono::milliseconds timeout = kTimeout);
+                               std::chrono::milliseconds timeout = kTimeout, BodySink sink = {});
 
 // The manager of the REST service (main thread).
 QNetworkAccessManager *restManager();

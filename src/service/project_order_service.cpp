@@ -28,13 +28,14 @@ QCoro::Task<QJsonObject> ProjectOrderService::getList(qint64 pageNum, qint64 siz
         QJsonObject{{QStringLiteral("total"), 0}, {QStringLiteral("list"), QJsonArray()}});
 }
 
-QCoro::Task<BaseService::RawReply> ProjectOrderService::getListRaw(qint64 pageNum, qint64 size,
-                                                                   std::optional<qint64> statusWithdraw,
-                                                                   std::optional<qint64> startTime,
-                                                                   std::optional<qint64> endTime)
+QCoro::Task<QJsonObject> ProjectOrderService::getListStreamed(qint64 pageNum, qint64 size,
+                                                              std::optional<qint64> statusWithdraw,
+                                                              std::optional<qint64> startTime,
+                                                              std::optional<qint64> endTime, HttpClient::BodySink sink)
 {
     const QJsonObject body = listBody(pageNum, size, statusWithdraw, startTime, endTime);
-    co_return co_await postRaw(kListPath, body);
+    QCoro::Task<QJsonObject> posting = postStreamed(kListPath, body, std::move(sink));
+    co_return co_await std::move(posting);
 }
 
 QCoro::Task<std::optional<QJsonObject>> ProjectOrderService::preWithdraw(QString orderId)

@@ -18,10 +18,12 @@ public:
                                             std::optional<qint64> statusWithdraw = std::nullopt,
                                             std::optional<qint64> startTime = std::nullopt,
                                             std::optional<qint64> endTime = std::nullopt);
-    // The same request for a page too large to read on the UI loop (the
-    // export): the reply's bytes, read by the caller.
-    static QCoro::Task<RawReply> getListRaw(qint64 pageNum, qint64 size, std::optional<qint64> statusWithdraw,
-                                            std::optional<qint64> startTime, std::optional<qint64> endTime);
+    // The same request for a page too large to hold or read on the UI loop
+    // (the export): the reply's bytes go to `sink` as they come (see
+    // postStreamed); empty when all of them went there, else the failure map.
+    static QCoro::Task<QJsonObject> getListStreamed(qint64 pageNum, qint64 size, std::optional<qint64> statusWithdraw,
+                                                    std::optional<qint64> startTime, std::optional<qint64> endTime,
+                                                    HttpClient::BodySink sink);
     // {"wx": {"able", "msg"}, "ali": {...}} or nothing; the code is not tested.
     static QCoro::Task<std::optional<QJsonObject>> preWithdraw(QString orderId);
     // payWay 1 WeChat, 2 Alipay.

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QLibrary>
 #include <QTemporaryFile>
+#include <QVarLengthArray>
 
 #include <cstdio>
 #include <xlsxwriter.h>
@@ -65,15 +66,6 @@ const Xlsx *xlsx()
 
 // Excel's limit on the characters of one cell.
 constexpr qsizetype kMaxCellChars = 32767;
-
-QList<QByteArray> utf8Of(const QStringList &cells)
-{
-    QList<QByteArray> utf8;
-    utf8.reserve(cells.size());
-    for (const QString &text : cells)
-        utf8 << text.left(kMaxCellChars).toUtf8();
-    return utf8;
-}
 
 // libxlsxwriter has no named cell styles; a heading takes the look of the
 // built-in style "Title" (the heading font at 18 pt in the dark text colour).
@@ -176,10 +168,10 @@ bool XlsxSheetWriter::writeSheet(const QString &path, const XlsxSheet &sheet)
 
 bool XlsxSheetWriter::writeRow(const QStringList &cells)
 {
-    return writeCells(utf8Of(cells), nullptr);
+    return writeCells(cells, nullptr);
 }
 
-bool XlsxSheetWriter::writeRow(const QList<QByteArray> &utf8Cells)
+bool XlsxSheetWriter::writeRow(std::span<const char *const> utf8Cells)
 {
     return writeCells(utf8Cells, nullptr);
 }
@@ -188,19 +180,30 @@ bool XlsxSheetWriter::writeTitleRow(const QStringList &cells)
 {
     if (!m_workbook)
         return false;
-    return writeCells(utf8Of(cells), titleFormat(m_workbook));
+    return writeCells(cells, titleFormat(m_workbook));
 }
 
-bool XlsxSheetWriter::writeCells(const QList<QByteArray> &utf8Cells, lxw_format *format)
+bool XlsxSheetWriter::writeCells(const QStringList &cells, lxw_format *format)
+{
+    QList<QByteArray> utf8;
+    QVarLengthArray<const char *, 8> pointers;
+    utf8.reserve(cells.size());
+    for (const QString &text : cells) {
+        utf8 << text.left(kMaxCellChars).toUtf8();
+        pointers << utf8.constLast().constData();
+    }
+    return writeCells(std::span<const char *const>(pointers.constData(), size_t(pointers.size())), format);
+}
+
+bool XlsxSheetWriter::writeCells(std::span<const char *const> utf8Cells, lxw_format *format)
 {
     if (!m_sheet)
         return false;
-    for (qsizetype col = 0; col < utf8Cells.size(); ++col) {
-        const QByteArray &utf8 = utf8Cells.at(col);
-        if (utf8.isEmpty())
+    for (size_t col = 0; col < utf8Cells.size(); ++col) {
+        const char *utf8 = utf8Cells[col];
+        if (!utf8 || !*utf8)
             continue; // an empty cell is a cell left blank
-        const lxw_error err =
-            xlsx()->worksheet_write_string(m_sheet, lxw_row_t(m_rows), lxw_col_t(col), utf8.constData(), format);
+        const lxw_error err = xlsx()->worksheet_write_string(m_sheet, lxw_row_t(m_rows), lxw_col_t(col), utf8, format);
         if (err != LXW_NO_ERROR) {
             m_error = QStringLiteral("写入表格失败（%1）").arg(QString::fromUtf8(xlsx()->lxw_strerror(err)));
             discard();

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <span>
+
 struct lxw_format;
 struct lxw_workbook;
 struct lxw_worksheet;
@@ -45,8 +47,9 @@ public:
     bool open();
     // The next row, every cell as text; false after a failure.
     bool writeRow(const QStringList &cells);
-    // The same with the cells already in UTF-8 (large sheets skip a conversion).
-    bool writeRow(const QList<QByteArray> &utf8Cells);
+    // The same with the cells already in UTF-8, each ending in a NUL: a large
+    // sheet hands its rows over without a list of strings for each.
+    bool writeRow(std::span<const char *const> utf8Cells);
     // A heading row: the look of the spreadsheet's built-in "Title" style.
     bool writeTitleRow(const QStringList &cells);
     // Writes the workbook and moves it over the target; false on failure.
@@ -58,7 +61,8 @@ public:
 
 private:
     void discard();
-    bool writeCells(const QList<QByteArray> &utf8Cells, lxw_format *format);
+    bool writeCells(std::span<const char *const> utf8Cells, lxw_format *format);
+    bool writeCells(const QStringList &cells, lxw_format *format);
 
     QString m_path;
     QString m_sheetName;

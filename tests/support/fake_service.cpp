@@ -98,6 +98,12 @@ FakeService::Reply FakeService::held(Reply reply)
     return reply;
 }
 
+FakeService::Reply FakeService::cutShort(Reply reply, qint64 bytes)
+{
+    reply.cutAfter = bytes;
+    return reply;
+}
+
 QList<FakeService::Recorded> FakeService::requests(const QString &path) const
 {
     QList<Recorded> out;
@@ -133,7 +139,7 @@ bool FakeService::release(const QString &path)
         if (h.reply.hangUp)
             h.responder.hangUp();
         else
-            h.responder.send({h.reply.status, h.reply.body, h.reply.contentType, h.reply.headers});
+            h.responder.send({h.reply.status, h.reply.body, h.reply.contentType, h.reply.headers, h.reply.cutAfter});
         return true;
     }
     return false;
@@ -166,6 +172,6 @@ void FakeService::handle(const MiniHttp::Request &request, MiniHttp::Responder r
     else if (reply->noReply)
         m_silent.append(responder);
     else
-        responder.send({reply->status, reply->body, reply->contentType, reply->headers});
+        responder.send({reply->status, reply->body, reply->contentType, reply->headers, reply->cutAfter});
     Q_EMIT requestArrived(request.path);
 }

@@ -45,6 +45,7 @@ public:
         bool noReply = false; // accept the request and never answer
         bool hangUp = false;  // read the request, then close the connection without a word
         bool hold = false;    // answer only when the test calls release()
+        qint64 cutAfter = -1; // not negative: the connection closes after this much of the body
     };
 
     explicit FakeService(QObject *parent = nullptr);
@@ -71,6 +72,8 @@ public:
     static Reply silence();         // no reply at all
     static Reply hangUp();          // the connection closed once the request was read
     static Reply held(Reply reply); // a held hangUp() closes the connection when released
+    // `reply` announced whole, but the connection closes after `bytes` of its body.
+    static Reply cutShort(Reply reply, qint64 bytes);
 
     [[nodiscard]] const QList<Recorded> &requests() const { return m_requests; }
     [[nodiscard]] QList<Recorded> requests(const QString &path) const;

@@ -136,7 +136,7 @@ QByteArray formatReply(const Response &response, bool head, bool keepAlive)
     out += keepAlive ? "Connection: keep-alive\r\n" : "Connection: close\r\n";
     out += "\r\n";
     if (!head)
-        out += response.body;
+        out += response.cutAfter >= 0 ? response.body.left(response.cutAfter) : response.body;
     return out;
 }
 
@@ -172,6 +172,8 @@ void Responder::send(const Response &response) const
     if (it == conn->pending.end() || it->answered)
         return; // answered already
     it->answered = true;
+    if (response.cutAfter >= 0)
+        it->keepAlive = false; // the connection ends with what was sent
     it->reply = formatReply(response, it->head, it->keepAlive);
     conn->writeReady(m_socket);
 }

@@ -40,6 +40,9 @@ struct Response
     QByteArray body;
     QByteArray contentType = "application/json; charset=utf-8";
     QList<QPair<QByteArray, QByteArray>> headers = {};
+    // For the tests' fake service: when not negative, only this much of the
+    // announced body goes out before the connection closes.
+    qint64 cutAfter = -1;
 };
 
 // The way to answer one request, now or later; copies share the request.

@@ -1,22 +1,17 @@
 #include "controller/wallet/order_export.h"
 
+#include "controller/wallet/order_reply_reader.h"
 #include "service/base_service.h"
 #include "service/project_order_service.h"
 #include "utils/date_format_util.h"
-#include "utils/wallet_text.h"
 #include "utils/xlsx_sheet_writer.h"
 
 #include <QCoreApplication>
 #include <QCoroFuture>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QMetaObject>
 #include <QThreadPool>
 #include <QtConcurrent>
 
-#include <cstdio>
-#include <ctime>
 #include <memory>
 #include <utility>
 
@@ -24,65 +19,8 @@ namespace OrderExport {
 
 namespace {
 
-// Orders read and formatted by one job while the last run is written.
-constexpr qsizetype kChunk = 4096;
-
-// "2023-12-13 09:05" in local time, as the pane writes it, through the C
-// library: a hundred thousand of them cost a fraction of QDateTime's way.
-QByteArray payTimeText(qint64 ms)
-{
-    const auto secs = std::time_t(ms >= 0 ? ms / 1000 : (ms - 999) / 1000);
-    std::tm local{};
-#ifdef _WIN32
-    if (localtime_s(&local, &secs) != 0)
-        return {};
-#else
-    if (!localtime_r(&secs, &local))
-        return {};
-#endif
-    char text[40];
-    const int n = std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
-                                local.tm_mday, local.tm_hour, local.tm_min);
-    return QByteArray(text, std::clamp(n, 0, int(sizeof text) - 1));
-}
-
-// The fixed texts of the type and status columns, converted once.
-const QByteArray &typeCell(qint64 type)
-{
-    static const QByteArray cells[] = {WalletText::orderType(0).toUtf8(), WalletText::orderType(1).toUtf8(),
-                                       WalletText::orderType(2).toUtf8(), WalletText::orderType(3).toUtf8()};
-    return cells[type >= 1 && type <= 3 ? type : 0];
-}
-
-const QByteArray &statusCell(qint64 statusWithdraw)
-{
-    static const QByteArray open = WalletText::withdrawStatus(0).toUtf8();
-    static const QByteArray done = WalletText::withdrawStatus(1).toUtf8();
-    return statusWithdraw != 0 ? done : open;
-}
-
-// One order's cells as UTF-8, the form the spreadsheet writer takes.
-QList<QByteArray> orderCells(const ProjectOrder &order)
-{
-    return {order.project.title.toUtf8(), typeCell(order.type), payTimeText(order.payTime),
-            WalletText::money(order.amount).toLatin1(), statusCell(order.statusWithdraw)};
-}
-
-// The rows of the orders [from, to) of a page; an entry that cannot be read is
-// left out, as the list in the pane leaves it out.
-using CellRows = QList<QList<QByteArray>>;
-CellRows cellRows(QJsonArray list, qsizetype from, qsizetype to)
-{
-    CellRows rows;
-    rows.reserve(to - from);
-    for (qsizetype i = from; i < to; ++i) {
-        const QJsonValue item = list.at(i);
-        if (const std::optional<ProjectOrder> order =
-                item.isObject() ? ProjectOrder::fromJson(item.toObject()) : std::nullopt)
-            rows.append(orderCells(*order));
-    }
-    return rows;
-}
+// A reply's bytes are read this much at a time when they are at hand whole.
+constexpr qsizetype kPiece = qsizetype(1) << 20;
 
 struct Opened
 {
@@ -90,8 +28,8 @@ struct Opened
     QString error;
 };
 
-// The worker's jobs. The writer is shared with the coroutine, which hands it
-// to one job at a time.
+// The workers' jobs. The writer is shared with the coroutine, which hands it
+// to one job at a time: the opening, a page's writing chain, the closing.
 using Writer = std::shared_ptr<XlsxSheetWriter>;
 
 Opened openSheet(Writer writer)
@@ -104,13 +42,6 @@ Opened openSheet(Writer writer)
 Opened finishSheet(Writer writer)
 {
     return writer->finish() ? Opened{true, {}} : Opened{false, writer->error()};
-}
-
-// The reply's bytes come in a holder of their own so that the job, their only
-// owner, can let them go as soon as they are read.
-PageResult writeSheetPage(Writer writer, std::shared_ptr<QByteArray> body, RowsDone rowsDone)
-{
-    return writePage(*writer, std::exchange(*body, {}), rowsDone);
 }
 
 // Hands a percentage to the UI loop, from wherever it is known.
@@ -126,6 +57,156 @@ void report(const ProgressFn &progress, int percent)
 QString failureText(const QString &message)
 {
     return message.isEmpty() ? ResultText::busy : message;
+}
+
+// Writes the rows of one piece; false (see the writer's error) when the file
+// takes no more.
+bool writeRows(XlsxSheetWriter &writer, const OrderReplyReader::Rows &rows)
+{
+    const char *cell = rows.cells.constData();
+    for (int r = 0; r < rows.count; ++r) {
+        const char *cells[OrderReplyReader::kCells];
+        for (const char *&c : cells) {
+            c = cell;
+            cell += qstrlen(cell) + 1;
+        }
+        if (!writer.writeRow(cells))
+            return false;
+    }
+    return true;
+}
+
+// A reply that is not one JSON object, as the page's result.
+PageResult readFailure()
+{
+    PageResult failed;
+    failed.code = ResultCode::busy;
+    failed.message = ResultText::busy;
+    return failed;
+}
+
+// The page once the reader has seen the last byte, as the reply parsed at
+// once would give it.
+PageResult pageResult(OrderReplyReader &reader)
+{
+    const std::optional<QJsonObject> reply = reader.finish();
+    if (!reply)
+        return readFailure();
+    PageResult result;
+    result.code = reply->value(QLatin1String("code")).toString();
+    const QJsonValue message = reply->value(QLatin1String("message"));
+    result.message = message.isString() ? message.toString() : ResultText::unknown;
+    const QJsonValue data = reply->value(QLatin1String("data"));
+    // As the list itself reads it: the page whatever the code, a failure without one.
+    if (!data.isObject())
+        return result;
+    result.pages = data.toObject().value(QLatin1String("total")).toInteger();
+    result.ok = true;
+    return result;
+}
+
+// One page's reply on its way into the sheet while it arrives: each piece is
+// read on a worker, one piece after the other, and the rows it completes are
+// written on a worker, one batch after the other, so reading the next piece
+// and writing the last rows go on at once. A piece is let go once read, a
+// batch once written. The reading chain alone extends the writing chain, and
+// the coroutine reads the results only once both have ended.
+class PageStream : public std::enable_shared_from_this<PageStream>
+{
+public:
+    PageStream(Writer writer, ProgressFn progress, double base, double share)
+        : m_writer(std::move(writer))
+        , m_progress(std::move(progress))
+        , m_base(base)
+        , m_share(share)
+    {}
+
+    // On the UI loop, as each piece arrives.
+    void take(QByteArray piece, qint64 length)
+    {
+        m_reading = m_reading.then(pool(), [self = shared_from_this(), piece, length]() mutable {
+            self->read(std::exchange(piece, {}), length);
+        });
+    }
+    // On the UI loop, once the reply is over: when it came whole, the reader
+    // sees its end. The future ends with the last read.
+    QFuture<void> endReading(bool whole)
+    {
+        m_reading = m_reading.then(pool(), [self = shared_from_this(), whole] {
+            if (whole)
+                self->m_result = pageResult(self->m_reader);
+        });
+        return m_reading;
+    }
+    // Once reading has ended: the writing chain is whole.
+    [[nodiscard]] QFuture<void> writing() const { return m_writing; }
+    // Once both have ended: the stream may outlive the page in the sink the
+    // request holds, and the writer must go with the run (a part file with it).
+    void releaseWriter() { m_writer.reset(); }
+    // Once both have ended.
+    [[nodiscard]] PageResult result() const
+    {
+        PageResult result = m_result;
+        result.rows = m_rows;
+        if (!m_writeError.isEmpty()) {
+            result.ok = false;
+            result.wroteAll = false;
+            result.message = m_writeError;
+        }
+        return result;
+    }
+
+private:
+    static QThreadPool *pool() { return QThreadPool::globalInstance(); }
+
+    void read(QByteArray piece, qint64 length)
+    {
+        // Once the reader gave up, it reads nothing more.
+        OrderReplyReader::Rows rows;
+        m_reader.feed(piece, rows);
+        m_consumed += piece.size();
+        piece = {};
+        if (rows.count == 0)
+            return;
+        const double done = length > 0 ? std::min(1.0, double(m_consumed) / double(length)) : 0.0;
+        m_writing = m_writing.then(pool(), [self = shared_from_this(), rows = std::move(rows), done]() mutable {
+            self->write(std::exchange(rows, {}), done);
+        });
+    }
+
+    void write(OrderReplyReader::Rows rows, double done)
+    {
+        if (!m_writeError.isEmpty())
+            return;
+        if (!writeRows(*m_writer, rows)) {
+            m_writeError = m_writer->error();
+            return;
+        }
+        m_rows += rows.count;
+        rows = {};
+        report(m_progress, int((m_base + m_share * done) * 100));
+    }
+
+    Writer m_writer;
+    const ProgressFn m_progress;
+    const double m_base;
+    const double m_share;
+    // The UI loop's: the tail of the reading chain.
+    QFuture<void> m_reading = QtFuture::makeReadyFuture();
+    // The reading jobs', one at a time, then the coroutine's.
+    OrderReplyReader m_reader;
+    qint64 m_consumed = 0;
+    PageResult m_result;
+    QFuture<void> m_writing = QtFuture::makeReadyFuture();
+    // The writing jobs', one at a time, then the coroutine's.
+    int m_rows = 0;
+    QString m_writeError;
+};
+
+// The page's pieces go to its stream as they arrive.
+HttpClient::BodySink sinkOf(std::shared_ptr<PageStream> stream)
+{
+    return [stream](QByteArray piece, qint64 length) { stream->take(std::move(piece), length); };
 }
 
 } // namespace
@@ -162,60 +243,33 @@ QStringList headerRow()
 
 QStringList orderRow(const ProjectOrder &order)
 {
+    OrderReplyReader::Rows rows;
+    OrderReplyReader::appendRow(order, rows);
     QStringList row;
-    for (const QByteArray &cell : orderCells(order))
+    for (const QByteArray &cell : rows.cells.chopped(1).split('\0'))
         row << QString::fromUtf8(cell);
     return row;
 }
 
-PageResult writePage(XlsxSheetWriter &writer, QByteArray body, const RowsDone &rowsDone)
+PageResult writePage(XlsxSheetWriter &writer, QByteArrayView body)
 {
-    PageResult result;
-    QJsonObject reply;
-    {
-        // The bytes and the document go as soon as the reply map is out of them.
-        const QJsonDocument doc = QJsonDocument::fromJson(std::exchange(body, {}));
-        if (!doc.isObject()) {
-            result.code = ResultCode::busy;
-            result.message = ResultText::busy;
-            return result;
+    OrderReplyReader reader;
+    int written = 0;
+    for (qsizetype at = 0; at < body.size(); at += kPiece) {
+        OrderReplyReader::Rows rows;
+        const bool read = reader.feed(body.sliced(at, std::min(kPiece, body.size() - at)), rows);
+        if (!writeRows(writer, rows)) {
+            PageResult failed;
+            failed.wroteAll = false;
+            failed.message = writer.error();
+            return failed;
         }
-        reply = doc.object();
+        written += rows.count;
+        if (!read)
+            break;
     }
-    result.code = reply.value(QLatin1String("code")).toString();
-    const QJsonValue message = reply.value(QLatin1String("message"));
-    result.message = message.isString() ? message.toString() : ResultText::unknown;
-    const QJsonValue data = reply.value(QLatin1String("data"));
-    // As the list itself reads it: the page whatever the code, a failure without one.
-    if (!data.isObject())
-        return result;
-    const QJsonObject page = data.toObject();
-    result.pages = page.value(QLatin1String("total")).toInteger();
-    const QJsonArray list = page.value(QLatin1String("list")).toArray();
-    reply = {};
-    // Reading and formatting the next run of orders goes on in another worker
-    // while this one writes the last: the writer takes rows one at a time.
-    const qsizetype n = list.size();
-    QFuture<CellRows> next = QtConcurrent::run(QThreadPool::globalInstance(), &cellRows, list, 0, std::min(kChunk, n));
-    for (qsizetype from = 0; from < n; from += kChunk) {
-        const CellRows rows = next.result();
-        if (from + kChunk < n)
-            next = QtConcurrent::run(QThreadPool::globalInstance(), &cellRows, list, from + kChunk,
-                                     std::min(from + 2 * kChunk, n));
-        for (const QList<QByteArray> &row : rows) {
-            if (!writer.writeRow(row)) {
-                result.wroteAll = false;
-                result.message = writer.error();
-                if (from + kChunk < n)
-                    next.waitForFinished(); // it holds the list: let it end before the list goes
-                return result;
-            }
-            ++result.rows;
-        }
-        if (rowsDone)
-            rowsDone(int(std::min(from + kChunk, n)), int(n));
-    }
-    result.ok = true;
+    PageResult result = pageResult(reader);
+    result.rows = written;
     return result;
 }
 
@@ -238,25 +292,26 @@ QCoro::Task<Outcome> run(QString path, Filters filters, qint64 now, ProgressFn p
         const Range window = p.windows.at(w);
         qint64 pages = 1;
         for (qint64 pageNum = 1; pageNum <= pages && pageNum <= kMaxPagesPerWindow; ++pageNum) {
-            BaseService::RawReply raw = co_await ProjectOrderService::getListRaw(
-                pageNum, ProjectOrderService::kExportPageSize, filters.statusWithdraw, window.start, window.end);
-            if (!raw.isOk()) {
-                outcome.error = failureText(raw.failure.value(QLatin1String("message")).toString());
-                co_return outcome; // the part file goes with the writer
-            }
             // What share of the whole this page stands for, for the progress.
             const double base = (w + double(pageNum - 1) / pages) / windows;
             const double share = 1.0 / windows / pages;
-            RowsDone rowsDone;
-            if (progress) {
-                rowsDone = [progress, base, share](int done, int of) {
-                    report(progress, int((base + share * done / std::max(1, of)) * 100));
-                };
+            const auto stream = std::make_shared<PageStream>(writer, progress, base, share);
+            QCoro::Task<QJsonObject> asking =
+                ProjectOrderService::getListStreamed(pageNum, ProjectOrderService::kExportPageSize,
+                                                     filters.statusWithdraw, window.start, window.end, sinkOf(stream));
+            const QJsonObject failure = co_await std::move(asking);
+            // Whatever came, the workers end before the page is judged (and
+            // before a part file could go with the writer).
+            QFuture<void> reading = stream->endReading(failure.isEmpty());
+            co_await reading;
+            QFuture<void> writing = stream->writing();
+            co_await writing;
+            stream->releaseWriter();
+            if (!failure.isEmpty()) {
+                outcome.error = failureText(failure.value(QLatin1String("message")).toString());
+                co_return outcome; // the part file goes with the writer
             }
-            auto bytes = std::make_shared<QByteArray>(std::move(raw.body));
-            QFuture<PageResult> writing =
-                QtConcurrent::run(QThreadPool::globalInstance(), &writeSheetPage, writer, std::move(bytes), rowsDone);
-            const PageResult page = co_await writing;
+            const PageResult page = stream->result();
             if (page.code == ResultCode::invalidSignIn)
                 BaseService::logout();
             if (!page.ok) {

@@ -2,7 +2,7 @@
 
 #include "model/project_order.h"
 
-#include <QByteArray>
+#include <QByteArrayView>
 #include <QCoroTask>
 #include <QList>
 #include <QString>
@@ -15,8 +15,8 @@ class XlsxSheetWriter;
 
 // The wallet's spreadsheet of income orders: the chosen time range asked for
 // in windows of at most 30 days (the most one request may span), each page of
-// up to 99,999 orders read and written in a worker, so the UI loop never
-// parses or writes the large replies.
+// up to 99,999 orders read and written by workers while it arrives, so the UI
+// loop never parses or writes the large replies and no reply is held whole.
 namespace OrderExport {
 
 inline constexpr qint64 kWindowMs = 2'592'000'000; // 30 days
@@ -49,7 +49,7 @@ struct Plan
 [[nodiscard]] QStringList headerRow();
 [[nodiscard]] QStringList orderRow(const ProjectOrder &order);
 
-// What a worker made of one reply.
+// What became of one page.
 struct PageResult
 {
     bool ok = false;      // the reply carried a page and its rows were written
@@ -59,11 +59,10 @@ struct PageResult
     int rows = 0;         // orders written
     bool wroteAll = true; // false when the file could not be written
 };
-// Reads the reply body and writes its orders below the rows already there.
-// `rowsDone` hears now and then how many of the page's orders are out (from
-// the worker).
-using RowsDone = std::function<void(int done, int of)>;
-PageResult writePage(XlsxSheetWriter &writer, QByteArray body, const RowsDone &rowsDone = {});
+// Reads a reply's body at hand whole and writes its orders below the rows
+// already there, on the calling thread (the export reads its replies as they
+// come, in workers).
+PageResult writePage(XlsxSheetWriter &writer, QByteArrayView body);
 
 struct Filters
 {
@@ -84,8 +83,9 @@ struct Outcome
 using ProgressFn = std::function<void(int percent)>;
 
 // Writes the orders of `filters` to `path`, replacing the file there only
-// once the new one is complete. A request that fails or a file that cannot
-// be written leaves no file behind and gives the reason.
+// once the new one is complete. A request that fails, a reply cut short or
+// not read whole, or a file that cannot be written leaves no file behind and
+// gives the reason.
 QCoro::Task<Outcome> run(QString path, Filters filters, qint64 now, ProgressFn progress = {});
 
 } // namespace OrderExport

@@ -8,6 +8,7 @@
 #include "event_log.h"
 #include "fake_clock.h"
 #include "recording_shell.h"
+#include "service/http_client.h"
 #include "service_fixture.h"
 #include "xlsx_read.h"
 
@@ -19,6 +20,8 @@
 
 using Samples::projectOrder;
 using Samples::with;
+
+Q_DECLARE_METATYPE(FakeService::Reply)
 
 namespace {
 
@@ -329,32 +332,97 @@ private slots:
         clock.finishSingleShots();
     }
 
+    // Nothing but a whole page makes a file: a failed request, a reply cut
+    // short among its orders or a folder that takes no file all say so, leave
+    // no part file behind and leave the file that was there as it was.
     void aFailedExportSaysSoAndLeavesTheOldFile_data()
     {
-        QTest::addColumn<bool>("requestFails");
-        QTest::newRow("the request fails") << true;
-        QTest::newRow("the folder is gone") << false;
+        QTest::addColumn<FakeService::Reply>("reply");
+        QTest::addColumn<bool>("folderGone");
+        QTest::addColumn<QString>("message"); // empty: any
+        // Long enough to come in many pieces.
+        const FakeService::Reply many = page(1, orders(3000));
+        QTest::newRow("the request fails") << FakeService::status(500) << false << QStringLiteral("系统繁忙");
+        QTest::newRow("the folder is gone") << page(1, QJsonArray{projectOrder()}) << true << QString();
+        QTest::newRow("the reply is cut short among the orders")
+            << FakeService::cutShort(many, many.body.size() * 2 / 3) << false << QStringLiteral("网络不佳");
+        QTest::newRow("the reply stops just before its end")
+            << FakeService::cutShort(many, many.body.size() - 1) << false << QStringLiteral("网络不佳");
     }
     void aFailedExportSaysSoAndLeavesTheOldFile()
     {
-        QFETCH(bool, requestFails);
+        QFETCH(FakeService::Reply, reply);
+        QFETCH(bool, folderGone);
+        QFETCH(QString, message);
         RecordingShell shell;
         QTemporaryDir dir;
         QString path = dir.filePath(QStringLiteral("old.xlsx"));
         QFile old(path);
         QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
         old.close();
-        if (!requestFails)
+        if (folderGone)
             path = dir.filePath(QStringLiteral("gone/new.xlsx"));
-        f.service->on("POST", kList, requestFails ? FakeService::status(500) : page(1, QJsonArray{projectOrder()}));
+        f.service->on("POST", kList, page(0, {}));
         WalletController *c = make();
         QVERIFY(spinUntil([&] { return !c->isLoading(); }));
+        f.service->on("POST", kList, reply);
         await(c->exportExcel(path));
         QCOMPARE(shell.titles(), QStringList{QStringLiteral("导出失败")});
         QVERIFY(!shell.notices.constFirst().content.isEmpty());
+        if (!message.isEmpty())
+            QCOMPARE(shell.notices.constFirst().content, message);
+        QCOMPARE(shell.loadingShown, shell.loadingHidden);
+        QVERIFY(!c->isExporting());
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("old.xlsx")});
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), QByteArray("old"));
+    }
+
+    // The export's request goes out once. Held, it leaves nothing at the
+    // chosen place until the whole reply is in and written; lost, it is not
+    // sent again (the service may be answering it) and no file is made.
+    void theExportAsksOnce_data()
+    {
+        QTest::addColumn<bool>("lost");
+        QTest::newRow("the reply held, then given") << false;
+        QTest::newRow("the reply lost") << true;
+    }
+    void theExportAsksOnce()
+    {
+        QFETCH(bool, lost);
+        FakeClock clock(localMs(2023, 12, 13, 10));
+        clock.install();
+        RecordingShell shell;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("收账明细.xlsx"));
+        f.service->on("POST", kList, page(0, {}));
+        WalletController *c = make();
+        QVERIFY(spinUntil([&] { return !c->isLoading(); }));
+        f.service->clearRequests();
+        f.service->on("POST", kList, lost ? FakeService::silence() : FakeService::held(page(1, orders(3000))));
+        const auto done = launch(c->exportExcel(path));
+        QVERIFY(f.service->waitForRequests(kList, 1));
+        QVERIFY(c->isExporting());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+        if (lost) {
+            clock.advance(HttpClient::kTimeout + std::chrono::milliseconds(1));
+        } else {
+            QVERIFY(f.service->release(kList));
+        }
+        QVERIFY(spinUntil([&] { return done->has_value(); }));
+        QCOMPARE(f.service->count(kList), 1);
+        QCOMPARE(shell.loadingShown, shell.loadingHidden);
+        if (lost) {
+            QCOMPARE(shell.texts(), QStringList{QStringLiteral("导出失败|网络不佳")});
+            QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        } else {
+            QCOMPARE(shell.titles(), QStringList{QStringLiteral("已导出")});
+            const auto sheet = readXlsx(path);
+            QVERIFY(sheet);
+            QCOMPARE(sheet->rows.size(), 3001);
+            QCOMPARE(sheet->rows.at(3000).value(0), QStringLiteral("王先生婚礼"));
+        }
+        clock.finishSingleShots();
     }
 };
 

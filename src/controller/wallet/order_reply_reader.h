@@ -1,0 +1,102 @@
+#pragma once
+
+#include "model/project_order.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QJsonObject>
+
+#include <optional>
+
+// An order page's reply read as its bytes come in: each order of the
+// reply's "data"."list" becomes its row of the sheet as soon as its last
+// byte is in, so neither the whole reply nor a document of it is ever held.
+// What surrounds the list (code, message, total) is kept aside with the list
+// emptied and read at the end. The bytes count as one whole reply only when
+// that rest and every entry of the list read as JSON, as the reply parsed at
+// once would; an entry that is no order this program can read is left out.
+//
+// Not tied to a thread; one thread at a time.
+class OrderReplyReader
+{
+public:
+    static constexpr int kCells = 5;
+
+    // Rows of the sheet, kCells cells each, every cell UTF-8 ending with a
+    // NUL, one after the other (the spreadsheet writer takes C strings). An
+    // empty cell is a lone NUL.
+    struct Rows
+    {
+        QByteArray cells;
+        int count = 0;
+    };
+
+    enum class Fault
+    {
+        None,
+        NotAReply // the bytes are not one JSON object
+    };
+
+    // Reads the next piece of the reply, which may end anywhere, adding to
+    // `rows` the rows of the orders it completes. False once the reply is
+    // found faulty (see fault()); nothing more is read then.
+    bool feed(QByteArrayView piece, Rows &rows);
+    // After the last piece: the reply with its list emptied, or nothing when
+    // the bytes were not one whole JSON object (a reply cut short among them).
+    [[nodiscard]] std::optional<QJsonObject> finish();
+
+    [[nodiscard]] Fault fault() const { return m_fault; }
+
+    // One order's cells: project, type, payment time, amount (yuan, no
+    // sign), status. A cell stops at a NUL inside its text, as the writer
+    // reads it.
+    static void appendRow(const ProjectOrder &order, Rows &rows);
+
+private:
+    enum class Mode : quint8
+    {
+        Envelope,
+        List,
+        Order,
+        Failed
+    };
+    enum class InList : quint8
+    {
+        First,
+        AfterComma,
+        AfterOrder
+    };
+    // The levels of the reply whose keys matter: the reply itself and its data.
+    static constexpr int kKeyLevels = 2;
+
+    const char *scanEnvelope(const char *p, const char *end);
+    const char *scanList(const char *p, const char *end);
+    const char *scanOrder(const char *p, const char *end, Rows &rows);
+    void readOrder(QByteArrayView json, Rows &rows);
+    void fail(Fault fault);
+
+    Mode m_mode = Mode::Envelope;
+    Fault m_fault = Fault::None;
+    QByteArray m_envelope; // the reply but the orders of its list
+    QByteArray m_carry;    // an order begun in an earlier piece
+
+    // Around the list: containers open, strings, and the key whose value
+    // comes next at the levels that matter.
+    int m_depth = 0;
+    bool m_inString = false;
+    bool m_escape = false;
+    bool m_capturing = false;
+    QByteArray m_keyText;
+    bool m_isObject[kKeyLevels + 1] = {};
+    bool m_expectKey[kKeyLevels + 1] = {};
+    QByteArray m_key[kKeyLevels + 1];
+    bool m_inData = false;
+    int m_datas = 0;
+    int m_lists = 0;
+
+    // In the list.
+    InList m_inList = InList::First;
+    int m_orderDepth = 0;
+    bool m_orderInString = false;
+    bool m_orderEscape = false;
+};

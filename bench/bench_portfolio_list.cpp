@@ -72,11 +72,12 @@ class MemoryList final : public ItemListController<MemoryTraits>
 struct Loaded
 {
     MemoryList list;
-    ReorderableGrid grid{[](QWidget *parent) { return new PortfolioItem(nullptr, nullptr, {}, PortfolioItem::kPaneCoverWidth, parent); },
-                         [this](QWidget *card, int index) {
-                             static_cast<PortfolioItem *>(card)->setPortfolio(list.itemList().value(index));
-                         },
-                         [this](int index) { return list.itemId(index); }};
+    ReorderableGrid grid{
+        [](QWidget *parent) { return new PortfolioItem(nullptr, nullptr, {}, PortfolioItem::kPaneCoverWidth, parent); },
+        [this](QWidget *card, int index) {
+            static_cast<PortfolioItem *>(card)->setPortfolio(list.itemList().value(index));
+        },
+        [this](int index) { return list.itemId(index); }};
 
     explicit Loaded(qint64 n)
     {

@@ -10,11 +10,11 @@
 #include "page/pane/project/selected_pane.h"
 #include "page/pane/project/wait_select_pane.h"
 #include "page/project_page.h"
+#include "page/widget/custom/photo_thumbs.h"
 #include "page/widget/custom/viewer_strip.h"
 #include "page/widget/custom/zoom_image_view.h"
 #include "page/widget/photo/photo_gallery_page.h"
 #include "page/widget/photo/photo_grid_view.h"
-#include "page/widget/custom/photo_thumbs.h"
 #include "platform/held_keys.h"
 #include "service/base_service.h"
 #include "service/photo_draft_service.h"
@@ -22,8 +22,8 @@
 #include "ui_app_fixture.h"
 #include "ui_project_support.h"
 #include "ui_screenshot.h"
-#include "utils/common_util.h"
 #include "ui_viewer_steps.h"
+#include "utils/common_util.h"
 
 #include <QCoroNetworkReply>
 #include <QNetworkAccessManager>

@@ -71,8 +71,8 @@ private:
     StandIn m_standIn;
     PictureLookahead *m_lookahead;
     int m_index = -1;
-    QString m_shownSource; // the photo the view holds a picture of
-    qint64 m_shownKey = 0; // and which picture of it
+    QString m_shownSource;       // the photo the view holds a picture of
+    qint64 m_shownKey = 0;       // and which picture of it
     bool m_shownStandIn = false; // a stand-in, the picture itself still on its way
     bool m_waiting = false;
     QSize m_laidOut; // the view's size the pictures were asked at

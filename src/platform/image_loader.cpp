@@ -327,8 +327,13 @@ QImage ImageLoader::decodeFile(const QString &path, QSize targetPx)
     // By the name's own bytes, and never a FIFO or device named like a
     // photo: its open() would hold this worker for ever.
     QFile file;
-    if (!NativeFile::openInto(file, NativeFile::pathBytes(path)))
+    if (path.startsWith(QLatin1Char(':'))) { // a picture built into the program
+        file.setFileName(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+    } else if (!NativeFile::openInto(file, NativeFile::pathBytes(path))) {
         return {};
+    }
     // Mapped, not read: a photo's megabytes are not copied, nor zeroed first.
     if (const qint64 size = file.size(); size > 0) {
         if (const uchar *mapped = file.map(0, size)) {

@@ -49,15 +49,20 @@ KeyKeeper::~KeyKeeper()
     m_pool.waitForDone();
 }
 
+bool KeyKeeper::takeFileKey()
+{
+    const auto fromFile = readFile();
+    if (!fromFile)
+        return false;
+    m_key = *fromFile;
+    startMove();
+    return true;
+}
+
 std::optional<QByteArray> KeyKeeper::key()
 {
-    if (m_key.size() == kKeySize)
+    if (m_key.size() == kKeySize || takeFileKey())
         return m_key;
-    if (const auto fromFile = readFile()) {
-        m_key = *fromFile;
-        startMove();
-        return m_key;
-    }
     if (!m_keyring || m_askedKeyring)
         return std::nullopt;
     // The one call that waits on the keyring where it is asked: the start
@@ -73,13 +78,8 @@ std::optional<QByteArray> KeyKeeper::key()
 
 std::optional<QByteArray> KeyKeeper::keyOrNew()
 {
-    if (m_key.size() == kKeySize)
+    if (m_key.size() == kKeySize || takeFileKey())
         return m_key;
-    if (const auto fromFile = readFile()) {
-        m_key = *fromFile;
-        startMove();
-        return m_key;
-    }
     // An old, damaged key file is replaced: what it sealed reads as signed out.
     QByteArray key(kKeySize, Qt::Uninitialized);
     randombytes_buf(key.data(), static_cast<size_t>(key.size()));

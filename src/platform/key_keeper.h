@@ -43,6 +43,9 @@ public:
 
 private:
     std::optional<QByteArray> readFile() const;
+    // A key still in the file (sealed before a keyring held it, or where none
+    // answers) is taken and its move to the keyring started; false without one.
+    bool takeFileKey();
     bool writeFile(const QByteArray &key) const;
     void startMove();
 

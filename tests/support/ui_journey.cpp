@@ -38,6 +38,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QRegion>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -161,7 +162,19 @@ bool clickOn(QWidget *w, QPoint at)
     if (!target || !User::isOnScreen(w))
         return false;
     QWidget *window = w->window();
-    const QPoint inWindow = w->mapTo(window, at.isNull() ? w->rect().center() : at);
+    if (at.isNull()) {
+        // A widget that takes the pointer only where it paints (a mask) is
+        // clicked in the largest part of what it paints, as a user would.
+        at = w->rect().center();
+        int largest = 0;
+        for (const QRect &part : w->mask()) {
+            if (part.width() * part.height() > largest) {
+                largest = part.width() * part.height();
+                at = part.center();
+            }
+        }
+    }
+    const QPoint inWindow = w->mapTo(window, at);
     QWidget *under = window->childAt(inWindow);
     if (!under)
         under = window;

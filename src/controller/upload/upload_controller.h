@@ -114,6 +114,8 @@ private:
     QCoro::Task<> registerCover(UploadItemPtr item);
     // Pages through the photos of the item's owner for its key, while the queue lives.
     QCoro::Task<UploadLook> lookFor(UploadItemPtr item);
+    // Ends `item` as done when the look found it there; says whether it did.
+    bool endIfFound(const UploadItemPtr &item, const UploadLook &looked);
     // Registered: the item is done and the views hear of it.
     void succeed(const UploadItemPtr &item, const QVariant &photo);
     void setStatus(const UploadItemPtr &item, UploadStatus status);

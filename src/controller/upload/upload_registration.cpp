@@ -179,11 +179,8 @@ QCoro::Task<> UploadController::registerItem(UploadItemPtr item, ImageFile image
         const UploadLook looked = co_await std::move(look);
         if (!self || !self->live())
             co_return;
-        if (looked.state == UploadLook::State::Found) {
-            item->unconfirmed.reset();
-            self->succeed(item, looked.photo);
+        if (self->endIfFound(item, looked))
             co_return;
-        }
         if (looked.state == UploadLook::State::Unknown) {
             self->fail(item, ResultText::network);
             co_return;
@@ -217,12 +214,17 @@ QCoro::Task<> UploadController::registerItem(UploadItemPtr item, ImageFile image
     const UploadLook looked = co_await std::move(look);
     if (!self || !self->live())
         co_return;
-    if (looked.state == UploadLook::State::Found) {
-        item->unconfirmed.reset();
-        self->succeed(item, looked.photo);
-        co_return;
-    }
-    self->fail(item, r.message);
+    if (!self->endIfFound(item, looked))
+        self->fail(item, r.message);
+}
+
+bool UploadController::endIfFound(const UploadItemPtr &item, const UploadLook &looked)
+{
+    if (looked.state != UploadLook::State::Found)
+        return false;
+    item->unconfirmed.reset();
+    succeed(item, looked.photo);
+    return true;
 }
 
 QCoro::Task<UploadLook> UploadController::lookFor(UploadItemPtr item)

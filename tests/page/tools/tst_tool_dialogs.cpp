@@ -59,6 +59,15 @@ ConfirmDialog *openConfirm(Navigator &nav)
     return top && top->widget() ? top->widget()->findChild<ConfirmDialog *>() : nullptr;
 }
 
+// A short title such as "确定关闭吗？" reads on one line, never with its last
+// character broken onto a second.
+bool titleOnOneLine(ConfirmDialog *ask)
+{
+    AppFixture::settle();
+    const QLabel *title = ask->titleLabel();
+    return title->isVisible() && title->height() < 2 * title->fontMetrics().lineSpacing();
+}
+
 void click(QAbstractButton *b)
 {
     QVERIFY(b && b->isVisible());
@@ -188,6 +197,7 @@ private slots:
         click(dialog->settings()->closeButton()); // running: asks first
         ConfirmDialog *ask = openConfirm(f.nav());
         QVERIFY(ask);
+        QVERIFY(titleOnOneLine(ask));
         key(ask, Qt::Key_Escape); // "再想想"
         QVERIFY(spinUntil([&] { return c->status() == FilterToolController::Done; }));
         AppFixture::settle();
@@ -300,6 +310,7 @@ private slots:
         click(dialog->findChild<QAbstractButton *>(QStringLiteral("closeButton")));
         ConfirmDialog *ask = openConfirm(f.nav());
         QVERIFY(ask);
+        QVERIFY(titleOnOneLine(ask));
         key(ask, Qt::Key_Escape);
         AppFixture::settle();
         QCOMPARE(f.nav().depth(), 1);

@@ -49,6 +49,8 @@ public:
     QCoro::Task<> chooseFiles();
     // Filters out the names already loaded and opens the upload dialog with the rest.
     void showUploadingDialog(const QStringList &files);
+    // The photos a choice gave go to the upload dialog; none is said.
+    void offerPhotos(const QStringList &photos);
     // The photos of dropped paths: each folder's photos (not its sub-folders), each photo file.
     [[nodiscard]] static QStringList photosOfDrop(const QStringList &paths);
 

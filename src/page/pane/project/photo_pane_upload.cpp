@@ -51,10 +51,15 @@ QCoro::Task<> PhotoPaneFrame::chooseFolder()
     const QStringList photos = co_await QtConcurrent::run(&fileWorkPool(), &listPhotos, *folder);
     if (!self)
         co_return;
+    self->offerPhotos(photos);
+}
+
+void PhotoPaneFrame::offerPhotos(const QStringList &photos)
+{
     if (photos.isEmpty())
-        ViewUtil::showInfoBar(self, {.title = self->noPhotoInFolderText(), .severity = ViewUtil::Severity::Warning});
+        ViewUtil::showInfoBar(this, {.title = noPhotoInFolderText(), .severity = ViewUtil::Severity::Warning});
     else
-        self->showUploadingDialog(photos);
+        showUploadingDialog(photos);
 }
 
 QCoro::Task<> PhotoPaneFrame::chooseFiles()
@@ -69,10 +74,7 @@ QCoro::Task<> PhotoPaneFrame::chooseFiles()
     const QStringList photos = co_await taking;
     if (!self)
         co_return;
-    if (photos.isEmpty())
-        ViewUtil::showInfoBar(self, {.title = self->noPhotoInFolderText(), .severity = ViewUtil::Severity::Warning});
-    else
-        self->showUploadingDialog(photos);
+    self->offerPhotos(photos);
 }
 
 QStringList PhotoPaneFrame::photosOfDrop(const QStringList &paths)

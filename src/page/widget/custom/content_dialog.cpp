@@ -36,6 +36,11 @@ void ContentDialog::setTitle(const QString &title, qreal pointSize)
     m_title->setVisible(!title.isEmpty());
     if (pointSize > 0)
         m_title->setFont(Theme::font(int(pointSize), QFont::DemiBold));
+    // A title that fits the widest dialog keeps one line: the dialog grows to
+    // it rather than breaking its last character onto a second line.
+    const QMargins margins = m_column->contentsMargins();
+    const int room = maximumWidth() - margins.left() - margins.right();
+    m_title->setMinimumWidth(qMin(m_title->fontMetrics().horizontalAdvance(title) + 1, room));
 }
 
 void ContentDialog::setBody(QWidget *body)

@@ -351,6 +351,11 @@ private slots:
         QTest::keyClick(f.app.nav().top()->widget(), Qt::Key_Escape);
         QVERIFY(confirmDialog());
         QCOMPARE(confirmDialog()->titleLabel()->text(), QStringLiteral("任务尚未完成，确定关闭吗？"));
+        // The question reads on one line, its "？" not broken onto a second.
+        AppFixture::settle();
+        const QLabel *title = confirmDialog()->titleLabel();
+        QVERIFY2(title->height() < 2 * title->fontMetrics().lineSpacing(),
+                 qPrintable(QString::number(title->height())));
         QTest::mouseClick(confirmDialog()->findChild<QPushButton *>(QStringLiteral("cancelButton")), Qt::LeftButton);
         AppFixture::settle();
         QVERIFY(f.dialog->isVisible());

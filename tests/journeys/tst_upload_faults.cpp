@@ -12,6 +12,7 @@
 #include "ui_file_dialogs.h"
 #include "ui_home_fixture.h"
 #include "ui_journey.h"
+#include "ui_screenshot.h"
 #include "ui_user.h"
 
 #include <QRegularExpression>
@@ -296,6 +297,12 @@ private slots:
         QVERIFY(User::chooseMenuEntry(QStringLiteral("退出登录")));
         QVERIFY(shows(QStringLiteral("确定要退出登录吗？")));
         QVERIFY(shows(eight));
+        // The count's badge has landed on the tab before the picture is taken.
+        QVERIFY(spinUntil([&] {
+            const auto *flying = w.home.app.window->findChild<QWidget *>(QStringLiteral("uploadFlyingBadge"));
+            return !flying || !flying->isVisible();
+        }));
+        QVERIFY(!saveScreenshot(w.home.app.window.get(), QStringLiteral("sign-out-uploads-pending")).isEmpty());
         QVERIFY(clickText(QStringLiteral("取消")));
         QVERIFY(goneFromScreen(eight));
 

@@ -284,6 +284,8 @@ private slots:
         QVERIFY(spinUntil([&] { return User::isOnScreen(failed); }));
         QCOMPARE(failed->text(), renewal ? StorageRenewalDialog::kLoadFailed : StorageBuyingDialog::kLoadFailed);
         QVERIFY(!User::isOnScreen(box));
+        if (!renewal && !silent)
+            QVERIFY(!saveScreenshot(s.f.app.window.get(), QStringLiteral("storage-buying-load-failed")).isEmpty());
         QVERIFY(s.f.settle());
         QCOMPARE(s.f.service.count(pay), 0);
         const int loads = s.f.service.count(load); // a GET with no answer is sent once more

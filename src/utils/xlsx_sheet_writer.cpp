@@ -152,18 +152,16 @@ bool XlsxSheetWriter::open()
     return true;
 }
 
-bool XlsxSheetWriter::writeSheet(const QString &path, const XlsxSheet &sheet)
+bool XlsxSheetWriter::writeSheet(const QString &path, const XlsxSheet &sheet, QString *why)
 {
     XlsxSheetWriter writer(path, sheet.name);
-    if (!writer.open())
-        return false;
-    if (!sheet.header.isEmpty() && !writer.writeTitleRow(sheet.header))
-        return false;
-    for (const QStringList &row : sheet.rows) {
-        if (!writer.writeRow(row))
-            return false;
-    }
-    return writer.finish();
+    bool ok = writer.open() && (sheet.header.isEmpty() || writer.writeTitleRow(sheet.header));
+    for (qsizetype i = 0; ok && i < sheet.rows.size(); ++i)
+        ok = writer.writeRow(sheet.rows.at(i));
+    ok = ok && writer.finish();
+    if (!ok && why)
+        *why = writer.error();
+    return ok;
 }
 
 bool XlsxSheetWriter::writeRow(const QStringList &cells)

@@ -33,8 +33,9 @@ class XlsxSheetWriter
 {
 public:
     // `sheet` to `path` in one go: its header in the title style, then its
-    // rows. True when the file is there. Runs on the calling thread.
-    [[nodiscard]] static bool writeSheet(const QString &path, const XlsxSheet &sheet);
+    // rows. True when the file is there; else `why`, if given, says why for
+    // the user. Runs on the calling thread.
+    [[nodiscard]] static bool writeSheet(const QString &path, const XlsxSheet &sheet, QString *why = nullptr);
 
     // `sheetName` empty: the writer's default ("Sheet1").
     explicit XlsxSheetWriter(QString path, QString sheetName = {});

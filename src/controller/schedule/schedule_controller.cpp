@@ -22,13 +22,10 @@ const QString kExportFailed = QStringLiteral("导出失败");
 // Writes `sheet` to `path`; why it failed, for the user, when it did.
 std::optional<QString> writeSheet(const QString &path, const XlsxSheet &sheet)
 {
-    XlsxSheetWriter writer(path, sheet.name);
-    bool ok = writer.open() && (sheet.header.isEmpty() || writer.writeTitleRow(sheet.header));
-    for (qsizetype i = 0; ok && i < sheet.rows.size(); ++i)
-        ok = writer.writeRow(sheet.rows.at(i));
-    if (ok && writer.finish())
+    QString why;
+    if (XlsxSheetWriter::writeSheet(path, sheet, &why))
         return std::nullopt;
-    return writer.error();
+    return why;
 }
 
 // A reservation made in the mini-program.

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 using namespace WatermarkMarks;
 
@@ -45,6 +46,29 @@ bool sameMark(const WatermarkJob &a, const WatermarkJob &b)
            a.opacity == b.opacity && a.reference == b.reference && a.rotation == b.rotation;
 }
 
+// Rows of a picture mark drawn at a time: a band is small beside the box the
+// turned mark needs.
+constexpr int kDrawRows = 64;
+
+struct Run
+{
+    int from = 0;
+    int to = 0;
+};
+
+// The run of a premultiplied RGBA row from its first to past its last pixel
+// with any alpha; empty (from == to) when it has none.
+Run inkOf(const uchar *line, int width)
+{
+    int from = 0;
+    while (from < width && line[4 * from + 3] == 0)
+        ++from;
+    int to = width;
+    while (to > from && line[4 * to - 1] == 0)
+        --to;
+    return {from, to};
+}
+
 // The marks of a job without pixels yet: where they go, how far one can
 // reach, and how to draw one.
 struct Marks
@@ -53,6 +77,9 @@ struct Marks
     std::function<QRectF(QPointF)> bounds;
     std::function<void(QPainter &, QPointF)> draw;
     QString error;
+    // Rows drawn at a time. Text is drawn whole: glyphs cut at a band's edge
+    // come out a shade different.
+    int drawRows = std::numeric_limits<int>::max();
 };
 
 Marks textMarks(const WatermarkJob &job, QSizeF photo, qreal f)
@@ -96,6 +123,7 @@ Marks pictureMarks(const WatermarkJob &job, QSizeF photo, qreal f)
     out.draw = [mark = std::move(mark), box, rotation](QPainter &p, QPointF c) {
         drawPicture(p, mark, box, c, rotation);
     };
+    out.drawRows = kDrawRows;
     return out;
 }
 
@@ -132,52 +160,57 @@ WatermarkPattern::Made WatermarkPattern::make(const WatermarkJob &job, QSize can
     if (qint64(needed.width()) * needed.height() > kMaxSourcePixels)
         return {nullptr, kTooLarge};
 
-    QImage mark(needed.size(), QImage::Format_RGBA8888_Premultiplied);
-    if (mark.isNull())
+    // Kept of each row is only its run from the first to the last pixel with
+    // ink: a turned mark fills about half of the box it turns in. A picture
+    // is drawn a band of rows at a time, so that box is never held whole.
+    QImage band(needed.width(), std::min(marks.drawRows, needed.height()), QImage::Format_RGBA8888_Premultiplied);
+    if (band.isNull())
         return {nullptr, kOutOfMemory};
-    mark.fill(Qt::transparent);
-    {
-        QPainter p(&mark);
-        prepare(p);
-        marks.draw(p, first - QPointF(needed.topLeft()));
-    }
-    pattern->m_spans.reserve(mark.height());
-    for (int y = 0; y < mark.height(); ++y) {
-        const uchar *line = mark.constScanLine(y);
-        Span span;
-        int x = 0;
-        while (x < mark.width() && line[4 * x + 3] == 0)
-            ++x;
-        span.from = x;
-        for (int last = mark.width() - 1; last >= x; --last) {
-            if (line[4 * last + 3] != 0) {
-                span.to = last + 1;
-                break;
-            }
+    pattern->m_rows.reserve(needed.height());
+    for (int top = 0; top < needed.height(); top += band.height()) {
+        band.fill(Qt::transparent);
+        {
+            QPainter p(&band);
+            prepare(p);
+            marks.draw(p, first - QPointF(needed.left(), needed.top() + top));
         }
-        span.to = std::max(span.to, span.from);
-        pattern->m_spans << span;
+        const int rows = std::min(band.height(), needed.height() - top);
+        QList<Run> spans(rows);
+        qsizetype bytes = 0;
+        for (int y = 0; y < rows; ++y) {
+            spans[y] = inkOf(band.constScanLine(y), band.width());
+            bytes += qsizetype(spans[y].to - spans[y].from) * 4;
+        }
+        QByteArray pixels(bytes, Qt::Uninitialized);
+        qsizetype at = 0;
+        for (int y = 0; y < rows; ++y) {
+            const qsizetype length = qsizetype(spans[y].to - spans[y].from) * 4;
+            std::memcpy(pixels.data() + at, band.constScanLine(y) + qsizetype(spans[y].from) * 4, size_t(length));
+            pattern->m_rows << Row{spans[y].from, spans[y].to,
+                                   reinterpret_cast<const uchar *>(pixels.constData()) + at};
+            at += length;
+        }
+        pattern->m_bands << std::move(pixels);
     }
     for (const QPoint &shift : std::as_const(shifts))
         pattern->m_where << needed.topLeft() + shift;
-    pattern->m_mark = std::move(mark);
     return {pattern, {}};
 }
 
 void WatermarkPattern::paintRows(uchar *rows, qsizetype stride, int y0, int count) const
 {
     const int width = m_canvas.width();
-    const int height = m_mark.height();
+    const int height = int(m_rows.size());
     for (const QPoint &at : m_where) {
         const int from = std::max(y0, at.y());
         const int to = std::min(y0 + count, at.y() + height);
         for (int y = from; y < to; ++y) {
-            const Span span = m_spans.at(y - at.y());
-            const int left = std::max(0, at.x() + span.from);
-            const int right = std::min(width, at.x() + span.to);
+            const Row &row = m_rows.at(y - at.y());
+            const int left = std::max(0, at.x() + row.from);
+            const int right = std::min(width, at.x() + row.to);
             if (left >= right)
                 continue;
-            over(rows + (y - y0) * stride + qsizetype(left) * 4, m_mark.constScanLine(y - at.y()) + (left - at.x()) * 4,
+            over(rows + (y - y0) * stride + qsizetype(left) * 4, row.pixels + qsizetype(left - at.x() - row.from) * 4,
                  right - left);
         }
     }

@@ -2,7 +2,7 @@
 
 #include "imaging/watermark_export.h"
 
-#include <QImage>
+#include <QByteArray>
 #include <QList>
 #include <QPoint>
 #include <QSize>
@@ -12,8 +12,9 @@
 #include <mutex>
 
 // The marks of one watermark over photos of one size, drawn once: the mark
-// is drawn into a picture of its own, which is then laid over the photo at
-// every mark's place, band by band, on any thread. The first mark (the
+// is drawn a few rows at a time and only each row's inked run is kept; the
+// runs are then laid over the photo at every mark's place, band by band, on
+// any thread. The first mark (the
 // centre one) sits exactly where the user put it; the others of a tiled
 // pattern are moved to the nearest whole pixel of their place.
 class WatermarkPattern
@@ -36,16 +37,18 @@ public:
     [[nodiscard]] QSize canvas() const { return m_canvas; }
 
 private:
-    struct Span
+    // One row of the mark: its pixels from the first to past the last with ink.
+    struct Row
     {
         int from = 0;
-        int to = 0; // one past the last pixel that is not transparent
+        int to = 0;
+        const uchar *pixels = nullptr; // the run's premultiplied RGBA, in m_bands
     };
 
     QSize m_canvas;
-    QImage m_mark;         // one mark, premultiplied RGBA
-    QList<Span> m_spans;   // per row of m_mark
-    QList<QPoint> m_where; // m_mark's top left on the photo, in drawing order
+    QList<QByteArray> m_bands; // the runs of the mark's rows, a band of rows each
+    QList<Row> m_rows;         // per row of the mark
+    QList<QPoint> m_where;     // the mark's top left on the photo, in drawing order
 };
 
 // The patterns of one export run, shared by its photos: a pattern is drawn

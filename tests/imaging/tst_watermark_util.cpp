@@ -491,27 +491,50 @@ private slots:
         QCOMPARE(encodeWatermark(job).error, QStringLiteral("无法读取水印图片"));
     }
 
-    // Over a clear photo composed at its own size, the marks are the
-    // preview's: tiled pictures on whole pixels the same; tiled text covers
-    // the same pixels for the centre mark and as many for the others,
-    // within a pixel of their place. (Text colours come out a little
-    // differently on the photo's pixel format than on the preview's.)
-    void marksMatchThePreview()
+    // Over a clear photo composed at its own size, tiled pictures are the
+    // preview's on whole pixels, a mark small or taller than the rows the
+    // export draws at a time.
+    void pictureMarksMatchThePreview_data()
     {
-        const QSize size(320, 192);
-        const QString clear =
-            file(QStringLiteral("clear.png"), ImageFixtures::png(solid(size, Qt::transparent, QImage::Format_ARGB32)));
+        QTest::addColumn<QSize>("canvas");
+        QTest::addColumn<int>("markWidth");
+        QTest::addColumn<int>("rotation");
+        QTest::addColumn<int>("tolerance"); // channel levels; the preview's canvas rounds a little otherwise
+        QTest::newRow("small, 30°") << QSize(320, 192) << 20 << 30 << 2;
+        QTest::newRow("many rows, 45°") << QSize(600, 420) << 150 << 45 << 3;
+    }
+    void pictureMarksMatchThePreview()
+    {
+        QFETCH(QSize, canvas);
+        QFETCH(int, markWidth);
+        QFETCH(int, rotation);
+        QFETCH(int, tolerance);
+        const QString clear = file(QStringLiteral("clear%1.png").arg(markWidth),
+                                   ImageFixtures::png(solid(canvas, Qt::transparent, QImage::Format_ARGB32)));
         QImage picture = ImageFixtures::photoLike({40, 40}).convertToFormat(QImage::Format_ARGB32);
         for (int y = 0; y < 40; ++y)
             for (int x = 0; x < 40; ++x)
                 picture.setPixel(x, y, (picture.pixel(x, y) & 0xFFFFFF) | (uint(x * 6) << 24));
         const QByteArray png = ImageFixtures::png(picture);
+        const QSizeF mark(markWidth, markWidth);
         const WatermarkResult pictures = WaterMarkUtil::addMultiImageMark(clear, file(QStringLiteral("grad.png"), png),
-                                                                          QSizeF(20, 20), 0.6, QSizeF(size), 30);
+                                                                          mark, 0.6, QSizeF(canvas), rotation);
         QVERIFY(pictures.ok());
-        QVERIFY(maxDifference(pixelsOf(pictures.image),
-                              WaterMarkUtil::imagePattern(png, QSizeF(20, 20), 0.6, QSizeF(size), 30)) <= 2);
+        const QImage preview = WaterMarkUtil::imagePattern(png, mark, 0.6, QSizeF(canvas), rotation);
+        QVERIFY(inkOf(preview) > 0);
+        const int difference = maxDifference(pixelsOf(pictures.image), preview);
+        QVERIFY2(difference >= 0 && difference <= tolerance, qPrintable(QString::number(difference)));
+    }
 
+    // Tiled text covers the preview's pixels for the centre mark and as many
+    // for the others, within a pixel of their place. (Text colours come out
+    // a little differently on the photo's pixel format than on the
+    // preview's.)
+    void textMarksMatchThePreview()
+    {
+        const QSize size(320, 192);
+        const QString clear =
+            file(QStringLiteral("clear.png"), ImageFixtures::png(solid(size, Qt::transparent, QImage::Format_ARGB32)));
         const QString text = QStringLiteral("青柚册 Mark");
         const WatermarkResult texts =
             WaterMarkUtil::addMultiTextMark({250, 240, 10}, text, 14, clear, 0.8, QSizeF(size), 45);

@@ -182,6 +182,7 @@ QImage WaterMarkUtil::loadImageByUint8List(const QByteArray &bytes, std::optiona
             *error = stored.isValid() ? kTooLarge : kUndecodable;
         return {};
     }
+    QSize scaled;
     if (targetWidth && *targetWidth > 0) {
         // The reader scales the picture as stored; the width asked for is the upright one.
         const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
@@ -192,8 +193,10 @@ QImage WaterMarkUtil::loadImageByUint8List(const QByteArray &bytes, std::optiona
                 *error = kTooLarge;
             return {};
         }
-        const QSize scaled(*targetWidth, height);
-        reader.setScaledSize(turned ? scaled.transposed() : scaled);
+        scaled = QSize(*targetWidth, height);
+        // A reader that scales as it decodes (JPEG) never holds the picture at full size.
+        if (reader.supportsOption(QImageIOHandler::ScaledSize))
+            reader.setScaledSize(turned ? scaled.transposed() : scaled);
     }
     QImage image;
     if (!reader.read(&image)) {
@@ -201,7 +204,11 @@ QImage WaterMarkUtil::loadImageByUint8List(const QByteArray &bytes, std::optiona
             *error = kUndecodable;
         return {};
     }
+    // Premultiplied before it is scaled: the scaler works in that format, and
+    // a straight picture would be converted there and back at the larger size.
     image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    if (scaled.isValid() && image.size() != scaled)
+        image = image.scaled(scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return image;
 }
 

@@ -11,12 +11,12 @@
 #include <memory>
 #include <mutex>
 
-// The marks of one watermark over photos of one size, drawn once: the mark
-// is drawn a few rows at a time and only each row's inked run is kept; the
-// runs are then laid over the photo at every mark's place, band by band, on
-// any thread. The first mark (the
-// centre one) sits exactly where the user put it; the others of a tiled
-// pattern are moved to the nearest whole pixel of their place.
+// The marks of one watermark over photos of one size, drawn once (a picture
+// a band of rows at a time) keeping only each row's inked run; the runs are
+// then laid over the photo at every mark's place, band by band, on any
+// thread. The first mark (the centre one) sits exactly where the user put
+// it; the others of a tiled pattern are moved to the nearest whole pixel of
+// their place.
 class WatermarkPattern
 {
 public:

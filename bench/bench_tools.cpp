@@ -2,7 +2,11 @@
 // their controllers doing the work, for bench_tools.sh.
 //
 //   bench_tools compress OUTDIR PARALLEL PHOTO...  a batch to 5 MP at quality 75
-//   bench_tools split SRCDIR DESDIR NAMES.txt       a copy-mode split
+//   bench_tools split SRCDIR DESDIR NAMES.txt [noprobe]
+//                                                   a copy-mode split; noprobe: without the
+//                                                   1 ms probe, whose own wake-ups cost about
+//                                                   0.15 s of CPU a second (a CPU figure to set
+//                                                   beside cp's; stall_ms is then 0)
 //   bench_tools delete DIR NAMES.txt                deletes the named photos and their raw files
 //   bench_tools match NAMES.txt DIR                 listing and matching only (best of 5)
 //   bench_tools idle                                the stall probe alone, for the machine's baseline
@@ -94,7 +98,7 @@ int compressMode(const QString &outDir, int parallel, const QStringList &photos,
     return c->failedCount() == 0 ? 0 : 1;
 }
 
-int splitMode(const QString &src, const QString &des, const QString &names, BenchDialogs &dialogs)
+int splitMode(const QString &src, const QString &des, const QString &names, bool probed, BenchDialogs &dialogs)
 {
     FilterToolDialog dialog(FilterToolController::Inputs{});
     dialog.resize(FilterToolDialog::kMaxWidth, FilterToolDialog::kMaxHeight);
@@ -110,7 +114,8 @@ int splitMode(const QString &src, const QString &des, const QString &names, Benc
     LoopProbe probe;
     QElapsedTimer wall;
     wall.start();
-    probe.start();
+    if (probed)
+        probe.start();
     const bool any = QCoro::waitFor(c->filtrate());
     report(wall.elapsed(), probe);
     std::fprintf(stderr, "split: %d copied, %lld failed\n", c->count(), static_cast<long long>(c->failures().size()));
@@ -186,8 +191,9 @@ int main(int argc, char **argv)
     int rc = 2;
     if (a.size() >= 5 && a.at(1) == QLatin1String("compress"))
         rc = compressMode(a.at(2), a.at(3).toInt(), a.mid(4), dialogs);
-    else if (a.size() == 5 && a.at(1) == QLatin1String("split"))
-        rc = splitMode(a.at(2), a.at(3), a.at(4), dialogs);
+    else if ((a.size() == 5 || (a.size() == 6 && a.at(5) == QLatin1String("noprobe"))) &&
+             a.at(1) == QLatin1String("split"))
+        rc = splitMode(a.at(2), a.at(3), a.at(4), a.size() == 5, dialogs);
     else if (a.size() == 4 && a.at(1) == QLatin1String("delete"))
         rc = deleteMode(a.at(2), a.at(3), dialogs);
     else if (a.size() == 2 && a.at(1) == QLatin1String("idle"))

@@ -12,7 +12,9 @@
 #             once also against the floor: each photo through djpeg -scale 1/2 |
 #             cjpeg at the same quality and chroma, cropped by djpeg to the same
 #             size (no resize: the least any tool can do for that file)
-#   split     a copy-mode split of SMALL x 1 MB and LARGE x 25 MB files against cp
+#   split     a copy-mode split of SMALL x 1 MB and LARGE x 25 MB files against cp,
+#             timed without the 1 ms probe (its wake-ups cost CPU that cp has
+#             not); the stall comes from one more run of its own with the probe
 #   match     10,000 names against a 20,000-entry folder (ours alone)
 #   delete    1,000 selected photos (2,000 entries) in a 10,000-entry folder
 #             against find -maxdepth 1 ... -delete
@@ -156,21 +158,26 @@ split_run() {
   rm -rf "$des" && mkdir -p "$des" && sync
   case $1 in
     cp) record "$runs" split-cp sh -c 'cp -- "$1"/* "$2"/' _ "$src" "$des" ;;
-    ours) ours split-ours "$bin" split "$src" "$des" "$names" ;;
+    # Timed without the 1 ms probe, whose wake-ups would count as the split's CPU ...
+    ours) record "$runs" split-ours "$bin" split "$src" "$des" "$names" noprobe ;;
+    # ... and once more with it, for the stall alone.
+    probed) ours split-probed "$bin" split "$src" "$des" "$names" ;;
   esac
   rm -rf "$des" && sync # a run's writeback weighs on the next, so it ends with its own
 }
 for r in $(seq 0 $((rounds - 1))); do
   for tool in $(turns "$r" ours cp); do split_run "$tool"; done
 done
+split_run probed
 echo
 echo "Quick split, copy mode: $small x 1 MB + $large x 25 MB (medians of $rounds)"
 table "$runs" split-ours split-cp
-echo "  longest UI-loop stall (ours): $(stall_of split-ours) ms;" \
-  "ratio ours/cp wall $(ratio "$(runstat "$runs" split-ours wall)" "$(runstat "$runs" split-cp wall)")"
+echo "  longest UI-loop stall (ours, a run of its own with the probe): $(stall_of split-probed) ms;" \
+  "ratio ours/cp wall $(ratio "$(runstat "$runs" split-ours wall)" "$(runstat "$runs" split-cp wall)")," \
+  "CPU $(ratio "$(runstat "$runs" split-ours cpu)" "$(runstat "$runs" split-cp cpu)")"
 what="split, copy $small x 1 MB + $large x 25 MB"
 pair tools "$what" "$runs" split-ours split-cp cp
-result tools "$what, longest UI-loop stall" ms "$(stall_of split-ours)"
+result tools "$what, longest UI-loop stall" ms "$(stall_of split-probed)"
 rm -rf "$src" "$work"/split-des-* "$work/block"
 
 # ---------------------------------------------------------------- match

@@ -15,7 +15,9 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <memory>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -81,6 +83,56 @@ int probe(qint64 written)
         copy = probeSlot();
     }
     return copy ? copy(written) : 0;
+}
+
+QMutex &cloneProbeMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+CloneProbe &cloneProbeSlot()
+{
+    static CloneProbe probe;
+    return probe;
+}
+
+// Shares `in`'s blocks with `out` where the file system can (btrfs, XFS):
+// no bytes are read or written. 0, or the errno it failed with.
+int cloneInto(int in, int out)
+{
+    CloneProbe copy;
+    {
+        QMutexLocker lock(&cloneProbeMutex());
+        copy = cloneProbeSlot();
+    }
+    if (copy) {
+        if (const int error = copy())
+            return error;
+    }
+    while (::ioctl(out, FICLONE, in) != 0) {
+        if (errno != EINTR)
+            return errno;
+    }
+    return 0;
+}
+
+// Whether a clone that failed so can still be done as a copy: the file
+// system has none (ext4), the files are on two of them, or these files
+// cannot share blocks (a swap file, an immutable one, other block sizes).
+bool copyInstead(int cloneError)
+{
+    switch (cloneError) {
+    case EOPNOTSUPP:
+    case EXDEV:
+    case EINVAL:
+    case ETXTBSY:
+    case EPERM:
+    case ENOTTY:
+        return true;
+    default:
+        return false;
+    }
 }
 
 // The temporary files being written now, by folder and name: a second run
@@ -184,10 +236,25 @@ bool writeAll(int fd, const char *data, qint64 size)
     return true;
 }
 
-// Copies what `in` holds into `out`, in the kernel where it can. Gives the
+// Copies what `in` holds into the empty `out`: a clone where the file
+// system offers one, else in the kernel, else through a buffer. Gives the
 // bytes copied, or -1 (errno set).
 qint64 copyContents(int in, int out)
 {
+    if (const int cloneError = cloneInto(in, out); cloneError == 0) {
+        struct stat st;
+        if (::fstat(out, &st) != 0)
+            return -1;
+        // The source may change right after it was shared, as after the last piece of a copy.
+        if (const int error = probe(st.st_size)) {
+            errno = error;
+            return -1;
+        }
+        return st.st_size;
+    } else if (!copyInstead(cloneError)) {
+        errno = cloneError;
+        return -1;
+    }
     bool kernelCopy = true;
     qint64 copied = 0;
     for (;;) {
@@ -540,6 +607,12 @@ bool sameEntry(const QString &a, const QString &b)
     struct stat sb;
     return ::stat(NativeFile::pathBytes(a).constData(), &sa) == 0 &&
            ::stat(NativeFile::pathBytes(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+void setCloneProbe(CloneProbe probe)
+{
+    QMutexLocker lock(&cloneProbeMutex());
+    cloneProbeSlot() = std::move(probe);
 }
 
 void setWriteProbe(WriteProbe probe)

@@ -63,7 +63,8 @@ struct Result
 };
 
 // Copies the regular file `name` of `from` to `target` in `to` (its
-// modification time kept). A source whose size or modification time moves
+// modification time kept): a clone sharing the source's blocks where the
+// file system offers one, else a copy in the kernel. A source whose size or modification time moves
 // while it is copied gives no copy.
 [[nodiscard]] Result copyFile(const OpenFolder &from, const QByteArray &name, const OpenFolder &to,
                               const QByteArray &target);
@@ -107,5 +108,11 @@ int removeLeftovers(const OpenFolder &dir);
 // source meanwhile. Empty: none.
 using WriteProbe = std::function<int(qint64 written)>;
 void setWriteProbe(WriteProbe probe);
+
+// For tests: called before a copy asks the file system to clone its
+// source. A non-zero errno fails the clone so, as a file system would (e.g.
+// EOPNOTSUPP: ext4 has no clones); 0 asks the file system. Empty: none.
+using CloneProbe = std::function<int()>;
+void setCloneProbe(CloneProbe probe);
 
 } // namespace SafeFileOps

@@ -12,7 +12,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <sys/stat.h>
 
 Q_DECLARE_METATYPE(QList<SplitRecord>)
@@ -55,6 +57,17 @@ Result transfer(const QString &srcDir, const QByteArray &name, const QString &ta
 {
     return transferFile(*folder(srcDir), name, *folder(targetDir), target, mode);
 }
+
+// The file system's answer to a clone, for the length of a test.
+struct CloneAnswer
+{
+    explicit CloneAnswer(int error)
+    {
+        SafeFileOps::setCloneProbe([error] { return error; });
+    }
+    ~CloneAnswer() { SafeFileOps::setCloneProbe({}); }
+    Q_DISABLE_COPY_MOVE(CloneAnswer)
+};
 
 QStringList leftovers(const QString &dir)
 {
@@ -217,6 +230,53 @@ private slots:
         QVERIFY(transfer(src.path(), "a.NEF", des.path(), "b.NEF", TransferMode::Copy).ok());
         QCOMPARE(QFileInfo(des.filePath("b.NEF")).lastModified(), when);
         QCOMPARE(QFileInfo(des.filePath("b.NEF")).size(), qint64(3 << 20));
+    }
+
+    // A file system without clones (ext4), or a pair of them, still gets
+    // its copy, byte for byte; any other failure of the clone fails the copy
+    // and leaves nothing behind in the target.
+    void copyWhereTheCloneIsRefused_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<bool>("copied");
+        QTest::newRow("as the file system answers") << 0 << true;
+        QTest::newRow("no clones here") << int(EOPNOTSUPP) << true;
+        QTest::newRow("two file systems") << int(EXDEV) << true;
+        QTest::newRow("blocks that cannot be shared") << int(EINVAL) << true;
+        QTest::newRow("a swap file") << int(ETXTBSY) << true;
+        QTest::newRow("an immutable file") << int(EPERM) << true;
+        QTest::newRow("no such request") << int(ENOTTY) << true;
+        QTest::newRow("the disk fails") << int(EIO) << false;
+        QTest::newRow("the disk is full") << int(ENOSPC) << false;
+    }
+    void copyWhereTheCloneIsRefused()
+    {
+        QFETCH(int, error);
+        QFETCH(bool, copied);
+        QTemporaryDir src;
+        QTemporaryDir des;
+        const QByteArray photo = QByteArray(3 << 20, 'c') + "tail";
+        QVERIFY(write(src.filePath("c.ARW"), photo));
+        const QDateTime when = QDateTime::fromSecsSinceEpoch(1'600'000'000);
+        QFile f(src.filePath("c.ARW"));
+        QVERIFY(f.open(QIODevice::ReadWrite) && f.setFileTime(when, QFileDevice::FileModificationTime));
+        f.close();
+        Result result;
+        {
+            const CloneAnswer answer(error);
+            result = transfer(src.path(), "c.ARW", des.path(), "c_【选】.ARW", TransferMode::Copy);
+        }
+        QCOMPARE(read(src.filePath("c.ARW")), photo);
+        if (copied) {
+            QVERIFY2(result.ok(), qPrintable(result.message));
+            QCOMPARE(read(des.filePath("c_【选】.ARW")), photo);
+            QCOMPARE(QFileInfo(des.filePath("c_【选】.ARW")).lastModified(), when);
+            QCOMPARE(leftovers(des.path()), QStringList{});
+        } else {
+            QCOMPARE(int(result.status), int(SafeFileOps::Status::Failed));
+            QVERIFY(result.message.contains(QString::fromLocal8Bit(std::strerror(error))));
+            QCOMPARE(QDir(des.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{});
+        }
     }
 
     void moveAcrossDevicesRemovesTheSourceAfterTheCopy()

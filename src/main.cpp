@@ -16,6 +16,7 @@
 #include <QDir>
 
 #include <cstdio>
+#include <malloc.h>
 
 int main(int argc, char *argv[])
 {
@@ -64,10 +65,14 @@ int main(int argc, char *argv[])
     // store that cannot be saved is told then.
     StartupProbe::afterFirstFrame(&window, [&store, &window, problems, tellTerminal, tellWindow] {
         store.holdSaves(false);
-        if (store.flush() || store.problem().isEmpty() || problems.contains(store.problem()))
-            return;
-        tellTerminal({store.problem()});
-        tellWindow(&window, {store.problem()});
+        if (!store.flush() && !store.problem().isEmpty() && !problems.contains(store.problem())) {
+            tellTerminal({store.problem()});
+            tellWindow(&window, {store.problem()});
+        }
+        // What the start-up freed (the font configuration's parse, the style
+        // sheet's, the page's construction) lies in holes of the heap that
+        // malloc keeps; the idle window gives them back.
+        malloc_trim(0);
     });
     frame.start();
     window.prepareAndShow();

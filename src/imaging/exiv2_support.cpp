@@ -1,198 +1,93 @@
 #include "imaging/exiv2_support.h"
 
-#include <QString>
+#include "imaging/exiv2_module.h"
 
+#include <cstdio>
+#include <dlfcn.h>
+#include <filesystem>
 #include <mutex>
-#include <numeric>
-
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations" // Image::AutoPtr is std::auto_ptr in 0.27
+#include <string>
+#include <system_error>
 
 namespace Exiv2Support {
 
 namespace {
 
-std::mutex g_xmpMutex;
-
-void lockXmp(void *, bool lock)
+// The module sits in lib/qingyouce beside the program's bin (an install, the
+// package) or beside the build's src and tests folders (a build tree).
+std::string modulePath()
 {
-    if (lock)
-        g_xmpMutex.lock();
-    else
-        g_xmpMutex.unlock();
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        return {};
+    return (program.parent_path().parent_path() / "lib" / "qingyouce" / Exiv2Module::kFileName).string();
 }
 
-struct Tag
+const Exiv2Module::Entry *load()
 {
-    const char *mapKey;
-    const char *exifKey;
-};
-
-// Where each of the ten values lives in the EXIF block.
-constexpr Tag kTags[] = {
-    {"Make", "Exif.Image.Make"},
-    {"Model", "Exif.Image.Model"},
-    {"Software", "Exif.Image.Software"},
-    {"ExposureTime", "Exif.Photo.ExposureTime"},
-    {"FNumber", "Exif.Photo.FNumber"},
-    {"ISOSpeedRatings", "Exif.Photo.ISOSpeedRatings"},
-    {"DateTimeOriginal", "Exif.Photo.DateTimeOriginal"},
-    {"Rating", "Exif.Image.Rating"},
-    {"ExifImageWidth", "Exif.Photo.PixelXDimension"},
-    {"ExifImageLength", "Exif.Photo.PixelYDimension"},
-};
-
-QString trimmedText(const std::string &s)
-{
-    QString t = QString::fromUtf8(s.data(), qsizetype(s.size()));
-    qsizetype end = t.size();
-    while (end > 0 && (t.at(end - 1) == QChar(0) || t.at(end - 1).isSpace()))
-        --end;
-    qsizetype start = 0;
-    while (start < end && (t.at(start) == QChar(0) || t.at(start).isSpace()))
-        ++start;
-    return t.mid(start, end - start);
+    const std::string path = modulePath();
+    void *handle = path.empty() ? nullptr : ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    const Exiv2Module::Entry *entry = nullptr;
+    if (handle) {
+        if (const auto fn = reinterpret_cast<Exiv2ModuleEntryFn>(::dlsym(handle, Exiv2Module::kEntryName)))
+            entry = fn();
+        if (entry && entry->abi != Exiv2Module::kAbi)
+            entry = nullptr;
+    }
+    if (!entry) {
+        const char *why = handle ? "it is of another build" : ::dlerror();
+        std::fprintf(stderr, "qingyouce: photo tags are neither read nor kept: cannot load %s (%s)\n",
+                     path.empty() ? Exiv2Module::kFileName : path.c_str(), why ? why : "not found");
+    }
+    return entry;
 }
 
-// A ratio in lowest terms, "n/d"; a whole number when d is 1.
-QString ratioText(qint64 n, qint64 d)
+const Exiv2Module::Entry *module()
 {
-    if (d == 0)
-        return QStringLiteral("%1/0").arg(n);
-    if (d < 0) {
-        n = -n;
-        d = -d;
-    }
-    const qint64 g = std::gcd(n, d);
-    if (g > 1) {
-        n /= g;
-        d /= g;
-    }
-    return d == 1 ? QString::number(n) : QStringLiteral("%1/%2").arg(n).arg(d);
-}
-
-std::optional<QString> printable(const Exiv2::Exifdatum &d)
-{
-    const Exiv2::Value &v = d.value();
-    QStringList parts;
-    switch (v.typeId()) {
-    case Exiv2::asciiString:
-    case Exiv2::comment:
-        return trimmedText(v.toString());
-    case Exiv2::unsignedRational:
-        if (const auto *r = dynamic_cast<const Exiv2::URationalValue *>(&v)) {
-            for (const auto &[n, den] : r->value_)
-                parts << ratioText(n, den);
-        }
-        break;
-    case Exiv2::signedRational:
-        for (long i = 0; i < v.count(); ++i) {
-            const Exiv2::Rational r = v.toRational(i);
-            parts << ratioText(r.first, r.second);
-        }
-        break;
-    case Exiv2::unsignedByte:
-    case Exiv2::unsignedShort:
-    case Exiv2::unsignedLong:
-    case Exiv2::signedByte:
-    case Exiv2::signedShort:
-    case Exiv2::signedLong:
-        for (long i = 0; i < v.count(); ++i)
-            parts << QString::number(qint64(v.toLong(i)));
-        break;
-    default:
-        return trimmedText(v.toString());
-    }
-    if (parts.isEmpty())
-        return QString();
-    return parts.size() == 1 ? parts.first() : QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
+    static std::once_flag once;
+    static const Exiv2Module::Entry *entry = nullptr;
+    std::call_once(once, [] {
+        entry = load();
+        if (entry)
+            entry->ensureReady();
+    });
+    return entry;
 }
 
 } // namespace
 
-void ensureReady()
+bool ensureReady()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        // The program keeps no log; a broken tag is simply absent.
-        Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
-        Exiv2::XmpParser::initialize(&lockXmp, nullptr);
-    });
+    return module() != nullptr;
 }
 
 SourceMetadata read(QByteArrayView bytes)
 {
-    ensureReady();
     SourceMetadata out;
-    if (bytes.isEmpty())
+    const Exiv2Module::Entry *m = module();
+    if (!m || bytes.isEmpty())
         return out;
-    try {
-        auto image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte *>(bytes.data()), long(bytes.size()));
-        if (!image.get())
-            return out;
-        image->readMetadata();
-        const Exiv2::ExifData &exif = image->exifData();
-        for (const Tag &tag : kTags) {
-            const auto it = exif.findKey(Exiv2::ExifKey(tag.exifKey));
-            if (it != exif.end())
-                out.map.set(QLatin1String(tag.mapKey), printable(*it));
-        }
-        const auto orientation = exif.findKey(Exiv2::ExifKey("Exif.Image.Orientation"));
-        if (orientation != exif.end() && orientation->count() > 0) {
-            const long o = orientation->toLong(0);
-            out.orientation = (o >= 1 && o <= 8) ? int(o) : 1;
-        }
-        out.exif = exif;
-        if (image->iccProfileDefined()) {
-            const Exiv2::DataBuf *icc = image->iccProfile();
-            out.icc = QByteArray(reinterpret_cast<const char *>(icc->pData_), icc->size_);
-        }
-    } catch (const std::exception &) {
-        // An unknown format or a damaged block: no tags.
+    Exiv2Module::Read found;
+    m->read(bytes, found);
+    for (int i = 0; i < Exiv2Module::kTagCount; ++i) {
+        if (found.values[i])
+            out.map.set(QLatin1String(Exiv2Module::kTags[i].mapKey), std::move(found.values[i]));
     }
+    out.orientation = found.orientation;
+    out.exif = std::move(found.exif);
+    out.icc = std::move(found.icc);
     return out;
 }
 
 QByteArray carryInto(const QByteArray &jpeg, const SourceMetadata &source, int width, int height, bool pixelsTurned)
 {
-    if (source.exif.empty() && source.icc.isEmpty())
+    if (!source.exif && source.icc.isEmpty())
         return jpeg;
-    ensureReady();
-    try {
-        auto image =
-            Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte *>(jpeg.constData()), long(jpeg.size()));
-        if (!image.get())
-            return jpeg;
-        Exiv2::ExifData exif = source.exif;
-        if (!exif.empty()) {
-            if (pixelsTurned && source.orientation != 1) {
-                // Its thumbnail still shows the unturned picture.
-                Exiv2::ExifThumb(exif).erase();
-            }
-            if (pixelsTurned)
-                exif["Exif.Image.Orientation"] = uint16_t(1);
-            const std::pair<const char *, int> dimensions[] = {{"Exif.Photo.PixelXDimension", width},
-                                                               {"Exif.Photo.PixelYDimension", height}};
-            for (const auto &[key, value] : dimensions) {
-                const auto it = exif.findKey(Exiv2::ExifKey(key));
-                if (it != exif.end())
-                    it->setValue(std::to_string(value));
-            }
-        }
-        image->setExifData(exif);
-        if (!source.icc.isEmpty()) {
-            Exiv2::DataBuf icc(reinterpret_cast<const Exiv2::byte *>(source.icc.constData()), long(source.icc.size()));
-            image->setIccProfile(icc, false);
-        }
-        image->writeMetadata();
-        Exiv2::BasicIo &io = image->io();
-        io.seek(0, Exiv2::BasicIo::beg);
-        const Exiv2::DataBuf written = io.read(long(io.size()));
-        if (written.size_ <= 0)
-            return jpeg;
-        return QByteArray(reinterpret_cast<const char *>(written.pData_), written.size_);
-    } catch (const std::exception &) {
-        return jpeg; // better the picture without its tags than no picture
-    }
+    const Exiv2Module::Entry *m = module();
+    if (!m)
+        return jpeg;
+    return m->carryInto(jpeg, source.exif.get(), source.orientation, source.icc, width, height, pixelsTurned);
 }
 
 } // namespace Exiv2Support

@@ -1,33 +1,32 @@
 #pragma once
 
-// exiv2 behind one door: its headers (0.27 still uses std::auto_ptr), the
-// one-time set-up its XMP toolkit needs before threads use it, and the
-// metadata the image jobs carry from a source file to its re-encoding.
-// Only the imaging sources include this.
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-#include <exiv2/exiv2.hpp>
-#pragma GCC diagnostic pop
+// exiv2 behind one door: the one-time set-up its XMP toolkit needs before
+// threads use it, and the metadata the image jobs carry from a source file to
+// its re-encoding. exiv2 itself lives in a module loaded on first use (its
+// relocations alone cost the start-up milliseconds); without the module a
+// file reads as having no tags and a re-encoding carries none.
 
 #include "imaging/exif_map.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <memory>
+
 namespace Exiv2Support {
 
-// Initialises the XMP toolkit with a lock and mutes exiv2's console messages;
-// safe to call from any thread, does the work once.
-void ensureReady();
+// Loads the module, initialises the XMP toolkit with a lock and mutes exiv2's
+// console messages; safe to call from any thread, does the work once. False
+// when the module cannot be loaded (said once on the terminal).
+bool ensureReady();
 
 // What one read of a file's metadata gives.
 struct SourceMetadata
 {
-    ExifMap map;          // the ten values, before the XMP rating is applied
-    int orientation = 1;  // EXIF orientation, 1..8
-    Exiv2::ExifData exif; // the whole EXIF block, to carry into a re-encoding
-    QByteArray icc;       // the colour profile, if any
+    ExifMap map;                      // the ten values, before the XMP rating is applied
+    int orientation = 1;              // EXIF orientation, 1..8
+    std::shared_ptr<const void> exif; // the whole EXIF block, to carry into a re-encoding; null when none
+    QByteArray icc;                   // the colour profile, if any
 };
 
 // Never throws: an unreadable or unknown format gives an empty result.

@@ -10,6 +10,7 @@
 #include <QRandomGenerator>
 
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations" // exiv2 0.27's auto_ptr
+#include <exiv2/exiv2.hpp>
 
 namespace ImageFixtures {
 

@@ -62,52 +62,51 @@ mode_t currentUmask()
     return mask;
 }
 
-QMutex &probeMutex()
+// A test's hook, set from the test's thread and read by the workers.
+template <typename Hook> class HookSlot
 {
-    static QMutex mutex;
-    return mutex;
+public:
+    Hook get()
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_hook;
+    }
+    void set(Hook hook)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_hook = std::move(hook);
+    }
+
+private:
+    QMutex m_mutex;
+    Hook m_hook;
+};
+
+HookSlot<WriteProbe> &writeProbeSlot()
+{
+    static HookSlot<WriteProbe> slot;
+    return slot;
 }
 
-WriteProbe &probeSlot()
+HookSlot<CloneProbe> &cloneProbeSlot()
 {
-    static WriteProbe probe;
-    return probe;
+    static HookSlot<CloneProbe> slot;
+    return slot;
 }
 
 // errno to fail the next piece with, 0 to go on.
 int probe(qint64 written)
 {
-    WriteProbe copy;
-    {
-        QMutexLocker lock(&probeMutex());
-        copy = probeSlot();
-    }
-    return copy ? copy(written) : 0;
-}
-
-QMutex &cloneProbeMutex()
-{
-    static QMutex mutex;
-    return mutex;
-}
-
-CloneProbe &cloneProbeSlot()
-{
-    static CloneProbe probe;
-    return probe;
+    const WriteProbe hook = writeProbeSlot().get();
+    return hook ? hook(written) : 0;
 }
 
 // Shares `in`'s blocks with `out` where the file system can (btrfs, XFS):
 // no bytes are read or written. 0, or the errno it failed with.
 int cloneInto(int in, int out)
 {
-    CloneProbe copy;
-    {
-        QMutexLocker lock(&cloneProbeMutex());
-        copy = cloneProbeSlot();
-    }
-    if (copy) {
-        if (const int error = copy())
+    if (const CloneProbe hook = cloneProbeSlot().get()) {
+        if (const int error = hook())
             return error;
     }
     while (::ioctl(out, FICLONE, in) != 0) {
@@ -611,14 +610,12 @@ bool sameEntry(const QString &a, const QString &b)
 
 void setCloneProbe(CloneProbe probe)
 {
-    QMutexLocker lock(&cloneProbeMutex());
-    cloneProbeSlot() = std::move(probe);
+    cloneProbeSlot().set(std::move(probe));
 }
 
 void setWriteProbe(WriteProbe probe)
 {
-    QMutexLocker lock(&probeMutex());
-    probeSlot() = std::move(probe);
+    writeProbeSlot().set(std::move(probe));
 }
 
 } // namespace SafeFileOps

@@ -88,6 +88,9 @@ struct AttemptState
 // this much in one turn of the loop (a few milliseconds of copying).
 constexpr qint64 kTakeEarlyFrom = qint64(64) << 10;
 constexpr qint64 kTakePerTurn = qint64(1) << 20;
+// A sink's pieces are smaller: each is readied whole, and those the caller
+// has not yet taken in stay held at that size whatever they carry.
+constexpr qint64 kSinkPiece = qint64(256) << 10;
 // A length the server announces is readied up to this much; more is grown
 // into as it comes, so a false header cannot claim the memory at once.
 constexpr qint64 kMaxRoom = qint64(64) << 20;
@@ -121,12 +124,12 @@ void takeArrived(QNetworkReply *r, AttemptState &state)
         // fresh memory, a megabyte held the loop for tens of milliseconds
         // while the workers took the pieces before it.
         if (!state.room.isValid())
-            state.room = QtConcurrent::run(&readiedRoom, kTakePerTurn);
-        const qint64 available = std::min(r->bytesAvailable(), kTakePerTurn);
+            state.room = QtConcurrent::run(&readiedRoom, kSinkPiece);
+        const qint64 available = std::min(r->bytesAvailable(), kSinkPiece);
         if (available <= 0 || !state.room.isFinished())
             return;
         QByteArray piece = state.room.takeResult();
-        state.room = QtConcurrent::run(&readiedRoom, kTakePerTurn);
+        state.room = QtConcurrent::run(&readiedRoom, kSinkPiece);
         piece.resize(qsizetype(available));
         piece.resize(qsizetype(std::max<qint64>(0, r->read(piece.data(), available))));
         state.handedOver += piece.size();

@@ -2,6 +2,7 @@
 
 #include "controller/controller_registry.h"
 #include "controller/home_controller.h"
+#include "controller/unreadable_notice.h"
 #include "controller/wallet/order_export.h"
 #include "event_bus.h"
 #include "platform/clock.h"
@@ -82,11 +83,12 @@ QCoro::Task<> WalletController::loadOrderList(qint64 pageNum, std::optional<qint
     const WithdrawKeeper::Read read = keeper.beginRead();
     const QJsonObject page =
         co_await ProjectOrderService::getList(pageNum, kPageSize, statusWithdraw, startTime, endTime);
-    QList<ProjectOrder> orders = ProjectOrderService::orders(page);
+    RecordList<ProjectOrder> orders = ProjectOrderService::orders(page);
     // Any page, a superseded one too, tells of orders whose withdrawal went without word.
     keeper.observe(read, orders);
     if (!self || generation != self->m_generation)
         co_return; // a later load owns the list now
+    const qsizetype unreadable = orders.unreadable;
     // A page asked for before a withdrawal was taken may still show it open.
     for (ProjectOrder &o : orders) {
         if (keeper.state(o.id) == WithdrawKeeper::State::Done)
@@ -95,9 +97,10 @@ QCoro::Task<> WalletController::loadOrderList(qint64 pageNum, std::optional<qint
     m_isLoading = false;
     m_total = page.value(QStringLiteral("total")).toInteger();
     m_orderList = std::move(orders);
-    if (m_orderList.isEmpty())
+    if (m_orderList.isEmpty() && unreadable == 0)
         m_pageNum = 0;
     update();
+    UnreadableNotice::tell(*this, unreadable);
 }
 
 void WalletController::toNextPage()
@@ -192,6 +195,7 @@ QCoro::Task<> WalletController::exportExcel(QString path)
                  QStringLiteral("%1 的收账明细，共 %2 条").arg(OrderExport::rangeText(outcome.range)).arg(outcome.rows),
              .severity = Shell::Severity::Success,
              .seconds = 4});
+        UnreadableNotice::tell(*this, outcome.unreadable, UnreadableNotice::Left::Unexported);
     } else {
         shell().notify(context(), {.title = kExportFailed, .content = outcome.error});
     }

@@ -180,6 +180,72 @@ private slots:
         QVERIFY(!c->isLoading());
     }
 
+    // An order that cannot be read is left out of the page and said, as the
+    // other lists say it; the page still counts as the page sent.
+    void unreadableOrdersOfAPageAreSaid_data()
+    {
+        QTest::addColumn<QJsonArray>("sent");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<QStringList>("told");
+        QTest::addColumn<qint64>("pageNum");
+        const QJsonValue broken = with(projectOrder("x"), "payTime", QJsonValue::Undefined);
+        QTest::newRow("all read") << orders(2) << 2 << QStringList() << qint64(1);
+        QTest::newRow("one of three") << QJsonArray{projectOrder("a"), broken, projectOrder("b")} << 2
+                                      << QStringList{QStringLiteral("有 1 条记录无法读取，未显示")} << qint64(1);
+        QTest::newRow("none, and a value that is no order")
+            << QJsonArray{broken, 12} << 0 << QStringList{QStringLiteral("有 2 条记录无法读取，未显示")} << qint64(1);
+    }
+    void unreadableOrdersOfAPageAreSaid()
+    {
+        QFETCH(QJsonArray, sent);
+        QFETCH(int, shown);
+        QFETCH(QStringList, told);
+        QFETCH(qint64, pageNum);
+        RecordingShell shell;
+        f.service->on("POST", kList, page(2, sent));
+        WalletController *c = make();
+        QVERIFY(spinUntil([&] { return !c->isLoading(); }));
+        QCOMPARE(c->orderList().size(), shown);
+        QCOMPARE(shell.titles(), told);
+        QCOMPARE(c->pageNum(), pageNum);
+    }
+
+    // The sheet leaves out what the list leaves out, and says so after the
+    // export; a page of nothing but such orders does not end the window.
+    void unreadableOrdersAreLeftOutOfTheSheetAndSaid()
+    {
+        FakeClock clock(localMs(2023, 12, 20, 8));
+        clock.install();
+        RecordingShell shell;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("收账明细.xlsx"));
+        f.service->on("POST", kList, page(0, {}));
+        WalletController *c = make();
+        QVERIFY(spinUntil([&] { return !c->isLoading(); }));
+        const QJsonValue broken = with(projectOrder("x"), "payTime", QJsonValue::Undefined);
+        f.service->setHandler([&](const FakeService::Recorded &r) -> std::optional<FakeService::Reply> {
+            if (r.path != kList || r.json().value("size").toInt() != 99999)
+                return std::nullopt;
+            if (r.json().value("pageNum").toInt() == 1)
+                return page(2, QJsonArray{broken, broken});
+            return page(2, QJsonArray{projectOrder("o2"), QJsonValue("o3")});
+        });
+        await(c->exportExcel(path));
+        QList<int> pages;
+        for (const auto &r : f.service->requests(kList)) {
+            if (r.json().value("size").toInt() == 99999)
+                pages << r.json().value("pageNum").toInt();
+        }
+        QCOMPARE(pages, (QList<int>{1, 2}));
+        const auto sheet = readXlsx(path);
+        QVERIFY(sheet);
+        QCOMPARE(sheet->rows.size(), 2);
+        QCOMPARE(shell.titles(),
+                 (QStringList{QStringLiteral("已导出"), QStringLiteral("有 3 条记录无法读取，未导出")}));
+        QVERIFY(shell.notices.constFirst().content.endsWith(QStringLiteral("共 1 条")));
+        clock.finishSingleShots();
+    }
+
     void withdrawIsDoneOnlyOnCodeAndTrue_data()
     {
         QTest::addColumn<QString>("code");

@@ -4,7 +4,6 @@
 #include "controller/home_controller.h"
 #include "controller/unreadable_notice.h"
 #include "controller/wallet/order_export.h"
-#include "event_bus.h"
 #include "platform/clock.h"
 #include "service/photog_service.h"
 #include "service/project_order_service.h"
@@ -17,7 +16,7 @@ const QString kWithdrawDone = QStringLiteral("收账成功");
 const QString kWithdrawDoneNote = QStringLiteral("款项将在24小时内到账");
 const QString kWithdrawFailed = QStringLiteral("收账失败");
 const QString kWithdrawUnsettled = QStringLiteral("收账结果待确认");
-const QString kWithdrawUnsettledNote = QStringLiteral("网络不佳，请稍后点击「刷新」查看该订单是否已收账");
+const QString kWithdrawUnsettledNote = QStringLiteral("网络不佳，稍后将自动查询该订单是否已收账");
 const QString kWithdrawBusy = QStringLiteral("该订单正在收账，请稍候");
 const QString kWithdrawDoneAlready = QStringLiteral("该订单已收账");
 const QString kWithdrawUnsettledAlready = QStringLiteral("该订单的收账结果待确认，请稍后再试");
@@ -235,6 +234,21 @@ QCoro::Task<QString> WalletController::recheckWithdraw(ProjectOrder order, QObje
     co_return withdrawBlock(order.id);
 }
 
+void WalletController::shown()
+{
+    WithdrawKeeper::instance().recheckAll();
+}
+
+int WalletController::unsettledWithdrawals()
+{
+    return WithdrawKeeper::instance().unknownCount();
+}
+
+QString WalletController::unsettledLine(int count)
+{
+    return QStringLiteral("还有%1笔收账结果待确认，下次打开青柚册时会继续确认").arg(count);
+}
+
 void WalletController::markWithdrawn(const QString &orderId)
 {
     for (ProjectOrder &o : m_orderList) {
@@ -246,8 +260,7 @@ void WalletController::markWithdrawn(const QString &orderId)
     }
 }
 
-QCoro::Task<WalletController::WithdrawOutcome> WalletController::withdraw(ProjectOrder order, int payWay,
-                                                                          QObject *dialog)
+QCoro::Task<WithdrawOutcome> WalletController::withdraw(ProjectOrder order, int payWay, QObject *dialog)
 {
     QPointer<WalletController> self(this);
     QPointer<QObject> view(dialog);
@@ -264,13 +277,13 @@ QCoro::Task<WalletController::WithdrawOutcome> WalletController::withdraw(Projec
     loading.hide();
     const bool shown = self && view && isShown(view);
     switch (reply.outcome) {
-    case WithdrawKeeper::Outcome::Done:
+    case WithdrawOutcome::Done:
         if (shown) {
             shell().notify(
                 view, {.title = kWithdrawDone, .content = kWithdrawDoneNote, .severity = Shell::Severity::Success});
         }
         co_return WithdrawOutcome::Done;
-    case WithdrawKeeper::Outcome::Unsettled:
+    case WithdrawOutcome::Unsettled:
         if (shown) {
             shell().notify(view, {.title = kWithdrawUnsettled,
                                   .content = kWithdrawUnsettledNote,
@@ -278,11 +291,11 @@ QCoro::Task<WalletController::WithdrawOutcome> WalletController::withdraw(Projec
                                   .seconds = 5});
         }
         co_return WithdrawOutcome::Unsettled;
-    case WithdrawKeeper::Outcome::Refused:
+    case WithdrawOutcome::Refused:
         if (shown)
             shell().notify(view, {.title = kWithdrawFailed, .content = reply.message});
         co_return WithdrawOutcome::Refused;
-    case WithdrawKeeper::Outcome::Blocked:
+    case WithdrawOutcome::Blocked:
         break;
     }
     if (shown)

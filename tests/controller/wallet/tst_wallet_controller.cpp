@@ -5,15 +5,16 @@
 #include "controller/controller_registry.h"
 #include "controller/wallet/order_export.h"
 #include "controller/wallet/wallet_controller.h"
-#include "event_log.h"
 #include "fake_clock.h"
 #include "recording_shell.h"
 #include "service/http_client.h"
+#include "service/withdraw_keeper.h"
 #include "service_fixture.h"
 #include "xlsx_read.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -262,7 +263,7 @@ private slots:
         QFETCH(QJsonValue, data);
         QFETCH(bool, done);
         RecordingShell shell;
-        EventLog updated(Events::photogUpdated);
+        QSignalSpy withdrawn(&WithdrawKeeper::instance(), &WithdrawKeeper::withdrawn);
         f.service->on("POST", kList, page(1, orders(3)));
         f.service->on("POST", "/project/order/withdraw", FakeService::envelope(code, "余额不足", data));
         WalletController *c = make();
@@ -270,8 +271,7 @@ private slots:
         QWidget dialog;
         const ProjectOrder order = c->orderList().at(1);
         const int pages = f.service->count(kList);
-        QCOMPARE(await(c->withdraw(order, 2, &dialog)),
-                 done ? WalletController::WithdrawOutcome::Done : WalletController::WithdrawOutcome::Refused);
+        QCOMPARE(await(c->withdraw(order, 2, &dialog)), done ? WithdrawOutcome::Done : WithdrawOutcome::Refused);
         QCOMPARE(f.service->count(kList), pages); // a refusal is no lost reply: the orders are not read again
         QCOMPARE(f.service->requests("/project/order/withdraw").constLast().json(),
                  (QJsonObject{{"orderId", "o1"}, {"payWay", 2}}));
@@ -280,7 +280,7 @@ private slots:
         QCOMPARE(shell.titles(), QStringList{done ? QStringLiteral("收账成功") : QStringLiteral("收账失败")});
         QCOMPARE(shell.notices.constFirst().content,
                  done ? QStringLiteral("款项将在24小时内到账") : QStringLiteral("余额不足"));
-        QCOMPARE(updated.args.size(), done ? 1 : 0);
+        QCOMPARE(withdrawn.size(), done ? 1 : 0);
         QCOMPARE(c->orderList().at(1).statusWithdraw, done ? 1 : 0);
         QCOMPARE(c->orderList().at(0).statusWithdraw, 0);
     }
@@ -288,15 +288,15 @@ private slots:
     void aWithdrawnOrderOffThePageStillUpdatesThePhotographer()
     {
         RecordingShell shell;
-        EventLog updated(Events::photogUpdated);
+        QSignalSpy withdrawn(&WithdrawKeeper::instance(), &WithdrawKeeper::withdrawn);
         f.service->on("POST", kList, page(1, orders(2)));
         f.service->on("POST", "/project/order/withdraw", FakeService::ok(true));
         WalletController *c = make();
         QVERIFY(spinUntil([&] { return !c->isLoading(); }));
         QWidget dialog;
         QCOMPARE(await(c->withdraw(ProjectOrder{.id = QStringLiteral("elsewhere")}, 1, &dialog)),
-                 WalletController::WithdrawOutcome::Done);
-        QCOMPARE(updated.args.size(), 1);
+                 WithdrawOutcome::Done);
+        QCOMPARE(withdrawn.size(), 1);
         for (const ProjectOrder &o : c->orderList())
             QCOMPARE(o.statusWithdraw, 0);
     }

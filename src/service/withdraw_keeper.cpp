@@ -179,29 +179,34 @@ QCoro::Task<WithdrawKeeper::State> WithdrawKeeper::recheck(ProjectOrder order)
     co_return state(order.id);
 }
 
-void WithdrawKeeper::resume()
+QList<WithdrawKeeper::Kept> WithdrawKeeper::keptIn(const QJsonValue &stored)
 {
-    const QJsonValue stored = KvStore::instance().value(kStoreKey);
+    QList<Kept> out;
     const QJsonArray kept = stored.toArray();
-    int taken = 0;
     for (const QJsonValue &v : kept) {
-        if (taken == kMaxKept)
+        if (out.size() == kMaxKept)
             break;
         const QJsonObject o = v.toObject();
         const QJsonValue id = o.value(kOrderKey);
         const std::optional<qint64> payTime = wholeNumber(o.value(kPayTimeKey));
         const std::optional<qint64> photogId = wholeNumber(o.value(kPhotogKey));
-        if (!id.isString() || id.toString().isEmpty() || !payTime || !photogId)
-            continue;
-        ++taken;
+        if (id.isString() && !id.toString().isEmpty() && payTime && photogId)
+            out.append(Kept{id.toString(), *payTime, *photogId});
+    }
+    return out;
+}
+
+void WithdrawKeeper::resume()
+{
+    for (const Kept &kept : keptIn(KvStore::instance().value(kStoreKey))) {
         // An order this run knows already stays as this run knows it.
-        if (m_orders.contains(id.toString()))
+        if (m_orders.contains(kept.orderId))
             continue;
-        Entry entry{.state = State::Unconfirmed, .photogId = *photogId, .lostAt = m_reads};
-        entry.order.id = id.toString();
-        entry.order.payTime = *payTime;
-        m_orders.insert(entry.order.id, entry);
-        Q_EMIT changed(entry.order.id);
+        Entry entry{.state = State::Unconfirmed, .photogId = kept.photogId, .lostAt = m_reads};
+        entry.order.id = kept.orderId;
+        entry.order.payTime = kept.payTime;
+        m_orders.insert(kept.orderId, entry);
+        Q_EMIT changed(kept.orderId);
     }
     recheckAll();
     arm();

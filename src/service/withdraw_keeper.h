@@ -5,6 +5,7 @@
 
 #include <QCoroTask>
 #include <QHash>
+#include <QJsonValue>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -86,6 +87,17 @@ public:
     // Reads an unconfirmed order again when that may tell; its state afterwards.
     QCoro::Task<State> recheck(ProjectOrder order);
 
+    // One order the store keeps as not known.
+    struct Kept
+    {
+        QString orderId;
+        qint64 payTime = 0;
+        qint64 photogId = 0;
+        bool operator==(const Kept &) const = default;
+    };
+    // The orders a value of the store's key holds, as far as they read, at
+    // most kMaxKept: whatever the store holds, nothing else.
+    [[nodiscard]] static QList<Kept> keptIn(const QJsonValue &stored);
     // Takes the orders the store keeps as not known (a start, a sign-in) and
     // reads those of the signed-in photographer again, now and every
     // kRecheckEvery until they are settled.

@@ -371,6 +371,7 @@ private slots:
             QVERIFY(w.escOnTop()); // the dialog
             QVERIFY(clickText(QStringLiteral("关闭")));
             QVERIFY(shows(QStringLiteral("期待下次再见~\n") + unsettled));
+            QVERIFY(!saveScreenshot(w.window(), QStringLiteral("close-withdraw-unsettled")).isEmpty());
             QVERIFY(clickText(QStringLiteral("点错了")));
             QVERIFY(goneFromScreen(QStringLiteral("确定要退出青柚册吗？")));
             QVERIFY(w.restart());

@@ -8,6 +8,7 @@
 #include "controller/login_controller.h"
 #include "controller/main_controller.h"
 #include "controller/upload/upload_controller.h"
+#include "controller/wallet/wallet_controller.h"
 #include "page/widget/navigation/navigator.h"
 #include "page/widget/navigation/view_util.h"
 #include "platform/clock.h"
@@ -91,6 +92,8 @@ QCoro::Task<> MyApp::onWindowClose()
     const auto *uploads = registry.find<UploadController>();
     if (const int unfinished = uploads && !uploads->isClosed() ? uploads->getCount() : 0; unfinished > 0)
         options.content += QLatin1Char('\n') + UploadController::unfinishedLine(unfinished);
+    if (const int unsettled = WalletController::unsettledWithdrawals(); unsettled > 0)
+        options.content += QLatin1Char('\n') + WalletController::unsettledLine(unsettled);
     QPointer<MyApp> self(this);
     // The options are built before the wait: g++ 12 frees a braced temporary
     // inside an awaited call twice.

@@ -13,6 +13,7 @@
 #include "service/project_service.h"
 #include "service/session.h"
 #include "service/version_service.h"
+#include "service/withdraw_keeper.h"
 
 namespace {
 
@@ -77,6 +78,11 @@ void HomeController::onInit()
     bus().on(Events::storageUpdated, m_storageUpdated);
     bus().on(Events::portfolioDeleted, m_portDeleted);
     bus().on(Events::portfolioUpdated, m_portUpdated);
+    // A withdrawal taken changes the income figures, whenever it is told.
+    WithdrawKeeper &keeper = WithdrawKeeper::instance();
+    connect(&keeper, &WithdrawKeeper::withdrawn, this, [this] { loadPhotog(); });
+    // Withdrawals whose outcome a former run never learnt are read again.
+    keeper.resume();
 
     // Side by side, neither awaited.
     loadPhotog();
@@ -99,6 +105,7 @@ void HomeController::onReady()
 void HomeController::onClose()
 {
     disconnect(&Session::instance(), nullptr, this, nullptr);
+    disconnect(&WithdrawKeeper::instance(), nullptr, this, nullptr);
     bus().off(Events::photogUpdated, m_photogUpdated);
     bus().off(Events::storageUpdated, m_storageUpdated);
     bus().off(Events::portfolioDeleted, m_portDeleted);

@@ -8,9 +8,16 @@ class Controller;
 // user is told so once per load, so that a gap is never taken for the whole.
 namespace UnreadableNotice {
 
-// "有 2 条记录无法读取，未显示".
-[[nodiscard]] QString text(qsizetype count);
+// Where the entries were left out of: what shows, or a file written.
+enum class Left
+{
+    Unshown,
+    Unexported,
+};
+
+// "有 2 条记录无法读取，未显示" ("…，未导出").
+[[nodiscard]] QString text(qsizetype count, Left left = Left::Unshown);
 // A warning over the controller's view while it is shown; nothing for 0.
-void tell(Controller &controller, qsizetype count);
+void tell(Controller &controller, qsizetype count, Left left = Left::Unshown);
 
 } // namespace UnreadableNotice

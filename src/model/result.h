@@ -82,15 +82,11 @@ template <class T> struct JsonConvert<RecordList<T>>
     }
 };
 
+// A plain list would drop the count of the entries that could not be read,
+// and with it the line that tells the user: read a RecordList<T> instead.
 template <class T> struct JsonConvert<QList<T>>
 {
-    static std::optional<QList<T>> from(const QJsonValue &v)
-    {
-        std::optional<RecordList<T>> read = JsonConvert<RecordList<T>>::from(v);
-        if (!read)
-            return std::nullopt;
-        return std::optional<QList<T>>(std::move(*read));
-    }
+    static std::optional<QList<T>> from(const QJsonValue &v) = delete;
 };
 
 template <> struct JsonConvert<QString>

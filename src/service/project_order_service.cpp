@@ -52,7 +52,8 @@ QCoro::Task<Result<bool>> ProjectOrderService::withdraw(QString orderId, qint64 
     co_return Reduce::envelope<bool>(reply);
 }
 
-QList<ProjectOrder> ProjectOrderService::orders(const QJsonObject &page)
+RecordList<ProjectOrder> ProjectOrderService::orders(const QJsonObject &page)
 {
-    return JsonConvert<QList<ProjectOrder>>::from(page.value(QStringLiteral("list"))).value_or(QList<ProjectOrder>{});
+    return JsonConvert<RecordList<ProjectOrder>>::from(page.value(QStringLiteral("list")))
+        .value_or(RecordList<ProjectOrder>{});
 }

@@ -29,6 +29,6 @@ public:
     // payWay 1 WeChat, 2 Alipay.
     static QCoro::Task<Result<bool>> withdraw(QString orderId, qint64 payWay);
 
-    // The orders of a page; empty when any of them cannot be read.
-    [[nodiscard]] static QList<ProjectOrder> orders(const QJsonObject &page);
+    // The orders of a page that can be read, in order, and how many cannot.
+    [[nodiscard]] static RecordList<ProjectOrder> orders(const QJsonObject &page);
 };

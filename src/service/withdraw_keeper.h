@@ -1,27 +1,38 @@
 #pragma once
 
 #include "model/project_order.h"
+#include "model/withdraw_outcome.h"
 
 #include <QCoroTask>
 #include <QHash>
+#include <QJsonValue>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <chrono>
 #include <optional>
 
+class Timer;
+
 // The orders of this program with a withdrawal out, taken, or whose outcome
 // is not known. A withdrawal request goes on whatever the photographer
 // closes, refreshes or signs out of, so its guard lives here, below every
-// view and controller, for as long as the program runs: one request per
-// order until the service has told, by its reply or by its orders read again.
+// view and controller: one request per order until the service has told, by
+// its reply or by its orders read again.
 //
 // A reply lost on the way (no answer, a time-out, a broken one) leaves the
-// order unconfirmed: the service may pay it yet. A read of the orders that
-// shows it paid settles it; one that shows it unpaid counts only when it
-// agrees with an earlier unpaid read at least kConfirmAfter before it. Reads
-// begun while the request was out never count.
+// order unconfirmed: the request may still reach the service, held by it or
+// by a proxy, long after this program stopped waiting. A read of the orders
+// that shows it paid settles it; one that shows it unpaid counts only when
+// it agrees with an earlier unpaid read at least kConfirmAfter before it.
+// Reads begun while the request was out never count.
+//
+// An order is kept in the store from the moment before its request goes out
+// until it is settled, so a start after a crash or a close finds it
+// unconfirmed. While the signed-in photographer has one, the keeper reads it
+// again every kRecheckEvery.
 class WithdrawKeeper final : public QObject
 {
     Q_OBJECT
@@ -29,8 +40,16 @@ class WithdrawKeeper final : public QObject
 public:
     static WithdrawKeeper &instance();
 
-    // How long after a first unpaid read a second one may release the order.
-    static constexpr std::chrono::milliseconds kConfirmAfter{15'000};
+    // How long after a first unpaid read a second one may release the order:
+    // longer than a request of this program may still be on its way to the
+    // service (the client gives up after seconds; the service or a proxy
+    // between may hold it much longer).
+    static constexpr std::chrono::milliseconds kConfirmAfter{std::chrono::minutes(2)};
+    // How often an order whose outcome is not known is read again.
+    static constexpr std::chrono::milliseconds kRecheckEvery{std::chrono::seconds(30)};
+    // The store's key, and the most orders taken from it.
+    static inline const QString kStoreKey = QStringLiteral("withdrawalsUnsettled");
+    static constexpr int kMaxKept = 50;
 
     enum class State
     {
@@ -41,20 +60,14 @@ public:
     };
     [[nodiscard]] State state(const QString &orderId) const;
 
-    enum class Outcome
-    {
-        Done,      // the service took it
-        Refused,   // the service said no: the photographer may choose again
-        Unsettled, // the reply was lost; the order waits for the orders to tell
-        Blocked,   // nothing was sent: the order is not free
-    };
     struct Reply
     {
-        Outcome outcome = Outcome::Blocked;
+        WithdrawOutcome outcome = WithdrawOutcome::Blocked;
         QString message; // the service's, with a refusal
     };
     // Sends the withdrawal of `order` to WeChat (1) or Alipay (2) when the
-    // order is free; after a lost reply, reads the order again at once.
+    // order is free, once the store holds it; after a lost reply, reads the
+    // order again at once.
     QCoro::Task<Reply> withdraw(ProjectOrder order, int payWay);
 
     // A read of the orders, taken when it is sent: what it shows counts only
@@ -74,32 +87,68 @@ public:
     // Reads an unconfirmed order again when that may tell; its state afterwards.
     QCoro::Task<State> recheck(ProjectOrder order);
 
-    // Forgets every order (tests, between cases); work still out is dropped.
+    // One order the store keeps as not known.
+    struct Kept
+    {
+        QString orderId;
+        qint64 payTime = 0;
+        qint64 photogId = 0;
+        bool operator==(const Kept &) const = default;
+    };
+    // The orders a value of the store's key holds, as far as they read, at
+    // most kMaxKept: whatever the store holds, nothing else.
+    [[nodiscard]] static QList<Kept> keptIn(const QJsonValue &stored);
+    // Takes the orders the store keeps as not known (a start, a sign-in) and
+    // reads those of the signed-in photographer again, now and every
+    // kRecheckEvery until they are settled.
+    void resume();
+    // Reads every unconfirmed order of the signed-in photographer again now
+    // (the wallet shown), but those being read.
+    void recheckAll();
+    // Withdrawals of the signed-in photographer whose outcome is not known:
+    // on their way or unconfirmed.
+    [[nodiscard]] int unknownCount() const;
+
+    // Forgets every order in memory (tests: between cases, or a program that
+    // ends without a word); work still out is dropped. The store is left as
+    // it is.
     void reset();
 
 signals:
-    // The service took the order (its reply, or the orders read again).
+    // The service took the order (its reply, or the orders read again): the
+    // income figures change.
     void withdrawn(const QString &orderId);
     // The order's state changed.
     void changed(const QString &orderId);
 
 private:
-    WithdrawKeeper() = default;
+    WithdrawKeeper();
 
     struct Entry
     {
         State state = State::Free;
         ProjectOrder order;
+        qint64 photogId = 0; // whose order it is
         // Reads numbered up to this one were sent before the outcome was lost.
         quint64 lostAt = 0;
         // When an unpaid read after the loss came in.
         std::optional<qint64> unpaidMs;
+        bool reading = false; // a look-up of it is out
     };
     // Reads the order by its payment time, whatever page the wallet shows.
     QCoro::Task<> lookUp(ProjectOrder order);
     void settle(const QString &orderId, State state);
+    // Writes the orders not known to the store; at once (before a request
+    // goes out) when `now`. False when the store could not keep them.
+    bool keep(bool now);
+    [[nodiscard]] static qint64 signedInId();
+    [[nodiscard]] bool recheckable(const Entry &entry) const;
+    // Reads again every kRecheckEvery while an order may be read again.
+    void arm();
+    void disarm();
 
     QHash<QString, Entry> m_orders;
     quint64 m_reads = 0;
     quint64 m_epoch = 0;
+    QPointer<Timer> m_timer;
 };

@@ -2,20 +2,30 @@
 // holds the reply: the photographer closes the loading ring with Esc and
 // opens the order again, closes the dialog and the pane and refreshes, signs
 // out and in again, or the reply never comes while the order still reads
-// unpaid. Whatever is pressed meanwhile, the service receives one withdrawal
-// of the order; once it has paid, the row and the figures say so without
-// "刷新".
+// unpaid. The request may also reach the service well after the program
+// stopped waiting for it (a proxy holds it), while the photographer reopens
+// the order, refreshes, or the program is killed and started again. Whatever
+// is pressed meanwhile, the service receives one withdrawal of the order;
+// once it has paid, the row and the figures say so without "刷新". Orders
+// that cannot be read are said in the list and after the export.
 
+#include "controller/controller_registry.h"
+#include "controller/home_controller.h"
 #include "page/widget/custom/info_bar.h"
+#include "platform/kv_store.h"
 #include "sample_json.h"
 #include "service/http_client.h"
+#include "service/session.h"
 #include "service/withdraw_keeper.h"
 #include "ui_home_fixture.h"
 #include "ui_journey.h"
 #include "ui_screenshot.h"
 #include "ui_user.h"
+#include "xlsx_read.h"
 
 #include <QAbstractButton>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -42,12 +52,22 @@ enum class Meanwhile
     LostWhileUnpaid, // no reply in time, the order read unpaid, "收账" again
 };
 
+// What the photographer does while the request, given up on, is still held
+// on its way to the service.
+enum class WhileHeld
+{
+    EscAndReopen, // Esc on the ring; once the wait is over, the order again
+    Refresh,      // "刷新" now and then
+    Restart,      // the program is killed and started on the same configuration folder
+};
+
 // The signed-in window over a service with one order to collect, paid two
 // days before; the service pays it out once it is told to act.
 struct WithdrawWindow
 {
     HomeFixture home;
     bool paid = false;
+    bool withUnreadable = false; // the list holds an order this program cannot read
     const qint64 payTime = home.app.clock.nowMs() - 2 * 86'400'000LL;
 
     WithdrawWindow()
@@ -58,8 +78,15 @@ struct WithdrawWindow
              FakeService::ok(QJsonObject{{"wx", QJsonObject{{"able", true}}}, {"ali", QJsonObject{{"able", true}}}}));
         s.on("POST", kWithdraw, FakeService::held(FakeService::ok(true)));
         s.setHandler([this](const FakeService::Recorded &r) -> std::optional<FakeService::Reply> {
-            if (r.path == kList)
-                return FakeService::ok(QJsonObject{{"total", 1}, {"list", QJsonArray{order()}}});
+            if (r.path == kList) {
+                QJsonArray list{order()};
+                if (withUnreadable) {
+                    QJsonObject broken = order();
+                    broken.remove("payTime");
+                    list.prepend(broken);
+                }
+                return FakeService::ok(QJsonObject{{"total", 1}, {"list", list}});
+            }
             if (r.path == QStringLiteral("/photog/info") || r.path == QStringLiteral("/login/code"))
                 return FakeService::ok(photog());
             return std::nullopt;
@@ -131,6 +158,49 @@ struct WithdrawWindow
             home.service.waitForRequests(kWithdraw, withdrawals() + 1);
         return !asked;
     }
+    // Lets the request's hold go on for `ticks` times the interval at which
+    // an order whose outcome is not known is read again, each read answered.
+    bool holdOn(int ticks)
+    {
+        for (int i = 0; i < ticks; ++i) {
+            home.advance(WithdrawKeeper::kRecheckEvery);
+            if (!home.settle())
+                return false;
+        }
+        return true;
+    }
+    // The program is killed and started again on the same configuration
+    // folder: nothing of the first run is left but what it had saved by then.
+    bool restart()
+    {
+        const QString path = KvStore::instance().path();
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray onDisk = file.readAll();
+        file.close();
+        AppFixture &a = home.app;
+        WithdrawKeeper::instance().reset(); // its memory goes with the process
+        a.app.reset();
+        a.window.reset();
+        ControllerRegistry::instance().clear();
+        HttpClient::abortAll(); // and so do its connections
+        AppFixture::settle();
+        // What the store had not saved yet is lost.
+        KvStore::instance().open(QString());
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(onDisk) != onDisk.size())
+            return false;
+        file.close();
+        if (!KvStore::instance().open(path))
+            return false;
+        Session::instance().load();
+        a.window = std::make_unique<MainWindow>();
+        a.app = std::make_unique<MyApp>(a.window.get());
+        a.app->start();
+        a.window->resize(MainWindow::kWidth, MainWindow::kHeight);
+        a.window->show();
+        return spinUntil([this] { return home.home() && home.home()->photog(); }) && settleAtHome(a);
+    }
     bool escOnTop()
     {
         QPointer<QWidget> top = dialogOver(window());
@@ -164,6 +234,22 @@ struct WithdrawWindow
 } // namespace
 
 Q_DECLARE_METATYPE(Meanwhile)
+Q_DECLARE_METATYPE(WhileHeld)
+
+namespace {
+
+// The order's row reads "已收账" and offers nothing.
+bool showsPaid()
+{
+    return spinUntil(
+        [] {
+            QWidget *row = shownNamed(QStringLiteral("orderRow"));
+            return row && User::find(QStringLiteral("已收账"), row, 0) && !User::find(QStringLiteral("收账"), row, 0);
+        },
+        kPatience);
+}
+
+} // namespace
 
 class TestJourneyWithdraw : public QObject
 {
@@ -237,32 +323,138 @@ private slots:
         QVERIFY(w.escOnTop());
 
         // The service pays it out. A held reply arrives with every dialog
-        // closed; a lost one never does, and the order is read again once the
-        // photographer, some while later, tries once more.
+        // closed; a lost one never does, and the order is read again by
+        // itself a while later.
         w.paid = true;
         const int pages = w.home.service.count(kList);
         const bool answered = w.home.service.release(kWithdraw);
         if (meanwhile != Meanwhile::LostWhileUnpaid)
             QVERIFY(answered);
-        if (meanwhile == Meanwhile::LostWhileUnpaid) {
-            w.home.advance(WithdrawKeeper::kConfirmAfter);
-            QVERIFY(w.openOrder());
-            QVERIFY(w.pressWxRefused(QStringLiteral("该订单已收账")));
-            QVERIFY(w.escOnTop());
-        }
+        if (meanwhile == Meanwhile::LostWhileUnpaid)
+            QVERIFY(w.holdOn(1));
         // The row (made again as the list changes) reads "已收账" and offers nothing.
-        QVERIFY(spinUntil(
-            [] {
-                QWidget *row = shownNamed(QStringLiteral("orderRow"));
-                return row && User::find(QStringLiteral("已收账"), row, 0) &&
-                       !User::find(QStringLiteral("收账"), row, 0);
-            },
-            kPatience));
+        QVERIFY(showsPaid());
         QVERIFY(shows(kPendingAfter));
         QVERIFY(w.home.settle());
-        // Told without "刷新": only the look-up of the lost reply read the orders.
+        // Told without "刷新": only the read of the lost reply's order read the orders.
         QCOMPARE(w.home.service.count(kList), pages + (meanwhile == Meanwhile::LostWhileUnpaid ? 1 : 0));
         QCOMPARE(w.withdrawals(), 1);
+    }
+
+    // The request is held on its way for a minute and a half, longer than
+    // the program waits for it: the program says the outcome is not known,
+    // keeps it so across Esc, "刷新" and a restart while unpaid reads come
+    // in, and lets nothing more go out. Once the service acts on it, the
+    // next read shows the row and the figures paid, without "刷新".
+    void aRequestHeldPastTheWaitGoesOutOnce_data()
+    {
+        QTest::addColumn<WhileHeld>("whileHeld");
+        QTest::newRow("Esc on the ring, the order again") << WhileHeld::EscAndReopen;
+        QTest::newRow("刷新 now and then") << WhileHeld::Refresh;
+        QTest::newRow("killed and started again") << WhileHeld::Restart;
+    }
+    void aRequestHeldPastTheWaitGoesOutOnce()
+    {
+        QFETCH(WhileHeld, whileHeld);
+        WithdrawWindow w;
+        QVERIFY(w.home.start());
+        QVERIFY(settleAtHome(w.home.app));
+        QVERIFY(w.openWallet());
+        QVERIFY(w.openOrder());
+        QVERIFY(w.sendToWx(1));
+        QVERIFY(shownNamed(QStringLiteral("loadingDialog")));
+        const QString unsettled = QStringLiteral("还有1笔收账结果待确认，下次打开青柚册时会继续确认");
+
+        if (whileHeld == WhileHeld::Restart) {
+            // Closing says what is not known yet; the program is then killed.
+            QVERIFY(w.escOnTop()); // the ring
+            QVERIFY(w.escOnTop()); // the dialog
+            QVERIFY(clickText(QStringLiteral("关闭")));
+            QVERIFY(shows(QStringLiteral("期待下次再见~\n") + unsettled));
+            QVERIFY(!saveScreenshot(w.window(), QStringLiteral("close-withdraw-unsettled")).isEmpty());
+            QVERIFY(clickText(QStringLiteral("点错了")));
+            QVERIFY(goneFromScreen(QStringLiteral("确定要退出青柚册吗？")));
+            QVERIFY(w.restart());
+            QVERIFY(w.openWallet());
+        } else {
+            if (whileHeld == WhileHeld::EscAndReopen)
+                QVERIFY(w.escOnTop());
+            // The program's wait ends; the order read then is unpaid.
+            QVERIFY(HomeFixture::quiet(1));
+            Bars bars(w.home.app);
+            w.home.advance(HttpClient::kTimeout);
+            QVERIFY(bars.waitFor(QStringLiteral("收账结果待确认")));
+            QVERIFY(goneFromScreen(QStringLiteral("收账到微信")));
+        }
+        QVERIFY(w.home.settle());
+
+        // A minute and a half of unpaid reads, by themselves and by "刷新".
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(w.holdOn(1));
+            if (whileHeld == WhileHeld::Refresh) {
+                const int pages = w.home.service.count(kList);
+                QVERIFY(clickText(QStringLiteral("刷新")));
+                QVERIFY(w.home.service.waitForRequests(kList, pages + 1));
+                QVERIFY(idle());
+                QVERIFY(w.home.settle());
+            }
+        }
+        // The order again: it says why, and pressing sends nothing.
+        QVERIFY(w.openOrder());
+        const bool refused = w.pressWxRefused(kWaiting);
+        QCOMPARE(w.withdrawals(), 1);
+        QVERIFY(refused);
+        QVERIFY(shows(kWaiting));
+        QVERIFY(w.escOnTop());
+        QVERIFY(shows(kTitle));
+        QVERIFY(shows(kPendingBefore));
+
+        // The request reaches the service, which pays the order.
+        w.paid = true;
+        w.home.service.release(kWithdraw);
+        const int pages = w.home.service.count(kList);
+        if (whileHeld == WhileHeld::Restart) {
+            // Back to the wallet: the order is read again as it shows.
+            QVERIFY(openPaneEntry(QStringLiteral("小工具")));
+            QVERIFY(w.openWallet());
+            QVERIFY(w.home.service.waitForRequests(kList, pages + 1));
+        } else {
+            QVERIFY(w.holdOn(1));
+        }
+        QVERIFY(showsPaid());
+        QVERIFY(shows(kPendingAfter));
+        QVERIFY(w.home.settle());
+        QCOMPARE(w.home.service.count(kList), pages + 1);
+        QCOMPARE(w.withdrawals(), 1);
+        // Nothing is left to say at the close.
+        QVERIFY(clickText(QStringLiteral("关闭")));
+        QVERIFY(shows(QStringLiteral("确定要退出青柚册吗？")));
+        QVERIFY(goneFromScreen(unsettled, nullptr, 0));
+        QVERIFY(clickText(QStringLiteral("点错了")));
+    }
+
+    // An order of the list that cannot be read is left out and said, on the
+    // page and after the export, as the other lists say it.
+    void anUnreadableOrderIsSaid()
+    {
+        WithdrawWindow w;
+        w.withUnreadable = true;
+        QVERIFY(w.home.start());
+        QVERIFY(settleAtHome(w.home.app));
+        Bars bars(w.home.app);
+        QVERIFY(w.openWallet());
+        QVERIFY(bars.waitFor(QStringLiteral("有 1 条记录无法读取，未显示")));
+        QTemporaryDir out;
+        QVERIFY(out.isValid());
+        const QString sheet = saveThrough(QStringLiteral("导出"), out.path());
+        QVERIFY(!sheet.isEmpty());
+        QVERIFY(bars.waitFor(QStringLiteral("有 1 条记录无法读取，未导出")));
+        QVERIFY(bars.sawAny({QStringLiteral("已导出")}));
+        QVERIFY(waitForWorkbook(sheet));
+        const std::optional<XlsxContent> read = readXlsx(sheet);
+        QVERIFY(read);
+        QCOMPARE(read->rows.size(), 2);
+        QCOMPARE(read->rows.at(1).value(0), kTitle);
     }
 };
 

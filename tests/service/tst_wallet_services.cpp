@@ -13,6 +13,16 @@ using namespace Samples;
 namespace {
 const QString kEmptyPage = ServiceCase::summary(QJsonObject{{"total", 0}, {"list", QJsonArray()}});
 const QString kPayCode = QStringLiteral("weixin://wxpay/bizpayurl?pr=abc123");
+
+// A list is read with the count of what could not be read; the plain list,
+// which would drop it, cannot be asked for.
+template <class T>
+concept ReadsAs = requires(const QJsonValue &v)
+{
+    JsonConvert<T>::from(v);
+};
+static_assert(ReadsAs<RecordList<ProjectOrder>>);
+static_assert(!ReadsAs<QList<ProjectOrder>>);
 } // namespace
 
 class TestWalletServices : public QObject
@@ -100,21 +110,31 @@ private slots:
     }
     void userFootprintService() { ServiceCase::runRow(*fx.service); }
 
-    // The order page leaves reading the orders to the caller.
+    // The order page leaves reading the orders to the caller: those that
+    // read, and how many do not.
     void ordersOfAPage_data()
     {
         QTest::addColumn<QJsonObject>("page");
         QTest::addColumn<int>("count");
-        QTest::newRow("two") << QJsonObject{{"total", 1}, {"list", pair(projectOrder("1"), projectOrder("2"))}} << 2;
+        QTest::addColumn<int>("unreadable");
+        QTest::newRow("two") << QJsonObject{{"total", 1}, {"list", pair(projectOrder("1"), projectOrder("2"))}} << 2
+                             << 0;
         QTest::newRow("payTime as a number")
-            << QJsonObject{{"list", QJsonArray{with(projectOrder(), "payTime", 1702450000000LL)}}} << 0;
-        QTest::newRow("no list") << QJsonObject{{"total", 0}} << 0;
+            << QJsonObject{{"list", QJsonArray{with(projectOrder(), "payTime", 1702450000000LL)}}} << 0 << 1;
+        QTest::newRow("one of three, and a value that is no order")
+            << QJsonObject{{"list", QJsonArray{projectOrder("1"), with(projectOrder("2"), "id", QJsonValue::Undefined),
+                                               projectOrder("3"), 12}}}
+            << 2 << 2;
+        QTest::newRow("no list") << QJsonObject{{"total", 0}} << 0 << 0;
     }
     void ordersOfAPage()
     {
         QFETCH(QJsonObject, page);
         QFETCH(int, count);
-        QCOMPARE(ProjectOrderService::orders(page).size(), count);
+        QFETCH(int, unreadable);
+        const RecordList<ProjectOrder> orders = ProjectOrderService::orders(page);
+        QCOMPARE(orders.size(), count);
+        QCOMPARE(orders.unreadable, unreadable);
     }
 
     void orderPageWithoutDataIsEmpty()

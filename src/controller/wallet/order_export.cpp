@@ -93,6 +93,7 @@ PageResult pageResult(OrderReplyReader &reader)
     if (!reply)
         return readFailure();
     PageResult result;
+    result.unreadable = reader.unreadable();
     result.code = reply->value(QLatin1String("code")).toString();
     const QJsonValue message = reply->value(QLatin1String("message"));
     result.message = message.isString() ? message.toString() : ResultText::unknown;
@@ -319,9 +320,12 @@ QCoro::Task<Outcome> run(QString path, Filters filters, qint64 now, ProgressFn p
                 co_return outcome;
             }
             outcome.rows += page.rows;
+            outcome.unreadable += page.unreadable;
             pages = std::max<qint64>(1, page.pages);
-            if (page.rows == 0)
-                break; // an empty page ends the window, whatever the count said
+            // An empty page ends the window, whatever the count said; one
+            // whose orders could not be read is not empty.
+            if (page.rows == 0 && page.unreadable == 0)
+                break;
             report(progress, int((base + share) * 100));
         }
         report(progress, int(100.0 * (w + 1) / windows));

@@ -52,12 +52,13 @@ struct Plan
 // What became of one page.
 struct PageResult
 {
-    bool ok = false;      // the reply carried a page and its rows were written
-    QString code;         // the reply's code
-    QString message;      // the reply's message, or why the rows could not be written
-    qint64 pages = 0;     // the reply's "total": the number of pages
-    int rows = 0;         // orders written
-    bool wroteAll = true; // false when the file could not be written
+    bool ok = false;       // the reply carried a page and its rows were written
+    QString code;          // the reply's code
+    QString message;       // the reply's message, or why the rows could not be written
+    qint64 pages = 0;      // the reply's "total": the number of pages
+    int rows = 0;          // orders written
+    qint64 unreadable = 0; // entries of the list that are no order this program can read
+    bool wroteAll = true;  // false when the file could not be written
 };
 // Reads a reply's body at hand whole and writes its orders below the rows
 // already there, on the calling thread (the export reads its replies as they
@@ -74,8 +75,9 @@ struct Filters
 struct Outcome
 {
     bool ok = false;
-    QString error; // for the user, when not ok
-    int rows = 0;  // orders written
+    QString error;         // for the user, when not ok
+    int rows = 0;          // orders written
+    qint64 unreadable = 0; // entries left out: no order this program can read
     Range range;
 };
 

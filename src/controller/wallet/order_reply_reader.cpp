@@ -183,9 +183,15 @@ const char *OrderReplyReader::scanEnvelope(const char *p, const char *end)
             }
             if (data)
                 m_inData = true;
+            // Deeper than a parse of the whole takes.
+            if (m_depth > kMaxDepth) {
+                fail(Fault::NotAReply);
+                return end;
+            }
             if (list) {
                 ++p;
-                m_envelope.append(from, p - from);
+                if (!keepEnvelope(from, p))
+                    return end;
                 m_mode = Mode::List;
                 m_inList = InList::First;
                 return p;
@@ -205,8 +211,18 @@ const char *OrderReplyReader::scanEnvelope(const char *p, const char *end)
             break;
         }
     }
-    m_envelope.append(from, p - from);
+    keepEnvelope(from, p);
     return p;
+}
+
+bool OrderReplyReader::keepEnvelope(const char *from, const char *to)
+{
+    if (m_envelope.size() + (to - from) > kMaxEnvelopeBytes) {
+        fail(Fault::NotAReply);
+        return false;
+    }
+    m_envelope.append(from, to - from);
+    return true;
 }
 
 const char *OrderReplyReader::scanList(const char *p, const char *end)
@@ -227,7 +243,9 @@ const char *OrderReplyReader::scanList(const char *p, const char *end)
             continue;
         }
         if (c == ']' && m_inList != InList::AfterComma) {
-            m_envelope.append(']');
+            const char close = ']';
+            if (!keepEnvelope(&close, &close + 1))
+                return end;
             --m_depth;
             m_mode = Mode::Envelope;
             return p + 1;
@@ -257,10 +275,18 @@ const char *OrderReplyReader::scanOrder(const char *p, const char *end, Rows &ro
         if (c == '"') {
             m_orderInString = true;
         } else if (!scalarEnds && (c == '{' || c == '[')) {
-            ++m_orderDepth;
+            // The containers around the list count as a parse of the whole counts them.
+            if (m_depth + ++m_orderDepth > kMaxDepth) {
+                fail(Fault::NotAReply);
+                return end;
+            }
         } else if (scalarEnds || ((c == '}' || c == ']') && --m_orderDepth == 0)) {
             if (!scalarEnds)
                 ++p;
+            if (m_carry.size() + (p - from) > kMaxOrderBytes) {
+                fail(Fault::NotAReply);
+                return end;
+            }
             if (m_carry.isEmpty()) {
                 readOrder(QByteArrayView(from, p - from), rows);
             } else {
@@ -275,6 +301,10 @@ const char *OrderReplyReader::scanOrder(const char *p, const char *end, Rows &ro
             return p;
         }
     }
+    if (m_carry.size() + (p - from) > kMaxOrderBytes) {
+        fail(Fault::NotAReply);
+        return end;
+    }
     m_carry.append(from, p - from);
     return p;
 }
@@ -287,6 +317,8 @@ void OrderReplyReader::readOrder(QByteArrayView json, Rows &rows)
         QJsonDocument::fromJson("[" + json.toByteArray() + "]", &error);
         if (error.error != QJsonParseError::NoError)
             fail(Fault::NotAReply);
+        else
+            ++m_unreadable;
         return;
     }
     const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromRawData(json.data(), json.size()), &error);
@@ -297,6 +329,8 @@ void OrderReplyReader::readOrder(QByteArrayView json, Rows &rows)
     // An entry this program cannot read is left out, as the pane leaves it out.
     if (const std::optional<ProjectOrder> order = ProjectOrder::fromJson(doc.object()))
         appendRow(*order, rows);
+    else
+        ++m_unreadable;
 }
 
 std::optional<QJsonObject> OrderReplyReader::finish()

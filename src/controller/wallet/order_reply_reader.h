@@ -14,13 +14,21 @@
 // What surrounds the list (code, message, total) is kept aside with the list
 // emptied and read at the end. The bytes count as one whole reply only when
 // that rest and every entry of the list read as JSON, as the reply parsed at
-// once would; an entry that is no order this program can read is left out.
+// once would (nested no deeper than that parse takes, counted from the
+// reply's root); an entry that is no order this program can read is left out
+// and counted. An order, or what surrounds the list, larger than this reader
+// holds makes the reply faulty.
 //
 // Not tied to a thread; one thread at a time.
 class OrderReplyReader
 {
 public:
     static constexpr int kCells = 5;
+    // The most containers a JSON document may nest, as Qt's parser takes them.
+    static constexpr int kMaxDepth = 1024;
+    // The most bytes of one entry of the list, and of the reply around it.
+    static constexpr qsizetype kMaxOrderBytes = qsizetype(1) << 20;
+    static constexpr qsizetype kMaxEnvelopeBytes = qsizetype(1) << 20;
 
     // Rows of the sheet, kCells cells each, every cell UTF-8 ending with a
     // NUL, one after the other (the spreadsheet writer takes C strings). An
@@ -46,6 +54,9 @@ public:
     [[nodiscard]] std::optional<QJsonObject> finish();
 
     [[nodiscard]] Fault fault() const { return m_fault; }
+    // Entries of the list read so far that are no order this program can
+    // read (left out of the rows), as the list of the pane counts them.
+    [[nodiscard]] qsizetype unreadable() const { return m_unreadable; }
 
     // One order's cells: project, type, payment time, amount (yuan, no
     // sign), status. A cell stops at a NUL inside its text, as the writer
@@ -73,12 +84,15 @@ private:
     const char *scanList(const char *p, const char *end);
     const char *scanOrder(const char *p, const char *end, Rows &rows);
     void readOrder(QByteArrayView json, Rows &rows);
+    // Adds to the envelope; false (and faulty) past its bound.
+    bool keepEnvelope(const char *from, const char *to);
     void fail(Fault fault);
 
     Mode m_mode = Mode::Envelope;
     Fault m_fault = Fault::None;
     QByteArray m_envelope; // the reply but the orders of its list
     QByteArray m_carry;    // an order begun in an earlier piece
+    qsizetype m_unreadable = 0;
 
     // Around the list: containers open, strings, and the key whose value
     // comes next at the levels that matter.

@@ -2,8 +2,8 @@
 
 #include "controller/controller_registry.h"
 #include "controller/home_controller.h"
+#include "controller/unreadable_notice.h"
 #include "controller/wallet/order_export.h"
-#include "event_bus.h"
 #include "platform/clock.h"
 #include "service/photog_service.h"
 #include "service/project_order_service.h"
@@ -16,7 +16,7 @@ const QString kWithdrawDone = QStringLiteral("收账成功");
 const QString kWithdrawDoneNote = QStringLiteral("款项将在24小时内到账");
 const QString kWithdrawFailed = QStringLiteral("收账失败");
 const QString kWithdrawUnsettled = QStringLiteral("收账结果待确认");
-const QString kWithdrawUnsettledNote = QStringLiteral("网络不佳，请稍后点击「刷新」查看该订单是否已收账");
+const QString kWithdrawUnsettledNote = QStringLiteral("网络不佳，稍后将自动查询该订单是否已收账");
 const QString kWithdrawBusy = QStringLiteral("该订单正在收账，请稍候");
 const QString kWithdrawDoneAlready = QStringLiteral("该订单已收账");
 const QString kWithdrawUnsettledAlready = QStringLiteral("该订单的收账结果待确认，请稍后再试");
@@ -82,11 +82,12 @@ QCoro::Task<> WalletController::loadOrderList(qint64 pageNum, std::optional<qint
     const WithdrawKeeper::Read read = keeper.beginRead();
     const QJsonObject page =
         co_await ProjectOrderService::getList(pageNum, kPageSize, statusWithdraw, startTime, endTime);
-    QList<ProjectOrder> orders = ProjectOrderService::orders(page);
+    RecordList<ProjectOrder> orders = ProjectOrderService::orders(page);
     // Any page, a superseded one too, tells of orders whose withdrawal went without word.
     keeper.observe(read, orders);
     if (!self || generation != self->m_generation)
         co_return; // a later load owns the list now
+    const qsizetype unreadable = orders.unreadable;
     // A page asked for before a withdrawal was taken may still show it open.
     for (ProjectOrder &o : orders) {
         if (keeper.state(o.id) == WithdrawKeeper::State::Done)
@@ -95,9 +96,10 @@ QCoro::Task<> WalletController::loadOrderList(qint64 pageNum, std::optional<qint
     m_isLoading = false;
     m_total = page.value(QStringLiteral("total")).toInteger();
     m_orderList = std::move(orders);
-    if (m_orderList.isEmpty())
+    if (m_orderList.isEmpty() && unreadable == 0)
         m_pageNum = 0;
     update();
+    UnreadableNotice::tell(*this, unreadable);
 }
 
 void WalletController::toNextPage()
@@ -192,6 +194,7 @@ QCoro::Task<> WalletController::exportExcel(QString path)
                  QStringLiteral("%1 的收账明细，共 %2 条").arg(OrderExport::rangeText(outcome.range)).arg(outcome.rows),
              .severity = Shell::Severity::Success,
              .seconds = 4});
+        UnreadableNotice::tell(*this, outcome.unreadable, UnreadableNotice::Left::Unexported);
     } else {
         shell().notify(context(), {.title = kExportFailed, .content = outcome.error});
     }
@@ -231,6 +234,21 @@ QCoro::Task<QString> WalletController::recheckWithdraw(ProjectOrder order, QObje
     co_return withdrawBlock(order.id);
 }
 
+void WalletController::shown()
+{
+    WithdrawKeeper::instance().recheckAll();
+}
+
+int WalletController::unsettledWithdrawals()
+{
+    return WithdrawKeeper::instance().unknownCount();
+}
+
+QString WalletController::unsettledLine(int count)
+{
+    return QStringLiteral("还有%1笔收账结果待确认，下次打开青柚册时会继续确认").arg(count);
+}
+
 void WalletController::markWithdrawn(const QString &orderId)
 {
     for (ProjectOrder &o : m_orderList) {
@@ -242,8 +260,7 @@ void WalletController::markWithdrawn(const QString &orderId)
     }
 }
 
-QCoro::Task<WalletController::WithdrawOutcome> WalletController::withdraw(ProjectOrder order, int payWay,
-                                                                          QObject *dialog)
+QCoro::Task<WithdrawOutcome> WalletController::withdraw(ProjectOrder order, int payWay, QObject *dialog)
 {
     QPointer<WalletController> self(this);
     QPointer<QObject> view(dialog);
@@ -260,13 +277,13 @@ QCoro::Task<WalletController::WithdrawOutcome> WalletController::withdraw(Projec
     loading.hide();
     const bool shown = self && view && isShown(view);
     switch (reply.outcome) {
-    case WithdrawKeeper::Outcome::Done:
+    case WithdrawOutcome::Done:
         if (shown) {
             shell().notify(
                 view, {.title = kWithdrawDone, .content = kWithdrawDoneNote, .severity = Shell::Severity::Success});
         }
         co_return WithdrawOutcome::Done;
-    case WithdrawKeeper::Outcome::Unsettled:
+    case WithdrawOutcome::Unsettled:
         if (shown) {
             shell().notify(view, {.title = kWithdrawUnsettled,
                                   .content = kWithdrawUnsettledNote,
@@ -274,11 +291,11 @@ QCoro::Task<WalletController::WithdrawOutcome> WalletController::withdraw(Projec
                                   .seconds = 5});
         }
         co_return WithdrawOutcome::Unsettled;
-    case WithdrawKeeper::Outcome::Refused:
+    case WithdrawOutcome::Refused:
         if (shown)
             shell().notify(view, {.title = kWithdrawFailed, .content = reply.message});
         co_return WithdrawOutcome::Refused;
-    case WithdrawKeeper::Outcome::Blocked:
+    case WithdrawOutcome::Blocked:
         break;
     }
     if (shown)

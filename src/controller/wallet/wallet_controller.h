@@ -2,6 +2,7 @@
 
 #include "controller/controller.h"
 #include "model/project_order.h"
+#include "model/withdraw_outcome.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -64,17 +65,11 @@ public:
     // Which payout ways may take the order: {"wx": {"able", "msg"}, "ali": {...}}, or nothing.
     QCoro::Task<std::optional<QJsonObject>> preWithdraw(ProjectOrder order);
 
-    enum class WithdrawOutcome
-    {
-        Done,      // the service took it (the dialog closes)
-        Refused,   // the service said no: the photographer may choose again
-        Unsettled, // the reply was lost and the orders have not told yet (the dialog closes)
-        Blocked,   // nothing was sent: the order is on its way, taken, or its outcome not known
-    };
     // Withdraws the order to WeChat (1) or Alipay (2) through the program's
     // one keeper of withdrawals, so an order goes out once whatever view asks
     // and whatever is closed or signed out of meanwhile. The loading ring and
     // the outcome's bar show over `dialog` while it is shown.
+    // Done and Unsettled close the dialog.
     QCoro::Task<WithdrawOutcome> withdraw(ProjectOrder order, int payWay, QObject *dialog);
     // Why the order cannot be withdrawn now; empty when it can.
     [[nodiscard]] static QString withdrawBlock(const QString &orderId);
@@ -82,6 +77,13 @@ public:
     // (when its last read is old enough to be agreed with), with the loading
     // ring over `dialog`.
     QCoro::Task<QString> recheckWithdraw(ProjectOrder order, QObject *dialog);
+    // The wallet came into view: orders whose withdrawal has no known
+    // outcome are read again, and their rows and the figures follow.
+    void shown();
+    // Withdrawals of the signed-in photographer whose outcome is not known,
+    // and the line the close confirmation adds for them.
+    [[nodiscard]] static int unsettledWithdrawals();
+    [[nodiscard]] static QString unsettledLine(int count);
     // True when the service bound the account.
     QCoro::Task<bool> bindAlipayAccount(QString account, QString name);
     // The pair from the Alipay dialog: a bound account is replaced only after

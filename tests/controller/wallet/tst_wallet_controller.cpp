@@ -5,15 +5,16 @@
 #include "controller/controller_registry.h"
 #include "controller/wallet/order_export.h"
 #include "controller/wallet/wallet_controller.h"
-#include "event_log.h"
 #include "fake_clock.h"
 #include "recording_shell.h"
 #include "service/http_client.h"
+#include "service/withdraw_keeper.h"
 #include "service_fixture.h"
 #include "xlsx_read.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -180,6 +181,72 @@ private slots:
         QVERIFY(!c->isLoading());
     }
 
+    // An order that cannot be read is left out of the page and said, as the
+    // other lists say it; the page still counts as the page sent.
+    void unreadableOrdersOfAPageAreSaid_data()
+    {
+        QTest::addColumn<QJsonArray>("sent");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<QStringList>("told");
+        QTest::addColumn<qint64>("pageNum");
+        const QJsonValue broken = with(projectOrder("x"), "payTime", QJsonValue::Undefined);
+        QTest::newRow("all read") << orders(2) << 2 << QStringList() << qint64(1);
+        QTest::newRow("one of three") << QJsonArray{projectOrder("a"), broken, projectOrder("b")} << 2
+                                      << QStringList{QStringLiteral("有 1 条记录无法读取，未显示")} << qint64(1);
+        QTest::newRow("none, and a value that is no order")
+            << QJsonArray{broken, 12} << 0 << QStringList{QStringLiteral("有 2 条记录无法读取，未显示")} << qint64(1);
+    }
+    void unreadableOrdersOfAPageAreSaid()
+    {
+        QFETCH(QJsonArray, sent);
+        QFETCH(int, shown);
+        QFETCH(QStringList, told);
+        QFETCH(qint64, pageNum);
+        RecordingShell shell;
+        f.service->on("POST", kList, page(2, sent));
+        WalletController *c = make();
+        QVERIFY(spinUntil([&] { return !c->isLoading(); }));
+        QCOMPARE(c->orderList().size(), shown);
+        QCOMPARE(shell.titles(), told);
+        QCOMPARE(c->pageNum(), pageNum);
+    }
+
+    // The sheet leaves out what the list leaves out, and says so after the
+    // export; a page of nothing but such orders does not end the window.
+    void unreadableOrdersAreLeftOutOfTheSheetAndSaid()
+    {
+        FakeClock clock(localMs(2023, 12, 20, 8));
+        clock.install();
+        RecordingShell shell;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("收账明细.xlsx"));
+        f.service->on("POST", kList, page(0, {}));
+        WalletController *c = make();
+        QVERIFY(spinUntil([&] { return !c->isLoading(); }));
+        const QJsonValue broken = with(projectOrder("x"), "payTime", QJsonValue::Undefined);
+        f.service->setHandler([&](const FakeService::Recorded &r) -> std::optional<FakeService::Reply> {
+            if (r.path != kList || r.json().value("size").toInt() != 99999)
+                return std::nullopt;
+            if (r.json().value("pageNum").toInt() == 1)
+                return page(2, QJsonArray{broken, broken});
+            return page(2, QJsonArray{projectOrder("o2"), QJsonValue("o3")});
+        });
+        await(c->exportExcel(path));
+        QList<int> pages;
+        for (const auto &r : f.service->requests(kList)) {
+            if (r.json().value("size").toInt() == 99999)
+                pages << r.json().value("pageNum").toInt();
+        }
+        QCOMPARE(pages, (QList<int>{1, 2}));
+        const auto sheet = readXlsx(path);
+        QVERIFY(sheet);
+        QCOMPARE(sheet->rows.size(), 2);
+        QCOMPARE(shell.titles(),
+                 (QStringList{QStringLiteral("已导出"), QStringLiteral("有 3 条记录无法读取，未导出")}));
+        QVERIFY(shell.notices.constFirst().content.endsWith(QStringLiteral("共 1 条")));
+        clock.finishSingleShots();
+    }
+
     void withdrawIsDoneOnlyOnCodeAndTrue_data()
     {
         QTest::addColumn<QString>("code");
@@ -196,7 +263,7 @@ private slots:
         QFETCH(QJsonValue, data);
         QFETCH(bool, done);
         RecordingShell shell;
-        EventLog updated(Events::photogUpdated);
+        QSignalSpy withdrawn(&WithdrawKeeper::instance(), &WithdrawKeeper::withdrawn);
         f.service->on("POST", kList, page(1, orders(3)));
         f.service->on("POST", "/project/order/withdraw", FakeService::envelope(code, "余额不足", data));
         WalletController *c = make();
@@ -204,8 +271,7 @@ private slots:
         QWidget dialog;
         const ProjectOrder order = c->orderList().at(1);
         const int pages = f.service->count(kList);
-        QCOMPARE(await(c->withdraw(order, 2, &dialog)),
-                 done ? WalletController::WithdrawOutcome::Done : WalletController::WithdrawOutcome::Refused);
+        QCOMPARE(await(c->withdraw(order, 2, &dialog)), done ? WithdrawOutcome::Done : WithdrawOutcome::Refused);
         QCOMPARE(f.service->count(kList), pages); // a refusal is no lost reply: the orders are not read again
         QCOMPARE(f.service->requests("/project/order/withdraw").constLast().json(),
                  (QJsonObject{{"orderId", "o1"}, {"payWay", 2}}));
@@ -214,7 +280,7 @@ private slots:
         QCOMPARE(shell.titles(), QStringList{done ? QStringLiteral("收账成功") : QStringLiteral("收账失败")});
         QCOMPARE(shell.notices.constFirst().content,
                  done ? QStringLiteral("款项将在24小时内到账") : QStringLiteral("余额不足"));
-        QCOMPARE(updated.args.size(), done ? 1 : 0);
+        QCOMPARE(withdrawn.size(), done ? 1 : 0);
         QCOMPARE(c->orderList().at(1).statusWithdraw, done ? 1 : 0);
         QCOMPARE(c->orderList().at(0).statusWithdraw, 0);
     }
@@ -222,15 +288,15 @@ private slots:
     void aWithdrawnOrderOffThePageStillUpdatesThePhotographer()
     {
         RecordingShell shell;
-        EventLog updated(Events::photogUpdated);
+        QSignalSpy withdrawn(&WithdrawKeeper::instance(), &WithdrawKeeper::withdrawn);
         f.service->on("POST", kList, page(1, orders(2)));
         f.service->on("POST", "/project/order/withdraw", FakeService::ok(true));
         WalletController *c = make();
         QVERIFY(spinUntil([&] { return !c->isLoading(); }));
         QWidget dialog;
         QCOMPARE(await(c->withdraw(ProjectOrder{.id = QStringLiteral("elsewhere")}, 1, &dialog)),
-                 WalletController::WithdrawOutcome::Done);
-        QCOMPARE(updated.args.size(), 1);
+                 WithdrawOutcome::Done);
+        QCOMPARE(withdrawn.size(), 1);
         for (const ProjectOrder &o : c->orderList())
             QCOMPARE(o.statusWithdraw, 0);
     }

@@ -359,7 +359,7 @@ private slots:
             return page(1, QJsonArray{projectOrder("other"), with(projectOrder("o1"), "statusWithdraw", listed)});
         });
         QVERIFY(w.open());
-        EventLog updated(Events::photogUpdated);
+        const int photogReads = w.f.service.count("/photog/info");
         WithdrawDialog *d = w.withdrawFirst();
         QVERIFY(d && d->preCheck());
         QPointer<WithdrawDialog> open(d);
@@ -377,7 +377,8 @@ private slots:
         QVERIFY(!lookup.contains("statusWithdraw"));
         QVERIFY(!open || !Controller::isShown(open));
         QVERIFY(!w.barTitles().contains(QStringLiteral("收账失败")));
-        QCOMPARE(updated.args.size(), listed == 1 ? 1 : 0);
+        // The figures are read again when the order was paid, and only then.
+        QCOMPARE(w.f.service.count("/photog/info") - photogReads, listed == 1 ? 1 : 0);
         QCOMPARE(w.pane()->orderBox()->rows().value(0)->findChild<QLabel *>("withdrawn") != nullptr, listed == 1);
         if (listed == 1)
             return;
@@ -412,8 +413,13 @@ private slots:
         QVERIFY(!QTest::currentTestFailed());
         QCOMPARE(w.f.service.count(kWithdraw), 1);
 
-        // Well after the first unpaid read, a page that still shows it unpaid frees it.
-        w.f.advance(WithdrawKeeper::kConfirmAfter);
+        // Well after the first unpaid read, a page that still shows it unpaid
+        // frees it (the order is read again by itself meanwhile).
+        for (auto waited = std::chrono::milliseconds(0); waited < WithdrawKeeper::kConfirmAfter;
+             waited += WithdrawKeeper::kRecheckEvery) {
+            w.f.advance(WithdrawKeeper::kRecheckEvery);
+            QVERIFY(w.f.settle());
+        }
         refresh();
         WithdrawDialog *again = w.withdrawFirst();
         QVERIFY(again && again->preCheck());

@@ -14,6 +14,7 @@
 #include "utils/wallet_text.h"
 
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 WalletPane::WalletPane(HomeController *home, QWidget *parent)
@@ -65,6 +66,14 @@ WalletPane::WalletPane(HomeController *home, QWidget *parent)
 }
 
 WalletPane::~WalletPane() = default;
+
+void WalletPane::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Coming back to the wallet reads again what no reply told.
+    if (!event->spontaneous() && m_controller)
+        m_controller->shown();
+}
 
 void WalletPane::refreshPhotog()
 {

@@ -38,6 +38,9 @@ public:
     // "收账" on a row.
     void withdraw(const ProjectOrder &order);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void refreshPhotog();
 

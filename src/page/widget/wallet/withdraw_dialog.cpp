@@ -223,14 +223,12 @@ QCoro::Task<> WithdrawDialog::choose(int payWay)
         m_choosing = false;
         co_return;
     }
-    QCoro::Task<WalletController::WithdrawOutcome> withdrawing =
-        m_controller->withdraw(m_order, confirmed.toInt(), this);
-    const WalletController::WithdrawOutcome outcome = co_await std::move(withdrawing);
+    QCoro::Task<WithdrawOutcome> withdrawing = m_controller->withdraw(m_order, confirmed.toInt(), this);
+    const WithdrawOutcome outcome = co_await std::move(withdrawing);
     if (!self)
         co_return;
     m_choosing = false;
-    const bool closes =
-        outcome == WalletController::WithdrawOutcome::Done || outcome == WalletController::WithdrawOutcome::Unsettled;
+    const bool closes = outcome == WithdrawOutcome::Done || outcome == WithdrawOutcome::Unsettled;
     if (closes && Controller::isShown(self))
         CommonDialog::closeOf(this);
 }

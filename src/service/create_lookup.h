@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/clock.h"
 #include "service/base_service.h"
 
 #include <QJsonObject>
 #include <QSet>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -33,9 +35,10 @@ template <class T> struct CreateLookup
 // plainly made nothing. Nothing is ever sent again without the user.
 namespace CreateLookups {
 
-// A list longer than this many pages is not read to its end: what it holds is
-// then unknown.
+// A list longer than this many pages, or slower than this to read, is not
+// read to its end: what it holds is then unknown.
 inline constexpr int kMaxPages = 50;
+inline constexpr std::chrono::milliseconds kReadBudget{20000};
 // Unsettled creates kept at most, the oldest forgotten first.
 inline constexpr int kMaxUnsettled = 32;
 
@@ -98,7 +101,10 @@ template <class T> QCoro::Task<Seen<T>> look(CreateLookup<T> lookup, std::option
     using State = typename Seen<T>::State;
     Seen<T> seen;
     qint64 offset = 0;
+    const qint64 until = Clock::instance().nowMs() + kReadBudget.count();
     for (int n = 0; n < kMaxPages; ++n) {
+        if (n > 0 && Clock::instance().nowMs() >= until)
+            break;
         QCoro::Task<std::optional<RecordList<T>>> reading = lookup.page(offset);
         const std::optional<RecordList<T>> page = co_await std::move(reading);
         if (!page)

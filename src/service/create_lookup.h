@@ -157,16 +157,19 @@ template <class T> QCoro::Task<Result<T>> create(QString path, QJsonObject body,
 
     const QJsonObject answer = co_await BaseService::postData(path, body);
     Result<T> reply = Reduce::envelope<T>(answer);
-    // Without the earlier read nothing tells a new record from an old one; and
-    // nothing is read for a session that has ended meanwhile.
-    if (!mayHaveMade(reply) || !before || BaseService::getHeaders() != session)
+    // Without the earlier read nothing tells a new record from an old one.
+    if (!mayHaveMade(reply) || !before)
         co_return reply;
-    QCoro::Task<Seen<T>> reading = look(lookup, before);
-    Seen<T> seen = co_await std::move(reading);
-    if (seen.state == State::Found)
-        co_return Result<T>{ResultCode::ok, QString(), std::move(seen.record), false};
+    // Nothing is read for a session that has ended meanwhile; the create stays
+    // unsettled for the photographer's next sign-in.
+    if (BaseService::getHeaders() == session) {
+        QCoro::Task<Seen<T>> reading = look(lookup, before);
+        Seen<T> seen = co_await std::move(reading);
+        if (seen.state == State::Found)
+            co_return Result<T>{ResultCode::ok, QString(), std::move(seen.record), false};
+    }
     // Not seen (yet): the service may still be at it, or the list unreadable.
-    if (!reply.isOk() && BaseService::getHeaders() == session)
+    if (!reply.isOk())
         detail::remember(key, *before);
     co_return reply;
 }

@@ -18,6 +18,7 @@
 #include "fake_service.h"
 #include "recording_shell.h"
 #include "service/http_client.h"
+#include "service/session.h"
 #include "test_env.h"
 
 #include <QTest>
@@ -33,8 +34,9 @@ constexpr qint64 kNamesakeId = 400;
 enum class Answer
 {
     Normal,
-    HangUp,      // the connection closes once the service acted
-    HeldPastWait // the answer comes only after the program stopped waiting
+    HangUp,       // the connection closes once the service acted
+    HeldPastWait, // the answer comes only after the program stopped waiting
+    HeldSignedOut // as the last, and the photographer signs out and in again meanwhile
 };
 
 // One kind of record: where it is listed and created, how the service lists
@@ -143,6 +145,7 @@ struct Store
         case Answer::HangUp:
             return FakeService::hangUp();
         case Answer::HeldPastWait:
+        case Answer::HeldSignedOut:
             return FakeService::held(FakeService::ok(made));
         case Answer::Normal:
             break;
@@ -234,6 +237,7 @@ struct Fixture
         , title(name)
     {
         clock.install();
+        signIn(QStringLiteral("t"));
         service.start();
         env.useService(service);
         env.writeVersionKeys();
@@ -258,10 +262,20 @@ struct Fixture
     ~Fixture()
     {
         spinUntil([] { return HttpClient::openExchanges() == 0; });
+        Session::instance().signOut();
         bus().off(Events::catChanged, catChanged);
         ControllerRegistry::instance().clear();
         service.setHandler({});
         Clock::setInstance(nullptr);
+    }
+
+    static void signIn(const QString &token)
+    {
+        Photog p;
+        p.id = 1;
+        p.sessionToken = token;
+        p.mobileNum = kMobile;
+        Session::instance().signIn(p);
     }
 
     // Starts the user's create: the dialog confirmed with `title`.
@@ -284,9 +298,13 @@ struct Fixture
     {
         const int creates = service.count(store.kind.create);
         const auto outcome = start();
-        if (store.answer == Answer::HeldPastWait) {
+        if (store.answer == Answer::HeldPastWait || store.answer == Answer::HeldSignedOut) {
             if (!spinUntil([&] { return service.count(store.kind.create) > creates && service.heldCount() > 0; }))
                 return std::nullopt;
+            if (store.answer == Answer::HeldSignedOut) {
+                Session::instance().signOut();
+                signIn(QStringLiteral("t2"));
+            }
             clock.advance(HttpClient::kTimeout + std::chrono::milliseconds(1));
         }
         if (!spinUntil([&] { return outcome->has_value(); }))
@@ -326,6 +344,8 @@ private slots:
             };
             row("acted, answer lost") << kind << false << true << lost << false << true << 1;
             row("acted, answer held past the wait") << kind << false << true << held << false << true << 1;
+            row("acted, answer held, signed out and in meanwhile")
+                << kind << false << true << int(Answer::HeldSignedOut) << false << false << 1;
             row("not acted, answer lost") << kind << false << false << lost << false << false << 2;
             row("acted, answer lost, list unreadable") << kind << false << true << lost << true << false << 1;
             row("not acted, answer lost, list unreadable") << kind << false << false << lost << true << false << 2;

@@ -30,8 +30,7 @@ private slots:
         QTest::addColumn<int>("pages");
         QTest::newRow("a list that never ends") << qint64(0) << CreateLookups::kMaxPages;
         // Each page within the client's wait, together past the budget.
-        QTest::newRow("a list slow page after page")
-            << qint64(4000) << int(CreateLookups::kReadBudget.count() / 4000);
+        QTest::newRow("a list slow page after page") << qint64(4000) << int(CreateLookups::kReadBudget.count() / 4000);
     }
 
     void theListIsReadWithinBounds()

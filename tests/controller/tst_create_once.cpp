@@ -34,9 +34,10 @@ constexpr qint64 kNamesakeId = 400;
 enum class Answer
 {
     Normal,
-    HangUp,       // the connection closes once the service acted
-    HeldPastWait, // the answer comes only after the program stopped waiting
-    HeldSignedOut // as the last, and the photographer signs out and in again meanwhile
+    HangUp,        // the connection closes once the service acted
+    HeldPastWait,  // the answer comes only after the program stopped waiting
+    HeldSignedOut, // as the last, and the photographer signs out and in again meanwhile
+    Unreadable     // "0000" with a record that cannot be read
 };
 
 // One kind of record: where it is listed and created, how the service lists
@@ -147,6 +148,8 @@ struct Store
         case Answer::HeldPastWait:
         case Answer::HeldSignedOut:
             return FakeService::held(FakeService::ok(made));
+        case Answer::Unreadable:
+            return FakeService::ok(QJsonObject{{QStringLiteral("id"), made.value(QStringLiteral("id"))}});
         case Answer::Normal:
             break;
         }
@@ -346,6 +349,7 @@ private slots:
             row("acted, answer held past the wait") << kind << false << true << held << false << true << 1;
             row("acted, answer held, signed out and in meanwhile")
                 << kind << false << true << int(Answer::HeldSignedOut) << false << false << 1;
+            row("acted, record unreadable") << kind << false << true << int(Answer::Unreadable) << false << true << 1;
             row("not acted, answer lost") << kind << false << false << lost << false << false << 2;
             row("acted, answer lost, list unreadable") << kind << false << true << lost << true << false << 1;
             row("not acted, answer lost, list unreadable") << kind << false << false << lost << true << false << 2;

@@ -1,16 +1,22 @@
 #include "service/combo_category_service.h"
 
+#include "service/create_lookup.h"
+
 QCoro::Task<QList<ComboCategory>> ComboCategoryService::getList()
 {
     const QJsonObject reply = co_await getData(QStringLiteral("/combo/category/list"));
     co_return Reduce::list<ComboCategory>(reply);
 }
 
-QCoro::Task<std::optional<ComboCategory>> ComboCategoryService::create(QString title)
+QCoro::Task<Result<ComboCategory>> ComboCategoryService::create(QString title)
 {
-    const QJsonObject body{{QStringLiteral("title"), title}};
-    const QJsonObject reply = co_await postData(QStringLiteral("/combo/category/create"), body);
-    co_return Reduce::record<ComboCategory>(reply);
+    QJsonObject body{{QStringLiteral("title"), title}};
+    CreateLookup<ComboCategory> lookup;
+    lookup.page = [](qint64) {
+        return CreateLookups::listPage<ComboCategory>(QStringLiteral("/combo/category/list"), {});
+    };
+    lookup.isAsSent = [title](const ComboCategory &c) { return CreateLookups::sameText(c.title, title); };
+    return CreateLookups::create(QStringLiteral("/combo/category/create"), std::move(body), std::move(lookup));
 }
 
 QCoro::Task<std::optional<ComboCategory>> ComboCategoryService::update(qint64 id, QString title)

@@ -1,5 +1,7 @@
 #include "service/combo_service.h"
 
+#include "service/create_lookup.h"
+
 QJsonObject ComboSettingForm::toBody() const
 {
     QJsonObject body{
@@ -63,11 +65,19 @@ QCoro::Task<std::optional<Combo>> ComboService::getInfo(qint64 id)
     co_return Reduce::record<Combo>(reply);
 }
 
-QCoro::Task<std::optional<ComboSimple>> ComboService::create(QString title, qint64 catId)
+QCoro::Task<Result<ComboSimple>> ComboService::create(QString title, qint64 catId)
 {
-    const QJsonObject body{{QStringLiteral("title"), title}, {QStringLiteral("catId"), catId}};
-    const QJsonObject reply = co_await postData(QStringLiteral("/combo/create"), body);
-    co_return Reduce::record<ComboSimple>(reply);
+    QJsonObject body{{QStringLiteral("title"), title}, {QStringLiteral("catId"), catId}};
+    CreateLookup<ComboSimple> lookup;
+    // A listed package holds every field of the summary the create answers with.
+    lookup.page = [catId](qint64 offset) {
+        const Query query{
+            {QStringLiteral("catId"), catId}, {QStringLiteral("offset"), offset}, {QStringLiteral("limit"), kPageSize}};
+        return CreateLookups::listPage<ComboSimple>(QStringLiteral("/combo/list"), query);
+    };
+    lookup.pageSize = kPageSize;
+    lookup.isAsSent = [title](const ComboSimple &c) { return CreateLookups::sameText(c.title, title); };
+    return CreateLookups::create(QStringLiteral("/combo/create"), std::move(body), std::move(lookup));
 }
 
 QCoro::Task<std::optional<Combo>> ComboService::update(qint64 id, QString title)

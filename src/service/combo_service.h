@@ -40,13 +40,17 @@ class ComboService final : public BaseService
 {
 public:
     static constexpr int kMiniCodeWidth = 375;
+    // The page of the packages' list a settling read asks for.
+    static constexpr int kPageSize = 20;
 
     // `status` goes out only when given (1: on sale).
     static QCoro::Task<RecordList<Combo>> getList(qint64 catId, qint64 offset, qint64 limit,
                                                   std::optional<qint64> status = std::nullopt);
     static QCoro::Task<qint64> getCount();
     static QCoro::Task<std::optional<Combo>> getInfo(qint64 id);
-    static QCoro::Task<std::optional<ComboSimple>> create(QString title, qint64 catId);
+    // Sent once; an answer lost on the way is settled by the list of `catId`
+    // (CreateLookups). The whole envelope, so that a lost answer reads as one.
+    static QCoro::Task<Result<ComboSimple>> create(QString title, qint64 catId);
     static QCoro::Task<std::optional<Combo>> update(qint64 id, QString title);
     static QCoro::Task<bool> reorder(qint64 oldId, qint64 newId);
     static QCoro::Task<Result<bool>> removeComboForever(qint64 id);

@@ -1,16 +1,22 @@
 #include "service/portfolio_category_service.h"
 
+#include "service/create_lookup.h"
+
 QCoro::Task<QList<PortfolioCategory>> PortfolioCategoryService::getList()
 {
     const QJsonObject reply = co_await getData(QStringLiteral("/portfolio/category/list"));
     co_return Reduce::list<PortfolioCategory>(reply);
 }
 
-QCoro::Task<std::optional<PortfolioCategory>> PortfolioCategoryService::create(QString title)
+QCoro::Task<Result<PortfolioCategory>> PortfolioCategoryService::create(QString title)
 {
-    const QJsonObject body{{QStringLiteral("title"), title}};
-    const QJsonObject reply = co_await postData(QStringLiteral("/portfolio/category/create"), body);
-    co_return Reduce::record<PortfolioCategory>(reply);
+    QJsonObject body{{QStringLiteral("title"), title}};
+    CreateLookup<PortfolioCategory> lookup;
+    lookup.page = [](qint64) {
+        return CreateLookups::listPage<PortfolioCategory>(QStringLiteral("/portfolio/category/list"), {});
+    };
+    lookup.isAsSent = [title](const PortfolioCategory &c) { return CreateLookups::sameText(c.title, title); };
+    return CreateLookups::create(QStringLiteral("/portfolio/category/create"), std::move(body), std::move(lookup));
 }
 
 QCoro::Task<std::optional<PortfolioCategory>> PortfolioCategoryService::update(qint64 id, QString title)

@@ -1,5 +1,7 @@
 #include "service/portfolio_service.h"
 
+#include "service/create_lookup.h"
+
 QJsonObject PortfolioSettingForm::toBody() const
 {
     QJsonObject body{
@@ -42,12 +44,21 @@ QCoro::Task<std::optional<Portfolio>> PortfolioService::getInfo(qint64 id)
     co_return Reduce::record<Portfolio>(reply);
 }
 
-QCoro::Task<std::optional<Portfolio>> PortfolioService::create(QString title, QString desc, qint64 catId)
+QCoro::Task<Result<Portfolio>> PortfolioService::create(QString title, QString desc, qint64 catId)
 {
-    const QJsonObject body{
+    QJsonObject body{
         {QStringLiteral("title"), title}, {QStringLiteral("desc"), desc}, {QStringLiteral("catId"), catId}};
-    const QJsonObject reply = co_await postData(QStringLiteral("/portfolio/create"), body);
-    co_return Reduce::record<Portfolio>(reply);
+    CreateLookup<Portfolio> lookup;
+    lookup.page = [catId](qint64 offset) {
+        const Query query{
+            {QStringLiteral("catId"), catId}, {QStringLiteral("offset"), offset}, {QStringLiteral("limit"), kPageSize}};
+        return CreateLookups::listPage<Portfolio>(QStringLiteral("/portfolio/list"), query);
+    };
+    lookup.pageSize = kPageSize;
+    lookup.isAsSent = [title, desc](const Portfolio &p) {
+        return CreateLookups::sameText(p.title, title) && CreateLookups::sameText(p.desc.value_or(QString()), desc);
+    };
+    return CreateLookups::create(QStringLiteral("/portfolio/create"), std::move(body), std::move(lookup));
 }
 
 QCoro::Task<std::optional<Portfolio>> PortfolioService::update(qint64 id, QString title, QString desc)

@@ -33,7 +33,9 @@ public:
     static QCoro::Task<RecordList<Portfolio>> getList(qint64 catId, qint64 offset);
     static QCoro::Task<qint64> getCount();
     static QCoro::Task<std::optional<Portfolio>> getInfo(qint64 id);
-    static QCoro::Task<std::optional<Portfolio>> create(QString title, QString desc, qint64 catId);
+    // Sent once; an answer lost on the way is settled by the list of `catId`
+    // (CreateLookups). The whole envelope, so that a lost answer reads as one.
+    static QCoro::Task<Result<Portfolio>> create(QString title, QString desc, qint64 catId);
     static QCoro::Task<std::optional<Portfolio>> update(qint64 id, QString title, QString desc);
     // Moves `oldId` into the place of `newId`.
     static QCoro::Task<bool> reorder(qint64 oldId, qint64 newId);

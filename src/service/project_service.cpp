@@ -1,5 +1,6 @@
 #include "service/project_service.h"
 
+#include "service/create_lookup.h"
 #include "service/request_params.h"
 
 using namespace RequestParams;
@@ -57,7 +58,12 @@ QCoro::Task<Result<Project>> ProjectService::create(QString title, std::optional
 {
     QJsonObject body{{kTitle, title}};
     putIfGiven(body, kPlanId, planId);
-    co_return Reduce::envelope<Project>(co_await postData(QStringLiteral("/project/create"), body));
+    // The search by the title holds the new project among the few that share it.
+    CreateLookup<Project> lookup;
+    lookup.page = [keyword = title.trimmed()](qint64 offset) { return searchPage(keyword, offset, 0); };
+    lookup.pageSize = kPageSize;
+    lookup.isAsSent = [title](const Project &p) { return CreateLookups::sameText(p.title, title); };
+    return CreateLookups::create(QStringLiteral("/project/create"), std::move(body), std::move(lookup));
 }
 
 QCoro::Task<Result<Project>> ProjectService::rename(qint64 id, QString title)

@@ -32,6 +32,7 @@ public:
     // counting the projects it could not read.
     static QCoro::Task<std::optional<RecordList<Project>>> searchPage(QString keyword, qint64 offset, qint64 status);
     static QCoro::Task<QList<QString>> getAllProjectNames();
+    // Sent once; an answer lost on the way is settled by the search (CreateLookups).
     static QCoro::Task<Result<Project>> create(QString title, std::optional<qint64> planId = std::nullopt);
     static QCoro::Task<Result<Project>> rename(qint64 id, QString title);
     // Moves the project to the recycle bin.

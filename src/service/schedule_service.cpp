@@ -1,5 +1,9 @@
 #include "service/schedule_service.h"
 
+#include "service/create_lookup.h"
+
+#include <QDateTime>
+
 namespace {
 
 // With custom slots the limit is what the slots take together.
@@ -88,8 +92,36 @@ QCoro::Task<QList<Plan>> ScheduleService::getPlanListByDay(qint64 dayTime)
 
 QCoro::Task<Result<Plan>> ScheduleService::savePlan(QJsonObject body)
 {
+    if (!body.contains(QStringLiteral("id")))
+        return createPlan(std::move(body));
+    return editPlan(std::move(body));
+}
+
+QCoro::Task<Result<Plan>> ScheduleService::editPlan(QJsonObject body)
+{
     const QJsonObject reply = co_await postData(QStringLiteral("/plan/save"), body);
     co_return Reduce::envelope<Plan>(reply);
+}
+
+QCoro::Task<Result<Plan>> ScheduleService::createPlan(QJsonObject body)
+{
+    const QString name = body.value(QStringLiteral("name")).toString();
+    const QString mobile = body.value(QStringLiteral("mobile")).toString();
+    const qint64 time = body.value(QStringLiteral("time")).toInteger();
+    const QDateTime at = QDateTime::fromMSecsSinceEpoch(time);
+    const qint64 dayTime = QDateTime(at.date(), QTime(0, 0)).toMSecsSinceEpoch();
+    CreateLookup<Plan> lookup;
+    lookup.page = [dayTime](qint64) {
+        const Query query{{QStringLiteral("dayTime"), dayTime}};
+        return CreateLookups::listPage<Plan>(QStringLiteral("/plan/list/day"), query);
+    };
+    // The client, and the time to the minute (the service may drop the seconds).
+    lookup.isAsSent = [name, mobile, time](const Plan &p) {
+        constexpr qint64 kMinuteMs = 60 * 1000;
+        return CreateLookups::sameText(p.name, name) && CreateLookups::sameText(p.mobile, mobile) &&
+               p.time / kMinuteMs == time / kMinuteMs;
+    };
+    return CreateLookups::create(QStringLiteral("/plan/save"), std::move(body), std::move(lookup));
 }
 
 QCoro::Task<bool> ScheduleService::deletePlan(qint64 id, qint64 action)

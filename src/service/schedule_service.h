@@ -31,6 +31,8 @@ public:
     // Plans of the month starting at `startTime` (local midnight of the 1st).
     static QCoro::Task<RecordList<Plan>> getPlanList(qint64 startTime);
     static QCoro::Task<QList<Plan>> getPlanListByDay(qint64 dayTime);
+    // A body without "id" makes a new plan: sent once, and an answer lost on
+    // the way is settled by the day's plans (CreateLookups).
     static QCoro::Task<Result<Plan>> savePlan(QJsonObject body);
     // action 1: the plan alone; 2: the plan and its bound project.
     static QCoro::Task<bool> deletePlan(qint64 id, qint64 action);
@@ -52,4 +54,8 @@ public:
     [[nodiscard]] static QJsonObject dayOpenBody(qint64 time, bool open);
     // The global settings save, with the same slot rule.
     [[nodiscard]] static QJsonObject globalSettingBody(const ScheduleSetting &setting);
+
+private:
+    static QCoro::Task<Result<Plan>> createPlan(QJsonObject body);
+    static QCoro::Task<Result<Plan>> editPlan(QJsonObject body);
 };

@@ -202,10 +202,14 @@ inline void checkRow(FakeService &service)
         service.on(method, path, s.reply);
         const QString got = await(call.run());
         QVERIFY2(got == s.expected, qPrintable(QStringLiteral("%1: got %2, expected %3").arg(s.name, got, s.expected)));
-        const auto requests = service.requests();
+        const auto requests = service.requests(path);
         QCOMPARE(requests.size(), 1);
-        QCOMPARE(requests[0].path, path);
         QCOMPARE(requests[0].method, method);
+        // A create reads its list around the POST; nothing else goes out.
+        for (const FakeService::Recorded &r : service.requests()) {
+            if (r.path != path)
+                QVERIFY2(method == "POST" && r.method == "GET", qPrintable(r.path));
+        }
         QString why;
         QVERIFY2(sameParams(requests[0], params, &why), qPrintable(why));
     }

@@ -80,7 +80,7 @@ private slots:
 
     void portfolioWrites()
     {
-        const auto created = await(PortfolioService::create(QStringLiteral("秋日森林"), QString(), 0));
+        const auto created = await(PortfolioService::create(QStringLiteral("秋日森林"), QString(), 0)).data;
         QVERIFY(created);
         QCOMPARE(await(PortfolioService::getList(0, 0)).first().id, created->id); // newest on top
         const auto photo = await(PhotoPortService::create(
@@ -117,7 +117,7 @@ private slots:
         QVERIFY(!await(PhotoComboService::getList(3001, 0)).isEmpty());
         QVERIFY(await(ComboService::getGlobalSetting()).has_value());
 
-        const auto created = await(ComboService::create(QStringLiteral("情侣写真"), 0));
+        const auto created = await(ComboService::create(QStringLiteral("情侣写真"), 0)).data;
         QVERIFY(created);
         ComboSettingForm form;
         form.id = created->id;

@@ -41,7 +41,7 @@ private slots:
                                  << OrderedParams{{"id", 21}} << QJsonValue(combo()) << Rule::record;
         QTest::newRow("create") << call([] { return ComboService::create("全家福", 5); }) << QByteArray("POST")
                                 << "/combo/create" << OrderedParams{{"title", "全家福"}, {"catId", 5}}
-                                << QJsonValue(comboSimple()) << Rule::record;
+                                << QJsonValue(comboSimple()) << Rule::envelope;
         QTest::newRow("update") << call([] { return ComboService::update(21, "亲子"); }) << QByteArray("POST")
                                 << "/combo/update" << OrderedParams{{"id", 21}, {"title", "亲子"}}
                                 << QJsonValue(combo()) << Rule::record;
@@ -83,7 +83,7 @@ private slots:
                                  << QJsonValue(pair(comboCategory(5), comboCategory(6))) << Rule::list(2);
         QTest::newRow("create") << call([] { return ComboCategoryService::create("儿童"); }) << QByteArray("POST")
                                 << "/combo/category/create" << OrderedParams{{"title", "儿童"}}
-                                << QJsonValue(comboCategory()) << Rule::record;
+                                << QJsonValue(comboCategory()) << Rule::envelope;
         QTest::newRow("update") << call([] { return ComboCategoryService::update(5, "孕照"); }) << QByteArray("POST")
                                 << "/combo/category/update" << OrderedParams{{"id", 5}, {"title", "孕照"}}
                                 << QJsonValue(comboCategory()) << Rule::record;

@@ -42,7 +42,7 @@ private slots:
         QTest::newRow("create") << call([] { return PortfolioService::create("西湖", "春日", 0); })
                                 << QByteArray("POST") << "/portfolio/create"
                                 << OrderedParams{{"title", "西湖"}, {"desc", "春日"}, {"catId", 0}}
-                                << QJsonValue(portfolio()) << Rule::record;
+                                << QJsonValue(portfolio()) << Rule::envelope;
         QTest::newRow("update") << call([] { return PortfolioService::update(11, "西湖", ""); }) << QByteArray("POST")
                                 << "/portfolio/update" << OrderedParams{{"id", 11}, {"title", "西湖"}, {"desc", ""}}
                                 << QJsonValue(portfolio()) << Rule::record;
@@ -87,7 +87,7 @@ private slots:
                                  << QJsonValue(pair(portfolioCategory(3), portfolioCategory(4))) << Rule::list(2);
         QTest::newRow("create") << call([] { return PortfolioCategoryService::create(" 婚纱 "); }) << QByteArray("POST")
                                 << "/portfolio/category/create" << OrderedParams{{"title", " 婚纱 "}}
-                                << QJsonValue(portfolioCategory()) << Rule::record;
+                                << QJsonValue(portfolioCategory()) << Rule::envelope;
         QTest::newRow("update") << call([] { return PortfolioCategoryService::update(3, "写真"); })
                                 << QByteArray("POST") << "/portfolio/category/update"
                                 << OrderedParams{{"id", 3}, {"title", "写真"}} << QJsonValue(portfolioCategory())

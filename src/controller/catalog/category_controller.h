@@ -2,6 +2,7 @@
 
 #include "controller/controller.h"
 #include "event_bus.h"
+#include "model/result.h"
 #include "utils/order_move.h"
 
 #include <QCoroTask>
@@ -25,7 +26,8 @@ public:
     virtual QCoro::Task<> loadCatList() = 0;
     // Each of these sends one request; when the service accepts, the list is
     // reloaded (not awaited) and the change announced. A refusal shows
-    // nothing and announces nothing.
+    // nothing and announces nothing; a create whose answer was lost and is
+    // not in the list says "网络不佳" over the view.
     virtual QCoro::Task<> createCat(QString title) = 0;
     virtual QCoro::Task<> updateCat(qint64 id, QString title) = 0;
     virtual QCoro::Task<> remove(qint64 id) = 0;
@@ -37,8 +39,8 @@ protected:
 };
 
 // The categories of one kind. `Traits` names the record, the event and the
-// service: Category; changedEvent(); list(), create(title), update(id, title),
-// remove(id), reorder(oldId, newId).
+// service: Category; changedEvent(); list(), create(title) (the envelope),
+// update(id, title), remove(id), reorder(oldId, newId).
 template <class Traits> class CategoryController : public CategoryControllerBase
 {
 public:
@@ -66,9 +68,11 @@ public:
     QCoro::Task<> createCat(QString title) override
     {
         QPointer<CategoryController> self(this);
-        const std::optional<Category> created = co_await Traits::create(title);
-        if (created)
+        const Result<Category> reply = co_await Traits::create(title);
+        if (reply.isOk())
             accepted(self);
+        else if (reply.code == ResultCode::network && self && !self->isClosed() && self->isMounted())
+            self->shell().notify(self->context(), {.title = ResultText::network});
     }
 
     QCoro::Task<> updateCat(qint64 id, QString title) override

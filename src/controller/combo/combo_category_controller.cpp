@@ -7,7 +7,7 @@ QCoro::Task<QList<ComboCategory>> ComboCategoryTraits::list()
     return ComboCategoryService::getList();
 }
 
-QCoro::Task<std::optional<ComboCategory>> ComboCategoryTraits::create(QString title)
+QCoro::Task<Result<ComboCategory>> ComboCategoryTraits::create(QString title)
 {
     return ComboCategoryService::create(std::move(title));
 }

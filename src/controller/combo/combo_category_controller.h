@@ -9,7 +9,7 @@ struct ComboCategoryTraits
 
     static const QString &changedEvent() { return Events::catComboChanged; }
     static QCoro::Task<QList<ComboCategory>> list();
-    static QCoro::Task<std::optional<ComboCategory>> create(QString title);
+    static QCoro::Task<Result<ComboCategory>> create(QString title);
     static QCoro::Task<std::optional<ComboCategory>> update(qint64 id, QString title);
     static QCoro::Task<bool> remove(qint64 id);
     static QCoro::Task<bool> reorder(qint64 oldId, qint64 newId);

@@ -2,6 +2,7 @@
 
 #include "service/combo_category_service.h"
 #include "service/combo_service.h"
+#include "service/create_lookup.h"
 
 QCoro::Task<QList<ComboCategory>> ComboListTraits::categories()
 {
@@ -36,14 +37,16 @@ ComboController::ComboController(QObject *view)
 QCoro::Task<std::optional<ComboSimple>> ComboController::createCombo(QString title)
 {
     QPointer<ComboController> self(this);
-    std::optional<ComboSimple> created = co_await ComboService::create(title, currentCategoryId());
+    Result<ComboSimple> reply = co_await ComboService::create(title, currentCategoryId());
     if (!self || self->isClosed())
-        co_return created;
-    if (!created) {
+        co_return std::move(reply.data);
+    if (!reply.isOk()) {
         if (self->isMounted())
-            self->shell().notify(self->context(), {.title = QStringLiteral("系统繁忙，请稍后再试")});
+            self->shell().notify(self->context(),
+                                 {.title = CreateLookups::failureText(reply, QStringLiteral("系统繁忙，请稍后再试"))});
         co_return std::nullopt;
     }
+    // Made, also when the record could not be read: the list shows it.
     self->countCreated();
-    co_return created;
+    co_return std::move(reply.data);
 }

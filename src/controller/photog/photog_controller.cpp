@@ -1,5 +1,6 @@
 #include "controller/photog/photog_controller.h"
 
+#include "service/create_lookup.h"
 #include "service/portfolio_service.h"
 
 PhotogController::PhotogController(QObject *page)
@@ -81,17 +82,17 @@ QCoro::Task<std::optional<Portfolio>> PhotogController::createPortfolio()
         co_return std::nullopt;
     }
     QPointer<PhotogController> self(this);
-    auto created = co_await PortfolioService::create(m_title, m_desc, 0);
+    Result<Portfolio> reply = co_await PortfolioService::create(m_title, m_desc, 0);
     if (!self)
-        co_return created;
-    if (!created) {
+        co_return std::move(reply.data);
+    if (!reply.isOk()) {
         if (isMounted())
-            shell().notify(context(), {.title = kCreateFailed});
+            shell().notify(context(), {.title = CreateLookups::failureText(reply, kCreateFailed)});
         co_return std::nullopt;
     }
     m_title.clear();
     m_desc.clear();
     loadCount();
     loadPortfolioList();
-    co_return created;
+    co_return std::move(reply.data);
 }

@@ -7,7 +7,7 @@ QCoro::Task<QList<PortfolioCategory>> PortfolioCategoryTraits::list()
     return PortfolioCategoryService::getList();
 }
 
-QCoro::Task<std::optional<PortfolioCategory>> PortfolioCategoryTraits::create(QString title)
+QCoro::Task<Result<PortfolioCategory>> PortfolioCategoryTraits::create(QString title)
 {
     return PortfolioCategoryService::create(std::move(title));
 }

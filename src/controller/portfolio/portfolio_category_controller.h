@@ -9,7 +9,7 @@ struct PortfolioCategoryTraits
 
     static const QString &changedEvent() { return Events::catChanged; }
     static QCoro::Task<QList<PortfolioCategory>> list();
-    static QCoro::Task<std::optional<PortfolioCategory>> create(QString title);
+    static QCoro::Task<Result<PortfolioCategory>> create(QString title);
     static QCoro::Task<std::optional<PortfolioCategory>> update(qint64 id, QString title);
     static QCoro::Task<bool> remove(qint64 id);
     static QCoro::Task<bool> reorder(qint64 oldId, qint64 newId);

@@ -1,5 +1,6 @@
 #include "controller/portfolio/portfolio_controller.h"
 
+#include "service/create_lookup.h"
 #include "service/portfolio_category_service.h"
 #include "service/portfolio_service.h"
 
@@ -36,14 +37,16 @@ PortfolioController::PortfolioController(QObject *view)
 QCoro::Task<std::optional<Portfolio>> PortfolioController::createPortfolio(QString title, QString desc)
 {
     QPointer<PortfolioController> self(this);
-    std::optional<Portfolio> created = co_await PortfolioService::create(title, desc, currentCategoryId());
+    Result<Portfolio> reply = co_await PortfolioService::create(title, desc, currentCategoryId());
     if (!self || self->isClosed())
-        co_return created;
-    if (!created) {
+        co_return std::move(reply.data);
+    if (!reply.isOk()) {
         if (self->isMounted())
-            self->shell().notify(self->context(), {.title = QStringLiteral("系统繁忙，请稍后再试")});
+            self->shell().notify(self->context(),
+                                 {.title = CreateLookups::failureText(reply, QStringLiteral("系统繁忙，请稍后再试"))});
         co_return std::nullopt;
     }
+    // Made, also when the record could not be read: the list shows it.
     self->countCreated();
-    co_return created;
+    co_return std::move(reply.data);
 }

@@ -114,9 +114,14 @@ QCoro::Task<bool> PortfolioSettingController::createCat(QString name)
     if (name.isEmpty())
         co_return false;
     QPointer<PortfolioSettingController> self(this);
-    const std::optional<PortfolioCategory> made = co_await PortfolioCategoryService::create(name);
-    if (!self || self->isClosed() || !made)
+    const Result<PortfolioCategory> made = co_await PortfolioCategoryService::create(name);
+    if (!self || self->isClosed())
         co_return false;
+    if (!made.isOk()) {
+        if (made.code == ResultCode::network && self->isMounted())
+            self->shell().notify(self->context(), {.title = ResultText::network});
+        co_return false;
+    }
     self->loadCatList();
     bus().emit(Events::catChanged);
     co_return true;

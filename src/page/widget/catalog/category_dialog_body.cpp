@@ -172,8 +172,10 @@ CategoryDialogBody::CategoryDialogBody(CategoryControllerBase *controller, const
     connect(m_add, &QAbstractButton::clicked, this, [this] { addCategory(); });
     connect(m_done, &QPushButton::clicked, this, [this] { CommonDialog::closeOf(this); });
     connect(m_chips, &ReorderableWrap::dropped, this, &CategoryDialogBody::chipDropped);
-    if (m_controller)
+    if (m_controller) {
+        m_controller->setContext(this);
         connect(m_controller, &Controller::changed, this, &CategoryDialogBody::rebuild);
+    }
     rebuild();
 }
 

@@ -1,0 +1,177 @@
+#pragma once
+
+#include "platform/clock.h"
+#include "service/base_service.h"
+
+#include <QJsonObject>
+#include <QSet>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <utility>
+
+// Where the record a create makes shows up, so that a create whose answer was
+// lost on the way back can still be settled: the service may have made the
+// record though no reply said so. `T` has an `id`.
+template <class T> struct CreateLookup
+{
+    // One page of the list from `offset`; nothing when it could not be read.
+    std::function<QCoro::Task<std::optional<RecordList<T>>>(qint64 offset)> page;
+    // A page that sent fewer than this ends the list; 0: one read gives it whole.
+    qint64 pageSize = 0;
+    // The listed record shows what the create sent.
+    std::function<bool(const T &)> isAsSent;
+};
+
+// Creates sent once. Just before the create, the list is read for the records
+// already there that look like the one asked for. When no answer that could
+// be read came back (or it came without the record), the list is read again:
+// a record that looks as sent and was not there before is the new one, and
+// the create counts as done. Otherwise the answer stands, and the create stays
+// unsettled: the same create asked again (the user's retry) first reads the
+// list against the same earlier read, and goes out only when the first one
+// plainly made nothing. Nothing is ever sent again without the user.
+namespace CreateLookups {
+
+// A list longer than this many pages, or slower than this to read, is not
+// read to its end: what it holds is then unknown.
+inline constexpr int kMaxPages = 50;
+inline constexpr std::chrono::milliseconds kReadBudget{20000};
+// Unsettled creates kept at most, the oldest forgotten first.
+inline constexpr int kMaxUnsettled = 32;
+
+// Texts compared as the service may have stored them: without blanks around.
+[[nodiscard]] bool sameText(const QString &a, const QString &b);
+
+// The page of `path` the service sends for `query`; nothing when it could not
+// be read (a failure, another code, no list).
+template <class T> QCoro::Task<std::optional<RecordList<T>>> listPage(QString path, BaseService::Query query)
+{
+    const QJsonObject reply = co_await BaseService::getData(std::move(path), std::move(query));
+    co_return Reduce::page<T>(reply);
+}
+
+// The answer leaves open that the service made the record: no answer that
+// could be read came back (the client's own codes), or "0000" came without a
+// record that could be read.
+template <class T> bool mayHaveMade(const Result<T> &reply)
+{
+    return reply.code == ResultCode::network || reply.code == ResultCode::busy || (reply.isOk() && !reply.data);
+}
+
+// What a failed create tells the user: a lost answer that the list did not
+// settle is the network's ("网络不佳"); another failure says `otherwise`.
+template <class T> QString failureText(const Result<T> &reply, const QString &otherwise)
+{
+    return reply.code == ResultCode::network ? ResultText::network : otherwise;
+}
+
+namespace detail {
+
+// Names one create: the service, the signed-in photographer, the path and the
+// body sent.
+[[nodiscard]] QString keyOf(const QString &path, const QJsonObject &body);
+// The earlier read of an unsettled create, if it is one.
+[[nodiscard]] std::optional<QSet<qint64>> unsettled(const QString &key);
+void remember(const QString &key, const QSet<qint64> &before);
+void forget(const QString &key);
+
+} // namespace detail
+
+// What one read of the list found.
+template <class T> struct Seen
+{
+    enum class State
+    {
+        Found,  // a record as sent that the earlier read did not hold
+        Absent, // the whole list read: nothing new as sent
+        Unknown // a page could not be read, or the list is too long
+    };
+    State state = State::Unknown;
+    std::optional<T> record; // when found
+    QSet<qint64> asSent;     // when absent: the ids of the records that look as sent
+};
+
+// Reads the list. Without `before` it only gathers the records as sent (the
+// read before a create) and never finds one.
+template <class T> QCoro::Task<Seen<T>> look(CreateLookup<T> lookup, std::optional<QSet<qint64>> before)
+{
+    using State = typename Seen<T>::State;
+    Seen<T> seen;
+    qint64 offset = 0;
+    const qint64 until = Clock::instance().nowMs() + kReadBudget.count();
+    for (int n = 0; n < kMaxPages; ++n) {
+        if (n > 0 && Clock::instance().nowMs() >= until)
+            break;
+        QCoro::Task<std::optional<RecordList<T>>> reading = lookup.page(offset);
+        const std::optional<RecordList<T>> page = co_await std::move(reading);
+        if (!page)
+            co_return Seen<T>{};
+        for (const T &record : *page) {
+            if (!lookup.isAsSent(record))
+                continue;
+            if (before && !before->contains(record.id)) {
+                seen.state = State::Found;
+                seen.record = record;
+                co_return seen;
+            }
+            seen.asSent.insert(record.id);
+        }
+        // Paged by what was sent, readable or not: a short page is the end.
+        if (lookup.pageSize <= 0 || page->sent() < lookup.pageSize) {
+            seen.state = State::Absent;
+            co_return seen;
+        }
+        offset += page->sent();
+    }
+    co_return Seen<T>{};
+}
+
+// POSTs `body` to `path` once, and settles a lost answer by the list (see above).
+template <class T> QCoro::Task<Result<T>> create(QString path, QJsonObject body, CreateLookup<T> lookup)
+{
+    using State = typename Seen<T>::State;
+    const QString key = detail::keyOf(path, body);
+    const HttpHeaders session = BaseService::getHeaders();
+    std::optional<QSet<qint64>> before;
+    if (const std::optional<QSet<qint64>> earlier = detail::unsettled(key)) {
+        QCoro::Task<Seen<T>> reading = look(lookup, earlier);
+        Seen<T> seen = co_await std::move(reading);
+        if (seen.state == State::Found) {
+            detail::forget(key);
+            co_return Result<T>{ResultCode::ok, QString(), std::move(seen.record), false};
+        }
+        // Still unknown whether the first one made it: a second could be a double.
+        if (seen.state == State::Unknown)
+            co_return Result<T>::failure(ResultCode::network, ResultText::network);
+        detail::forget(key);
+        before = std::move(seen.asSent);
+    } else {
+        QCoro::Task<Seen<T>> reading = look(lookup, std::nullopt);
+        Seen<T> seen = co_await std::move(reading);
+        if (seen.state == State::Absent)
+            before = std::move(seen.asSent);
+    }
+
+    const QJsonObject answer = co_await BaseService::postData(path, body);
+    Result<T> reply = Reduce::envelope<T>(answer);
+    // Without the earlier read nothing tells a new record from an old one.
+    if (!mayHaveMade(reply) || !before)
+        co_return reply;
+    // Nothing is read for a session that has ended meanwhile; the create stays
+    // unsettled for the photographer's next sign-in.
+    if (BaseService::getHeaders() == session) {
+        QCoro::Task<Seen<T>> reading = look(lookup, before);
+        Seen<T> seen = co_await std::move(reading);
+        if (seen.state == State::Found)
+            co_return Result<T>{ResultCode::ok, QString(), std::move(seen.record), false};
+    }
+    // Not seen (yet): the service may still be at it, or the list unreadable.
+    if (!reply.isOk())
+        detail::remember(key, *before);
+    co_return reply;
+}
+
+} // namespace CreateLookups

@@ -467,9 +467,12 @@ private slots:
             const auto everything = HostileFolders::snapshot(rowDir.path());
             QVERIFY(User::click(start));
             if (tool == QLatin1String("delete")) {
+                // The notice waits for the ring to go, a moment after the run.
                 QVERIFY(User::click(QStringLiteral("确定")));
-                QVERIFY(waitForQuiet());
-                f->clock.advance(DeleteToolController::kSuccessDelay);
+                QVERIFY(spinUntil([&] {
+                    f->clock.advance(DeleteToolController::kSuccessDelay);
+                    return shows(refusal, nullptr, 0);
+                }));
             }
             QVERIFY(shows(refusal));
             QVERIFY(waitForQuiet());

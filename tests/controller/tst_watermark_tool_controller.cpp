@@ -50,25 +50,6 @@ private:
     int m_count = 0;
 };
 
-// `png` with its header claiming `size`: what a reader learns before it decodes.
-QByteArray pngClaiming(QByteArray png, QSize size)
-{
-    const auto put32 = [&png](int at, quint32 value) {
-        for (int i = 0; i < 4; ++i)
-            png[at + i] = char(value >> (24 - 8 * i));
-    };
-    put32(16, quint32(size.width()));
-    put32(20, quint32(size.height()));
-    quint32 crc = 0xFFFFFFFF; // over the chunk's type and data
-    for (int i = 12; i < 29; ++i) {
-        crc ^= uchar(png[i]);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
-    }
-    put32(29, ~crc);
-    return png;
-}
-
 } // namespace
 
 class TestWatermarkToolController : public QObject
@@ -245,12 +226,13 @@ private slots:
         dialogs->answer(path(QStringLiteral("words.png")));
         await(c->chooseWaterImage());
         QCOMPARE(shell->titles().last(), QStringLiteral("无法读取水印图片"));
-        ImageFixtures::writeFile(path(QStringLiteral("huge.png")), pngClaiming(png, QSize(20000, 10001)));
+        ImageFixtures::writeFile(path(QStringLiteral("huge.png")),
+                                 ImageFixtures::pngClaiming(png, QSize(20000, 10001)));
         dialogs->answer(path(QStringLiteral("huge.png")));
         await(c->chooseWaterImage());
         QCOMPARE(shell->titles().last(), QStringLiteral("水印图片像素过多，不能超过2亿像素"));
         QCOMPARE(c->waterImage().value_or(QString()), path(QStringLiteral("exact.png")));
-        ImageFixtures::writeFile(path(QStringLiteral("big.png")), pngClaiming(png, QSize(20000, 10000)));
+        ImageFixtures::writeFile(path(QStringLiteral("big.png")), ImageFixtures::pngClaiming(png, QSize(20000, 10000)));
         dialogs->answer(path(QStringLiteral("big.png")));
         await(c->chooseWaterImage());
         QCOMPARE(c->waterImage().value_or(QString()), path(QStringLiteral("big.png")));

@@ -15,6 +15,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QDir>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QTemporaryDir>
 #include <QTest>
@@ -39,6 +40,8 @@ enum class Walk
     WatermarkMorePhotos,
     WatermarkFolder,
     WatermarkMarkPicture,
+    WatermarkFifoTyped,
+    WatermarkHugeMark,
     WatermarkDestination,
     DeleteFolder,
 };
@@ -224,6 +227,8 @@ private slots:
         QTest::newRow("watermark: more photos") << int(Walk::WatermarkMorePhotos);
         QTest::newRow("watermark: a folder") << int(Walk::WatermarkFolder);
         QTest::newRow("watermark: the mark picture") << int(Walk::WatermarkMarkPicture);
+        QTest::newRow("watermark: a FIFO typed in is refused") << int(Walk::WatermarkFifoTyped);
+        QTest::newRow("watermark: a mark of too many pixels is refused") << int(Walk::WatermarkHugeMark);
         QTest::newRow("watermark: the destination") << int(Walk::WatermarkDestination);
         QTest::newRow("delete: the folder") << int(Walk::DeleteFolder);
     }
@@ -363,6 +368,31 @@ private slots:
                                source.height() / 4);
             QVERIFY2(changedShare(source.copy(middle), out.copy(middle)) > 0.2,
                      qPrintable(QString::number(changedShare(source.copy(middle), out.copy(middle)))));
+            break;
+        }
+        case Walk::WatermarkFifoTyped: {
+            // A FIFO named like a photo, typed in: refused at once, as its reader would wait for ever.
+            const QString pipe = dir.filePath(QStringLiteral("pipe.jpg"));
+            QVERIFY(QFileInfo::exists(pipe) || HostileFolders::fifo(dir.path(), "pipe.jpg"));
+            QVERIFY(openWatermarkMenuEntry(QStringLiteral("选择文件")));
+            QVERIFY(UserFileDialog::chooseByName({pipe}));
+            QVERIFY(shows(QStringLiteral("“pipe.jpg”不是普通文件，未添加")));
+            QVERIFY(button(QStringLiteral("点击导入需加水印的照片（JPG，PNG）"))); // still no photo
+            break;
+        }
+        case Walk::WatermarkHugeMark: {
+            // 40×20 pixels of picture whose header claims 20000×10001.
+            const QString huge = dir.filePath(QStringLiteral("huge.png"));
+            QVERIFY(ImageFixtures::writeFile(
+                huge,
+                ImageFixtures::pngClaiming(ImageFixtures::png(ImageFixtures::photoLike({40, 20})), {20000, 10001})));
+            QVERIFY(openWatermarkMenuEntry(QStringLiteral("选择文件")));
+            QVERIFY(UserFileDialog::chooseFiles({at("DSC_0102.jpg")}));
+            QVERIFY(User::click(QStringLiteral("图片水印")));
+            QVERIFY(User::click(QStringLiteral("+ 添加水印图")));
+            QVERIFY(UserFileDialog::chooseFile(huge));
+            QVERIFY(shows(QStringLiteral("水印图片像素过多，不能超过2亿像素")));
+            QVERIFY(button(QStringLiteral("+ 添加水印图")));
             break;
         }
         case Walk::WatermarkDestination: {

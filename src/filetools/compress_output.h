@@ -1,5 +1,6 @@
 #pragma once
 
+#include "filetools/folder_listing.h"
 #include "filetools/safe_file_ops.h"
 #include "imaging/tool_compress.h"
 
@@ -21,6 +22,10 @@ struct CompressOutcome
 // bears the source's name as the folder gave it (its bytes, UTF-8 or not).
 // `out` is the run's output folder, opened once (openOutputFolder).
 [[nodiscard]] CompressOutcome compressInto(const ToolCompressJob &job, const SafeFileOps::OpenFolder &out);
+// The same for a photo a tool listed: read relative to the folder it was
+// found in, never through a link, and written under its entry's name.
+[[nodiscard]] CompressOutcome compressInto(ToolCompressJob job, const HeldPhoto &photo,
+                                           const SafeFileOps::OpenFolder &out);
 
 // The folder the tool writes into: "压缩图" inside the destination.
 inline const QString kCompressFolderName = QStringLiteral("压缩图");

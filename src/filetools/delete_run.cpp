@@ -24,21 +24,18 @@ QByteArray stemOf(const QByteArray &name)
 
 } // namespace
 
-DeletePlan planDeletion(const QString &folder, const QList<QByteArray> &selectedNames)
+DeletePlan planDeletion(const SafeFileOps::Folder &folder, const QList<QByteArray> &selectedNames)
 {
     DeletePlan plan;
-    plan.folder = folder;
-    // Opened once, not through a link: the listing and every removal are
-    // of this folder, whatever takes its path's place meanwhile.
-    const FolderOpening opened = openFolder(folder, false);
-    if (!opened.ok()) {
-        plan.error = opened.error;
+    plan.folder = folder ? folder->path() : QString();
+    if (!folder || !stillAtItsPath(*folder)) {
+        plan.error = kDeleteFolderReplaced;
         return plan;
     }
-    plan.open = opened.folder;
+    plan.open = folder;
     const FolderListing listing = listFolder(*plan.open);
     if (!listing.ok) {
-        plan.error = listing.error;
+        plan.error = QStringLiteral("无法读取文件夹：") + listing.error;
         return plan;
     }
     QHash<QByteArray, QList<QByteArray>> byStem;
@@ -60,11 +57,24 @@ DeletePlan planDeletion(const QString &folder, const QList<QByteArray> &selected
     return plan;
 }
 
+DeletePlan planDeletion(const QString &folder, const QList<QByteArray> &selectedNames)
+{
+    // Not through a link: every removal is of this folder, whatever takes its path's place meanwhile.
+    const FolderOpening opened = openFolder(folder, false);
+    if (!opened.ok()) {
+        DeletePlan plan;
+        plan.folder = folder;
+        plan.error = QStringLiteral("无法读取文件夹：") + opened.error;
+        return plan;
+    }
+    return planDeletion(opened.folder, selectedNames);
+}
+
 DeleteOutcome runDeletion(const DeletePlan &plan)
 {
     DeleteOutcome out;
     if (!plan.ok || !plan.open) {
-        out.failed.append({plan.folder, plan.error.isEmpty() ? QStringLiteral("无法读取文件夹") : plan.error});
+        out.refusal = plan.error.isEmpty() ? QStringLiteral("无法读取文件夹") : plan.error;
         return out;
     }
     out.gone << plan.alreadyGone;

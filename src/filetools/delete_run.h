@@ -17,7 +17,7 @@
 struct DeletePlan
 {
     bool ok = false;
-    QString error; // when the folder could not be read
+    QString error; // why nothing is to be deleted: the folder is not where it was listed, or cannot be read
     QString folder;
     SafeFileOps::Folder open;        // the folder as listed: the run removes from this one
     QList<QList<QByteArray>> groups; // per selected photo, in selection order: the entries to delete
@@ -26,20 +26,28 @@ struct DeletePlan
 
 struct DeleteOutcome
 {
+    QString refusal;                       // nothing was deleted: why
     QList<QByteArray> deleted;             // entries this run removed
     QList<QByteArray> gone;                // entries that were gone before they could be removed
     QList<QPair<QString, QString>> failed; // entry name (readable), reason
-    [[nodiscard]] bool allWent() const { return failed.isEmpty(); }
+    [[nodiscard]] bool allWent() const { return refusal.isEmpty() && failed.isEmpty(); }
 };
 
-// Opens the folder (refusing a link in its place), reads it once and
-// gathers each selected photo's entries (a second selected photo of the
-// same base name finds its entries already taken).
+// The refusal of a run whose folder's path leads elsewhere now.
+inline const QString kDeleteFolderReplaced = QStringLiteral("文件夹已被移动或替换，未删除任何文件");
+
+// Reads `folder`, which the tool opened when it listed the photos and has
+// held since, once more and gathers each selected photo's entries (a second
+// selected photo of the same base name finds its entries already taken).
+// Refuses when the folder's path no longer leads to it (renamed and another
+// given its name, moved, or a folder on the way now a link elsewhere): what
+// the photographer sees under that path is not what was listed.
+[[nodiscard]] DeletePlan planDeletion(const SafeFileOps::Folder &folder, const QList<QByteArray> &selectedNames);
+// The same for a folder opened now (a link in its place refused).
 [[nodiscard]] DeletePlan planDeletion(const QString &folder, const QList<QByteArray> &selectedNames);
 
 // Deletes the planned entries one at a time, from the folder the plan
-// opened and listed. An entry that is already gone
-// is told apart from one deleted; one that has become a folder, or cannot
-// be removed, is reported with its reason, and so is a folder that could
-// not be read.
+// holds. An entry that is already gone is told apart from one deleted; one
+// that has become a folder, or cannot be removed, is reported with its
+// reason. A plan that was refused deletes nothing and says why.
 [[nodiscard]] DeleteOutcome runDeletion(const DeletePlan &plan);

@@ -6,7 +6,9 @@
 #include "utils/common_util.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -139,15 +141,94 @@ QString LocalFile::text() const
     return native.isEmpty() ? path : NativeFile::pathText(native);
 }
 
-QList<LocalFile> listPhotoFiles(const QString &dir)
+namespace {
+
+// The photos of a listing, as files under `dir` (whose bytes are `folder`).
+QList<LocalFile> photosOf(const FolderListing &listing, const QString &dir, const QByteArray &folder,
+                          bool plainOnly = false)
 {
-    const FolderListing listing = listFolder(dir);
     QList<LocalFile> out;
     const QDir base(dir);
-    const QByteArray folder = NativeFile::pathBytes(dir);
     for (const FolderEntry &e : listing.entries) {
+        if (plainOnly && e.kind != FolderEntry::Kind::File)
+            continue;
         if (e.opensAsFile && CommonUtil::isValidJpgFile(e.name))
             out.append({base.filePath(e.name), folder.endsWith('/') ? folder + e.native : folder + '/' + e.native});
+    }
+    return out;
+}
+
+QByteArray entryOf(const LocalFile &file)
+{
+    return file.native.mid(file.native.lastIndexOf('/') + 1);
+}
+
+bool byNameIgnoringCase(const LocalFile &a, const LocalFile &b)
+{
+    return QString::compare(FileNames::fileName(a.path), FileNames::fileName(b.path), Qt::CaseInsensitive) < 0;
+}
+
+} // namespace
+
+QList<LocalFile> listPhotoFiles(const QString &dir)
+{
+    return photosOf(listFolder(dir), dir, NativeFile::pathBytes(dir));
+}
+
+QList<LocalFile> listPhotoFiles(const SafeFileOps::OpenFolder &dir)
+{
+    return photosOf(listFolder(dir), dir.path(), NativeFile::pathBytes(dir.path()));
+}
+
+bool HeldPhoto::isPlainFile() const
+{
+    const std::optional<struct stat> st = folder ? folder->entry(name) : std::nullopt;
+    return st && S_ISREG(st->st_mode);
+}
+
+QList<HeldPhoto> holdPhotosIn(const QString &dir)
+{
+    const FolderOpening opened = openFolder(dir);
+    if (!opened.ok())
+        return {};
+    QList<HeldPhoto> out;
+    const QString path = opened.folder->path();
+    for (const LocalFile &file : photosOf(listFolder(*opened.folder), path, NativeFile::pathBytes(path), true))
+        out.append({file, opened.folder, entryOf(file)});
+    return out;
+}
+
+QList<HeldPhoto> holdFiles(const QStringList &paths)
+{
+    QList<HeldPhoto> out;
+    QHash<QString, SafeFileOps::Folder> folders; // each folder opened once
+    for (const QString &path : paths) {
+        const QString dir = QFileInfo(path).path();
+        auto it = folders.find(dir);
+        if (it == folders.end())
+            it = folders.insert(dir, openFolder(dir).folder);
+        if (!*it)
+            continue;
+        const QByteArray bytes = NativeFile::pathBytes(path);
+        const QString shown = NativeFile::shownPath(path);
+        out.append({{shown, bytes == QFile::encodeName(shown) ? QByteArray() : bytes}, *it, entryOf({path, bytes})});
+    }
+    return out;
+}
+
+QList<HeldPhoto> holdChosenPhotos(const QStringList &paths)
+{
+    QList<HeldPhoto> out;
+    for (const QString &path : paths) {
+        const QFileInfo info(path);
+        if (info.isDir()) {
+            QList<HeldPhoto> photos = holdPhotosIn(path);
+            std::sort(photos.begin(), photos.end(),
+                      [](const HeldPhoto &a, const HeldPhoto &b) { return byNameIgnoringCase(a.file, b.file); });
+            out << photos;
+        } else if (info.isFile() && CommonUtil::isValidJpgFile(info.fileName())) {
+            out << holdFiles({path});
+        }
     }
     return out;
 }
@@ -167,10 +248,7 @@ QStringList gatherPhotoTexts(const QStringList &paths)
         const QFileInfo info(path);
         if (info.isDir()) {
             QList<LocalFile> photos = listPhotoFiles(path);
-            std::sort(photos.begin(), photos.end(), [](const LocalFile &a, const LocalFile &b) {
-                return QString::compare(FileNames::fileName(a.path), FileNames::fileName(b.path), Qt::CaseInsensitive) <
-                       0;
-            });
+            std::sort(photos.begin(), photos.end(), &byNameIgnoringCase);
             for (const LocalFile &photo : std::as_const(photos))
                 out << photo.text();
         } else if (info.isFile() && CommonUtil::isValidJpgFile(info.fileName())) {

@@ -56,8 +56,35 @@ struct LocalFile
 // The JPEG and PNG photos directly in `dir` (links followed, hidden names
 // never), in listing order; empty when it cannot be read.
 [[nodiscard]] QList<LocalFile> listPhotoFiles(const QString &dir);
+// The same for a folder a tool holds open (paths under its path as opened).
+[[nodiscard]] QList<LocalFile> listPhotoFiles(const SafeFileOps::OpenFolder &dir);
 // Their paths to show.
 [[nodiscard]] QStringList listPhotos(const QString &dir);
+
+// A source photo of a tool that reads it when its turn comes: the folder it
+// was found in, held open from then on, and its entry there. The tool reads
+// it relative to that folder and never through a link, whatever its path
+// leads to by then.
+struct HeldPhoto
+{
+    LocalFile file;             // where it shows
+    SafeFileOps::Folder folder; // the folder it was found in
+    QByteArray name;            // its entry there, as the folder gives it
+    // Whether the entry is a regular file now (no link, FIFO or device).
+    [[nodiscard]] bool isPlainFile() const;
+};
+
+// The JPEG and PNG photos directly in `dir` that are regular files (a link
+// is not a source photo; hidden names never), in listing order, with `dir`
+// held open; empty when it cannot be read.
+[[nodiscard]] QList<HeldPhoto> holdPhotosIn(const QString &dir);
+// Chosen files by their paths, in order: each one's folder opened once
+// (links to it followed, as a path is); a file whose folder cannot be
+// opened is left out. The entries themselves are not looked at.
+[[nodiscard]] QList<HeldPhoto> holdFiles(const QStringList &paths);
+// The photos among what the photographer chose or dropped, as
+// gatherPhotoTexts finds them, held as above.
+[[nodiscard]] QList<HeldPhoto> holdChosenPhotos(const QStringList &paths);
 
 // The photos among what the photographer chose or dropped, as path texts
 // (LocalFile::text): a folder gives its photos as above, sorted by name

@@ -9,6 +9,8 @@ namespace NameList {
 
 namespace {
 
+constexpr QChar kMark(0xFEFF);
+
 bool isSeparator(QChar c)
 {
     return c == QLatin1Char(',') || c == QChar(0xFF0C) || c == QLatin1Char('\r') || c == QLatin1Char('\n');
@@ -18,11 +20,8 @@ bool isSeparator(QChar c)
 
 QStringList parse(const QByteArray &bytes)
 {
-    QByteArrayView view(bytes);
-    if (view.startsWith("\xEF\xBB\xBF"))
-        view = view.sliced(3);
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(view);
+    const QString text = decoder.decode(bytes);
     if (decoder.hasError())
         return {};
     QStringList names;
@@ -30,6 +29,10 @@ QStringList parse(const QByteArray &bytes)
     for (qsizetype i = 0; i <= text.size(); ++i) {
         if (i < text.size() && !isSeparator(text.at(i)))
             continue;
+        // A byte-order mark, the file's or one left at a name's start, is no
+        // part of a name: written back it would read as the file's mark.
+        while (start < i && text.at(start) == kMark)
+            ++start;
         if (i > start)
             names << text.mid(start, i - start);
         start = i + 1;
@@ -47,7 +50,18 @@ QStringList readFile(const QString &path)
 
 QByteArray encode(const QString &text)
 {
-    return text.toUtf8();
+    // The marks parse drops: so the file never begins with one, and what is
+    // written reads back as the same names.
+    QString out;
+    out.reserve(text.size());
+    bool nameStart = true;
+    for (const QChar c : text) {
+        if (nameStart && c == kMark)
+            continue;
+        nameStart = isSeparator(c);
+        out += c;
+    }
+    return out.toUtf8();
 }
 
 QString join(const QStringList &names)

@@ -88,3 +88,9 @@ FolderOpening openOutputFolder(const QString &path)
     SafeFileOps::removeLeftovers(*folder);
     return {std::move(folder), {}};
 }
+
+bool stillAtItsPath(const SafeFileOps::OpenFolder &folder)
+{
+    struct stat st;
+    return ::stat(NativeFile::pathBytes(folder.path()).constData(), &st) == 0 && folder.isFolder(st);
+}

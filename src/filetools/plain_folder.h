@@ -28,3 +28,13 @@ struct FolderOpening
 // later leads nowhere either), and cleared of the hidden partial files an
 // interrupted run left (SafeFileOps::removeLeftovers). Blocking.
 [[nodiscard]] FolderOpening openOutputFolder(const QString &path);
+
+// Whether the path the folder was opened by still leads to it, links on the
+// way followed as they were then: not once the folder was moved, renamed or
+// replaced by another of its name, or a folder on the way became a link
+// elsewhere. A tool checks this before it acts on a folder it listed a
+// while ago. Blocking, but never waits on a FIFO.
+[[nodiscard]] bool stillAtItsPath(const SafeFileOps::OpenFolder &folder);
+
+// Why a tool does not start when that is no longer so.
+inline const QString kFolderReplaced = QStringLiteral("文件夹已被移动或替换");

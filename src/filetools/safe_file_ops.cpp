@@ -7,7 +7,6 @@
 #include <QMutex>
 #include <QRandomGenerator>
 #include <QScopeGuard>
-#include <QSet>
 
 #include <cerrno>
 #include <cstdio>
@@ -134,25 +133,6 @@ bool copyInstead(int cloneError)
     }
 }
 
-// The temporary files being written now, by folder and name: a second run
-// in the same folder must not take them for leftovers.
-QMutex &liveMutex()
-{
-    static QMutex mutex;
-    return mutex;
-}
-
-QSet<QByteArray> &liveTemps()
-{
-    static QSet<QByteArray> set;
-    return set;
-}
-
-QByteArray liveKey(const OpenFolder &dir, const QByteArray &name)
-{
-    return QByteArray::number(quint64(dir.device())) + ':' + QByteArray::number(quint64(dir.inode())) + '/' + name;
-}
-
 QByteArray randomTempName()
 {
     static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -162,56 +142,102 @@ QByteArray randomTempName()
     return name + kTempSuffix;
 }
 
+// Locks a whole file through its open file description (an OFD lock: it
+// holds against every other description, in this process or another, on
+// this machine or, over NFS, another). EAGAIN or EACCES: someone holds a
+// conflicting one; other errors: this file system has no locks.
+int lockWhole(int fd, short type)
+{
+    struct flock lock
+    {
+    };
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    while (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
+        if (errno != EINTR)
+            return errno;
+    }
+    return 0;
+}
+
+bool heldByAnother(int error)
+{
+    return error == EAGAIN || error == EACCES;
+}
+
 // A hidden file in the target's folder for a copy or an output in progress:
-// removed on every way out unless it was linked into place.
+// removed on every way out unless it was linked into place. It is locked
+// from its creation until it is in place or gone, so that a run of another
+// copy of this program clearing leftovers from the same folder leaves it.
 class TempFile
 {
 public:
     explicit TempFile(const OpenFolder &dir)
         : m_dir(dir)
     {
-        QMutexLocker lock(&liveMutex());
         for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
             const QByteArray name = randomTempName();
-            m_fd = ::openat(dir.fd(), name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-            if (m_fd >= 0) {
-                m_name = name;
-                liveTemps().insert(liveKey(dir, name));
-            } else if (errno != EEXIST) {
+            const int fd =
+                ::openat(dir.fd(), name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (fd < 0) {
+                if (errno != EEXIST)
+                    break;
+                continue;
+            }
+            // The lock rides on a second descriptor of the same open file,
+            // so it stays while the file is closed for its last write
+            // errors and renamed into place.
+            const int hold = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+            if (hold < 0) {
+                const int error = errno;
+                ::unlinkat(dir.fd(), name.constData(), 0);
+                ::close(fd);
+                errno = error;
                 break;
             }
+            struct stat st;
+            const int lockError = lockWhole(hold, F_WRLCK);
+            if (heldByAnother(lockError) || (::fstat(hold, &st) == 0 && st.st_nlink == 0)) {
+                // A clearing run took it for a leftover between its creation
+                // and the lock: that run removes it; this one takes another name.
+                ::close(hold);
+                ::close(fd);
+                continue;
+            }
+            m_fd = fd;
+            m_hold = hold;
+            m_name = name;
         }
     }
     ~TempFile()
     {
         if (m_fd >= 0)
             ::close(m_fd);
-        QMutexLocker lock(&liveMutex());
-        if (!m_name.isEmpty() && liveTemps().remove(liveKey(m_dir, m_name)))
+        if (!m_name.isEmpty() && !m_placed)
             ::unlinkat(m_dir.fd(), m_name.constData(), 0);
+        if (m_hold >= 0)
+            ::close(m_hold);
     }
     Q_DISABLE_COPY_MOVE(TempFile)
 
     [[nodiscard]] bool ok() const { return m_fd >= 0; }
     [[nodiscard]] int fd() const { return m_fd; }
     [[nodiscard]] const QByteArray &name() const { return m_name; }
-    // Closes the file; false (errno set) when the last writes failed.
+    // Closes the file for writing; false (errno set) when the last writes failed.
     bool close()
     {
         const int fd = std::exchange(m_fd, -1);
         return ::close(fd) == 0;
     }
     // Under its real name now: the hidden name is gone or about to go.
-    void placed()
-    {
-        QMutexLocker lock(&liveMutex());
-        liveTemps().remove(liveKey(m_dir, m_name));
-    }
+    void placed() { m_placed = true; }
 
 private:
     const OpenFolder &m_dir;
     QByteArray m_name;
     int m_fd = -1;
+    int m_hold = -1; // holds the lock until the file is in place or gone
+    bool m_placed = false;
 };
 
 bool writeAll(int fd, const char *data, qint64 size)
@@ -589,13 +615,23 @@ int removeLeftovers(const OpenFolder &dir)
     }
     ::closedir(d); // closes fd too
     int removed = 0;
-    QMutexLocker lock(&liveMutex());
     for (const QByteArray &name : std::as_const(found)) {
-        const std::optional<struct stat> st = dir.entry(name);
-        if (liveTemps().contains(liveKey(dir, name)) || !st || !S_ISREG(st->st_mode))
+        // Only a partial file that no process holds is a leftover: one that
+        // another copy of this program writes now is locked until it is in
+        // place. Without locks on this file system none can be told apart,
+        // so none goes.
+        const int fd = ::openat(dir.fd(), name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
             continue;
-        if (::unlinkat(dir.fd(), name.constData(), 0) == 0)
-            ++removed;
+        struct stat opened;
+        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && lockWhole(fd, F_RDLCK) == 0) {
+            // Removed while locked, and only if the name still is that file.
+            const std::optional<struct stat> st = dir.entry(name);
+            if (st && st->st_ino == opened.st_ino && st->st_dev == opened.st_dev &&
+                ::unlinkat(dir.fd(), name.constData(), 0) == 0)
+                ++removed;
+        }
+        ::close(fd);
     }
     return removed;
 }

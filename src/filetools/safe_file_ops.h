@@ -92,8 +92,9 @@ enum class IfTaken
 
 // Removes what runs cut short (a crash, a power cut) left in `dir`: the
 // hidden partial files these operations name ".qyc-XXXXXX.part", regular
-// files only, never one that a copy of this program is still writing.
-// Gives how many went.
+// files only, never one that a copy of this program is still writing (each
+// is locked while it is written, and a locked one stays; on a file system
+// without locks, every one stays). Gives how many went.
 int removeLeftovers(const OpenFolder &dir);
 
 // Whether both paths lead to the same existing file or folder.

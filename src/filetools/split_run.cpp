@@ -4,17 +4,16 @@
 
 int runSplit(const SplitRun &run, const std::function<void(const QString &, const SafeFileOps::Result &)> &onFile)
 {
-    // Both folders are opened once: every file of the run is read from and
-    // written to these, whatever takes their paths' places meanwhile.
-    const FolderOpening source = openFolder(run.srcPath);
-    const FolderOpening target = source.ok() ? openOutputFolder(run.targetDir) : FolderOpening{};
-    const QString folderError = !source.ok() ? source.error : target.error;
+    // Both folders are held for the whole run: every file of it is read from
+    // and written to these, whatever takes their paths' places meanwhile.
+    const FolderOpening target = run.source ? openOutputFolder(run.targetDir) : FolderOpening{};
+    const QString folderError = !run.source ? QStringLiteral("无法读取底片文件夹") : target.error;
     int count = 0;
     for (const SplitFile &file : run.files) {
         SafeFileOps::Result result{SafeFileOps::Status::Failed, folderError};
         if (folderError.isEmpty()) {
             const QString name = run.rename ? SplitRename::targetName(file.name, run.records) : file.name;
-            result = transferFile(*source.folder, file.native, *target.folder,
+            result = transferFile(*run.source, file.native, *target.folder,
                                   name == file.name ? file.native : name.toUtf8(), run.mode);
         }
         if (result.ok())

@@ -19,7 +19,7 @@ struct SplitFile
 
 struct SplitRun
 {
-    QString srcPath;
+    SafeFileOps::Folder source; // the folder matched, held open from its listing on
     QString targetDir;
     QList<SplitFile> files;
     QList<SplitRecord> records; // for the names of copies, when `rename`
@@ -27,9 +27,9 @@ struct SplitRun
     TransferMode mode = TransferMode::Copy;
 };
 
-// Opens the source folder and makes and opens the target folder (refusing a
-// file or link in its place, clearing what an interrupted run left in it),
-// each once for the whole run; then transfers each file and tells `onFile`
+// Makes and opens the target folder (refusing a file or link in its place,
+// clearing what an interrupted run left in it) once for the whole run; then
+// transfers each file from the source the listing opened and tells `onFile`
 // (on this worker's thread, between two files) how it went. A file keeps the
 // name the folder gave it; a renamed copy is named in UTF-8. Gives the
 // number transferred.

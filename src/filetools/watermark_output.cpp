@@ -3,6 +3,7 @@
 #include "imaging/imaging_pool.h"
 #include "platform/native_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
@@ -22,8 +23,10 @@ QString refusal(const WatermarkJob &job, const WatermarkOutput &output)
         return {};
     const std::optional<struct stat> target = output.folder->entry(output.name);
     struct stat source;
-    if (target && ::stat(NativeFile::pathBytes(job.photoPath).constData(), &source) == 0 &&
-        identityOf(*target) == identityOf(source))
+    const bool found = job.photoFolder >= 0
+                           ? ::fstatat(job.photoFolder, job.photoName.constData(), &source, AT_SYMLINK_NOFOLLOW) == 0
+                           : ::stat(NativeFile::pathBytes(job.photoPath).constData(), &source) == 0;
+    if (target && found && identityOf(*target) == identityOf(source))
         return kSameAsSource;
     return {};
 }
@@ -50,7 +53,18 @@ WatermarkOutcome watermarkInto(const WatermarkJob &job, const WatermarkOutput &o
     return out;
 }
 
-QFuture<WatermarkOutcome> watermarkIntoAsync(WatermarkJob job, WatermarkOutput output)
+WatermarkOutcome watermarkInto(WatermarkJob job, const HeldPhoto &photo, const WatermarkOutput &output)
 {
-    return onImagingPool([job = std::move(job), output = std::move(output)] { return watermarkInto(job, output); });
+    if (!photo.folder)
+        return {SafeFileOps::describe(SafeFileOps::Status::Missing), {}};
+    job.photoFolder = photo.folder->fd();
+    job.photoName = photo.name;
+    return watermarkInto(job, output);
+}
+
+QFuture<WatermarkOutcome> watermarkIntoAsync(WatermarkJob job, HeldPhoto photo, WatermarkOutput output)
+{
+    return onImagingPool([job = std::move(job), photo = std::move(photo), output = std::move(output)] {
+        return watermarkInto(job, photo, output);
+    });
 }

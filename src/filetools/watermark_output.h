@@ -1,5 +1,6 @@
 #pragma once
 
+#include "filetools/folder_listing.h"
 #include "filetools/safe_file_ops.h"
 #include "imaging/watermark_export.h"
 
@@ -39,8 +40,11 @@ struct WatermarkOutcome
 // way is kept (the output numbered), and no photo of the run is ever
 // replaced. Runs on a worker.
 [[nodiscard]] WatermarkOutcome watermarkInto(const WatermarkJob &job, const WatermarkOutput &output);
-// The same in the imaging pool, for the UI loop to co_await.
-[[nodiscard]] QFuture<WatermarkOutcome> watermarkIntoAsync(WatermarkJob job, WatermarkOutput output);
+// The same for a photo a tool listed: read relative to the folder it was
+// found in, never through a link.
+[[nodiscard]] WatermarkOutcome watermarkInto(WatermarkJob job, const HeldPhoto &photo, const WatermarkOutput &output);
+// That in the imaging pool, for the UI loop to co_await.
+[[nodiscard]] QFuture<WatermarkOutcome> watermarkIntoAsync(WatermarkJob job, HeldPhoto photo, WatermarkOutput output);
 
 // The folder a watermark run writes into: "水印" inside the destination.
 inline const QString kWatermarkFolderName = QStringLiteral("水印");

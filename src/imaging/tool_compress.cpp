@@ -183,8 +183,10 @@ namespace {
 QString openForReading(QFile &file, const ToolCompressJob &job)
 {
     NativeFile::Refusal refusal = NativeFile::Refusal::None;
-    if (NativeFile::openInto(file, job.nativeFile.isEmpty() ? NativeFile::pathBytes(job.file) : job.nativeFile,
-                             &refusal))
+    if (job.folder >= 0
+            ? NativeFile::openInto(file, job.nativeFile, &refusal, job.folder, false)
+            : NativeFile::openInto(file, job.nativeFile.isEmpty() ? NativeFile::pathBytes(job.file) : job.nativeFile,
+                                   &refusal))
         return {};
     return refusal == NativeFile::Refusal::NotAFile ? kNotAFile : kUnreadable;
 }

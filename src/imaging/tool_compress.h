@@ -14,6 +14,9 @@ struct ToolCompressJob
     int quality = 75; // JPEG quality; PNG level quality / 10
     qint64 maxPixels = 5'000'000;
     QByteArray nativeFile; // the path's own bytes when the name is not UTF-8; empty: `file`
+    // An open folder's descriptor: the photo is then its entry `nativeFile`,
+    // read without following a link; -1: by the path.
+    int folder = -1;
 };
 
 struct ToolCompressResult

@@ -43,11 +43,12 @@ struct Photo
     [[nodiscard]] bool inBands() const { return jpeg && orientation == 1; }
 };
 
-Photo inspect(const QString &path)
+Photo inspect(const WatermarkJob &job)
 {
     Photo photo;
     bool notAFile = false;
-    std::optional<QByteArray> bytes = readFile(path, &notAFile);
+    std::optional<QByteArray> bytes = job.photoFolder >= 0 ? readEntry(job.photoFolder, job.photoName, &notAFile)
+                                                           : readFile(job.photoPath, &notAFile);
     if (!bytes || bytes->isEmpty())
         return {{}, {}, 1, false, notAFile ? kNotAFile : kUnreadable};
     photo.bytes = std::move(*bytes);
@@ -140,7 +141,7 @@ WatermarkResult renderWhole(const WatermarkJob &job, const Photo &photo)
 WatermarkResult renderWatermark(const WatermarkJob &job)
 {
     try {
-        const Photo photo = inspect(job.photoPath);
+        const Photo photo = inspect(job);
         if (!photo.error.isEmpty())
             return WatermarkResult::failure(photo.error);
         return renderWhole(job, photo);
@@ -152,7 +153,7 @@ WatermarkResult renderWatermark(const WatermarkJob &job)
 WatermarkJpeg encodeWatermark(const WatermarkJob &job)
 {
     try {
-        const Photo photo = inspect(job.photoPath);
+        const Photo photo = inspect(job);
         if (!photo.error.isEmpty())
             return {{}, photo.error};
         if (photo.inBands()) {

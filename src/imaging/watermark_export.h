@@ -31,6 +31,10 @@ struct WatermarkJob
     Kind kind = Kind::Text;
     Layout layout = Layout::Single;
     QString photoPath;
+    // An open folder's descriptor: the photo is then its entry `photoName`,
+    // read without following a link; -1: by `photoPath`.
+    int photoFolder = -1;
+    QByteArray photoName;
 
     QString text;
     MarkColor color;

@@ -62,6 +62,15 @@ std::optional<QByteArray> readFile(const QString &path, bool *notAFile)
     return bytes;
 }
 
+std::optional<QByteArray> readEntry(int folder, const QByteArray &name, bool *notAFile)
+{
+    NativeFile::Refusal refusal = NativeFile::Refusal::None;
+    std::optional<QByteArray> bytes = NativeFile::readRegular(name, kMaxFileBytes, &refusal, folder, false);
+    if (notAFile)
+        *notAFile = refusal == NativeFile::Refusal::NotAFile;
+    return bytes;
+}
+
 TextMark textMark(MarkColor color, const QString &text, qreal fontSize, int alpha)
 {
     TextMark m;

@@ -37,6 +37,8 @@ inline constexpr qint64 kMaxFileBytes = qint64(1) << 31;
 // read or is no regular file (`notAFile` then says so): a FIFO or device is
 // never waited on.
 [[nodiscard]] std::optional<QByteArray> readFile(const QString &path, bool *notAFile = nullptr);
+// The same for the entry `name` of the open folder `folder`, a link not followed.
+[[nodiscard]] std::optional<QByteArray> readEntry(int folder, const QByteArray &name, bool *notAFile = nullptr);
 
 struct TextMark
 {

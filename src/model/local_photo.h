@@ -17,7 +17,10 @@ struct LocalPhoto
     // when the file's rating text is no integer) and the pick (1 picked).
     std::optional<qint64> rating;
     int selected = 0;
+    // Its name as its folder's listing shows it: a name that is not UTF-8
+    // read as GB18030, numbered when another entry reads the same.
+    QString name;
 
-    // Its name as shown (a name that is not UTF-8 read as GB18030).
-    [[nodiscard]] QString fileName() const { return NativeFile::shownName(path); }
+    // Its name as shown: `name`, or read from the path when there is none.
+    [[nodiscard]] QString fileName() const { return name.isEmpty() ? NativeFile::shownName(path) : name; }
 };

@@ -157,10 +157,10 @@ Opened openRegular(int dirFd, const QByteArray &name, bool followLinks)
     return out;
 }
 
-bool openInto(QFile &file, const QByteArray &path, Refusal *refusal)
+bool openInto(QFile &file, const QByteArray &path, Refusal *refusal, int dirFd, bool followLinks)
 {
     file.close();
-    const Opened opened = openRegular(AT_FDCWD, path);
+    const Opened opened = openRegular(dirFd, path, followLinks);
     if (refusal)
         *refusal = opened.refusal;
     if (!opened.ok())
@@ -174,10 +174,11 @@ bool openInto(QFile &file, const QByteArray &path, Refusal *refusal)
     return true;
 }
 
-std::optional<QByteArray> readRegular(const QByteArray &path, qint64 maxBytes, Refusal *refusal)
+std::optional<QByteArray> readRegular(const QByteArray &path, qint64 maxBytes, Refusal *refusal, int dirFd,
+                                      bool followLinks)
 {
     QFile file;
-    if (!openInto(file, path, refusal))
+    if (!openInto(file, path, refusal, dirFd, followLinks))
         return std::nullopt;
     if (file.size() > maxBytes) {
         if (refusal)

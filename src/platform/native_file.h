@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
 
@@ -57,12 +58,13 @@ struct Opened
 // reads blocking as usual. With `followLinks` off a link is NotAFile.
 [[nodiscard]] Opened openRegular(int dirFd, const QByteArray &name, bool followLinks = true);
 
-// `file` opened on the regular file at `path` (its bytes); false, and
-// `file` closed, for anything else.
-bool openInto(QFile &file, const QByteArray &path, Refusal *refusal = nullptr);
+// `file` opened on the regular file at `path` (its bytes; with `dirFd`, an
+// entry of that open folder); false, and `file` closed, for anything else.
+bool openInto(QFile &file, const QByteArray &path, Refusal *refusal = nullptr, int dirFd = AT_FDCWD,
+              bool followLinks = true);
 
-// The whole regular file at `path`, when it holds at most `maxBytes`.
-[[nodiscard]] std::optional<QByteArray> readRegular(const QByteArray &path, qint64 maxBytes,
-                                                    Refusal *refusal = nullptr);
+// The whole regular file at `path` (as openInto), when it holds at most `maxBytes`.
+[[nodiscard]] std::optional<QByteArray> readRegular(const QByteArray &path, qint64 maxBytes, Refusal *refusal = nullptr,
+                                                    int dirFd = AT_FDCWD, bool followLinks = true);
 
 } // namespace NativeFile

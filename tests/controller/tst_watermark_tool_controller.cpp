@@ -173,7 +173,7 @@ private slots:
         c->changeWaterType(type);
         c->changeWaterText(text);
         if (markImage)
-            QVERIFY(c->setWaterImage(photo(QStringLiteral("mark.png"))));
+            QVERIFY(await(c->setWaterImage(photo(QStringLiteral("mark.png")))));
         if (destination) {
             dialogs->answer(path(QStringLiteral("out")));
             await(c->selectDesPath());
@@ -218,6 +218,39 @@ private slots:
         await(c->chooseWaterImage());
         QCOMPARE(shell->titles().last(), QStringLiteral("无法读取水印图片"));
         QCOMPARE(c->waterImage().value_or(QString()), path(QStringLiteral("exact.png")));
+
+        // Pictures every photo of a run would fail on are refused when
+        // chosen, saying why: no picture at all, and one of more pixels
+        // than a mark may have (a small file can claim them).
+        ImageFixtures::writeFile(path(QStringLiteral("words.png")), "not a picture");
+        dialogs->answer(path(QStringLiteral("words.png")));
+        await(c->chooseWaterImage());
+        QCOMPARE(shell->titles().last(), QStringLiteral("无法读取水印图片"));
+        ImageFixtures::writeFile(path(QStringLiteral("huge.png")),
+                                 ImageFixtures::pngClaiming(png, QSize(20000, 10001)));
+        dialogs->answer(path(QStringLiteral("huge.png")));
+        await(c->chooseWaterImage());
+        QCOMPARE(shell->titles().last(), QStringLiteral("水印图片像素过多，不能超过2亿像素"));
+        QCOMPARE(c->waterImage().value_or(QString()), path(QStringLiteral("exact.png")));
+        ImageFixtures::writeFile(path(QStringLiteral("big.png")), ImageFixtures::pngClaiming(png, QSize(20000, 10000)));
+        dialogs->answer(path(QStringLiteral("big.png")));
+        await(c->chooseWaterImage());
+        QCOMPARE(c->waterImage().value_or(QString()), path(QStringLiteral("big.png")));
+    }
+
+    // What is no photo file is refused when chosen, saying so: a FIFO (its
+    // reader would wait for ever), a device, a link (never read through).
+    void chosenFilesThatAreNoFile()
+    {
+        const QString a = photo(QStringLiteral("a.jpg"));
+        QCOMPARE(::mkfifo(QFile::encodeName(path(QStringLiteral("pipe.jpg"))).constData(), 0644), 0);
+        c->addPhotos({path(QStringLiteral("pipe.jpg"))});
+        QCOMPARE(shell->titles(), QStringList{QStringLiteral("“pipe.jpg”不是普通文件，未添加")});
+        QVERIFY(QFile::link(a, path(QStringLiteral("link.jpg"))));
+        c->addPhotos({a, path(QStringLiteral("pipe.jpg")), path(QStringLiteral("link.jpg"))});
+        QCOMPARE(shell->titles().last(), QStringLiteral("“pipe.jpg”等2个文件不是普通文件，未添加"));
+        QCOMPARE(shell->notices.last().severity, Shell::Severity::Warning);
+        QCOMPARE(c->photos(), QStringList{a});
     }
 
     void removingPhotos()
@@ -252,9 +285,14 @@ private slots:
             f.open(QIODevice::ReadOnly);
             return f.readAll();
         }();
-        // A FIFO named like a photo would hold its open() for ever.
-        QCOMPARE(::mkfifo(QFile::encodeName(path(QStringLiteral("pipe.jpg"))).constData(), 0644), 0);
-        ready({a, png, path(QStringLiteral("bad.jpg")), path(QStringLiteral("pipe.jpg")), inside, a});
+        const QString pipe = path(QStringLiteral("pipe.jpg"));
+        ready({a, png, path(QStringLiteral("bad.jpg")), inside, a});
+        // A FIFO named like a photo would hold its open() for ever: by its
+        // turn it is one, although it was a photo when it was chosen.
+        QVERIFY(ImageFixtures::writeFile(pipe, ImageFixtures::jpeg(ImageFixtures::photoLike(QSize(20, 20)))));
+        c->addPhotos({pipe});
+        QVERIFY(QFile::remove(pipe));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
         QList<int> counts;
         connect(c, &Controller::changed, this, [&] {
             if (counts.isEmpty() || counts.last() != c->count())
@@ -266,8 +304,8 @@ private slots:
         QCOMPARE(c->count(), 6);
         QCOMPARE(c->failures().size(), 3);
         QVERIFY(c->failures().at(0).startsWith(QStringLiteral("bad.jpg：")));
-        QCOMPARE(c->failures().at(1), QStringLiteral("pipe.jpg：不是普通文件，已跳过"));
-        QVERIFY(c->failures().at(2).startsWith(QStringLiteral("c.jpg：")));
+        QVERIFY(c->failures().at(1).startsWith(QStringLiteral("c.jpg：")));
+        QCOMPARE(c->failures().at(2), QStringLiteral("pipe.jpg：不是普通文件，已跳过"));
         QCOMPARE(shell->titles(), QStringList{QStringLiteral("有3张照片未能添加水印")});
         QVERIFY(shell->confirmations.isEmpty());
         QCOMPARE(QDir(path(QStringLiteral("out/水印"))).entryList(QDir::Files | QDir::Hidden, QDir::Name),
@@ -433,7 +471,7 @@ private slots:
         c->addPhotos({photo(QStringLiteral("a.jpg"))});
         c->changeDisplayType(WatermarkToolController::Tiled);
         c->changeWaterType(WatermarkToolController::ImageMark);
-        QVERIFY(c->setWaterImage(photo(QStringLiteral("mark.png"), QSize(100, 50))));
+        QVERIFY(await(c->setWaterImage(photo(QStringLiteral("mark.png"), QSize(100, 50)))));
         QVERIFY(spinUntil([&] { return !c->previewData().isEmpty(); }));
         QCOMPARE(QImage::fromData(c->previewData(), "PNG").size(), QSize(720, 480));
     }

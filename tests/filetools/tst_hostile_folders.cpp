@@ -9,6 +9,7 @@
 #include "filetools/file_names.h"
 #include "filetools/folder_listing.h"
 #include "filetools/plain_folder.h"
+#include "filetools/safe_file_ops.h"
 #include "filetools/split_match.h"
 #include "filetools/split_run.h"
 #include "filetools/watermark_output.h"
@@ -60,12 +61,13 @@ QByteArray workedOn(Tool tool, const QByteArray &stem)
     return stem + (tool == Tool::SplitCopy || tool == Tool::SplitMove ? ".CR2" : ".jpg");
 }
 
-// A shoot folder, a destination and a folder outside that holds what a
-// link could lead to.
+// A shoot folder on a card, a destination and a folder outside that holds
+// what a link could lead to.
 struct Shoot
 {
     TempDir root;
-    QString src = root.filePath(QStringLiteral("shoot"));
+    QString card = root.filePath(QStringLiteral("card"));
+    QString src = root.filePath(QStringLiteral("card/shoot"));
     QString des = root.filePath(QStringLiteral("des"));
     QString outside = root.filePath(QStringLiteral("outside"));
     QByteArray stem = "IMG_1";
@@ -73,10 +75,18 @@ struct Shoot
     bool make(const QByteArray &photoStem)
     {
         stem = photoStem;
-        const QByteArray jpeg = ImageFixtures::jpeg(ImageFixtures::photoLike(QSize(60, 40)));
-        return QDir().mkpath(src) && QDir().mkpath(des) && QDir().mkpath(outside) && write(src, stem + ".jpg", jpeg) &&
-               write(src, stem + ".CR2", QByteArray(4096, 'r')) && write(src, "keep.jpg", jpeg) &&
-               write(src, "keep.CR2", "another shot") && write(outside, "secret.jpg", "not the program's to touch");
+        return QDir().mkpath(src) && QDir().mkpath(des) && QDir().mkpath(outside) && fill(src, 1) &&
+               write(outside, "secret.jpg", "not the program's to touch") &&
+               write(outside, "view.jpg", ImageFixtures::jpeg(ImageFixtures::photoLike(QSize(30, 20), 3)));
+    }
+    // The shoot's names, with pictures of `seed`: another folder of the same
+    // names holds other photos under them.
+    bool fill(const QString &dir, int seed) const
+    {
+        const QByteArray jpeg = ImageFixtures::jpeg(ImageFixtures::photoLike(QSize(60, 40), seed));
+        return QDir().mkpath(dir) && write(dir, stem + ".jpg", jpeg) &&
+               write(dir, stem + ".CR2", QByteArray(4096, char('q' + seed))) && write(dir, "keep.jpg", jpeg) &&
+               write(dir, "keep.CR2", "another shot");
     }
     QString shown(const QByteArray &name) const { return FileNames::readableName(name); }
 };
@@ -88,18 +98,27 @@ struct Run
 };
 
 // Each tool as its controller drives it: the same calls, in the same order.
-// `beforeRun` acts between the tool's look at the folders and its work.
+// The source folder is opened and listed when the photographer chooses it;
+// `beforeRun` acts between that and the start, which checks that the path
+// still leads to the folder listed.
 Run runTool(Tool tool, const Shoot &s, const QString &out, const std::function<void()> &beforeRun = {})
 {
     Run run;
     const QByteArray jpgName = s.stem + ".jpg";
+    const auto refused = [&run](const SafeFileOps::Folder &folder) {
+        if (folder && stillAtItsPath(*folder))
+            return false;
+        run.errors << kFolderReplaced;
+        return true;
+    };
     switch (tool) {
     case Tool::SplitCopy:
     case Tool::SplitMove: {
-        const FolderListing listing = listFolder(s.src);
+        const FolderOpening source = openFolder(s.src);
+        const FolderListing listing = listFolder(*source.folder);
         const SplitMatch match = matchNames({s.shown(jpgName)}, listing.plainFiles(), FileNames::TargetType::Raw);
         SplitRun split;
-        split.srcPath = s.src;
+        split.source = source.folder;
         split.targetDir = out;
         split.mode = tool == Tool::SplitCopy ? TransferMode::Copy : TransferMode::Move;
         for (const FolderEntry &e : listing.entries) {
@@ -108,6 +127,8 @@ Run runTool(Tool tool, const Shoot &s, const QString &out, const std::function<v
         }
         if (beforeRun)
             beforeRun();
+        if (refused(source.folder))
+            break;
         run.done = runSplit(split, [&run](const QString &, const SafeFileOps::Result &r) {
             if (!r.ok())
                 run.errors << r.message;
@@ -118,26 +139,28 @@ Run runTool(Tool tool, const Shoot &s, const QString &out, const std::function<v
     }
     case Tool::Compress:
     case Tool::Watermark: {
+        const QList<HeldPhoto> photos = holdPhotosIn(s.src);
+        if (beforeRun)
+            beforeRun();
+        if (photos.isEmpty() || refused(photos.constFirst().folder))
+            break;
         const FolderOpening opened = openOutputFolder(out);
         if (!opened.ok()) {
             run.errors << opened.error;
             break;
         }
-        const QList<LocalFile> photos = listPhotoFiles(s.src);
-        if (beforeRun)
-            beforeRun();
-        for (const LocalFile &photo : photos) {
-            if (!photo.native.endsWith('/' + jpgName))
+        for (const HeldPhoto &photo : photos) {
+            if (photo.name != jpgName)
                 continue;
             QString error;
             if (tool == Tool::Compress) {
-                error = compressInto({photo.path, 75, 5'000'000, photo.native}, *opened.folder).error;
+                error = compressInto({photo.file.path, 75, 5'000'000}, photo, *opened.folder).error;
             } else {
                 WatermarkJob job;
-                job.photoPath = photo.text();
+                job.photoPath = photo.file.text();
                 job.text = QStringLiteral("青柚册");
                 job.reference = QSizeF(60, 40);
-                error = watermarkInto(job, {opened.folder, jpgName, SafeFileOps::IfTaken::Number, {}}).error;
+                error = watermarkInto(job, photo, {opened.folder, jpgName, SafeFileOps::IfTaken::Number, {}}).error;
             }
             if (error.isEmpty())
                 ++run.done;
@@ -147,8 +170,13 @@ Run runTool(Tool tool, const Shoot &s, const QString &out, const std::function<v
         break;
     }
     case Tool::Delete: {
-        const DeleteOutcome outcome = runDeletion(planDeletion(s.src, {jpgName}));
+        const FolderOpening listed = openFolder(s.src);
+        if (beforeRun)
+            beforeRun();
+        const DeleteOutcome outcome = runDeletion(planDeletion(listed.folder, {jpgName}));
         run.done = outcome.deleted.contains(jpgName) ? 1 : 0;
+        if (!outcome.refusal.isEmpty())
+            run.errors << outcome.refusal;
         for (const auto &[name, reason] : outcome.failed)
             run.errors << name + QStringLiteral("：") + reason;
         break;
@@ -209,10 +237,21 @@ private slots:
         for (Tool tool : {Tool::SplitCopy, Tool::SplitMove, Tool::Compress, Tool::Watermark, Tool::Delete})
             row(tool, "name not UTF-8", 1);
         // A FIFO would hold open() for ever: it is skipped with a word, and the run goes on.
-        for (Tool tool : {Tool::SplitCopy, Tool::SplitMove, Tool::Compress, Tool::Watermark})
+        for (Tool tool : {Tool::SplitCopy, Tool::SplitMove, Tool::Compress, Tool::Watermark}) {
             row(tool, "FIFO in the photo's place", 0, QStringLiteral("不是普通文件，已跳过"));
+            // A link is never read through, even to a picture.
+            row(tool, "link in the photo's place", 0, QStringLiteral("不是普通文件，已跳过"));
+        }
         row(Tool::SplitCopy, "source grows while copied", 0, changed);
         row(Tool::SplitCopy, "source shrinks while copied", 0, changed);
+        // Listed, then renamed in a file manager and another folder given its
+        // name, or a folder above it turned into a link elsewhere: the
+        // start refuses, and nothing of either folder is read, written,
+        // moved or deleted.
+        for (Tool tool : {Tool::SplitCopy, Tool::SplitMove, Tool::Compress, Tool::Watermark, Tool::Delete}) {
+            row(tool, "folder replaced before the start", 0, kFolderReplaced);
+            row(tool, "parent became a link before the start", 0, kFolderReplaced);
+        }
         for (Tool tool : {Tool::SplitCopy, Tool::Compress, Tool::Watermark})
             row(tool, "full disk", 0, QString::fromLocal8Bit(std::strerror(ENOSPC)));
         row(Tool::SplitMove, "full disk", 1); // a rename writes nothing
@@ -249,6 +288,10 @@ private slots:
         }
         const auto sourceBefore = snapshot(s.src);
         const auto outsideBefore = snapshot(s.outside);
+        // Where the listed folder is after the trap, and the folder that took its path.
+        QString listedNow = s.src;
+        QMap<QByteArray, QByteArray> decoyBefore;
+        const bool replaced = trap.endsWith(QLatin1String("before the start"));
 
         Run run;
         {
@@ -276,8 +319,34 @@ private slots:
                 QCOMPARE(::unlink(source.constData()), 0);
                 QVERIFY(fifo(s.src, name));
             };
-            run = runTool(tool, s, out,
-                          trap == QLatin1String("FIFO in the photo's place") ? toFifo : std::function<void()>());
+            const std::function<void()> replaceFolder = [&] {
+                listedNow = s.src + QStringLiteral(".moved");
+                QVERIFY(QDir().rename(s.src, listedNow));
+                QVERIFY(s.fill(s.src, 2));
+                decoyBefore = snapshot(s.src);
+            };
+            const std::function<void()> parentToLink = [&] {
+                const QString decoy = s.root.filePath(QStringLiteral("decoy"));
+                listedNow = s.card + QStringLiteral(".moved/shoot");
+                QVERIFY(QDir().rename(s.card, s.card + QStringLiteral(".moved")));
+                QVERIFY(s.fill(decoy + QStringLiteral("/shoot"), 2));
+                QVERIFY(QFile::link(decoy, s.card));
+                decoyBefore = snapshot(s.src);
+            };
+            const std::function<void()> toLink = [&] {
+                QCOMPARE(::unlink(source.constData()), 0);
+                QVERIFY(link(QDir(s.outside).filePath("view.jpg"), s.src, name));
+            };
+            std::function<void()> beforeRun;
+            if (trap == QLatin1String("FIFO in the photo's place"))
+                beforeRun = toFifo;
+            else if (trap == QLatin1String("link in the photo's place"))
+                beforeRun = toLink;
+            else if (trap == QLatin1String("folder replaced before the start"))
+                beforeRun = replaceFolder;
+            else if (trap == QLatin1String("parent became a link before the start"))
+                beforeRun = parentToLink;
+            run = runTool(tool, s, out, beforeRun);
         }
         QCOMPARE(run.done, done);
         if (!error.isEmpty()) {
@@ -287,6 +356,13 @@ private slots:
 
         // Nothing outside changed; the shoot changed only where the tool moves or deletes.
         QCOMPARE(snapshot(s.outside), outsideBefore);
+        if (replaced) {
+            QCOMPARE(snapshot(listedNow), sourceBefore);
+            QCOMPARE(snapshot(s.src), decoyBefore);
+            if (tool != Tool::Delete)
+                QCOMPARE(entries(out), QList<QByteArray>{});
+            return;
+        }
         auto sourceExpected = sourceBefore;
         if (tool == Tool::SplitMove && done == 1)
             sourceExpected.remove(name);
@@ -295,7 +371,7 @@ private slots:
             sourceExpected.remove(s.stem + ".CR2");
         }
         const bool trapChangesSource =
-            trap.startsWith(QLatin1String("source ")) || trap == QLatin1String("FIFO in the photo's place");
+            trap.startsWith(QLatin1String("source ")) || trap.endsWith(QLatin1String("in the photo's place"));
         if (trapChangesSource)
             sourceExpected.remove(name); // the trap itself changed it
         auto sourceAfter = snapshot(s.src);
@@ -332,20 +408,26 @@ private slots:
 
     // A folder swapped for a link to another folder between two files of a
     // run: the run goes on in the folder it opened, now moved aside. Nothing
-    // is written, replaced, moved or deleted in the other folder, and every
-    // source is where the tool leaves it, bytes unchanged.
+    // is read, written, replaced, moved or deleted in the other folder, and
+    // every source is where the tool leaves it, bytes unchanged. The
+    // swapped folder is the outputs' or the photos' (the delete's only one).
     void folderSwappedMidRun_data()
     {
         QTest::addColumn<Tool>("tool");
         QTest::addColumn<bool>("replace"); // the watermark's 替换 of earlier outputs
-        for (Tool tool : {Tool::SplitCopy, Tool::SplitMove, Tool::Compress, Tool::Watermark, Tool::Delete})
-            QTest::addRow("%s", toolName(tool)) << tool << false;
-        QTest::addRow("watermark, replacing earlier outputs") << Tool::Watermark << true;
+        QTest::addColumn<bool>("source");  // the photos' folder is swapped, not the outputs'
+        for (Tool tool : {Tool::SplitCopy, Tool::SplitMove, Tool::Compress, Tool::Watermark}) {
+            QTest::addRow("%s, the output folder", toolName(tool)) << tool << false << false;
+            QTest::addRow("%s, the photos' folder", toolName(tool)) << tool << false << true;
+        }
+        QTest::addRow("delete, the photos' folder") << Tool::Delete << false << true;
+        QTest::addRow("watermark, replacing earlier outputs") << Tool::Watermark << true << false;
     }
     void folderSwappedMidRun()
     {
         QFETCH(Tool, tool);
         QFETCH(bool, replace);
+        QFETCH(bool, source);
         Shoot s;
         QVERIFY(s.make("IMG_1"));
         const QList<QByteArray> stems{"IMG_1", "IMG_2", "IMG_3"};
@@ -358,12 +440,14 @@ private slots:
             QVERIFY(write(s.outside, stem + ".CR2", "not the program's to touch"));
         }
         const bool inPlace = tool == Tool::Delete;
-        const QString swapped = inPlace ? s.src : QDir(s.des).filePath(outputFolderOf(tool));
+        const bool split = tool == Tool::SplitCopy || tool == Tool::SplitMove;
+        const QString out = QDir(s.des).filePath(outputFolderOf(tool));
+        const QString swapped = source ? s.src : out;
         if (!inPlace)
-            QVERIFY(QDir().mkpath(swapped));
+            QVERIFY(QDir().mkpath(out));
         if (replace) {
             for (const QByteArray &stem : stems)
-                QVERIFY(write(swapped, stem + ".jpg", "an earlier run's file"));
+                QVERIFY(write(out, stem + ".jpg", "an earlier run's file"));
         }
         const auto sourceBefore = snapshot(s.src);
         const auto outsideBefore = snapshot(s.outside);
@@ -373,19 +457,22 @@ private slots:
                 moved = swapForLink(swapped, s.outside);
         };
 
+        // The photos' folder as the tool listed it, held from then on.
+        const FolderOpening listed = openFolder(s.src);
+        QVERIFY(listed.ok() && stillAtItsPath(*listed.folder));
         int done = 0;
         QStringList errors;
         switch (tool) {
         case Tool::SplitCopy:
         case Tool::SplitMove: {
-            SplitRun split;
-            split.srcPath = s.src;
-            split.targetDir = swapped;
-            split.mode = tool == Tool::SplitCopy ? TransferMode::Copy : TransferMode::Move;
+            SplitRun run;
+            run.source = listed.folder;
+            run.targetDir = out;
+            run.mode = tool == Tool::SplitCopy ? TransferMode::Copy : TransferMode::Move;
             for (const QByteArray &stem : stems)
-                split.files.append({QString::fromUtf8(stem + ".CR2"), stem + ".CR2"});
+                run.files.append({QString::fromUtf8(stem + ".CR2"), stem + ".CR2"});
             // The run tells each file's end on its own thread, before the next one starts.
-            done = runSplit(split, [&](const QString &, const SafeFileOps::Result &r) {
+            done = runSplit(run, [&](const QString &, const SafeFileOps::Result &r) {
                 swap();
                 if (!r.ok())
                     errors << r.message;
@@ -394,20 +481,23 @@ private slots:
         }
         case Tool::Compress:
         case Tool::Watermark: {
-            const FolderOpening opened = openOutputFolder(swapped);
+            const FolderOpening opened = openOutputFolder(out);
             QVERIFY(opened.ok());
-            for (const QByteArray &stem : stems) {
-                const QString photo = QDir(s.src).filePath(QString::fromUtf8(stem + ".jpg"));
+            QList<HeldPhoto> photos;
+            for (const QByteArray &stem : stems)
+                photos.append(
+                    {{QDir(s.src).filePath(QString::fromUtf8(stem + ".jpg")), {}}, listed.folder, stem + ".jpg"});
+            for (const HeldPhoto &photo : std::as_const(photos)) {
                 QString error;
                 if (tool == Tool::Compress) {
-                    error = compressInto({photo, 75, 5'000'000, {}}, *opened.folder).error;
+                    error = compressInto({photo.file.path, 75, 5'000'000}, photo, *opened.folder).error;
                 } else {
                     WatermarkJob job;
-                    job.photoPath = photo;
+                    job.photoPath = photo.file.path;
                     job.text = QStringLiteral("青柚册");
                     job.reference = QSizeF(60, 40);
                     const auto ifTaken = replace ? SafeFileOps::IfTaken::ReplaceFile : SafeFileOps::IfTaken::Number;
-                    error = watermarkInto(job, {opened.folder, stem + ".jpg", ifTaken, {}}).error;
+                    error = watermarkInto(job, photo, {opened.folder, photo.name, ifTaken, {}}).error;
                 }
                 done += error.isEmpty() ? 1 : 0;
                 if (!error.isEmpty())
@@ -417,7 +507,7 @@ private slots:
             break;
         }
         case Tool::Delete: {
-            const DeletePlan plan = planDeletion(s.src, {"IMG_1.jpg", "IMG_2.jpg", "IMG_3.jpg"});
+            const DeletePlan plan = planDeletion(listed.folder, {"IMG_1.jpg", "IMG_2.jpg", "IMG_3.jpg"});
             swap();
             const DeleteOutcome outcome = runDeletion(plan);
             done = int(outcome.deleted.size());
@@ -431,13 +521,16 @@ private slots:
         QCOMPARE(done, inPlace ? 6 : 3);
         QCOMPARE(snapshot(s.outside), outsideBefore);
         QVERIFY(isLink(QFileInfo(swapped).path(), QFileInfo(swapped).fileName().toUtf8()));
+        // A swapped photos' folder is told: a run starting after this would be refused.
+        QCOMPARE(stillAtItsPath(*listed.folder), !source);
 
         // Every source where the tool leaves it, its bytes unchanged.
-        const QString sourceNow = inPlace ? moved : s.src;
+        const QString sourceNow = source ? moved : s.src;
+        const QString outNow = source ? out : moved;
         auto sourceExpected = sourceBefore;
         for (const QByteArray &stem : stems) {
             if (tool == Tool::SplitMove) {
-                QCOMPARE(snapshot(moved).value(stem + ".CR2"), sourceBefore.value(stem + ".CR2"));
+                QCOMPARE(snapshot(outNow).value(stem + ".CR2"), sourceBefore.value(stem + ".CR2"));
                 sourceExpected.remove(stem + ".CR2");
             } else if (tool == Tool::Delete) {
                 sourceExpected.remove(stem + ".jpg");
@@ -448,13 +541,15 @@ private slots:
         if (inPlace)
             return;
 
-        // Every output in the folder the run opened.
+        // Every output in the folder the run opened, made of the photos listed.
         for (const QByteArray &stem : stems) {
-            const QByteArray name = stem + (tool == Tool::SplitCopy || tool == Tool::SplitMove ? ".CR2" : ".jpg");
-            QVERIFY2(exists(moved, name), name.constData());
-            QVERIFY(read(moved, name) != "an earlier run's file");
+            const QByteArray name = stem + (split ? ".CR2" : ".jpg");
+            QVERIFY2(exists(outNow, name), name.constData());
+            QVERIFY(read(outNow, name) != "an earlier run's file");
+            if (split)
+                QCOMPARE(snapshot(outNow).value(name), sourceBefore.value(name));
         }
-        QCOMPARE(partials(moved), QList<QByteArray>{});
+        QCOMPARE(partials(outNow), QList<QByteArray>{});
     }
 
     // Replacing an earlier output never replaces the photo itself, under

@@ -31,6 +31,15 @@ private slots:
                                                    "a.jpg\nb.jpg")
                                      << QStringList{"a.jpg", "b.jpg"};
         QTest::newRow("bom alone") << QByteArray("\xEF\xBB\xBF") << QStringList{};
+        // A mark at a name's start is no part of it, wherever the name stands;
+        // inside or after a name it stays.
+        QTest::newRow("marks at every name's start")
+            << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF"
+                          "a.jpg\n\xEF\xBB\xBF"
+                          "b.jpg,c\xEF\xBB\xBF.jpg")
+            << QStringList{"a.jpg", "b.jpg", QString("c") + QChar(0xFEFF) + ".jpg"};
+        QTest::newRow("a name that is only marks")
+            << QByteArray("\xEF\xBB\xBF\n\xEF\xBB\xBF\xEF\xBB\xBF,a.jpg") << QStringList{"a.jpg"};
         QTest::newRow("invalid utf-8 gives nothing") << QByteArray("a.jpg\n\xFF\xFE"
                                                                    "b.jpg")
                                                      << QStringList{};
@@ -58,6 +67,27 @@ private slots:
         QVERIFY(!bytes.endsWith('\n'));
         QCOMPARE(bytes.count('\n'), 2);
         QCOMPARE(NameList::readFile(path), names);
+    }
+
+    // What is written reads back as the same names, and no file begins with
+    // a mark, whatever marks the names or the edited text carried.
+    void writtenAndReadListsAgree_data()
+    {
+        const QChar mark(0xFEFF);
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a first name behind a mark") << QString(mark) + "a.jpg\nb.jpg";
+        QTest::newRow("a first name that is only a mark") << QString(mark) + "\na.jpg";
+        QTest::newRow("marks after separators") << QString("a.jpg,") + mark + mark + "b.jpg" + QChar(0xFF0C) + mark;
+        QTest::newRow("a mark inside a name") << QString("a") + mark + ".jpg";
+    }
+    void writtenAndReadListsAgree()
+    {
+        QFETCH(QString, text);
+        const QByteArray written = NameList::encode(text);
+        QVERIFY(!written.startsWith("\xEF\xBB\xBF"));
+        const QStringList names = NameList::parse(written);
+        QCOMPARE(NameList::parse(text.toUtf8()), names);
+        QCOMPARE(NameList::parse(NameList::encode(NameList::join(names))), names);
     }
 
     void unreadableFilesGiveNothing()

@@ -6,6 +6,7 @@
 // folder is hashed before and after.
 
 #include "dev_server_process.h"
+#include "hostile_folders.h"
 #include "image_fixtures.h"
 #include "page/widget/custom/zoom_image_view.h"
 #include "page/widget/pick/pick_photo_grid.h"
@@ -127,6 +128,74 @@ private slots:
             after.remove(QStringLiteral("已分片/") + name);
         QCOMPARE(after, original);
         saveScreenshot(f.window.get(), QStringLiteral("journey-local-picking"));
+    }
+
+    // A folder holding a card's photo beside the same name from a Windows
+    // zip (once in UTF-8, once in GBK), each with its RAW file: both show,
+    // each under a name of its own, and a split of both picks moves both RAW
+    // files, each by its own bytes. Every file is hashed before and after.
+    void twinNamesInTwoEncodings()
+    {
+        HostileFolders::TempDir dir;
+        const QString folder = dir.filePath(QStringLiteral("双份"));
+        QVERIFY(QDir().mkpath(folder));
+        const QByteArray gbk = HostileFolders::kGbkStem;
+        QVERIFY(HostileFolders::write(folder, "测试.jpg", ratedJpeg({600, 400}, 1)));
+        QVERIFY(HostileFolders::write(folder, gbk + ".jpg", ratedJpeg({600, 400}, 2)));
+        QVERIFY(HostileFolders::write(folder, "测试.ARW", QByteArray(5000, 'u')));
+        QVERIFY(HostileFolders::write(folder, gbk + ".ARW", QByteArray(5000, 'g')));
+        const auto before = HostileFolders::snapshot(folder);
+
+        DevServerProcess dev;
+        AppFixture f;
+        QVERIFY(start(f, dev) && openPaneEntry(QStringLiteral("小工具")));
+        QVERIFY(User::click(QStringLiteral("本地选片"), f.window.get()));
+        QVERIFY(User::click(button(QStringLiteral("点击选择照片所在文件夹"))));
+        QVERIFY(UserFileDialog::chooseFolder(folder));
+        QVERIFY(shows(QStringLiteral("本地选片\\双份(共2张)")));
+        auto *grid = shownChild<PickPhotoGrid>(f.window.get());
+        QVERIFY(grid);
+        QCOMPARE(grid->tiles().size(), 2);
+        QVERIFY(spinUntil([grid] { return grid->visibleThumbnailsReady(); }, kPatience));
+        for (const int i : {0, 1}) {
+            const QRect tile = grid->tileRect(i);
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                              QPoint(tile.center().x(), tile.top() + tile.height() / 4));
+        }
+        f.clock.advance(PickTapRule::kTapDelay);
+        QVERIFY(shows(QStringLiteral("已选 2 张")));
+
+        // The big view names each by a name of its own.
+        QWindow *window = f.window->windowHandle();
+        const QPoint first = grid->viewport()->mapToGlobal(grid->tileRect(0).center());
+        QTest::mouseDClick(window, Qt::LeftButton, {}, window->mapFromGlobal(first));
+        f.clock.advance(PickTapRule::kTapDelay * 2);
+        QVERIFY(shows(QStringLiteral("测试 (2).jpg")));
+        QVERIFY(clickOn(shownNamed(QStringLiteral("nextButton"))));
+        QVERIFY(shows(QStringLiteral("测试.jpg")));
+        press(Qt::Key_Escape, f.window.get());
+        QVERIFY(goneFromScreen(QStringLiteral("测试.jpg")));
+
+        QVERIFY(User::click(QStringLiteral("导出选片")));
+        QVERIFY(User::click(QStringLiteral("确认导出")));
+        QVERIFY(shows(QStringLiteral("快速分片")));
+        AppFixture::settle();
+        f.clock.advance(kSplitSettles);
+        QVERIFY(User::click(QStringLiteral("我知道了")));
+        QVERIFY(shows(QStringLiteral("待分片文件名(2)")));
+        QVERIFY(listShowing({"测试 (2).jpg", "测试.jpg"}));
+        QVERIFY(shows(QStringLiteral("中找到同名RAW文件(2)")));
+        QVERIFY(listShowing({"测试 (2).ARW", "测试.ARW"}));
+        QVERIFY(User::click(QStringLiteral("移动")));
+        QVERIFY(User::click(QStringLiteral("开始分片")));
+        QVERIFY(button(QStringLiteral("查看分片文件")));
+
+        // Both RAW files in "已分片" under their own bytes; nothing else moved or changed.
+        auto expected = before;
+        for (const QByteArray &raw : {QByteArray("测试.ARW"), gbk + ".ARW"})
+            expected.insert("已分片/" + raw, expected.take(raw));
+        expected.insert("已分片", "folder");
+        QCOMPARE(HostileFolders::snapshot(folder), expected);
     }
 };
 

@@ -2,15 +2,21 @@
 // tools pane of the real window, through Qt's own file dialog (no answerer),
 // to what it does on screen or on disk.
 
+#include "controller/tools/delete_tool_controller.h"
 #include "dev_server_process.h"
+#include "hostile_folders.h"
 #include "image_fixtures.h"
+#include "page/widget/tools/tile_tap_resolver.h"
 #include "ui_app_fixture.h"
 #include "ui_file_dialogs.h"
 #include "ui_journey.h"
 #include "ui_user.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -34,11 +40,78 @@ enum class Walk
     WatermarkMorePhotos,
     WatermarkFolder,
     WatermarkMarkPicture,
+    WatermarkFifoTyped,
+    WatermarkHugeMark,
     WatermarkDestination,
     DeleteFolder,
 };
 
+// What happens to the photos' folder after the tool listed it: renamed in a
+// file manager and another folder of the same names given its name, the
+// card's folder above it turned into a link to elsewhere, or swapped for a
+// link while the run is under way.
+enum class Change
+{
+    Replaced,
+    ParentLinked,
+    SwappedMidRun
+};
+
+const char *changeName(Change change)
+{
+    switch (change) {
+    case Change::Replaced:
+        return "renamed and replaced before the start";
+    case Change::ParentLinked:
+        return "a parent turned into a link before the start";
+    case Change::SwappedMidRun:
+        return "swapped for a link mid-run";
+    }
+    return "";
+}
+
+const QStringList kShots{"P1", "P2", "P3", "P4"};
+
+// A card's shoot and, beside it, a folder that holds other photos under the
+// same names: what a tool acting by path would take instead.
+struct Swap
+{
+    QString root;
+    QString card = root + QStringLiteral("/card");
+    QString shoot = card + QStringLiteral("/shoot");
+    QString decoy = root + QStringLiteral("/decoy/shoot");
+    QString out = root + QStringLiteral("/out");
+
+    bool make() const
+    {
+        bool ok = QDir().mkpath(shoot) && QDir().mkpath(decoy) && QDir().mkpath(out);
+        for (int i = 0; i < kShots.size(); ++i) {
+            const QString &shot = kShots.at(i);
+            ok = ok && ImageFixtures::writeFile(shoot + "/" + shot + ".jpg", ratedJpeg({240, 160}, i + 1)) &&
+                 writeRaw(shoot + "/" + shot + ".CR2", i + 1) &&
+                 ImageFixtures::writeFile(decoy + "/" + shot + ".jpg", ratedJpeg({50, 50}, i + 11)) &&
+                 writeRaw(decoy + "/" + shot + ".CR2", i + 11);
+        }
+        return ok && ImageFixtures::writeFile(root + "/names.txt", "P1.jpg\nP2.jpg\nP3.jpg\nP4.jpg");
+    }
+    // The change, as another program makes it; where the listed folder is then.
+    QString change(Change how) const
+    {
+        if (how == Change::Replaced) {
+            return QDir().rename(shoot, shoot + ".moved") && QDir().rename(decoy, shoot) ? shoot + ".moved" : QString();
+        }
+        if (how == Change::ParentLinked) {
+            return QDir().rename(card, card + ".moved") && QFile::link(QFileInfo(decoy).path(), card)
+                       ? card + ".moved/shoot"
+                       : QString();
+        }
+        return HostileFolders::swapForLink(shoot, decoy);
+    }
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(Change)
 
 class TestToolFiles : public QObject
 {
@@ -154,6 +227,8 @@ private slots:
         QTest::newRow("watermark: more photos") << int(Walk::WatermarkMorePhotos);
         QTest::newRow("watermark: a folder") << int(Walk::WatermarkFolder);
         QTest::newRow("watermark: the mark picture") << int(Walk::WatermarkMarkPicture);
+        QTest::newRow("watermark: a FIFO typed in is refused") << int(Walk::WatermarkFifoTyped);
+        QTest::newRow("watermark: a mark of too many pixels is refused") << int(Walk::WatermarkHugeMark);
         QTest::newRow("watermark: the destination") << int(Walk::WatermarkDestination);
         QTest::newRow("delete: the folder") << int(Walk::DeleteFolder);
     }
@@ -295,6 +370,31 @@ private slots:
                      qPrintable(QString::number(changedShare(source.copy(middle), out.copy(middle)))));
             break;
         }
+        case Walk::WatermarkFifoTyped: {
+            // A FIFO named like a photo, typed in: refused at once, as its reader would wait for ever.
+            const QString pipe = dir.filePath(QStringLiteral("pipe.jpg"));
+            QVERIFY(QFileInfo::exists(pipe) || HostileFolders::fifo(dir.path(), "pipe.jpg"));
+            QVERIFY(openWatermarkMenuEntry(QStringLiteral("选择文件")));
+            QVERIFY(UserFileDialog::chooseByName({pipe}));
+            QVERIFY(shows(QStringLiteral("“pipe.jpg”不是普通文件，未添加")));
+            QVERIFY(button(QStringLiteral("点击导入需加水印的照片（JPG，PNG）"))); // still no photo
+            break;
+        }
+        case Walk::WatermarkHugeMark: {
+            // 40×20 pixels of picture whose header claims 20000×10001.
+            const QString huge = dir.filePath(QStringLiteral("huge.png"));
+            QVERIFY(ImageFixtures::writeFile(
+                huge,
+                ImageFixtures::pngClaiming(ImageFixtures::png(ImageFixtures::photoLike({40, 20})), {20000, 10001})));
+            QVERIFY(openWatermarkMenuEntry(QStringLiteral("选择文件")));
+            QVERIFY(UserFileDialog::chooseFiles({at("DSC_0102.jpg")}));
+            QVERIFY(User::click(QStringLiteral("图片水印")));
+            QVERIFY(User::click(QStringLiteral("+ 添加水印图")));
+            QVERIFY(UserFileDialog::chooseFile(huge));
+            QVERIFY(shows(QStringLiteral("水印图片像素过多，不能超过2亿像素")));
+            QVERIFY(button(QStringLiteral("+ 添加水印图")));
+            break;
+        }
         case Walk::WatermarkDestination: {
             const QString target = freshFolder(QStringLiteral("水印到这里"));
             QVERIFY(openWatermarkMenuEntry(QStringLiteral("选择文件")));
@@ -318,6 +418,126 @@ private slots:
         }
         // No choice touches the shoot.
         QCOMPARE(hashes(shoot), before);
+    }
+
+    // Each tool acts on the folder it listed or on none: changed before the
+    // start, the start is refused with a word and nothing anywhere is read
+    // into an output, written, moved or deleted (every file is hashed);
+    // swapped mid-run, the run goes on in the folder it listed, and every
+    // output is made of its photos.
+    void folderChangedAfterTheListing_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<Change>("change");
+        for (const char *tool : {"delete", "split", "compress", "watermark"}) {
+            for (Change change : {Change::Replaced, Change::ParentLinked})
+                QTest::addRow("%s: %s", tool, changeName(change)) << QString::fromLatin1(tool) << change;
+        }
+        for (const char *tool : {"split", "compress", "watermark"})
+            QTest::addRow("%s: %s", tool, changeName(Change::SwappedMidRun))
+                << QString::fromLatin1(tool) << Change::SwappedMidRun;
+    }
+    void folderChangedAfterTheListing()
+    {
+        QFETCH(QString, tool);
+        QFETCH(Change, change);
+        HostileFolders::TempDir rowDir;
+        const Swap w{rowDir.path()};
+        QVERIFY(w.make());
+        const auto shootBefore = HostileFolders::snapshot(w.shoot);
+        const auto decoyBefore = HostileFolders::snapshot(w.decoy);
+        const bool midRun = change == Change::SwappedMidRun;
+        QString listedNow; // set by the change, on whichever thread makes it
+        const auto changeNow = [&] { listedNow = w.change(change); };
+
+        // The photos listed, the destination chosen: everything but the start.
+        QString start;
+        QString refusal = QStringLiteral("照片所在文件夹已被移动或替换，请重新导入照片");
+        if (tool == QLatin1String("delete")) {
+            QVERIFY(openCard(QStringLiteral("同步删片")));
+            QVERIFY(User::click(QStringLiteral("点击选择照片所在文件夹")));
+            QVERIFY(UserFileDialog::chooseFolder(w.shoot));
+            QAbstractItemView *grid = listShowing({"P1.jpg", "P2.jpg", "P3.jpg", "P4.jpg"});
+            QVERIFY(grid && clickRow(grid, QStringLiteral("P2.jpg")) && clickRow(grid, QStringLiteral("P3.jpg")));
+            f->clock.advance(TileTapResolver::kTapDelay);
+            QVERIFY(shows(QStringLiteral("已选择 2 张")));
+            start = QStringLiteral("一键删除");
+            refusal = QStringLiteral("文件夹已被移动或替换，未删除任何文件");
+        } else if (tool == QLatin1String("split")) {
+            QVERIFY(openSplit());
+            QVERIFY(User::click(QStringLiteral("从TXT文本获取文件名")) &&
+                    UserFileDialog::chooseFile(rowDir.filePath("names.txt")));
+            QVERIFY(User::click(QStringLiteral("点击选择 底片 所在文件夹")) && UserFileDialog::chooseFolder(w.shoot));
+            QVERIFY(shows(QStringLiteral("中找到同名RAW文件(4)")));
+            QVERIFY(User::click(button(QStringLiteral("选择分片保存位置"))) && UserFileDialog::chooseFolder(w.out));
+            QVERIFY(showsPath(w.out));
+            QVERIFY(User::click(QStringLiteral("复制")));
+            start = QStringLiteral("开始分片");
+            refusal = QStringLiteral("底片文件夹已被移动或替换，请重新选择");
+        } else if (tool == QLatin1String("compress")) {
+            QVERIFY(openCompressMenuEntry(QStringLiteral("选择文件夹")));
+            QVERIFY(UserFileDialog::chooseFolder(w.shoot));
+            QVERIFY(listShowing({"P1.jpg", "P2.jpg", "P3.jpg", "P4.jpg"}, true));
+            QVERIFY(User::click(QStringLiteral("压缩后图片存放在哪")) && UserFileDialog::chooseFolder(w.out));
+            QVERIFY(showsPath(w.out));
+            start = QStringLiteral("开始压缩");
+        } else {
+            QVERIFY(openWatermarkMenuEntry(QStringLiteral("选择文件夹")));
+            QVERIFY(UserFileDialog::chooseFolder(w.shoot));
+            QVERIFY(shows(QStringLiteral("1/4")));
+            QVERIFY(typeInto(QStringLiteral("输入水印文字（10个字以内）"), QStringLiteral("样片")));
+            QVERIFY(User::click(field(QStringLiteral("未选择"))) && UserFileDialog::chooseFolder(w.out));
+            QVERIFY(showsPath(w.out));
+            start = QStringLiteral("导出");
+        }
+
+        if (!midRun) {
+            changeNow();
+            QVERIFY(!listedNow.isEmpty());
+            const auto everything = HostileFolders::snapshot(rowDir.path());
+            QVERIFY(User::click(start));
+            if (tool == QLatin1String("delete")) {
+                // The notice waits for the ring to go, a moment after the run.
+                QVERIFY(User::click(QStringLiteral("确定")));
+                QVERIFY(spinUntil([&] {
+                    f->clock.advance(DeleteToolController::kSuccessDelay);
+                    return shows(refusal, nullptr, 0);
+                }));
+            }
+            QVERIFY(shows(refusal));
+            QVERIFY(waitForQuiet());
+            QCOMPARE(HostileFolders::snapshot(rowDir.path()), everything);
+            QCOMPARE(HostileFolders::snapshot(listedNow), shootBefore);
+            return;
+        }
+
+        // Swapped once the run writes its first output: by another program,
+        // between two photos.
+        {
+            HostileFolders::ChangeDuringCopy swapAtFirstWrite(0, changeNow);
+            QVERIFY(User::click(start));
+            QVERIFY(button(tool == QLatin1String("split")      ? QStringLiteral("查看分片文件")
+                           : tool == QLatin1String("compress") ? QStringLiteral("查看压缩图")
+                                                               : QStringLiteral("已完成，查看结果"),
+                           30000));
+        }
+        QVERIFY(!listedNow.isEmpty());
+        QCOMPARE(HostileFolders::snapshot(listedNow), shootBefore);
+        QCOMPARE(HostileFolders::snapshot(w.decoy), decoyBefore);
+        const QString outputs = w.out + "/" +
+                                (tool == QLatin1String("split")      ? QStringLiteral("已分片")
+                                 : tool == QLatin1String("compress") ? QStringLiteral("压缩图")
+                                                                     : QStringLiteral("水印"));
+        QStringList made = QDir(outputs).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        for (const QString &shot : kShots) {
+            const QString name = shot + (tool == QLatin1String("split") ? ".CR2" : ".jpg");
+            QVERIFY2(made.removeOne(name), qPrintable(name));
+            if (tool == QLatin1String("split"))
+                QCOMPARE(read(outputs + "/" + name), read(listedNow + "/" + name));
+            else
+                QCOMPARE(QImageReader(outputs + "/" + name).size(), QSize(240, 160)); // the decoy's are 50×50
+        }
+        QCOMPARE(made, QStringList{});
     }
 };
 

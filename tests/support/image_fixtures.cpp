@@ -121,4 +121,22 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
+QByteArray pngClaiming(QByteArray png, QSize size)
+{
+    const auto put32 = [&png](int at, quint32 value) {
+        for (int i = 0; i < 4; ++i)
+            png[at + i] = char(value >> (24 - 8 * i));
+    };
+    put32(16, quint32(size.width())); // IHDR's width and height
+    put32(20, quint32(size.height()));
+    quint32 crc = 0xFFFFFFFF; // over the chunk's type and data
+    for (int i = 12; i < 29; ++i) {
+        crc ^= uchar(png[i]);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
+    }
+    put32(29, ~crc);
+    return png;
+}
+
 } // namespace ImageFixtures

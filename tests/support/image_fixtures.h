@@ -34,4 +34,8 @@ QString exifValue(const QByteArray &picture, const QString &key);
 
 bool writeFile(const QString &path, const QByteArray &bytes);
 
+// `png` (as png() gives it) with its header claiming `size`: what a reader
+// learns before it decodes, from a file of a few hundred bytes.
+QByteArray pngClaiming(QByteArray png, QSize size);
+
 } // namespace ImageFixtures

@@ -20,18 +20,39 @@
 
 namespace {
 
-// Dropped folders give their photos (links followed), dropped files themselves.
-QList<LocalFile> readDrop(const QStringList &paths)
+// Dropped folders give their photos (regular files only), dropped files themselves.
+QList<HeldPhoto> readDrop(const QStringList &paths)
 {
-    QList<LocalFile> out;
+    QList<HeldPhoto> out;
     for (const QString &path : paths) {
         const QFileInfo info(path);
         if (info.isDir())
-            out << listPhotoFiles(path);
+            out << holdPhotosIn(path);
         else if (info.isFile() && CommonUtil::isValidJpgFile(info.fileName()))
-            out.append({path, {}});
+            out << holdFiles({path});
     }
     return out;
+}
+
+// Before a run: "压缩图" opened once for the whole run, and whether every
+// source folder is still where its photos were found.
+struct Prepared
+{
+    FolderOpening out;
+    bool sourcesThere = true;
+};
+
+Prepared prepareRun(const QString &outDir, const QList<SafeFileOps::Folder> &sources)
+{
+    Prepared prepared;
+    for (const SafeFileOps::Folder &folder : sources) {
+        if (!stillAtItsPath(*folder)) {
+            prepared.sourcesThere = false;
+            return prepared;
+        }
+    }
+    prepared.out = openOutputFolder(outDir);
+    return prepared;
 }
 
 } // namespace
@@ -69,21 +90,21 @@ int CompressToolController::renamedCount() const
 
 void CompressToolController::push(const QStringList &files)
 {
-    QList<LocalFile> local;
-    for (const QString &file : files)
-        local.append({file, {}});
-    pushLocal(local);
+    if (canAdd())
+        pushHeld(holdFiles(files));
 }
 
-void CompressToolController::pushLocal(const QList<LocalFile> &files)
+void CompressToolController::pushHeld(const QList<HeldPhoto> &photos)
 {
-    if (!canAdd() || files.isEmpty())
+    if (!canAdd() || photos.isEmpty())
         return;
-    for (const LocalFile &file : files) {
+    for (const HeldPhoto &photo : photos) {
         CompressItem item;
-        item.file = file.path;
-        if (file.native != QFile::encodeName(file.path))
-            item.native = file.native;
+        item.file = photo.file.path;
+        if (photo.file.native != QFile::encodeName(photo.file.path))
+            item.native = photo.file.native;
+        item.folder = photo.folder;
+        item.entry = photo.name;
         item.quality = m_quality;
         item.maxPixels = qint64(m_size) * 1'000'000;
         m_items << item;
@@ -100,7 +121,7 @@ QCoro::Task<> CompressToolController::chooseFolder()
     const std::optional<QString> folder = co_await FileDialogs::pickFolder(context());
     if (!self || !folder || !canAdd())
         co_return;
-    const QList<LocalFile> photos = co_await QtConcurrent::run(&fileWorkPool(), &listPhotoFiles, *folder);
+    const QList<HeldPhoto> photos = co_await QtConcurrent::run(&fileWorkPool(), &holdPhotosIn, *folder);
     if (!self || !canAdd())
         co_return;
     if (photos.isEmpty()) {
@@ -109,7 +130,7 @@ QCoro::Task<> CompressToolController::chooseFolder()
                                        .severity = Shell::Severity::Warning});
         co_return;
     }
-    pushLocal(photos);
+    pushHeld(photos);
 }
 
 QCoro::Task<> CompressToolController::chooseFiles()
@@ -128,10 +149,10 @@ QCoro::Task<> CompressToolController::drop(QStringList paths)
     if (!canAdd())
         co_return;
     QPointer<CompressToolController> self(this);
-    const QList<LocalFile> photos = co_await QtConcurrent::run(&fileWorkPool(), &readDrop, paths);
+    const QList<HeldPhoto> photos = co_await QtConcurrent::run(&fileWorkPool(), &readDrop, paths);
     if (!self)
         co_return;
-    pushLocal(photos);
+    pushHeld(photos);
 }
 
 void CompressToolController::remove(int index)
@@ -199,11 +220,24 @@ QCoro::Task<> CompressToolController::start()
         co_return;
     }
     const QString outDir = QDir(*m_desPath).filePath(kCompressFolderName);
+    QList<SafeFileOps::Folder> sources;
+    for (const CompressItem &item : std::as_const(m_items)) {
+        if (item.folder && !sources.contains(item.folder))
+            sources << item.folder;
+    }
     QPointer<CompressToolController> self(this);
-    // Opened once: every photo of the run is written into this folder.
-    FolderOpening opened = co_await QtConcurrent::run(&fileWorkPool(), &::openOutputFolder, outDir);
+    Prepared prepared = co_await QtConcurrent::run(&fileWorkPool(), &prepareRun, outDir, sources);
     if (!self || m_status != Idle)
         co_return;
+    // The photos were found in a folder that another has replaced since:
+    // its files of the same names are not the ones shown.
+    if (!prepared.sourcesThere) {
+        shell().notify(context(),
+                       {.content = QStringLiteral("照片所在") + kFolderReplaced + QStringLiteral("，请重新导入照片"),
+                        .severity = Shell::Severity::Warning});
+        co_return;
+    }
+    FolderOpening opened = std::move(prepared.out);
     if (!opened.ok()) {
         shell().notify(context(), {.title = QStringLiteral("无法写入压缩图"), .content = opened.error});
         co_return;
@@ -239,11 +273,12 @@ QCoro::Task<> CompressToolController::compressItem(int index)
     Q_EMIT itemChanged(index);
     update();
     const ToolCompressJob job{item.file, item.quality, item.maxPixels, item.native};
+    const HeldPhoto photo{{item.file, item.native}, item.folder, item.entry};
     QPointer<CompressToolController> self(this);
     // A named future: GCC 12 destroys a temporary of a co_await expression
-    // twice, which would let go of the run's folder once too often.
-    QFuture<CompressOutcome> compressing =
-        QtConcurrent::run(&toolCompressPool(), [job, folder = m_outFolder] { return compressInto(job, *folder); });
+    // twice, which would let go of the run's folders once too often.
+    QFuture<CompressOutcome> compressing = QtConcurrent::run(
+        &toolCompressPool(), [job, photo, folder = m_outFolder] { return compressInto(job, photo, *folder); });
     const CompressOutcome outcome = co_await compressing;
     if (!self || index >= m_items.size())
         co_return;

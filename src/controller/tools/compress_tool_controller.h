@@ -25,6 +25,10 @@ struct CompressItem
 
     QString file;      // full path, as shown
     QByteArray native; // the path's own bytes, when its name is not UTF-8
+    // The folder it was found in, held open from then on, and its entry
+    // there: what the run reads, whatever the path leads to by then.
+    SafeFileOps::Folder folder;
+    QByteArray entry;
     int status = Waiting;
     qint64 maxPixels = 5'000'000;
     int quality = 75;
@@ -76,10 +80,11 @@ public:
     // Moved on when photos are added or removed (the grid reloads then).
     [[nodiscard]] quint64 itemsRevision() const { return m_itemsRevision; }
 
-    // Adding photos (only while the batch is empty and idle).
+    // Adding photos (only while the batch is empty and idle): chosen files,
+    // each one's folder opened now.
     void push(const QStringList &files);
-    // The same for files read from a folder, which carry their own bytes.
-    void pushLocal(const QList<LocalFile> &files);
+    // Photos found in a folder, or chosen, with their folders held.
+    void pushHeld(const QList<HeldPhoto> &photos);
     QCoro::Task<> chooseFolder();
     QCoro::Task<> chooseFiles();
     QCoro::Task<> drop(QStringList paths);

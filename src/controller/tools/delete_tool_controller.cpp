@@ -4,11 +4,11 @@
 #include "filetools/file_names.h"
 #include "filetools/file_work_pool.h"
 #include "filetools/folder_listing.h"
+#include "filetools/plain_folder.h"
 #include "platform/clock.h"
 #include "platform/file_dialogs.h"
 
 #include <QCoroFuture>
-#include <QFileInfo>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -19,12 +19,15 @@ namespace {
 struct Chosen
 {
     QList<LocalFile> photos;
-    QString folder; // the chosen folder with every link resolved
+    SafeFileOps::Folder folder; // the folder listed, held open from the listing on
 };
 
 Chosen sortedPhotos(const QString &folder)
 {
-    Chosen out{listPhotoFiles(folder), QFileInfo(folder).canonicalFilePath()};
+    const FolderOpening opened = openFolder(folder);
+    if (!opened.ok())
+        return {};
+    Chosen out{listPhotoFiles(*opened.folder), opened.folder};
     // By name, comparing the texts as they are: capitals before small letters.
     std::sort(out.photos.begin(), out.photos.end(), [](const LocalFile &a, const LocalFile &b) {
         return FileNames::fileName(a.path) < FileNames::fileName(b.path);
@@ -32,7 +35,7 @@ Chosen sortedPhotos(const QString &folder)
     return out;
 }
 
-DeleteOutcome planAndRun(const QString &folder, const QList<QByteArray> &names)
+DeleteOutcome planAndRun(const SafeFileOps::Folder &folder, const QList<QByteArray> &names)
 {
     return runDeletion(planDeletion(folder, names));
 }
@@ -83,9 +86,9 @@ QCoro::Task<> DeleteToolController::chooseFolder()
         co_return;
     }
     m_srcPath = *folder;
-    // The run deletes in the folder that was listed: reached without a link,
-    // a link put in its place later is refused, not followed.
-    m_workFolder = chosen.folder.isEmpty() ? *folder : chosen.folder;
+    // The run deletes in the folder that was listed, and only while its path
+    // still leads there.
+    m_folder = chosen.folder;
     for (const LocalFile &photo : chosen.photos) {
         m_photoList << photo.path;
         m_entryNames.insert(photo.path, entryName(photo.native));
@@ -133,14 +136,17 @@ QCoro::Task<> DeleteToolController::confirmAndDelete()
         co_return;
     // The bar waits for the loading ring to go.
     const QString failure = m_lastFailure;
+    const QString refusal = m_lastRefusal;
     const int deleted = m_lastDeleted;
     const int gone = m_lastGone;
-    Clock::instance().singleShot(kSuccessDelay, this, [this, allWent, failure, deleted, gone] {
+    Clock::instance().singleShot(kSuccessDelay, this, [this, allWent, failure, refusal, deleted, gone] {
         if (!isMounted())
             return;
         // Only what this run removed counts as deleted.
         const QString goneNote = QStringLiteral("%1个文件在删除前已不存在").arg(gone);
-        if (!allWent)
+        if (!refusal.isEmpty())
+            shell().notify(context(), {.title = refusal, .seconds = 4});
+        else if (!allWent)
             shell().notify(context(), {.title = QStringLiteral("部分文件未能删除"), .content = failure, .seconds = 4});
         else if (deleted > 0)
             shell().notify(context(), {.title = QStringLiteral("删除成功"),
@@ -163,10 +169,16 @@ QCoro::Task<bool> DeleteToolController::deleteSelected()
     for (const QString &path : std::as_const(m_selectedList))
         names << m_entryNames.value(path);
     QPointer<DeleteToolController> self(this);
-    const DeleteOutcome outcome = co_await QtConcurrent::run(&fileWorkPool(), &planAndRun, m_workFolder, names);
+    const DeleteOutcome outcome = co_await QtConcurrent::run(&fileWorkPool(), &planAndRun, m_folder, names);
     if (!self)
         co_return outcome.allWent();
     m_deleting = false;
+    m_lastRefusal = outcome.refusal;
+    if (!outcome.refusal.isEmpty()) {
+        // Nothing happened: the grid and the selection stay as they were.
+        update();
+        co_return false;
+    }
     // Every shown photo whose file is no longer there leaves the grid, selected or not.
     QSet<QByteArray> gone(outcome.deleted.cbegin(), outcome.deleted.cend());
     gone.unite(QSet<QByteArray>(outcome.gone.cbegin(), outcome.gone.cend()));

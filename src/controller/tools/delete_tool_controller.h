@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controller/controller.h"
+#include "filetools/safe_file_ops.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -54,7 +55,7 @@ signals:
 
 private:
     std::optional<QString> m_srcPath;
-    QString m_workFolder; // m_srcPath with its links resolved when it was listed
+    SafeFileOps::Folder m_folder; // the folder listed, held open: the run deletes from it
     QStringList m_photoList;
     QHash<QString, QByteArray> m_entryNames; // shown path → the entry's name as the folder gave it
     QHash<QString, QString> m_sources;       // shown path → its picture's source
@@ -62,6 +63,7 @@ private:
     QSet<QString> m_selected;
     bool m_deleting = false;
     QString m_lastFailure; // what the last run could not delete, for its notice
+    QString m_lastRefusal; // why the last run deleted nothing
     int m_lastDeleted = 0; // entries the last run removed
     int m_lastGone = 0;    // entries that were gone before it could remove them
     quint64 m_photosRevision = 0;

@@ -4,6 +4,7 @@
 #include "filetools/file_work_pool.h"
 #include "filetools/folder_listing.h"
 #include "filetools/name_list.h"
+#include "filetools/plain_folder.h"
 #include "filetools/safe_file_ops.h"
 #include "filetools/split_match.h"
 #include "filetools/split_run.h"
@@ -60,16 +61,20 @@ struct Found
 {
     bool ok = false;
     SplitMatch match;
-    QList<QByteArray> native; // the matched files' names as the folder gave them
+    QList<QByteArray> native;   // the matched files' names as the folder gave them
+    SafeFileOps::Folder folder; // the folder listed, held open: the run transfers from it
 };
 
 Found listAndMatch(const QString &folder, const QStringList &names, FileNames::TargetType type)
 {
-    const FolderListing listing = listFolder(folder);
+    const FolderOpening opened = openFolder(folder);
+    if (!opened.ok())
+        return {};
+    const FolderListing listing = listFolder(*opened.folder);
     if (!listing.ok)
         return {};
     // Only plain files: a link could lead outside the folder, and folders are never transferred.
-    Found found{true, matchNames(names, listing.plainFiles(), type), {}};
+    Found found{true, matchNames(names, listing.plainFiles(), type), {}, opened.folder};
     QHash<QString, QByteArray> native; // shown names are unique within a listing
     for (const FolderEntry &e : listing.entries)
         native.insert(e.name, e.native);
@@ -379,6 +384,7 @@ QCoro::Task<> FilterToolController::match()
     Shell::Loading loading = shell().showLoading(context());
     m_matchList.clear();
     m_matchNative.clear();
+    m_srcFolder.reset();
     ++m_matchRevision;
     update();
     QPointer<FilterToolController> self(this);
@@ -398,6 +404,7 @@ QCoro::Task<> FilterToolController::match()
     }
     m_matchList = found.match.matched;
     m_matchNative = found.native;
+    m_srcFolder = found.folder;
     ++m_matchRevision;
     m_unmatchedCount = int(found.match.unmatched.size());
     if (m_unmatchedCount > 0)
@@ -428,6 +435,12 @@ QCoro::Task<> FilterToolController::start()
     }
     if (!m_desPath) {
         notifyWarning(QStringLiteral("请选择分片保存的位置"));
+        co_return;
+    }
+    // The names were matched in the folder listed then: a folder that has
+    // taken its path since holds other files under those names.
+    if (!m_srcFolder || !stillAtItsPath(*m_srcFolder)) {
+        notifyWarning(QStringLiteral("底片") + kFolderReplaced + QStringLiteral("，请重新选择"));
         co_return;
     }
     // Moving the originals onto themselves would rename them in place.
@@ -467,7 +480,7 @@ QCoro::Task<bool> FilterToolController::filtrate()
     m_failures.clear();
     update();
     SplitRun run;
-    run.srcPath = *m_srcPath;
+    run.source = m_srcFolder;
     run.targetDir = QDir(*m_desPath).filePath(kSplitFolderName);
     for (qsizetype i = 0; i < m_matchList.size(); ++i)
         run.files.append({m_matchList.at(i), m_matchNative.value(i, m_matchList.at(i).toUtf8())});

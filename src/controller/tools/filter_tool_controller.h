@@ -2,6 +2,7 @@
 
 #include "controller/controller.h"
 #include "filetools/file_names.h"
+#include "filetools/safe_file_ops.h"
 #include "filetools/split_transfer.h"
 #include "model/local_photo.h"
 #include "model/photo_draft.h"
@@ -130,6 +131,7 @@ private:
     QStringList m_nameList;
     QStringList m_matchList;
     QList<QByteArray> m_matchNative; // m_matchList's names as the folder gave them
+    SafeFileOps::Folder m_srcFolder; // the folder they were matched in, held open
     FileNames::TargetType m_desType = FileNames::TargetType::Raw;
     TransferMode m_filterType = TransferMode::Copy;
     bool m_needRemark = false;

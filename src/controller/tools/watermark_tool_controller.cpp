@@ -4,6 +4,7 @@
 #include "filetools/folder_listing.h"
 #include "filetools/plain_folder.h"
 #include "filetools/watermark_output.h"
+#include "imaging/compress_image.h"
 #include "imaging/imaging_pool.h"
 #include "imaging/png_codec.h"
 #include "imaging/watermark_marks.h"
@@ -49,6 +50,26 @@ QSizeF uprightSize(const QByteArray &bytes)
 std::optional<QByteArray> readMark(const QString &path)
 {
     return NativeFile::readRegular(NativeFile::pathBytes(path), WatermarkToolController::kMaxMarkBytes);
+}
+
+// Why a chosen mark picture cannot be used, or nothing: it would fail every
+// photo of a run. Looked at by its kind and length first, so a FIFO or a
+// device is never opened, then by its header.
+QString markRefusal(const QString &path)
+{
+    static_assert(kMaxSourcePixels == 200'000'000, "the refusal names the bound");
+    struct stat st;
+    if (::stat(NativeFile::pathBytes(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return WatermarkMarks::kMarkUnreadable;
+    if (st.st_size > WatermarkToolController::kMaxMarkBytes)
+        return QStringLiteral("水印图片不能大于2MB");
+    const std::optional<QByteArray> bytes = readMark(path);
+    const QSizeF size = bytes ? uprightSize(*bytes) : QSizeF();
+    if (size.isEmpty())
+        return WatermarkMarks::kMarkUnreadable;
+    if (size.width() * size.height() > qreal(kMaxSourcePixels))
+        return QStringLiteral("水印图片像素过多，不能超过2亿像素");
+    return {};
 }
 
 struct Pattern
@@ -112,19 +133,22 @@ QString outputFolder(const QString &destination)
 
 const QString kNoFolder = QStringLiteral("无法创建导出文件夹");
 
-QString canonical(const QString &path)
-{
-    return QFileInfo(path).canonicalFilePath();
-}
-
 QByteArray outputBytes(const QString &photo)
 {
     return NativeFile::pathBytes(WatermarkToolController::outputName(photo));
 }
 
-// The "水印" folder before a run, read on a worker: why it cannot take the
-// outputs, the photos (which no output may replace), and how many outputs
-// would replace a file an earlier run left.
+// The identity of a photo's entry in its folder, links not followed.
+std::optional<FileIdentity> identityIn(const HeldPhoto &photo)
+{
+    const std::optional<struct stat> st = photo.folder ? photo.folder->entry(photo.name) : std::nullopt;
+    return st ? std::optional<FileIdentity>(identityOf(*st)) : std::nullopt;
+}
+
+// The "水印" folder before a run, read on a worker: why the run cannot
+// start (a photo's folder replaced since it was listed, or the outputs'
+// folder unusable), the photos (which no output may replace), and how many
+// outputs would replace a file an earlier run left.
 struct OutputsBefore
 {
     QString refusal;
@@ -132,23 +156,33 @@ struct OutputsBefore
     int earlier = 0;
 };
 
-OutputsBefore inspectOutputs(const QString &outDir, const QStringList &photos)
+OutputsBefore inspectOutputs(const QString &outDir, const QList<HeldPhoto> &photos)
 {
     OutputsBefore out;
+    QSet<const SafeFileOps::OpenFolder *> checked;
+    for (const HeldPhoto &p : photos) {
+        if (!p.folder || checked.contains(p.folder.get()))
+            continue;
+        checked.insert(p.folder.get());
+        if (!stillAtItsPath(*p.folder)) {
+            out.refusal = QStringLiteral("照片所在") + kFolderReplaced + QStringLiteral("，请重新导入照片");
+            return out;
+        }
+    }
     out.refusal = plainFolderRefusal(outDir);
     if (!out.refusal.isEmpty())
         return out;
-    struct stat st;
-    for (const QString &p : photos) {
-        if (::stat(NativeFile::pathBytes(p).constData(), &st) == 0)
-            out.inputs->insert(identityOf(st));
+    for (const HeldPhoto &p : photos) {
+        if (const std::optional<FileIdentity> id = identityIn(p))
+            out.inputs->insert(*id);
     }
     // Only regular files are ever replaced: a link or folder of an output's
     // name stays, and that output gets a number.
     QSet<QByteArray> names;
     const QByteArray folder = NativeFile::pathBytes(outDir);
-    for (const QString &p : photos) {
-        const QByteArray name = outputBytes(p);
+    struct stat st;
+    for (const HeldPhoto &p : photos) {
+        const QByteArray name = outputBytes(p.file.text());
         if (names.contains(name))
             continue;
         names.insert(name);
@@ -157,6 +191,15 @@ OutputsBefore inspectOutputs(const QString &outDir, const QStringList &photos)
             ++out.earlier;
     }
     return out;
+}
+
+// Why a chosen photo is not taken: a FIFO or a device would hold its reader,
+// and a link is never read through.
+QString notTaken(const QList<HeldPhoto> &refused)
+{
+    const QString first = NativeFile::shownName(refused.constFirst().file.text());
+    return refused.size() == 1 ? QStringLiteral("“%1”不是普通文件，未添加").arg(first)
+                               : QStringLiteral("“%1”等%2个文件不是普通文件，未添加").arg(first).arg(refused.size());
 }
 
 } // namespace
@@ -199,9 +242,9 @@ QString WatermarkToolController::outputName(const QString &photoPath)
     return info.fileName();
 }
 
-QFuture<QStringList> WatermarkToolController::gatherPhotos(QStringList paths)
+QFuture<QList<HeldPhoto>> WatermarkToolController::gatherPhotos(QStringList paths)
 {
-    return QtConcurrent::run(&fileWorkPool(), &gatherPhotoTexts, std::move(paths));
+    return QtConcurrent::run(&fileWorkPool(), &holdChosenPhotos, std::move(paths));
 }
 
 void WatermarkToolController::onClose()
@@ -289,17 +332,35 @@ void WatermarkToolController::changeIndex(int index)
 
 void WatermarkToolController::addPhotos(const QStringList &paths)
 {
-    if (!isEditable() || paths.isEmpty())
+    if (isEditable() && !paths.isEmpty())
+        addHeld(holdFiles(paths));
+}
+
+void WatermarkToolController::addHeld(const QList<HeldPhoto> &photos)
+{
+    if (!isEditable() || photos.isEmpty())
         return;
-    m_photos << paths;
+    QList<HeldPhoto> refused;
+    for (const HeldPhoto &photo : photos) {
+        if (!photo.isPlainFile()) {
+            refused << photo;
+            continue;
+        }
+        m_photos << photo.file.text();
+        m_held << photo;
+    }
     update();
+    if (!refused.isEmpty())
+        notice(notTaken(refused), true);
 }
 
 void WatermarkToolController::removeCurrent()
 {
     if (!isEditable() || m_photos.isEmpty())
         return;
-    m_photos.removeAt(std::clamp(m_currentIndex, 0, int(m_photos.size()) - 1));
+    const int index = std::clamp(m_currentIndex, 0, int(m_photos.size()) - 1);
+    m_photos.removeAt(index);
+    m_held.removeAt(index);
     if (m_photos.isEmpty())
         m_currentIndex = 0;
     else if (m_currentIndex >= m_photos.size())
@@ -341,26 +402,23 @@ QCoro::Task<> WatermarkToolController::chooseWaterImage()
     const std::optional<QString> file = co_await FileDialogs::openFile(FileFilter::images(), view);
     if (!self || !file || !self->isEditable())
         co_return;
-    self->setWaterImage(*file);
+    co_await self->setWaterImage(*file);
 }
 
-bool WatermarkToolController::setWaterImage(const QString &path)
+QCoro::Task<bool> WatermarkToolController::setWaterImage(QString path)
 {
-    // Its kind and length from the folder, without opening it: a FIFO or
-    // device would hold the loop.
-    struct stat st;
-    if (::stat(NativeFile::pathBytes(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        notice(WatermarkMarks::kMarkUnreadable);
-        return false;
+    QPointer<WatermarkToolController> self(this);
+    const QString refusal = co_await QtConcurrent::run(&fileWorkPool(), &markRefusal, path);
+    if (!self || !self->isEditable())
+        co_return false;
+    if (!refusal.isEmpty()) {
+        self->notice(refusal);
+        co_return false;
     }
-    if (st.st_size > kMaxMarkBytes) {
-        notice(QStringLiteral("水印图片不能大于2MB"));
-        return false;
-    }
-    m_waterImage = path;
-    update();
-    updateWatermarkData();
-    return true;
+    self->m_waterImage = path;
+    self->update();
+    self->updateWatermarkData();
+    co_return true;
 }
 
 QSizeF WatermarkToolController::tiledMarkSize(const QByteArray &picture, int scale)
@@ -496,7 +554,7 @@ QCoro::Task<> WatermarkToolController::addWatermark()
     update();
 
     const QString outDir = outputFolder(*m_desPath);
-    const QStringList photos = m_photos; // adding and removing wait for the run
+    const QList<HeldPhoto> photos = m_held; // adding and removing wait for the run
     // The folder is read and prepared on the workers that write the outputs.
     const OutputsBefore before = co_await QtConcurrent::run(&imagingPool(), &inspectOutputs, outDir, photos);
     if (!self || self->m_status != Running)
@@ -552,13 +610,17 @@ QCoro::Task<> WatermarkToolController::addWatermark()
     // gets a number, never the first one's file; the same photo twice
     // writes its own file again.
     QSet<QByteArray> written;
-    QHash<QString, QByteArray> writtenFor;
-    for (const QString &photo : photos) {
+    QHash<QPair<FileIdentity, QByteArray>, QByteArray> writtenFor; // by folder and entry
+    for (const HeldPhoto &held : photos) {
         if (self->m_status == Closed)
             break;
-        const QString input = canonical(photo);
+        const QString photo = held.file.text();
+        // The same photo twice (however it was chosen) is the same entry of the same folder.
+        const QPair<FileIdentity, QByteArray> input{
+            held.folder ? FileIdentity{quint64(held.folder->device()), quint64(held.folder->inode())} : FileIdentity{},
+            held.name};
         WatermarkOutput output{opened.folder, outputBytes(photo), SafeFileOps::IfTaken::Number, before.inputs};
-        if (!input.isEmpty() && writtenFor.contains(input)) {
+        if (writtenFor.contains(input)) {
             output.name = writtenFor.value(input);
             output.ifTaken = SafeFileOps::IfTaken::ReplaceFile;
         } else if (replace && !written.contains(output.name)) {
@@ -567,16 +629,15 @@ QCoro::Task<> WatermarkToolController::addWatermark()
         QString reason;
         if (std::optional<WatermarkJob> job = self->jobFor(photo, values, &reason)) {
             // A named future: GCC 12 may destroy a temporary of a co_await
-            // expression twice, and the output holds the run's folder.
-            QFuture<WatermarkOutcome> writing = watermarkIntoAsync(std::move(*job), output);
+            // expression twice, and the output holds the run's folders.
+            QFuture<WatermarkOutcome> writing = watermarkIntoAsync(std::move(*job), held, output);
             const WatermarkOutcome outcome = co_await writing;
             if (!self)
                 co_return; // the dialog went; the photo in progress has been written
             reason = outcome.error;
             if (outcome.ok()) {
                 written.insert(outcome.writtenName);
-                if (!input.isEmpty())
-                    writtenFor.insert(input, outcome.writtenName);
+                writtenFor.insert(input, outcome.writtenName);
                 if (outcome.writtenName != output.name)
                     self->m_renamed << NativeFile::shownName(photo) + QStringLiteral(" → ") +
                                            NativeFile::readable(outcome.writtenName);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controller/controller.h"
+#include "filetools/folder_listing.h"
 #include "imaging/watermark_export.h"
 
 #include <QByteArray>
@@ -121,9 +122,8 @@ public:
     [[nodiscard]] static QString outputName(const QString &photoPath);
     // The photos among chosen or dropped files and folders, gathered on a
     // worker: a folder's are read by their names' bytes, so a name that is
-    // not UTF-8 is there too. Paths as NativeFile::pathText gives them, which
-    // is what `photos` holds.
-    [[nodiscard]] static QFuture<QStringList> gatherPhotos(QStringList paths);
+    // not UTF-8 is there too, and each one's folder is held from then on.
+    [[nodiscard]] static QFuture<QList<HeldPhoto>> gatherPhotos(QStringList paths);
 
     void onClose() override;
 
@@ -136,18 +136,23 @@ public:
     void setRotate(int degrees);
     void setOpacity(int percent);
     void changeIndex(int index);
+    // Chosen files by their paths. Only regular files are taken: a FIFO, a
+    // device or a link is refused at once, with a word.
     void addPhotos(const QStringList &paths);
+    // Photos gathered with their folders (gatherPhotos), refused as above.
+    void addHeld(const QList<HeldPhoto> &photos);
     void removeCurrent();
     // The single mark's offset from the centre in preview units (nothing: centred).
     void setWaterOffset(std::optional<QPointF> offset);
     void moveWaterOffset(QPointF delta);
 
     QCoro::Task<> selectDesPath();
-    // Asks for the mark picture; one larger than 2 MiB is refused.
+    // Asks for the mark picture; one the tool cannot use is refused.
     QCoro::Task<> chooseWaterImage();
-    // Takes `path` as the mark picture unless it is larger than 2 MiB; false
-    // (and a notice) when refused.
-    bool setWaterImage(const QString &path);
+    // Takes `path` as the mark picture, looked at on a worker, unless it is
+    // no regular file, larger than 2 MiB, no picture or one of more pixels
+    // than a mark may have; false (and a notice saying why) when refused.
+    QCoro::Task<bool> setWaterImage(QString path);
 
     // Makes the tiled pattern again for the current settings and the shown
     // photo's size. Overlapping calls may finish in any order; the pattern
@@ -181,7 +186,8 @@ private:
     [[nodiscard]] static QSizeF tiledMarkSize(const QByteArray &picture, int scale);
     void notice(const QString &title, bool warning = false);
 
-    QStringList m_photos;
+    QStringList m_photos;    // as NativeFile::pathText gives them: for showing
+    QList<HeldPhoto> m_held; // the same photos with their folders: what the run reads
     int m_currentIndex = 0;
     int m_waterType = TextMark;
     int m_displayType = Single;

@@ -6,6 +6,7 @@
 #include "controller/tools/compress_tool_controller.h"
 #include "filetools/compress_output.h"
 #include "filetools/file_names.h"
+#include "filetools/safe_file_ops.h"
 #include "hostile_folders.h"
 #include "image_fixtures.h"
 #include "imaging/tool_compress.h"
@@ -15,6 +16,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
@@ -212,18 +215,34 @@ private slots:
         f.c->push(files);
         f.c->setParallel(1);
         f.chooseDestination(f.dir.path());
-        await(f.c->start()); // one photo is in a worker now (a quick one may be written already)
+        // The photo in the worker waits at a gate before it writes its
+        // output, however quick the machine: exactly one has started.
+        QSemaphore atGate;
+        QSemaphore gate;
+        SafeFileOps::setWriteProbe([&](qint64 written) {
+            if (written == 0) {
+                atGate.release();
+                gate.acquire();
+            }
+            return 0;
+        });
+        const auto unhook = qScopeGuard([&gate] {
+            gate.release(100); // a failed check must not leave the worker waiting
+            SafeFileOps::setWriteProbe({});
+        });
+        await(f.c->start());
+        QVERIFY(atGate.tryAcquire(1, 20000));
         QCOMPARE(f.c->compressingCount(), 1);
-        const int started = f.c->getCompletedCount() + 1;
-        QVERIFY(started < 4);
+        QCOMPARE(f.c->getCompletedCount(), 0);
         ControllerRegistry::instance().remove<CompressToolController>();
-        QVERIFY(spinUntil([&] { return QDir(f.out()).entryList(QDir::Files).size() == started; }));
+        gate.release(files.size()); // every write may pass from here on
+        QVERIFY(spinUntil([&] { return QDir(f.out()).entryList(QDir::Files).size() == 1; }));
         // Let the finished photo report back; a scheduler still at work would start the next now.
         QVERIFY(spinUntil([] { return toolCompressPool().activeThreadCount() == 0; }));
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
         toolCompressPool().waitForDone();
-        QCOMPARE(QDir(f.out()).entryList(QDir::Files).size(), started);
+        QCOMPARE(QDir(f.out()).entryList(QDir::Files).size(), 1);
     }
 };
 

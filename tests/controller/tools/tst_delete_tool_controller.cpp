@@ -205,10 +205,10 @@ private slots:
         await(f.c->confirmAndDelete());
         f.clock.advance(DeleteToolController::kSuccessDelay);
         QCOMPARE(f.shell.notices.size(), 1);
-        QCOMPARE(f.shell.notices.first().title, QString("部分文件未能删除"));
+        QCOMPARE(f.shell.notices.first().title, QString("文件夹已被移动或替换，未删除任何文件"));
         QCOMPARE(f.shell.notices.first().severity, Shell::Severity::Error);
-        QVERIFY(f.c->selectedList().isEmpty());
-        QCOMPARE(f.c->photoList().size(), 1); // nothing is known to have gone
+        QCOMPARE(f.c->selectedList().size(), 1); // nothing happened
+        QCOMPARE(f.c->photoList().size(), 1);    // nothing is known to have gone
     }
 };
 

@@ -63,18 +63,26 @@ bool codePointLess(const QString &a, const QString &b)
     return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end());
 }
 
-QStringList listFolder(const QString &folder)
+Listed listFolderNamed(const QString &folder)
 {
     // By the names' bytes: a name that is not UTF-8 is no less a photo.
     QList<LocalFile> photos = listPhotoFiles(folder);
     std::sort(photos.begin(), photos.end(), [](const LocalFile &a, const LocalFile &b) {
         return codePointLess(FileNames::fileName(a.path), FileNames::fileName(b.path));
     });
-    QStringList out;
-    out.reserve(photos.size());
-    for (const LocalFile &photo : std::as_const(photos))
-        out << photo.text();
+    Listed out;
+    out.paths.reserve(photos.size());
+    out.names.reserve(photos.size());
+    for (const LocalFile &photo : std::as_const(photos)) {
+        out.paths << photo.text();
+        out.names << FileNames::fileName(photo.path);
+    }
     return out;
+}
+
+QStringList listFolder(const QString &folder)
+{
+    return listFolderNamed(folder).paths;
 }
 
 std::optional<qint64> parseRating(const std::optional<QString> &text)

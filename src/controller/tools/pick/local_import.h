@@ -14,6 +14,15 @@ namespace LocalImport {
 // as NativeFile::pathText gives them: a name that is not UTF-8 is listed too.
 [[nodiscard]] QStringList listFolder(const QString &folder);
 
+// The same photos, each with the name the folder's listing shows for it
+// (unique there: a name in GBK beside the same name in UTF-8 is numbered).
+struct Listed
+{
+    QStringList paths;
+    QStringList names;
+};
+[[nodiscard]] Listed listFolderNamed(const QString &folder);
+
 // Code-point order of two names.
 [[nodiscard]] bool codePointLess(const QString &a, const QString &b);
 

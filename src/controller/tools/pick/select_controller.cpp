@@ -11,6 +11,7 @@
 
 #include <coroutine>
 #include <deque>
+#include <tuple>
 
 namespace {
 
@@ -96,19 +97,19 @@ QCoro::Task<bool> SelectController::chooseFolder(QObject *context, QString folde
     if (folder.isEmpty() || m_loading)
         co_return false;
     QPointer self(this);
-    const QStringList files = co_await QtConcurrent::run(&imagingPool(), &LocalImport::listFolder, folder);
+    LocalImport::Listed listed = co_await QtConcurrent::run(&imagingPool(), &LocalImport::listFolderNamed, folder);
     if (!self || m_cancelled)
         co_return false;
-    if (files.isEmpty()) {
+    if (listed.paths.isEmpty()) {
         shell().notify(context,
                        {.content = QStringLiteral("未找到相应的图片文件"), .severity = Shell::Severity::Warning});
         co_return false;
     }
-    loadPhotos(folder, files);
+    loadPhotos(folder, std::move(listed.paths), std::move(listed.names));
     co_return true;
 }
 
-QCoro::Task<> SelectController::loadPhotos(QString folder, QStringList files)
+QCoro::Task<> SelectController::loadPhotos(QString folder, QStringList files, QStringList names)
 {
     m_loading = true;
     m_total = int(files.size());
@@ -116,17 +117,19 @@ QCoro::Task<> SelectController::loadPhotos(QString folder, QStringList files)
     m_folderPath = folder;
     QPointer self(this);
     // A few files are read at once; each lands in the list in its turn.
-    std::deque<std::pair<QString, QFuture<LocalImport::Rating>>> running;
+    std::deque<std::tuple<QString, QString, QFuture<LocalImport::Rating>>> running;
     qsizetype next = 0;
     const auto fill = [&] {
         while (next < files.size() && int(running.size()) < kImportWindow) {
-            const QString path = files.at(next++);
-            running.emplace_back(path, QtConcurrent::run(&imagingPool(), &LocalImport::readRating, path));
+            const QString path = files.at(next);
+            const QString name = names.value(next);
+            ++next;
+            running.emplace_back(path, name, QtConcurrent::run(&imagingPool(), &LocalImport::readRating, path));
         }
     };
     fill();
     while (!running.empty()) {
-        auto [path, future] = std::move(running.front());
+        auto [path, name, future] = std::move(running.front());
         running.pop_front();
         const LocalImport::Rating rating = co_await future;
         if (!self)
@@ -139,6 +142,7 @@ QCoro::Task<> SelectController::loadPhotos(QString folder, QStringList files)
         } else {
             LocalPhoto photo;
             photo.path = path;
+            photo.name = name;
             photo.rating = rating.rating;
             m_photoList.append(photo);
         }

@@ -42,8 +42,10 @@ public:
     // Lists `folder` on a worker and imports what it holds; false (and a
     // warning) when it holds no photo file.
     QCoro::Task<bool> chooseFolder(QObject *context, QString folder);
-    // Imports `files` of `folder` in order, reading each one's rating on a worker.
-    QCoro::Task<> loadPhotos(QString folder, QStringList files);
+    // Imports `files` of `folder` in order, reading each one's rating on a
+    // worker; `names` are their names as the folder's listing shows them
+    // (none: read from the paths).
+    QCoro::Task<> loadPhotos(QString folder, QStringList files, QStringList names = {});
     // Toggles the pick of the photo with the same path.
     bool check(QObject *context, const LocalPhoto &photo);
     // The remark dialog saved on a photo.

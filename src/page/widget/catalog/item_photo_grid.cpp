@@ -1,5 +1,6 @@
 #include "page/widget/catalog/item_photo_grid.h"
 
+#include "filetools/photo_files.h"
 #include "iconfont/icon_art.h"
 #include "page/item_photo_gallery_page.h"
 #include "page/widget/custom/menu_flyout.h"
@@ -11,7 +12,6 @@
 #include "platform/file_dialogs.h"
 #include "platform/held_keys.h"
 #include "utils/common_util.h"
-#include "utils/photo_files.h"
 #include "widget/theme.h"
 
 #include <QApplication>

@@ -88,11 +88,11 @@ QCoro::Task<> addPhotosOfFolder(QPointer<WatermarkToolController> controller, QP
 {
     QStringList paths;
     paths << folder;
-    const QStringList photos = co_await WatermarkToolController::gatherPhotos(paths);
+    const QList<HeldPhoto> photos = co_await WatermarkToolController::gatherPhotos(paths);
     if (!controller)
         co_return;
     if (!photos.isEmpty()) {
-        controller->addPhotos(photos);
+        controller->addHeld(photos);
     } else if (view && Controller::isShown(view)) {
         ViewUtil::showInfoBar(view, noPhotosNotice());
     }
@@ -140,8 +140,8 @@ void WatermarkAddArea::dropEvent(QDropEvent *event)
 QCoro::Task<> WatermarkAddArea::addDropped(QStringList paths)
 {
     QPointer<WatermarkToolController> controller = m_controller;
-    const QStringList photos = co_await WatermarkToolController::gatherPhotos(paths);
+    const QList<HeldPhoto> photos = co_await WatermarkToolController::gatherPhotos(paths);
     // A drop that gives no photo says nothing.
     if (controller && !photos.isEmpty())
-        controller->addPhotos(photos);
+        controller->addHeld(photos);
 }

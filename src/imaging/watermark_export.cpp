@@ -5,6 +5,7 @@
 #include "imaging/imaging_pool.h"
 #include "imaging/jpeg_codec.h"
 #include "imaging/jpeg_strips.h"
+#include "imaging/page_buffer.h"
 #include "imaging/watermark_marks.h"
 #include "imaging/watermark_pattern.h"
 
@@ -36,11 +37,8 @@ struct Photo
     QByteArray bytes;
     QSize upright;
     int orientation = 1;
-    bool jpeg = false; // an RGB or grey JPEG, which libjpeg decodes itself
+    bool jpeg = false; // an RGB or grey JPEG, which libjpeg decodes itself (band by band)
     QString error;
-
-    // Decoded as stored it is already upright: it can go band by band.
-    [[nodiscard]] bool inBands() const { return jpeg && orientation == 1; }
 };
 
 Photo inspect(const QString &path)
@@ -151,34 +149,64 @@ WatermarkResult renderWatermark(const WatermarkJob &job)
 
 WatermarkJpeg encodeWatermark(const WatermarkJob &job)
 {
+    const auto stage = [&job](WatermarkStage s) {
+        if (job.stages)
+            job.stages(s);
+    };
     try {
-        const Photo photo = inspect(job.photoPath);
+        stage(WatermarkStage::Reading);
+        Photo photo = inspect(job.photoPath);
         if (!photo.error.isEmpty())
             return {{}, photo.error};
-        if (photo.inBands()) {
+        if (photo.jpeg) {
+            stage(WatermarkStage::Marking);
             const WatermarkPattern::Made made = patternFor(job, photo.upright);
             if (!made.pattern)
                 return {{}, made.error};
             const WatermarkPattern &pattern = *made.pattern;
+            stage(WatermarkStage::Decoding);
+            JpegStrips::Reencoding how;
+            qsizetype given = 0;
+            how.doneWith = [&](qsizetype upTo) {
+                // What the decoder has read leaves memory while the bands go on.
+                if (upTo <= given)
+                    return;
+                releaseRead(photo.bytes, given, upTo);
+                given = upTo;
+                if (upTo == photo.bytes.size())
+                    stage(WatermarkStage::Encoding);
+            };
             JpegStrips::Reencoded out = JpegStrips::reencode444(
-                photo.bytes,
+                photo.bytes, photo.orientation,
                 [&pattern](uchar *rows, qsizetype stride, int, int y0, int count) {
                     pattern.paintRows(rows, stride, y0, count);
                 },
-                kQuality, &imagingPool());
+                kQuality, &imagingPool(), how);
+            photo.bytes = QByteArray();
+            stage(WatermarkStage::Encoded);
             if (out.ok())
                 return {std::move(out.jpeg), {}};
-            return {{}, out.failure == JpegStrips::Reencoded::Failure::Decoding ? kUndecodable : kEncodeFailed};
+            switch (out.failure) {
+            case JpegStrips::Reencoded::Failure::Decoding:
+                return {{}, kUndecodable};
+            case JpegStrips::Reencoded::Failure::Memory:
+                return {{}, kOutOfMemory};
+            default:
+                return {{}, kEncodeFailed};
+            }
         }
         WatermarkJpeg out;
         {
+            stage(WatermarkStage::Decoding);
             WatermarkResult rendered = renderWhole(job, photo);
             if (!rendered.ok())
                 return {{}, rendered.error};
             if (!rendered.image.hasPixels())
                 return {{}, kNoPixels};
+            stage(WatermarkStage::Encoding);
             out.bytes = getJpgData(rendered.image);
         } // the pixels go before the file is written
+        stage(WatermarkStage::Encoded);
         if (out.bytes.isEmpty())
             out.error = kEncodeFailed;
         return out;

@@ -10,8 +10,10 @@
 #include <QRunnable>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
+#include <QtEndian>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -48,12 +50,12 @@ struct Layout
     QByteArray tables;      // quantisation and Huffman tables, to compare
 };
 
-int byteAt(const QByteArray &b, qsizetype i)
+int byteAt(QByteArrayView b, qsizetype i)
 {
     return quint8(b.at(i));
 }
 
-std::optional<Layout> layoutOf(const QByteArray &jpeg)
+std::optional<Layout> layoutOf(QByteArrayView jpeg)
 {
     const qsizetype n = jpeg.size();
     if (n < 4 || byteAt(jpeg, 0) != kMarker || byteAt(jpeg, 1) != 0xD8 || byteAt(jpeg, n - 2) != kMarker ||
@@ -71,7 +73,7 @@ std::optional<Layout> layoutOf(const QByteArray &jpeg)
         if (marker == kSof0)
             out.sof = pos;
         else if (marker == kDqt || marker == kDht)
-            out.tables.append(jpeg.mid(pos, end - pos));
+            out.tables.append(jpeg.sliced(pos, end - pos));
         if (marker == kSos) {
             out.sos = pos;
             out.scan = end;
@@ -94,8 +96,20 @@ public:
         , m_interval(interval)
     {}
 
+    // Room for `bytes` of file taken at once: a file grown piece by piece
+    // may be copied to a larger place, and the old one kept by the
+    // allocator. Pages are only taken as the file reaches them.
+    void reserve(qsizetype bytes)
+    {
+        try {
+            m_out.reserve(bytes);
+        } catch (const std::bad_alloc &) {
+            // grown as it comes, then
+        }
+    }
+
     // False when the strip is not a plain baseline file or its tables differ.
-    bool add(const QByteArray &jpeg)
+    bool add(QByteArrayView jpeg)
     {
         const std::optional<Layout> l = layoutOf(jpeg);
         if (!l)
@@ -144,8 +158,8 @@ struct Band final : QRunnable
     void run() override;
 
     BandPipeline *pipeline = nullptr;
-    std::unique_ptr<uchar[]> pixels;
-    int index = 0; // the band's place from the top
+    PageBuffer pixels; // its own pages: they leave the process with the band
+    int index = 0;     // the band's place from the top
     int y0 = 0;
     int count = 0;
     bool inFlight = false; // the launching thread's own
@@ -177,7 +191,10 @@ public:
         , m_fill(std::move(fill))
         , m_encoded(size_t(picture.bands))
         , m_joiner(picture.height, picture.interval)
-    {}
+    {
+        // A 4:4:4 file of quality 100 rarely takes more than a byte and a half a pixel.
+        m_joiner.reserve(qsizetype(picture.width) * picture.height * 3 / 2 + 4096);
+    }
     Q_DISABLE_COPY_MOVE(BandPipeline)
     // Nothing may still run on this pipeline once it goes, failure or not.
     ~BandPipeline()
@@ -188,13 +205,22 @@ public:
 
     [[nodiscard]] qsizetype stride() const { return qsizetype(m_picture.width) * 4; }
 
-    void makeSlots(int count, int rows)
+    // False when there is no room for the bands' pixels.
+    [[nodiscard]] bool makeSlots(int count, int rows)
     {
         m_slots = std::vector<Band>(size_t(count));
         for (Band &b : m_slots) {
-            b.pipeline = this;
-            b.pixels.reset(new uchar[size_t(stride() * rows)]);
+            if (!prepare(b, rows))
+                return false;
         }
+        return true;
+    }
+    // `b` made a band of this pipeline with room for `rows` rows, for a
+    // caller that runs work() itself; false when there is no room.
+    [[nodiscard]] bool prepare(Band &b, int rows)
+    {
+        b.pipeline = this;
+        return b.pixels.allocate(stride() * rows);
     }
     // A free slot for the `n`th band handed in (waiting for the one before in it).
     Band &slotFor(int n)
@@ -221,21 +247,36 @@ public:
         try {
             if (m_fill)
                 m_fill(b);
-            m_paint(b.pixels.get(), stride(), m_picture.width, b.y0, b.count);
-            const QImage view(b.pixels.get(), m_picture.width, b.count, stride(),
+            m_paint(b.pixels.data(), stride(), m_picture.width, b.y0, b.count);
+            const QImage view(b.pixels.data(), m_picture.width, b.count, stride(),
                               QImage::Format_RGBA8888_Premultiplied);
             jpeg = JpegCodec::encode(view, m_quality, JpegCodec::Chroma::Full444);
         } catch (const std::bad_alloc &) {
             jpeg.clear();
         }
         const std::lock_guard lock(m_lock);
-        if (jpeg.isEmpty())
+        if (jpeg.isEmpty()) {
             m_failed = true;
-        m_encoded[size_t(b.index)] = std::move(jpeg);
-        while (!m_failed && m_joined < m_picture.bands && !m_encoded[size_t(m_joined)].isEmpty()) {
-            if (!m_joiner.add(m_encoded[size_t(m_joined)]))
+        } else if (b.index != m_joined && !m_failed) {
+            // Ahead of the band to join next: it waits on pages of its own,
+            // which leave the process once it is joined (a photo upside down
+            // has all its bands wait for the last one decoded).
+            Parked &parked = m_encoded[size_t(b.index)];
+            if (parked.pages.allocate(jpeg.size())) {
+                std::memcpy(parked.pages.data(), jpeg.constData(), size_t(jpeg.size()));
+                parked.size = jpeg.size();
+            } else {
                 m_failed = true;
-            m_encoded[size_t(m_joined)] = QByteArray(); // joined: its bytes can go
+            }
+        } else if (!m_failed) {
+            m_failed = !m_joiner.add(jpeg);
+            ++m_joined;
+        }
+        while (!m_failed && m_joined < m_picture.bands && m_encoded[size_t(m_joined)].size > 0) {
+            Parked &parked = m_encoded[size_t(m_joined)];
+            if (!m_joiner.add(QByteArrayView(parked.pages.data(), parked.size)))
+                m_failed = true;
+            parked = Parked(); // joined: its pages can go
             ++m_joined;
         }
         b.done = true;
@@ -272,8 +313,13 @@ private:
     const Fill m_fill;
     std::mutex m_lock;
     std::condition_variable m_settled;
+    struct Parked
+    {
+        PageBuffer pages;
+        qsizetype size = 0;
+    };
     std::vector<Band> m_slots;
-    std::vector<QByteArray> m_encoded;
+    std::vector<Parked> m_encoded; // bands encoded before their turn to be joined
     int m_joined = 0;
     bool m_failed = false;
     ScanJoiner m_joiner;
@@ -372,7 +418,7 @@ public:
             m_strips.push_back({first, count, at});
             at += PageBuffer::roundedUp(qsizetype(count) * 3 * stored.height());
         }
-        return m_pages.allocate(at);
+        return m_pages.allocate(at + 4);
     }
 
     // One decoded stored row (R, G, B a pixel) cut into the strips.
@@ -420,12 +466,14 @@ private:
         qsizetype offset = 0;
     };
 
+    // R, G, B to R, G, B, 255, reading one byte past the pixel (the strips
+    // have room after their last).
     static void put(uchar *to, const uchar *from)
     {
-        to[0] = from[0];
-        to[1] = from[1];
-        to[2] = from[2];
-        to[3] = 255;
+        quint32 pixel;
+        std::memcpy(&pixel, from, 4);
+        pixel = qToLittleEndian(qFromLittleEndian(pixel) | 0xFF000000u);
+        std::memcpy(to, &pixel, 4);
     }
     [[nodiscard]] bool backwards() const { return m_orientation == 7 || m_orientation == 8; }
     [[nodiscard]] uchar *at(const Strip &s, int sy) const
@@ -492,17 +540,21 @@ std::vector<int> partStarts(int height, int group, int parts, double skipShare)
     return starts;
 }
 
-// How much of a decoding goes to reading the data rather than making
-// pixels, by the bits a pixel: a dense file is mostly Huffman decoding.
+// What passing over rows costs beside decoding them, by the bits a pixel
+// of the file: the Huffman decoding that a pass still does grows with the
+// data, the rest (the inverse DCT, upsampling, colours) with the pixels.
+// Measured with libjpeg-turbo 2.1: a quarter at half a bit a pixel, two
+// fifths at two and a half.
 double skipShareOf(qsizetype bytes, QSize size)
 {
     const double bitsPerPixel = 8.0 * double(bytes) / std::max(1.0, double(size.width()) * size.height());
-    return std::clamp(bitsPerPixel / (bitsPerPixel + 1.1), 0.3, 0.8);
+    return std::clamp(0.23 + 0.07 * bitsPerPixel, 0.25, 0.8);
 }
 
 // Decoders worth starting for a photo: each part must be at least this
-// share of it, beside the pool's threads and the calling one.
-constexpr double kMinPartShare = 0.05;
+// share of it (a smaller part saves little time for all the data its
+// decoder passes over), beside the pool's threads and the calling one.
+constexpr double kMinPartShare = 0.08;
 
 int decodersFor(QThreadPool *pool, double skipShare)
 {
@@ -637,15 +689,18 @@ Reencoded reencode444(QByteArrayView bytes, int orientation, const RowPainter &p
     const int slotCount = pool ? std::min(bands, pool->maxThreadCount() + 2) : 1;
 
     if (!sideways) {
+        if (how.alongside)
+            how.alongside();
         // Rows stay rows: each band is decoded as it comes, upside down (3,
         // 4) from the last band up, and mirrored (2, 3) by its own task.
         const bool flipped = orientation == 3 || orientation == 4;
         const bool mirrored = orientation == 2 || orientation == 3;
         BandPipeline::Fill fill;
         if (mirrored)
-            fill = [width](Band &b) { mirrorRows(b.pixels.get(), qsizetype(width) * 4, width, b.count); };
+            fill = [width](Band &b) { mirrorRows(b.pixels.data(), qsizetype(width) * 4, width, b.count); };
         BandPipeline banded(pool, picture, paint, quality, std::move(fill));
-        banded.makeSlots(slotCount, rowsPerBand);
+        if (!banded.makeSlots(slotCount, rowsPerBand))
+            return {{}, Failure::Memory, QStringLiteral("no room for the bands")};
         std::vector<uchar *> rows(static_cast<size_t>(rowsPerBand));
         for (int n = 0; n < bands; ++n) {
             Band &band = banded.slotFor(n);
@@ -653,7 +708,7 @@ Reencoded reencode444(QByteArrayView bytes, int orientation, const RowPainter &p
             band.y0 = band.index * rowsPerBand;
             band.count = std::min(rowsPerBand, height - band.y0);
             for (int r = 0; r < band.count; ++r)
-                rows[size_t(r)] = band.pixels.get() + (flipped ? band.count - 1 - r : r) * banded.stride();
+                rows[size_t(r)] = band.pixels.data() + (flipped ? band.count - 1 - r : r) * banded.stride();
             if (!decoder.read(rows.data(), band.count))
                 return {{}, Failure::Decoding, decoder.error()};
             doneWith(decoder.consumed());
@@ -708,7 +763,20 @@ Reencoded reencode444(QByteArrayView bytes, int orientation, const RowPainter &p
             }
         });
     }
+    bool alongsideNoRoom = false;
+    if (how.alongside) {
+        // Last: a thread of the pool, or the calling one once its part is done.
+        jobs.emplace_back([&how, &alongsideNoRoom] {
+            try {
+                how.alongside();
+            } catch (const std::bad_alloc &) {
+                alongsideNoRoom = true;
+            }
+        });
+    }
     Together(pool).run(std::move(jobs));
+    if (alongsideNoRoom)
+        return {{}, Failure::Memory, QStringLiteral("no room beside the decoders")};
     for (size_t k = 0; k < starts.size(); ++k) {
         if (outcomes[k] == NoRoom)
             return {{}, Failure::Memory, QStringLiteral("no room for a decoder")};
@@ -718,16 +786,28 @@ Reencoded reencode444(QByteArrayView bytes, int orientation, const RowPainter &p
     decoders.clear();
     doneWith(bytes.size());
 
+    // Every band is ready to be laid out: each thread takes the next one
+    // until none is left.
     BandPipeline banded(pool, picture, paint, quality,
-                        [&strips, width](Band &b) { strips.layOut(b.index, b.pixels.get(), qsizetype(width) * 4); });
-    banded.makeSlots(slotCount, rowsPerBand);
-    for (int n = 0; n < bands; ++n) {
-        Band &band = banded.slotFor(n);
-        band.index = n;
-        band.y0 = n * rowsPerBand;
-        band.count = std::min(rowsPerBand, height - band.y0);
-        banded.launch(band);
+                        [&strips, width](Band &b) { strips.layOut(b.index, b.pixels.data(), qsizetype(width) * 4); });
+    std::vector<Band> own(size_t(pool ? std::min(bands, pool->maxThreadCount() + 1) : 1));
+    for (Band &b : own) {
+        if (!banded.prepare(b, rowsPerBand))
+            return {{}, Failure::Memory, QStringLiteral("no room for the bands")};
     }
+    std::atomic<int> next{0};
+    std::vector<std::function<void()>> workers;
+    for (Band &b : own) {
+        workers.emplace_back([&banded, &next, &b, bands, rowsPerBand, height] {
+            for (int n = next++; n < bands; n = next++) {
+                b.index = n;
+                b.y0 = n * rowsPerBand;
+                b.count = std::min(rowsPerBand, height - b.y0);
+                banded.work(b);
+            }
+        });
+    }
+    Together(pool).run(std::move(workers));
     QByteArray joined = banded.finish();
     if (joined.isEmpty())
         return {{}, Failure::Encoding, QStringLiteral("a band could not be encoded")};

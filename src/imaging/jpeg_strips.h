@@ -55,6 +55,11 @@ struct Reencoding
     // Told as the decoding gets through `bytes`: what lies before the offset
     // given is never read again; bytes.size() once the decoding is over.
     std::function<void(qsizetype)> doneWith;
+    // Work of the caller's that needs none of the photo's pixels but must be
+    // done before `paint` runs (the marks drawn, say): beside the decoders
+    // of a photo on its side, which paint nothing before they are done;
+    // first thing otherwise.
+    std::function<void()> alongside;
 };
 
 // Decodes the JPEG `bytes`, turns it upright by EXIF `orientation` (1..8),

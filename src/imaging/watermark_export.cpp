@@ -159,13 +159,20 @@ WatermarkJpeg encodeWatermark(const WatermarkJob &job)
         if (!photo.error.isEmpty())
             return {{}, photo.error};
         if (photo.jpeg) {
-            stage(WatermarkStage::Marking);
-            const WatermarkPattern::Made made = patternFor(job, photo.upright);
-            if (!made.pattern)
-                return {{}, made.error};
-            const WatermarkPattern &pattern = *made.pattern;
+            // A photo on its side has its marks drawn while it is decoded: it paints nothing before then.
+            const bool marksAlongside = photo.orientation >= 5;
+            WatermarkPattern::Made made;
+            const auto drawMarks = [&] { made = patternFor(job, photo.upright); };
+            if (!marksAlongside) {
+                stage(WatermarkStage::Marking);
+                drawMarks();
+                if (!made.pattern)
+                    return {{}, made.error};
+            }
             stage(WatermarkStage::Decoding);
             JpegStrips::Reencoding how;
+            if (marksAlongside)
+                how.alongside = drawMarks;
             qsizetype given = 0;
             how.doneWith = [&](qsizetype upTo) {
                 // What the decoder has read leaves memory while the bands go on.
@@ -178,10 +185,13 @@ WatermarkJpeg encodeWatermark(const WatermarkJob &job)
             };
             JpegStrips::Reencoded out = JpegStrips::reencode444(
                 photo.bytes, photo.orientation,
-                [&pattern](uchar *rows, qsizetype stride, int, int y0, int count) {
-                    pattern.paintRows(rows, stride, y0, count);
+                [&made](uchar *rows, qsizetype stride, int, int y0, int count) {
+                    if (made.pattern)
+                        made.pattern->paintRows(rows, stride, y0, count);
                 },
                 kQuality, &imagingPool(), how);
+            if (!made.pattern) // the marks' own failure comes first, as when they are drawn first
+                return {{}, made.error};
             photo.bytes = QByteArray();
             stage(WatermarkStage::Encoded);
             if (out.ok())

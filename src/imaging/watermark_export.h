@@ -19,7 +19,8 @@ class WatermarkPatterns;
 enum class WatermarkStage
 {
     Reading,  // the file, into memory
-    Marking,  // the marks drawn for the photo's size (or taken from the run's store)
+    Marking,  // the marks drawn for the photo's size (or taken from the run's store); a photo
+              // stored on its side has them drawn while it is decoded, and no stage of their own
     Decoding, // the photo decoded (and, band by band, drawn on and encoded)
     Encoding, // the decoding done and its data given back: the last bands encoded
     Encoded   // the file made, about to be handed on

@@ -482,9 +482,11 @@ private slots:
         job.stages = [&stages](WatermarkStage s) { stages << s; };
         const WatermarkJpeg banded = encodeWatermark(job);
         QVERIFY2(banded.ok(), qPrintable(banded.error));
-        QCOMPARE(stages,
-                 QList<WatermarkStage>({WatermarkStage::Reading, WatermarkStage::Marking, WatermarkStage::Decoding,
-                                        WatermarkStage::Encoding, WatermarkStage::Encoded}));
+        QList<WatermarkStage> expectedStages{WatermarkStage::Reading, WatermarkStage::Marking, WatermarkStage::Decoding,
+                                             WatermarkStage::Encoding, WatermarkStage::Encoded};
+        if (orientation >= 5)
+            expectedStages.removeOne(WatermarkStage::Marking); // drawn while the photo is decoded
+        QCOMPARE(stages, expectedStages);
         QVERIFY(banded.bytes.contains("\xFF\xD1")); // more than two bands
         const WatermarkResult whole = renderWatermark(job);
         QVERIFY(whole.ok());
@@ -493,6 +495,46 @@ private slots:
         QCOMPARE(QImage::fromData(banded.bytes, "JPEG"), wholeBack);
         const QImage plain = ImageGeometry::applyOrientation(QImage::fromData(photo, "JPEG"), orientation);
         QVERIFY(maxDifference(wholeBack, plain) > 60); // marked
+    }
+
+    // What goes wrong with a JPEG is told as before whatever its orientation:
+    // a photo on its side has its marks drawn while it is decoded, and their
+    // failure still comes first.
+    void exportFailuresAreTold_data()
+    {
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<bool>("markThere");
+        QTest::addColumn<bool>("cutShort");
+        QTest::addColumn<QString>("error");
+        const QString noMark = QStringLiteral("无法读取水印图片");
+        const QString broken = QStringLiteral("无法识别的图片");
+        QTest::newRow("upright, no mark") << 1 << false << false << noMark;
+        QTest::newRow("on its side, no mark") << 6 << false << false << noMark;
+        QTest::newRow("on its side, no mark, cut short") << 8 << false << true << noMark;
+        QTest::newRow("on its side, cut short") << 6 << true << true << broken;
+        QTest::newRow("upside down, cut short") << 3 << true << true << broken;
+    }
+    void exportFailuresAreTold()
+    {
+        QFETCH(int, orientation);
+        QFETCH(bool, markThere);
+        QFETCH(bool, cutShort);
+        QFETCH(QString, error);
+        QByteArray photo =
+            ImageFixtures::withExif(ImageFixtures::jpeg(ImageFixtures::photoLike({320, 200}, 2)),
+                                    {{QStringLiteral("Exif.Image.Orientation"), QString::number(orientation)}});
+        if (cutShort)
+            photo.chop(photo.size() / 3);
+        WatermarkJob job;
+        job.kind = WatermarkJob::Kind::Image;
+        job.photoPath = file(QStringLiteral("failing.jpg"), photo);
+        job.markPath = markThere ? file(QStringLiteral("there.png"), ImageFixtures::png(solid({20, 20}, Qt::red)))
+                                 : dir.filePath(QStringLiteral("nowhere.png"));
+        job.markSize = QSizeF(40, 0);
+        job.reference = QSizeF(320, 200);
+        const WatermarkJpeg out = encodeWatermark(job);
+        QCOMPARE(out.error, error);
+        QVERIFY(out.bytes.isEmpty());
     }
 
     // A run draws its mark once: with the run's patterns the second photo of

@@ -108,6 +108,17 @@ public:
         }
     }
 
+    // The pages of the file's first `bytes` taken now (within the room
+    // reserved): for strips that wait to be joined all at once.
+    void takePagesFor(qsizetype bytes)
+    {
+        const qsizetype upTo = std::min(bytes, m_out.capacity());
+        if (upTo > m_taken) {
+            takePages(m_out.data() + m_taken, upTo - m_taken);
+            m_taken = upTo;
+        }
+    }
+
     // False when the strip is not a plain baseline file or its tables differ.
     bool add(QByteArrayView jpeg)
     {
@@ -147,6 +158,7 @@ private:
     int m_strips = 0;
     QByteArray m_tables;
     QByteArray m_out;
+    qsizetype m_taken = 0; // the file's first bytes whose pages are taken
 };
 
 class BandPipeline;
@@ -265,6 +277,10 @@ public:
             if (parked.pages.allocate(jpeg.size())) {
                 std::memcpy(parked.pages.data(), jpeg.constData(), size_t(jpeg.size()));
                 parked.size = jpeg.size();
+                // The file will take at least what waits: its pages are taken
+                // now, while the decoding goes on, not once it is all joined.
+                m_parked += parked.size;
+                m_joiner.takePagesFor(m_parked);
             } else {
                 m_failed = true;
             }
@@ -320,6 +336,7 @@ private:
     };
     std::vector<Band> m_slots;
     std::vector<Parked> m_encoded; // bands encoded before their turn to be joined
+    qsizetype m_parked = 0;        // the bytes of every band that has waited
     int m_joined = 0;
     bool m_failed = false;
     ScanJoiner m_joiner;
@@ -553,15 +570,16 @@ double skipShareOf(qsizetype bytes, QSize size)
 
 // Decoders worth starting for a photo: each part must be at least this
 // share of it (a smaller part saves little time for all the data its
-// decoder passes over), beside the pool's threads and the calling one.
+// decoder passes over), and there is at most one a thread (the pool's and
+// the calling one) of those `otherJobs` leave.
 constexpr double kMinPartShare = 0.08;
 
-int decodersFor(QThreadPool *pool, double skipShare)
+int decodersFor(QThreadPool *pool, double skipShare, int otherJobs)
 {
     int parts = 1;
     double share = 1;
     double sum = 1;
-    const int threads = pool ? pool->maxThreadCount() + 1 : 1;
+    const int threads = pool ? std::max(1, pool->maxThreadCount() + 1 - otherJobs) : 1;
     // Shares fall by (1 - skipShare) from one part to the next.
     while (parts < threads) {
         share *= 1 - skipShare;
@@ -731,7 +749,7 @@ Reencoded reencode444(QByteArrayView bytes, int orientation, const RowPainter &p
     int parts = how.decoders;
     const double skipShare = skipShareOf(bytes.size(), stored);
     if (parts <= 0)
-        parts = qint64(width) * height < kMinPixelsToSplit ? 1 : decodersFor(pool, skipShare);
+        parts = qint64(width) * height < kMinPixelsToSplit ? 1 : decodersFor(pool, skipShare, how.alongside ? 1 : 0);
     if (decoder.multiScan())
         parts = 1;
     const std::vector<int> starts = partStarts(stored.height(), decoder.rowGroup(), parts, skipShare);

@@ -1,5 +1,6 @@
 #include "imaging/page_buffer.h"
 
+#include <algorithm>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <utility>
@@ -71,6 +72,20 @@ qsizetype PageBuffer::roundedUp(qsizetype bytes)
 {
     const qsizetype page = pageSize();
     return (bytes + page - 1) / page * page;
+}
+
+void takePages(void *from, qsizetype length)
+{
+#ifdef MADV_POPULATE_WRITE
+    const quintptr page = quintptr(PageBuffer::pageSize());
+    const quintptr first = (quintptr(from) + page - 1) & ~(page - 1);
+    const quintptr last = (quintptr(from) + quintptr(std::max<qsizetype>(0, length))) & ~(page - 1);
+    if (last > first)
+        ::madvise(reinterpret_cast<void *>(first), last - first, MADV_POPULATE_WRITE);
+#else
+    Q_UNUSED(from);
+    Q_UNUSED(length);
+#endif
 }
 
 void releaseRead(QByteArray &bytes, qsizetype from, qsizetype to)

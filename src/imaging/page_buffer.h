@@ -35,6 +35,12 @@ private:
     qsizetype m_size = 0;
 };
 
+// Takes the whole pages inside [from, from + length) of memory of the
+// process's now, as a write would, without changing what they hold: for
+// memory about to be written in one go at a moment that matters more. Does
+// nothing where the system cannot.
+void takePages(void *from, qsizetype length);
+
 // Gives back the whole pages of `bytes` inside [from, to): for a file read
 // into memory whose start has been decoded and is never read again. Only a
 // buffer that nothing else shares is touched; its bytes there read as zeros

@@ -4,17 +4,28 @@
 //
 //   bench_watermark --make-mark PATH           writes the picture mark (800 x 400 PNG with alpha)
 //   bench_watermark --one KIND MARK PHOTO OUT  one photo, once (for /usr/bin/time)
+//   bench_watermark --stages KIND MARK PHOTO OUT
+//                                              one photo, once, printing each stage's peak memory
+//                                              (VmHWM, reset between stages) and time: where the
+//                                              memory goes (not for /usr/bin/time: the resets hide
+//                                              the peak from it)
+//   bench_watermark --turns ROUNDS KIND MARK PHOTO...
+//                                              the whole photo in the process, the photos in turns
+//                                              for ROUNDS rounds, each with the run's patterns as
+//                                              the tool keeps them: median ms of each, and each
+//                                              ÷ the first
 //   bench_watermark --floor PHOTO OUT          the floor: PHOTO decoded whole and encoded as the
 //                                              export writes it (q100, 4:4:4), on one thread, no mark
 //   bench_watermark --tool KIND MARK OUTDIR PHOTO...
 //                                              the tool's own run on the UI loop: prints the
 //                                              mean ms per photo and the longest loop stall
 //   bench_watermark [--benchmark_...]          Google Benchmark phases over $QYC_BENCH_PHOTOS (and the
-//                                              portrait $QYC_BENCH_PORTRAIT, if set)
+//                                              turned photos in $QYC_BENCH_TURNED, colon-separated)
 #include "controller/controller_registry.h"
 #include "controller/tools/watermark_tool_controller.h"
 #include "filetools/plain_folder.h"
 #include "filetools/watermark_output.h"
+#include "imaging/image_geometry.h"
 #include "imaging/jpeg_codec.h"
 #include "imaging/watermark_export.h"
 #include "imaging/watermark_pattern.h"
@@ -27,9 +38,11 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QPainter>
 #include <QTimer>
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <ctime>
@@ -117,6 +130,129 @@ int oneMode(const QString &kind, const QString &mark, const QString &photo, cons
     if (!outcome.ok())
         std::fprintf(stderr, "%s: %s\n", qPrintable(photo), qPrintable(outcome.error));
     return outcome.ok() ? 0 : 1;
+}
+
+// A figure of /proc/self/status in KiB ("VmHWM", "VmRSS").
+qint64 statusKiB(const char *name)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray prefix = QByteArray(name) + ':';
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
+// The peak resident memory starts again from what is resident now.
+void resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+const char *stageName(WatermarkStage s)
+{
+    switch (s) {
+    case WatermarkStage::Reading:
+        return "reading";
+    case WatermarkStage::Marking:
+        return "marking";
+    case WatermarkStage::Decoding:
+        return "decoding";
+    case WatermarkStage::Encoding:
+        return "encoding";
+    case WatermarkStage::Encoded:
+        return "writing";
+    }
+    return "?";
+}
+
+// One photo with each stage's peak memory and time: the peak is reset as
+// each stage begins, so each figure is that stage's own (on top of what
+// the stages before left resident).
+int stagesMode(const QString &kind, const QString &mark, const QString &photo, const QString &out)
+{
+    WatermarkJob job = jobFor(kind, mark, photo);
+    QElapsedTimer clock;
+    QByteArray line;
+    const char *current = nullptr;
+    const auto close = [&] {
+        if (current)
+            line += QByteArray(current) + ' ' + QByteArray::number(statusKiB("VmHWM") / 1024.0, 'f', 1) + " MiB, " +
+                    QByteArray::number(clock.nsecsElapsed() / 1e6, 'f', 0) + " ms (at its end " +
+                    QByteArray::number(statusKiB("RssAnon") / 1024.0, 'f', 1) + " MiB anonymous, " +
+                    QByteArray::number(statusKiB("RssFile") / 1024.0, 'f', 1) + " MiB of files); ";
+    };
+    job.stages = [&](WatermarkStage s) {
+        close();
+        current = stageName(s);
+        resetPeak();
+        clock.start();
+    };
+    const qint64 before = statusKiB("VmRSS");
+    const WatermarkOutcome outcome = watermarkInto(job, outputAt(out));
+    close();
+    if (!outcome.ok()) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(photo), qPrintable(outcome.error));
+        return 1;
+    }
+    std::printf("%s, %s: before %.1f MiB; %s(peak resident and time of each stage)\n",
+                qPrintable(QFileInfo(photo).fileName()), qPrintable(kind), before / 1024.0, line.constData());
+    return 0;
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const qsizetype n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+QString labelOf(const QString &photo)
+{
+    QImageReader reader(photo);
+    const int orientation = ImageGeometry::orientationOf(reader.transformation());
+    return orientation == 1 ? QFileInfo(photo).fileName() : QStringLiteral("EXIF %1").arg(orientation);
+}
+
+// The whole photo (file to file, as BM_job) in the process, the photos
+// taking turns in the order so that a busy moment weighs on all alike.
+int turnsMode(int rounds, const QString &kind, const QString &mark, const QStringList &photos)
+{
+    const QString out = QDir::temp().filePath(QStringLiteral("qyc-bench-watermark-turns.jpg"));
+    QList<WatermarkJob> jobs;
+    for (const QString &photo : photos) {
+        WatermarkJob job = jobFor(kind, mark, photo);
+        job.patterns = std::make_shared<WatermarkPatterns>();
+        if (!watermarkInto(job, outputAt(out)).ok()) // the marks drawn, the files in the page cache
+            return 1;
+        jobs << job;
+    }
+    QList<QList<double>> ms(photos.size());
+    for (int r = 0; r < rounds; ++r) {
+        for (qsizetype i = 0; i < jobs.size(); ++i) {
+            const qsizetype k = (i + r) % jobs.size();
+            QElapsedTimer clock;
+            clock.start();
+            if (!watermarkInto(jobs[k], outputAt(out)).ok())
+                return 1;
+            ms[k] << clock.nsecsElapsed() / 1e6;
+        }
+    }
+    QFile::remove(out);
+    const double first = median(ms.first());
+    std::printf("whole photo in the process, %s mark, %d rounds in turns (medians):", qPrintable(kind), rounds);
+    for (qsizetype k = 0; k < photos.size(); ++k) {
+        std::printf(" %s %.0f ms", qPrintable(labelOf(photos[k])), median(ms[k]));
+        if (k > 0)
+            std::printf(" (%.2f×)", median(ms[k]) / first);
+        std::printf(k + 1 < photos.size() ? ";" : "\n");
+    }
+    return 0;
 }
 
 // The controller's run as the dialog starts it, with a 1 ms timer measuring
@@ -260,6 +396,10 @@ int main(int argc, char **argv)
         return floorMode(args.at(2), args.at(3));
     if (args.size() == 6 && args.at(1) == QLatin1String("--one"))
         return oneMode(args.at(2), args.at(3), args.at(4), args.at(5));
+    if (args.size() == 6 && args.at(1) == QLatin1String("--stages"))
+        return stagesMode(args.at(2), args.at(3), args.at(4), args.at(5));
+    if (args.size() >= 6 && args.at(1) == QLatin1String("--turns"))
+        return turnsMode(args.at(2).toInt(), args.at(3), args.at(4), args.mid(5));
     if (args.size() >= 6 && args.at(1) == QLatin1String("--tool"))
         return toolMode(args.at(2), args.at(3), args.at(4), args.mid(5));
 
@@ -284,13 +424,14 @@ int main(int argc, char **argv)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("whole photo, single image", BM_job, QStringLiteral("image"), mark, photo)
         ->Unit(benchmark::kMillisecond);
-    // A portrait stored on its side (EXIF 6), beside the landscape rows.
-    if (const QString portrait = qEnvironmentVariable("QYC_BENCH_PORTRAIT"); QFileInfo::exists(portrait)) {
-        benchmark::RegisterBenchmark("render single image, portrait", BM_render, QStringLiteral("image"), mark,
-                                     portrait)
+    // Photos stored turned (EXIF 3, 6, 8), beside the landscape rows.
+    for (const QString &turned : qEnvironmentVariable("QYC_BENCH_TURNED").split(u':', Qt::SkipEmptyParts)) {
+        const QString label = labelOf(turned);
+        benchmark::RegisterBenchmark(qPrintable(QStringLiteral("render single image, ") + label), BM_render,
+                                     QStringLiteral("image"), mark, turned)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("whole photo, single image, portrait", BM_job, QStringLiteral("image"), mark,
-                                     portrait)
+        benchmark::RegisterBenchmark(qPrintable(QStringLiteral("whole photo, single image, ") + label), BM_job,
+                                     QStringLiteral("image"), mark, turned)
             ->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);

@@ -6,9 +6,12 @@
 #
 # Each photo is done by one process per tool, the tools' order turning from
 # photo to photo, under GNU time (wall, CPU user + sys, peak memory); the
-# figures are medians over the photos. A portrait photo (stored on its side,
-# EXIF Orientation 6) gets the picture mark beside libvips too, ROUNDS
-# (default 5) times in turns. The outside tools get their overlay
+# figures are medians over the photos. Photos stored turned (EXIF
+# Orientation 3: upside down; 6 and 8: on their sides, portraits) get the
+# picture mark beside libvips too, ROUNDS (default 5) times in turns, and
+# the whole photo in the process, turned and landscape in turns, gives
+# each turned one ÷ the landscape one; one more process a photo prints the
+# peak memory and time of each stage of ours. The outside tools get their overlay
 # made once beforehand (the tile for ImageMagick, the whole overlay for
 # libvips), so only the per-photo work counts for them; ours draws the mark
 # afresh for every photo, as the tool does. Then the tool's own run (the
@@ -62,12 +65,19 @@ for i in $(seq 1 "$count"); do
 done
 wait
 mapfile -t files < <(ls "$photos"/photo*.jpg | head -n "$count")
-portrait=$work/portrait.jpg
-if [[ ! -s $portrait ]]; then
-  cp "$photos/base1.jpg" "$portrait.tmp.jpg"
-  exiv2 -M"set Exif.Image.Orientation 6" "$portrait.tmp.jpg"
-  mv "$portrait.tmp.jpg" "$portrait"
-fi
+# The first base photo stored turned: the same data, only the tag differs.
+turned_photo() { # orientation
+  local f=$work/turned$1.jpg
+  if [[ ! -s $f ]]; then
+    cp "$photos/base1.jpg" "$f.tmp.jpg"
+    exiv2 -M"set Exif.Image.Orientation $1" "$f.tmp.jpg"
+    mv "$f.tmp.jpg" "$f"
+  fi
+  echo "$f"
+}
+orientations=(3 6 8)
+declare -A turned
+for o in "${orientations[@]}"; do turned[$o]=$(turned_photo "$o"); done
 cat "${files[@]}" >/dev/null # warm the page cache
 
 # The marks and the outside tools' overlays, made once.
@@ -110,9 +120,15 @@ command_for() { # tool kind photo
     magick-text) cmd=(/usr/bin/composite -tile "$work/im_tile.png" "$3" -quality 100 -sampling-factor 1x1 "$out/${n}_im.jpg") ;;
     magick-image) cmd=(/usr/bin/composite -gravity center "$work/im_mark.png" "$3" -quality 100 -sampling-factor 1x1
                        "$out/${n}_im.jpg") ;;
-    ours-portrait) cmd=("$bin" --one image "$work/mark.png" "$3" "$out/${n}_ours.jpg") ;;
-    vips-portrait) cmd=(vips composite2 "$3[autorotate]" "$work/v_pmark_overlay.v" "$out/${n}_vips.jpg[Q=100,no_subsample]"
-                        over --x $(( (4000 - pw) / 2 )) --y $(( (6000 - ph) / 2 ))) ;;
+    ours-turned) cmd=("$bin" --one image "$work/mark.png" "$3" "$out/${n}_ours.jpg") ;;
+    vips-turned) # upright 6000 x 4000 (EXIF 3) takes the landscape's mark, 4000 x 6000 the portrait's
+      if [[ $3 == "${turned[3]}" ]]; then
+        cmd=(vips composite2 "$3[autorotate]" "$work/v_mark_overlay.v" "$out/${n}_vips.jpg[Q=100,no_subsample]"
+             over --x $(( (6000 - mw) / 2 )) --y $(( (4000 - mh) / 2 )))
+      else
+        cmd=(vips composite2 "$3[autorotate]" "$work/v_pmark_overlay.v" "$out/${n}_vips.jpg[Q=100,no_subsample]"
+             over --x $(( (4000 - pw) / 2 )) --y $(( (6000 - ph) / 2 )))
+      fi ;;
   esac
 }
 
@@ -150,21 +166,57 @@ for kind in text image; do
 done
 
 rounds=${ROUNDS:-$(by_mode 5 1)}
+upright_of() { if [[ $1 == 3 ]]; then echo 6000x4000; else echo 4000x6000; fi; }
 for r in $(seq 0 $((rounds - 1))); do
-  for tool in $(turns "$r" ours vips); do
-    command_for "$tool" portrait "$portrait"
-    record "$runs" "portrait-$tool" "${cmd[@]}"
+  for o in "${orientations[@]}"; do
+    for tool in $(turns "$r" ours vips); do
+      command_for "$tool" turned "${turned[$o]}"
+      record "$runs" "exif$o-$tool" "${cmd[@]}"
+    done
+    got=$(vipsheader -f width "$out/turned${o}_ours.jpg")x$(vipsheader -f height "$out/turned${o}_ours.jpg")
+    [[ $got == "$(upright_of "$o")" ]] || { echo "EXIF $o: ours made $got, not $(upright_of "$o") upright" >&2; exit 1; }
+    rm -f "$out"/*.jpg
   done
-  got=$(vipsheader -f width "$out/portrait_ours.jpg")x$(vipsheader -f height "$out/portrait_ours.jpg")
-  [[ $got == 4000x6000 ]] || { echo "portrait: ours made $got, not 4000x6000 upright" >&2; exit 1; }
-  rm -f "$out"/*.jpg
 done
 echo
-echo "portrait photo (EXIF Orientation 6), picture mark: one process each, $rounds rounds in turns (medians)"
-table "$runs" portrait-ours portrait-vips
-pair watermark "watermark one 24 MP portrait photo (EXIF 6), image mark" "$runs" portrait-ours portrait-vips libvips
+echo "photos stored turned, picture mark: one process each, $rounds rounds in turns (medians)"
+table "$runs" exif3-ours exif3-vips exif6-ours exif6-vips exif8-ours exif8-vips
+pair watermark "watermark one 24 MP photo stored upside down (EXIF 3), image mark" "$runs" exif3-ours exif3-vips libvips
+pair watermark "watermark one 24 MP portrait photo (EXIF 6), image mark" "$runs" exif6-ours exif6-vips libvips
+pair watermark "watermark one 24 MP portrait photo (EXIF 8), image mark" "$runs" exif8-ours exif8-vips libvips
+
+# Where the memory goes: each stage's own peak, a process a photo (apart
+# from the runs above, whose peaks the stages' resets would hide).
+echo
+echo "ours by stage: peak resident memory of each stage and its time, one process a photo"
+stages=$out/stages.txt
+: >"$stages"
+"$bin" --stages text "$work/mark.png" "${files[0]}" "$out/stages.jpg" 2>/dev/null >>"$stages"
+for f in "${files[0]}" "${turned[3]}" "${turned[6]}" "${turned[8]}"; do
+  "$bin" --stages image "$work/mark.png" "$f" "$out/stages.jpg" 2>/dev/null >>"$stages"
+done
+rm -f "$out/stages.jpg"
+sed 's/^/  /' "$stages"
+stage_peak() { # line stage
+  sed -n "$1p" "$stages" | sed -n "s/.*; $2 \([0-9.]*\) MiB.*/\1/p"
+}
+for s in marking decoding encoding writing; do
+  result watermark "watermark one 24 MP photo, image mark, peak while $s" MiB "$(stage_peak 2 $s)"
+done
+
+# The whole photo in the process (file to file, the mark drawn once for the
+# run as the tool does), landscape and turned in turns.
+echo
+turns_line=$out/turns.txt
+"$bin" --turns "$(by_mode 15 2)" image "$work/mark.png" "${files[0]}" "${turned[3]}" "${turned[6]}" "${turned[8]}" \
+  2>/dev/null >"$turns_line"
+cat "$turns_line"
+for o in "${orientations[@]}"; do
+  result watermark "whole photo in the process, image mark, EXIF $o ÷ landscape" × \
+    "$(sed -n "s/.*EXIF $o [0-9]* ms (\([0-9.]*\)×).*/\1/p" "$turns_line")"
+done
 
 echo
-echo "In process (Google Benchmark, first photo and the portrait)"
-QYC_BENCH_PHOTOS=$photos QYC_BENCH_PORTRAIT=$portrait "$bin" --benchmark_repetitions=1 --benchmark_filter='.*' \
-  $(bench_quick && echo --benchmark_min_time=0.01) 2>/dev/null
+echo "In process (Google Benchmark, first photo and the turned ones)"
+QYC_BENCH_PHOTOS=$photos QYC_BENCH_TURNED="${turned[3]}:${turned[6]}:${turned[8]}" "$bin" --benchmark_repetitions=1 \
+  --benchmark_filter='.*' $(bench_quick && echo --benchmark_min_time=0.01) 2>/dev/null

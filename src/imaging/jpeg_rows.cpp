@@ -22,6 +22,8 @@ struct JpegRows::State
     jpeg_decompress_struct info{};
     Errors errors{};
     bool created = false;
+    bool multiScan = false;
+    size_t total = 0; // the bytes given to the decoder
 
     static void onError(j_common_ptr info)
     {
@@ -64,13 +66,15 @@ bool JpegRows::start(QByteArrayView bytes, Layout layout, int denominator)
     d->created = true;
     jpeg_mem_src(&d->info, reinterpret_cast<const unsigned char *>(bytes.data()),
                  static_cast<unsigned long>(bytes.size()));
+    d->total = size_t(bytes.size());
     jpeg_read_header(&d->info, TRUE);
+    d->multiScan = jpeg_has_multiple_scans(&d->info);
     if (d->info.jpeg_color_space == JCS_CMYK || d->info.jpeg_color_space == JCS_YCCK) {
         std::snprintf(d->errors.message, sizeof d->errors.message, "CMYK");
         return false;
     }
     constexpr J_COLOR_SPACE kRgb32 = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRX : JCS_EXT_XRGB;
-    d->info.out_color_space = layout == Layout::Rgba ? JCS_EXT_RGBA : kRgb32;
+    d->info.out_color_space = layout == Layout::Rgba ? JCS_EXT_RGBA : layout == Layout::Rgb ? JCS_EXT_RGB : kRgb32;
     d->info.scale_num = 1;
     d->info.scale_denom = static_cast<unsigned int>(denominator);
     jpeg_start_decompress(&d->info);
@@ -91,6 +95,37 @@ bool JpegRows::read(uchar **rows, int count)
         done += int(got);
     }
     return true;
+}
+
+bool JpegRows::skip(int count)
+{
+    if (setjmp(d->errors.jump))
+        return false;
+    if (count <= 0)
+        return true;
+    const JDIMENSION skipped = jpeg_skip_scanlines(&d->info, JDIMENSION(count));
+    if (skipped != JDIMENSION(count) || d->errors.cutShort) {
+        std::snprintf(d->errors.message, sizeof d->errors.message, "Premature end of JPEG file");
+        return false;
+    }
+    return true;
+}
+
+int JpegRows::rowGroup() const
+{
+    return d->info.max_v_samp_factor * d->info.min_DCT_scaled_size;
+}
+
+bool JpegRows::multiScan() const
+{
+    return d->multiScan;
+}
+
+qsizetype JpegRows::consumed() const
+{
+    if (!d->created || !d->info.src)
+        return 0;
+    return qsizetype(d->total) - qsizetype(d->info.src->bytes_in_buffer);
 }
 
 int JpegRows::width() const

@@ -15,8 +15,9 @@ class JpegRows
 public:
     enum class Layout
     {
-        Rgba, // R, G, B, 255
-        Rgb32 // QImage::Format_RGB32
+        Rgba,  // R, G, B, 255
+        Rgb32, // QImage::Format_RGB32
+        Rgb    // R, G, B: three bytes a pixel
     };
 
     JpegRows();
@@ -31,6 +32,23 @@ public:
     // The next `count` rows into `rows`; false when the data is broken or
     // ends early (its lower part would be grey).
     [[nodiscard]] bool read(uchar **rows, int count);
+
+    // Passes over the next `count` rows without giving them: their data is
+    // still read (nothing in a JPEG says where a row starts) but not turned
+    // into pixels. The rows after come out as a plain read gives them once
+    // the row group before them has been read. False as read() is.
+    [[nodiscard]] bool skip(int count);
+
+    // Rows that are decoded together (a row group of the largest sampling):
+    // a read that starts on a group's first row after the whole group
+    // before it has been read gives the rows a read from the top gives.
+    [[nodiscard]] int rowGroup() const;
+    // Whether the file holds several scans (progressive, say): its data is
+    // all read before the first row, so rows cannot be had cheaply by part.
+    [[nodiscard]] bool multiScan() const;
+    // How many bytes from the start the decoder has read so far; it never
+    // looks before that again.
+    [[nodiscard]] qsizetype consumed() const;
 
     // The size of the rows given (the scaled size).
     [[nodiscard]] int width() const;

@@ -4,14 +4,20 @@
 #include "imaging/imaging_pool.h"
 #include "imaging/jpeg_codec.h"
 #include "imaging/jpeg_rows.h"
+#include "imaging/page_buffer.h"
 
 #include <QList>
 #include <QRunnable>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
+#include <QtEndian>
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <condition_variable>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -44,12 +50,12 @@ struct Layout
     QByteArray tables;      // quantisation and Huffman tables, to compare
 };
 
-int byteAt(const QByteArray &b, qsizetype i)
+int byteAt(QByteArrayView b, qsizetype i)
 {
     return quint8(b.at(i));
 }
 
-std::optional<Layout> layoutOf(const QByteArray &jpeg)
+std::optional<Layout> layoutOf(QByteArrayView jpeg)
 {
     const qsizetype n = jpeg.size();
     if (n < 4 || byteAt(jpeg, 0) != kMarker || byteAt(jpeg, 1) != 0xD8 || byteAt(jpeg, n - 2) != kMarker ||
@@ -67,7 +73,7 @@ std::optional<Layout> layoutOf(const QByteArray &jpeg)
         if (marker == kSof0)
             out.sof = pos;
         else if (marker == kDqt || marker == kDht)
-            out.tables.append(jpeg.mid(pos, end - pos));
+            out.tables.append(jpeg.sliced(pos, end - pos));
         if (marker == kSos) {
             out.sos = pos;
             out.scan = end;
@@ -90,8 +96,31 @@ public:
         , m_interval(interval)
     {}
 
+    // Room for `bytes` of file taken at once: a file grown piece by piece
+    // may be copied to a larger place, and the old one kept by the
+    // allocator. Pages are only taken as the file reaches them.
+    void reserve(qsizetype bytes)
+    {
+        try {
+            m_out.reserve(bytes);
+        } catch (const std::bad_alloc &) {
+            // grown as it comes, then
+        }
+    }
+
+    // The pages of the file's first `bytes` taken now (within the room
+    // reserved): for strips that wait to be joined all at once.
+    void takePagesFor(qsizetype bytes)
+    {
+        const qsizetype upTo = std::min(bytes, m_out.capacity());
+        if (upTo > m_taken) {
+            takePages(m_out.data() + m_taken, upTo - m_taken);
+            m_taken = upTo;
+        }
+    }
+
     // False when the strip is not a plain baseline file or its tables differ.
-    bool add(const QByteArray &jpeg)
+    bool add(QByteArrayView jpeg)
     {
         const std::optional<Layout> l = layoutOf(jpeg);
         if (!l)
@@ -129,27 +158,30 @@ private:
     int m_strips = 0;
     QByteArray m_tables;
     QByteArray m_out;
+    qsizetype m_taken = 0; // the file's first bytes whose pages are taken
 };
 
 class BandPipeline;
 
-// One band's pixels and where they lie in the picture.
+// One band's pixels and where they lie in the upright picture.
 struct Band final : QRunnable
 {
     Band() { setAutoDelete(false); }
     void run() override;
 
     BandPipeline *pipeline = nullptr;
-    std::unique_ptr<uchar[]> pixels;
-    int index = 0;
+    PageBuffer pixels; // its own pages: they leave the process with the band
+    int index = 0;     // the band's place from the top
     int y0 = 0;
     int count = 0;
-    bool inFlight = false; // the decoding thread's own
+    bool inFlight = false; // the launching thread's own
     bool done = false;     // under the pipeline's lock
 };
 
-// Bands drawn and encoded on the pool as they are decoded, and joined in
-// order as they come in, so only a few bands of pixels and the file exist.
+// Bands laid out, drawn and encoded on the pool as they are handed in, and
+// joined in order as they come in, so only a few bands of pixels and the
+// file exist. Bands may be handed in in any order; those that come before
+// the next one to join wait, encoded.
 class BandPipeline
 {
 public:
@@ -160,15 +192,21 @@ public:
         int bands = 0;
         int interval = 0; // MCUs a band
     };
+    // What a band's task does to its pixels before they are drawn on, if anything.
+    using Fill = std::function<void(Band &)>;
 
-    BandPipeline(QThreadPool *pool, Picture picture, const JpegStrips::RowPainter &paint, int quality)
+    BandPipeline(QThreadPool *pool, Picture picture, const JpegStrips::RowPainter &paint, int quality, Fill fill = {})
         : m_pool(pool)
         , m_picture(picture)
         , m_paint(paint)
         , m_quality(quality)
+        , m_fill(std::move(fill))
         , m_encoded(size_t(picture.bands))
         , m_joiner(picture.height, picture.interval)
-    {}
+    {
+        // A 4:4:4 file of quality 100 rarely takes more than a byte and a half a pixel.
+        m_joiner.reserve(qsizetype(picture.width) * picture.height * 3 / 2 + 4096);
+    }
     Q_DISABLE_COPY_MOVE(BandPipeline)
     // Nothing may still run on this pipeline once it goes, failure or not.
     ~BandPipeline()
@@ -179,20 +217,28 @@ public:
 
     [[nodiscard]] qsizetype stride() const { return qsizetype(m_picture.width) * 4; }
 
-    void makeSlots(int count, int rows)
+    // False when there is no room for the bands' pixels.
+    [[nodiscard]] bool makeSlots(int count, int rows)
     {
         m_slots = std::vector<Band>(size_t(count));
         for (Band &b : m_slots) {
-            b.pipeline = this;
-            b.pixels.reset(new uchar[size_t(stride() * rows)]);
+            if (!prepare(b, rows))
+                return false;
         }
+        return true;
     }
-    // A free band for band `index` (waiting for the one before in it).
-    Band &slotFor(int index)
+    // `b` made a band of this pipeline with room for `rows` rows, for a
+    // caller that runs work() itself; false when there is no room.
+    [[nodiscard]] bool prepare(Band &b, int rows)
     {
-        Band &b = m_slots.at(size_t(index) % m_slots.size());
+        b.pipeline = this;
+        return b.pixels.allocate(stride() * rows);
+    }
+    // A free slot for the `n`th band handed in (waiting for the one before in it).
+    Band &slotFor(int n)
+    {
+        Band &b = m_slots.at(size_t(n) % m_slots.size());
         settle(b);
-        b.index = index;
         return b;
     }
 
@@ -211,21 +257,42 @@ public:
         giveWayToTheUi();
         QByteArray jpeg;
         try {
-            m_paint(b.pixels.get(), stride(), m_picture.width, b.y0, b.count);
-            const QImage view(b.pixels.get(), m_picture.width, b.count, stride(),
+            if (m_fill)
+                m_fill(b);
+            m_paint(b.pixels.data(), stride(), m_picture.width, b.y0, b.count);
+            const QImage view(b.pixels.data(), m_picture.width, b.count, stride(),
                               QImage::Format_RGBA8888_Premultiplied);
             jpeg = JpegCodec::encode(view, m_quality, JpegCodec::Chroma::Full444);
         } catch (const std::bad_alloc &) {
             jpeg.clear();
         }
         const std::lock_guard lock(m_lock);
-        if (jpeg.isEmpty())
+        if (jpeg.isEmpty()) {
             m_failed = true;
-        m_encoded[size_t(b.index)] = std::move(jpeg);
-        while (!m_failed && m_joined < m_picture.bands && !m_encoded[size_t(m_joined)].isEmpty()) {
-            if (!m_joiner.add(m_encoded[size_t(m_joined)]))
+        } else if (b.index != m_joined && !m_failed) {
+            // Ahead of the band to join next: it waits on pages of its own,
+            // which leave the process once it is joined (a photo upside down
+            // has all its bands wait for the last one decoded).
+            Parked &parked = m_encoded[size_t(b.index)];
+            if (parked.pages.allocate(jpeg.size())) {
+                std::memcpy(parked.pages.data(), jpeg.constData(), size_t(jpeg.size()));
+                parked.size = jpeg.size();
+                // The file will take at least what waits: its pages are taken
+                // now, while the decoding goes on, not once it is all joined.
+                m_parked += parked.size;
+                m_joiner.takePagesFor(m_parked);
+            } else {
                 m_failed = true;
-            m_encoded[size_t(m_joined)] = QByteArray(); // joined: its bytes can go
+            }
+        } else if (!m_failed) {
+            m_failed = !m_joiner.add(jpeg);
+            ++m_joined;
+        }
+        while (!m_failed && m_joined < m_picture.bands && m_encoded[size_t(m_joined)].size > 0) {
+            Parked &parked = m_encoded[size_t(m_joined)];
+            if (!m_joiner.add(QByteArrayView(parked.pages.data(), parked.size)))
+                m_failed = true;
+            parked = Parked(); // joined: its pages can go
             ++m_joined;
         }
         b.done = true;
@@ -237,6 +304,7 @@ public:
     {
         for (Band &b : m_slots)
             settle(b);
+        m_slots.clear(); // the bands' pixels go before the file is handed on
         return m_failed || m_joined != m_picture.bands ? QByteArray() : m_joiner.finish();
     }
 
@@ -258,10 +326,17 @@ private:
     const Picture m_picture;
     const JpegStrips::RowPainter &m_paint;
     const int m_quality;
+    const Fill m_fill;
     std::mutex m_lock;
     std::condition_variable m_settled;
+    struct Parked
+    {
+        PageBuffer pages;
+        qsizetype size = 0;
+    };
     std::vector<Band> m_slots;
-    std::vector<QByteArray> m_encoded;
+    std::vector<Parked> m_encoded; // bands encoded before their turn to be joined
+    qsizetype m_parked = 0;        // the bytes of every band that has waited
     int m_joined = 0;
     bool m_failed = false;
     ScanJoiner m_joiner;
@@ -270,6 +345,258 @@ private:
 void Band::run()
 {
     pipeline->work(*this); // touches nothing of this band once it says it is done
+}
+
+// Jobs run at once on a pool and the calling thread, which takes on any the
+// pool has not started yet (so it never waits on a pool whose threads all
+// wait like it).
+class Together
+{
+public:
+    explicit Together(QThreadPool *pool)
+        : m_pool(pool)
+    {}
+    Q_DISABLE_COPY_MOVE(Together)
+    ~Together() { wait(); }
+
+    // The first job runs on the calling thread, the rest on the pool; all are done on return.
+    void run(std::vector<std::function<void()>> jobs)
+    {
+        m_jobs.clear();
+        for (size_t i = 1; i < jobs.size(); ++i)
+            m_jobs.push_back(std::make_unique<Job>(this, std::move(jobs[i])));
+        for (const auto &job : m_jobs) {
+            if (m_pool)
+                m_pool->start(job.get());
+        }
+        if (!jobs.empty())
+            jobs.front()();
+        wait();
+    }
+
+private:
+    struct Job final : QRunnable
+    {
+        Job(Together *owner, std::function<void()> work)
+            : owner(owner)
+            , work(std::move(work))
+        {
+            setAutoDelete(false);
+        }
+        void run() override
+        {
+            giveWayToTheUi();
+            work();
+            const std::lock_guard lock(owner->m_lock);
+            done = true;
+            owner->m_settled.notify_all();
+        }
+        Together *owner;
+        std::function<void()> work;
+        bool done = false; // under the owner's lock
+    };
+
+    void wait()
+    {
+        for (const auto &job : m_jobs) {
+            if (!m_pool || m_pool->tryTake(job.get()))
+                job->run();
+            std::unique_lock lock(m_lock);
+            m_settled.wait(lock, [&job] { return job->done; });
+        }
+        m_jobs.clear();
+    }
+
+    QThreadPool *m_pool;
+    std::mutex m_lock;
+    std::condition_variable m_settled;
+    std::vector<std::unique_ptr<Job>> m_jobs;
+};
+
+// A photo stored on its side, decoded into strips of its stored columns,
+// one strip an upright band: R, G, B a pixel, stored row by stored row,
+// each strip on pages of its own so that it can be given back as soon as
+// its band has been laid out.
+class ColumnStrips
+{
+public:
+    // Strips for a photo of `stored` pixels turned by `orientation` (5..8)
+    // into bands of `rows` upright rows; false when there is no room.
+    bool make(QSize stored, int orientation, int rows)
+    {
+        m_stored = stored;
+        m_orientation = orientation;
+        const int bands = (stored.width() + rows - 1) / rows;
+        qsizetype at = 0;
+        for (int i = 0; i < bands; ++i) {
+            const int count = std::min(rows, stored.width() - i * rows);
+            // Upright row y is stored column y (5, 6) or the last but y (7, 8).
+            const int first = backwards() ? stored.width() - i * rows - count : i * rows;
+            m_strips.push_back({first, count, at});
+            at += PageBuffer::roundedUp(qsizetype(count) * 3 * stored.height());
+        }
+        return m_pages.allocate(at + 4);
+    }
+
+    // One decoded stored row (R, G, B a pixel) cut into the strips.
+    void scatter(const uchar *row, int sy)
+    {
+        for (const Strip &s : m_strips)
+            std::memcpy(at(s, sy), row + qsizetype(s.first) * 3, size_t(s.width) * 3);
+    }
+
+    // Band `index` laid upright into `pixels` (R, G, B, 255; `stride` bytes
+    // a row), then its strip given back.
+    void layOut(int index, uchar *pixels, qsizetype stride)
+    {
+        const Strip &s = m_strips.at(size_t(index));
+        const int height = m_stored.height(); // the upright width
+        // Upright column x is stored row x (5, 8) or the last but x (6, 7).
+        const bool rowsBackwards = m_orientation == 6 || m_orientation == 7;
+        constexpr int kRun = 16; // stored rows at a time: one cache line of each upright row
+        for (int sy0 = 0; sy0 < height; sy0 += kRun) {
+            const int n = std::min(kRun, height - sy0);
+            for (int r = 0; r < s.width; ++r) {
+                const int column = backwards() ? s.width - 1 - r : r;
+                const uchar *from = at(s, sy0) + qsizetype(column) * 3;
+                const qsizetype fromStride = qsizetype(s.width) * 3;
+                uchar *row = pixels + r * stride;
+                if (rowsBackwards) {
+                    uchar *to = row + qsizetype(height - 1 - sy0) * 4;
+                    for (int j = 0; j < n; ++j, from += fromStride, to -= 4)
+                        put(to, from);
+                } else {
+                    uchar *to = row + qsizetype(sy0) * 4;
+                    for (int j = 0; j < n; ++j, from += fromStride, to += 4)
+                        put(to, from);
+                }
+            }
+        }
+        m_pages.release(s.offset, qsizetype(s.width) * 3 * height);
+    }
+
+private:
+    struct Strip
+    {
+        int first = 0; // stored column
+        int width = 0;
+        qsizetype offset = 0;
+    };
+
+    // R, G, B to R, G, B, 255, reading one byte past the pixel (the strips
+    // have room after their last).
+    static void put(uchar *to, const uchar *from)
+    {
+        quint32 pixel;
+        std::memcpy(&pixel, from, 4);
+        pixel = qToLittleEndian(qFromLittleEndian(pixel) | 0xFF000000u);
+        std::memcpy(to, &pixel, 4);
+    }
+    [[nodiscard]] bool backwards() const { return m_orientation == 7 || m_orientation == 8; }
+    [[nodiscard]] uchar *at(const Strip &s, int sy) const
+    {
+        return m_pages.data() + s.offset + qsizetype(sy) * s.width * 3;
+    }
+
+    QSize m_stored;
+    int m_orientation = 1;
+    std::vector<Strip> m_strips;
+    PageBuffer m_pages;
+};
+
+// Stored rows [from, to) decoded into `strips` by `decoder` (started, at its
+// first row). A decoder starting inside the photo passes over the rows
+// before and reads a whole row group ahead of `from`, so the first rows it
+// keeps are drawn from what a decoding from the top has (`from` is on a
+// row-group boundary).
+bool decodePart(JpegRows &decoder, int from, int to, ColumnStrips &strips)
+{
+    constexpr int kChunk = 16;
+    const int width = decoder.width();
+    const int lead = std::min(from, decoder.rowGroup());
+    if (!decoder.skip(from - lead))
+        return false;
+    std::vector<uchar> pixels(size_t(width) * 3 * kChunk);
+    std::vector<uchar *> rows(kChunk);
+    for (int k = 0; k < kChunk; ++k)
+        rows[size_t(k)] = pixels.data() + size_t(k) * width * 3;
+    for (int y = from - lead; y < to;) {
+        const int n = std::min(kChunk, to - y);
+        if (!decoder.read(rows.data(), n))
+            return false;
+        for (int k = 0; k < n; ++k) {
+            if (y + k >= from)
+                strips.scatter(rows[size_t(k)], y + k);
+        }
+        y += n;
+    }
+    return true;
+}
+
+// Where each of `parts` decoders starts so that they end together: the
+// first decodes from the top, each other passes over the rows before its
+// part first, which costs `skipShare` of decoding them. Whole row groups;
+// parts of under two groups are left out.
+std::vector<int> partStarts(int height, int group, int parts, double skipShare)
+{
+    // Decoder k takes skipShare * s_k + (s_{k+1} - s_k) for T each:
+    // s_{k+1} = T + (1 - skipShare) * s_k, and s_parts = the whole height.
+    std::vector<double> at{0};
+    double sum = 0;
+    double term = 1;
+    for (int k = 0; k < parts; ++k, term *= 1 - skipShare)
+        sum += term;
+    for (int k = 1; k < parts; ++k)
+        at.push_back(1 / sum + (1 - skipShare) * at.back());
+    std::vector<int> starts{0};
+    for (size_t k = 1; k < at.size(); ++k) {
+        const int row = int(std::lround(at[k] * height / group)) * group;
+        if (row - starts.back() >= 2 * group && height - row >= 2 * group)
+            starts.push_back(row);
+    }
+    return starts;
+}
+
+// What passing over rows costs beside decoding them, by the bits a pixel
+// of the file: the Huffman decoding that a pass still does grows with the
+// data, the rest (the inverse DCT, upsampling, colours) with the pixels.
+// Measured with libjpeg-turbo 2.1: a quarter at half a bit a pixel, two
+// fifths at two and a half.
+double skipShareOf(qsizetype bytes, QSize size)
+{
+    const double bitsPerPixel = 8.0 * double(bytes) / std::max(1.0, double(size.width()) * size.height());
+    return std::clamp(0.23 + 0.07 * bitsPerPixel, 0.25, 0.8);
+}
+
+// Decoders worth starting for a photo: each part must be at least this
+// share of it (a smaller part saves little time for all the data its
+// decoder passes over), and there is at most one a thread (the pool's and
+// the calling one) of those `otherJobs` leave.
+constexpr double kMinPartShare = 0.08;
+
+int decodersFor(QThreadPool *pool, double skipShare, int otherJobs)
+{
+    int parts = 1;
+    double share = 1;
+    double sum = 1;
+    const int threads = pool ? std::max(1, pool->maxThreadCount() + 1 - otherJobs) : 1;
+    // Shares fall by (1 - skipShare) from one part to the next.
+    while (parts < threads) {
+        share *= 1 - skipShare;
+        if (share / (sum + share) < kMinPartShare)
+            break;
+        sum += share;
+        ++parts;
+    }
+    return parts;
+}
+
+void mirrorRows(uchar *pixels, qsizetype stride, int width, int count)
+{
+    for (int r = 0; r < count; ++r) {
+        auto *row = reinterpret_cast<quint32 *>(pixels + r * stride);
+        std::reverse(row, row + width);
+    }
 }
 
 } // namespace
@@ -350,38 +677,156 @@ QByteArray encode444(const QImage &image, int quality, QThreadPool *pool, int st
     return joiner.finish();
 }
 
-Reencoded reencode444(QByteArrayView bytes, const RowPainter &paint, int quality, QThreadPool *pool, int bandRows)
+Reencoded reencode444(QByteArrayView bytes, int orientation, const RowPainter &paint, int quality, QThreadPool *pool,
+                      const Reencoding &how)
 {
     using Failure = Reencoded::Failure;
+    if (orientation < 1 || orientation > 8)
+        orientation = 1;
+    const bool sideways = orientation >= 5;
+    const auto doneWith = [&how](qsizetype upTo) {
+        if (how.doneWith)
+            how.doneWith(upTo);
+    };
     JpegRows decoder;
-    if (bytes.isEmpty() || !decoder.start(bytes, JpegRows::Layout::Rgba))
+    if (bytes.isEmpty() || !decoder.start(bytes, sideways ? JpegRows::Layout::Rgb : JpegRows::Layout::Rgba))
         return {{}, Failure::Decoding, decoder.error()};
-    const int width = decoder.width();
-    const int height = decoder.height();
+    const QSize stored(decoder.width(), decoder.height());
+    const QSize upright = sideways ? stored.transposed() : stored;
+    const int width = upright.width();
+    const int height = upright.height();
     const int blocksPerRow = (width + kBlock - 1) / kBlock;
     if (blocksPerRow > kMaxRestartInterval)
         return {{}, Failure::Encoding, QStringLiteral("too wide")};
     const int byWidth = int(std::max<qint64>(1, kBandPixels / width / kBlock));
-    int blockRows = bandRows > 0 ? (bandRows + kBlock - 1) / kBlock : byWidth;
+    int blockRows = how.bandRows > 0 ? (how.bandRows + kBlock - 1) / kBlock : byWidth;
     blockRows = std::clamp(blockRows, 1, kMaxRestartInterval / blocksPerRow);
     const int rowsPerBand = blockRows * kBlock;
     const int bands = (height + rowsPerBand - 1) / rowsPerBand;
+    const BandPipeline::Picture picture{width, height, bands, blockRows * blocksPerRow};
+    const int slotCount = pool ? std::min(bands, pool->maxThreadCount() + 2) : 1;
 
-    BandPipeline pipeline(pool, {width, height, bands, blockRows * blocksPerRow}, paint, quality);
-    // Enough bands for every worker and the decoder to keep busy, no more.
-    pipeline.makeSlots(pool ? std::min(bands, pool->maxThreadCount() + 2) : 1, rowsPerBand);
-    std::vector<uchar *> rows(static_cast<size_t>(rowsPerBand));
-    for (int i = 0; i < bands; ++i) {
-        Band &band = pipeline.slotFor(i);
-        band.y0 = i * rowsPerBand;
-        band.count = std::min(rowsPerBand, height - band.y0);
-        for (int r = 0; r < band.count; ++r)
-            rows[size_t(r)] = band.pixels.get() + r * pipeline.stride();
-        if (!decoder.read(rows.data(), band.count))
-            return {{}, Failure::Decoding, decoder.error()};
-        pipeline.launch(band);
+    if (!sideways) {
+        if (how.alongside)
+            how.alongside();
+        // Rows stay rows: each band is decoded as it comes, upside down (3,
+        // 4) from the last band up, and mirrored (2, 3) by its own task.
+        const bool flipped = orientation == 3 || orientation == 4;
+        const bool mirrored = orientation == 2 || orientation == 3;
+        BandPipeline::Fill fill;
+        if (mirrored)
+            fill = [width](Band &b) { mirrorRows(b.pixels.data(), qsizetype(width) * 4, width, b.count); };
+        BandPipeline banded(pool, picture, paint, quality, std::move(fill));
+        if (!banded.makeSlots(slotCount, rowsPerBand))
+            return {{}, Failure::Memory, QStringLiteral("no room for the bands")};
+        std::vector<uchar *> rows(static_cast<size_t>(rowsPerBand));
+        for (int n = 0; n < bands; ++n) {
+            Band &band = banded.slotFor(n);
+            band.index = flipped ? bands - 1 - n : n;
+            band.y0 = band.index * rowsPerBand;
+            band.count = std::min(rowsPerBand, height - band.y0);
+            for (int r = 0; r < band.count; ++r)
+                rows[size_t(r)] = band.pixels.data() + (flipped ? band.count - 1 - r : r) * banded.stride();
+            if (!decoder.read(rows.data(), band.count))
+                return {{}, Failure::Decoding, decoder.error()};
+            doneWith(decoder.consumed());
+            banded.launch(band);
+        }
+        doneWith(bytes.size());
+        QByteArray joined = banded.finish();
+        if (joined.isEmpty())
+            return {{}, Failure::Encoding, QStringLiteral("a band could not be encoded")};
+        return {std::move(joined), Failure::None, {}};
     }
-    QByteArray joined = pipeline.finish();
+
+    // On its side: no upright row exists before the last stored row is
+    // decoded, so the stored rows go into column strips first, decoded in
+    // parts at once (a file of several scans is read whole by its first
+    // decoder anyway, so it has one).
+    ColumnStrips strips;
+    if (!strips.make(stored, orientation, rowsPerBand))
+        return {{}, Failure::Memory, QStringLiteral("no room for the photo's pixels")};
+    int parts = how.decoders;
+    const double skipShare = skipShareOf(bytes.size(), stored);
+    if (parts <= 0)
+        parts = qint64(width) * height < kMinPixelsToSplit ? 1 : decodersFor(pool, skipShare, how.alongside ? 1 : 0);
+    if (decoder.multiScan())
+        parts = 1;
+    const std::vector<int> starts = partStarts(stored.height(), decoder.rowGroup(), parts, skipShare);
+    // The first part is the decoder that read the header; each other has one of its own.
+    std::vector<std::unique_ptr<JpegRows>> decoders(starts.size());
+    enum Outcome : char
+    {
+        Failed,
+        Decoded,
+        NoRoom
+    };
+    std::vector<Outcome> outcomes(starts.size(), Failed);
+    std::vector<std::function<void()>> jobs;
+    for (size_t k = 0; k < starts.size(); ++k) {
+        const int from = starts[k];
+        const int to = k + 1 < starts.size() ? starts[k + 1] : stored.height();
+        jobs.emplace_back([&, k, from, to] {
+            try {
+                JpegRows *rows = &decoder;
+                if (k > 0) {
+                    decoders[k] = std::make_unique<JpegRows>();
+                    rows = decoders[k].get();
+                    if (!rows->start(bytes, JpegRows::Layout::Rgb) || QSize(rows->width(), rows->height()) != stored)
+                        return;
+                }
+                outcomes[k] = decodePart(*rows, from, to, strips) ? Decoded : Failed;
+            } catch (const std::bad_alloc &) {
+                outcomes[k] = NoRoom;
+            }
+        });
+    }
+    bool alongsideNoRoom = false;
+    if (how.alongside) {
+        // Last: a thread of the pool, or the calling one once its part is done.
+        jobs.emplace_back([&how, &alongsideNoRoom] {
+            try {
+                how.alongside();
+            } catch (const std::bad_alloc &) {
+                alongsideNoRoom = true;
+            }
+        });
+    }
+    Together(pool).run(std::move(jobs));
+    if (alongsideNoRoom)
+        return {{}, Failure::Memory, QStringLiteral("no room beside the decoders")};
+    for (size_t k = 0; k < starts.size(); ++k) {
+        if (outcomes[k] == NoRoom)
+            return {{}, Failure::Memory, QStringLiteral("no room for a decoder")};
+        if (outcomes[k] == Failed)
+            return {{}, Failure::Decoding, (k == 0 || !decoders[k] ? decoder : *decoders[k]).error()};
+    }
+    decoders.clear();
+    doneWith(bytes.size());
+
+    // Every band is ready to be laid out: each thread takes the next one
+    // until none is left.
+    BandPipeline banded(pool, picture, paint, quality,
+                        [&strips, width](Band &b) { strips.layOut(b.index, b.pixels.data(), qsizetype(width) * 4); });
+    std::vector<Band> own(size_t(pool ? std::min(bands, pool->maxThreadCount() + 1) : 1));
+    for (Band &b : own) {
+        if (!banded.prepare(b, rowsPerBand))
+            return {{}, Failure::Memory, QStringLiteral("no room for the bands")};
+    }
+    std::atomic<int> next{0};
+    std::vector<std::function<void()>> workers;
+    for (Band &b : own) {
+        workers.emplace_back([&banded, &next, &b, bands, rowsPerBand, height] {
+            for (int n = next++; n < bands; n = next++) {
+                b.index = n;
+                b.y0 = n * rowsPerBand;
+                b.count = std::min(rowsPerBand, height - b.y0);
+                banded.work(b);
+            }
+        });
+    }
+    Together(pool).run(std::move(workers));
+    QByteArray joined = banded.finish();
     if (joined.isEmpty())
         return {{}, Failure::Encoding, QStringLiteral("a band could not be encoded")};
     return {std::move(joined), Failure::None, {}};

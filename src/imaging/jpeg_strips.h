@@ -35,7 +35,8 @@ struct Reencoded
     {
         None,
         Decoding, // the JPEG is broken, cut short or in colours without RGB (CMYK)
-        Encoding
+        Encoding,
+        Memory // no room for the pixels a turned photo needs at once
     };
     QByteArray jpeg;
     Failure failure = Failure::None;
@@ -44,15 +45,39 @@ struct Reencoded
     [[nodiscard]] bool ok() const { return failure == Failure::None; }
 };
 
-// Decodes the JPEG `bytes` as stored (no EXIF turn) band by band on the
-// calling thread, lets `paint` draw on each band (R, G, B, 255 a pixel) on
+// How reencode444 goes about it; the defaults suit the program.
+struct Reencoding
+{
+    // Rows a band (rounded up to whole block rows); 0 picks a height by the width.
+    int bandRows = 0;
+    // Decoders that share a photo stored on its side; 0 picks by the pool and the file.
+    int decoders = 0;
+    // Told as the decoding gets through `bytes`: what lies before the offset
+    // given is never read again; bytes.size() once the decoding is over.
+    std::function<void(qsizetype)> doneWith;
+    // Work of the caller's that needs none of the photo's pixels but must be
+    // done before `paint` runs (the marks drawn, say): beside the decoders
+    // of a photo on its side, which paint nothing before they are done;
+    // first thing otherwise.
+    std::function<void()> alongside;
+};
+
+// Decodes the JPEG `bytes`, turns it upright by EXIF `orientation` (1..8),
+// lets `paint` draw on each band of upright rows (R, G, B, 255 a pixel) on
 // `pool` or the calling thread, and encodes the bands there as encode444
-// would encode the whole drawn picture: the same pixels, while only a few
-// bands of pixels exist at a time. `paint` runs on several bands at once.
-// `bandRows` (rounded up to whole block rows): for tests; 0 picks a height
-// by the width.
-[[nodiscard]] Reencoded reencode444(QByteArrayView bytes, const RowPainter &paint, int quality, QThreadPool *pool,
-                                    int bandRows = 0);
+// would encode the whole drawn picture: the same pixels as the photo decoded
+// whole, turned, drawn on and encoded, while the upright photo never exists
+// whole. `paint` runs on several bands at once.
+//
+// A photo stored upright, mirrored or upside down (1..4) is decoded band by
+// band on the calling thread as the bands are drawn and encoded, so only a
+// few bands of pixels exist at a time. One stored on its side (5..8) has no
+// upright row before its last stored row is decoded: it is decoded into
+// strips of stored columns, one strip a band (by several decoders at once,
+// each taking a part of the rows), and each strip is given back as soon as
+// its band is laid out.
+[[nodiscard]] Reencoded reencode444(QByteArrayView bytes, int orientation, const RowPainter &paint, int quality,
+                                    QThreadPool *pool, const Reencoding &how = {});
 
 // Decodes the JPEG `bytes` (RGB or grey) band by band straight into
 // `pixels` turned upright by EXIF `orientation` (1..8): R, G, B, 255 a pixel,

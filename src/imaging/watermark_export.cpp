@@ -5,6 +5,7 @@
 #include "imaging/imaging_pool.h"
 #include "imaging/jpeg_codec.h"
 #include "imaging/jpeg_strips.h"
+#include "imaging/page_buffer.h"
 #include "imaging/watermark_marks.h"
 #include "imaging/watermark_pattern.h"
 
@@ -36,11 +37,8 @@ struct Photo
     QByteArray bytes;
     QSize upright;
     int orientation = 1;
-    bool jpeg = false; // an RGB or grey JPEG, which libjpeg decodes itself
+    bool jpeg = false; // an RGB or grey JPEG, which libjpeg decodes itself (band by band)
     QString error;
-
-    // Decoded as stored it is already upright: it can go band by band.
-    [[nodiscard]] bool inBands() const { return jpeg && orientation == 1; }
 };
 
 Photo inspect(const WatermarkJob &job)
@@ -152,34 +150,74 @@ WatermarkResult renderWatermark(const WatermarkJob &job)
 
 WatermarkJpeg encodeWatermark(const WatermarkJob &job)
 {
+    const auto stage = [&job](WatermarkStage s) {
+        if (job.stages)
+            job.stages(s);
+    };
     try {
-        const Photo photo = inspect(job);
+        stage(WatermarkStage::Reading);
+        Photo photo = inspect(job);
         if (!photo.error.isEmpty())
             return {{}, photo.error};
-        if (photo.inBands()) {
-            const WatermarkPattern::Made made = patternFor(job, photo.upright);
-            if (!made.pattern)
-                return {{}, made.error};
-            const WatermarkPattern &pattern = *made.pattern;
+        if (photo.jpeg) {
+            // A photo on its side has its marks drawn while it is decoded: it paints nothing before then.
+            const bool marksAlongside = photo.orientation >= 5;
+            WatermarkPattern::Made made;
+            const auto drawMarks = [&] { made = patternFor(job, photo.upright); };
+            if (!marksAlongside) {
+                stage(WatermarkStage::Marking);
+                drawMarks();
+                if (!made.pattern)
+                    return {{}, made.error};
+            }
+            stage(WatermarkStage::Decoding);
+            JpegStrips::Reencoding how;
+            if (marksAlongside)
+                how.alongside = drawMarks;
+            qsizetype given = 0;
+            how.doneWith = [&](qsizetype upTo) {
+                // What the decoder has read leaves memory while the bands go on.
+                if (upTo <= given)
+                    return;
+                releaseRead(photo.bytes, given, upTo);
+                given = upTo;
+                if (upTo == photo.bytes.size())
+                    stage(WatermarkStage::Encoding);
+            };
             JpegStrips::Reencoded out = JpegStrips::reencode444(
-                photo.bytes,
-                [&pattern](uchar *rows, qsizetype stride, int, int y0, int count) {
-                    pattern.paintRows(rows, stride, y0, count);
+                photo.bytes, photo.orientation,
+                [&made](uchar *rows, qsizetype stride, int, int y0, int count) {
+                    if (made.pattern)
+                        made.pattern->paintRows(rows, stride, y0, count);
                 },
-                kQuality, &imagingPool());
+                kQuality, &imagingPool(), how);
+            if (!made.pattern) // the marks' own failure comes first, as when they are drawn first
+                return {{}, made.error};
+            photo.bytes = QByteArray();
+            stage(WatermarkStage::Encoded);
             if (out.ok())
                 return {std::move(out.jpeg), {}};
-            return {{}, out.failure == JpegStrips::Reencoded::Failure::Decoding ? kUndecodable : kEncodeFailed};
+            switch (out.failure) {
+            case JpegStrips::Reencoded::Failure::Decoding:
+                return {{}, kUndecodable};
+            case JpegStrips::Reencoded::Failure::Memory:
+                return {{}, kOutOfMemory};
+            default:
+                return {{}, kEncodeFailed};
+            }
         }
         WatermarkJpeg out;
         {
+            stage(WatermarkStage::Decoding);
             WatermarkResult rendered = renderWhole(job, photo);
             if (!rendered.ok())
                 return {{}, rendered.error};
             if (!rendered.image.hasPixels())
                 return {{}, kNoPixels};
+            stage(WatermarkStage::Encoding);
             out.bytes = getJpgData(rendered.image);
         } // the pixels go before the file is written
+        stage(WatermarkStage::Encoded);
         if (out.bytes.isEmpty())
             out.error = kEncodeFailed;
         return out;

@@ -7,10 +7,24 @@
 #include <QSizeF>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 class WatermarkPatterns;
+
+// Where the export of one photo stands, for a caller that watches its time
+// and memory: each stage is told as it begins. A photo decoded band by band
+// is encoded as it is decoded; a photo stored on its side is decoded first.
+enum class WatermarkStage
+{
+    Reading,  // the file, into memory
+    Marking,  // the marks drawn for the photo's size (or taken from the run's store); a photo
+              // stored on its side has them drawn while it is decoded, and no stage of their own
+    Decoding, // the photo decoded (and, band by band, drawn on and encoded)
+    Encoding, // the decoding done and its data given back: the last bands encoded
+    Encoded   // the file made, about to be handed on
+};
 
 // One photo of a batch watermark run, with the settings as they stood when
 // the photo's turn came: a copy, so the job shares nothing with the tool but
@@ -51,6 +65,9 @@ struct WatermarkJob
     // The run's patterns, reused from photo to photo; none: the marks are
     // drawn for this photo alone.
     std::shared_ptr<WatermarkPatterns> patterns;
+
+    // Told as encodeWatermark goes from stage to stage, on its thread; none: nobody watches.
+    std::function<void(WatermarkStage)> stages;
 };
 
 // The photo with its mark(s), drawn by the operation the kind and layout name.
@@ -65,8 +82,9 @@ struct WatermarkJpeg
     [[nodiscard]] bool ok() const { return error.isEmpty(); }
 };
 
-// Draws and encodes one photo. A JPEG stored upright is decoded, marked and
-// encoded band by band on the imaging pool, never holding all its pixels;
-// other photos are decoded whole first. The same pixels either way. Runs
-// on a worker.
+// Draws and encodes one photo. A JPEG (stored upright or turned) is
+// decoded, marked and encoded band by band on the imaging pool, never
+// holding all its upright pixels (JpegStrips::reencode444), and the file's
+// data is given back as it is decoded; other photos are decoded whole
+// first. The same pixels either way. Runs on a worker.
 [[nodiscard]] WatermarkJpeg encodeWatermark(const WatermarkJob &job);

@@ -232,6 +232,7 @@ WatermarkPattern::Made WatermarkPatterns::patternFor(const WatermarkJob &job, QS
         WatermarkJob mark = job;
         mark.photoPath.clear();
         mark.patterns.reset(); // the store never holds itself
+        mark.stages = nullptr;
         m_kept.prepend({std::move(mark), made.pattern});
         if (m_kept.size() > kKept)
             m_kept.removeLast();

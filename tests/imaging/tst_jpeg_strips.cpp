@@ -2,6 +2,7 @@
 // encoding, in one well-formed baseline file.
 
 #include "image_fixtures.h"
+#include "imaging/image_geometry.h"
 #include "imaging/jpeg_codec.h"
 #include "imaging/jpeg_strips.h"
 
@@ -64,16 +65,33 @@ void diagonals(uchar *rows, qsizetype stride, int width, int y0, int count)
     }
 }
 
-// What reencode444 stands for: the photo decoded whole, drawn on and
-// encoded in one piece.
-QByteArray reencodedWhole(const QByteArray &jpeg)
+// What reencode444 stands for: the photo decoded whole, turned upright by
+// `orientation`, drawn on and encoded in one piece.
+QByteArray reencodedWhole(const QByteArray &jpeg, int orientation = 1)
 {
     const auto header = JpegCodec::readHeader(jpeg);
-    QImage pixels(header->size, QImage::Format_RGBA8888_Premultiplied);
-    if (!JpegCodec::decodeRgbaInto(jpeg, pixels.bits(), int(pixels.bytesPerLine())))
+    QImage stored(header->size, QImage::Format_RGBA8888_Premultiplied);
+    if (!JpegCodec::decodeRgbaInto(jpeg, stored.bits(), int(stored.bytesPerLine())))
         return {};
+    QImage pixels = ImageGeometry::applyOrientation(stored, orientation);
     diagonals(pixels.bits(), pixels.bytesPerLine(), pixels.width(), 0, pixels.height());
     return JpegCodec::encode(pixels, 100, JpegCodec::Chroma::Full444);
+}
+
+// A JPEG as cameras and editors write them: any chroma sampling, grey, or
+// progressive (several scans).
+QByteArray storedJpeg(const QImage &image, int sampling, bool progressive = false)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    tjhandle h = tjInitCompress();
+    unsigned char *out = nullptr;
+    unsigned long size = 0;
+    const int rc = tjCompress2(h, rgb.constBits(), rgb.width(), int(rgb.bytesPerLine()), rgb.height(), TJPF_RGB, &out,
+                               &size, sampling, 90, progressive ? TJFLAG_PROGRESSIVE : 0);
+    QByteArray bytes = rc == 0 ? QByteArray(reinterpret_cast<const char *>(out), qsizetype(size)) : QByteArray();
+    tjFree(out);
+    tjDestroy(h);
+    return bytes;
 }
 
 } // namespace
@@ -141,14 +159,79 @@ private slots:
         const QByteArray photo = ImageFixtures::jpeg(ImageFixtures::photoLike(size, 5), 92, chroma420);
         QThreadPool pool;
         pool.setMaxThreadCount(3);
-        const JpegStrips::Reencoded banded = JpegStrips::reencode444(photo, &diagonals, 100, &pool, bandRows);
+        const JpegStrips::Reencoded banded = JpegStrips::reencode444(photo, 1, &diagonals, 100, &pool, {bandRows});
         QVERIFY2(banded.ok(), qPrintable(banded.detail));
         const Markers m = markersOf(banded.jpeg);
         QCOMPARE(m.frame, size);
         QCOMPARE(m.restarts, restarts);
         QVERIFY(decoded(banded.jpeg) == decoded(reencodedWhole(photo)));
         // Without a pool: the same file.
-        QVERIFY(JpegStrips::reencode444(photo, &diagonals, 100, nullptr, bandRows).jpeg == banded.jpeg);
+        QVERIFY(JpegStrips::reencode444(photo, 1, &diagonals, 100, nullptr, {bandRows}).jpeg == banded.jpeg);
+    }
+
+    // A photo stored turned comes out as the whole photo decoded, turned,
+    // drawn on and encoded, pixel for pixel: every orientation, sizes that
+    // are no whole number of blocks or row groups, every chroma sampling,
+    // a progressive file, and a photo on its side split between decoders
+    // (each passing over the rows before its part).
+    void turnedPhotosGiveTheWholePhotosPixels_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("sampling");
+        QTest::addColumn<bool>("progressive");
+        QTest::addColumn<int>("decoders");
+        QTest::addColumn<int>("orientation");
+        const struct
+        {
+            const char *name;
+            QSize size;
+            int sampling;
+            bool progressive;
+            int decoders;
+        } photos[] = {
+            {"4:2:0, ragged, 3 decoders", {203, 157}, TJSAMP_420, false, 3},
+            {"4:2:2, ragged, 4 decoders", {150, 133}, TJSAMP_422, false, 4},
+            {"4:4:0, 2 decoders", {96, 120}, TJSAMP_440, false, 2},
+            {"4:4:4, ragged, 2 decoders", {77, 91}, TJSAMP_444, false, 2},
+            {"grey, 3 decoders", {120, 101}, TJSAMP_GRAY, false, 3},
+            {"4:2:0 progressive", {131, 97}, TJSAMP_420, true, 3},
+        };
+        for (const auto &p : photos) {
+            for (int o = 1; o <= 8; ++o)
+                QTest::addRow("%s, orientation %d", p.name, o)
+                    << p.size << p.sampling << p.progressive << p.decoders << o;
+        }
+    }
+    void turnedPhotosGiveTheWholePhotosPixels()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, sampling);
+        QFETCH(bool, progressive);
+        QFETCH(int, decoders);
+        QFETCH(int, orientation);
+        const QByteArray photo = storedJpeg(ImageFixtures::photoLike(size, orientation), sampling, progressive);
+        QVERIFY(!photo.isEmpty());
+        QThreadPool pool;
+        pool.setMaxThreadCount(3);
+        JpegStrips::Reencoding how;
+        how.bandRows = 16;
+        how.decoders = decoders;
+        qsizetype doneWith = -1;
+        how.doneWith = [&doneWith](qsizetype upTo) {
+            QVERIFY(upTo >= doneWith); // the decoding only moves on
+            doneWith = upTo;
+        };
+        const JpegStrips::Reencoded banded = JpegStrips::reencode444(photo, orientation, &diagonals, 100, &pool, how);
+        QVERIFY2(banded.ok(), qPrintable(banded.detail));
+        QCOMPARE(doneWith, photo.size());
+        const QSize upright = orientation >= 5 ? size.transposed() : size;
+        QCOMPARE(markersOf(banded.jpeg).frame, upright);
+        const QImage expected = decoded(reencodedWhole(photo, orientation));
+        QCOMPARE(expected.size(), upright);
+        QVERIFY(decoded(banded.jpeg) == expected);
+        // On one thread, without a pool: the same file.
+        how.doneWith = nullptr;
+        QVERIFY(JpegStrips::reencode444(photo, orientation, &diagonals, 100, nullptr, how).jpeg == banded.jpeg);
     }
 
     // Called from the only thread of the pool it hands its bands to, it
@@ -159,18 +242,43 @@ private slots:
         QThreadPool pool;
         pool.setMaxThreadCount(1);
         QFuture<JpegStrips::Reencoded> run =
-            QtConcurrent::run(&pool, [&] { return JpegStrips::reencode444(photo, &diagonals, 100, &pool, 8); });
+            QtConcurrent::run(&pool, [&] { return JpegStrips::reencode444(photo, 1, &diagonals, 100, &pool, {8}); });
         const JpegStrips::Reencoded out = run.result();
         QVERIFY(out.ok());
         QCOMPARE(markersOf(out.jpeg).restarts, 37);
+        // A photo on its side, its decoders and bands all on that one thread.
+        JpegStrips::Reencoding how;
+        how.bandRows = 8;
+        how.decoders = 3;
+        QFuture<JpegStrips::Reencoded> turned =
+            QtConcurrent::run(&pool, [&] { return JpegStrips::reencode444(photo, 6, &diagonals, 100, &pool, how); });
+        QVERIFY(turned.result().ok());
+        QCOMPARE(markersOf(turned.result().jpeg).frame, QSize(300, 400));
     }
 
+    // Cut short or no picture, upright or on its side (where the decoders of
+    // the later parts find the end first): told, never a file.
+    void brokenPhotosAreTold_data()
+    {
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<int>("decoders");
+        QTest::newRow("upright") << 1 << 1;
+        QTest::newRow("upside down") << 3 << 1;
+        QTest::newRow("on its side, one decoder") << 6 << 1;
+        QTest::newRow("on its side, three decoders") << 8 << 3;
+    }
     void brokenPhotosAreTold()
     {
+        QFETCH(int, orientation);
+        QFETCH(int, decoders);
         const QByteArray photo = ImageFixtures::jpeg(ImageFixtures::photoLike(QSize(400, 300)), 90);
         QThreadPool pool;
-        for (const QByteArray &bytes : {photo.left(photo.size() / 2), QByteArray("not a picture"), QByteArray()}) {
-            const JpegStrips::Reencoded out = JpegStrips::reencode444(bytes, &diagonals, 100, &pool, 16);
+        JpegStrips::Reencoding how;
+        how.bandRows = 16;
+        how.decoders = decoders;
+        for (const QByteArray &bytes :
+             {photo.left(photo.size() / 2), photo.left(photo.size() - 40), QByteArray("not a picture"), QByteArray()}) {
+            const JpegStrips::Reencoded out = JpegStrips::reencode444(bytes, orientation, &diagonals, 100, &pool, how);
             QCOMPARE(out.failure, JpegStrips::Reencoded::Failure::Decoding);
             QVERIFY(out.jpeg.isEmpty());
         }

@@ -437,26 +437,104 @@ private slots:
         QVERIFY(getJpgData(RawImageData{}).isEmpty());
     }
 
-    // An upright JPEG is exported band by band: the file decodes to the
-    // pixels of the whole photo marked and encoded at once, seams included.
+    // A JPEG is exported band by band, stored upright or turned by any EXIF
+    // orientation: the file decodes to the pixels of the whole photo decoded
+    // upright, marked and encoded at once, seams included. The size is no
+    // whole number of blocks, and large enough for several bands and, on
+    // its side, several decoders.
+    void bandsMatchTheWholeRender_data()
+    {
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<bool>("text");
+        for (int o = 1; o <= 8; ++o)
+            QTest::addRow("picture mark, orientation %d", o) << o << false;
+        QTest::newRow("tiled text, upright") << 1 << true;
+        QTest::newRow("tiled text, orientation 6") << 6 << true;
+    }
     void bandsMatchTheWholeRender()
     {
+        QFETCH(int, orientation);
+        QFETCH(bool, text);
+        const QSize stored(1203, 851);
+        const QByteArray photo = ImageFixtures::jpeg(ImageFixtures::photoLike(stored, 7));
         WatermarkJob job;
-        job.photoPath = file(QStringLiteral("big.jpg"), ImageFixtures::jpeg(ImageFixtures::photoLike({1600, 1000}, 7)));
-        job.layout = WatermarkJob::Layout::Tiled;
-        job.text = QStringLiteral("青柚册 版权所有");
-        job.color = {98, 163, 255};
+        job.photoPath = file(
+            QStringLiteral("big%1.jpg").arg(orientation),
+            ImageFixtures::withExif(photo, {{QStringLiteral("Exif.Image.Orientation"), QString::number(orientation)}}));
+        if (text) {
+            job.layout = WatermarkJob::Layout::Tiled;
+            job.text = QStringLiteral("青柚册 版权所有");
+            job.color = {98, 163, 255};
+        } else {
+            QImage picture = ImageFixtures::photoLike({120, 60}, 3).convertToFormat(QImage::Format_ARGB32);
+            for (int y = 0; y < 60; ++y)
+                for (int x = 0; x < 120; ++x)
+                    picture.setPixel(x, y, (picture.pixel(x, y) & 0xFFFFFF) | (uint(x * 2) << 24));
+            job.kind = WatermarkJob::Kind::Image;
+            job.markPath = file(QStringLiteral("logo.png"), ImageFixtures::png(picture));
+            job.markSize = QSizeF(400, 0);
+            job.offset = QPointF(30, -20);
+            job.opacity = 1;
+        }
         job.reference = QSizeF(620, 520);
-        job.rotation = 45;
+        job.rotation = 30;
+        QList<WatermarkStage> stages;
+        job.stages = [&stages](WatermarkStage s) { stages << s; };
         const WatermarkJpeg banded = encodeWatermark(job);
         QVERIFY2(banded.ok(), qPrintable(banded.error));
+        QList<WatermarkStage> expectedStages{WatermarkStage::Reading, WatermarkStage::Marking, WatermarkStage::Decoding,
+                                             WatermarkStage::Encoding, WatermarkStage::Encoded};
+        if (orientation >= 5)
+            expectedStages.removeOne(WatermarkStage::Marking); // drawn while the photo is decoded
+        QCOMPARE(stages, expectedStages);
         QVERIFY(banded.bytes.contains("\xFF\xD1")); // more than two bands
         const WatermarkResult whole = renderWatermark(job);
         QVERIFY(whole.ok());
         const QImage wholeBack = QImage::fromData(getJpgData(whole.image), "JPEG");
+        QCOMPARE(wholeBack.size(), orientation >= 5 ? stored.transposed() : stored);
         QCOMPARE(QImage::fromData(banded.bytes, "JPEG"), wholeBack);
-        const QImage plain = ImageFixtures::photoLike({1600, 1000}, 7);
-        QVERIFY(maxDifference(wholeBack, QImage::fromData(ImageFixtures::jpeg(plain), "JPEG")) > 60); // marked
+        const QImage plain = ImageGeometry::applyOrientation(QImage::fromData(photo, "JPEG"), orientation);
+        QVERIFY(maxDifference(wholeBack, plain) > 60); // marked
+    }
+
+    // What goes wrong with a JPEG is told as before whatever its orientation:
+    // a photo on its side has its marks drawn while it is decoded, and their
+    // failure still comes first.
+    void exportFailuresAreTold_data()
+    {
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<bool>("markThere");
+        QTest::addColumn<bool>("cutShort");
+        QTest::addColumn<QString>("error");
+        const QString noMark = QStringLiteral("无法读取水印图片");
+        const QString broken = QStringLiteral("无法识别的图片");
+        QTest::newRow("upright, no mark") << 1 << false << false << noMark;
+        QTest::newRow("on its side, no mark") << 6 << false << false << noMark;
+        QTest::newRow("on its side, no mark, cut short") << 8 << false << true << noMark;
+        QTest::newRow("on its side, cut short") << 6 << true << true << broken;
+        QTest::newRow("upside down, cut short") << 3 << true << true << broken;
+    }
+    void exportFailuresAreTold()
+    {
+        QFETCH(int, orientation);
+        QFETCH(bool, markThere);
+        QFETCH(bool, cutShort);
+        QFETCH(QString, error);
+        QByteArray photo =
+            ImageFixtures::withExif(ImageFixtures::jpeg(ImageFixtures::photoLike({320, 200}, 2)),
+                                    {{QStringLiteral("Exif.Image.Orientation"), QString::number(orientation)}});
+        if (cutShort)
+            photo.chop(photo.size() / 3);
+        WatermarkJob job;
+        job.kind = WatermarkJob::Kind::Image;
+        job.photoPath = file(QStringLiteral("failing.jpg"), photo);
+        job.markPath = markThere ? file(QStringLiteral("there.png"), ImageFixtures::png(solid({20, 20}, Qt::red)))
+                                 : dir.filePath(QStringLiteral("nowhere.png"));
+        job.markSize = QSizeF(40, 0);
+        job.reference = QSizeF(320, 200);
+        const WatermarkJpeg out = encodeWatermark(job);
+        QCOMPARE(out.error, error);
+        QVERIFY(out.bytes.isEmpty());
     }
 
     // A run draws its mark once: with the run's patterns the second photo of

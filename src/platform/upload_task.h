@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/upload_file_feed.h"
+
 #include <QByteArray>
 #include <QCoroTask>
 #include <QObject>
@@ -12,6 +14,9 @@
 
 class QNetworkReply;
 class Timer;
+namespace NetworkRules {
+class OneShotBody;
+}
 
 // How one upload to the cloud store ended.
 struct CloudUploadResult
@@ -40,7 +45,7 @@ using UploadTaskPtr = std::shared_ptr<UploadTask>;
 // an upload token: the task controller and the cancellation handle in one.
 // Create it, connect to statusChanged, then start(). It lives and reports on
 // the UI thread; cancel() may come at any time. It sends once more only when
-// the connection failed before the request went out.
+// the connection failed before any byte of the request was handed to it.
 class UploadTask final : public QObject
 {
     Q_OBJECT
@@ -58,7 +63,8 @@ public:
     };
     Q_ENUM(Status)
 
-    // `bytes` are sent as they are; the file is streamed from disk.
+    // `bytes` are sent as they are; the file is opened once, at the start,
+    // and streamed from the disk (see UploadFileFeed).
     static UploadTaskPtr fromBytes(QByteArray bytes, QString key, QString token);
     static UploadTaskPtr fromFile(QString path, QString key, QString token);
     ~UploadTask() override;
@@ -84,6 +90,7 @@ private:
     UploadTask(QByteArray bytes, QString path, QString key, QString token);
 
     void sendAttempt();
+    void onFileBroken();
     void onReplyFinished();
     void onInactive();
     void restartInactivityTimer();
@@ -92,7 +99,8 @@ private:
     void dropReply();
 
     QByteArray m_bytes;
-    QString m_path; // when uploading a file
+    QString m_path;                     // when uploading a file
+    UploadFileFeed::OpenFilePtr m_file; // that file, once opened
     QString m_key;
     QString m_token;
     QUrl m_url;
@@ -100,8 +108,11 @@ private:
     Status m_status = Status::Idle;
     CloudUploadResult m_result;
     QPointer<QNetworkReply> m_reply;
-    Timer *m_idleTimer = nullptr; // a child
-    bool m_sent = false;          // the current attempt's request left completely
-    bool m_timedOut = false;      // the current attempt went quiet too long
-    bool m_resent = false;        // the one resend has been used
+    QPointer<NetworkRules::OneShotBody> m_form; // the current attempt's body
+    Timer *m_idleTimer = nullptr;               // a child
+    bool m_sent = false;                        // the current attempt's request left completely
+    bool m_timedOut = false;                    // the current attempt went quiet too long
+    bool m_unreadable = false;                  // the file gave less than it had when opened
+    bool m_resent = false;                      // the one resend has been used
+    int m_attempt = 0;
 };

@@ -9,6 +9,7 @@
 #include "fake_projects.h"
 #include "image_fixtures.h"
 #include "sample_json.h"
+#include "service/http_client.h"
 #include "ui_file_dialogs.h"
 #include "ui_home_fixture.h"
 #include "ui_journey.h"
@@ -162,37 +163,55 @@ private slots:
         QCOMPARE(keys.size(), registered);
     }
 
-    // The service registers each photo, but its answer is lost on the way
-    // back. When its list of drafts can be read, each photo is found there
-    // and done at once; when the list cannot be read either, each row says
-    // "网络不佳", and once the service answers again "重试" finds the photo
-    // registered. Either way: no second registration and no second upload.
-    void aLostRegistrationIsFoundInTheList_data()
+    // Each photo's registration goes out and its answer is lost on the way
+    // back. When the service's list of drafts shows the photo at once, it is
+    // done at once. Otherwise its row says "上传结果待确认" among those still
+    // uploading, with no "重试", until the registration can no longer be on
+    // its way; then the list is read again: the photo is done when the
+    // service registered it meanwhile (also when it did so only after the
+    // program gave up waiting), and only when it never did does the row fail
+    // with "网络不佳", and "重试" registers it. Each photo goes to the store
+    // once, and is registered once by the service.
+    void aLostRegistrationIsLookedForAgain_data()
     {
-        QTest::addColumn<bool>("listDownAtFirst");
-        QTest::newRow("found at once") << false;
-        QTest::newRow("found by the retry") << true;
+        QTest::addColumn<QString>("service");
+        QTest::addColumn<int>("registrations"); // the service received
+        QTest::newRow("registered, found at once") << "acts" << 3;
+        QTest::newRow("registered, the list unreadable at first") << "acts, list down" << 3;
+        QTest::newRow("the service acts after the program gave up") << "acts later" << 3;
+        QTest::newRow("never registered: failed, and the retry registers") << "never acts" << 6;
     }
-    void aLostRegistrationIsFoundInTheList()
+    void aLostRegistrationIsLookedForAgain()
     {
-        QFETCH(bool, listDownAtFirst);
+        QFETCH(QString, service);
+        QFETCH(int, registrations);
         UploadWindow w;
         FakeService &s = w.home.service;
         QJsonArray drafts;
+        QList<QJsonObject> actedLater;
         bool listDown = false;
-        bool recovered = !listDownAtFirst;
         s.setHandler([&](const FakeService::Recorded &r) -> std::optional<FakeService::Reply> {
             if (r.path == kRegister) {
                 const QJsonObject body = r.json();
                 const QString key = body.value(QStringLiteral("key")).toString();
-                QJsonObject draft = SampleJson::draft(drafts.size() + 1);
+                QJsonObject draft = SampleJson::draft(int(drafts.size() + actedLater.size()) + 1);
                 draft.insert(QStringLiteral("projectId"), 31);
                 draft.insert(QStringLiteral("originalName"), body.value(QStringLiteral("name")));
                 draft.insert(QStringLiteral("url"), s.origin() + QStringLiteral("/img/") + key);
-                drafts.append(draft);
-                // The answer is lost; until the service recovers, so is the list.
-                listDown = !recovered;
-                return FakeService::hangUp();
+                const bool retried = s.count(kRegister) > 3;
+                // From the first registration on, until the service recovers.
+                listDown = listDown || (!retried && service == QLatin1String("acts, list down"));
+                if (retried)
+                    drafts.append(draft);
+                else if (service == QLatin1String("acts later"))
+                    actedLater.append(draft);
+                else if (service != QLatin1String("never acts"))
+                    drafts.append(draft);
+                if (retried)
+                    return FakeService::ok(draft);
+                // The answer is lost; held first when the service acts later.
+                return service == QLatin1String("acts later") ? FakeService::held(FakeService::hangUp())
+                                                              : FakeService::hangUp();
             }
             if (r.path == QStringLiteral("/photo/draft/list/all"))
                 return listDown ? FakeService::status(500) : FakeService::ok(drafts);
@@ -203,22 +222,44 @@ private slots:
         for (const QString &p : chosen)
             names << QFileInfo(p).fileName();
         QVERIFY(w.upload(chosen));
+        if (service == QLatin1String("acts later")) {
+            // The program gives up waiting for the held registrations.
+            QVERIFY(s.waitForRequests(kRegister, 3, kPatience));
+            QVERIFY(HomeFixture::quiet(3));
+            w.home.advance(HttpClient::kTimeout);
+        }
         QVERIFY(clickText(QStringLiteral("任务中心")));
 
-        if (listDownAtFirst) {
-            QVERIFY(openPaneEntry(QStringLiteral("上传失败")));
-            QList<QPair<QString, QString>> failed;
+        if (service != QLatin1String("acts")) {
+            QList<QPair<QString, QString>> unsure;
             for (const QString &name : names)
-                failed.append({name, QStringLiteral("网络不佳")});
-            QVERIFY(spinUntil([&] { return taskCentreRows() == failed; }, kPatience));
+                unsure.append({name, QStringLiteral("上传结果待确认")});
+            QVERIFY(openPaneEntry(QStringLiteral("正在上传")));
+            QVERIFY(spinUntil([&] { return taskCentreRows() == unsure; }, kPatience));
+            QVERIFY(!button(QStringLiteral("重试"), 0));
             QVERIFY(w.home.settle());
             QCOMPARE(s.count(kRegister), 3);
-
-            recovered = true;
-            listDown = false;
-            for (int left = 2; left >= 0; --left) {
-                QVERIFY(clickText(QStringLiteral("重试")));
-                QVERIFY(spinUntil([&] { return taskCentreRows().size() == left; }));
+            if (service == QLatin1String("acts later")) {
+                // The service acts on them now; its answers reach nobody.
+                for (const QJsonObject &draft : std::as_const(actedLater))
+                    drafts.append(draft);
+                while (s.release(kRegister))
+                    ;
+            }
+            listDown = false; // recovered
+            w.home.advance(UploadController::kOutcomeSettles);
+            if (service == QLatin1String("never acts")) {
+                QVERIFY(openPaneEntry(QStringLiteral("上传失败")));
+                QList<QPair<QString, QString>> failed;
+                for (const QString &name : names)
+                    failed.append({name, QStringLiteral("网络不佳")});
+                QVERIFY(spinUntil([&] { return taskCentreRows() == failed; }, kPatience));
+                QVERIFY(w.home.settle());
+                QCOMPARE(s.count(kRegister), 3);
+                for (int left = 2; left >= 0; --left) {
+                    QVERIFY(clickText(QStringLiteral("重试")));
+                    QVERIFY(spinUntil([&] { return taskCentreRows().size() == left; }));
+                }
             }
         }
         QVERIFY(openPaneEntry(QStringLiteral("已完成")));
@@ -228,10 +269,11 @@ private slots:
         QVERIFY(spinUntil([&] { return taskCentreRows() == done; }, kPatience));
         QVERIFY(w.home.settle());
 
-        // Each photo went to the store once and was registered once.
+        // Each photo went to the store once; the service registered each once.
         QCOMPARE(s.count(kUpload), 3);
         QCOMPARE(storedKeys(s).size(), 3);
-        QCOMPARE(s.count(kRegister), 3);
+        QCOMPARE(s.count(kRegister), registrations);
+        QCOMPARE(drafts.size(), 3);
         QVERIFY(closeDialogs(w.home.app.window.get()));
         QVERIFY(spinUntil([&] { return photoNamesShown() == names; }));
     }

@@ -204,7 +204,7 @@ int UploadController::getCount() const
 {
     int n = 0;
     for (const UploadItemPtr &item : m_items) {
-        if (item->status == UploadStatus::wait || UploadStatusUtil::isInFlight(item->status))
+        if (UploadStatusUtil::isUnfinished(item->status))
             ++n;
     }
     return n;
@@ -229,7 +229,7 @@ QList<UploadItemPtr> UploadController::getUploadingList() const
 {
     QList<UploadItemPtr> out;
     for (const UploadItemPtr &item : m_items) {
-        if (item->status == UploadStatus::wait || UploadStatusUtil::isInFlight(item->status))
+        if (UploadStatusUtil::isUnfinished(item->status))
             out << item;
     }
     return out;
@@ -299,7 +299,7 @@ void UploadController::removeAllUploading()
     QList<UploadTaskPtr> toCancel;
     for (qsizetype i = m_items.size() - 1; i >= 0; --i) {
         const UploadItemPtr item = m_items.at(i);
-        if (item->status != UploadStatus::wait && !UploadStatusUtil::isInFlight(item->status))
+        if (!UploadStatusUtil::isUnfinished(item->status))
             continue;
         if (item->putController && !item->putController->isCancelled())
             toCancel << item->putController;

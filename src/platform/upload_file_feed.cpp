@@ -16,19 +16,6 @@ namespace UploadFileFeed {
 
 namespace {
 
-// Its own few threads: a disk that hangs holds these, never the imaging
-// workers nor the UI loop.
-QThreadPool &readers()
-{
-    static QThreadPool *pool = [] {
-        auto *p = new QThreadPool;
-        p->setObjectName(QStringLiteral("upload reads"));
-        p->setMaxThreadCount(4);
-        return p;
-    }();
-    return *pool;
-}
-
 OpenFilePtr openNow(const QString &path)
 {
     const NativeFile::Opened opened = NativeFile::openRegular(AT_FDCWD, NativeFile::pathBytes(path));
@@ -100,7 +87,7 @@ private:
         const qint64 n = std::min(kPiece, m_file->length() - m_next);
         m_reading = new QFutureWatcher<std::optional<QByteArray>>;
         QObject::connect(m_reading, &QFutureWatcherBase::finished, m_reading, [this] { arrived(); });
-        m_reading->setFuture(QtConcurrent::run(&readers(), &readPiece, m_file, m_next, n));
+        m_reading->setFuture(QtConcurrent::run(&readerPool(), &readPiece, m_file, m_next, n));
         m_next += n;
     }
 
@@ -134,6 +121,17 @@ private:
 
 } // namespace
 
+QThreadPool &readerPool()
+{
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool;
+        p->setObjectName(QStringLiteral("upload reads"));
+        p->setMaxThreadCount(4);
+        return p;
+    }();
+    return *pool;
+}
+
 OpenFile::~OpenFile()
 {
     if (m_fd >= 0)
@@ -142,7 +140,7 @@ OpenFile::~OpenFile()
 
 QFuture<OpenFilePtr> open(QString path)
 {
-    return QtConcurrent::run(&readers(), &openNow, std::move(path));
+    return QtConcurrent::run(&readerPool(), &openNow, std::move(path));
 }
 
 std::unique_ptr<NetworkRules::BodySource> source(OpenFilePtr file, std::function<void()> broken)

@@ -5,6 +5,8 @@
 #include <QFuture>
 #include <QString>
 
+class QThreadPool;
+
 #include <functional>
 #include <memory>
 
@@ -36,6 +38,10 @@ private:
     qint64 m_length;
 };
 using OpenFilePtr = std::shared_ptr<const OpenFile>;
+
+// The few threads that open and read these files: a disk that hangs holds
+// them, never the imaging workers nor the UI loop.
+QThreadPool &readerPool();
 
 // Read ahead of the connection, this much at a time.
 inline constexpr qint64 kPiece = qint64(256) << 10;

@@ -131,6 +131,7 @@ void UploadTask::start()
         if (isFinished())
             return; // cancelled meanwhile: the file closes here
         if (!file) {
+            m_result.fileUnreadable = true;
             finish(CloudUploadResult::Outcome::Error, kUnreadable);
             return;
         }
@@ -238,6 +239,7 @@ void UploadTask::onReplyFinished()
     dropReply();
 
     if (m_unreadable) {
+        m_result.fileUnreadable = true;
         finish(CloudUploadResult::Outcome::Error, kUnreadable);
         return;
     }

@@ -32,6 +32,7 @@ struct CloudUploadResult
     std::optional<int> httpStatus; // the store's answer, when there was one
     QByteArray body;               // the store's reply body (error)
     QString message;               // why it failed, for the user
+    bool fileUnreadable = false;   // it failed on the file, not on the way
 
     [[nodiscard]] bool ok() const { return outcome == Outcome::Success; }
 };

@@ -4,10 +4,14 @@
 // with its reason and frees its place for the next; nothing is uploaded or
 // registered twice, and nothing at all once the photographer has signed out.
 
+#include "controller/controller_registry.h"
 #include "controller/home_controller.h"
 #include "controller/upload/upload_controller.h"
 #include "fake_projects.h"
+#include "global_pool_held.h"
+#include "hostile_folders.h"
 #include "image_fixtures.h"
+#include "platform/upload_file_feed.h"
 #include "sample_json.h"
 #include "service/http_client.h"
 #include "ui_file_dialogs.h"
@@ -29,6 +33,7 @@ namespace {
 const QString kTitle = QStringLiteral("海边婚纱");
 const QString kUpload = QStringLiteral("/upload");
 const QString kRegister = QStringLiteral("/photo/draft/create");
+const QString kRegisterFinal = QStringLiteral("/photo/final/create");
 const QString kNetwork = QStringLiteral("网络异常");
 const QString kRefused = QStringLiteral("存储空间不足");
 constexpr int kPhotos = 7; // more than the five places: a failure must free its place
@@ -39,20 +44,22 @@ struct UploadWindow
 {
     HomeFixture home;
 
-    UploadWindow()
+    // `status` 3: the client has submitted the picks, finals may go up.
+    explicit UploadWindow(qint64 status = 2)
     {
         FakeService &s = home.service;
-        const QJsonObject project = FakeProjects::project(31, kTitle, QDate(2024, 6, 1), 2);
+        const QJsonObject project = FakeProjects::project(31, kTitle, QDate(2024, 6, 1), status);
         s.on("GET", QStringLiteral("/project/list/search"), FakeService::ok(QJsonArray{project}));
         s.on("GET", QStringLiteral("/project/names"), FakeService::ok(QJsonArray{kTitle}));
         s.on("GET", QStringLiteral("/project/info"), FakeService::ok(project));
         s.on("GET", QStringLiteral("/photo/draft/list/all"), FakeService::ok(QJsonArray()));
+        s.on("GET", QStringLiteral("/photo/final/list"), FakeService::ok(QJsonArray()));
         s.on("GET", QStringLiteral("/plan/info/project"), FakeService::ok());
         s.on("GET", QStringLiteral("/project/users"), FakeService::ok(QJsonArray()));
         s.on("POST", kUpload, FakeService::json({{QStringLiteral("hash"), QStringLiteral("h")}}));
         // A registered photo comes back as a draft of the project.
         s.setHandler([](const FakeService::Recorded &r) -> std::optional<FakeService::Reply> {
-            if (r.path != kRegister)
+            if (r.path != kRegister && r.path != kRegisterFinal)
                 return std::nullopt;
             QJsonObject draft = r.json();
             draft.insert(QStringLiteral("id"),
@@ -70,6 +77,20 @@ struct UploadWindow
             !clickText(QStringLiteral("点击导入或拖入待客户挑选的照片（JPG）")) ||
             !User::chooseMenuEntry(QStringLiteral("选择文件")) || !UserFileDialog::chooseFiles(photos) ||
             !clickText(QStringLiteral("立即上传")) || !goneFromScreen(QStringLiteral("立即上传")))
+            return false;
+        home.advance(UploadController::kStartDelay);
+        return true;
+    }
+
+    // The same into the project's finals, sent as they lie on the disk (原图, the finals' default).
+    bool uploadFinals(const QStringList &photos)
+    {
+        if (!home.start() || !settleAtHome(home.app) || !openProject(kTitle) ||
+            !openPaneEntry(QStringLiteral("精修片")) ||
+            !clickText(QStringLiteral("点击导入或导入交付给客户的精修照片（JPG）")) ||
+            !User::chooseMenuEntry(QStringLiteral("选择文件")) || !UserFileDialog::chooseFiles(photos) ||
+            !shows(QStringLiteral("原图")) || !clickText(QStringLiteral("立即上传")) ||
+            !goneFromScreen(QStringLiteral("立即上传")))
             return false;
         home.advance(UploadController::kStartDelay);
         return true;
@@ -99,8 +120,10 @@ class TestUploadFaults : public QObject
         QStringList out;
         for (int i = 0; i < n; ++i) {
             const QString path = dir.filePath(QStringLiteral("SEA_%1.jpg").arg(i + 1, 2, 10, QLatin1Char('0')));
-            if (!QFileInfo::exists(path))
+            if (!QFileInfo(path).isFile()) {
+                QFile::remove(path); // a FIFO an earlier test left
                 ImageFixtures::writeFile(path, ImageFixtures::jpeg(ImageFixtures::photoLike({640, 480}, i), 80));
+            }
             out << path;
         }
         return out;
@@ -276,6 +299,52 @@ private slots:
         QCOMPARE(drafts.size(), 3);
         QVERIFY(closeDialogs(w.home.app.window.get()));
         QVERIFY(spinUntil([&] { return photoNamesShown() == names; }));
+    }
+
+    // Finals sent as they lie on the disk: five of the six photos chosen are
+    // replaced by FIFOs after they were read for their sizes, before their
+    // uploads open them (a FIFO's open waits for a writer for ever). Each
+    // of the five fails alone with "无法读取文件" while the window answers,
+    // and the sixth goes up after them: no worker is left waiting on one.
+    void photosTurnedIntoFifosBeforeTheirUploadFailAlone()
+    {
+        UploadWindow w(3);
+        FakeService &s = w.home.service;
+        const QStringList chosen = photos(6);
+        auto held = std::make_unique<GlobalPoolHeld>(&UploadFileFeed::readerPool());
+        QVERIFY(w.uploadFinals(chosen));
+        // Five read and waiting to be opened for their uploads; the sixth waits for a place.
+        auto *queue = ControllerRegistry::instance().find<UploadController>();
+        QVERIFY(queue);
+        QVERIFY(spinUntil(
+            [&] {
+                int opening = 0;
+                for (const UploadItemPtr &item : queue->items())
+                    opening += item->putController ? 1 : 0;
+                return opening == UploadController::kMaxInFlight;
+            },
+            kPatience));
+        QStringList names;
+        for (int i = 0; i < UploadController::kMaxInFlight; ++i) {
+            QVERIFY(QFile::remove(chosen.at(i)));
+            QVERIFY(HostileFolders::fifo(dir.path(), QFile::encodeName(QFileInfo(chosen.at(i)).fileName())));
+            names << QFileInfo(chosen.at(i)).fileName();
+        }
+        held.reset();
+
+        QVERIFY(clickText(QStringLiteral("任务中心")));
+        QVERIFY(openPaneEntry(QStringLiteral("上传失败")));
+        QList<QPair<QString, QString>> failed;
+        for (const QString &name : std::as_const(names))
+            failed.append({name, QStringLiteral("无法读取文件")});
+        QVERIFY(spinUntil([&] { return taskCentreRows() == failed; }, kPatience));
+        QVERIFY(openPaneEntry(QStringLiteral("已完成")));
+        const QList<QPair<QString, QString>> done{{QFileInfo(chosen.last()).fileName(), QStringLiteral("已完成")}};
+        QVERIFY(spinUntil([&] { return taskCentreRows() == done; }, kPatience));
+        QVERIFY(w.home.settle());
+        QCOMPARE(s.count(kUpload), 1);
+        QCOMPARE(s.count(kRegisterFinal), 1);
+        QCOMPARE(UploadFileFeed::readerPool().activeThreadCount(), 0);
     }
 
     // The registration is out, its answer held, while the photographer

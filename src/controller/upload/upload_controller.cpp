@@ -176,7 +176,8 @@ QCoro::Task<> UploadController::uploadItem(UploadItemPtr item)
         result.outcome == CloudUploadResult::Outcome::Cancelled)
         co_return;
     if (!result.ok()) {
-        self->fail(item, kNetworkError);
+        // The file's own fault says so; anything on the way is the network's.
+        self->fail(item, result.fileUnreadable ? result.message : kNetworkError);
         co_return;
     }
     self->setStatus(item, UploadStatus::processing);

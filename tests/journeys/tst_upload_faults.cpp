@@ -11,6 +11,7 @@
 #include "global_pool_held.h"
 #include "hostile_folders.h"
 #include "image_fixtures.h"
+#include "page/widget/upload/upload_overlay.h"
 #include "platform/upload_file_feed.h"
 #include "sample_json.h"
 #include "service/http_client.h"
@@ -299,6 +300,58 @@ private slots:
         QCOMPARE(drafts.size(), 3);
         QVERIFY(closeDialogs(w.home.app.window.get()));
         QVERIFY(spinUntil([&] { return photoNamesShown() == names; }));
+    }
+
+    // The task centre's tab, in the window at 1280×720: its badge counts the
+    // photos on their way, then the ones that failed, and shows whole above
+    // the tab; once the failed ones are removed no badge is left on screen.
+    void theTabCountsWhatIsOnItsWayAndWhatFailed()
+    {
+        UploadWindow w;
+        FakeService &s = w.home.service;
+        s.on("POST", kUpload, FakeService::held(FakeService::json({{QStringLiteral("hash"), QStringLiteral("h")}})));
+        // The service takes four of the photos and refuses three.
+        s.setHandler([](const FakeService::Recorded &r) -> std::optional<FakeService::Reply> {
+            if (r.path != kRegister)
+                return std::nullopt;
+            const QString name = r.json().value(QStringLiteral("name")).toString();
+            if (name <= QStringLiteral("SEA_03.jpg"))
+                return FakeService::envelope(QStringLiteral("1004"), kRefused);
+            QJsonObject draft = r.json();
+            draft.insert(QStringLiteral("id"), qint64(qHash(name) % 100000 + 1));
+            draft.insert(QStringLiteral("projectId"), 31);
+            return FakeService::ok(draft);
+        });
+        QWidget *window = w.home.app.window.get();
+        QVERIFY(w.upload(photos(kPhotos)));
+        QCOMPARE(window->size(), QSize(1280, 720));
+        QVERIFY(s.waitForRequests(kUpload, UploadController::kMaxInFlight, kPatience));
+
+        TaskCentreBadge tab;
+        QVERIFY(spinUntil([&] { return (tab = taskCentreBadge(window)).count == kPhotos; }, kPatience));
+        QCOMPARE(tab.badge.size(), QSize(UploadOverlay::kBadgeHeight, UploadOverlay::kBadgeHeight));
+        QVERIFY(tab.badge.bottom() < tab.tab.top());
+        QVERIFY(window->rect().contains(tab.badge));
+
+        QVERIFY(spinUntil(
+            [&] {
+                while (s.release(kUpload))
+                    ;
+                return s.count(kUpload) == kPhotos;
+            },
+            kPatience));
+        QVERIFY(spinUntil([&] { return s.count(kRegister) == kPhotos; }, kPatience));
+        QVERIFY(w.home.settle());
+        QVERIFY(spinUntil([&] { return (tab = taskCentreBadge(window)).count == 3; }, kPatience));
+        QVERIFY(tab.badge.bottom() < tab.tab.top());
+
+        QVERIFY(clickText(QStringLiteral("任务中心")));
+        QVERIFY(openPaneEntry(QStringLiteral("上传失败")));
+        QVERIFY(clickText(QStringLiteral("全部移除")));
+        QVERIFY(clickText(QStringLiteral("确定")));
+        QVERIFY(closeDialogs(window));
+        QVERIFY(spinUntil([&] { return taskCentreBadge(window).badge.isEmpty(); }, kPatience));
+        QCOMPARE(s.count(kUpload), kPhotos);
     }
 
     // Finals sent as they lie on the disk: five of the six photos chosen are

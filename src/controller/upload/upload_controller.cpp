@@ -211,6 +211,11 @@ int UploadController::getCount() const
     return n;
 }
 
+int UploadController::getBadgeCount() const
+{
+    return getCount() + getErrorCount();
+}
+
 QString UploadController::unfinishedLine(int count)
 {
     return QStringLiteral("还有%1张照片未上传完成，退出后这些照片将不会上传").arg(count);

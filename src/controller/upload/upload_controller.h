@@ -75,7 +75,9 @@ public:
     // Fetches a token; a failed fetch keeps the one there was.
     QCoro::Task<> refreshToken();
 
-    [[nodiscard]] int getCount() const; // waiting or in flight
+    [[nodiscard]] int getCount() const; // waiting, in flight or its outcome to be confirmed
+    // What the task centre's tab counts: the photos on their way and those that failed.
+    [[nodiscard]] int getBadgeCount() const;
     // What a sign-out or a close adds while `count` photos are still on their
     // way: the queue does not outlive the session, nor the program.
     [[nodiscard]] static QString unfinishedLine(int count);

@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/cloud_uploader.h"
 #include "platform/network_rules.h"
+#include "platform/upload_file_feed.h"
 
 #include <QCoroSignal>
 #include <QFutureWatcher>

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/upload_file_feed.h"
-
 #include <QByteArray>
 #include <QCoroTask>
 #include <QObject>
@@ -16,6 +14,9 @@ class QNetworkReply;
 class Timer;
 namespace NetworkRules {
 class OneShotBody;
+}
+namespace UploadFileFeed {
+class OpenFile;
 }
 
 // How one upload to the cloud store ended.
@@ -100,8 +101,8 @@ private:
     void dropReply();
 
     QByteArray m_bytes;
-    QString m_path;                     // when uploading a file
-    UploadFileFeed::OpenFilePtr m_file; // that file, once opened
+    QString m_path;                                         // when uploading a file
+    std::shared_ptr<const UploadFileFeed::OpenFile> m_file; // that file, once opened
     QString m_key;
     QString m_token;
     QUrl m_url;

@@ -1,5 +1,7 @@
 #include "platform/cloud_uploader.h"
 
+#include "platform/network_rules.h"
+
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QPointer>
@@ -12,6 +14,7 @@ QNetworkAccessManager *manager()
     if (!manager) {
         manager = new QNetworkAccessManager(QCoreApplication::instance());
         manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+        manager->setCookieJar(new NetworkRules::NoCookies(manager));
     }
     return manager;
 }

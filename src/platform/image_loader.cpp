@@ -5,6 +5,7 @@
 #include "imaging/jpeg_codec.h"
 #include "platform/app_paths.h"
 #include "platform/native_file.h"
+#include "platform/network_rules.h"
 #include "platform/once.h"
 #include "platform/picture_disk_cache.h"
 
@@ -17,8 +18,6 @@
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QNetworkAccessManager>
-#include <QNetworkCookie>
-#include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QPromise>
 #include <QStandardPaths>
@@ -108,15 +107,6 @@ QImage readScaled(QImageReader &reader, QSize target)
     return ImageGeometry::resized(image, fitSize(image.size(), target));
 }
 
-// Keeps no cookie: none is stored from a reply, none is sent.
-class NoCookies final : public QNetworkCookieJar
-{
-public:
-    using QNetworkCookieJar::QNetworkCookieJar;
-    QList<QNetworkCookie> cookiesForUrl(const QUrl &) const override { return {}; }
-    bool setCookiesFromUrl(const QList<QNetworkCookie> &, const QUrl &) override { return false; }
-};
-
 // Pictures are downloaded on a thread of their own, with the disk cache
 // there too: reading a reply and writing it to the cache cost the UI loop
 // whole frames while a screen of thumbnails came in. The bytes go to the
@@ -169,7 +159,7 @@ private:
             // Pictures carry no cookies either way, like the service's requests:
             // a picture host could otherwise follow the photographer from
             // picture to picture.
-            m_network->setCookieJar(new NoCookies(m_network));
+            m_network->setCookieJar(new NetworkRules::NoCookies(m_network));
             const QString dir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
             m_network->setCache(new PictureDiskCache(
                 QDir(dir.isEmpty() ? AppPaths::configDir() : dir).filePath(QStringLiteral("images")), kDiskCacheBytes,

@@ -3,17 +3,16 @@
 #include "platform/app_settings.h"
 #include "platform/clock.h"
 #include "platform/cloud_uploader.h"
+#include "platform/network_rules.h"
+#include "platform/upload_file_feed.h"
 
 #include <QCoroSignal>
-#include <QFile>
+#include <QFutureWatcher>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QUuid>
-
-#include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -68,73 +67,6 @@ QByteArray field(const QByteArray &boundary, const char *name, const QByteArray 
     return "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value + "\r\n";
 }
 
-// The form as the manager reads it: once, from start to end. When the
-// connection drops after the store took the request, Qt's HTTP layer would
-// quietly post it again (the store then sees the photo twice); a body that
-// cannot be rewound makes it give up instead, and the task alone decides on
-// a resend. The file is streamed, up to the length it had when opened.
-class OneShotForm final : public QIODevice
-{
-public:
-    OneShotForm(QByteArray head, QByteArray bytes, QFile *file, QByteArray tail, QObject *parent)
-        : QIODevice(parent)
-        , m_head(std::move(head))
-        , m_bytes(std::move(bytes))
-        , m_file(file)
-        , m_tail(std::move(tail))
-        , m_bodyLength(file ? file->size() : m_bytes.size())
-        , m_total(m_head.size() + m_bodyLength + m_tail.size())
-    {
-        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    }
-    bool isSequential() const override { return true; }
-    qint64 size() const override { return m_total; }
-    qint64 bytesAvailable() const override { return m_total - m_pos; }
-    bool atEnd() const override { return m_pos >= m_total; }
-    bool reset() override { return false; }
-
-protected:
-    qint64 readData(char *data, qint64 maxSize) override
-    {
-        const qint64 bodyEnd = m_head.size() + m_bodyLength;
-        qint64 n = 0;
-        while (n < maxSize && m_pos < m_total) {
-            qint64 got = 0;
-            if (m_pos < m_head.size()) {
-                got = copy(m_head, m_pos, data + n, maxSize - n);
-            } else if (m_pos < bodyEnd) {
-                const qint64 at = m_pos - m_head.size();
-                const qint64 want = std::min(maxSize - n, m_bodyLength - at);
-                got = m_file ? m_file->read(data + n, want) : copy(m_bytes, at, data + n, want);
-                if (got <= 0) // the file became shorter than announced: the upload fails
-                    return n > 0 ? n : -1;
-            } else {
-                got = copy(m_tail, m_pos - bodyEnd, data + n, maxSize - n);
-            }
-            n += got;
-            m_pos += got;
-        }
-        return n;
-    }
-    qint64 writeData(const char *, qint64) override { return -1; }
-
-private:
-    static qint64 copy(const QByteArray &from, qint64 at, char *to, qint64 maxSize)
-    {
-        const qint64 n = std::min(maxSize, qint64(from.size()) - at);
-        std::memcpy(to, from.constData() + at, size_t(n));
-        return n;
-    }
-
-    QByteArray m_head;
-    QByteArray m_bytes;
-    QFile *m_file = nullptr; // a child, when the body is a file
-    QByteArray m_tail;
-    qint64 m_bodyLength = 0;
-    qint64 m_total = 0;
-    qint64 m_pos = 0;
-};
-
 } // namespace
 
 UploadTaskPtr UploadTask::fromBytes(QByteArray bytes, QString key, QString token)
@@ -188,7 +120,26 @@ void UploadTask::start()
     if (m_url.path().isEmpty())
         m_url.setPath(QStringLiteral("/"));
     setStatus(Status::Started);
-    sendAttempt();
+    if (m_path.isEmpty()) {
+        sendAttempt();
+        return;
+    }
+    // Opened on a worker, once for every attempt.
+    auto *opening = new QFutureWatcher<UploadFileFeed::OpenFilePtr>(this);
+    connect(opening, &QFutureWatcherBase::finished, this, [this, opening] {
+        UploadFileFeed::OpenFilePtr file = opening->result();
+        opening->deleteLater();
+        if (isFinished())
+            return; // cancelled meanwhile: the file closes here
+        if (!file) {
+            m_result.fileUnreadable = true;
+            finish(CloudUploadResult::Outcome::Error, kUnreadable);
+            return;
+        }
+        m_file = std::move(file);
+        sendAttempt();
+    });
+    opening->setFuture(UploadFileFeed::open(m_path));
 }
 
 void UploadTask::cancel()
@@ -210,43 +161,36 @@ void UploadTask::sendAttempt()
 {
     m_sent = false;
     m_timedOut = false;
+    m_unreadable = false;
 
-    QFile *file = nullptr;
-    if (!m_path.isEmpty()) {
-        // Streamed: a large file is never held in memory.
-        file = new QFile(m_path);
-        if (!file->open(QIODevice::ReadOnly)) {
-            delete file;
-            finish(CloudUploadResult::Outcome::Error, kUnreadable);
-            return;
-        }
-    }
     const QByteArray boundary = "qyc" + QUuid::createUuid().toByteArray(QUuid::Id128);
     QByteArray head = field(boundary, "token", m_token.toUtf8());
     if (!m_key.isEmpty())
         head += field(boundary, "key", m_key.toUtf8());
     head += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"" +
             formFileName(m_key).toUtf8() + "\"\r\nContent-Type: application/octet-stream\r\n\r\n";
-    auto *form = new OneShotForm(std::move(head), m_path.isEmpty() ? m_bytes : QByteArray(), file,
-                                 "\r\n--" + boundary + "--\r\n", nullptr);
-    if (file)
-        file->setParent(form);
+    // A file is streamed (a large one is never held in memory), from the file opened at the start.
+    const int attempt = ++m_attempt;
+    const QPointer<UploadTask> self(this);
+    std::unique_ptr<NetworkRules::BodySource> middle =
+        m_file ? UploadFileFeed::source(m_file,
+                                        [self, attempt] {
+                                            if (self && self->m_attempt == attempt)
+                                                self->onFileBroken();
+                                        })
+               : NetworkRules::bytesSource(m_bytes);
+    auto *form = new NetworkRules::OneShotBody(std::move(head), std::move(middle), "\r\n--" + boundary + "--\r\n");
 
     QNetworkRequest request(m_url);
     request.setHeader(QNetworkRequest::ContentTypeHeader,
                       QByteArray("multipart/form-data; boundary=\"" + boundary + "\""));
-    request.setHeader(QNetworkRequest::ContentLengthHeader, form->size());
-    // Streamed from the one-shot form rather than copied into a buffer the manager could rewind.
-    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    NetworkRules::prepare(request, *form);
 
     QNetworkReply *reply = CloudUploader::manager()->post(request, form);
     form->setParent(reply);
     m_reply = reply;
+    m_form = form;
     connect(reply, &QNetworkReply::requestSent, this, [this] {
         m_sent = true;
         restartInactivityTimer();
@@ -257,6 +201,14 @@ void UploadTask::sendAttempt()
     connect(reply, &QNetworkReply::metaDataChanged, this, &UploadTask::restartInactivityTimer);
     connect(reply, &QNetworkReply::finished, this, &UploadTask::onReplyFinished);
     restartInactivityTimer();
+}
+
+void UploadTask::onFileBroken()
+{
+    if (!m_reply)
+        return;
+    m_unreadable = true;
+    m_reply->abort(); // finishes the reply at once
 }
 
 void UploadTask::restartInactivityTimer()
@@ -282,14 +234,22 @@ void UploadTask::onReplyFinished()
     const QNetworkReply::NetworkError error = reply->error();
     const QString errorText = reply->errorString();
     const QByteArray body = (status.isValid() && reply->isOpen()) ? reply->readAll() : QByteArray();
+    // Any byte of the form handed to the connection may have reached the
+    // store, even before the signal saying the request went out came through.
+    const bool sent = m_sent || (m_form && m_form->isTaken());
     dropReply();
 
+    if (m_unreadable) {
+        m_result.fileUnreadable = true;
+        finish(CloudUploadResult::Outcome::Error, kUnreadable);
+        return;
+    }
     if (m_timedOut) {
         finish(CloudUploadResult::Outcome::Error, kTimedOut);
         return;
     }
     if (!status.isValid()) {
-        if (!m_sent && !m_resent && isConnectionFailure(error)) {
+        if (!sent && !m_resent && isConnectionFailure(error)) {
             m_resent = true;
             setStatus(Status::Retrying);
             sendAttempt();

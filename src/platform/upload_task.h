@@ -12,6 +12,12 @@
 
 class QNetworkReply;
 class Timer;
+namespace NetworkRules {
+class OneShotBody;
+}
+namespace UploadFileFeed {
+class OpenFile;
+}
 
 // How one upload to the cloud store ended.
 struct CloudUploadResult
@@ -27,6 +33,7 @@ struct CloudUploadResult
     std::optional<int> httpStatus; // the store's answer, when there was one
     QByteArray body;               // the store's reply body (error)
     QString message;               // why it failed, for the user
+    bool fileUnreadable = false;   // it failed on the file, not on the way
 
     [[nodiscard]] bool ok() const { return outcome == Outcome::Success; }
 };
@@ -40,7 +47,7 @@ using UploadTaskPtr = std::shared_ptr<UploadTask>;
 // an upload token: the task controller and the cancellation handle in one.
 // Create it, connect to statusChanged, then start(). It lives and reports on
 // the UI thread; cancel() may come at any time. It sends once more only when
-// the connection failed before the request went out.
+// the connection failed before any byte of the request was handed to it.
 class UploadTask final : public QObject
 {
     Q_OBJECT
@@ -58,7 +65,8 @@ public:
     };
     Q_ENUM(Status)
 
-    // `bytes` are sent as they are; the file is streamed from disk.
+    // `bytes` are sent as they are; the file is opened once, at the start,
+    // and streamed from the disk (see UploadFileFeed).
     static UploadTaskPtr fromBytes(QByteArray bytes, QString key, QString token);
     static UploadTaskPtr fromFile(QString path, QString key, QString token);
     ~UploadTask() override;
@@ -84,6 +92,7 @@ private:
     UploadTask(QByteArray bytes, QString path, QString key, QString token);
 
     void sendAttempt();
+    void onFileBroken();
     void onReplyFinished();
     void onInactive();
     void restartInactivityTimer();
@@ -92,7 +101,8 @@ private:
     void dropReply();
 
     QByteArray m_bytes;
-    QString m_path; // when uploading a file
+    QString m_path;                                         // when uploading a file
+    std::shared_ptr<const UploadFileFeed::OpenFile> m_file; // that file, once opened
     QString m_key;
     QString m_token;
     QUrl m_url;
@@ -100,8 +110,11 @@ private:
     Status m_status = Status::Idle;
     CloudUploadResult m_result;
     QPointer<QNetworkReply> m_reply;
-    Timer *m_idleTimer = nullptr; // a child
-    bool m_sent = false;          // the current attempt's request left completely
-    bool m_timedOut = false;      // the current attempt went quiet too long
-    bool m_resent = false;        // the one resend has been used
+    QPointer<NetworkRules::OneShotBody> m_form; // the current attempt's body
+    Timer *m_idleTimer = nullptr;               // a child
+    bool m_sent = false;                        // the current attempt's request left completely
+    bool m_timedOut = false;                    // the current attempt went quiet too long
+    bool m_unreadable = false;                  // the file gave less than it had when opened
+    bool m_resent = false;                      // the one resend has been used
+    int m_attempt = 0;
 };

@@ -1,33 +1,22 @@
 #include "service/http_client.h"
 
 #include "platform/clock.h"
+#include "platform/network_rules.h"
 
 #include <QCoreApplication>
 #include <QCoroFuture>
 #include <QCoroNetworkReply>
 #include <QCoroTimer>
 #include <QNetworkAccessManager>
-#include <QNetworkCookie>
-#include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <utility>
 
 namespace {
-
-// Refuses every cookie: the service is stateless apart from its headers.
-class NoCookies final : public QNetworkCookieJar
-{
-public:
-    using QNetworkCookieJar::QNetworkCookieJar;
-    QList<QNetworkCookie> cookiesForUrl(const QUrl &) const override { return {}; }
-    bool setCookiesFromUrl(const QList<QNetworkCookie> &, const QUrl &) override { return false; }
-};
 
 bool sameOrigin(const QUrl &a, const QUrl &b)
 {
@@ -35,43 +24,6 @@ bool sameOrigin(const QUrl &a, const QUrl &b)
            a.port(a.scheme() == QLatin1String("https") ? 443 : 80) ==
                b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
 }
-
-// The request body as the manager reads it: once. When a connection drops
-// after the request went out, the manager would quietly send it again (the
-// server then sees a create or a payment twice); a body that cannot be rewound
-// makes it give up instead. GETs carry an empty one for the same reason.
-class OneShotBody final : public QIODevice
-{
-public:
-    OneShotBody(QByteArray data, QObject *parent)
-        : QIODevice(parent)
-        , m_data(std::move(data))
-    {
-        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    }
-    bool isSequential() const override { return true; }
-    qint64 size() const override { return m_data.size(); }
-    qint64 bytesAvailable() const override { return m_data.size() - m_pos; }
-    bool atEnd() const override { return m_pos >= m_data.size(); }
-    bool reset() override { return false; }
-    // Some of the body went to the connection: the server may have the
-    // request even before the reply's signals saying so have come through.
-    [[nodiscard]] bool isTaken() const { return m_pos > 0; }
-
-protected:
-    qint64 readData(char *data, qint64 maxSize) override
-    {
-        const qint64 n = std::min(maxSize, qint64(m_data.size()) - m_pos);
-        std::memcpy(data, m_data.constData() + m_pos, size_t(n));
-        m_pos += n;
-        return n;
-    }
-    qint64 writeData(const char *, qint64) override { return -1; }
-
-private:
-    QByteArray m_data;
-    qint64 m_pos = 0;
-};
 
 struct AttemptState
 {
@@ -178,7 +130,7 @@ QNetworkAccessManager *restManager()
     static QPointer<QNetworkAccessManager> manager;
     if (!manager) {
         manager = new QNetworkAccessManager(QCoreApplication::instance());
-        manager->setCookieJar(new NoCookies(manager));
+        manager->setCookieJar(new NetworkRules::NoCookies(manager));
         manager->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
     }
     return manager;
@@ -226,16 +178,11 @@ QCoro::Task<HttpResponse> send(QByteArray verb, QUrl url, HttpHeaders headers, Q
         request.setRawHeader(name, value);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     request.setMaximumRedirectsAllowed(kMaxRedirects);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    // Streamed from the one-shot body rather than copied into a buffer the manager could rewind.
-    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
-    request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+    // GETs carry an empty body too: the manager resends none of them by itself.
+    auto *payload = new NetworkRules::OneShotBody(std::move(body));
+    NetworkRules::prepare(request, *payload);
 
     QNetworkAccessManager *manager = restManager();
-    auto *payload = new OneShotBody(std::move(body), nullptr);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(manager->sendCustomRequest(request, verb, payload),
                                                                     [](QNetworkReply *r) {
                                                                         r->disconnect();

@@ -7,17 +7,21 @@
 
 #include <optional>
 
+// Where a search for an uploaded photo stands after a page of the list.
+enum class PhotoLookState
+{
+    Found,
+    Absent,  // the list ended without it
+    Further, // not on this page; the list goes on at `nextOffset`
+    Unknown  // the page could not be read: the photo may be there or not
+};
+
 // One page of a search for an uploaded photo among the photos the service
-// lists for its project, portfolio or package.
+// lists for its project, portfolio or package. (The upload queue holds the
+// photo of any kind as a QVariant.)
 template <class Photo> struct PhotoLookup
 {
-    enum class State
-    {
-        Found,
-        Absent,  // the list ended without it
-        Further, // not on this page; the list goes on at `nextOffset`
-        Unknown  // the page could not be read: the photo may be there or not
-    };
+    using State = PhotoLookState;
     State state = State::Unknown;
     std::optional<Photo> photo; // when found and readable
     qint64 nextOffset = 0;

@@ -1,7 +1,8 @@
 // A photographer's first day, through the real window against the local
 // stand-in service: signed out at start, signs in by SMS code, creates a
 // project, uploads five photos chosen in the file dialog, sees them in the
-// drafts pane and finds them done in the task centre.
+// drafts pane and finds them done in the task centre. And photos added to a
+// package: once they are up, the task centre's tab shows no count.
 
 #include "controller/upload/upload_controller.h"
 #include "dev_server_process.h"
@@ -10,6 +11,8 @@
 #include "ui_app_fixture.h"
 #include "ui_file_dialogs.h"
 #include "ui_journey.h"
+#include "ui_journey_service.h"
+#include "ui_photo_grid.h"
 #include "ui_screenshot.h"
 #include "ui_user.h"
 
@@ -93,6 +96,34 @@ private slots:
         QVERIFY(spinUntil([&] { return taskCentreRows() == done; }));
         saveScreenshot(f.window.get(), QStringLiteral("journey-upload"));
         qInfo("journey took %lld ms", took.elapsed());
+    }
+
+    // Photos added to a package at 1280×720: the tab counts them while they
+    // go, and once they are up no count is left on the screen, before the
+    // task centre is ever opened.
+    void aPackageUploadLeavesNoCountBehind()
+    {
+        AppFixture f;
+        DevServerProcess dev;
+        QVERIFY(start(f, dev));
+        QWidget *window = f.window.get();
+        QCOMPARE(window->size(), QSize(1280, 720));
+        const std::optional<JourneyService::Item> package = JourneyService::firstPackage();
+        QVERIFY(package);
+        QVERIFY(openPaneEntry(QStringLiteral("我的套系")));
+        QVERIFY(openCard(package->title));
+        QVERIFY(GridUser::click(QStringLiteral("点击添加详情图")));
+        QVERIFY(User::chooseMenuEntry(QStringLiteral("选择文件")));
+        const QStringList chosen = photos(3);
+        QVERIFY(UserFileDialog::chooseFiles(chosen));
+        QVERIFY(clickText(QStringLiteral("立即上传")));
+        QVERIFY(spinUntil([&] { return taskCentreBadge(window).count == 3; }));
+        QVERIFY(uploadsDone(f, 3));
+        QStringList names;
+        for (const QString &p : chosen)
+            names << QFileInfo(p).fileName();
+        QVERIFY(showsPhotos(names));
+        QVERIFY(spinUntil([&] { return taskCentreBadge(window).badge.isEmpty(); }));
     }
 };
 

@@ -4,11 +4,17 @@
 // with its reason and frees its place for the next; nothing is uploaded or
 // registered twice, and nothing at all once the photographer has signed out.
 
+#include "controller/controller_registry.h"
 #include "controller/home_controller.h"
 #include "controller/upload/upload_controller.h"
 #include "fake_projects.h"
+#include "global_pool_held.h"
+#include "hostile_folders.h"
 #include "image_fixtures.h"
+#include "page/widget/upload/upload_overlay.h"
+#include "platform/upload_file_feed.h"
 #include "sample_json.h"
+#include "service/http_client.h"
 #include "ui_file_dialogs.h"
 #include "ui_home_fixture.h"
 #include "ui_journey.h"
@@ -28,6 +34,7 @@ namespace {
 const QString kTitle = QStringLiteral("海边婚纱");
 const QString kUpload = QStringLiteral("/upload");
 const QString kRegister = QStringLiteral("/photo/draft/create");
+const QString kRegisterFinal = QStringLiteral("/photo/final/create");
 const QString kNetwork = QStringLiteral("网络异常");
 const QString kRefused = QStringLiteral("存储空间不足");
 constexpr int kPhotos = 7; // more than the five places: a failure must free its place
@@ -38,20 +45,22 @@ struct UploadWindow
 {
     HomeFixture home;
 
-    UploadWindow()
+    // `status` 3: the client has submitted the picks, finals may go up.
+    explicit UploadWindow(qint64 status = 2)
     {
         FakeService &s = home.service;
-        const QJsonObject project = FakeProjects::project(31, kTitle, QDate(2024, 6, 1), 2);
+        const QJsonObject project = FakeProjects::project(31, kTitle, QDate(2024, 6, 1), status);
         s.on("GET", QStringLiteral("/project/list/search"), FakeService::ok(QJsonArray{project}));
         s.on("GET", QStringLiteral("/project/names"), FakeService::ok(QJsonArray{kTitle}));
         s.on("GET", QStringLiteral("/project/info"), FakeService::ok(project));
         s.on("GET", QStringLiteral("/photo/draft/list/all"), FakeService::ok(QJsonArray()));
+        s.on("GET", QStringLiteral("/photo/final/list"), FakeService::ok(QJsonArray()));
         s.on("GET", QStringLiteral("/plan/info/project"), FakeService::ok());
         s.on("GET", QStringLiteral("/project/users"), FakeService::ok(QJsonArray()));
         s.on("POST", kUpload, FakeService::json({{QStringLiteral("hash"), QStringLiteral("h")}}));
         // A registered photo comes back as a draft of the project.
         s.setHandler([](const FakeService::Recorded &r) -> std::optional<FakeService::Reply> {
-            if (r.path != kRegister)
+            if (r.path != kRegister && r.path != kRegisterFinal)
                 return std::nullopt;
             QJsonObject draft = r.json();
             draft.insert(QStringLiteral("id"),
@@ -69,6 +78,20 @@ struct UploadWindow
             !clickText(QStringLiteral("点击导入或拖入待客户挑选的照片（JPG）")) ||
             !User::chooseMenuEntry(QStringLiteral("选择文件")) || !UserFileDialog::chooseFiles(photos) ||
             !clickText(QStringLiteral("立即上传")) || !goneFromScreen(QStringLiteral("立即上传")))
+            return false;
+        home.advance(UploadController::kStartDelay);
+        return true;
+    }
+
+    // The same into the project's finals, sent as they lie on the disk (原图, the finals' default).
+    bool uploadFinals(const QStringList &photos)
+    {
+        if (!home.start() || !settleAtHome(home.app) || !openProject(kTitle) ||
+            !openPaneEntry(QStringLiteral("精修片")) ||
+            !clickText(QStringLiteral("点击导入或导入交付给客户的精修照片（JPG）")) ||
+            !User::chooseMenuEntry(QStringLiteral("选择文件")) || !UserFileDialog::chooseFiles(photos) ||
+            !shows(QStringLiteral("原图")) || !clickText(QStringLiteral("立即上传")) ||
+            !goneFromScreen(QStringLiteral("立即上传")))
             return false;
         home.advance(UploadController::kStartDelay);
         return true;
@@ -98,8 +121,10 @@ class TestUploadFaults : public QObject
         QStringList out;
         for (int i = 0; i < n; ++i) {
             const QString path = dir.filePath(QStringLiteral("SEA_%1.jpg").arg(i + 1, 2, 10, QLatin1Char('0')));
-            if (!QFileInfo::exists(path))
+            if (!QFileInfo(path).isFile()) {
+                QFile::remove(path); // a FIFO an earlier test left
                 ImageFixtures::writeFile(path, ImageFixtures::jpeg(ImageFixtures::photoLike({640, 480}, i), 80));
+            }
             out << path;
         }
         return out;
@@ -162,37 +187,55 @@ private slots:
         QCOMPARE(keys.size(), registered);
     }
 
-    // The service registers each photo, but its answer is lost on the way
-    // back. When its list of drafts can be read, each photo is found there
-    // and done at once; when the list cannot be read either, each row says
-    // "网络不佳", and once the service answers again "重试" finds the photo
-    // registered. Either way: no second registration and no second upload.
-    void aLostRegistrationIsFoundInTheList_data()
+    // Each photo's registration goes out and its answer is lost on the way
+    // back. When the service's list of drafts shows the photo at once, it is
+    // done at once. Otherwise its row says "上传结果待确认" among those still
+    // uploading, with no "重试", until the registration can no longer be on
+    // its way; then the list is read again: the photo is done when the
+    // service registered it meanwhile (also when it did so only after the
+    // program gave up waiting), and only when it never did does the row fail
+    // with "网络不佳", and "重试" registers it. Each photo goes to the store
+    // once, and is registered once by the service.
+    void aLostRegistrationIsLookedForAgain_data()
     {
-        QTest::addColumn<bool>("listDownAtFirst");
-        QTest::newRow("found at once") << false;
-        QTest::newRow("found by the retry") << true;
+        QTest::addColumn<QString>("service");
+        QTest::addColumn<int>("registrations"); // the service received
+        QTest::newRow("registered, found at once") << "acts" << 3;
+        QTest::newRow("registered, the list unreadable at first") << "acts, list down" << 3;
+        QTest::newRow("the service acts after the program gave up") << "acts later" << 3;
+        QTest::newRow("never registered: failed, and the retry registers") << "never acts" << 6;
     }
-    void aLostRegistrationIsFoundInTheList()
+    void aLostRegistrationIsLookedForAgain()
     {
-        QFETCH(bool, listDownAtFirst);
+        QFETCH(QString, service);
+        QFETCH(int, registrations);
         UploadWindow w;
         FakeService &s = w.home.service;
         QJsonArray drafts;
+        QList<QJsonObject> actedLater;
         bool listDown = false;
-        bool recovered = !listDownAtFirst;
         s.setHandler([&](const FakeService::Recorded &r) -> std::optional<FakeService::Reply> {
             if (r.path == kRegister) {
                 const QJsonObject body = r.json();
                 const QString key = body.value(QStringLiteral("key")).toString();
-                QJsonObject draft = SampleJson::draft(drafts.size() + 1);
+                QJsonObject draft = SampleJson::draft(int(drafts.size() + actedLater.size()) + 1);
                 draft.insert(QStringLiteral("projectId"), 31);
                 draft.insert(QStringLiteral("originalName"), body.value(QStringLiteral("name")));
                 draft.insert(QStringLiteral("url"), s.origin() + QStringLiteral("/img/") + key);
-                drafts.append(draft);
-                // The answer is lost; until the service recovers, so is the list.
-                listDown = !recovered;
-                return FakeService::hangUp();
+                const bool retried = s.count(kRegister) > 3;
+                // From the first registration on, until the service recovers.
+                listDown = listDown || (!retried && service == QLatin1String("acts, list down"));
+                if (retried)
+                    drafts.append(draft);
+                else if (service == QLatin1String("acts later"))
+                    actedLater.append(draft);
+                else if (service != QLatin1String("never acts"))
+                    drafts.append(draft);
+                if (retried)
+                    return FakeService::ok(draft);
+                // The answer is lost; held first when the service acts later.
+                return service == QLatin1String("acts later") ? FakeService::held(FakeService::hangUp())
+                                                              : FakeService::hangUp();
             }
             if (r.path == QStringLiteral("/photo/draft/list/all"))
                 return listDown ? FakeService::status(500) : FakeService::ok(drafts);
@@ -203,22 +246,44 @@ private slots:
         for (const QString &p : chosen)
             names << QFileInfo(p).fileName();
         QVERIFY(w.upload(chosen));
+        if (service == QLatin1String("acts later")) {
+            // The program gives up waiting for the held registrations.
+            QVERIFY(s.waitForRequests(kRegister, 3, kPatience));
+            QVERIFY(HomeFixture::quiet(3));
+            w.home.advance(HttpClient::kTimeout);
+        }
         QVERIFY(clickText(QStringLiteral("任务中心")));
 
-        if (listDownAtFirst) {
-            QVERIFY(openPaneEntry(QStringLiteral("上传失败")));
-            QList<QPair<QString, QString>> failed;
+        if (service != QLatin1String("acts")) {
+            QList<QPair<QString, QString>> unsure;
             for (const QString &name : names)
-                failed.append({name, QStringLiteral("网络不佳")});
-            QVERIFY(spinUntil([&] { return taskCentreRows() == failed; }, kPatience));
+                unsure.append({name, QStringLiteral("上传结果待确认")});
+            QVERIFY(openPaneEntry(QStringLiteral("正在上传")));
+            QVERIFY(spinUntil([&] { return taskCentreRows() == unsure; }, kPatience));
+            QVERIFY(!button(QStringLiteral("重试"), 0));
             QVERIFY(w.home.settle());
             QCOMPARE(s.count(kRegister), 3);
-
-            recovered = true;
-            listDown = false;
-            for (int left = 2; left >= 0; --left) {
-                QVERIFY(clickText(QStringLiteral("重试")));
-                QVERIFY(spinUntil([&] { return taskCentreRows().size() == left; }));
+            if (service == QLatin1String("acts later")) {
+                // The service acts on them now; its answers reach nobody.
+                for (const QJsonObject &draft : std::as_const(actedLater))
+                    drafts.append(draft);
+                while (s.release(kRegister))
+                    ;
+            }
+            listDown = false; // recovered
+            w.home.advance(UploadController::kOutcomeSettles);
+            if (service == QLatin1String("never acts")) {
+                QVERIFY(openPaneEntry(QStringLiteral("上传失败")));
+                QList<QPair<QString, QString>> failed;
+                for (const QString &name : names)
+                    failed.append({name, QStringLiteral("网络不佳")});
+                QVERIFY(spinUntil([&] { return taskCentreRows() == failed; }, kPatience));
+                QVERIFY(w.home.settle());
+                QCOMPARE(s.count(kRegister), 3);
+                for (int left = 2; left >= 0; --left) {
+                    QVERIFY(clickText(QStringLiteral("重试")));
+                    QVERIFY(spinUntil([&] { return taskCentreRows().size() == left; }));
+                }
             }
         }
         QVERIFY(openPaneEntry(QStringLiteral("已完成")));
@@ -228,12 +293,111 @@ private slots:
         QVERIFY(spinUntil([&] { return taskCentreRows() == done; }, kPatience));
         QVERIFY(w.home.settle());
 
-        // Each photo went to the store once and was registered once.
+        // Each photo went to the store once; the service registered each once.
         QCOMPARE(s.count(kUpload), 3);
         QCOMPARE(storedKeys(s).size(), 3);
-        QCOMPARE(s.count(kRegister), 3);
+        QCOMPARE(s.count(kRegister), registrations);
+        QCOMPARE(drafts.size(), 3);
         QVERIFY(closeDialogs(w.home.app.window.get()));
         QVERIFY(spinUntil([&] { return photoNamesShown() == names; }));
+    }
+
+    // The task centre's tab, in the window at 1280×720: its badge counts the
+    // photos on their way, then the ones that failed, and shows whole above
+    // the tab; once the failed ones are removed no badge is left on screen.
+    void theTabCountsWhatIsOnItsWayAndWhatFailed()
+    {
+        UploadWindow w;
+        FakeService &s = w.home.service;
+        s.on("POST", kUpload, FakeService::held(FakeService::json({{QStringLiteral("hash"), QStringLiteral("h")}})));
+        // The service takes four of the photos and refuses three.
+        s.setHandler([](const FakeService::Recorded &r) -> std::optional<FakeService::Reply> {
+            if (r.path != kRegister)
+                return std::nullopt;
+            const QString name = r.json().value(QStringLiteral("name")).toString();
+            if (name <= QStringLiteral("SEA_03.jpg"))
+                return FakeService::envelope(QStringLiteral("1004"), kRefused);
+            QJsonObject draft = r.json();
+            draft.insert(QStringLiteral("id"), qint64(qHash(name) % 100000 + 1));
+            draft.insert(QStringLiteral("projectId"), 31);
+            return FakeService::ok(draft);
+        });
+        QWidget *window = w.home.app.window.get();
+        QVERIFY(w.upload(photos(kPhotos)));
+        QCOMPARE(window->size(), QSize(1280, 720));
+        QVERIFY(s.waitForRequests(kUpload, UploadController::kMaxInFlight, kPatience));
+
+        TaskCentreBadge tab;
+        QVERIFY(spinUntil([&] { return (tab = taskCentreBadge(window)).count == kPhotos; }, kPatience));
+        QCOMPARE(tab.badge.size(), QSize(UploadOverlay::kBadgeHeight, UploadOverlay::kBadgeHeight));
+        QVERIFY(tab.badge.bottom() < tab.tab.top());
+        QVERIFY(window->rect().contains(tab.badge));
+
+        QVERIFY(spinUntil(
+            [&] {
+                while (s.release(kUpload))
+                    ;
+                return s.count(kUpload) == kPhotos;
+            },
+            kPatience));
+        QVERIFY(spinUntil([&] { return s.count(kRegister) == kPhotos; }, kPatience));
+        QVERIFY(w.home.settle());
+        QVERIFY(spinUntil([&] { return (tab = taskCentreBadge(window)).count == 3; }, kPatience));
+        QVERIFY(tab.badge.bottom() < tab.tab.top());
+
+        QVERIFY(clickText(QStringLiteral("任务中心")));
+        QVERIFY(openPaneEntry(QStringLiteral("上传失败")));
+        QVERIFY(clickText(QStringLiteral("全部移除")));
+        QVERIFY(clickText(QStringLiteral("确定")));
+        QVERIFY(closeDialogs(window));
+        QVERIFY(spinUntil([&] { return taskCentreBadge(window).badge.isEmpty(); }, kPatience));
+        QCOMPARE(s.count(kUpload), kPhotos);
+    }
+
+    // Finals sent as they lie on the disk: five of the six photos chosen are
+    // replaced by FIFOs after they were read for their sizes, before their
+    // uploads open them (a FIFO's open waits for a writer for ever). Each
+    // of the five fails alone with "无法读取文件" while the window answers,
+    // and the sixth goes up after them: no worker is left waiting on one.
+    void photosTurnedIntoFifosBeforeTheirUploadFailAlone()
+    {
+        UploadWindow w(3);
+        FakeService &s = w.home.service;
+        const QStringList chosen = photos(6);
+        auto held = std::make_unique<GlobalPoolHeld>(&UploadFileFeed::readerPool());
+        QVERIFY(w.uploadFinals(chosen));
+        // Five read and waiting to be opened for their uploads; the sixth waits for a place.
+        auto *queue = ControllerRegistry::instance().find<UploadController>();
+        QVERIFY(queue);
+        QVERIFY(spinUntil(
+            [&] {
+                int opening = 0;
+                for (const UploadItemPtr &item : queue->items())
+                    opening += item->putController ? 1 : 0;
+                return opening == UploadController::kMaxInFlight;
+            },
+            kPatience));
+        QStringList names;
+        for (int i = 0; i < UploadController::kMaxInFlight; ++i) {
+            QVERIFY(QFile::remove(chosen.at(i)));
+            QVERIFY(HostileFolders::fifo(dir.path(), QFile::encodeName(QFileInfo(chosen.at(i)).fileName())));
+            names << QFileInfo(chosen.at(i)).fileName();
+        }
+        held.reset();
+
+        QVERIFY(clickText(QStringLiteral("任务中心")));
+        QVERIFY(openPaneEntry(QStringLiteral("上传失败")));
+        QList<QPair<QString, QString>> failed;
+        for (const QString &name : std::as_const(names))
+            failed.append({name, QStringLiteral("无法读取文件")});
+        QVERIFY(spinUntil([&] { return taskCentreRows() == failed; }, kPatience));
+        QVERIFY(openPaneEntry(QStringLiteral("已完成")));
+        const QList<QPair<QString, QString>> done{{QFileInfo(chosen.last()).fileName(), QStringLiteral("已完成")}};
+        QVERIFY(spinUntil([&] { return taskCentreRows() == done; }, kPatience));
+        QVERIFY(w.home.settle());
+        QCOMPARE(s.count(kUpload), 1);
+        QCOMPARE(s.count(kRegisterFinal), 1);
+        QCOMPARE(UploadFileFeed::readerPool().activeThreadCount(), 0);
     }
 
     // The registration is out, its answer held, while the photographer

@@ -1,13 +1,22 @@
 #include "fake_clock.h"
 #include "fake_cloud_store.h"
+#include "hostile_folders.h"
 #include "platform/app_settings.h"
 #include "platform/cloud_uploader.h"
 #include "test_env.h"
 
+#include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
+
+#include <condition_variable>
+#include <fcntl.h>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
 
 using Status = UploadTask::Status;
 
@@ -38,6 +47,78 @@ void pointUploadsAt(const QString &url)
     s.uploadUrl = QUrl(url);
     AppSettings::setInstance(s);
 }
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// A store that reads what comes and never answers; it tells of the first bytes.
+class ReadingStore : public QTcpServer
+{
+public:
+    ReadingStore()
+    {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    socket->readAll();
+                    if (firstBytes)
+                        std::exchange(firstBytes, nullptr)();
+                });
+            }
+        });
+    }
+    bool start()
+    {
+        if (!listen(QHostAddress::LocalHost))
+            return false;
+        pointUploadsAt(QStringLiteral("http://127.0.0.1:%1/upload").arg(serverPort()));
+        return true;
+    }
+    std::function<void()> firstBytes;
+};
+
+// For a test that would otherwise hang where an open() waits on a FIFO for
+// a writer: should the test still run after a long while, the FIFO gets
+// writers that go at once until it ends, so each such open returns (and
+// reads nothing).
+class FifoWatchdog
+{
+public:
+    explicit FifoWatchdog(QByteArray path)
+        : m_thread([this, path = std::move(path)] {
+            std::unique_lock lock(m_mutex);
+            const auto over = [this] { return m_over; };
+            if (m_done.wait_for(lock, std::chrono::seconds(20), over))
+                return;
+            do {
+                const int fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0)
+                    ::close(fd);
+            } while (!m_done.wait_for(lock, std::chrono::milliseconds(20), over));
+        })
+    {}
+    ~FifoWatchdog()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_over = true;
+        }
+        m_done.notify_all();
+        m_thread.join();
+    }
+    FifoWatchdog(const FifoWatchdog &) = delete;
+    FifoWatchdog &operator=(const FifoWatchdog &) = delete;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_over = false;
+    std::thread m_thread;
+};
 
 } // namespace
 
@@ -276,9 +357,9 @@ private slots:
         QTest::newRow("empty token") << ""
                                      << ""
                                      << "上传凭证为空";
-        QTest::newRow("missing file") << "t"
-                                      << "no-such-file.jpg"
-                                      << "无法读取文件";
+        QTest::newRow("empty token, a file") << ""
+                                             << "no-such-file.jpg"
+                                             << "上传凭证为空";
     }
     void failsAtOnceWithoutToken()
     {
@@ -296,6 +377,91 @@ private slots:
         // Ended before the first return to the event loop: nothing went out.
         QVERIFY(!log.seen.contains(Status::RequestSent));
         QCOMPARE(store->uploadCount(), 0);
+    }
+
+    // The photo chosen is no longer one when its upload starts: gone, a
+    // folder, or a FIFO in its place (whose open would wait for a writer
+    // for ever). The upload fails with the file's reason and holds neither
+    // the loop nor a worker: more of them than there are workers, and a
+    // photo after them still goes up.
+    void aPhotoThatIsNoLongerAFileFailsWithoutWaiting_data()
+    {
+        QTest::addColumn<QString>("becomes");
+        QTest::newRow("gone") << "gone";
+        QTest::newRow("a folder") << "folder";
+        QTest::newRow("a FIFO") << "fifo";
+    }
+    void aPhotoThatIsNoLongerAFileFailsWithoutWaiting()
+    {
+        QFETCH(QString, becomes);
+        const QString path = env->path(QStringLiteral("chosen.jpg"));
+        writeBytes(path, "photo bytes");
+        QList<UploadTaskPtr> tasks;
+        for (int i = 0; i < 8; ++i)
+            tasks << UploadTask::fromFile(path, QStringLiteral("k%1").arg(i), QStringLiteral("t"));
+        QVERIFY(QFile::remove(path));
+        if (becomes == QLatin1String("folder"))
+            QVERIFY(QDir().mkdir(path));
+        if (becomes == QLatin1String("fifo"))
+            QVERIFY(HostileFolders::fifo(env->configDir(), "chosen.jpg"));
+        const FifoWatchdog watchdog(QFile::encodeName(path));
+
+        for (const UploadTaskPtr &task : tasks)
+            task->start();
+        const QString good = env->path(QStringLiteral("good.jpg"));
+        writeBytes(good, "good photo");
+        const UploadTaskPtr after = UploadTask::fromFile(good, QStringLiteral("good"), QStringLiteral("t"));
+        after->start();
+        QVERIFY(waitFinished(after));
+        QVERIFY(after->result().ok());
+        for (const UploadTaskPtr &task : tasks) {
+            QVERIFY(waitFinished(task));
+            QCOMPARE(task->result().outcome, CloudUploadResult::Outcome::Error);
+            QCOMPARE(task->result().message, QStringLiteral("无法读取文件"));
+        }
+        QCOMPARE(store->uploadCount(), 1);
+        QCOMPARE(store->object(QStringLiteral("good")), QByteArray("good photo"));
+    }
+
+    // The one resend after a refused connection sends the file opened at the
+    // start, even when another file has taken its name meanwhile.
+    void theResendSendsTheFileOpenedAtTheStart()
+    {
+        const quint16 port = closedPort();
+        pointUploadsAt(QStringLiteral("http://127.0.0.1:%1/upload").arg(port));
+        const QString path = env->path(QStringLiteral("chosen.jpg"));
+        const QByteArray chosen(400'000, 'c');
+        writeBytes(path, chosen);
+        const QString other = env->path(QStringLiteral("other.jpg"));
+        writeBytes(other, "another photo");
+        FakeCloudStore late;
+        const UploadTaskPtr task = UploadTask::fromFile(path, QStringLiteral("k"), QStringLiteral("t"));
+        connect(task.get(), &UploadTask::statusChanged, this, [&](Status s) {
+            if (s != Status::Retrying)
+                return;
+            QVERIFY(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()) == 0);
+            QVERIFY(late.start(port));
+        });
+        task->start();
+        QVERIFY(waitFinished(task));
+        QVERIFY(task->result().ok());
+        QCOMPARE(late.uploadCount(), 1);
+        QCOMPARE(late.object(QStringLiteral("k")), chosen);
+    }
+
+    // The file is cut short while it is sent: the upload fails at once as
+    // unreadable rather than waiting for the store to give up on it.
+    void aFileCutShortWhileSentFailsAtOnce()
+    {
+        ReadingStore reading;
+        QVERIFY(reading.start());
+        const QString path = env->path(QStringLiteral("cut.jpg"));
+        writeBytes(path, QByteArray(16 * 1024 * 1024, 'x'));
+        reading.firstBytes = [path] { QFile::resize(path, 1000); };
+        const UploadTaskPtr task = UploadTask::fromFile(path, QStringLiteral("k"), QStringLiteral("t"));
+        task->start();
+        QVERIFY(waitFinished(task));
+        QCOMPARE(task->result().message, QStringLiteral("无法读取文件"));
     }
 };
 

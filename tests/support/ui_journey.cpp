@@ -18,6 +18,7 @@
 #include "page/widget/project/setting/setting_tab_bar.h"
 #include "page/widget/project/watermark_preview.h"
 #include "page/widget/upload/upload_list_pane.h"
+#include "page/widget/upload/upload_overlay.h"
 #include "platform/remote_picture.h"
 #include "service/http_client.h"
 #include "ui_file_dialogs.h"
@@ -39,8 +40,10 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRegion>
+#include <QScreen>
 #include <QTest>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -532,6 +535,46 @@ QList<QPair<QString, QString>> taskCentreRows()
         0);
     std::sort(rows.begin(), rows.end());
     return rows;
+}
+
+TaskCentreBadge taskCentreBadge(QWidget *window)
+{
+    TaskCentreBadge shown;
+    auto *overlay = window ? window->findChild<UploadOverlay *>() : nullptr;
+    if (!overlay || !window->windowHandle())
+        return shown;
+    shown.tab = UploadOverlay::tabRect().translated(overlay->pos());
+    // What the screen holds now: the window's painted pixels.
+    QCoreApplication::sendPostedEvents();
+    const QImage screen = window->windowHandle()->screen()->grabWindow(window->winId()).toImage();
+    const QRect area = overlay->geometry().adjusted(-UploadOverlay::kAreaWidth, -UploadOverlay::kBadgeHeight, 0, 0);
+    for (int y = std::max(area.top(), 0); y <= std::min(area.bottom(), screen.height() - 1); ++y) {
+        for (int x = std::max(area.left(), 0); x <= std::min(area.right(), screen.width() - 1); ++x) {
+            const QColor c = screen.pixelColor(x, y);
+            if (c.red() >= 100 && c.red() > 2 * c.green() + 20 && c.red() > 2 * c.blue() + 20)
+                shown.badge |= QRect(x, y, 1, 1);
+        }
+    }
+    if (shown.badge.isEmpty())
+        return shown;
+    // The count whose badge, drawn at that size, matches the middle of it
+    // (the rest is the edge, blended with what lies beneath).
+    const QRect middle = QRect(QPoint(0, 0), shown.badge.size()).adjusted(4, 4, -4, -4);
+    const QImage painted = screen.copy(shown.badge);
+    double best = 1;
+    for (int n = 1; n <= 999; ++n) {
+        QImage drawn(shown.badge.size(), QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::black);
+        QPainter p(&drawn);
+        UploadOverlay::paintBadge(p, QRectF(drawn.rect()), n);
+        p.end();
+        const double differs = changedShare(drawn.copy(middle), painted.copy(middle).convertToFormat(drawn.format()));
+        if (differs < best) {
+            best = differs;
+            shown.count = differs < 0.02 ? n : -1;
+        }
+    }
+    return shown;
 }
 
 QAbstractItemView *listShowing(const QStringList &rows, bool anyOrder, int timeoutMs)

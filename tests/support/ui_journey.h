@@ -191,6 +191,17 @@ bool uploadsDone(AppFixture &f, int count);
 // The rows of the task centre's list on screen: each file's name and its
 // status as shown, sorted.
 QList<QPair<QString, QString>> taskCentreRows();
+// What the task centre's tab shows as its window last painted it (the
+// pixels on the screen, not a fresh drawing): the count its red badge reads
+// (0 when none is painted), where the badge shows and where the tab does,
+// in the window's coordinates.
+struct TaskCentreBadge
+{
+    int count = 0;
+    QRect badge;
+    QRect tab;
+};
+TaskCentreBadge taskCentreBadge(QWidget *window);
 // The list or grid on screen that shows `rows` (the texts of its rows or
 // tiles), in that order or, with `anyOrder`, in its own; once there is one.
 QAbstractItemView *listShowing(const QStringList &rows, bool anyOrder = false, int timeoutMs = kPatience);

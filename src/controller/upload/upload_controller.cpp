@@ -176,7 +176,8 @@ QCoro::Task<> UploadController::uploadItem(UploadItemPtr item)
         result.outcome == CloudUploadResult::Outcome::Cancelled)
         co_return;
     if (!result.ok()) {
-        self->fail(item, kNetworkError);
+        // The file's own fault says so; anything on the way is the network's.
+        self->fail(item, result.fileUnreadable ? result.message : kNetworkError);
         co_return;
     }
     self->setStatus(item, UploadStatus::processing);
@@ -204,10 +205,15 @@ int UploadController::getCount() const
 {
     int n = 0;
     for (const UploadItemPtr &item : m_items) {
-        if (item->status == UploadStatus::wait || UploadStatusUtil::isInFlight(item->status))
+        if (UploadStatusUtil::isUnfinished(item->status))
             ++n;
     }
     return n;
+}
+
+int UploadController::getBadgeCount() const
+{
+    return getCount() + getErrorCount();
 }
 
 QString UploadController::unfinishedLine(int count)
@@ -229,7 +235,7 @@ QList<UploadItemPtr> UploadController::getUploadingList() const
 {
     QList<UploadItemPtr> out;
     for (const UploadItemPtr &item : m_items) {
-        if (item->status == UploadStatus::wait || UploadStatusUtil::isInFlight(item->status))
+        if (UploadStatusUtil::isUnfinished(item->status))
             out << item;
     }
     return out;
@@ -299,7 +305,7 @@ void UploadController::removeAllUploading()
     QList<UploadTaskPtr> toCancel;
     for (qsizetype i = m_items.size() - 1; i >= 0; --i) {
         const UploadItemPtr item = m_items.at(i);
-        if (item->status != UploadStatus::wait && !UploadStatusUtil::isInFlight(item->status))
+        if (!UploadStatusUtil::isUnfinished(item->status))
             continue;
         if (item->putController && !item->putController->isCancelled())
             toCancel << item->putController;

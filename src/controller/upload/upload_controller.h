@@ -16,8 +16,10 @@
 #include <optional>
 
 class Timer;
-// What a search of the service's photo list found (upload_registration.cpp).
-struct UploadLook;
+// What a search of the service's photo list found, the photo of any kind
+// held as a QVariant (service/photo_lookup.h).
+template <class Photo> struct PhotoLookup;
+using UploadLook = PhotoLookup<QVariant>;
 
 // The one upload queue of the signed-in photographer. Producers hand it
 // batches (addList); it keeps an upload token, runs at most five items at a
@@ -37,6 +39,10 @@ public:
     // A search for a photo whose registration's answer was lost reads at
     // most this many pages of its owner's photos; beyond, it is not known.
     static constexpr int kMaxLookPages = 400;
+    // A registration whose answer was lost may reach the service for this
+    // long after it was sent (a proxy may hold it far longer than the client
+    // waits); a photo not in the list before then is looked for again.
+    static constexpr std::chrono::milliseconds kOutcomeSettles{120 * 1000};
     // Registrations in a burst tell the views to reload once per window:
     // each reload refetches a list and rebuilds its model on the UI loop.
     static constexpr std::chrono::milliseconds kReloadWindow{1000};
@@ -69,7 +75,9 @@ public:
     // Fetches a token; a failed fetch keeps the one there was.
     QCoro::Task<> refreshToken();
 
-    [[nodiscard]] int getCount() const; // waiting or in flight
+    [[nodiscard]] int getCount() const; // waiting, in flight or its outcome to be confirmed
+    // What the task centre's tab counts: the photos on their way and those that failed.
+    [[nodiscard]] int getBadgeCount() const;
     // What a sign-out or a close adds while `count` photos are still on their
     // way: the queue does not outlive the session, nor the program.
     [[nodiscard]] static QString unfinishedLine(int count);
@@ -116,6 +124,10 @@ private:
     QCoro::Task<UploadLook> lookFor(UploadItemPtr item);
     // Ends `item` as done when the look found it there; says whether it did.
     bool endIfFound(const UploadItemPtr &item, const UploadLook &looked);
+    // The item's registration may still reach the service: it waits,
+    // holding no place, until that can no longer be, then is looked for again.
+    void awaitOutcome(const UploadItemPtr &item);
+    QCoro::Task<> confirmOutcome(UploadItemPtr item);
     // Registered: the item is done and the views hear of it.
     void succeed(const UploadItemPtr &item, const QVariant &photo);
     void setStatus(const UploadItemPtr &item, UploadStatus status);

@@ -25,6 +25,8 @@ QString getStatusDesc(UploadStatus status)
         return QStringLiteral("网络异常");
     case UploadStatus::cancel:
         return QStringLiteral("已取消");
+    case UploadStatus::confirming:
+        return QStringLiteral("上传结果待确认");
     }
     return {};
 }
@@ -35,6 +37,7 @@ QColor getStatusColor(UploadStatus status)
     case UploadStatus::compressing:
     case UploadStatus::uploading:
     case UploadStatus::processing:
+    case UploadStatus::confirming:
         return QColor(0xFF, 0xFF, 0xFF);
     case UploadStatus::error:
         return QColor::fromRgba(0xFFEB3030);
@@ -50,6 +53,11 @@ bool isInFlight(UploadStatus status)
 {
     return status == UploadStatus::compressing || status == UploadStatus::uploading ||
            status == UploadStatus::processing;
+}
+
+bool isUnfinished(UploadStatus status)
+{
+    return status == UploadStatus::wait || status == UploadStatus::confirming || isInFlight(status);
 }
 
 } // namespace UploadStatusUtil

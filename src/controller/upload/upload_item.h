@@ -22,15 +22,20 @@ enum class UploadStatus
     processing,
     success,
     error,
-    cancel
+    cancel,
+    // Registered, but the answer was lost and the photo was not in the list
+    // yet: looked for again once the registration can no longer be on its way.
+    confirming
 };
 
 namespace UploadStatusUtil {
-// "排队中", "压缩中", "上传中", "正在处理", "已完成", "网络异常", "已取消".
+// "排队中", "压缩中", "上传中", "正在处理", "已完成", "网络异常", "已取消", "上传结果待确认".
 [[nodiscard]] QString getStatusDesc(UploadStatus status);
 [[nodiscard]] QColor getStatusColor(UploadStatus status);
 // Compressing, uploading or registering: holds one of the five places.
 [[nodiscard]] bool isInFlight(UploadStatus status);
+// Waiting, in flight or its outcome still to be confirmed: on its way still.
+[[nodiscard]] bool isUnfinished(UploadStatus status);
 } // namespace UploadStatusUtil
 
 // The record a photo goes to: the queue needs its id, the task centre its title.
@@ -75,6 +80,10 @@ struct UploadItem
     // which are in the store under `key`): a retry looks the photo up first
     // and registers it again only when it is not there, never uploads it again.
     std::optional<ImageFile> unconfirmed;
+    // When, on the program's clock, that registration can no longer be on
+    // its way to the service: a look before then that does not find the
+    // photo proves nothing.
+    qint64 settlesAtMs = 0;
 
     [[nodiscard]] bool isUnchanged() const { return quality >= 100; }
 };

@@ -13,20 +13,6 @@
 
 #include <QPointer>
 
-struct UploadLook
-{
-    enum class State
-    {
-        Found,
-        Absent,
-        Further, // not on the page read; the list goes on at `nextOffset`
-        Unknown
-    };
-    State state = State::Unknown;
-    QVariant photo;
-    qint64 nextOffset = 0;
-};
-
 namespace {
 
 QVariantMap photoArg(const QString &owner, qint64 id, const QVariant &photo)
@@ -49,13 +35,7 @@ template <class Photo> Registered registeredOf(const Result<Photo> &r)
 
 template <class Photo> UploadLook lookedOf(const PhotoLookup<Photo> &l)
 {
-    using S = typename PhotoLookup<Photo>::State;
-    using L = UploadLook::State;
-    const L state = l.state == S::Found     ? L::Found
-                    : l.state == S::Absent  ? L::Absent
-                    : l.state == S::Further ? L::Further
-                                            : L::Unknown;
-    return {state, l.photo ? QVariant::fromValue(*l.photo) : QVariant(), l.nextOffset};
+    return {l.state, l.photo ? std::optional(QVariant::fromValue(*l.photo)) : std::nullopt, l.nextOffset};
 }
 
 // The codes the client makes itself when no answer it could read came back:
@@ -181,12 +161,16 @@ QCoro::Task<> UploadController::registerItem(UploadItemPtr item, ImageFile image
             co_return;
         if (self->endIfFound(item, looked))
             co_return;
-        if (looked.state == UploadLook::State::Unknown) {
+        if (looked.state == PhotoLookState::Unknown) {
             self->fail(item, ResultText::network);
             co_return;
         }
         if (item->status == UploadStatus::cancel)
             co_return; // removed while it was looked for: not registered now
+        if (Clock::instance().nowMs() < item->settlesAtMs) {
+            self->awaitOutcome(item); // the earlier registration may still arrive
+            co_return;
+        }
     }
 
     // The reply's code decides, and its message is what a failure shows. The
@@ -205,25 +189,55 @@ QCoro::Task<> UploadController::registerItem(UploadItemPtr item, ImageFile image
         self->fail(item, r.message);
         co_return;
     }
-    // The service may have registered the photo before its answer was lost:
-    // it is looked for before it is called failed, and kept for a retry that
-    // looks again rather than sending it twice.
+    // The service may have registered the photo before its answer was lost,
+    // or may yet: a registration the client gave up on can still be on its
+    // way (a proxy may hold it far longer than the client waits). It is
+    // looked for at once; when it is not seen, it is looked for again once
+    // it can no longer arrive, and only then called failed. It is kept for
+    // a retry that looks again rather than sending it twice.
     image.bytes = QByteArray();
     item->unconfirmed = std::move(image);
+    item->settlesAtMs = Clock::instance().nowMs() + qint64(kOutcomeSettles.count());
+    item->errorMsg = r.message; // what it says should it fail
     QCoro::Task<UploadLook> look = lookFor(item);
     const UploadLook looked = co_await std::move(look);
-    if (!self || !self->live())
+    if (!self || !self->live() || item->status == UploadStatus::cancel)
         co_return;
     if (!self->endIfFound(item, looked))
-        self->fail(item, r.message);
+        self->awaitOutcome(item);
+}
+
+void UploadController::awaitOutcome(const UploadItemPtr &item)
+{
+    setStatus(item, UploadStatus::confirming);
+    QPointer<UploadController> self(this);
+    const std::weak_ptr<UploadItem> weak = item;
+    const qint64 wait = std::max<qint64>(0, item->settlesAtMs - Clock::instance().nowMs());
+    Clock::instance().singleShot(std::chrono::milliseconds(wait), this, [self, weak] {
+        const UploadItemPtr it = weak.lock();
+        if (self && self->live() && it && it->status == UploadStatus::confirming && self->m_items.contains(it))
+            self->confirmOutcome(it);
+    });
+}
+
+QCoro::Task<> UploadController::confirmOutcome(UploadItemPtr item)
+{
+    QPointer<UploadController> self(this);
+    QCoro::Task<UploadLook> look = lookFor(item);
+    const UploadLook looked = co_await std::move(look);
+    // Removed meanwhile, or the session is over: nothing follows.
+    if (!self || !self->live() || item->status != UploadStatus::confirming)
+        co_return;
+    if (!self->endIfFound(item, looked))
+        self->fail(item, std::nullopt); // a retry looks again before it registers
 }
 
 bool UploadController::endIfFound(const UploadItemPtr &item, const UploadLook &looked)
 {
-    if (looked.state != UploadLook::State::Found)
+    if (looked.state != PhotoLookState::Found)
         return false;
     item->unconfirmed.reset();
-    succeed(item, looked.photo);
+    succeed(item, looked.photo.value_or(QVariant()));
     return true;
 }
 
@@ -238,7 +252,7 @@ QCoro::Task<UploadLook> UploadController::lookFor(UploadItemPtr item)
         QCoro::Task<UploadLook> call = findOnPage(type, pid, key, offset);
         const UploadLook looked = co_await std::move(call);
         // Nothing more is asked once the session is over; the caller drops the answer.
-        if (!self || !self->live() || looked.state != UploadLook::State::Further)
+        if (!self || !self->live() || looked.state != PhotoLookState::Further)
             co_return looked;
         offset = looked.nextOffset;
     }

@@ -1,8 +1,10 @@
 // A registration whose answer is lost on the way back, for each kind of
 // photo: the queue asks the service's photo list whether the photo is there
-// before it calls it failed, and a retry asks again first. The service is
-// scripted to act on a registration (the photo joins its list) or not, and
-// then to close the connection without a word.
+// at once, and, when it is not seen there, again once the registration can
+// no longer be on its way, before it calls it failed; a retry asks again
+// first. The service is scripted to act on a registration (the photo joins
+// its list) or not, or only after the client gave up on it, and to close the
+// connection without a word.
 
 #include "controller/controller_registry.h"
 #include "controller/upload/upload_controller.h"
@@ -12,6 +14,7 @@
 #include "image_fixtures.h"
 #include "recording_shell.h"
 #include "sample_json.h"
+#include "service/http_client.h"
 #include "service_fixture.h"
 
 #include <QTest>
@@ -25,6 +28,7 @@ enum class Lost
     AfterActing,       // the service registered it
     BeforeActing,      // it never did
     AfterActingUnseen, // it did, but the first look at the list fails
+    ActsLater,         // it holds the registration and acts after the client gave up
 };
 
 struct Kind
@@ -71,6 +75,7 @@ struct Service
     int creates = 0;
     bool listFails = false;
     bool holdList = false;
+    QJsonObject late; // a registration held, to be acted on later
 
     Service()
     {
@@ -83,8 +88,12 @@ struct Service
         if (r.path == kind.create) {
             // The first is lost on its way back, after the service acted or not.
             ++creates;
-            const bool acts = creates > 1 || lost != Lost::BeforeActing;
             QJsonObject photo = photoRecord(500 + creates, r.json().value(QStringLiteral("key")).toString());
+            if (creates == 1 && lost == Lost::ActsLater) {
+                late = photo;
+                return FakeService::held(FakeService::hangUp());
+            }
+            const bool acts = creates > 1 || lost != Lost::BeforeActing;
             if (acts)
                 photos << photo;
             return creates == 1 ? FakeService::hangUp() : FakeService::ok(photo);
@@ -144,7 +153,10 @@ class TestUploadRegistration : public QObject
 
     bool settled(const UploadItemPtr &it)
     {
-        return spinUntil([&] { return it->status == UploadStatus::success || it->status == UploadStatus::error; }) &&
+        return spinUntil([&] {
+                   return it->status == UploadStatus::success || it->status == UploadStatus::error ||
+                          it->status == UploadStatus::confirming;
+               }) &&
                waitForQuiet(f.service.get());
     }
 
@@ -181,8 +193,10 @@ private slots:
                                 QStringLiteral("package")};
         for (int k = 0; k < kinds().size(); ++k) {
             QTest::addRow("%s: registered, found at once", qPrintable(names[k])) << k << Lost::AfterActing << 1;
-            QTest::addRow("%s: registered, found by the retry", qPrintable(names[k]))
+            QTest::addRow("%s: registered, the list unreadable at first", qPrintable(names[k]))
                 << k << Lost::AfterActingUnseen << 1;
+            QTest::addRow("%s: the service acts after the client gave up", qPrintable(names[k]))
+                << k << Lost::ActsLater << 1;
             QTest::addRow("%s: not registered, the retry registers it", qPrintable(names[k]))
                 << k << Lost::BeforeActing << 2;
         }
@@ -202,6 +216,11 @@ private slots:
         const UploadItemPtr it = item(k.type);
         queue->addList({it});
         clock->advance(UploadController::kStartDelay);
+        if (lost == Lost::ActsLater) {
+            // The client gives up on the held registration.
+            QVERIFY(f.service->waitForRequests(k.create, 1));
+            clock->advance(HttpClient::kTimeout);
+        }
         QVERIFY(settled(it));
         QCOMPARE(f.service->count(k.create), 1);
         const QString key = it->key.value_or(QString());
@@ -212,19 +231,39 @@ private slots:
             QCOMPARE(it->status, UploadStatus::success);
             QCOMPARE(f.service->count(k.list), 2);
         } else {
-            QCOMPARE(it->status, UploadStatus::error);
-            QCOMPARE(it->errorMsg.value_or(QString()), QStringLiteral("网络不佳"));
+            // Not seen yet: still on its way, not failed, and a retry registers nothing.
+            QCOMPARE(it->status, UploadStatus::confirming);
+            QCOMPARE(UploadStatusUtil::getStatusDesc(it->status), QStringLiteral("上传结果待确认"));
+            QCOMPARE(queue->getCount(), 1);
+            QCOMPARE(queue->getUploadingCount(), 0); // it holds none of the five places
             QVERIFY(told.args.isEmpty());
-            if (lost == Lost::AfterActingUnseen) {
-                // A retry that cannot see the list either stays failed and sends nothing.
+            queue->retryAll();
+            queue->retryItem(it);
+            QVERIFY(waitForQuiet(f.service.get()));
+            QCOMPARE(it->status, UploadStatus::confirming);
+            QCOMPARE(f.service->count(k.create), 1);
+            if (lost == Lost::ActsLater) {
+                // Now the service acts on it; its answer reaches nobody.
+                service.photos << service.late;
+                QVERIFY(f.service->release(k.create));
+            }
+            service.listFails = false;
+
+            // Looked for again once the registration can no longer be on its way.
+            const int looks = f.service->count(k.list);
+            clock->advance(UploadController::kOutcomeSettles - std::chrono::milliseconds(1));
+            QVERIFY(waitForQuiet(f.service.get()));
+            QCOMPARE(f.service->count(k.list), looks);
+            clock->advance(std::chrono::milliseconds(1));
+            QVERIFY(spinUntil([&] { return it->status != UploadStatus::confirming; }));
+            QVERIFY(settled(it));
+            if (lost == Lost::BeforeActing) {
+                QCOMPARE(it->status, UploadStatus::error);
+                QCOMPARE(it->errorMsg.value_or(QString()), QStringLiteral("网络不佳"));
+                QCOMPARE(f.service->count(k.create), 1);
                 queue->retryItem(it);
                 QVERIFY(settled(it));
-                QCOMPARE(it->status, UploadStatus::error);
-                QCOMPARE(f.service->count(k.create), 1);
-                service.listFails = false;
             }
-            queue->retryItem(it);
-            QVERIFY(settled(it));
             QCOMPARE(it->status, UploadStatus::success);
         }
 
@@ -242,6 +281,39 @@ private slots:
         QVERIFY(told.args.first().toMap().value(QStringLiteral("photo")).isValid());
     }
 
+    // An item waiting for its outcome is removed, or the session ends: the
+    // look due later is not made, and nothing is registered.
+    void aWaitingOutcomeEndsWithItsItem_data()
+    {
+        QTest::addColumn<bool>("signOut");
+        QTest::newRow("removed") << false;
+        QTest::newRow("session ended") << true;
+    }
+    void aWaitingOutcomeEndsWithItsItem()
+    {
+        QFETCH(bool, signOut);
+        const Kind &k = kinds().first();
+        service.lost = Lost::BeforeActing;
+        serve(k);
+        queue = ControllerRegistry::instance().put(std::make_unique<UploadController>());
+        const UploadItemPtr it = item(k.type);
+        queue->addList({it});
+        clock->advance(UploadController::kStartDelay);
+        QVERIFY(settled(it));
+        QCOMPARE(it->status, UploadStatus::confirming);
+        const int looks = f.service->count(k.list);
+        if (signOut) {
+            ControllerRegistry::instance().remove<UploadController>();
+        } else {
+            queue->removeItem(it);
+            QVERIFY(queue->items().isEmpty());
+        }
+        clock->advance(UploadController::kOutcomeSettles);
+        QVERIFY(waitForQuiet(f.service.get()));
+        QCOMPARE(f.service->count(k.list), looks);
+        QCOMPARE(f.service->count(k.create), 1);
+    }
+
     // A retry's look at the list is still out when the session ends: its
     // answer (not there) registers nothing.
     void aLookOutlivingTheQueueRegistersNothing()
@@ -254,7 +326,9 @@ private slots:
         queue->addList({it});
         clock->advance(UploadController::kStartDelay);
         QVERIFY(settled(it));
-        QCOMPARE(it->status, UploadStatus::error);
+        clock->advance(UploadController::kOutcomeSettles);
+        QVERIFY(spinUntil([&] { return it->status == UploadStatus::error; }));
+        QVERIFY(settled(it));
 
         service.holdList = true;
         const int looks = f.service->count(k.list);

@@ -11,6 +11,8 @@
 #include <QRegion>
 #include <QVariantAnimation>
 
+#include <algorithm>
+
 namespace {
 
 const QColor kBadgeRed{0xFF, 0x3B, 0x30};
@@ -95,7 +97,7 @@ UploadOverlay::~UploadOverlay()
 
 int UploadOverlay::count() const
 {
-    return m_queue ? m_queue->getCount() : 0;
+    return m_queue ? m_queue->getBadgeCount() : 0;
 }
 
 QSize UploadOverlay::windowSize() const
@@ -125,9 +127,16 @@ void UploadOverlay::fitMask()
 {
     // Only what is painted takes the pointer: the rest of the area lies over
     // the page's right column (a project card's corner) and leaves it alone.
-    QRegion shown(kAreaWidth - kTabWidth, kTabTop, kTabWidth, kTabHeight);
+    QRegion shown(tabRect());
     if (showsBadge())
         shown += badgeRect();
+    // What the mask gives up is painted anew first, from the page beneath
+    // up, while it is still the tab's: the exposure a smaller mask asks of
+    // the window reaches no page that paints its own background (a
+    // package's page), and the badge's last count stayed on the screen.
+    const QRegion given = mask() - shown;
+    if (!given.isEmpty() && isVisible())
+        repaint(given);
     setMask(shown);
 }
 
@@ -154,12 +163,17 @@ bool UploadOverlay::showsBadge() const
     return m_showBadge && !m_animating && count() > 0;
 }
 
+QRect UploadOverlay::tabRect()
+{
+    return {kAreaWidth - kTabWidth, kTabTop, kTabWidth, kTabHeight};
+}
+
 QRect UploadOverlay::badgeRect() const
 {
-    const int n = count();
-    const int width = badgeWidth(n, QFontMetrics(badgeFont()));
-    const int right = kAreaWidth - (n <= 9 ? 30 : 20);
-    return {right - width, 0, width, kBadgeHeight};
+    // Centred over the tab; a wide count grows to the left, within the area.
+    const int width = std::min(badgeWidth(count(), QFontMetrics(badgeFont())), kAreaWidth);
+    const int left = std::clamp(tabRect().center().x() + 1 - width / 2, 0, kAreaWidth - width);
+    return {left, 0, width, kBadgeHeight};
 }
 
 int UploadOverlay::badgeWidth(int count, const QFontMetrics &metrics)
@@ -189,7 +203,8 @@ void UploadOverlay::playAnimation()
     fitMask();
     const QSize window = windowSize();
     const QPointF start(window.width() / 2.0 - 10, window.height() / 2.0 - 10);
-    const QPointF end(window.width() - 40, window.height() - m_bottom - 100);
+    // It lands where the badge then shows.
+    const QPointF end = QPointF(pos() + badgeRect().topLeft());
     m_animation->stop();
     m_animation->setStartValue(start);
     m_animation->setEndValue(end);
@@ -205,7 +220,7 @@ void UploadOverlay::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF tab(kAreaWidth - kTabWidth + 0.5, kTabTop + 0.5, kTabWidth - 1, kTabHeight - 1);
+    const QRectF tab = QRectF(tabRect()).adjusted(0.5, 0.5, -0.5, -0.5);
     p.setPen(QPen(Theme::divider, 1));
     p.setBrush(kTabFill);
     p.drawRoundedRect(tab, 8, 8);

@@ -10,23 +10,25 @@ class QVariantAnimation;
 class UploadController;
 
 // The task-centre tab at the right edge of the signed-in window, above every
-// page: a red badge counts the photos still on their way, a click opens the
-// task centre (one at a time), it can be dragged up and down the edge, and a
-// badge flies into it from the middle of the window whenever a batch joins
-// the queue. The widget is the tab's area; the flying badge is a sibling.
+// page: a red badge above it counts the photos still on their way and those
+// that failed, a click opens the task centre (one at a time), it can be
+// dragged up and down the edge, and a badge flies to its place from the
+// middle of the window whenever a batch joins the queue. The widget is the
+// tab's area with the badge's room above the tab; the flying badge is a sibling.
 class UploadOverlay final : public QWidget
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(UploadOverlay)
 public:
+    static constexpr int kBadgeHeight = 20;
+    static constexpr int kBadgeGap = 4; // between the badge and the tab
     static constexpr int kAreaWidth = 80;
-    static constexpr int kAreaHeight = 106;
     static constexpr int kTabWidth = 40;
     static constexpr int kTabHeight = 100;
-    static constexpr int kTabTop = 6;
+    static constexpr int kTabTop = kBadgeHeight + kBadgeGap;
+    static constexpr int kAreaHeight = kTabTop + kTabHeight;
     static constexpr int kRightGap = 2;
     static constexpr int kTopReserve = 144;
-    static constexpr int kBadgeHeight = 20;
     static constexpr int kFlyMs = 300;
 
     // Follows `queue`, the window's upload queue.
@@ -40,7 +42,8 @@ public:
     void dragBy(qreal dy);
     [[nodiscard]] bool isAnimating() const { return m_animating; }
     [[nodiscard]] bool showsBadge() const; // the tab's own badge is drawn now
-    [[nodiscard]] QRect badgeRect() const; // where it is drawn, in the area
+    [[nodiscard]] QRect badgeRect() const; // where it is drawn, in the area: wholly above the tab
+    [[nodiscard]] static QRect tabRect();
     [[nodiscard]] QVariantAnimation *animation() const { return m_animation; }
     [[nodiscard]] QWidget *flyingBadge() const { return m_flying; }
     [[nodiscard]] int count() const;

@@ -221,26 +221,29 @@ private slots:
         QVERIFY(!overlay->isAnimating());
         QVERIFY(!overlay->showsBadge());
         const QSize w = f->window->size();
-        QCOMPARE(overlay->geometry(), QRect(w.width() - 2 - 80, w.height() - 100 - 106, 80, 106));
+        QCOMPARE(overlay->geometry(), QRect(w.width() - 2 - 80, w.height() - 100 - 124, 80, 124));
+        QCOMPARE(overlay->tabRect(), QRect(40, 24, 40, 100));
 
         queue->addList(batch(QStringLiteral("fly"), 1));
         QVERIFY(overlay->isAnimating());
         QVERIFY(overlay->flyingBadge()->isVisible());
         QCOMPARE(overlay->flyingBadge()->pos(), QPoint(w.width() / 2 - 10, w.height() / 2 - 10));
-        QCOMPARE(overlay->animation()->endValue().toPointF(), QPointF(w.width() - 40, w.height() - 100 - 100));
+        // It lands where the badge shows: whole, centred above the tab, not on it.
+        QCOMPARE(overlay->animation()->endValue().toPointF(), QPointF(overlay->pos() + QPoint(50, 0)));
         overlay->animation()->setCurrentTime(UploadOverlay::kFlyMs);
         QVERIFY(!overlay->isAnimating());
         QVERIFY(!overlay->flyingBadge()->isVisible());
         QVERIFY(overlay->showsBadge());
         QCOMPARE(overlay->count(), 3);
-        QCOMPARE(overlay->badgeRect(), QRect(30, 0, 20, 20));
+        QCOMPARE(overlay->badgeRect(), QRect(50, 0, 20, 20));
 
-        // Ten and more: a wider pill, 10 further right.
+        // Ten and more: a wider pill, still centred above the tab.
         queue->addList(batch(QStringLiteral("more"), 8));
         overlay->animation()->setCurrentTime(UploadOverlay::kFlyMs);
         QCOMPARE(overlay->count(), 11);
-        QCOMPARE(overlay->badgeRect().right() + 1, 60);
         QVERIFY(overlay->badgeRect().width() > 20);
+        QVERIFY(qAbs(QRectF(overlay->badgeRect()).center().x() - QRectF(overlay->tabRect()).center().x()) <= 0.5);
+        QVERIFY(overlay->badgeRect().bottom() < overlay->tabRect().top());
 
         // Dragged: never below the bottom edge, never within 144 of the top.
         overlay->dragBy(-50);
@@ -251,7 +254,7 @@ private slots:
         QCOMPARE(overlay->bottom(), 150.0);
         overlay->dragBy(-(w.height() - 144 - 151));
         QCOMPARE(overlay->bottom(), qreal(w.height() - 145));
-        QCOMPARE(overlay->y(), w.height() - (w.height() - 145) - 106);
+        QCOMPARE(overlay->y(), w.height() - (w.height() - 145) - 124);
 
         // Two quick clicks open one task centre.
         QTest::mouseClick(overlay, Qt::LeftButton, {}, QPoint(60, 50));

@@ -28,6 +28,8 @@
 #include "model/user.h"
 #include "model/user_footprint.h"
 #include "model/version_info.h"
+#include "utils/add_service_price.h"
+#include "utils/money.h"
 
 #include <QJsonDocument>
 
@@ -54,6 +56,22 @@ template <class T> void roundTrip(const T &record)
     }
 }
 
+// The extra-photo prices a project carries as text: what the settings show
+// of them is what they show again once this program has written them.
+template <class T> void readPrices(const T &record)
+{
+    if constexpr (requires { record.addServicePrice; }) {
+        const AddServiceOffer offer =
+            AddServicePrice::read(record.addServiceType, record.addServicePrice.value_or(QString()));
+        const std::optional<qint64> single = offer.singlePrice.isEmpty() ? std::nullopt : yuanToFen(offer.singlePrice);
+        FUZZ_CHECK(offer.singlePrice.isEmpty() || single, "a single price shown is a price");
+        const AddServiceOffer again =
+            AddServicePrice::read(AddServicePrice::kMixedType, AddServicePrice::write(single, offer.packages));
+        FUZZ_CHECK(again.singlePrice == offer.singlePrice && again.packages == offer.packages,
+                   "extra-photo prices written back read the same");
+    }
+}
+
 template <class T> void readAs(const QJsonObject &reply)
 {
     const RecordList<T> list = Reduce::list<T>(reply);
@@ -61,12 +79,16 @@ template <class T> void readAs(const QJsonObject &reply)
         list.sent() ==
             (reply.value(QLatin1String("data")).isArray() ? reply.value(QLatin1String("data")).toArray().size() : 0),
         "a list counts every entry it was sent");
-    for (const T &record : list)
+    for (const T &record : list) {
         roundTrip(record);
+        readPrices(record);
+    }
     const std::optional<RecordList<T>> page = Reduce::page<T>(reply);
     FUZZ_CHECK(!page || Reduce::success(reply), "a page is read only from a reply that succeeded");
-    if (const std::optional<T> record = Reduce::record<T>(reply))
+    if (const std::optional<T> record = Reduce::record<T>(reply)) {
         roundTrip(*record);
+        readPrices(*record);
+    }
     const Result<T> envelope = Reduce::envelope<T>(reply);
     FUZZ_CHECK(!(envelope.data && envelope.unreadable), "data is either read or unreadable");
 }

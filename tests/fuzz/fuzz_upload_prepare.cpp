@@ -27,10 +27,11 @@ QSize sizeOf(const QByteArray &encoded)
 }
 
 // Truncating the width and rounding the height keep a picture within a row
-// or a column of the budget.
+// or a column of the budget; a picture one pixel wide or high cannot shrink.
 bool withinBudget(QSize size)
 {
-    return qint64(size.width()) * size.height() <= kMaxPixels + size.width() + size.height();
+    return qint64(size.width()) * size.height() <= kMaxPixels + size.width() + size.height() ||
+           std::min(size.width(), size.height()) == 1;
 }
 
 void checkUpload(const CompressJob &job)

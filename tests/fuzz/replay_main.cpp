@@ -1,10 +1,10 @@
 // The replay of a fuzz target in the ordinary test build: every file named
-// (a folder stands for the files in it, in name order) goes once through the
-// target's entry point, as libFuzzer runs a file it is given, but without
-// libFuzzer. Each input is held to a time and a memory bound; the first one
-// that breaks either, or crashes, or breaks a property the target checks, is
-// named and the replay stops with a failure. 0 when every input was handled
-// within its bounds.
+// (a folder stands for its files in name order, hidden ones such as a
+// .gitkeep left out) goes once through the target's entry point, as libFuzzer
+// runs a file it is given, but without libFuzzer. Each input is held to a
+// time and a memory bound; the first one that breaks either, or crashes, or
+// breaks a property the target checks, is named and the replay stops with a
+// failure. 0 when every input was handled within its bounds.
 //
 // The bounds are watched from a thread of our own while the input runs, in
 // this process: a child per input would pay the sanitized start (Qt, the
@@ -162,7 +162,7 @@ int main(int argc, char **argv)
             const QFileInfo info(path);
             if (info.isDir()) {
                 const QDir dir(path);
-                for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden, QDir::Name))
+                for (const QString &name : dir.entryList(QDir::Files, QDir::Name))
                     inputs << dir.filePath(name);
             } else if (info.isFile()) {
                 inputs << path;

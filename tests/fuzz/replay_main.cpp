@@ -6,11 +6,12 @@
 // breaks a property the target checks, is named and the replay stops with a
 // failure. 0 when every input was handled within its bounds.
 //
-// The bounds are watched from a thread of our own while the input runs, in
-// this process: a child per input would pay the sanitized start (Qt, the
-// picture plugins, the exiv2 module) for every file, and an address-space
-// limit (RLIMIT_AS) cannot work under ASan, which reserves terabytes of
-// shadow at start. Memory is the resident set's growth while the input runs,
+// Time is the process's processor time (every thread's) while the input
+// runs, so a test run beside a busy build does not fail a slow but bounded
+// input; six times as much wall-clock time catches an input that waits on
+// nothing. The bounds are watched from a thread of our own, in this process: a child per input would pay the sanitized
+// start (Qt, the picture plugins, the exiv2 module) for every file, and an address-space limit (RLIMIT_AS) cannot work
+// under ASan, which reserves terabytes of shadow at start. Memory is the resident set's growth while the input runs,
 // read from /proc/self/statm: what the input makes the process touch, ASan's
 // shadow and redzones included.
 
@@ -28,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <string>
 #include <thread>
@@ -59,7 +61,15 @@ const char *g_program = "replay";
 // The input running now (its path, kept alive by the caller); null between inputs.
 std::atomic<const char *> g_current{nullptr};
 std::atomic<Clock::rep> g_startedAt{0};
+std::atomic<double> g_startCpu{0};
 std::atomic<long> g_startRssPages{0};
+
+double cpuSeconds()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
 
 long residentPages()
 {
@@ -110,11 +120,14 @@ void onSignal(int signal)
         const char *input = g_current.load();
         if (!input)
             continue;
-        const auto ran = Clock::now() - Clock::time_point(Clock::duration(g_startedAt.load()));
+        const auto waited = Clock::now() - Clock::time_point(Clock::duration(g_startedAt.load()));
+        const double worked = cpuSeconds() - g_startCpu.load();
         const long grownMb = (residentPages() - g_startRssPages.load()) * pageKb / 1024;
         char why[160];
-        if (ran > std::chrono::seconds(bounds.seconds))
-            std::snprintf(why, sizeof why, ": took more than %d s\n", bounds.seconds);
+        if (worked > bounds.seconds)
+            std::snprintf(why, sizeof why, ": took more than %d s of processor time\n", bounds.seconds);
+        else if (waited > std::chrono::seconds(6 * bounds.seconds))
+            std::snprintf(why, sizeof why, ": took more than %d s\n", 6 * bounds.seconds);
         else if (grownMb > bounds.megabytes)
             std::snprintf(why, sizeof why, ": took %ld MB, more than %ld MB\n", grownMb, bounds.megabytes);
         else
@@ -154,7 +167,8 @@ int main(int argc, char **argv)
         } else if (argv[i][0] == '-') {
             std::fprintf(stderr,
                          "usage: %s [-timeout=SECONDS] [-rss_growth_mb=MB] FILE|FOLDER...\n"
-                         "Runs each file once through the fuzz target within the bounds (10 s, 512 MB).\n",
+                         "Runs each file once through the fuzz target, each within SECONDS of processor time\n"
+                         "(10; six times as many in all) and MB of resident growth (512).\n",
                          g_program);
             return 2;
         } else {
@@ -191,11 +205,12 @@ int main(int argc, char **argv)
         const std::string name = QFile::encodeName(input).toStdString();
         g_startRssPages.store(residentPages());
         g_startedAt.store(Clock::now().time_since_epoch().count());
+        g_startCpu.store(cpuSeconds());
         g_current.store(name.c_str());
         LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t *>(bytes.constData()), size_t(bytes.size()));
         g_current.store(nullptr);
     }
-    std::printf("%s: %lld input(s), each within %d s and %ld MB\n", g_program, static_cast<long long>(inputs.size()),
-                bounds.seconds, bounds.megabytes);
+    std::printf("%s: %lld input(s), each within %d s of processor time and %ld MB\n", g_program,
+                static_cast<long long>(inputs.size()), bounds.seconds, bounds.megabytes);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "controller/catalog/item_list_controller.h"
 #include "platform/kv_store.h"
 #include "service/portfolio_service.h"
+#include "utils/clamped_int.h"
 
 #include <algorithm>
 
@@ -36,7 +37,7 @@ void PortfolioDetailController::onReady()
     const KvStore &store = KvStore::instance();
     if (!store.contains(kSliderKey))
         return;
-    m_sliderPosition = std::clamp(int(store.number(kSliderKey, kDefaultPosition)), 0, 100);
+    m_sliderPosition = clampedInt(store.number(kSliderKey, kDefaultPosition), 0, 100);
     update();
     bus().emit(Events::portColumnNumChanged, QVariantMap{{QStringLiteral("position"), m_sliderPosition}});
 }

@@ -7,6 +7,7 @@
 #include "service/photo_draft_service.h"
 #include "service/plan_service.h"
 #include "service/project_service.h"
+#include "utils/clamped_int.h"
 
 #include <QJsonArray>
 #include <QPointer>
@@ -65,7 +66,7 @@ void ProjectDetailController::onReady()
     const KvStore &store = KvStore::instance();
     if (!store.contains(kSliderKey))
         return;
-    m_position = std::clamp(int(store.number(kSliderKey, kDefaultPosition)), 0, 100);
+    m_position = clampedInt(store.number(kSliderKey, kDefaultPosition), 0, 100);
     update();
     bus().emit(Events::columnNumChanged, QVariantMap{{QStringLiteral("position"), m_position}});
 }

@@ -14,6 +14,7 @@
 #include "platform/once.h"
 #include "platform/url_opener.h"
 #include "service/project_service.h"
+#include "utils/clamped_int.h"
 #include "utils/common_util.h"
 
 #include <QCoroFuture>
@@ -201,7 +202,7 @@ void FilterToolController::onReady()
             Q_EMIT tipsRequested();
         });
     }
-    const int stored = int(KvStore::instance().number(kDesTypeKey, 2));
+    const int stored = clampedInt(KvStore::instance().number(kDesTypeKey, 2), 0, 2);
     m_desType = stored == 1 ? FileNames::TargetType::Jpg : FileNames::TargetType::Raw;
     update();
 }

@@ -4,6 +4,7 @@
 #include "controller/upload/upload_controller.h"
 #include "filetools/file_work_pool.h"
 #include "platform/kv_store.h"
+#include "utils/clamped_int.h"
 
 #include <QCoroFuture>
 #include <QFileInfo>
@@ -147,9 +148,10 @@ void PhotoUploadController::initCompressParam()
 {
     const KvStore &store = KvStore::instance();
     if (store.contains(m_kind.qualityKey))
-        m_quality = int(store.number(m_kind.qualityKey, m_quality));
+        m_quality = clampedInt(store.number(m_kind.qualityKey, m_quality), 1, 100);
     if (store.contains(m_kind.sizeKey))
-        m_size = int(store.number(m_kind.sizeKey, m_size));
+        m_size = clampedInt(store.number(m_kind.sizeKey, m_size), m_kind.minSize,
+                            std::max(m_kind.maxSize, m_kind.defaultSize));
     update();
 }
 

@@ -21,6 +21,7 @@
 #include "service/session.h"
 #include "test_env.h"
 
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -84,23 +85,34 @@ class TestItemPageControllers : public QObject
 {
     Q_OBJECT
 private slots:
+    // The stored value as store.json may hold it (a damaged file included):
+    // whatever number JSON can hold comes out within the slider's range.
     void storedSliderPosition_data()
     {
-        QTest::addColumn<QJsonValue>("stored");
+        QTest::addColumn<QByteArray>("stored"); // JSON text; empty: no key
         QTest::addColumn<int>("position");
         QTest::addColumn<QStringList>("events");
-        QTest::newRow("none") << QJsonValue(QJsonValue::Undefined) << 50 << QStringList{};
-        QTest::newRow("0") << QJsonValue(0) << 0 << QStringList{"portColumnNumChanged:0"};
-        QTest::newRow("100") << QJsonValue(100) << 100 << QStringList{"portColumnNumChanged:100"};
+        QTest::newRow("none") << QByteArray() << 50 << QStringList{};
+        QTest::newRow("0") << QByteArray("0") << 0 << QStringList{"portColumnNumChanged:0"};
+        QTest::newRow("100") << QByteArray("100") << 100 << QStringList{"portColumnNumChanged:100"};
+        QTest::newRow("fraction") << QByteArray("12.7") << 12 << QStringList{"portColumnNumChanged:12"};
+        QTest::newRow("1e300") << QByteArray("1e300") << 100 << QStringList{"portColumnNumChanged:100"};
+        QTest::newRow("-1e300") << QByteArray("-1e300") << 0 << QStringList{"portColumnNumChanged:0"};
+        QTest::newRow("largest double") << QByteArray("1.7976931348623157e308") << 100
+                                        << QStringList{"portColumnNumChanged:100"};
+        QTest::newRow("past int") << QByteArray("2147483648") << 100 << QStringList{"portColumnNumChanged:100"};
     }
     void storedSliderPosition()
     {
-        QFETCH(QJsonValue, stored);
+        QFETCH(QByteArray, stored);
         QFETCH(int, position);
         QFETCH(QStringList, events);
         Fixture f;
-        if (!stored.isUndefined())
-            KvStore::instance().setValue(PortfolioDetailController::kSliderKey, stored);
+        if (!stored.isEmpty()) {
+            const QJsonValue value = QJsonDocument::fromJson("{\"v\":" + stored + "}").object().value("v");
+            QVERIFY(value.isDouble());
+            KvStore::instance().setValue(PortfolioDetailController::kSliderKey, value);
+        }
         PortfolioDetailController c(&f.view, portfolioOf(Samples::portfolio()));
         c.onReady();
         QCOMPARE(c.sliderPosition(), position);

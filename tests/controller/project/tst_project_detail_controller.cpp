@@ -126,6 +126,30 @@ private slots:
         QVERIFY(KvStore::instance().flag(ProjectDetailController::kPaneOpenKey, false));
     }
 
+    // A damaged store's slider, however large the number, opens within the
+    // slider's range.
+    void storedSliderIsNarrowed_data()
+    {
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<int>("position");
+        QTest::newRow("1e300") << 1e300 << 100;
+        QTest::newRow("-1e300") << -1e300 << 0;
+        QTest::newRow("past int") << 4294967296.0 << 100;
+        QTest::newRow("fraction") << 63.9 << 63;
+    }
+    void storedSliderIsNarrowed()
+    {
+        QFETCH(double, stored);
+        QFETCH(int, position);
+        KvStore::instance().setValue(ProjectDetailController::kSliderKey, stored);
+        EventLog columns(Events::columnNumChanged);
+        ProjectDetailController *c = open();
+        settle();
+        QCOMPARE(c->position(), position);
+        QCOMPARE(columns.args.size(), 1);
+        QCOMPARE(columns.args.first().toMap().value(QStringLiteral("position")).toInt(), position);
+    }
+
     // Compacting again before the labels showed keeps them hidden.
     void aLateLabelChangeIsDropped()
     {

@@ -34,6 +34,8 @@
 #include <QTest>
 #include <QVariantAnimation>
 
+#include <limits>
+
 namespace {
 
 const QString kDraftCreate = QStringLiteral("/photo/draft/create");
@@ -267,6 +269,38 @@ private slots:
         queue->removeAllUploading();
         QVERIFY(!overlay->showsBadge());
         delete overlay;
+    }
+
+    // A damaged store (a number no control could have written) opens the
+    // dialog with a quality and a size within the ranges its controls take.
+    void storedCompressionIsNarrowed_data()
+    {
+        QTest::addColumn<double>("stored"); // as the quality and as the size
+        QTest::addColumn<int>("quality");
+        QTest::addColumn<int>("size");
+        QTest::newRow("1e300") << 1e300 << 100 << 5;
+        QTest::newRow("-1e300") << -1e300 << 1 << 1;
+        QTest::newRow("largest double") << std::numeric_limits<double>::max() << 100 << 5;
+        QTest::newRow("past int") << 2147483648.0 << 100 << 5;
+        QTest::newRow("fraction") << 3.7 << 3 << 3;
+    }
+    void storedCompressionIsNarrowed()
+    {
+        QFETCH(double, stored);
+        QFETCH(int, quality);
+        QFETCH(int, size);
+        KvStore::instance().setValue(QStringLiteral("draftCompressQuality"), stored);
+        KvStore::instance().setValue(QStringLiteral("draftCompressSize"), stored);
+        QVERIFY(UploadingDialog::open(f->window.get(), UploadKind::draft(), {7, QStringLiteral("样片")},
+                                      {photo(QStringLiteral("d.jpg"))})
+                    .isOpen());
+        auto *dialog = shownChild<UploadingDialog>(f->window.get());
+        QVERIFY(dialog);
+        auto *c = qobject_cast<PhotoDraftUploadController *>(dialog->controller());
+        QVERIFY(c);
+        QVERIFY(spinUntil([&] { return c->quality() == quality; }));
+        QCOMPARE(c->size(), size);
+        QCOMPARE(dialog->sizeSlider()->value(), size * 100);
     }
 
     void draftsDialogSettingsAndBatchEditing()

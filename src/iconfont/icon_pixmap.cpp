@@ -91,7 +91,7 @@ QPixmap pixmap(IconNames name, qreal size, const QString &color, qreal devicePix
     if (const QPixmap *hit = cache().object(key))
         return *hit;
     // Drawn at build time when it was, else now: the same pixels either way.
-    QImage drawn = color.isEmpty() ? rastered(name, side) : QImage();
+    QImage drawn = rastered(name, color, side);
     if (drawn.isNull())
         drawn = render(name, color, QSize(side, side));
     QPixmap pm = QPixmap::fromImage(drawn);

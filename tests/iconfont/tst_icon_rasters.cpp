@@ -18,7 +18,8 @@ private slots:
         QTest::addColumn<double>("ratio");
         for (int i = 0; i < int(std::size(iconfont::kRasterWanted)); ++i) {
             for (const double ratio : iconfont::kRasterRatios) {
-                QTest::addRow("%s at %g", qPrintable(iconNameText(iconfont::kRasterWanted[i].name)), ratio)
+                QTest::addRow("%s %s at %g", qPrintable(iconNameText(iconfont::kRasterWanted[i].name)),
+                              iconfont::kRasterWanted[i].color, ratio)
                     << i << ratio;
             }
         }
@@ -30,11 +31,12 @@ private slots:
         const iconfont::RasterWanted wanted = iconfont::kRasterWanted[which];
         const int side = std::max(1, qRound(wanted.logicalSize * ratio));
         QCOMPARE(int(std::lround(wanted.logicalSize * ratio)), side); // the tool's rounding is the pixmap's
-        const QImage now = iconfont::render(wanted.name, QString(), QSize(side, side));
-        const QImage built = iconfont::rastered(wanted.name, side);
+        const QString color = QString::fromLatin1(wanted.color);
+        const QImage now = iconfont::render(wanted.name, color, QSize(side, side));
+        const QImage built = iconfont::rastered(wanted.name, color, side);
         QVERIFY(!built.isNull());
         QCOMPARE(built, now);
-        const QPixmap shown = iconfont::pixmap(wanted.name, wanted.logicalSize, QString(), ratio);
+        const QPixmap shown = iconfont::pixmap(wanted.name, wanted.logicalSize, color, ratio);
         QCOMPARE(shown.devicePixelRatio(), ratio);
         QImage pixels = shown.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
         pixels.setDevicePixelRatio(1);
@@ -45,7 +47,8 @@ private slots:
     void otherSizesAndColoursAreDrawnNow()
     {
         const IconNames name = iconfont::kRasterWanted[0].name;
-        QVERIFY(iconfont::rastered(name, 99).isNull());
+        QVERIFY(iconfont::rastered(name, QString(), 99).isNull());
+        QVERIFY(iconfont::rastered(name, QStringLiteral("#FF0000"), iconfont::kRasterWanted[0].logicalSize).isNull());
         const QPixmap coloured =
             iconfont::pixmap(name, iconfont::kRasterWanted[0].logicalSize, QStringLiteral("#FF0000"));
         QCOMPARE(coloured.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),

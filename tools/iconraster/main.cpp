@@ -21,13 +21,14 @@ int main(int argc, char *argv[])
     QByteArray out = "// Written by tools/iconraster at build time: do not edit.\n"
                      "#include \"iconfont/icon_rasters.h\"\n\n"
                      "namespace iconfont {\n\nnamespace {\n\n"
-                     "struct Raster\n{\n    IconNames name;\n    int side;\n    const unsigned char *pixels;\n};\n\n";
+                     "struct Raster\n{\n    IconNames name;\n    const char *color;\n    int side;\n"
+                     "    const unsigned char *pixels;\n};\n\n";
     QByteArray table = "constexpr Raster kRasters[] = {\n";
     int n = 0;
     for (const iconfont::RasterWanted &wanted : iconfont::kRasterWanted) {
         for (const double ratio : iconfont::kRasterRatios) {
             const int side = std::max(1, int(std::lround(wanted.logicalSize * ratio)));
-            const QImage image = iconfont::render(wanted.name, QString(), QSize(side, side));
+            const QImage image = iconfont::render(wanted.name, QString::fromLatin1(wanted.color), QSize(side, side));
             if (image.isNull() || image.format() != QImage::Format_ARGB32_Premultiplied) {
                 std::fprintf(stderr, "iconraster: cannot draw %s at %d px\n", qPrintable(iconNameText(wanted.name)),
                              side);
@@ -43,15 +44,15 @@ int main(int argc, char *argv[])
                 }
             }
             out += "\n};\n\n";
-            table += "    {IconNames(" + QByteArray::number(int(wanted.name)) + "), " + QByteArray::number(side) +
-                     ", kPixels" + QByteArray::number(n) + "},\n";
+            table += "    {IconNames(" + QByteArray::number(int(wanted.name)) + "), \"" + QByteArray(wanted.color) +
+                     "\", " + QByteArray::number(side) + ", kPixels" + QByteArray::number(n) + "},\n";
             ++n;
         }
     }
     out += table + "};\n\n} // namespace\n\n"
-                   "QImage rastered(IconNames name, int side)\n{\n"
+                   "QImage rastered(IconNames name, const QString &color, int side)\n{\n"
                    "    for (const Raster &r : kRasters) {\n"
-                   "        if (r.name == name && r.side == side)\n"
+                   "        if (r.name == name && r.side == side && color == QLatin1StringView(r.color))\n"
                    "            return QImage(r.pixels, side, side, qsizetype(side) * 4, "
                    "QImage::Format_ARGB32_Premultiplied);\n"
                    "    }\n    return {};\n}\n\n} // namespace iconfont\n";

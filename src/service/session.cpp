@@ -73,11 +73,13 @@ bool Session::signIn(const Photog &photog)
 
 void Session::signOut()
 {
-    const bool wasSignedIn = m_photog.has_value();
+    // Nobody signed in: a sign-in the store still holds is one this start
+    // could not open (its keyring did not answer), kept for a later start.
+    if (!m_photog)
+        return;
     m_photog.reset();
     CommonUtil::removeLocalPhotog();
-    if (wasSignedIn)
-        Q_EMIT signedOut();
+    Q_EMIT signedOut();
 }
 
 void Session::signOutLater()

@@ -50,8 +50,9 @@ public:
     // Stores the photographer as the sign-in; false, and nobody signed in,
     // when it could not be saved.
     bool signIn(const Photog &photog);
-    // Forgets the sign-in here and in the store, then signedOut if someone was
-    // signed in. Harmless when repeated.
+    // Forgets the sign-in here and in the store, then signedOut. Does nothing
+    // while nobody is signed in: the store may hold a sign-in this start
+    // could not open, for a later one. Harmless when repeated.
     void signOut();
     // The service no longer takes the token ("0001"): signs out on the next
     // turn of the loop, so the caller gets its reply first.

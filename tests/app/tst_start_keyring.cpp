@@ -10,6 +10,7 @@
 #include "platform/kv_store.h"
 #include "platform/token_protector.h"
 #include "sample_json.h"
+#include "service/base_service.h"
 #include "service/session.h"
 #include "ui_app_fixture.h"
 #include "ui_user.h"
@@ -174,6 +175,13 @@ private slots:
         AppFixture::settle();
         QCOMPARE(opened.count(), 1);
         QCOMPARE(Session::instance().isSignedIn(), signedIn);
+        if (!signedIn) {
+            // A "0001" reply on the sign-in page signs nobody out: the sealed
+            // sign-in stays for a later start.
+            BaseService::logout();
+            AppFixture::settle();
+            QCOMPARE(KvStore::instance().value(CommonUtil::kPhotogKey), t.sealed);
+        }
     }
 
     // Without the keyring's key, the photographer signs in again on the

@@ -1,3 +1,4 @@
+#include "dev_server_process.h"
 #include "fake_keyring.h"
 #include "fake_service.h"
 #include "page/login_page.h"
@@ -13,6 +14,8 @@
 #include "service/base_service.h"
 #include "service/session.h"
 #include "ui_app_fixture.h"
+#include "ui_journey.h"
+#include "ui_screenshot.h"
 #include "ui_user.h"
 #include "utils/common_util.h"
 
@@ -222,6 +225,24 @@ private slots:
         QCOMPARE(t.keyring->keeps(), 0);
         QCOMPARE(t.keyring->finds(), 1);
         QCOMPARE(t.keyring->held(), std::optional(kKey));
+    }
+
+    // The sign-in page as a start whose keyring did not answer leaves it,
+    // against the stand-in service (its sign-in picture arrived).
+    void screenshotOverTheDevServer()
+    {
+        KeyringStart t(FakeKeyring::Mode::Silent);
+        DevServerProcess dev;
+        QVERIFY(dev.start());
+        AppSettings::setInstance(dev.settings());
+        QSignalSpy opened(&Session::instance(), &Session::opened);
+        t.start();
+        QVERIFY(opened.wait());
+        auto *page = qobject_cast<LoginPage *>(t.f.nav().currentPage());
+        QVERIFY(page);
+        QVERIFY(spinUntil([&] { return Journey::picturesLoadedIn(page); }, 20000));
+        AppFixture::settle();
+        QVERIFY(!saveScreenshot(t.f.window.get(), QStringLiteral("sign-in-keyring-unanswered")).isEmpty());
     }
 
     // Closing while the ring turns closes the window: nothing is under way

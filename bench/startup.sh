@@ -4,6 +4,8 @@
 # of the program, against a bare Qt window and against the fair yardstick: the
 # bare window with the theme and one Chinese label in the program's font. All
 # on the same machine and platform plugin, taking turns; medians of N runs each.
+# Where valgrind is installed, also the instructions of one whole start of the
+# program and of the label (callgrind), which a busy machine does not move.
 #   bench/startup.sh [runs]        (QT_QPA_PLATFORM defaults to offscreen)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -67,3 +69,17 @@ result startup "start to first paint, $QT_QPA_PLATFORM, median of $runs" ms "$pm
 result startup "idle memory, $QT_QPA_PLATFORM, median of $runs" KiB "$pr" "bare Qt window" "$br"
 result startup "idle memory, $QT_QPA_PLATFORM, median of $runs" KiB "$pr" "bare window, one Chinese label" "$lr"
 result startup "start to first paint, $QT_QPA_PLATFORM, median of $runs" ms "$pm" "the label with the program's libraries" "$km"
+
+# Instructions of one whole start (to the first frame, then the second of
+# idling the probe waits), in millions.
+if command -v valgrind >/dev/null; then
+  instructions() { # binary name
+    QYC_INSTANCE_NAME="qyc-startup-$$-cg-$2" valgrind --tool=callgrind --callgrind-out-file=/dev/null "$1" 2>&1 \
+      >/dev/null | awk '/Collected :/{gsub(",", "", $4); printf "%.1f", $4 / 1e6}'
+  }
+  pi=$(instructions "$prog" prog); li=$(instructions "$label" label); ki=$(instructions "$linked" linked)
+  printf '%-12s %8s %8s %8s\n' "" qingyouce bare-label label+libs
+  printf '%-12s %8s %8s %8s\n' "M instr" "$pi" "$li" "$ki"
+  result startup "instructions of a start, callgrind, whole process" M "$pi" "bare window, one Chinese label" "$li"
+  result startup "instructions of a start, callgrind, whole process" M "$pi" "the label with the program's libraries" "$ki"
+fi

@@ -8,7 +8,6 @@
 #include "platform/qt_translations.h"
 #include "platform/single_instance.h"
 #include "platform/start_problems.h"
-#include "service/session.h"
 #include "version.h"
 #include "widget/theme.h"
 
@@ -26,18 +25,18 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("qingyouce"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QYC_VERSION_NAME));
 
+    // A later start hands its arguments to the first and ends unseen, before
+    // it reads the store or asks the keyring for anything.
+    SingleInstance guard(qEnvironmentVariable("QYC_INSTANCE_NAME", QString::fromLatin1(SingleInstance::kName)));
+    if (!guard.ensureSingle(QCoreApplication::arguments().mid(1)))
+        return 0;
+
     KvStore &store = KvStore::instance();
     store.open(QDir(AppPaths::configDir()).filePath(QStringLiteral("store.json")));
     store.holdSaves(true); // until the window shows
     store.setValue(QStringLiteral("version"), QStringLiteral(QYC_BUILD_NUMBER));
     store.setValue(QStringLiteral("versionName"), QStringLiteral(QYC_VERSION_NAME));
     store.setValue(QStringLiteral("platform"), QStringLiteral("windows"));
-    Session::instance().load();
-
-    // A later start hands its arguments to the first and ends unseen.
-    SingleInstance guard(qEnvironmentVariable("QYC_INSTANCE_NAME", QString::fromLatin1(SingleInstance::kName)));
-    if (!guard.ensureSingle(QCoreApplication::arguments().mid(1)))
-        return 0;
 
     // Told on the terminal and over the window.
     const QStringList problems = StartProblems::collect(AppSettings::instance(), store);
@@ -74,7 +73,7 @@ int main(int argc, char *argv[])
         // malloc keeps; the idle window gives them back.
         malloc_trim(0);
     });
-    frame.start();
+    frame.start(); // opens the stored sign-in, asking the keyring off this thread
     window.prepareAndShow();
     if (!problems.isEmpty())
         tellWindow(&window, problems);

@@ -9,6 +9,7 @@
 #include "controller/main_controller.h"
 #include "controller/upload/upload_controller.h"
 #include "controller/wallet/wallet_controller.h"
+#include "page/starting_page.h"
 #include "page/widget/navigation/navigator.h"
 #include "page/widget/navigation/view_util.h"
 #include "platform/clock.h"
@@ -18,6 +19,8 @@
 #include "service/session.h"
 
 #include <QPointer>
+
+#include <cstdio>
 
 MyApp::MyApp(MainWindow *window, QObject *parent)
     : QObject(parent)
@@ -52,9 +55,43 @@ MyApp::~MyApp()
     ControllerRegistry::instance().setShell(nullptr);
 }
 
+QString MyApp::keyringTroubleText(Session::KeyringTrouble trouble)
+{
+    switch (trouble) {
+    case Session::KeyringTrouble::None:
+        break;
+    case Session::KeyringTrouble::NoKeyring:
+        return QStringLiteral("无法连接系统钥匙串，登录信息仍保留，钥匙串可用时重新启动青柚册即可打开");
+    case Session::KeyringTrouble::TooSlow:
+        return QStringLiteral(
+            "系统钥匙串没有及时应答（可能尚未解锁），登录信息仍保留，钥匙串可用时重新启动青柚册即可打开");
+    }
+    return {};
+}
+
 void MyApp::start()
 {
+    Session &session = Session::instance();
+    session.open();
+    if (!session.isOpening()) {
+        enter();
+        return;
+    }
+    m_window->navigator()->push(new StartingPage);
+    connect(&session, &Session::opened, this, &MyApp::enter, Qt::SingleShotConnection);
+}
+
+void MyApp::enter()
+{
     m_window->navigator()->go(QStringLiteral("/"));
+    const QString why = keyringTroubleText(Session::instance().keyringTrouble());
+    if (why.isEmpty())
+        return;
+    std::fprintf(stderr, "qingyouce: %s：%s\n", kKeyringTroubleTitle.toUtf8().constData(), why.toUtf8().constData());
+    ViewUtil::showInfoBar(m_window->navigator()->currentPage(), {.title = kKeyringTroubleTitle,
+                                                                 .content = why,
+                                                                 .severity = ViewUtil::Severity::Warning,
+                                                                 .seconds = kKeyringTroubleSeconds});
 }
 
 void MyApp::onKeyPressed()
@@ -79,6 +116,13 @@ QCoro::Task<> MyApp::onWindowClose()
 {
     if (!m_window->isPreventClose() || m_closing)
         co_return;
+    // Still opening the sign-in: nothing is under way to ask about. Closed
+    // on the next turn, once this close request has been refused.
+    if (Session::instance().isOpening()) {
+        m_window->setPreventClose(false);
+        QMetaObject::invokeMethod(m_window, &QWidget::close, Qt::QueuedConnection);
+        co_return;
+    }
     auto &registry = ControllerRegistry::instance();
     Controller *owner = registry.find<HomeController>();
     if (!owner)

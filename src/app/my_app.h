@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/app_shell.h"
+#include "service/session.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -20,14 +21,24 @@ public:
     explicit MyApp(MainWindow *window, QObject *parent = nullptr);
     ~MyApp() override;
 
-    // Starts at the first location ("/", which the redirect may turn into "/login").
+    // Opens the stored sign-in (Session::open) and starts at the first
+    // location ("/", which the redirect may turn into "/login"); while the
+    // key is asked of the keyring, the window shows its ring. A sign-in that
+    // could not be opened for want of the keyring is said over the page.
     void start();
+
+    // The line said when the stored sign-in could not be opened: its title,
+    // and why (empty for Session::KeyringTrouble::None).
+    static inline const QString kKeyringTroubleTitle = QStringLiteral("未能打开上次的登录");
+    [[nodiscard]] static QString keyringTroubleText(Session::KeyringTrouble trouble);
+    static constexpr int kKeyringTroubleSeconds = 10;
 
     // Every close request: the confirmation over the home or sign-in view.
     QCoro::Task<> onWindowClose();
 
 private:
     void onKeyPressed();
+    void enter();
 
     MainWindow *m_window;
     AppShell m_shell;

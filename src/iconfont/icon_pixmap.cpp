@@ -1,5 +1,6 @@
 // Cached pixmaps of the icon set, and a QIcon engine over them.
 #include "iconfont/icon_art.h"
+#include "iconfont/icon_rasters.h"
 
 #include <QCache>
 #include <QCoreApplication>
@@ -89,7 +90,11 @@ QPixmap pixmap(IconNames name, qreal size, const QString &color, qreal devicePix
     const QString key = cacheKey(name, color, side, devicePixelRatio);
     if (const QPixmap *hit = cache().object(key))
         return *hit;
-    QPixmap pm = QPixmap::fromImage(render(name, color, QSize(side, side)));
+    // Drawn at build time when it was, else now: the same pixels either way.
+    QImage drawn = rastered(name, color, side);
+    if (drawn.isNull())
+        drawn = render(name, color, QSize(side, side));
+    QPixmap pm = QPixmap::fromImage(drawn);
     pm.setDevicePixelRatio(devicePixelRatio);
     const qsizetype cost = qsizetype(side) * side * 4;
     cache().insert(key, new QPixmap(pm), cost);

@@ -173,9 +173,11 @@ QByteArray carryInto(const QByteArray &jpeg, const void *sourceExif, int orienta
     }
 }
 
-constexpr Exiv2Module::Entry kEntry{Exiv2Module::kAbi, ensureReady, read, carryInto};
+constexpr Exiv2Module::Entry kEntry{ensureReady, read, carryInto};
 
 } // namespace
+
+extern "C" __attribute__((visibility("default"))) const char qingyouce_exiv2_build_id[] = QYC_EXIV2_MODULE_ID;
 
 extern "C" __attribute__((visibility("default"))) const Exiv2Module::Entry *qingyouce_exiv2_entry()
 {

@@ -2,8 +2,13 @@
 
 // What the exiv2 module (libqingyouce-exiv2.so, loaded on first use so that the
 // start-up does not pay for exiv2's relocations) and the program share: its
-// entry points, in Qt's and the standard library's types only. Both sides are
-// built from one tree by one compiler; kAbi changes with any change here.
+// entry points, in Qt's and the standard library's types only. Both sides
+// carry kBuildId, made at configure time from this header, the compiler and
+// Qt; the program reads the module's before it looks for anything else in
+// it, so a module of another build (a package upgraded under a running
+// program) is never handed a structure of another layout.
+
+#include "exiv2_module_id.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -15,8 +20,9 @@
 
 namespace Exiv2Module {
 
-inline constexpr int kAbi = 1;
+inline constexpr char kBuildId[] = QYC_EXIV2_MODULE_ID;
 inline constexpr char kFileName[] = "libqingyouce-exiv2.so";
+inline constexpr char kBuildIdName[] = "qingyouce_exiv2_build_id"; // a C string
 inline constexpr char kEntryName[] = "qingyouce_exiv2_entry";
 
 struct Tag
@@ -50,7 +56,6 @@ struct Read
 
 struct Entry
 {
-    int abi;
     void (*ensureReady)();
     void (*read)(QByteArrayView bytes, Read &out);
     QByteArray (*carryInto)(const QByteArray &jpeg, const void *exif, int orientation, const QByteArray &icc, int width,

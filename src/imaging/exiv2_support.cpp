@@ -3,6 +3,7 @@
 #include "imaging/exiv2_module.h"
 
 #include <cstdio>
+#include <cstring>
 #include <dlfcn.h>
 #include <filesystem>
 #include <mutex>
@@ -10,8 +11,6 @@
 #include <system_error>
 
 namespace Exiv2Support {
-
-namespace {
 
 // The module sits in lib/qingyouce beside the program's bin (an install, the
 // package) or beside the build's src and tests folders (a build tree).
@@ -24,31 +23,43 @@ std::string modulePath()
     return (program.parent_path().parent_path() / "lib" / "qingyouce" / Exiv2Module::kFileName).string();
 }
 
-const Exiv2Module::Entry *load()
+const Exiv2Module::Entry *loadModule(const std::string &path, std::string *why)
 {
-    const std::string path = modulePath();
     void *handle = path.empty() ? nullptr : ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    const char *problem = nullptr;
     const Exiv2Module::Entry *entry = nullptr;
-    if (handle) {
-        if (const auto fn = reinterpret_cast<Exiv2ModuleEntryFn>(::dlsym(handle, Exiv2Module::kEntryName)))
-            entry = fn();
-        if (entry && entry->abi != Exiv2Module::kAbi)
-            entry = nullptr;
+    if (!handle) {
+        const char *error = path.empty() ? nullptr : ::dlerror();
+        problem = error ? error : "not found";
+    } else {
+        // Its id first: nothing else of a module of another build is used.
+        const auto *id = static_cast<const char *>(::dlsym(handle, Exiv2Module::kBuildIdName));
+        if (!id || std::strncmp(id, Exiv2Module::kBuildId, sizeof Exiv2Module::kBuildId) != 0) {
+            problem = "it is of another build";
+        } else {
+            const auto fn = reinterpret_cast<Exiv2ModuleEntryFn>(::dlsym(handle, Exiv2Module::kEntryName));
+            entry = fn ? fn() : nullptr;
+            if (!entry)
+                problem = "it has no entry";
+        }
     }
-    if (!entry) {
-        const char *why = handle ? "it is of another build" : ::dlerror();
+    if (problem) {
         std::fprintf(stderr, "qingyouce: photo tags are neither read nor kept: cannot load %s (%s)\n",
-                     path.empty() ? Exiv2Module::kFileName : path.c_str(), why ? why : "not found");
+                     path.empty() ? Exiv2Module::kFileName : path.c_str(), problem);
+        if (why)
+            *why = problem;
     }
     return entry;
 }
+
+namespace {
 
 const Exiv2Module::Entry *module()
 {
     static std::once_flag once;
     static const Exiv2Module::Entry *entry = nullptr;
     std::call_once(once, [] {
-        entry = load();
+        entry = loadModule(modulePath());
         if (entry)
             entry->ensureReady();
     });

@@ -12,8 +12,20 @@
 #include <QByteArrayView>
 
 #include <memory>
+#include <string>
+
+namespace Exiv2Module {
+struct Entry;
+}
 
 namespace Exiv2Support {
+
+// Where the program looks for the module: lib/qingyouce one folder above its own.
+std::string modulePath();
+// Loads the module at `path`: null, said once on the terminal and in `why`,
+// when it cannot be loaded, has no entry or is of another build than the
+// program's (its id is compared before anything else of it is used).
+const Exiv2Module::Entry *loadModule(const std::string &path, std::string *why = nullptr);
 
 // Loads the module, initialises the XMP toolkit with a lock and mutes exiv2's
 // console messages; safe to call from any thread, does the work once. False

@@ -1,7 +1,5 @@
 #include "imaging/imaging_pool.h"
 
-#include "imaging/exiv2_support.h"
-
 #include <QCoreApplication>
 #include <QThread>
 #include <QThreadPool>
@@ -29,8 +27,9 @@ QThreadPool &imagingPool()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        // exiv2's XMP toolkit must be set up before two workers reach it.
-        Exiv2Support::ensureReady();
+        // exiv2 is not loaded here: the pool is first asked for on the UI
+        // thread (a cover, an avatar), and the module sets itself up once,
+        // under its own lock, with the first photo's tags on a worker.
         g_pool = new QThreadPool;
         g_pool->setObjectName(QStringLiteral("imaging"));
         g_pool->setMaxThreadCount(qBound(1, QThread::idealThreadCount(), kMaxImagingThreads));

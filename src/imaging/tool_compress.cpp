@@ -164,7 +164,6 @@ QThreadPool &toolCompressPool()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        Exiv2Support::ensureReady();
         g_pool = new QThreadPool;
         g_pool->setObjectName(QStringLiteral("compress-tool"));
         g_pool->setMaxThreadCount(kMaxToolCompressJobs);

@@ -34,6 +34,7 @@ KeyKeeper::KeyKeeper(QString keyFile, std::shared_ptr<Keyring> keyring)
     , m_folder(QFileInfo(m_keyFile).absolutePath())
     , m_keyring(std::move(keyring))
     , m_move(QtFuture::makeReadyFuture(false))
+    , m_lookup(QtFuture::makeReadyFuture(Keyring::Lookup{}))
 {
     static const bool ready = sodium_init() >= 0;
     Q_UNUSED(ready);
@@ -42,9 +43,10 @@ KeyKeeper::KeyKeeper(QString keyFile, std::shared_ptr<Keyring> keyring)
 
 KeyKeeper::~KeyKeeper()
 {
-    // A move still waiting on the keyring (an unlock prompt nobody answers)
-    // does not hold the program's exit; the file stays for the next start.
-    if (m_keyring && !m_move.isFinished())
+    // A move or a look-up still waiting on the keyring (an unlock prompt
+    // nobody answers, a service that never replies) does not hold the
+    // program's exit; the file stays for the next start.
+    if (m_keyring && (!m_move.isFinished() || !m_lookup.isFinished()))
         m_keyring->cancel();
     m_pool.waitForDone();
 }
@@ -63,17 +65,38 @@ std::optional<QByteArray> KeyKeeper::key()
 {
     if (m_key.size() == kKeySize || takeFileKey())
         return m_key;
+    return std::nullopt;
+}
+
+bool KeyKeeper::needsKeyring()
+{
+    return m_key.size() != kKeySize && !takeFileKey() && m_keyring && !m_askedKeyring;
+}
+
+QFuture<Keyring::Lookup> KeyKeeper::askKeyring()
+{
     if (!m_keyring || m_askedKeyring)
-        return std::nullopt;
-    // The one call that waits on the keyring where it is asked: the start
-    // needs the key to open the sign-in before it shows a page.
+        return QtFuture::makeReadyFuture(Keyring::Lookup{});
     m_askedKeyring = true;
-    const Keyring::Lookup found = m_keyring->find(m_folder);
+    m_lookup = QtConcurrent::run(&m_pool, [keyring = m_keyring, folder = m_folder] { return keyring->find(folder); });
+    return m_lookup;
+}
+
+void KeyKeeper::takeAnswer(const Keyring::Lookup &found)
+{
+    // Answered: nothing is left to cancel, though its thread may still be
+    // reporting that it finished.
+    m_lookup = QtFuture::makeReadyFuture(Keyring::Lookup{});
     m_keyringSilent = found.answer == Keyring::Answer::NoAnswer;
-    if (found.answer != Keyring::Answer::Found || found.secret.size() != kKeySize)
-        return std::nullopt;
-    m_key = found.secret;
-    return m_key;
+    if (found.answer == Keyring::Answer::Found && found.secret.size() == kKeySize && m_key.size() != kKeySize)
+        m_key = found.secret;
+}
+
+void KeyKeeper::stopWaiting()
+{
+    m_keyringSilent = true;
+    if (m_keyring && !m_lookup.isFinished())
+        m_keyring->cancel();
 }
 
 std::optional<QByteArray> KeyKeeper::keyOrNew()

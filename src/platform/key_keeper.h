@@ -12,10 +12,11 @@
 
 // Where the key that seals the sign-in lives: in the desktop's keyring, bound
 // to the user's login, and only where no keyring answers in a file beside the
-// store that only the user can read. A key found in the file (an older store,
-// or one made while no keyring answered) moves to the keyring off the UI
-// thread; the file goes only once the keyring has given the same key back, so
-// a move that fails leaves the store readable from the file.
+// store that only the user can read. The keyring is only ever called off the
+// caller's thread: it may wait on D-Bus or on an unlock prompt. A key found in
+// the file (an older store, or one made while no keyring answered) moves to
+// the keyring; the file goes only once the keyring has given the same key
+// back, so a move that fails leaves the store readable from the file.
 class KeyKeeper
 {
 public:
@@ -27,9 +28,28 @@ public:
     KeyKeeper(const KeyKeeper &) = delete;
     KeyKeeper &operator=(const KeyKeeper &) = delete;
 
-    // The key from memory, the file or the keyring; nullopt when there is none.
-    // Only this asks the keyring on the calling thread, once per keeper.
+    // The key from memory or the file, or the one the keyring gave the
+    // start's look-up (takeAnswer); nullopt when there is none. Never waits on
+    // the keyring.
     [[nodiscard]] std::optional<QByteArray> key();
+
+    // True when the key can come only from the keyring: none in memory or in
+    // the file (a key found there is taken), a keyring to ask, and it was not
+    // asked in this run.
+    [[nodiscard]] bool needsKeyring();
+    // Asks the keyring for the key on the keeper's thread, once per keeper.
+    // The caller waits on it as long as it will, then gives what it answered
+    // to takeAnswer, or calls stopWaiting, on its own thread.
+    [[nodiscard]] QFuture<Keyring::Lookup> askKeyring();
+    // The keyring's answer: its key, when it holds one of the right size. A
+    // keyring that did not answer is neither asked nor given a key again in
+    // this run; what it holds is left as it is.
+    void takeAnswer(const Keyring::Lookup &found);
+    // The caller stopped waiting: the keyring's call is ended, and the
+    // keyring is neither asked nor given a key again in this run, so a key
+    // made meanwhile stays in the file and never takes the place of the one
+    // the keyring holds for the sealed sign-in.
+    void stopWaiting();
     // The key, or a new one when there is none, written to the file first and
     // moved to the keyring from there. A new key is made without asking the
     // keyring for its old one: a key is wanted new only when nothing sealed
@@ -54,7 +74,8 @@ private:
     std::shared_ptr<Keyring> m_keyring;
     QByteArray m_key;
     bool m_askedKeyring = false;
-    bool m_keyringSilent = false; // asked this run, and no keyring answered
+    bool m_keyringSilent = false; // asked this run, and no keyring answered in time
     QThreadPool m_pool;           // one thread: moves never overlap
     QFuture<bool> m_move;
+    QFuture<Keyring::Lookup> m_lookup;
 };

@@ -20,9 +20,9 @@ TokenProtector &TokenProtector::instance()
     return protector;
 }
 
-void TokenProtector::setKeyFile(const QString &keyFile)
+void TokenProtector::setKeyFile(const QString &keyFile, std::shared_ptr<Keyring> keyring)
 {
-    m_keeper = std::make_unique<KeyKeeper>(keyFile, nullptr);
+    m_keeper = std::make_unique<KeyKeeper>(keyFile, std::move(keyring));
 }
 
 std::optional<QByteArray> TokenProtector::protect(const QByteArray &plain)

@@ -26,9 +26,10 @@ public:
 
     [[nodiscard]] QString keyFile() const { return m_keeper->keyFile(); }
     [[nodiscard]] KeyKeeper &keeper() { return *m_keeper; }
-    // Uses that key file alone from now on, never the keyring: tests and
-    // benchmarks leave the user's keyring as it was.
-    void setKeyFile(const QString &keyFile);
+    // Uses that key file from now on, and `keyring` in place of the desktop's
+    // (none: the file alone): tests and benchmarks leave the user's keyring
+    // as it was.
+    void setKeyFile(const QString &keyFile, std::shared_ptr<Keyring> keyring = nullptr);
 
     // The protector of the running program: the desktop's keyring, else the
     // key file in the configuration folder.

@@ -1,6 +1,8 @@
 #include "service/session.h"
 
+#include "platform/clock.h"
 #include "platform/kv_store.h"
+#include "platform/token_protector.h"
 #include "utils/common_util.h"
 
 #include <QMetaObject>
@@ -14,6 +16,47 @@ Session &Session::instance()
 void Session::load()
 {
     m_photog = CommonUtil::getLocalPhotog();
+}
+
+void Session::open(std::chrono::milliseconds wait)
+{
+    const quint64 attempt = ++m_attempt;
+    m_trouble = KeyringTrouble::None;
+    m_wait.reset();
+    KeyKeeper &keeper = TokenProtector::instance().keeper();
+    // Signed out, or the key in the file: nothing to wait for.
+    if (!KvStore::instance().value(CommonUtil::kPhotogKey).isObject() || !keeper.needsKeyring()) {
+        m_opening = false;
+        load();
+        return;
+    }
+    m_opening = true;
+    m_photog.reset();
+    // On the clock of this start (a test's own), made anew for each.
+    m_wait.reset(Clock::instance().createTimer());
+    m_wait->setSingleShot(true);
+    connect(m_wait.get(), &Timer::timeout, this, [this, attempt] {
+        if (attempt != m_attempt || !m_opening)
+            return;
+        TokenProtector::instance().keeper().stopWaiting();
+        finishOpening(KeyringTrouble::TooSlow);
+    });
+    m_wait->start(wait);
+    keeper.askKeyring().then(this, [this, attempt](const Keyring::Lookup &found) {
+        if (attempt != m_attempt || !m_opening)
+            return; // too late: the start has gone on without it
+        TokenProtector::instance().keeper().takeAnswer(found);
+        finishOpening(found.answer == Keyring::Answer::NoAnswer ? KeyringTrouble::NoKeyring : KeyringTrouble::None);
+    });
+}
+
+void Session::finishOpening(KeyringTrouble trouble)
+{
+    m_wait.reset();
+    m_trouble = trouble;
+    m_opening = false;
+    load();
+    Q_EMIT opened();
 }
 
 bool Session::signIn(const Photog &photog)
@@ -30,11 +73,13 @@ bool Session::signIn(const Photog &photog)
 
 void Session::signOut()
 {
-    const bool wasSignedIn = m_photog.has_value();
+    // Nobody signed in: a sign-in the store still holds is one this start
+    // could not open (its keyring did not answer), kept for a later start.
+    if (!m_photog)
+        return;
     m_photog.reset();
     CommonUtil::removeLocalPhotog();
-    if (wasSignedIn)
-        Q_EMIT signedOut();
+    Q_EMIT signedOut();
 }
 
 void Session::signOutLater()

@@ -1,15 +1,18 @@
 #pragma once
 
 #include "model/photog.h"
+#include "platform/clock.h"
 #include "service/http_client.h"
 
 #include <QObject>
 
+#include <chrono>
+#include <memory>
 #include <optional>
 
 // The signed-in photographer and its token, kept in memory for the headers of
-// every request. The store keeps the sign-in across starts: it is read once
-// (load) and written only by signIn and signOut.
+// every request. The store keeps the sign-in across starts: it is read at the
+// start (open, or load) and written only by signIn and signOut.
 class Session final : public QObject
 {
     Q_OBJECT
@@ -17,8 +20,29 @@ class Session final : public QObject
 public:
     static Session &instance();
 
-    // Takes the sign-in the store holds now (start-up, or a test that wrote one).
+    // Why the start could not open the sign-in the store holds.
+    enum class KeyringTrouble
+    {
+        None,
+        NoKeyring, // no D-Bus session, no Secret Service, or a locked keyring left locked
+        TooSlow,   // the keyring did not answer within the start's wait
+    };
+    // How long the start waits for the keyring before it shows the sign-in page.
+    static constexpr std::chrono::seconds kKeyringWait{3};
+
+    // Takes the sign-in the store holds now with the key at hand (a test that
+    // wrote one); never asks the keyring.
     void load();
+    // The start's load: when the key that opens the stored sign-in is only in
+    // the desktop's keyring, it is asked off this thread while isOpening()
+    // holds, and opened() follows once it answered or `wait` has passed on
+    // the program's clock. Past the wait, or with no keyring, nobody is
+    // signed in, keyringTrouble() says why, and the sealed sign-in stays in
+    // the store for a later start whose keyring answers. Otherwise as load(),
+    // at once.
+    void open(std::chrono::milliseconds wait = kKeyringWait);
+    [[nodiscard]] bool isOpening() const { return m_opening; }
+    [[nodiscard]] KeyringTrouble keyringTrouble() const { return m_trouble; }
 
     [[nodiscard]] bool isSignedIn() const { return m_photog.has_value(); }
     [[nodiscard]] const std::optional<Photog> &photog() const { return m_photog; }
@@ -26,8 +50,9 @@ public:
     // Stores the photographer as the sign-in; false, and nobody signed in,
     // when it could not be saved.
     bool signIn(const Photog &photog);
-    // Forgets the sign-in here and in the store, then signedOut if someone was
-    // signed in. Harmless when repeated.
+    // Forgets the sign-in here and in the store, then signedOut. Does nothing
+    // while nobody is signed in: the store may hold a sign-in this start
+    // could not open, for a later one. Harmless when repeated.
     void signOut();
     // The service no longer takes the token ("0001"): signs out on the next
     // turn of the loop, so the caller gets its reply first.
@@ -39,9 +64,16 @@ public:
 
 signals:
     void signedOut();
+    // The keyring's look-up of open() has settled.
+    void opened();
 
 private:
     Session() = default;
+    void finishOpening(KeyringTrouble trouble);
 
     std::optional<Photog> m_photog;
+    bool m_opening = false;
+    quint64 m_attempt = 0; // an answer of an earlier open() changes nothing
+    KeyringTrouble m_trouble = KeyringTrouble::None;
+    std::unique_ptr<Timer, DeleteLater> m_wait;
 };

@@ -174,6 +174,12 @@ private slots:
         QTest::keyClicks(mobile, QStringLiteral("8000999"));
         QCOMPARE(mobile->text(), QStringLiteral("13800138000")); // letters refused, the 12th digit too
         QCOMPARE(t.controller()->mobileText(), mobile->text());
+        // A pasted text with anything but digits is refused whole.
+        mobile->clear();
+        mobile->insert(QStringLiteral("138 0013 8000"));
+        QCOMPARE(mobile->text(), QString());
+        mobile->insert(QStringLiteral("13800138000"));
+        QCOMPARE(mobile->text(), QStringLiteral("13800138000"));
         QLineEdit *code = t.form()->codeEdit();
         code->setFocus();
         QTest::keyClicks(code, QStringLiteral("12x34567"));

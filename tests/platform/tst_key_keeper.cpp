@@ -1,111 +1,16 @@
+#include "fake_keyring.h"
 #include "platform/key_keeper.h"
 #include "platform/token_protector.h"
 
 #include <QDir>
 #include <QFile>
-#include <QMutex>
-#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QWaitCondition>
 
 // Where the sign-in's key lives: the keyring when one answers, the file only
 // where none does, and a key found in the file moved to the keyring without
 // ever leaving a store that cannot be opened.
 namespace {
-
-// The desktop's keyring as a test scripts it.
-class FakeKeyring final : public Keyring
-{
-public:
-    enum class Mode
-    {
-        Answers,             // finds and keeps as asked
-        Silent,              // no D-Bus session, no service: nothing answers
-        RefusesToKeep,       // finds, but keeping fails (a locked keyring left locked)
-        KeepsAnother,        // says it kept the key, then gives another back
-        KeepsUntilCancelled, // keeping waits (a prompt nobody answers) until cancelled
-    };
-
-    explicit FakeKeyring(Mode mode)
-        : m_mode(mode)
-    {}
-
-    Lookup find(const QString &folder) override
-    {
-        QMutexLocker lock(&m_mutex);
-        m_folders << folder;
-        if (m_mode == Mode::Silent)
-            return {};
-        if (!m_held)
-            return {.answer = Answer::Missing};
-        return {.answer = Answer::Found, .secret = *m_held};
-    }
-
-    bool keep(const QString &folder, const QByteArray &secret) override
-    {
-        QMutexLocker lock(&m_mutex);
-        m_folders << folder;
-        ++m_keeps;
-        switch (m_mode) {
-        case Mode::Silent:
-        case Mode::RefusesToKeep:
-            return false;
-        case Mode::KeepsAnother:
-            m_held = QByteArray(KeyKeeper::kKeySize, 'x');
-            return true;
-        case Mode::KeepsUntilCancelled:
-            m_waiting.release();
-            while (!m_cancelled)
-                m_cancel.wait(&m_mutex);
-            return false;
-        case Mode::Answers:
-            break;
-        }
-        m_held = secret;
-        return true;
-    }
-
-    void cancel() override
-    {
-        QMutexLocker lock(&m_mutex);
-        m_cancelled = true;
-        m_cancel.wakeAll();
-    }
-
-    void hold(const QByteArray &secret)
-    {
-        QMutexLocker lock(&m_mutex);
-        m_held = secret;
-    }
-    std::optional<QByteArray> held()
-    {
-        QMutexLocker lock(&m_mutex);
-        return m_held;
-    }
-    int keeps()
-    {
-        QMutexLocker lock(&m_mutex);
-        return m_keeps;
-    }
-    QStringList folders()
-    {
-        QMutexLocker lock(&m_mutex);
-        return m_folders;
-    }
-    // Blocks until a keep is waiting to be cancelled.
-    void waitForKeep() { m_waiting.acquire(); }
-
-private:
-    QMutex m_mutex;
-    QWaitCondition m_cancel;
-    QSemaphore m_waiting;
-    Mode m_mode;
-    std::optional<QByteArray> m_held;
-    int m_keeps = 0;
-    bool m_cancelled = false;
-    QStringList m_folders;
-};
 
 QByteArray keyOf(char c)
 {
@@ -133,6 +38,14 @@ QByteArray sealedUnder(const QByteArray &key)
     if (!writeKeyFile(file, key))
         return {};
     return TokenProtector(file).protect("token-你好").value_or(QByteArray());
+}
+
+// The start's look-up (Session::open), made before the stored token is
+// opened: the keyring is asked off the thread, and its answer taken.
+void lookUp(KeyKeeper &keeper)
+{
+    if (keeper.needsKeyring())
+        keeper.takeAnswer(keeper.askKeyring().result());
 }
 
 bool settled(KeyKeeper &keeper)
@@ -205,6 +118,7 @@ private slots:
             TokenProtector start(keyFile, keyring);
             if (sealedBy) {
                 blob = sealedUnder(keyOf(sealedBy));
+                lookUp(start.keeper());
                 QCOMPARE(start.unprotect(blob).has_value(), opens);
             } else {
                 blob = start.protect("token-你好").value_or(QByteArray());
@@ -222,6 +136,7 @@ private slots:
         }
         // The next start opens what this one could, wherever the key went.
         TokenProtector next(keyFile, keyring);
+        lookUp(next.keeper());
         QCOMPARE(next.unprotect(blob).value_or(QByteArray()), opens ? QByteArray("token-你好") : QByteArray());
         QVERIFY(settled(next.keeper()) == false || moved == false);
         QCOMPARE(QFile::exists(keyFile), fileAfter);
@@ -231,6 +146,56 @@ private slots:
         // One item per configuration folder, named by it.
         for (const QString &asked : keyring->folders())
             QCOMPARE(asked, QFileInfo(folder).absoluteFilePath());
+    }
+
+    // A keyring that does not answer the start's look-up, or not in time: the
+    // sealed token is not opened, a sign-in made meanwhile seals its own under
+    // a key in the file, and the keyring is neither asked again nor given
+    // that key in this run, so what it holds stays as it was.
+    void anUnansweredLookUpLeavesTheKeyringAlone_data()
+    {
+        QTest::addColumn<bool>("tooSlow");
+        QTest::newRow("no keyring answers") << false;
+        QTest::newRow("the keyring answers too late") << true;
+    }
+    void anUnansweredLookUpLeavesTheKeyringAlone()
+    {
+        QFETCH(bool, tooSlow);
+        QTemporaryDir dir;
+        const QString keyFile = dir.filePath(QStringLiteral("secret.key"));
+        auto keyring = std::make_shared<FakeKeyring>(tooSlow ? FakeKeyring::Mode::Answers : FakeKeyring::Mode::Silent);
+        keyring->hold(keyOf('k'));
+        const QByteArray blob = sealedUnder(keyOf('k'));
+        QByteArray fresh;
+        {
+            TokenProtector start(keyFile, keyring);
+            KeyKeeper &keeper = start.keeper();
+            QVERIFY(keeper.needsKeyring());
+            if (tooSlow)
+                keyring->holdFinds();
+            QFuture<Keyring::Lookup> asked = keeper.askKeyring();
+            if (tooSlow) {
+                keyring->waitForFind();
+                keeper.stopWaiting(); // the start goes on without it
+                asked.waitForFinished();
+                QCOMPARE(keyring->cancels(), 1); // its call ended, no prompt left up
+            } else {
+                keeper.takeAnswer(asked.result());
+            }
+            QVERIFY(!start.unprotect(blob));
+            QVERIFY(!keeper.needsKeyring());                           // asked once a run
+            fresh = start.protect("token-new").value_or(QByteArray()); // a sign-in meanwhile
+            QVERIFY(!fresh.isEmpty());
+            QVERIFY(!settled(keeper));
+            QVERIFY(QFile::exists(keyFile));
+        }
+        QCOMPARE(keyring->finds(), 1);
+        QCOMPARE(keyring->keeps(), 0);
+        QCOMPARE(keyring->held(), std::optional(keyOf('k')));
+        // The next start opens what the sign-in meanwhile sealed.
+        TokenProtector next(keyFile, std::make_shared<FakeKeyring>(FakeKeyring::Mode::Silent));
+        lookUp(next.keeper());
+        QCOMPARE(next.unprotect(fresh).value_or(QByteArray()), QByteArray("token-new"));
     }
 
     // A move waiting on a keyring nobody answers does not hold the program's

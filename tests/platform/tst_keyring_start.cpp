@@ -4,8 +4,16 @@
 #include "test_env.h"
 #include "utils/common_util.h"
 
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -16,6 +24,9 @@
 // real Secret Service (gnome-keyring on a D-Bus of the test's own, its login
 // keyring unlocked): it is found signed in, its key moves to the keyring,
 // and the next start, with no key file left, is signed in from the keyring.
+// Against a Secret Service of the test's own that never answers, answers
+// late or is not there at all, the start says why it could not open the
+// sign-in, keeps it, and a later start whose keyring answers opens it.
 namespace {
 
 // Limits only, so a broken start cannot hang the run.
@@ -36,12 +47,20 @@ public:
         }
     }
 
+    // The bus and gnome-keyring on it; empty, or what failed.
     [[nodiscard]] QString start()
     {
+        const QString bus = startBus();
+        return bus.isEmpty() ? startKeyring() : bus;
+    }
+
+    // The bus alone: nothing on it answers for the Secret Service until a
+    // keyring or a stub takes its name.
+    [[nodiscard]] QString startBus()
+    {
         const QString busProgram = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-        const QString keyringProgram = QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon"));
-        if (busProgram.isEmpty() || keyringProgram.isEmpty())
-            return QStringLiteral("dbus-daemon or gnome-keyring-daemon missing: scripts/setup-deps installs them");
+        if (busProgram.isEmpty())
+            return QStringLiteral("dbus-daemon missing: scripts/setup-deps installs it");
         const QString run = m_dir.filePath(QStringLiteral("run"));
         QDir().mkpath(run);
         QFile::setPermissions(run, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -61,7 +80,14 @@ public:
             !m_bus.canReadLine())
             return QStringLiteral("the bus did not start: ") + QString::fromUtf8(m_bus.readAllStandardError());
         m_address = QString::fromUtf8(m_bus.readLine()).trimmed();
+        return {};
+    }
 
+    [[nodiscard]] QString startKeyring()
+    {
+        const QString keyringProgram = QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon"));
+        if (keyringProgram.isEmpty())
+            return QStringLiteral("gnome-keyring-daemon missing: scripts/setup-deps installs it");
         // Its login keyring made and unlocked with a password on standard
         // input; the daemon's first process ends once the service is on the bus.
         QProcess keyring;
@@ -88,6 +114,8 @@ public:
         return env;
     }
 
+    [[nodiscard]] QString address() const { return m_address; }
+
 private:
     QTemporaryDir m_dir;
     QProcess m_bus;
@@ -98,12 +126,13 @@ private:
 class Program
 {
 public:
-    Program(const TestEnv &config, const FakeService &service, const PrivateSecretService &session)
+    Program(const TestEnv &config, const FakeService &service, const PrivateSecretService &session,
+            const QString &instance = QUuid::createUuid().toString(QUuid::Id128))
     {
         QProcessEnvironment env = session.environment();
         env.insert(QStringLiteral("QYC_CONFIG_DIR"), config.configDir());
         env.insert(QStringLiteral("QYC_API_BASE_URL"), service.origin());
-        env.insert(QStringLiteral("QYC_INSTANCE_NAME"), QUuid::createUuid().toString(QUuid::Id128));
+        env.insert(QStringLiteral("QYC_INSTANCE_NAME"), instance);
         env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
         m_process.setProcessEnvironment(env);
         m_process.start(qEnvironmentVariable("QYC_PROGRAM"));
@@ -114,9 +143,167 @@ public:
         m_process.waitForFinished(-1);
     }
 
+    // What it has said on its terminal so far.
+    QString told()
+    {
+        m_told += m_process.readAllStandardError();
+        return QString::fromUtf8(m_told);
+    }
+    [[nodiscard]] QProcess &process() { return m_process; }
+
 private:
     QProcess m_process;
+    QByteArray m_told;
 };
+
+// A secret as the Secret Service hands it over: (oayays).
+struct ServiceSecret
+{
+    QDBusObjectPath session;
+    QByteArray parameters;
+    QByteArray value;
+    QString contentType;
+};
+using ServiceSecrets = QMap<QDBusObjectPath, ServiceSecret>;
+
+QDBusArgument &operator<<(QDBusArgument &out, const ServiceSecret &secret)
+{
+    out.beginStructure();
+    out << secret.session << secret.parameters << secret.value << secret.contentType;
+    out.endStructure();
+    return out;
+}
+const QDBusArgument &operator>>(const QDBusArgument &in, ServiceSecret &secret)
+{
+    in.beginStructure();
+    in >> secret.session >> secret.parameters >> secret.value >> secret.contentType;
+    in.endStructure();
+    return in;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(ServiceSecret)
+Q_DECLARE_METATYPE(ServiceSecrets)
+
+namespace {
+
+// A Secret Service of the test's own on the session's bus: it holds one
+// secret (for any folder asked of it) and the few calls a look-up makes
+// (the service's properties, a plain session, the search, the secrets), and
+// answers them at once, only once the test lets it, or never.
+class StubSecretService final : public QDBusVirtualObject
+{
+public:
+    enum class Mode
+    {
+        Answers,
+        Held,   // until release()
+        Silent, // never
+    };
+
+    StubSecretService(Mode mode, QByteArray secret)
+        : m_mode(mode)
+        , m_secret(std::move(secret))
+    {
+        qDBusRegisterMetaType<ServiceSecret>();
+        qDBusRegisterMetaType<ServiceSecrets>();
+    }
+    ~StubSecretService() override
+    {
+        if (m_connection)
+            QDBusConnection::disconnectFromBus(m_connection->name());
+    }
+
+    [[nodiscard]] bool start(const QString &address)
+    {
+        m_connection.emplace(
+            QDBusConnection::connectToBus(address, QStringLiteral("stub-") + QUuid::createUuid().toString()));
+        return m_connection->isConnected() &&
+               m_connection->registerVirtualObject(QStringLiteral("/org/freedesktop/secrets"), this,
+                                                   QDBusConnection::SubPath) &&
+               m_connection->registerService(QStringLiteral("org.freedesktop.secrets"));
+    }
+
+    // Answers what it holds back, and everything after at once.
+    void release()
+    {
+        m_mode = Mode::Answers;
+        for (const QDBusMessage &call : std::exchange(m_waiting, {}))
+            answer(call);
+    }
+    // How many calls of that name came, answered or not.
+    [[nodiscard]] int calls(const QString &member) const { return m_calls.value(member); }
+
+    QString introspect(const QString &) const override { return {}; }
+    bool handleMessage(const QDBusMessage &message, const QDBusConnection &) override
+    {
+        ++m_calls[message.member()];
+        message.setDelayedReply(true);
+        if (m_mode == Mode::Answers)
+            answer(message);
+        else
+            m_waiting.append(message); // a silent one's callers wait until they give up
+        return true;
+    }
+
+private:
+    void answer(const QDBusMessage &call)
+    {
+        static const QDBusObjectPath session(QStringLiteral("/org/freedesktop/secrets/session/1"));
+        static const QDBusObjectPath item(QStringLiteral("/org/freedesktop/secrets/collection/login/1"));
+        const QString member = call.member();
+        QDBusMessage reply;
+        if (member == QLatin1String("GetAll")) {
+            reply = call.createReply(QVariant::fromValue(QVariantMap()));
+        } else if (member == QLatin1String("OpenSession") && call.arguments().value(0).toString() == "plain") {
+            reply = call.createReply({QVariant::fromValue(QDBusVariant(QString())), QVariant::fromValue(session)});
+        } else if (member == QLatin1String("OpenSession")) {
+            // Only the plain session: the client falls back to it.
+            reply = call.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.NotSupported"),
+                                          QStringLiteral("plain sessions only"));
+        } else if (member == QLatin1String("SearchItems")) {
+            const QList<QDBusObjectPath> found = m_secret.isEmpty() ? QList<QDBusObjectPath>() : QList{item};
+            reply = call.createReply({QVariant::fromValue(found), QVariant::fromValue(QList<QDBusObjectPath>())});
+        } else if (member == QLatin1String("GetSecrets")) {
+            ServiceSecrets secrets;
+            secrets.insert(item, {session, {}, m_secret, QStringLiteral("text/plain")});
+            reply = call.createReply(QVariant::fromValue(secrets));
+        } else {
+            reply = call.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"), member);
+        }
+        m_connection->send(reply);
+    }
+
+    Mode m_mode;
+    QByteArray m_secret;
+    std::optional<QDBusConnection> m_connection;
+    QList<QDBusMessage> m_waiting;
+    QHash<QString, int> m_calls;
+};
+
+// A store an earlier start sealed under a key that only the keyring holds
+// now (the key file went to it): the key, as the keyring keeps it (Base64).
+QByteArray sealInKeyringOnly(const TestEnv &config)
+{
+    const auto photog = Photog::fromJson(SampleJson::photog());
+    if (!photog || !CommonUtil::storeLocalPhotog(*photog))
+        return {};
+    QFile file(config.path(QStringLiteral("secret.key")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray key = file.readAll();
+    file.close();
+    return file.remove() ? key.toBase64() : QByteArray();
+}
+
+QJsonValue storedSignIn(const TestEnv &config)
+{
+    QFile store(config.path(QStringLiteral("store.json")));
+    if (!store.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(store.readAll()).object().value(CommonUtil::kPhotogKey);
+}
 
 // The service of a signed-in photographer: a failed load of the record
 // would sign the program out and take the store's sign-in with it.
@@ -190,6 +377,92 @@ private slots:
             QVERIFY(signedIn(service));
         }
         QVERIFY(QFile::exists(config.path(QStringLiteral("secret.key"))));
+    }
+
+    // The keyring holds the sign-in's key but does not answer in time, or
+    // there is none: the start says why on its terminal (and over the
+    // sign-in page), keeps the sealed sign-in, makes no key, and the next
+    // start, with the keyring answering, is signed in again.
+    void aKeyringThatDoesNotAnswerKeepsTheSignIn_data()
+    {
+        QTest::addColumn<int>("mode"); // StubSecretService::Mode, or -1: no D-Bus session at all
+        QTest::addColumn<QString>("said");
+        const QString tooSlow = QStringLiteral("系统钥匙串没有及时应答");
+        QTest::newRow("never answers") << int(StubSecretService::Mode::Silent) << tooSlow;
+        QTest::newRow("answers late") << int(StubSecretService::Mode::Held) << tooSlow;
+        QTest::newRow("no keyring") << -1 << QStringLiteral("无法连接系统钥匙串");
+    }
+    void aKeyringThatDoesNotAnswerKeepsTheSignIn()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, said);
+        PrivateSecretService session;
+        std::unique_ptr<StubSecretService> keyring;
+        TestEnv config;
+        const QByteArray kept = sealInKeyringOnly(config);
+        QVERIFY(!kept.isEmpty());
+        const QJsonValue sealed = storedSignIn(config);
+        QVERIFY(sealed.isObject());
+        if (mode >= 0) {
+            QVERIFY(session.startBus().isEmpty());
+            keyring = std::make_unique<StubSecretService>(StubSecretService::Mode(mode), kept);
+            QVERIFY(keyring->start(session.address()));
+        }
+        FakeService service;
+        QVERIFY(service.start());
+        answerSignedIn(service);
+        {
+            Program start(config, service, session);
+            QVERIFY(spinUntil(
+                [&] {
+                    return start.told().contains(QStringLiteral("未能打开上次的登录")) ||
+                           start.process().state() == QProcess::NotRunning;
+                },
+                kLimitMs));
+            QVERIFY2(start.told().contains(said), qPrintable(start.told()));
+            if (keyring) {
+                QCOMPARE(keyring->calls(QStringLiteral("GetAll")), 1);
+                keyring->release(); // too late: the program has gone on without it
+            }
+            // The window saves its store once shown; the sign-in in it is the sealed one.
+            QVERIFY(spinUntil([&] { return QFile(config.path(QStringLiteral("store.json"))).size() > 0; }, kLimitMs));
+        }
+        QCOMPARE(service.count(QStringLiteral("/photog/info")), 0);
+        QCOMPARE(storedSignIn(config), sealed);
+        QVERIFY(!QFile::exists(config.path(QStringLiteral("secret.key"))));
+
+        // The next start, its keyring answering, opens the sign-in kept.
+        PrivateSecretService next;
+        QVERIFY(next.startBus().isEmpty());
+        StubSecretService answering(StubSecretService::Mode::Answers, kept);
+        QVERIFY(answering.start(next.address()));
+        Program again(config, service, next);
+        QVERIFY(signedIn(service));
+    }
+
+    // A second start while the first still waits on a keyring that does not
+    // answer hands over to the first and ends, without asking the keyring.
+    void aSecondStartAsksNoKeyring()
+    {
+        PrivateSecretService session;
+        QVERIFY(session.startBus().isEmpty());
+        TestEnv config;
+        const QByteArray kept = sealInKeyringOnly(config);
+        QVERIFY(!kept.isEmpty());
+        StubSecretService keyring(StubSecretService::Mode::Silent, kept);
+        QVERIFY(keyring.start(session.address()));
+        FakeService service;
+        QVERIFY(service.start());
+        answerSignedIn(service);
+        const QString instance = QUuid::createUuid().toString(QUuid::Id128);
+        Program first(config, service, session, instance);
+        QVERIFY(spinUntil([&] { return keyring.calls(QStringLiteral("GetAll")) == 1; }, kLimitMs));
+        Program second(config, service, session, instance);
+        QVERIFY(spinUntil([&] { return second.process().state() == QProcess::NotRunning; }, kLimitMs));
+        QCOMPARE(second.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.process().exitCode(), 0);
+        QCOMPARE(keyring.calls(QStringLiteral("GetAll")), 1);
+        QCOMPARE(first.process().state(), QProcess::Running);
     }
 };
 

@@ -16,9 +16,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <QValidator>
 
 namespace {
 
@@ -29,14 +29,40 @@ constexpr int kRingDiameter = 16;
 constexpr int kRingGap = 8;
 const QString kAgreementPath = QStringLiteral("/agreement");
 
+// ASCII digits only, at most `max` of them; a text with anything else (a
+// letter, a space, a full-width digit) is refused whole, typed or pasted.
+// Checked by hand rather than by a regular expression, whose engine the
+// page would otherwise set up before its first frame.
+class DigitsValidator final : public QValidator
+{
+public:
+    DigitsValidator(int max, QObject *parent)
+        : QValidator(parent)
+        , m_max(max)
+    {}
+
+    State validate(QString &input, int &) const override
+    {
+        if (input.size() > m_max)
+            return Invalid;
+        for (const QChar c : std::as_const(input)) {
+            if (c < u'0' || c > u'9')
+                return Invalid;
+        }
+        return Acceptable;
+    }
+
+private:
+    int m_max;
+};
+
 // A one-line box of at most `maxDigits` digits; anything else is refused as typed.
 QLineEdit *digitBox(const QString &placeholder, int maxDigits, QWidget *parent)
 {
     auto *edit = new QLineEdit(parent);
     edit->setPlaceholderText(placeholder);
     edit->setMaxLength(maxDigits);
-    edit->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(maxDigits)), edit));
+    edit->setValidator(new DigitsValidator(maxDigits, edit));
     edit->setFont(Theme::font(15));
     edit->setFixedHeight(kFieldHeight);
     edit->setStyleSheet(QStringLiteral("QLineEdit { padding: 0 %1px; }").arg(kFieldPadding));

@@ -1,6 +1,7 @@
 #include "page/widget/login/login_left.h"
 
 #include "iconfont/icon_font.h"
+#include "iconfont/icon_rasters.h"
 #include "page/widget/custom/kit_glyphs.h"
 #include "page/widget/custom/network_image.h"
 #include "platform/app_settings.h"
@@ -58,6 +59,10 @@ QWidget *featuresRow(QWidget *parent)
     row->adjustSize();
     return row;
 }
+
+// The slogan is on the first frame: it is drawn at build time at its size.
+static_assert(iconfont::kRasterWanted[0].name == IconNames::a_sheyingshidexinpengyouyizhanshixuanpianshenqi &&
+              iconfont::kRasterWanted[0].logicalSize == LoginLeft::kSloganSize);
 
 } // namespace
 

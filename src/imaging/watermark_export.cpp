@@ -5,6 +5,7 @@
 #include "imaging/imaging_pool.h"
 #include "imaging/jpeg_codec.h"
 #include "imaging/jpeg_strips.h"
+#include "imaging/picture_guard.h"
 #include "imaging/watermark_marks.h"
 #include "imaging/watermark_pattern.h"
 
@@ -51,6 +52,8 @@ Photo inspect(const QString &path)
     if (!bytes || bytes->isEmpty())
         return {{}, {}, 1, false, notAFile ? kNotAFile : kUnreadable};
     photo.bytes = std::move(*bytes);
+    if (const PictureGuard::Verdict seen = PictureGuard::inspect(photo.bytes, kMaxSourcePixels); !seen.ok())
+        return {{}, {}, 1, false, seen.refusal == PictureGuard::Refusal::TooLarge ? kTooLarge : kUndecodable};
     QBuffer buffer;
     buffer.setData(photo.bytes);
     buffer.open(QIODevice::ReadOnly);

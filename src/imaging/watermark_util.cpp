@@ -3,6 +3,7 @@
 #include "imaging/compress_image.h"
 #include "imaging/imaging_pool.h"
 #include "imaging/jpeg_strips.h"
+#include "imaging/picture_guard.h"
 #include "imaging/png_codec.h"
 #include "imaging/watermark_export.h"
 #include "imaging/watermark_geometry.h"
@@ -171,17 +172,18 @@ QImage WaterMarkUtil::loadImageByFile(const QString &path, std::optional<int> ta
 
 QImage WaterMarkUtil::loadImageByUint8List(const QByteArray &bytes, std::optional<int> targetWidth, QString *error)
 {
+    const PictureGuard::Verdict seen = PictureGuard::inspect(bytes, kMaxSourcePixels);
+    if (!seen.ok()) {
+        if (error)
+            *error = seen.refusal == PictureGuard::Refusal::TooLarge ? kTooLarge : kUndecodable;
+        return {};
+    }
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    QImageReader reader(&buffer, seen.qtFormat());
     reader.setAutoTransform(true);
-    QSize stored = reader.size();
-    if (!stored.isValid() || tooLarge(stored)) {
-        if (error)
-            *error = stored.isValid() ? kTooLarge : kUndecodable;
-        return {};
-    }
+    const QSize stored = seen.size;
     QSize scaled;
     if (targetWidth && *targetWidth > 0) {
         // The reader scales the picture as stored; the width asked for is the upright one.

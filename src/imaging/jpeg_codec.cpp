@@ -2,6 +2,7 @@
 
 #include "imaging/image_geometry.h"
 #include "imaging/jpeg_rows.h"
+#include "imaging/picture_guard.h"
 
 #include <QSysInfo>
 
@@ -118,10 +119,40 @@ bool readAll(QByteArrayView bytes, JpegRows::Layout layout, int denominator, QSi
     return rows.read(lines.data(), expected.height()) || failed(rows.error());
 }
 
+// The callers with bytes from outside ask PictureGuard first; asked again
+// here (a millisecond for a 24 MP photo), it holds for any caller.
+bool admitted(QByteArrayView bytes, QString *error)
+{
+    if (PictureGuard::inspect(bytes).ok())
+        return true;
+    if (error)
+        *error = QStringLiteral("refused: broken headers, or a frame its data cannot hold");
+    return false;
+}
+
+QImage decodeScaled(QByteArrayView bytes, int denominator, QString *error, QImage reuse)
+{
+    const std::optional<Header> header = readHeader(bytes, error);
+    if (!header)
+        return {};
+    const QSize size(scaled(header->size.width(), denominator), scaled(header->size.height(), denominator));
+    QImage image;
+    const auto line = [&](int y) -> uchar * {
+        if (y == 0)
+            image = ImageGeometry::reusedOrNew(std::move(reuse), size, QImage::Format_RGB32);
+        return image.isNull() ? nullptr : image.bits() + y * image.bytesPerLine();
+    };
+    if (!readAll(bytes, JpegRows::Layout::Rgb32, denominator, size, line, error))
+        return {};
+    return image;
+}
+
 } // namespace
 
 QImage decodeUpright(QByteArrayView bytes, QSize full, int orientation, QSize upright, QString *error, QImage reuse)
 {
+    if (!admitted(bytes, error))
+        return {};
     // Sizes are those of the upright picture; the pixels are turned as they are shrunk, once they are few.
     const QSize stored = ImageGeometry::orientedSize(upright, orientation);
     const int denominator = scaleDenominator(full, stored);
@@ -151,7 +182,7 @@ QImage decodeUpright(QByteArrayView bytes, QSize full, int orientation, QSize up
             *error = rows.error();
         return out;
     }
-    const QImage decoded = decode(bytes, denominator, error);
+    const QImage decoded = decodeScaled(bytes, denominator, error, {});
     if (decoded.isNull())
         return {};
     return ImageGeometry::resizedUpright(decoded, upright, orientation, std::move(reuse));
@@ -159,6 +190,8 @@ QImage decodeUpright(QByteArrayView bytes, QSize full, int orientation, QSize up
 
 bool decodeRgbaInto(QByteArrayView bytes, uchar *pixels, int stride, QString *error)
 {
+    if (!admitted(bytes, error))
+        return false;
     const std::optional<Header> header = readHeader(bytes, error);
     if (!header)
         return false;
@@ -169,19 +202,7 @@ bool decodeRgbaInto(QByteArrayView bytes, uchar *pixels, int stride, QString *er
 
 QImage decode(QByteArrayView bytes, int denominator, QString *error, QImage reuse)
 {
-    const std::optional<Header> header = readHeader(bytes, error);
-    if (!header)
-        return {};
-    const QSize size(scaled(header->size.width(), denominator), scaled(header->size.height(), denominator));
-    QImage image;
-    const auto line = [&](int y) -> uchar * {
-        if (y == 0)
-            image = ImageGeometry::reusedOrNew(std::move(reuse), size, QImage::Format_RGB32);
-        return image.isNull() ? nullptr : image.bits() + y * image.bytesPerLine();
-    };
-    if (!readAll(bytes, JpegRows::Layout::Rgb32, denominator, size, line, error))
-        return {};
-    return image;
+    return admitted(bytes, error) ? decodeScaled(bytes, denominator, error, std::move(reuse)) : QImage();
 }
 
 QByteArray encode(const QImage &image, int quality, Chroma chroma, QString *error)

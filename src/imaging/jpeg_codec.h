@@ -33,11 +33,11 @@ struct Header
 [[nodiscard]] int scaleDenominator(QSize full, QSize atLeast);
 
 // Decodes at 1/`denominator` of the full size into Format_RGB32. A null
-// image and `error` set when the data is broken, cut short or holds less
-// than the frame claims, or would pass libjpeg's bounds (JpegRows). The
-// pixels go into `reuse` when it has that size and format and nothing else
-// holds it. The bytes are taken as they are: a caller with bytes from
-// outside asks PictureGuard first.
+// image and `error` set when PictureGuard refuses the bytes, or the data is
+// broken, cut short or holds less than the frame claims, or would pass
+// libjpeg's bounds (JpegRows). The pixels go into `reuse` when it has that
+// size and format and nothing else holds it. Every decode here asks
+// PictureGuard (its callers ask first too, for their own bounds and words).
 [[nodiscard]] QImage decode(QByteArrayView bytes, int denominator, QString *error = nullptr, QImage reuse = {});
 
 // Decodes at the DCT scale just above `upright` (the size wanted, upright),

@@ -7,6 +7,7 @@
 #include "hostile_pictures.h"
 #include "image_fixtures.h"
 #include "imaging/jpeg_codec.h"
+#include "imaging/jpeg_rows.h"
 #include "imaging/jpeg_strips.h"
 #include "imaging/picture_guard.h"
 
@@ -166,23 +167,22 @@ private slots:
         QVERIFY(PictureGuard::inspect(bytes).ok());
     }
 
-    // Past the guard, libjpeg's own bounds: a frame whose coefficients pass
-    // the decoder's memory, more scans than kMaxScans, and data that ends
-    // before the frame does all fail, quickly, and never as a blank picture.
-    void decodersHaveTheirOwnBounds_data()
+    // The codec's decodes ask the guard themselves, whoever calls them, and
+    // what passes it but holds too little data for its frame fails in the
+    // decoder: quickly, and never as a blank picture.
+    void codecDecodesRefuseThem_data()
     {
         using namespace HostilePictures;
         QTest::addColumn<QByteArray>("bytes");
         const QByteArray tiny = jpeg(QSize(24, 16), Coding::Progressive);
-        // 1.2 GB of coefficients, past what the decoder may hold.
-        QTest::newRow("progressive 20000 x 20000") << claimingSize(tiny, {20000, 20000});
+        QTest::newRow("progressive 14000 x 14000") << claimingSize(tiny, {14000, 14000});
         QTest::newRow("101 scans") << withScans(jpeg(QSize(64, 48), Coding::Progressive), 101);
-        QTest::newRow("progressive 120 x 120 of 24 x 16") << claimingSize(tiny, {120, 120});
-        QTest::newRow("baseline 300 x 300 of 24 x 16")
-            << claimingSize(jpeg(QSize(24, 16), Coding::Baseline), {300, 300});
-        QTest::newRow("cmyk 300 x 300 of 16 x 8") << claimingSize(jpeg(QSize(16, 8), Coding::Cmyk), {300, 300});
+        QTest::newRow("progressive 120 x 120 of 24 x 16") << claimingSize(tiny, {120, 120}); // past the guard
+        QTest::newRow("baseline 120 x 120 of 24 x 16")
+            << claimingSize(jpeg(QSize(24, 16), Coding::Baseline), {120, 120}); // past the guard
+        QTest::newRow("cmyk 16400 x 8208") << claimingSize(jpeg(QSize(16, 8), Coding::Cmyk), {16400, 8208});
     }
-    void decodersHaveTheirOwnBounds()
+    void codecDecodesRefuseThem()
     {
         QFETCH(QByteArray, bytes);
         const std::optional<JpegCodec::Header> header = JpegCodec::readHeader(bytes);
@@ -192,11 +192,51 @@ private slots:
         QVERIFY(JpegCodec::decode(bytes, 4, &error).isNull());
         QVERIFY(!error.isEmpty());
         QVERIFY(JpegCodec::decodeUpright(bytes, header->size, 1, QSize(64, 64)).isNull());
-        QVERIFY(JpegCodec::decodeUpright(bytes, header->size, 1, QSize(200, 200)).isNull());
+        QVERIFY(JpegCodec::decodeUpright(bytes, header->size, 1, QSize(100, 100)).isNull());
+        const auto paint = [](uchar *, qsizetype, int, int, int) {};
+        QVERIFY(!JpegStrips::reencode444(bytes, paint, 90, nullptr).ok());
         if (qint64(header->size.width()) * header->size.height() <= 300 * 300) {
             std::vector<uchar> rgba(size_t(header->size.width()) * 4 * size_t(header->size.height()));
             QVERIFY(!JpegStrips::decodeUprightInto(bytes, 3, rgba.data(), header->size.width() * 4));
+            QVERIFY(!JpegCodec::decodeRgbaInto(bytes, rgba.data(), header->size.width() * 4));
         }
+        QVERIFY2(peak.bytes() < 16 * 1024 * 1024, qPrintable(QString::number(peak.bytes())));
+    }
+
+    // libjpeg's own bounds, behind the guard: a frame whose coefficients pass
+    // what a decompressor may hold is refused before they are allocated,
+    // more than kMaxScans scans stop the decoder, and data that ends before
+    // the frame does is a failure.
+    void libjpegHasItsOwnBounds_data()
+    {
+        using namespace HostilePictures;
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("error");
+        const QByteArray tiny = jpeg(QSize(24, 16), Coding::Progressive);
+        // 1.2 GB of coefficients.
+        QTest::newRow("progressive 20000 x 20000")
+            << claimingSize(tiny, {20000, 20000}) << "Backing store not supported";
+        QTest::newRow("101 scans") << withScans(jpeg(QSize(64, 48), Coding::Progressive), 101) << "too many scans";
+        QTest::newRow("progressive 300 x 300 of 24 x 16") << claimingSize(tiny, {300, 300}) << "Premature end";
+        QTest::newRow("baseline 300 x 300 of 24 x 16")
+            << claimingSize(jpeg(QSize(24, 16), Coding::Baseline), {300, 300}) << "Premature end";
+    }
+    void libjpegHasItsOwnBounds()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, error);
+        AllocationPeak peak;
+        JpegRows rows;
+        bool read = rows.start(bytes, JpegRows::Layout::Rgba, 4);
+        if (read) {
+            std::vector<uchar> pixels(size_t(rows.width()) * 4 * size_t(rows.height()));
+            std::vector<uchar *> lines;
+            for (int y = 0; y < rows.height(); ++y)
+                lines.push_back(pixels.data() + size_t(y) * rows.width() * 4);
+            read = rows.read(lines.data(), rows.height());
+        }
+        QVERIFY(!read);
+        QVERIFY2(rows.error().startsWith(error), qPrintable(rows.error()));
         QVERIFY2(peak.bytes() < 16 * 1024 * 1024, qPrintable(QString::number(peak.bytes())));
     }
 

@@ -31,9 +31,10 @@ inline constexpr qint64 kMaxCoefficientBytes = 512LL * 1024 * 1024;
 inline constexpr int kMaxScans = 100;
 // The most deflate can inflate a byte to: a PNG whose rows need more was cut.
 inline constexpr qint64 kPngInflation = 1032;
-// GIF and BMP: no photo comes in them; held to fewer pixels, and to what
-// LZW or run-length coding can hold.
-inline constexpr qint64 kMaxOtherPixels = 50'000'000;
+// GIF and BMP: no photo comes in them (Qt's GIF reader holds its canvas
+// twice, whatever the allocation limit); held to 4096 x 4096 pixels, and to
+// what LZW or run-length coding can hold.
+inline constexpr qint64 kMaxOtherPixels = 4096LL * 4096;
 inline constexpr qint64 kOtherPixelsPerByte = 4096;
 // libjpeg's own bound on what one decompressor may hold, a second line
 // behind the checks here: the coefficients above and its row buffers.

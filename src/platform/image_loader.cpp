@@ -98,6 +98,13 @@ QImage readScaled(QImageReader &reader, QSize target)
     QImage image = reader.read();
     if (image.isNull())
         return image;
+    // Grey or paletted pictures are thinned out in their own format first:
+    // converted whole, a flat grey PNG of 200 megapixels (a 200 KB file)
+    // would take 800 MB more.
+    const QSize fitted = fitSize(image.size(), target);
+    if (image.depth() < 32 && qint64(fitted.width()) * 4 < image.width() &&
+        qint64(fitted.height()) * 4 < image.height())
+        image = image.scaled(fitted * 4, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     // Drawn as it is: any other format (grey JPEGs, paletted or RGB PNGs)
     // would be converted at every paint.
     if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32_Premultiplied)

@@ -113,9 +113,10 @@ private slots:
         row("png cut in its rows", png.left(png.size() / 2), Format::Png, {}, Refusal::NotAPicture);
         row("gif screen 16000 x 12000", gifOnScreen({16000, 12000}), Format::Gif, QSize(16000, 12000),
             Refusal::TooLarge);
-        row("gif screen 6000 x 6000", gifOnScreen({6000, 6000}), Format::Gif, {}, Refusal::NotAPicture);
-        row("bmp 5000 x 5000 without rows", bmpClaiming({5000, 5000}, false), Format::Bmp, {}, Refusal::NotAPicture);
-        row("bmp 5000 x 5000 run-length", bmpClaiming({5000, 5000}, true), Format::Bmp, {}, Refusal::NotAPicture);
+        row("gif screen 3000 x 3000", gifOnScreen({3000, 3000}), Format::Gif, {}, Refusal::NotAPicture);
+        row("bmp 3000 x 3000 without rows", bmpClaiming({3000, 3000}, false), Format::Bmp, {}, Refusal::NotAPicture);
+        row("bmp 3000 x 3000 run-length", bmpClaiming({3000, 3000}, true), Format::Bmp, {}, Refusal::NotAPicture);
+        row("bmp 5000 x 5000", bmpClaiming({5000, 5000}, true), Format::Bmp, QSize(5000, 5000), Refusal::TooLarge);
         // Formats no path of the program takes: Qt's readers for them allocate what the text says.
         row("ppm", QByteArray("P6\n14000 14000\n255\n"), Format::None, {}, Refusal::NotAPicture);
         row("svg", QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='9e9' height='9e9'/>"), Format::None, {},

@@ -184,9 +184,9 @@ private slots:
         QTest::newRow("cmyk 16400 x 8208 of 16 x 8")
             << claimingSize(HostilePictures::jpeg(QSize(16, 8), Coding::Cmyk), {16400, 8208}) << "无法识别的图片";
         QTest::newRow("png chunk of 687,868,256 bytes") << pngWithLongChunk(687'868'256) << "无法识别的图片";
-        QTest::newRow("gif screen 6000 x 6000") << gifOnScreen({6000, 6000}) << "无法识别的图片";
+        QTest::newRow("gif screen 3000 x 3000") << gifOnScreen({3000, 3000}) << "无法识别的图片";
         QTest::newRow("gif screen 16000 x 12000") << gifOnScreen({16000, 12000}) << "图片像素过多";
-        QTest::newRow("bmp 5000 x 5000 run-length") << bmpClaiming({5000, 5000}, true) << "无法识别的图片";
+        QTest::newRow("bmp 3000 x 3000 run-length") << bmpClaiming({3000, 3000}, true) << "无法识别的图片";
         QTest::newRow("ppm 14000 x 14000") << QByteArray("P6\n14000 14000\n255\n") << "无法识别的图片";
     }
     void filesThatAreNoPhotoFailCleanly()

@@ -225,6 +225,23 @@ private slots:
         QCOMPARE(ImageLoader::decodeFile(path, QSize(300, 200)).size(), QSize(300, 200));
     }
 
+    // A grey picture is thinned out in its own format before it becomes
+    // 32-bit: a flat grey PNG of 36 megapixels (a few kilobytes) costs its
+    // 36 MB, not four times that.
+    void greyPicturesShrinkBeforeTheyWiden()
+    {
+        QImage grey(6000, 6000, QImage::Format_Grayscale8);
+        grey.fill(180);
+        const QByteArray png = ImageFixtures::png(grey);
+        grey = QImage();
+        AllocationPeak peak;
+        const QImage thumb = ImageLoader::decode(png, QSize(300, 300));
+        QVERIFY2(peak.bytes() < 80 * 1024 * 1024, qPrintable(QString::number(peak.bytes())));
+        QCOMPARE(thumb.size(), QSize(300, 300));
+        QCOMPARE(thumb.format(), QImage::Format_RGB32);
+        QCOMPARE(qGray(thumb.pixel(150, 150)), 180);
+    }
+
     // Qt's reader allocation limit is one setting for the whole process: a
     // data address decoded first leaves the thumbnails the bound they have.
     void aDataAddressLeavesThePictureBoundAsItIs()

@@ -25,6 +25,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 
 #include <cstdio>
@@ -57,7 +58,7 @@ QString run(const QString &entry, const QString &path)
         return outcome(image) + (error.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(error));
     }
     if (entry == QLatin1String("upload") || entry == QLatin1String("original")) {
-        const ImageResult r = entry == QLatin1String("upload") ? compressImage({path, QStringLiteral("a.jpg")})
+        const ImageResult r = entry == QLatin1String("upload") ? compressImage({path, QFileInfo(path).fileName()})
                                                                : readUnchangedImage(path, bytes.size());
         return r.ok() ? QStringLiteral("%1 x %2").arg(r.image->width).arg(r.image->height) : r.error;
     }

@@ -406,6 +406,19 @@ private slots:
         QString error;
         QVERIFY(WaterMarkUtil::loadImageByFile(dir.filePath(QStringLiteral("none.png")), 10, &error).isNull());
         QVERIFY(!error.isEmpty());
+        // A grey mark much larger than it is drawn is thinned out before it
+        // becomes 32-bit: 36 MB for this one, not four times that.
+        QImage grey(6000, 6000, QImage::Format_Grayscale8);
+        grey.fill(90);
+        const QByteArray greyPng = ImageFixtures::png(grey);
+        grey = QImage();
+        {
+            AllocationPeak peak;
+            const QImage mark = WaterMarkUtil::loadImageByUint8List(greyPng, 150);
+            QVERIFY2(peak.bytes() < 80 * 1024 * 1024, qPrintable(QString::number(peak.bytes())));
+            QCOMPARE(mark.size(), QSize(150, 150));
+            QCOMPARE(qGray(mark.pixel(75, 75)), 90);
+        }
         // A mark that claims more than it holds is refused from its headers.
         error.clear();
         AllocationPeak peak;

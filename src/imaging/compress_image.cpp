@@ -46,7 +46,14 @@ Decoded decodeWithQt(const QByteArray &bytes, const PictureGuard::Verdict &seen,
     if (!reader.read(&image))
         return {{}, kUndecodable};
     // Decoded upright: the budget applies to what the viewer sees.
-    return {ImageGeometry::resized(image, ImageGeometry::budgetSize(image.size(), maxPixels)), {}};
+    const QSize budget = ImageGeometry::budgetSize(image.size(), maxPixels);
+    // A grey or paletted picture far larger than the budget is thinned out
+    // in its own format first: the scaler would make it 32-bit whole, and a
+    // flat grey PNG of 200 KB holds 200 megapixels.
+    if (image.depth() < 32 && qint64(budget.width()) * 4 < image.width() &&
+        qint64(budget.height()) * 4 < image.height())
+        image = image.scaled(budget * 4, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    return {ImageGeometry::resized(image, budget), {}};
 }
 
 // RGB, grey and CMYK alike, scaled in the decoder.

@@ -390,6 +390,22 @@ private slots:
             QCOMPARE(unchanged.error, message);
     }
 
+    // A grey PNG far larger than the budget is thinned out in its own format
+    // before it becomes 32-bit: 36 MB for this one, not four times that.
+    void greyPicturesShrinkBeforeTheyWiden()
+    {
+        QImage grey(6000, 6000, QImage::Format_Grayscale8);
+        grey.fill(120);
+        const CompressJob compressing = job(QStringLiteral("scan.png"), ImageFixtures::png(grey), 100'000);
+        grey = QImage();
+        AllocationPeak peak;
+        const ImageResult r = compressImage(compressing);
+        QVERIFY2(peak.bytes() < 80 * 1024 * 1024, qPrintable(QString::number(peak.bytes())));
+        QVERIFY2(r.ok(), qPrintable(r.error));
+        QCOMPARE(QSize(r.image->width, r.image->height), QSize(316, 316));
+        QCOMPARE(qGray(QImage::fromData(r.image->bytes).pixel(150, 150)), 120);
+    }
+
     // A FIFO put in place of a chosen photo before its turn is refused at
     // once: opening it would wait for a writer and hold the worker for ever.
     void aFifoHoldsNoWorker_data()

@@ -4,7 +4,6 @@
 #include "imaging/imaging_pool.h"
 #include "imaging/jpeg_codec.h"
 #include "imaging/jpeg_rows.h"
-#include "imaging/picture_guard.h"
 
 #include <QList>
 #include <QRunnable>
@@ -34,7 +33,6 @@ constexpr uchar kEoi = 0xD9;
 constexpr uchar kSos = 0xDA;
 constexpr uchar kDqt = 0xDB;
 constexpr uchar kDri = 0xDD;
-const QString kRefused = QStringLiteral("refused: broken headers, or a frame its data cannot hold");
 
 // Where the parts of one strip's file lie.
 struct Layout
@@ -288,11 +286,6 @@ bool decodeUprightInto(QByteArrayView bytes, int orientation, uchar *pixels, qsi
             *error = decoder.error();
         return false;
     };
-    if (!PictureGuard::inspect(bytes).ok()) { // what outside bytes may cost, whoever calls
-        if (error)
-            *error = kRefused;
-        return false;
-    }
     if (bytes.isEmpty() || !decoder.start(bytes, JpegRows::Layout::Rgba))
         return failed();
     const int width = decoder.width();
@@ -360,8 +353,6 @@ QByteArray encode444(const QImage &image, int quality, QThreadPool *pool, int st
 Reencoded reencode444(QByteArrayView bytes, const RowPainter &paint, int quality, QThreadPool *pool, int bandRows)
 {
     using Failure = Reencoded::Failure;
-    if (!PictureGuard::inspect(bytes).ok()) // what outside bytes may cost, whoever calls
-        return {{}, Failure::Decoding, kRefused};
     JpegRows decoder;
     if (bytes.isEmpty() || !decoder.start(bytes, JpegRows::Layout::Rgba))
         return {{}, Failure::Decoding, decoder.error()};

@@ -34,7 +34,7 @@ struct Reencoded
     enum class Failure
     {
         None,
-        Decoding, // the JPEG is broken or cut short
+        Decoding, // the JPEG is broken, cut short or in colours without RGB (CMYK)
         Encoding
     };
     QByteArray jpeg;
@@ -54,11 +54,11 @@ struct Reencoded
 [[nodiscard]] Reencoded reencode444(QByteArrayView bytes, const RowPainter &paint, int quality, QThreadPool *pool,
                                     int bandRows = 0);
 
-// Decodes the JPEG `bytes` band by band straight into
+// Decodes the JPEG `bytes` (RGB or grey) band by band straight into
 // `pixels` turned upright by EXIF `orientation` (1..8): R, G, B, 255 a pixel,
 // `stride` bytes a row, the upright size. The stored picture never exists
 // beside the upright one, and the pixels are those of a whole decode turned
-// after. False and `error` set when the data is broken or cut short.
+// after. False and `error` set when the data is broken, cut short or CMYK.
 [[nodiscard]] bool decodeUprightInto(QByteArrayView bytes, int orientation, uchar *pixels, qsizetype stride,
                                      QString *error = nullptr);
 

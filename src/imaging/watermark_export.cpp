@@ -5,7 +5,6 @@
 #include "imaging/imaging_pool.h"
 #include "imaging/jpeg_codec.h"
 #include "imaging/jpeg_strips.h"
-#include "imaging/picture_guard.h"
 #include "imaging/watermark_marks.h"
 #include "imaging/watermark_pattern.h"
 

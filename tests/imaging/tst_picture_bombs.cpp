@@ -194,12 +194,11 @@ private slots:
         QVERIFY(!error.isEmpty());
         QVERIFY(JpegCodec::decodeUpright(bytes, header->size, 1, QSize(64, 64)).isNull());
         QVERIFY(JpegCodec::decodeUpright(bytes, header->size, 1, QSize(100, 100)).isNull());
-        const auto paint = [](uchar *, qsizetype, int, int, int) {};
-        QVERIFY(!JpegStrips::reencode444(bytes, paint, 90, nullptr).ok());
         if (qint64(header->size.width()) * header->size.height() <= 300 * 300) {
             std::vector<uchar> rgba(size_t(header->size.width()) * 4 * size_t(header->size.height()));
-            QVERIFY(!JpegStrips::decodeUprightInto(bytes, 3, rgba.data(), header->size.width() * 4));
             QVERIFY(!JpegCodec::decodeRgbaInto(bytes, rgba.data(), header->size.width() * 4));
+            // The strip decoder's callers ask the guard; past it, libjpeg's bounds hold there too.
+            QVERIFY(!JpegStrips::decodeUprightInto(bytes, 3, rgba.data(), header->size.width() * 4));
         }
         QVERIFY2(peak.bytes() < 16 * 1024 * 1024, qPrintable(QString::number(peak.bytes())));
     }

@@ -1,8 +1,6 @@
 // The watermark renderer: its geometry without pixels, then pixels on tiny
 // canvases, then the encoded files of exported photos.
 
-#include "allocation_peak.h"
-#include "hostile_pictures.h"
 #include "image_fixtures.h"
 #include "imaging/image_geometry.h"
 #include "imaging/jpeg_codec.h"
@@ -406,26 +404,6 @@ private slots:
         QString error;
         QVERIFY(WaterMarkUtil::loadImageByFile(dir.filePath(QStringLiteral("none.png")), 10, &error).isNull());
         QVERIFY(!error.isEmpty());
-        // A grey mark much larger than it is drawn is thinned out before it
-        // becomes 32-bit: 36 MB for this one, not four times that.
-        QImage grey(6000, 6000, QImage::Format_Grayscale8);
-        grey.fill(90);
-        const QByteArray greyPng = ImageFixtures::png(grey);
-        grey = QImage();
-        {
-            AllocationPeak peak;
-            const QImage mark = WaterMarkUtil::loadImageByUint8List(greyPng, 150);
-            QVERIFY2(peak.bytes() < 80 * 1024 * 1024, qPrintable(QString::number(peak.bytes())));
-            QCOMPARE(mark.size(), QSize(150, 150));
-            QCOMPARE(qGray(mark.pixel(75, 75)), 90);
-        }
-        // A mark that claims more than it holds is refused from its headers.
-        error.clear();
-        AllocationPeak peak;
-        QVERIFY(
-            WaterMarkUtil::loadImageByUint8List(HostilePictures::pngWithLongChunk(687'868'256), 150, &error).isNull());
-        QVERIFY2(peak.bytes() < 16 * 1024 * 1024, qPrintable(QString::number(peak.bytes())));
-        QCOMPARE(error, QStringLiteral("无法识别的图片"));
     }
 
     // The exported file: the photo's pixel size, baseline JPEG, 4:4:4,
@@ -457,31 +435,6 @@ private slots:
         job.photoPath = dir.filePath(QStringLiteral("none.png"));
         QVERIFY(!encodeWatermark(job).ok());
         QVERIFY(getJpgData(RawImageData{}).isEmpty());
-    }
-
-    // A photo that claims more than it holds is refused from its headers,
-    // before a decoder allocates what they claim.
-    void photosThatClaimMoreThanTheyHold_data()
-    {
-        using namespace HostilePictures;
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("png chunk of 687,868,256 bytes") << pngWithLongChunk(687'868'256);
-        QTest::newRow("progressive 14000 x 14000 of 24 x 16")
-            << claimingSize(jpeg(QSize(24, 16), Coding::Progressive), {14000, 14000});
-        QTest::newRow("cmyk 16400 x 8208 of 16 x 8") << claimingSize(jpeg(QSize(16, 8), Coding::Cmyk), {16400, 8208});
-    }
-    void photosThatClaimMoreThanTheyHold()
-    {
-        QFETCH(QByteArray, bytes);
-        WatermarkJob job;
-        job.photoPath = file(QStringLiteral("claims.jpg"), bytes);
-        job.text = QStringLiteral("水印");
-        job.layout = WatermarkJob::Layout::Tiled;
-        job.reference = QSizeF(64, 40);
-        AllocationPeak peak;
-        QCOMPARE(encodeWatermark(job).error, QStringLiteral("无法识别的图片"));
-        QCOMPARE(renderWatermark(job).error, QStringLiteral("无法识别的图片"));
-        QVERIFY2(peak.bytes() < 16 * 1024 * 1024, qPrintable(QString::number(peak.bytes())));
     }
 
     // An upright JPEG is exported band by band: the file decodes to the

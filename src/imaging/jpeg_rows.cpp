@@ -26,9 +26,10 @@ struct JpegRows::State
     jpeg_decompress_struct info{};
     Errors errors{};
     jpeg_progress_mgr progress{};
-    bool created = false;
     Layout layout = Layout::Rgba;
-    std::vector<uchar> cmykRow; // CMYK rows as libjpeg gives them, before they are turned into RGB
+    bool cmyk = false;          // CMYK or YCCK, which libjpeg gives as CMYK only
+    std::vector<uchar> cmykRow; // a row as libjpeg gives it, before it is turned into RGB
+    bool created = false;
 
     static void onError(j_common_ptr info)
     {
@@ -90,18 +91,23 @@ bool JpegRows::start(QByteArrayView bytes, Layout layout, int denominator)
     jpeg_mem_src(&d->info, reinterpret_cast<const unsigned char *>(bytes.data()),
                  static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&d->info, TRUE);
-    d->layout = layout;
-    const bool cmyk = d->info.jpeg_color_space == JCS_CMYK || d->info.jpeg_color_space == JCS_YCCK;
+    if (d->info.jpeg_color_space == JCS_CMYK || d->info.jpeg_color_space == JCS_YCCK) {
+        // No RGB from libjpeg: the rows come as CMYK and are turned here, as Qt's reader turns them.
+        d->cmyk = true;
+    }
     constexpr J_COLOR_SPACE kRgb32 = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRX : JCS_EXT_XRGB;
-    d->info.out_color_space = cmyk ? JCS_CMYK : layout == Layout::Rgba ? JCS_EXT_RGBA : kRgb32;
+    d->info.out_color_space = layout == Layout::Rgba ? JCS_EXT_RGBA : kRgb32;
     d->info.scale_num = 1;
     d->info.scale_denom = static_cast<unsigned int>(denominator);
+    d->layout = layout;
+    if (d->cmyk)
+        d->info.out_color_space = JCS_CMYK;
     jpeg_start_decompress(&d->info);
     if (d->errors.cutShort) { // a progressive frame is read whole at the start
         std::snprintf(d->errors.message, sizeof d->errors.message, "Premature end of JPEG data");
         return false;
     }
-    if (cmyk)
+    if (d->cmyk)
         d->cmykRow.resize(size_t(d->info.output_width) * 4);
     return true;
 }
@@ -114,17 +120,18 @@ void cmykToRgb(const uchar *in, uchar *out, int width, JpegRows::Layout layout)
 {
     for (int x = 0; x < width; ++x, in += 4) {
         const int k = in[3];
-        const int r = k * in[0] / 255;
-        const int g = k * in[1] / 255;
-        const int b = k * in[2] / 255;
-        if (layout == JpegRows::Layout::Rgba) {
-            *out++ = uchar(r);
-            *out++ = uchar(g);
-            *out++ = uchar(b);
-            *out++ = 255;
-        } else {
+        const auto r = uchar(k * in[0] / 255);
+        const auto g = uchar(k * in[1] / 255);
+        const auto b = uchar(k * in[2] / 255);
+        if (layout == JpegRows::Layout::Rgb32) {
             reinterpret_cast<QRgb *>(out)[x] = qRgb(r, g, b);
+            continue;
         }
+        *out++ = r;
+        *out++ = g;
+        *out++ = b;
+        if (layout == JpegRows::Layout::Rgba)
+            *out++ = 255;
     }
 }
 
@@ -134,7 +141,7 @@ bool JpegRows::read(uchar **rows, int count)
 {
     if (setjmp(d->errors.jump))
         return false;
-    const bool cmyk = !d->cmykRow.empty();
+    const bool cmyk = d->cmyk;
     int done = 0;
     while (done < count) {
         uchar *cmykRow = d->cmykRow.data();

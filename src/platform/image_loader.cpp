@@ -36,6 +36,21 @@ namespace {
 constexpr qint64 kDiskCacheBytes = 512LL * 1024 * 1024;
 constexpr int kTransferTimeoutMs = 30000;
 
+// For tests: called once a file is open and sized, before its bytes are read.
+std::mutex g_readProbeLock;
+std::function<void(const QString &)> g_readProbe;
+
+void probeRead(const QString &path)
+{
+    std::function<void(const QString &)> probe;
+    {
+        const std::lock_guard lock(g_readProbeLock);
+        probe = g_readProbe;
+    }
+    if (probe)
+        probe(path);
+}
+
 QSize fitSize(QSize original, QSize target)
 {
     if (!original.isValid() || target.width() <= 0)
@@ -110,21 +125,6 @@ QImage readScaled(QImageReader &reader, QSize target)
     if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32_Premultiplied)
         image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     return ImageGeometry::resized(image, fitSize(image.size(), target));
-}
-
-// For tests: called once a file is open and sized, before its bytes are read.
-std::mutex g_readProbeLock;
-std::function<void(const QString &)> g_readProbe;
-
-void probeRead(const QString &path)
-{
-    std::function<void(const QString &)> probe;
-    {
-        const std::lock_guard lock(g_readProbeLock);
-        probe = g_readProbe;
-    }
-    if (probe)
-        probe(path);
 }
 
 // Keeps no cookie: none is stored from a reply, none is sent.

@@ -366,7 +366,9 @@ Verdict inspectBmp(QByteArrayView bytes, qint64 maxPixels)
     return judged(Format::Bmp, width, height, maxPixels, kMaxOtherPixels, holds);
 }
 
-void setReaderLimit()
+} // namespace
+
+void ensureReaderLimit()
 {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -375,8 +377,6 @@ void setReaderLimit()
         QImageReader::setAllocationLimit(int(kMaxPixels * 4 / (1024 * 1024)) + 1);
     });
 }
-
-} // namespace
 
 const char *Verdict::qtFormat() const
 {
@@ -397,7 +397,7 @@ const char *Verdict::qtFormat() const
 
 Verdict inspect(QByteArrayView bytes, qint64 maxPixels)
 {
-    setReaderLimit();
+    ensureReaderLimit();
     if (bytes.size() >= 3 && std::memcmp(bytes.data(), "\xFF\xD8\xFF", 3) == 0)
         return inspectJpeg(bytes, maxPixels);
     if (bytes.size() >= 8 && std::memcmp(bytes.data(), kPngSignature, 8) == 0)

@@ -74,4 +74,7 @@ struct Verdict
 // allocation limit (one setting for the whole process) to what kMaxPixels needs.
 [[nodiscard]] Verdict inspect(QByteArrayView bytes, qint64 maxPixels = kMaxPixels);
 
+// Sets Qt's reader allocation limit to what kMaxPixels needs, once (inspect does it too).
+void ensureReaderLimit();
+
 } // namespace PictureGuard

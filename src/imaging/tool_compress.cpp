@@ -125,6 +125,11 @@ void dropPool()
 
 } // namespace
 
+void ensureDecoderAllocationLimit()
+{
+    PictureGuard::ensureReaderLimit();
+}
+
 QThreadPool &toolCompressPool()
 {
     static std::once_flag once;

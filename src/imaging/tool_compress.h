@@ -39,3 +39,7 @@ struct ToolCompressResult
 // The workers of the compress tool: as many as its largest parallel setting.
 inline constexpr int kMaxToolCompressJobs = 10;
 QThreadPool &toolCompressPool();
+
+// Raises Qt's decoder allocation limit once, to a finite size that lets
+// 100-megapixel photos decode.
+void ensureDecoderAllocationLimit();

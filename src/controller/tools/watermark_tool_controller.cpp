@@ -35,7 +35,7 @@ constexpr int kFailureNoticeSeconds = 5;
 // The size a viewer shows (EXIF orientation applied), from the header alone.
 QSizeF uprightSize(const QByteArray &bytes)
 {
-    if (!PictureGuard::inspect(bytes).ok())
+    if (PictureGuard::inspect(bytes).refusal == PictureGuard::Refusal::NotAPicture)
         return {};
     QByteArray copy = bytes;
     QBuffer buffer(&copy);

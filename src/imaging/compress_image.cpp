@@ -5,10 +5,11 @@
 #include "imaging/image_metadata.h"
 #include "imaging/imaging_pool.h"
 #include "imaging/jpeg_codec.h"
+#include "imaging/picture_guard.h"
 #include "imaging/png_codec.h"
+#include "platform/native_file.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
@@ -33,53 +34,33 @@ struct Decoded
 // which the window's own allocations wait on. It goes with the worker's thread.
 thread_local QImage t_upright;
 
-bool tooLarge(QSize size)
-{
-    return qint64(size.width()) * size.height() > kMaxSourcePixels;
-}
-
-// Qt's readers: PNG, the JPEGs libjpeg cannot give as RGB (CMYK), and any
-// other format Qt reads when `format` is empty.
-Decoded decodeWithQt(const QByteArray &bytes, const char *format, int orientation, qint64 maxPixels)
+// Qt's readers: PNG and any other format the guard admits, in the format it saw.
+Decoded decodeWithQt(const QByteArray &bytes, const PictureGuard::Verdict &seen, qint64 maxPixels)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, format);
-    // JPEG's orientation was told by exiv2; the other formats carry their own, which Qt applies.
-    const bool jpeg = qstrcmp(format, "jpeg") == 0;
-    reader.setAutoTransform(!jpeg);
-    reader.setAllocationLimit(int(kMaxSourcePixels * 4 / (1024 * 1024)) + 1);
-    const QSize stored = reader.size();
-    if (!stored.isValid())
-        return {{}, kUndecodable};
-    if (tooLarge(stored))
-        return {{}, kTooLarge};
+    QImageReader reader(&buffer, seen.qtFormat());
+    reader.setAutoTransform(true); // these formats carry their own orientation, which Qt applies
     QImage image;
-    if (!jpeg) {
-        if (!reader.read(&image))
-            return {{}, kUndecodable};
-        // Decoded upright: the budget applies to what the viewer sees.
-        return {ImageGeometry::resized(image, ImageGeometry::budgetSize(image.size(), maxPixels)), {}};
-    }
-    const QSize upright = ImageGeometry::budgetSize(ImageGeometry::orientedSize(stored, orientation), maxPixels);
-    reader.setScaledSize(ImageGeometry::orientedSize(upright, orientation));
     if (!reader.read(&image))
         return {{}, kUndecodable};
-    return {ImageGeometry::resizedUpright(image, upright, orientation), {}};
+    // Decoded upright: the budget applies to what the viewer sees.
+    const QSize budget = ImageGeometry::budgetSize(image.size(), maxPixels);
+    // A grey or paletted picture far larger than the budget is thinned out
+    // in its own format first: the scaler would make it 32-bit whole, and a
+    // flat grey PNG of 200 KB holds 200 megapixels.
+    if (image.depth() < 32 && qint64(budget.width()) * 4 < image.width() &&
+        qint64(budget.height()) * 4 < image.height())
+        image = image.scaled(budget * 4, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    return {ImageGeometry::resized(image, budget), {}};
 }
 
-Decoded decodeJpeg(const QByteArray &bytes, int orientation, qint64 maxPixels)
+// RGB, grey and CMYK alike, scaled in the decoder.
+Decoded decodeJpeg(const QByteArray &bytes, const PictureGuard::Verdict &seen, int orientation, qint64 maxPixels)
 {
-    const std::optional<JpegCodec::Header> header = JpegCodec::readHeader(bytes);
-    if (!header)
-        return {{}, kUndecodable};
-    if (tooLarge(header->size))
-        return {{}, kTooLarge};
-    if (header->cmyk)
-        return decodeWithQt(bytes, "jpeg", orientation, maxPixels);
-    const QSize upright = ImageGeometry::budgetSize(ImageGeometry::orientedSize(header->size, orientation), maxPixels);
-    QImage picture = JpegCodec::decodeUpright(bytes, header->size, orientation, upright, nullptr, std::move(t_upright));
+    const QSize upright = ImageGeometry::budgetSize(ImageGeometry::orientedSize(seen.size, orientation), maxPixels);
+    QImage picture = JpegCodec::decodeUpright(bytes, seen.size, orientation, upright, nullptr, std::move(t_upright));
     if (picture.isNull())
         return {{}, kUndecodable};
     t_upright = picture;
@@ -101,16 +82,19 @@ QImage onWhite(const QImage &image)
 }
 
 // The upload queue's photos: the extension picks the codec and the output.
-ImageResult compressByName(const CompressJob &job, QByteArray source, qint64 against)
+ImageResult compressByName(const CompressJob &job, QByteArray source, const PictureGuard::Verdict &seen, qint64 against)
 {
     const qsizetype dot = job.name.lastIndexOf(QLatin1Char('.'));
     const bool png = job.name.mid(dot + 1).toLower() == QLatin1String("png");
+    // The name picks the codec: anything else by that name is no picture of ours.
+    if (seen.format != (png ? PictureGuard::Format::Png : PictureGuard::Format::Jpeg))
+        return ImageResult::failure(kUndecodable);
 
     Exiv2Support::SourceMetadata metadata = Exiv2Support::read(source);
     applyXmpRating(source, metadata.map);
 
     Decoded decoded =
-        png ? decodeWithQt(source, "png", 1, job.maxPixels) : decodeJpeg(source, metadata.orientation, job.maxPixels);
+        png ? decodeWithQt(source, seen, job.maxPixels) : decodeJpeg(source, seen, metadata.orientation, job.maxPixels);
     source = QByteArray(); // five jobs at once: hold no more than needed
     if (decoded.image.isNull())
         return ImageResult::failure(decoded.error);
@@ -140,14 +124,14 @@ ImageResult compressByName(const CompressJob &job, QByteArray source, qint64 aga
 }
 
 // Any picture the codecs read, by its content, as a plain JPEG.
-ImageResult compressToJpeg(const CompressJob &job, QByteArray source, qint64 against)
+ImageResult compressToJpeg(const CompressJob &job, QByteArray source, const PictureGuard::Verdict &seen, qint64 against)
 {
     Decoded decoded;
-    if (JpegCodec::readHeader(source)) {
+    if (seen.format == PictureGuard::Format::Jpeg) {
         const int orientation = Exiv2Support::read(source).orientation;
-        decoded = decodeJpeg(source, orientation, job.maxPixels);
+        decoded = decodeJpeg(source, seen, orientation, job.maxPixels);
     } else {
-        decoded = decodeWithQt(source, "", 1, job.maxPixels);
+        decoded = decodeWithQt(source, seen, job.maxPixels);
     }
     source = QByteArray();
     if (decoded.image.isNull())
@@ -185,18 +169,17 @@ CompressJob pictureJob(const QString &file, qint64 maxPixels)
 
 ImageResult compressImage(const CompressJob &job)
 {
-    QByteArray source;
-    {
-        QFile file(job.file);
-        if (!file.open(QIODevice::ReadOnly))
-            return ImageResult::failure(kUnreadable);
-        source = file.readAll();
-        if (file.error() != QFileDevice::NoError || source.isEmpty())
-            return ImageResult::failure(kUnreadable);
-    }
-    const qint64 against = job.fileSize >= 0 ? job.fileSize : source.size();
-    return job.output == CompressJob::Output::Jpeg ? compressToJpeg(job, std::move(source), against)
-                                                   : compressByName(job, std::move(source), against);
+    // Only a regular file, opened without waiting: a FIFO in place of a
+    // chosen photo would hold this worker for ever.
+    std::optional<QByteArray> source = NativeFile::readRegular(NativeFile::pathBytes(job.file), kMaxSourceBytes);
+    if (!source || source->isEmpty())
+        return ImageResult::failure(kUnreadable);
+    const PictureGuard::Verdict seen = PictureGuard::inspect(*source, kMaxSourcePixels);
+    if (!seen.ok())
+        return ImageResult::failure(seen.refusal == PictureGuard::Refusal::TooLarge ? kTooLarge : kUndecodable);
+    const qint64 against = job.fileSize >= 0 ? job.fileSize : source->size();
+    return job.output == CompressJob::Output::Jpeg ? compressToJpeg(job, std::move(*source), seen, against)
+                                                   : compressByName(job, std::move(*source), seen, against);
 }
 
 QFuture<ImageResult> compressImageAsync(CompressJob job)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imaging/image_file.h"
+#include "imaging/picture_guard.h"
 
 #include <QFuture>
 #include <QString>
@@ -32,8 +33,10 @@ struct CompressJob
 inline constexpr int kPictureQuality = 70;
 [[nodiscard]] CompressJob pictureJob(const QString &file, qint64 maxPixels);
 
-// Limits of what the job accepts (a decoded picture's pixels must fit in memory).
-inline constexpr qint64 kMaxSourcePixels = 200'000'000;
+// Limits of what the job accepts (a decoded picture's pixels must fit in
+// memory; larger files are no photo a worker can hold).
+inline constexpr qint64 kMaxSourcePixels = PictureGuard::kMaxPixels;
+inline constexpr qint64 kMaxSourceBytes = qint64(1) << 31;
 inline constexpr int kJpegFallbackQuality = 60;
 inline constexpr int kPngFallbackLevel = 6;
 

@@ -1,10 +1,18 @@
 #include "imaging/data_url.h"
 
+#include "imaging/imaging_pool.h"
+#include "imaging/picture_guard.h"
+
 #include <QBuffer>
 #include <QImageReader>
 #include <QRegularExpression>
 
 namespace DataUrl {
+
+namespace {
+// Ahead of batch work queued on the pool, as the views' other pictures: someone is looking at these.
+constexpr int kDecodePriority = 1;
+} // namespace
 
 QImage decodeImage(QStringView address)
 {
@@ -20,18 +28,21 @@ QImage decodeImage(QStringView address)
                                  .decoded;
     if (bytes.isEmpty())
         return {};
+    // The size and what the bytes can hold are checked before Qt's reader
+    // sees them, and it reads them as the format that was checked.
+    const PictureGuard::Verdict seen = PictureGuard::inspect(bytes, kMaxPixels);
+    if (!seen.ok() || seen.size.width() > kMaxSide || seen.size.height() > kMaxSide)
+        return {};
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    // The size is checked before a pixel is decoded, and the reader itself
-    // refuses to allocate beyond the same bound.
-    reader.setAllocationLimit(int(kMaxPixels * 4 / (1024 * 1024)) + 1);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() > kMaxSide || size.height() > kMaxSide ||
-        qint64(size.width()) * size.height() > kMaxPixels)
-        return {};
+    QImageReader reader(&buffer, seen.qtFormat());
     return reader.read();
+}
+
+QFuture<QImage> decodeImageLater(QString address)
+{
+    return onImagingPool([address = std::move(address)] { return decodeImage(address); }, kDecodePriority);
 }
 
 } // namespace DataUrl

@@ -3,10 +3,9 @@
 #include "imaging/exiv2_support.h"
 #include "imaging/image_geometry.h"
 #include "imaging/imaging_pool.h"
+#include "imaging/picture_guard.h"
 
-#include <QBuffer>
 #include <QDateTime>
-#include <QImageReader>
 #include <QXmlStreamReader>
 
 namespace {
@@ -71,16 +70,13 @@ ExifMap getExifMap(QByteArrayView bytes)
 
 std::optional<QSize> readUprightSize(QByteArrayView bytes)
 {
-    const QByteArray data = QByteArray::fromRawData(bytes.data(), bytes.size());
-    QBuffer buffer;
-    buffer.setData(data);
-    if (!buffer.open(QIODevice::ReadOnly))
+    // From the guard's walk of the headers, not Qt's reader, which pays for
+    // a chunk's claimed length before it looks at the size. Nothing here is
+    // decoded, so a picture only larger than a decoder takes still has its size.
+    const PictureGuard::Verdict seen = PictureGuard::inspect(bytes);
+    if (seen.refusal == PictureGuard::Refusal::NotAPicture || seen.size.isEmpty())
         return std::nullopt;
-    QImageReader reader(&buffer);
-    const QSize stored = reader.size();
-    if (!stored.isValid() || stored.isEmpty())
-        return std::nullopt;
-    return ImageGeometry::orientedSize(stored, Exiv2Support::read(bytes).orientation);
+    return ImageGeometry::orientedSize(seen.size, Exiv2Support::read(bytes).orientation);
 }
 
 QFuture<ExifMap> getExifMapAsync(QByteArray bytes)

@@ -20,7 +20,8 @@
 [[nodiscard]] QFuture<ExifMap> getExifMapAsync(QByteArray bytes);
 
 // The pixel size a viewer shows (EXIF orientation applied), read from the
-// headers without decoding the pixels; nothing when the bytes are no picture.
+// headers without decoding the pixels; nothing when the bytes are no picture
+// PictureGuard takes, or hold less than their headers claim.
 [[nodiscard]] std::optional<QSize> readUprightSize(QByteArrayView bytes);
 
 // Position of the first occurrence of `pattern` in `bytes` at or after

@@ -2,9 +2,11 @@
 
 #include "imaging/image_geometry.h"
 #include "imaging/jpeg_rows.h"
+#include "imaging/picture_guard.h"
 
 #include <QSysInfo>
 
+#include <functional>
 #include <memory>
 #include <turbojpeg.h>
 #include <vector>
@@ -89,28 +91,68 @@ int scaleDenominator(QSize full, QSize atLeast)
 
 namespace {
 
-// tjDecompress2 into `pixels`; warnings that leave a usable picture pass.
-bool decompress(tjhandle h, QByteArrayView bytes, uchar *pixels, QSize size, int stride, int format, QString *error)
+// Every row of the decoder into the rows `line` gives (asked for once the
+// decoder has started, so nothing is allocated for a file it refuses):
+// libjpeg's decompressor with the bounds JpegRows sets (memory, scans, data
+// that ends early), the same library and settings as libturbojpeg's own.
+bool readAll(QByteArrayView bytes, JpegRows::Layout layout, int denominator, QSize expected,
+             const std::function<uchar *(int y)> &line, QString *error)
 {
-    const int rc = tjDecompress2(h, data(bytes), static_cast<unsigned long>(bytes.size()), pixels, size.width(), stride,
-                                 size.height(), format, 0);
-    if (rc == 0)
-        return true;
-    // Warnings leave a usable picture (stray bytes before a marker, say),
-    // except a file that ends early: its lower part would be grey.
-    const QString message = QString::fromLocal8Bit(tjGetErrorStr2(h));
-    if (tjGetErrorCode(h) != TJERR_WARNING || message.contains(QLatin1String("Premature end"))) {
+    JpegRows rows;
+    const auto failed = [&rows, error](const QString &why) {
         if (error)
-            *error = message;
+            *error = why;
         return false;
+    };
+    if (!supportedDenominator(denominator))
+        return failed(QStringLiteral("unsupported scale"));
+    if (!rows.start(bytes, layout, denominator))
+        return failed(rows.error());
+    if (QSize(rows.width(), rows.height()) != expected)
+        return failed(QStringLiteral("unexpected size"));
+    std::vector<uchar *> lines(size_t(expected.height()));
+    for (int y = 0; y < expected.height(); ++y) {
+        lines[size_t(y)] = line(y);
+        if (!lines[size_t(y)])
+            return failed(QStringLiteral("out of memory"));
     }
-    return true;
+    return rows.read(lines.data(), expected.height()) || failed(rows.error());
+}
+
+// The callers with bytes from outside ask PictureGuard first; asked again
+// here (a millisecond for a 24 MP photo), it holds for any caller.
+bool admitted(QByteArrayView bytes, QString *error)
+{
+    if (PictureGuard::inspect(bytes).ok())
+        return true;
+    if (error)
+        *error = QStringLiteral("refused: broken headers, or a frame its data cannot hold");
+    return false;
+}
+
+QImage decodeScaled(QByteArrayView bytes, int denominator, QString *error, QImage reuse)
+{
+    const std::optional<Header> header = readHeader(bytes, error);
+    if (!header)
+        return {};
+    const QSize size(scaled(header->size.width(), denominator), scaled(header->size.height(), denominator));
+    QImage image;
+    const auto line = [&](int y) -> uchar * {
+        if (y == 0)
+            image = ImageGeometry::reusedOrNew(std::move(reuse), size, QImage::Format_RGB32);
+        return image.isNull() ? nullptr : image.bits() + y * image.bytesPerLine();
+    };
+    if (!readAll(bytes, JpegRows::Layout::Rgb32, denominator, size, line, error))
+        return {};
+    return image;
 }
 
 } // namespace
 
 QImage decodeUpright(QByteArrayView bytes, QSize full, int orientation, QSize upright, QString *error, QImage reuse)
 {
+    if (!admitted(bytes, error))
+        return {};
     // Sizes are those of the upright picture; the pixels are turned as they are shrunk, once they are few.
     const QSize stored = ImageGeometry::orientedSize(upright, orientation);
     const int denominator = scaleDenominator(full, stored);
@@ -140,7 +182,7 @@ QImage decodeUpright(QByteArrayView bytes, QSize full, int orientation, QSize up
             *error = rows.error();
         return out;
     }
-    const QImage decoded = decode(bytes, denominator, error);
+    const QImage decoded = decodeScaled(bytes, denominator, error, {});
     if (decoded.isNull())
         return {};
     return ImageGeometry::resizedUpright(decoded, upright, orientation, std::move(reuse));
@@ -148,30 +190,19 @@ QImage decodeUpright(QByteArrayView bytes, QSize full, int orientation, QSize up
 
 bool decodeRgbaInto(QByteArrayView bytes, uchar *pixels, int stride, QString *error)
 {
+    if (!admitted(bytes, error))
+        return false;
     const std::optional<Header> header = readHeader(bytes, error);
     if (!header)
         return false;
-    Handle h(tjInitDecompress());
-    return decompress(h.get(), bytes, pixels, header->size, stride, TJPF_RGBA, error);
+    return readAll(
+        bytes, JpegRows::Layout::Rgba, 1, header->size,
+        [pixels, stride](int y) { return pixels + qsizetype(y) * stride; }, error);
 }
 
 QImage decode(QByteArrayView bytes, int denominator, QString *error, QImage reuse)
 {
-    const std::optional<Header> header = readHeader(bytes, error);
-    if (!header)
-        return {};
-    Handle h(tjInitDecompress());
-    const int width = scaled(header->size.width(), denominator);
-    const int height = scaled(header->size.height(), denominator);
-    QImage image = ImageGeometry::reusedOrNew(std::move(reuse), QSize(width, height), QImage::Format_RGB32);
-    if (image.isNull()) {
-        if (error)
-            *error = QStringLiteral("out of memory");
-        return {};
-    }
-    if (!decompress(h.get(), bytes, image.bits(), image.size(), int(image.bytesPerLine()), kPixelFormat, error))
-        return {};
-    return image;
+    return admitted(bytes, error) ? decodeScaled(bytes, denominator, error, std::move(reuse)) : QImage();
 }
 
 QByteArray encode(const QImage &image, int quality, Chroma chroma, QString *error)

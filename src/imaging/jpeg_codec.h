@@ -21,7 +21,7 @@ enum class Chroma
 struct Header
 {
     QSize size;
-    bool cmyk = false; // CMYK and YCCK cannot be turned into RGB by libjpeg
+    bool cmyk = false; // CMYK or YCCK: the decoders here turn it into RGB as Qt's reader would
 };
 
 // The size and colour space from the frame header; nothing when the bytes are
@@ -33,8 +33,11 @@ struct Header
 [[nodiscard]] int scaleDenominator(QSize full, QSize atLeast);
 
 // Decodes at 1/`denominator` of the full size into Format_RGB32. A null
-// image and `error` set when the data is broken or cut short. The pixels go
-// into `reuse` when it has that size and format and nothing else holds it.
+// image and `error` set when PictureGuard refuses the bytes, or the data is
+// broken, cut short or holds less than the frame claims, or would pass
+// libjpeg's bounds (JpegRows). The pixels go into `reuse` when it has that
+// size and format and nothing else holds it. Every decode here asks
+// PictureGuard (its callers ask first too, for their own bounds and words).
 [[nodiscard]] QImage decode(QByteArrayView bytes, int denominator, QString *error = nullptr, QImage reuse = {});
 
 // Decodes at the DCT scale just above `upright` (the size wanted, upright),

@@ -9,7 +9,10 @@
 // libjpeg's decoder a few rows at a time, so a photo can be drawn on, shrunk
 // or turned without ever existing whole. The rows are the pixels
 // libturbojpeg gives for the same file and scale (the same library and
-// settings underneath).
+// settings underneath); CMYK comes as RGB the way Qt's reader makes it.
+// Bounded behind PictureGuard's checks: libjpeg may hold at most
+// PictureGuard::kDecoderMemory and read at most PictureGuard::kMaxScans
+// scans, and data that ends before the frame does is a failure.
 class JpegRows
 {
 public:
@@ -26,7 +29,8 @@ public:
 
     // Reads the header and starts decoding at 1/`denominator` (1, 2, 4 or 8)
     // of the stored size; `bytes` must outlive the decoding. False for data
-    // libjpeg cannot start on and for CMYK, which has no RGB here.
+    // libjpeg cannot start on (a progressive frame is read whole here: false
+    // too when its data ends early or it passes the bounds).
     [[nodiscard]] bool start(QByteArrayView bytes, Layout layout, int denominator = 1);
 
     // The next `count` rows into `rows`; false when the data is broken or

@@ -5,6 +5,7 @@
 #include "imaging/image_geometry.h"
 #include "imaging/imaging_pool.h"
 #include "imaging/jpeg_codec.h"
+#include "imaging/picture_guard.h"
 #include "imaging/png_codec.h"
 #include "platform/native_file.h"
 
@@ -24,8 +25,6 @@ const QString kNotAFile = QStringLiteral("不是普通文件，已跳过");
 const QString kUndecodable = QStringLiteral("无法识别的图片");
 const QString kTooLarge = QStringLiteral("图片像素过多");
 const QString kEncodeFailed = QStringLiteral("图片压缩失败");
-// Larger files are no photo this tool can hold in memory.
-constexpr qint64 kMaxSourceBytes = qint64(1) << 31;
 
 struct Decoded
 {
@@ -44,11 +43,6 @@ struct WorkerPictures
     QImage scaled;
 };
 thread_local WorkerPictures t_pictures;
-
-bool tooLarge(QSize size)
-{
-    return qint64(size.width()) * size.height() > kMaxSourcePixels;
-}
 
 // Sampling, not filtering: the tool trades smoothness for speed. A plain
 // loop on this worker, not Qt's scaler, which would borrow the global pool
@@ -97,47 +91,27 @@ Decoded finish(QImage image, QSize target, int orientation, bool mustTurn)
     return {ImageGeometry::applyOrientation(std::move(image), orientation), true, {}};
 }
 
-Decoded decodeJpeg(const QByteArray &bytes, int orientation, qint64 maxPixels, bool mustTurn)
+// RGB, grey and CMYK alike, the first halvings in the decoder.
+Decoded decodeJpeg(const QByteArray &bytes, QSize stored, int orientation, qint64 maxPixels, bool mustTurn)
 {
-    const std::optional<JpegCodec::Header> header = JpegCodec::readHeader(bytes);
-    if (!header)
-        return {{}, false, kUndecodable};
-    if (tooLarge(header->size))
-        return {{}, false, kTooLarge};
-    const QSize target = scaledTarget(header->size, orientation, maxPixels);
-    if (header->cmyk) {
-        QImage image;
-        QBuffer buffer;
-        buffer.setData(bytes);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer, "jpeg");
-        reader.setAutoTransform(false);
-        reader.read(&image);
-        return finish(std::move(image), target, orientation, mustTurn);
-    }
-    const int denominator = JpegCodec::scaleDenominator(header->size, target);
+    const QSize target = scaledTarget(stored, orientation, maxPixels);
+    const int denominator = JpegCodec::scaleDenominator(stored, target);
     QImage decoded = JpegCodec::decode(bytes, denominator, nullptr, std::move(t_pictures.decoded));
     t_pictures.decoded = decoded;
     return finish(std::move(decoded), target, orientation, mustTurn);
 }
 
-// PNG and whatever else Qt reads, recognised from the bytes.
-Decoded decodeOther(const QByteArray &bytes, int orientation, qint64 maxPixels, bool mustTurn)
+// PNG and the other formats the guard admits, in the format it saw.
+Decoded decodeOther(const QByteArray &bytes, const char *format, int orientation, qint64 maxPixels, bool mustTurn)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
+    QImageReader reader(&buffer, format);
     reader.setAutoTransform(false); // the EXIF orientation is applied below, once
-    const QSize stored = reader.size();
-    if (stored.isValid() && tooLarge(stored))
-        return {{}, false, kTooLarge};
     QImage image;
     if (!reader.read(&image))
         return {{}, false, kUndecodable};
-    if (tooLarge(image.size()))
-        return {{}, false, kTooLarge};
     return finish(std::move(image), scaledTarget(image.size(), orientation, maxPixels), orientation, mustTurn);
 }
 
@@ -153,11 +127,7 @@ void dropPool()
 
 void ensureDecoderAllocationLimit()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        // Qt's default (128 MB) stops at about 32 megapixels; this still has a bound.
-        QImageReader::setAllocationLimit(int(kMaxSourcePixels * 4 / (1024 * 1024)) + 1);
-    });
+    PictureGuard::ensureReaderLimit();
 }
 
 QThreadPool &toolCompressPool()
@@ -194,7 +164,6 @@ QString openForReading(QFile &file, const ToolCompressJob &job)
 
 ToolCompressResult compressToolImage(const ToolCompressJob &job)
 {
-    ensureDecoderAllocationLimit();
     // A batch of photos runs beside the window: its workers give way to the
     // UI thread (and to the photographer's other programs) when cores are busy.
     giveWayToTheUi();
@@ -220,12 +189,18 @@ ToolCompressResult compressToolImage(const ToolCompressJob &job)
     const QString name = job.file.mid(job.file.lastIndexOf(QLatin1Char('/')) + 1);
     const bool pngOut = name.mid(name.lastIndexOf(QLatin1Char('.')) + 1).toLower() == QLatin1String("png");
 
+    // What its bytes may cost is known before any decoder sees them.
+    const PictureGuard::Verdict seen = PictureGuard::inspect(source, kMaxSourcePixels);
+    if (!seen.ok()) {
+        out.error = seen.refusal == PictureGuard::Refusal::TooLarge ? kTooLarge : kUndecodable;
+        return out;
+    }
     Exiv2Support::SourceMetadata metadata = Exiv2Support::read(source);
     metadata.icc.clear(); // the tool writes no colour profile
     // A PNG carries no EXIF here, so its pixels must stand upright themselves.
-    const bool jpegIn = source.startsWith("\xFF\xD8\xFF");
-    Decoded decoded = jpegIn ? decodeJpeg(source, metadata.orientation, job.maxPixels, pngOut)
-                             : decodeOther(source, metadata.orientation, job.maxPixels, pngOut);
+    Decoded decoded = seen.format == PictureGuard::Format::Jpeg
+                          ? decodeJpeg(source, seen.size, metadata.orientation, job.maxPixels, pngOut)
+                          : decodeOther(source, seen.qtFormat(), metadata.orientation, job.maxPixels, pngOut);
     source = QByteArray(); // ten jobs at once: hold no more than needed
     if (decoded.image.isNull()) {
         out.error = decoded.error;

@@ -1,52 +1,49 @@
 #include "imaging/unchanged_image.h"
 
+#include "imaging/compress_image.h"
 #include "imaging/image_metadata.h"
 #include "imaging/imaging_pool.h"
-
-#include <QBuffer>
-#include <QFile>
-#include <QImageReader>
+#include "platform/native_file.h"
 
 namespace {
 
 const QString kUnreadable = QStringLiteral("无法读取文件");
 const QString kUndecodable = QStringLiteral("无法识别的图片");
 
-QString extensionOfFormat(const QByteArray &bytes)
+QString extensionOf(PictureGuard::Format format)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    const QByteArray format = QImageReader::imageFormat(&buffer).toLower();
-    if (format == "jpeg" || format.isEmpty())
-        return QStringLiteral("jpg");
-    if (format == "tif")
-        return QStringLiteral("tiff");
-    return QString::fromLatin1(format);
+    switch (format) {
+    case PictureGuard::Format::Png:
+        return QStringLiteral("png");
+    case PictureGuard::Format::Gif:
+        return QStringLiteral("gif");
+    case PictureGuard::Format::Bmp:
+        return QStringLiteral("bmp");
+    case PictureGuard::Format::Jpeg:
+    case PictureGuard::Format::None:
+        break;
+    }
+    return QStringLiteral("jpg");
 }
 
 } // namespace
 
 ImageResult readUnchangedImage(const QString &path, qint64 fileSize)
 {
-    QByteArray bytes;
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return ImageResult::failure(kUnreadable);
-        bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError || bytes.isEmpty())
-            return ImageResult::failure(kUnreadable);
-    }
-    const std::optional<QSize> size = readUprightSize(bytes);
+    // Only a regular file, opened without waiting: a FIFO in place of a
+    // chosen photo would hold this worker for ever.
+    const std::optional<QByteArray> bytes = NativeFile::readRegular(NativeFile::pathBytes(path), kMaxSourceBytes);
+    if (!bytes || bytes->isEmpty())
+        return ImageResult::failure(kUnreadable);
+    const std::optional<QSize> size = readUprightSize(*bytes);
     if (!size)
         return ImageResult::failure(kUndecodable);
     ImageFile out;
     out.size = fileSize;
     out.width = size->width();
     out.height = size->height();
-    out.exif = getExifMap(bytes);
-    out.extension = extensionOfFormat(bytes);
+    out.exif = getExifMap(*bytes);
+    out.extension = extensionOf(PictureGuard::inspect(*bytes).format);
     return {std::move(out), {}};
 }
 

@@ -50,6 +50,8 @@ Photo inspect(const WatermarkJob &job)
     if (!bytes || bytes->isEmpty())
         return {{}, {}, 1, false, notAFile ? kNotAFile : kUnreadable};
     photo.bytes = std::move(*bytes);
+    if (const PictureGuard::Verdict seen = PictureGuard::inspect(photo.bytes, kMaxSourcePixels); !seen.ok())
+        return {{}, {}, 1, false, seen.refusal == PictureGuard::Refusal::TooLarge ? kTooLarge : kUndecodable};
     QBuffer buffer;
     buffer.setData(photo.bytes);
     buffer.open(QIODevice::ReadOnly);

@@ -3,6 +3,7 @@
 #include "imaging/compress_image.h"
 #include "imaging/imaging_pool.h"
 #include "imaging/jpeg_strips.h"
+#include "imaging/picture_guard.h"
 #include "imaging/png_codec.h"
 #include "imaging/watermark_export.h"
 #include "imaging/watermark_geometry.h"
@@ -171,17 +172,18 @@ QImage WaterMarkUtil::loadImageByFile(const QString &path, std::optional<int> ta
 
 QImage WaterMarkUtil::loadImageByUint8List(const QByteArray &bytes, std::optional<int> targetWidth, QString *error)
 {
+    const PictureGuard::Verdict seen = PictureGuard::inspect(bytes, kMaxSourcePixels);
+    if (!seen.ok()) {
+        if (error)
+            *error = seen.refusal == PictureGuard::Refusal::TooLarge ? kTooLarge : kUndecodable;
+        return {};
+    }
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    QImageReader reader(&buffer, seen.qtFormat());
     reader.setAutoTransform(true);
-    QSize stored = reader.size();
-    if (!stored.isValid() || tooLarge(stored)) {
-        if (error)
-            *error = stored.isValid() ? kTooLarge : kUndecodable;
-        return {};
-    }
+    const QSize stored = seen.size;
     QSize scaled;
     if (targetWidth && *targetWidth > 0) {
         // The reader scales the picture as stored; the width asked for is the upright one.
@@ -194,8 +196,9 @@ QImage WaterMarkUtil::loadImageByUint8List(const QByteArray &bytes, std::optiona
             return {};
         }
         scaled = QSize(*targetWidth, height);
-        // A reader that scales as it decodes (JPEG) never holds the picture at full size.
-        if (reader.supportsOption(QImageIOHandler::ScaledSize))
+        // JPEG's reader scales as it decodes and never holds the picture at
+        // full size; the others' scale after decoding, through 32 bits.
+        if (seen.format == PictureGuard::Format::Jpeg)
             reader.setScaledSize(turned ? scaled.transposed() : scaled);
     }
     QImage image;
@@ -204,6 +207,12 @@ QImage WaterMarkUtil::loadImageByUint8List(const QByteArray &bytes, std::optiona
             *error = kUndecodable;
         return {};
     }
+    // A grey or paletted picture much larger than the mark is thinned out
+    // in its own format first: converted whole, a flat grey PNG of a few
+    // hundred kilobytes could take a gigabyte.
+    if (scaled.isValid() && image.depth() < 32 && qint64(scaled.width()) * 4 < image.width() &&
+        qint64(scaled.height()) * 4 < image.height())
+        image = image.scaled(scaled * 4, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     // Premultiplied before it is scaled: the scaler works in that format, and
     // a straight picture would be converted there and back at the larger size.
     image.convertTo(QImage::Format_ARGB32_Premultiplied);

@@ -1,8 +1,10 @@
 #include "platform/image_loader.h"
 
+#include "imaging/compress_image.h"
 #include "imaging/image_geometry.h"
 #include "imaging/imaging_pool.h"
 #include "imaging/jpeg_codec.h"
+#include "imaging/picture_guard.h"
 #include "platform/app_paths.h"
 #include "platform/native_file.h"
 #include "platform/network_rules.h"
@@ -26,11 +28,27 @@
 #include <QWindow>
 #include <QtConcurrent>
 
-#include <optional>
+#include <functional>
+#include <mutex>
 
 namespace {
 constexpr qint64 kDiskCacheBytes = 512LL * 1024 * 1024;
 constexpr int kTransferTimeoutMs = 30000;
+
+// For tests: called once a file is open and sized, before its bytes are read.
+std::mutex g_readProbeLock;
+std::function<void(const QString &)> g_readProbe;
+
+void probeRead(const QString &path)
+{
+    std::function<void(const QString &)> probe;
+    {
+        const std::lock_guard lock(g_readProbeLock);
+        probe = g_readProbe;
+    }
+    if (probe)
+        probe(path);
+}
 
 QSize fitSize(QSize original, QSize target)
 {
@@ -76,21 +94,15 @@ QSize largestWindow()
     return largest;
 }
 
-// A JPEG decoded by libjpeg-turbo at the DCT scale just above the size
-// wanted and shrunk on this thread: Qt's reader ends a scaled read with its
-// smooth scaling, which splits across the global thread pool that the UI
-// thread paints with. Nothing when libjpeg-turbo cannot read it.
-std::optional<QImage> readJpegScaled(QImageReader &reader, QByteArrayView bytes, QSize target)
+// A JPEG (RGB, grey or CMYK) decoded by libjpeg-turbo at the DCT scale
+// just above the size wanted and shrunk on this thread: Qt's reader ends a
+// scaled read with its smooth scaling, which splits across the global
+// thread pool that the UI thread paints with.
+QImage readJpegScaled(QImageReader &reader, QByteArrayView bytes, QSize stored, QSize target)
 {
-    const std::optional<JpegCodec::Header> header = JpegCodec::readHeader(bytes);
-    if (!header || header->cmyk)
-        return std::nullopt;
     const int orientation = ImageGeometry::orientationOf(reader.transformation());
-    const QSize upright = ImageGeometry::orientedSize(header->size, orientation);
-    QImage image = JpegCodec::decodeUpright(bytes, header->size, orientation, fitSize(upright, target));
-    if (image.isNull())
-        return std::nullopt;
-    return image;
+    const QSize upright = ImageGeometry::orientedSize(stored, orientation);
+    return JpegCodec::decodeUpright(bytes, stored, orientation, fitSize(upright, target));
 }
 
 // Any other picture read whole, then shrunk here too.
@@ -100,6 +112,13 @@ QImage readScaled(QImageReader &reader, QSize target)
     QImage image = reader.read();
     if (image.isNull())
         return image;
+    // Grey or paletted pictures are thinned out in their own format first:
+    // converted whole, a flat grey PNG of 200 megapixels (a 200 KB file)
+    // would take 800 MB more.
+    const QSize fitted = fitSize(image.size(), target);
+    if (image.depth() < 32 && qint64(fitted.width()) * 4 < image.width() &&
+        qint64(fitted.height()) * 4 < image.height())
+        image = image.scaled(fitted * 4, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     // Drawn as it is: any other format (grey JPEGs, paletted or RGB PNGs)
     // would be converted at every paint.
     if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32_Premultiplied)
@@ -297,43 +316,59 @@ void ImageLoader::clearMemory()
 
 QImage ImageLoader::decode(const QByteArray &bytes, QSize targetPx)
 {
+    // The same bounds as the compressors', before any decoder sees the bytes.
+    const PictureGuard::Verdict seen = PictureGuard::inspect(bytes, kMaxSourcePixels);
+    if (!seen.ok())
+        return {};
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    {
-        QImageReader probe(&buffer);
-        if (probe.format() == "jpeg") {
-            if (std::optional<QImage> image = readJpegScaled(probe, bytes, targetPx))
-                return *image;
-        }
-    }
-    buffer.seek(0);
-    QImageReader reader(&buffer);
+    QImageReader reader(&buffer, seen.qtFormat());
+    if (seen.format == PictureGuard::Format::Jpeg)
+        return readJpegScaled(reader, bytes, seen.size, targetPx);
     return readScaled(reader, targetPx);
 }
 
 QImage ImageLoader::decodeFile(const QString &path, QSize targetPx)
 {
+    if (path.startsWith(QLatin1Char(':'))) { // a picture built into the program
+        QFile resource(path);
+        if (!resource.open(QIODevice::ReadOnly))
+            return {};
+        QBuffer buffer;
+        buffer.setData(resource.readAll());
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        return readScaled(reader, targetPx);
+    }
     // By the name's own bytes, and never a FIFO or device named like a
     // photo: its open() would hold this worker for ever.
     QFile file;
-    if (path.startsWith(QLatin1Char(':'))) { // a picture built into the program
-        file.setFileName(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-    } else if (!NativeFile::openInto(file, NativeFile::pathBytes(path))) {
+    if (!NativeFile::openInto(file, NativeFile::pathBytes(path)))
         return {};
+    const qint64 size = file.size();
+    if (size <= 0 || size > kMaxSourceBytes)
+        return {};
+    probeRead(path);
+    // Read, never mapped: another program may cut the file short meanwhile
+    // (a card reader, a sync client, an export rewriting the folder), and
+    // reading a mapping past the file's new end kills the program. A file
+    // that comes out shorter than it was is not decoded.
+    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+    qint64 done = 0;
+    while (done < size) {
+        const qint64 got = file.read(bytes.data() + done, size - done);
+        if (got <= 0)
+            return {};
+        done += got;
     }
-    // Mapped, not read: a photo's megabytes are not copied, nor zeroed first.
-    if (const qint64 size = file.size(); size > 0) {
-        if (const uchar *mapped = file.map(0, size)) {
-            const QImage image =
-                decode(QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), qsizetype(size)), targetPx);
-            file.unmap(const_cast<uchar *>(mapped));
-            return image;
-        }
-    }
-    return decode(file.readAll(), targetPx);
+    return decode(bytes, targetPx);
+}
+
+void ImageLoader::setReadProbe(std::function<void(const QString &)> probe)
+{
+    const std::lock_guard lock(g_readProbeLock);
+    g_readProbe = std::move(probe);
 }
 
 QCoro::Task<QImage> ImageLoader::load(QUrl url, QSize targetPx)

@@ -8,6 +8,7 @@
 #include <QSize>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 // Pictures for the views: from the network (http/https, with a disk cache) or
@@ -53,9 +54,15 @@ public:
     [[nodiscard]] qint64 memoryUsed() const;
     void clearMemory();
 
-    // Decodes `bytes` scaled to fit `targetPx`, ready to draw (runs on any thread).
+    // Decodes `bytes` scaled to fit `targetPx`, ready to draw (runs on any
+    // thread): only what PictureGuard admits, at most kMaxSourcePixels.
     static QImage decode(const QByteArray &bytes, QSize targetPx);
+    // The same from a file, read (never mapped: the file may be cut short
+    // meanwhile) when it is a regular file of at most kMaxSourceBytes.
     static QImage decodeFile(const QString &path, QSize targetPx);
+    // For tests: called once a file is open and sized, before its bytes are
+    // read (on the decoding thread). Empty: none.
+    static void setReadProbe(std::function<void(const QString &path)> probe);
 
 private:
     ImageLoader();

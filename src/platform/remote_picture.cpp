@@ -1,11 +1,19 @@
 #include "platform/remote_picture.h"
 
+#include "imaging/data_url.h"
 #include "platform/image_loader.h"
 
+#include <QCoroFuture>
 #include <QCoroTask>
 #include <QUrl>
 
 namespace {
+// A named future, awaited: GCC 12 destroys a temporary of a co_await expression twice.
+QCoro::Task<QImage> landed(QFuture<QImage> decoding)
+{
+    co_return co_await decoding;
+}
+
 bool isWebAddress(const QString &source)
 {
     const QUrl url(source);
@@ -34,7 +42,7 @@ void RemotePicture::setSource(const QString &source, bool localFile, QSize targe
         clear();
         return;
     }
-    const bool sameSource = m_state != State::Empty && source == m_source && localFile == m_localFile;
+    const bool sameSource = m_state != State::Empty && !m_dataAddress && source == m_source && localFile == m_localFile;
     if (sameSource && targetPx == m_target && m_state != State::Failed)
         return;
     // Another size of the same picture: the one shown stays until it lands.
@@ -61,6 +69,23 @@ void RemotePicture::setSource(const QString &source, bool localFile, QSize targe
                    [this, generation](const QImage &image) { settle(generation, image); });
 }
 
+void RemotePicture::setDataAddress(const QString &address)
+{
+    if (address.isEmpty()) {
+        clear();
+        return;
+    }
+    if (m_dataAddress && m_state != State::Empty && address == m_source)
+        return;
+    clear();
+    m_source = address;
+    m_dataAddress = true;
+    m_state = State::Loading;
+    const quint64 generation = m_generation;
+    QCoro::connect(landed(DataUrl::decodeImageLater(address)), this,
+                   [this, generation](const QImage &image) { settle(generation, image); });
+}
+
 void RemotePicture::setImage(const QImage &image)
 {
     clear();
@@ -76,6 +101,7 @@ void RemotePicture::clear()
     ++m_generation;
     m_source.clear();
     m_localFile = false;
+    m_dataAddress = false;
     m_target = QSize();
     m_image = QImage();
     m_state = State::Empty;

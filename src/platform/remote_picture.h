@@ -7,7 +7,7 @@
 
 // One picture that arrives later, as a view holds it: a web address (http or
 // https, from the service) or a file on disk, decoded on the imaging pool at
-// the size it is shown through the ImageLoader's caches. A request made
+// the size it is shown through the ImageLoader's caches, or a data address. A request made
 // while another is on its way supersedes it, and a handle that goes away
 // takes its pending result with it: neither ever lands. The holder shows its
 // own placeholder while `image()` is null.
@@ -35,6 +35,11 @@ public:
     void setUrl(const QString &url, QSize targetPx);
     void setFile(const QString &path, QSize targetPx);
     void setSource(const QString &source, bool localFile, QSize targetPx);
+    // A picture the service sent inline as a data address (DataUrl),
+    // decoded on the imaging pool at its own size: the UI thread never
+    // waits on it. The same address again is a no-op (its outcome would be
+    // the same); an empty one clears.
+    void setDataAddress(const QString &address);
     // A picture already at hand.
     void setImage(const QImage &image);
     // Forgets the picture and drops any result still on its way.
@@ -59,6 +64,7 @@ private:
 
     QString m_source;
     bool m_localFile = false;
+    bool m_dataAddress = false;
     QSize m_target;
     QImage m_image;
     State m_state = State::Empty;

@@ -1,10 +1,13 @@
+#include "allocation_peak.h"
 #include "global_pool_held.h"
+#include "hostile_pictures.h"
 #include "image_fixtures.h"
 #include "imaging/compress_image.h"
 #include "imaging/image_geometry.h"
 #include "imaging/imaging_pool.h"
 #include "imaging/jpeg_strips.h"
 #include "imaging/png_codec.h"
+#include "imaging/unchanged_image.h"
 #include "test_env.h"
 
 #include <QCoroFuture>
@@ -12,9 +15,12 @@
 #include <QTest>
 #include <QThreadPool>
 
+#include <fcntl.h>
+#include <future>
 #include <latch>
 #include <memory>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <turbojpeg.h>
 #include <unistd.h>
 
@@ -331,13 +337,14 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("measured"); // an upload of the original, only measured, takes it
         const QByteArray good = ImageFixtures::jpeg(ImageFixtures::photoLike(QSize(200, 150)));
-        QTest::newRow("truncated jpeg") << "cut.jpg" << good.left(good.size() / 2) << "无法识别的图片";
-        QTest::newRow("text named .jpg") << "notes.jpg" << QByteArray("just some text\n") << "无法识别的图片";
+        QTest::newRow("truncated jpeg") << "cut.jpg" << good.left(good.size() / 2) << "无法识别的图片" << true;
+        QTest::newRow("text named .jpg") << "notes.jpg" << QByteArray("just some text\n") << "无法识别的图片" << false;
         QTest::newRow("png named .jpg") << "misnamed.jpg" << ImageFixtures::png(ImageFixtures::photoLike(QSize(20, 20)))
-                                        << "无法识别的图片";
-        QTest::newRow("jpeg named .png") << "misnamed.png" << good << "无法识别的图片";
-        QTest::newRow("empty file") << "empty.jpg" << QByteArray() << "无法读取文件";
+                                        << "无法识别的图片" << true;
+        QTest::newRow("jpeg named .png") << "misnamed.png" << good << "无法识别的图片" << true;
+        QTest::newRow("empty file") << "empty.jpg" << QByteArray() << "无法读取文件" << false;
         // The frame header claims 20000 x 15000: refused before any decoding.
         QByteArray huge = good;
         const qsizetype sof = huge.indexOf("\xff\xc0");
@@ -345,19 +352,87 @@ private slots:
         huge[sof + 6] = char(0x98);
         huge[sof + 7] = char(0x4e); // width 20000 = 0x4e20
         huge[sof + 8] = char(0x20);
-        QTest::newRow("300 MP") << "huge.jpg" << huge << "图片像素过多";
+        QTest::newRow("300 MP") << "huge.jpg" << huge << "图片像素过多" << true;
+        // Headers that claim far more than the file holds: refused from the
+        // headers, before a decoder allocates what they claim.
+        using namespace HostilePictures;
+        QTest::newRow("progressive 14000 x 14000 of 24 x 16")
+            << "bomb.jpg" << claimingSize(jpeg(QSize(24, 16), Coding::Progressive), {14000, 14000}) << "无法识别的图片"
+            << false;
+        QTest::newRow("cmyk 16400 x 8208 of 16 x 8")
+            << "cmyk.jpg" << claimingSize(jpeg(QSize(16, 8), Coding::Cmyk), {16400, 8208}) << "无法识别的图片" << false;
+        QTest::newRow("png chunk of 687,868,256 bytes")
+            << "chunk.png" << pngWithLongChunk(687'868'256) << "无法识别的图片" << false;
+        QTest::newRow("png 14000 x 14000 of 20 x 10 rows")
+            << "rows.png" << pngClaiming({14000, 14000}) << "无法识别的图片" << false;
+        // What holds too little image data for its frame is never a blank
+        // picture (this one passes the guard: its headers are whole and it is small).
+        QTest::newRow("progressive 120 x 120 of 24 x 16")
+            << "short.jpg" << claimingSize(jpeg(QSize(24, 16), Coding::Progressive), {120, 120}) << "无法识别的图片"
+            << true;
     }
     void failsCleanly()
     {
         QFETCH(QString, name);
         QFETCH(QByteArray, bytes);
         QFETCH(QString, message);
-        const ImageResult r = compressImage(job(name, bytes));
+        QFETCH(bool, measured);
+        const CompressJob compressing = job(name, bytes);
+        AllocationPeak peak; // what a few hundred bytes may cost
+        const ImageResult r = compressImage(compressing);
         QVERIFY(!r.ok());
         QCOMPARE(r.error, message);
+        // The queue's originals are only measured, from the same headers.
+        const ImageResult unchanged = readUnchangedImage(compressing.file, bytes.size());
+        QVERIFY2(peak.bytes() < 16 * 1024 * 1024, qPrintable(QString::number(peak.bytes())));
+        QCOMPARE(unchanged.ok(), measured);
+        if (!measured)
+            QCOMPARE(unchanged.error, message);
     }
 
-    // libjpeg cannot give CMYK as RGB: Qt's reader takes over.
+    // A grey PNG far larger than the budget is thinned out in its own format
+    // before it becomes 32-bit: 36 MB for this one, not four times that.
+    void greyPicturesShrinkBeforeTheyWiden()
+    {
+        QImage grey(6000, 6000, QImage::Format_Grayscale8);
+        grey.fill(120);
+        const CompressJob compressing = job(QStringLiteral("scan.png"), ImageFixtures::png(grey), 100'000);
+        grey = QImage();
+        AllocationPeak peak;
+        const ImageResult r = compressImage(compressing);
+        QVERIFY2(peak.bytes() < 80 * 1024 * 1024, qPrintable(QString::number(peak.bytes())));
+        QVERIFY2(r.ok(), qPrintable(r.error));
+        QCOMPARE(QSize(r.image->width, r.image->height), QSize(316, 316));
+        QCOMPARE(qGray(QImage::fromData(r.image->bytes).pixel(150, 150)), 120);
+    }
+
+    // A FIFO put in place of a chosen photo before its turn is refused at
+    // once: opening it would wait for a writer and hold the worker for ever.
+    void aFifoHoldsNoWorker_data()
+    {
+        QTest::addColumn<bool>("unchanged");
+        QTest::newRow("compressed") << false;
+        QTest::newRow("original") << true;
+    }
+    void aFifoHoldsNoWorker()
+    {
+        QFETCH(bool, unchanged);
+        const QString pipe = dir.filePath(unchanged ? QStringLiteral("pipe-original.jpg") : QStringLiteral("pipe.jpg"));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+        auto reading = std::async(std::launch::async, [&] {
+            return unchanged ? readUnchangedImage(pipe, 10) : compressImage({pipe, QStringLiteral("pipe.jpg"), 10});
+        });
+        if (reading.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+            ::close(::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK)); // lets it go
+            reading.wait();
+            QFAIL("the open waited for a writer");
+        }
+        const ImageResult r = reading.get();
+        QVERIFY(!r.ok());
+        QCOMPARE(r.error, QStringLiteral("无法读取文件"));
+    }
+
+    // CMYK is decoded by libjpeg as every other JPEG, scaled in the decoder.
     void cmykJpeg()
     {
         const int w = 64, h = 48;

@@ -1,5 +1,9 @@
+#include "allocation_peak.h"
+#include "global_pool_held.h"
+#include "hostile_pictures.h"
 #include "image_fixtures.h"
 #include "imaging/data_url.h"
+#include "imaging/imaging_pool.h"
 
 #include <QTest>
 
@@ -56,15 +60,44 @@ private slots:
         QString tooLong = address("data:image/png;base64,", png);
         tooLong += QString(DataUrl::kMaxLength, QLatin1Char('A'));
         QTest::newRow("too long") << tooLong << QSize();
+        // Few bytes claiming much: refused before Qt's reader allocates what they claim.
+        QTest::newRow("png chunk of 687,868,256 bytes")
+            << address("data:image/png;base64,", HostilePictures::pngWithLongChunk(687'868'256)) << QSize();
+        QTest::newRow("progressive 4000 x 4000 of 24 x 16")
+            << address("data:image/jpeg;base64,",
+                       HostilePictures::claimingSize(
+                           HostilePictures::jpeg(QSize(24, 16), HostilePictures::Coding::Progressive), {4000, 4000}))
+            << QSize();
+        QTest::newRow("gif screen 4000 x 4000")
+            << address("data:image/gif;base64,", HostilePictures::gifOnScreen({4000, 4000})) << QSize();
     }
     void decodes()
     {
         QFETCH(QString, text);
         QFETCH(QSize, size);
+        AllocationPeak peak;
         const QImage image = DataUrl::decodeImage(text);
         QCOMPARE(image.isNull(), !size.isValid());
         if (size.isValid())
             QCOMPARE(image.size(), size);
+        else
+            QVERIFY2(peak.bytes() < 16 * 1024 * 1024, qPrintable(QString::number(peak.bytes())));
+    }
+
+    // Views get the picture later, decoded on the imaging pool: while the
+    // pool is busy the caller goes on, and the picture comes once it is free.
+    void decodesLaterOnTheImagingPool()
+    {
+        const QString text =
+            address("data:image/png;base64,", ImageFixtures::png(QImage(30, 20, QImage::Format_RGB32)));
+        QFuture<QImage> later;
+        {
+            GlobalPoolHeld held(&imagingPool());
+            later = DataUrl::decodeImageLater(text);
+            QVERIFY(!later.isFinished());
+        }
+        later.waitForFinished();
+        QCOMPARE(later.result().size(), QSize(30, 20));
     }
 };
 

@@ -1,3 +1,5 @@
+#include "allocation_peak.h"
+#include "hostile_pictures.h"
 #include "image_fixtures.h"
 #include "imaging/image_metadata.h"
 #include "test_env.h"
@@ -203,12 +205,23 @@ private slots:
             << QSize(30, 20);
         QTest::newRow("png") << ImageFixtures::png(ImageFixtures::photoLike(QSize(7, 9))) << QSize(7, 9);
         QTest::newRow("text") << QByteArray("not a picture") << QSize();
+        // From the headers the guard walked, never Qt's reader, which pays
+        // for a chunk's claimed length before it looks at the size.
+        QTest::newRow("png chunk of 687,868,256 bytes") << HostilePictures::pngWithLongChunk(687'868'256) << QSize();
+        QTest::newRow("progressive 14000 x 14000 of 24 x 16")
+            << HostilePictures::claimingSize(HostilePictures::jpeg(QSize(24, 16), HostilePictures::Coding::Progressive),
+                                             {14000, 14000})
+            << QSize();
+        // Only measured, never decoded: a size past what a decoder takes is still known.
+        QTest::newRow("20000 x 15000") << HostilePictures::claimingSize(jpeg, {20000, 15000}) << QSize(20000, 15000);
     }
     void uprightSize()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QSize, expected);
+        AllocationPeak peak;
         QCOMPARE(readUprightSize(bytes), expected.isEmpty() ? std::nullopt : std::optional<QSize>(expected));
+        QVERIFY2(peak.bytes() < 16 * 1024 * 1024, qPrintable(QString::number(peak.bytes())));
     }
 
     void readsInTheImagingPool()

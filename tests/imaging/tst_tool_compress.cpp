@@ -2,8 +2,10 @@
 // the EXIF block after JFIF, chroma read back from the frame header, files
 // that are no photo, and outputs that never overwrite anything.
 
+#include "allocation_peak.h"
 #include "filetools/compress_output.h"
 #include "filetools/plain_folder.h"
+#include "hostile_pictures.h"
 #include "image_fixtures.h"
 #include "imaging/image_geometry.h"
 #include "imaging/tool_compress.h"
@@ -174,12 +176,27 @@ private slots:
         QTest::newRow("text") << QByteArray("not a photo at all") << "无法识别的图片";
         QTest::newRow("jpeg cut short") << jpeg.left(jpeg.size() / 2) << "无法识别的图片";
         QTest::newRow("jpeg header only") << jpeg.left(20) << "无法识别的图片";
+        // Headers that claim far more than the file holds, refused from the headers.
+        using namespace HostilePictures;
+        QTest::newRow("progressive 14000 x 14000 of 24 x 16")
+            << claimingSize(HostilePictures::jpeg(QSize(24, 16), Coding::Progressive), {14000, 14000})
+            << "无法识别的图片";
+        QTest::newRow("cmyk 16400 x 8208 of 16 x 8")
+            << claimingSize(HostilePictures::jpeg(QSize(16, 8), Coding::Cmyk), {16400, 8208}) << "无法识别的图片";
+        QTest::newRow("png chunk of 687,868,256 bytes") << pngWithLongChunk(687'868'256) << "无法识别的图片";
+        QTest::newRow("gif screen 3000 x 3000") << gifOnScreen({3000, 3000}) << "无法识别的图片";
+        QTest::newRow("gif screen 16000 x 12000") << gifOnScreen({16000, 12000}) << "图片像素过多";
+        QTest::newRow("bmp 3000 x 3000 run-length") << bmpClaiming({3000, 3000}, true) << "无法识别的图片";
+        QTest::newRow("ppm 14000 x 14000") << QByteArray("P6\n14000 14000\n255\n") << "无法识别的图片";
     }
     void filesThatAreNoPhotoFailCleanly()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, error);
-        const ToolCompressResult r = compressToolImage({put("bad.jpg", bytes), 75, 5'000'000});
+        const QString path = put("bad.jpg", bytes);
+        AllocationPeak peak; // what a few hundred bytes may cost
+        const ToolCompressResult r = compressToolImage({path, 75, 5'000'000});
+        QVERIFY2(peak.bytes() < 16 * 1024 * 1024, qPrintable(QString::number(peak.bytes())));
         QVERIFY(!r.ok());
         QCOMPARE(r.error, error);
         QVERIFY(!compressToolImage({dir.filePath("missing.jpg"), 75, 5'000'000}).ok());
@@ -223,6 +240,22 @@ private slots:
                          qPrintable(QStringLiteral("%1 at %2,%3").arg(got.name()).arg(at.x()).arg(at.y())));
             }
         }
+    }
+
+    // A CMYK photo is scaled in the decoder like any other JPEG: the
+    // full-size picture (24 MB here) never exists, and it keeps its colours.
+    void cmykScaledInTheDecoder()
+    {
+        const QString path = put("cmyk.jpg", HostilePictures::jpeg(QSize(3000, 2000), HostilePictures::Coding::Cmyk));
+        AllocationPeak peak;
+        const ToolCompressResult r = compressToolImage({path, 75, 300'000});
+        QVERIFY2(peak.bytes() < 12 * 1024 * 1024, qPrintable(QString::number(peak.bytes())));
+        QVERIFY2(r.ok(), qPrintable(r.error));
+        QCOMPARE(r.size, ImageGeometry::budgetSize(QSize(3000, 2000), 300'000));
+        const QImage out = QImage::fromData(r.bytes);
+        const QImage photo = ImageFixtures::photoLike(QSize(3000, 2000));
+        const QPoint at(out.width() / 3, out.height() / 3);
+        QVERIFY(ImageFixtures::colourDistance(out.pixelColor(at), photo.pixelColor(at * 3000 / out.width())) < 60);
     }
 
     void hundredMegapixelsDecode()

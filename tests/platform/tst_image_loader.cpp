@@ -1,6 +1,9 @@
+#include "allocation_peak.h"
 #include "fake_service.h"
 #include "global_pool_held.h"
+#include "hostile_pictures.h"
 #include "image_fixtures.h"
+#include "imaging/data_url.h"
 #include "platform/image_loader.h"
 #include "test_env.h"
 
@@ -168,6 +171,88 @@ private slots:
         cdn.on("GET", QStringLiteral("/later.jpg"), picture);
         QCOMPARE(await(loader.load(url, QSize(40, 0))).size(), QSize(40, 30));
         QCOMPARE(cdn.count(QStringLiteral("/later.jpg")), 2);
+    }
+
+    // Thumbnails, local picking and downloaded pictures take what the
+    // compressors take: a picture whose headers claim more than its bytes
+    // hold is no picture, refused before a decoder allocates what it claims,
+    // and one whose data ends early is never a blank picture.
+    void refusesPicturesThatClaimMoreThanTheyHold_data()
+    {
+        using namespace HostilePictures;
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray tiny = HostilePictures::jpeg(QSize(24, 16), Coding::Progressive);
+        QTest::newRow("progressive 14000 x 14000") << claimingSize(tiny, {14000, 14000});
+        QTest::newRow("progressive 20000 x 20000") << claimingSize(tiny, {20000, 20000});
+        QTest::newRow("progressive 120 x 120 of 24 x 16") << claimingSize(tiny, {120, 120}); // past the guard
+        QTest::newRow("cmyk 16400 x 8208")
+            << claimingSize(HostilePictures::jpeg(QSize(16, 8), Coding::Cmyk), {16400, 8208});
+        QTest::newRow("png chunk of 687,868,256 bytes") << pngWithLongChunk(687'868'256);
+        QTest::newRow("gif screen 16000 x 12000") << gifOnScreen({16000, 12000});
+        QTest::newRow("ppm 14000 x 14000") << QByteArray("P6\n14000 14000\n255\n");
+    }
+    void refusesPicturesThatClaimMoreThanTheyHold()
+    {
+        QFETCH(QByteArray, bytes);
+        AllocationPeak peak;
+        QVERIFY(ImageLoader::decode(bytes, QSize(256, 256)).isNull());
+        QVERIFY2(peak.bytes() < 16 * 1024 * 1024, qPrintable(QString::number(peak.bytes())));
+    }
+
+    // A photo cut short by another program while it is read (a card reader,
+    // a sync client, an export rewriting the folder) is no picture, never the
+    // end of the program: a file is read, not mapped.
+    void aFileCutShortWhileReadIsNoPicture_data()
+    {
+        QTest::addColumn<int>("keep"); // bytes left once it is cut
+        QTest::newRow("emptied") << 0;
+        QTest::newRow("cut in its headers") << 300;
+        QTest::newRow("cut in its rows") << -2;
+    }
+    void aFileCutShortWhileReadIsNoPicture()
+    {
+        QFETCH(int, keep);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("cut.jpg"));
+        const QByteArray whole = ImageFixtures::jpeg(ImageFixtures::photoLike(QSize(1200, 800)));
+        QVERIFY(ImageFixtures::writeFile(path, whole));
+        const qint64 left = keep < 0 ? whole.size() / -keep : keep;
+        ImageLoader::setReadProbe([left](const QString &file) { QFile::resize(file, left); });
+        const QImage cut = ImageLoader::decodeFile(path, QSize(300, 200));
+        ImageLoader::setReadProbe({});
+        QVERIFY(cut.isNull());
+        QVERIFY(ImageFixtures::writeFile(path, whole));
+        QCOMPARE(ImageLoader::decodeFile(path, QSize(300, 200)).size(), QSize(300, 200));
+    }
+
+    // A grey picture is thinned out in its own format before it becomes
+    // 32-bit: a flat grey PNG of 36 megapixels (a few kilobytes) costs its
+    // 36 MB, not four times that.
+    void greyPicturesShrinkBeforeTheyWiden()
+    {
+        QImage grey(6000, 6000, QImage::Format_Grayscale8);
+        grey.fill(180);
+        const QByteArray png = ImageFixtures::png(grey);
+        grey = QImage();
+        AllocationPeak peak;
+        const QImage thumb = ImageLoader::decode(png, QSize(300, 300));
+        QVERIFY2(peak.bytes() < 80 * 1024 * 1024, qPrintable(QString::number(peak.bytes())));
+        QCOMPARE(thumb.size(), QSize(300, 300));
+        QCOMPARE(thumb.format(), QImage::Format_RGB32);
+        QCOMPARE(qGray(thumb.pixel(150, 150)), 180);
+    }
+
+    // Qt's reader allocation limit is one setting for the whole process: a
+    // data address decoded first leaves the thumbnails the bound they have.
+    void aDataAddressLeavesThePictureBoundAsItIs()
+    {
+        const QByteArray code = ImageFixtures::png(QImage(60, 60, QImage::Format_RGB32));
+        QVERIFY(!DataUrl::decodeImage(QString::fromLatin1("data:image/png;base64," + code.toBase64())).isNull());
+        QImage flat(4200, 4200, QImage::Format_RGB32); // 70 MB as Qt's reader decodes it
+        flat.fill(QColor(200, 180, 90));
+        const QByteArray png = ImageFixtures::png(flat);
+        flat = QImage();
+        QCOMPARE(ImageLoader::decode(png, QSize(420, 420)).size(), QSize(420, 420));
     }
 };
 

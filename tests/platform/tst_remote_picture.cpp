@@ -1,4 +1,7 @@
 #include "fake_service.h"
+#include "global_pool_held.h"
+#include "image_fixtures.h"
+#include "imaging/imaging_pool.h"
 #include "platform/image_loader.h"
 #include "platform/remote_picture.h"
 #include "test_env.h"
@@ -149,6 +152,36 @@ private slots:
             QCOMPARE(picture->state(), RemotePicture::State::Empty);
             QCOMPARE(ready.size(), 0);
         }
+    }
+
+    // A data address is decoded on the imaging pool, once: asked again it
+    // does nothing, and one replaced while the pool is busy never lands.
+    void dataAddresses()
+    {
+        const auto address = [](QSize size) {
+            return QString::fromLatin1("data:image/png;base64," +
+                                       ImageFixtures::png(QImage(size, QImage::Format_RGB32)).toBase64());
+        };
+        RemotePicture picture;
+        QSignalSpy ready(&picture, &RemotePicture::ready);
+        QSignalSpy failed(&picture, &RemotePicture::failed);
+        {
+            GlobalPoolHeld held(&imagingPool());
+            picture.setDataAddress(address(QSize(30, 20)));
+            QVERIFY(picture.isLoading());
+            picture.setDataAddress(address(QSize(40, 10)));
+            picture.setDataAddress(address(QSize(40, 10))); // the same again: no second decode
+        }
+        QVERIFY(spinUntil([&] { return picture.hasImage(); }));
+        QCoreApplication::processEvents();
+        QCOMPARE(picture.image().size(), QSize(40, 10));
+        QCOMPARE(ready.size(), 1);
+        picture.setDataAddress(address(QSize(40, 10)));
+        QVERIFY(!picture.isLoading());
+        picture.setDataAddress(QStringLiteral("data:image/png;base64,bm90IGEgcGljdHVyZQ=="));
+        QVERIFY(spinUntil([&] { return picture.state() == RemotePicture::State::Failed; }));
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(ready.size(), 1);
     }
 };
 

@@ -6,6 +6,7 @@
 #include "filetools/watermark_output.h"
 #include "imaging/compress_image.h"
 #include "imaging/imaging_pool.h"
+#include "imaging/picture_guard.h"
 #include "imaging/png_codec.h"
 #include "imaging/watermark_marks.h"
 #include "imaging/watermark_pattern.h"
@@ -35,6 +36,8 @@ constexpr int kFailureNoticeSeconds = 5;
 // The size a viewer shows (EXIF orientation applied), from the header alone.
 QSizeF uprightSize(const QByteArray &bytes)
 {
+    if (PictureGuard::inspect(bytes).refusal == PictureGuard::Refusal::NotAPicture)
+        return {};
     QByteArray copy = bytes;
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);

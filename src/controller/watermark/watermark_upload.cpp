@@ -5,6 +5,7 @@
 #include "imaging/imaging_pool.h"
 #include "platform/clock.h"
 #include "platform/cloud_uploader.h"
+#include "platform/native_file.h"
 #include "service/qiniu_service.h"
 #include "service/session.h"
 
@@ -80,8 +81,8 @@ QCoro::Task<std::optional<QString>> upload(QPointer<Controller> controller, QStr
     };
     QFuture<Picture> reading = QtConcurrent::run(&imagingPool(), [file] {
         Picture p;
-        QFile in(file);
-        if (!in.open(QIODevice::ReadOnly))
+        QFile in;
+        if (!NativeFile::openInto(in, NativeFile::pathBytes(file))) // a FIFO would hold the worker for ever
             return p;
         if (WatermarkUpload::tooLarge(in.size())) {
             p.tooLarge = true;

@@ -14,6 +14,7 @@
 #include "fake_clock.h"
 #include "fake_cloud_store.h"
 #include "fake_service.h"
+#include "hostile_pictures.h"
 #include "image_fixtures.h"
 #include "platform/kv_store.h"
 #include "recording_shell.h"
@@ -24,6 +25,13 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QTest>
+
+#include <atomic>
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -331,6 +339,49 @@ private slots:
         QVERIFY2(QRegularExpression(pattern.arg(f.clock.nowMs())).match(key).hasMatch(), qPrintable(key));
         QCOMPARE(f.shell.loadingsOpen(), 0);
         Session::instance().signOut();
+    }
+
+    // A mark picture that is no picture file is refused before anything is
+    // sent: a FIFO in its place (opening it would wait for a writer, holding
+    // a worker for ever) and a PNG whose chunk claims 687 MB in 116 bytes.
+    void watermarkUploadRefusesWhatIsNoPictureFile_data()
+    {
+        QTest::addColumn<bool>("fifo");
+        QTest::newRow("a FIFO") << true;
+        QTest::newRow("a chunk of 687,868,256 bytes") << false;
+    }
+    void watermarkUploadRefusesWhatIsNoPictureFile()
+    {
+        QFETCH(bool, fifo);
+        Fixture f;
+        FakeCloudStore store;
+        QVERIFY(store.start());
+        store.install();
+        f.service.on("GET", "/qiniu/token", FakeService::ok(QStringLiteral("tok")));
+        const QString file = f.env.path(QStringLiteral("mark.png"));
+        if (fifo)
+            QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0644), 0);
+        else
+            QVERIFY(ImageFixtures::writeFile(file, HostilePictures::pngWithLongChunk(687'868'256)));
+        // Should the open wait for a writer after all, one comes after a long
+        // while so the test ends, and says so.
+        std::promise<void> finished;
+        std::atomic<bool> letGo = false;
+        std::thread watchdog([&file, &letGo, done = finished.get_future()] {
+            if (done.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+                letGo = true;
+                ::close(::open(QFile::encodeName(file).constData(), O_WRONLY | O_NONBLOCK));
+            }
+        });
+        PortfolioSettingController s(portfolioOf(Samples::portfolio()), &f.view);
+        const bool ok = await(s.uploadWatermark(file));
+        finished.set_value();
+        watchdog.join();
+        QVERIFY(!letGo);
+        QVERIFY(!ok);
+        QCOMPARE(store.uploadCount(), 0);
+        QVERIFY(!s.watermark());
+        QCOMPARE(f.shell.loadingsOpen(), 0);
     }
 
     void watermarkUploadFailureKeepsNothing()

@@ -1,5 +1,7 @@
 #include "controller/home_controller.h"
 #include "event_bus.h"
+#include "global_pool_held.h"
+#include "imaging/imaging_pool.h"
 #include "page/pane/photog/photog_info_box.h"
 #include "page/pane/photog/photog_pane.h"
 #include "page/pane/photog/representative_works_view.h"
@@ -201,7 +203,17 @@ private slots:
         code.save(&buffer, "PNG");
         f.service.once("POST", QStringLiteral("/photog/mini/code"),
                        FakeService::ok(QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64())));
-        PhotogPane *withCode = showPane(f);
+        PhotogPane *withCode = nullptr;
+        {
+            // Decoded on the imaging pool, never on the window's thread: while
+            // the pool is busy the code has come and the pane still waits.
+            GlobalPoolHeld held(&imagingPool());
+            withCode = showPane(f);
+            QVERIFY(f.service.waitForRequests(QStringLiteral("/photog/mini/code"), 1));
+            QVERIFY(ShowcaseFixture::quiet());
+            AppFixture::settle();
+            QVERIFY(withCode->codePicture().isNull());
+        }
         QVERIFY(spinUntil([&] { return !withCode->codePicture().isNull(); }));
         QCOMPARE(f.service.requests(QStringLiteral("/photog/mini/code")).first().json(),
                  (QJsonObject{{QStringLiteral("width"), 375}}));

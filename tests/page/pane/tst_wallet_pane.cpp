@@ -7,6 +7,8 @@
 #include "controller/home_controller.h"
 #include "controller/wallet/wallet_controller.h"
 #include "event_log.h"
+#include "global_pool_held.h"
+#include "imaging/imaging_pool.h"
 #include "page/home_page.h"
 #include "page/pane/wallet/wallet_boxes.h"
 #include "page/pane/wallet/wallet_order_box.h"
@@ -14,6 +16,7 @@
 #include "page/widget/custom/elided_label.h"
 #include "page/widget/custom/info_bar.h"
 #include "page/widget/custom/network_image.h"
+#include "page/widget/custom/progress_ring.h"
 #include "page/widget/wallet/bind_account_dialog.h"
 #include "page/widget/wallet/bind_alipay_account_dialog.h"
 #include "page/widget/wallet/wallet_widgets.h"
@@ -613,6 +616,28 @@ private slots:
         QTest::newRow("(4, 3) is no binding") << none << bound << 3 << QString();
         QTest::newRow("no account shows") << none << none << 4 << QString();
     }
+    // The binding code is a data address decoded on the imaging pool: the
+    // dialog shows its ring while the pool is busy, and the code once it lands.
+    void bindingCodeLandsLater()
+    {
+        WalletFixture w(wallet(QJsonValue::Null, QJsonValue::Null));
+        w.f.service.on("GET", "/photog/account/bind/code", FakeService::ok(pngDataUrl()));
+        QVERIFY(w.open());
+        BindAccountDialog *d = nullptr;
+        {
+            GlobalPoolHeld held(&imagingPool());
+            click(w.pane()->accountBox()->wxItem());
+            QVERIFY(spinUntil([&] { return w.top<BindAccountDialog>(); }));
+            d = w.top<BindAccountDialog>();
+            QVERIFY(spinUntil([&] { return d->controller()->codeUrl().has_value(); }));
+            AppFixture::settle();
+            QVERIFY(!d->hasCode());
+            QVERIFY(d->findChild<ProgressRing *>()->isVisible());
+        }
+        QVERIFY(spinUntil([&] { return d->hasCode(); }));
+        QVERIFY(!d->findChild<ProgressRing *>()->isVisible());
+    }
+
     void wechatBindingClosesOnItsNotice()
     {
         QFETCH(QJsonObject, before);

@@ -22,6 +22,7 @@
 #include "service/photog_service.h"
 #include "widget/theme.h"
 
+#include <QCoroFuture>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -289,7 +290,11 @@ QCoro::Task<> PhotogPane::loadCodeUrl()
     if (!self)
         co_return;
     m_codeUrl = std::move(code);
-    m_code = m_codeUrl ? DataUrl::decodeImage(*m_codeUrl) : QImage();
+    QFuture<QImage> decoding = DataUrl::decodeImageLater(m_codeUrl.value_or(QString())); // off the UI thread
+    const QImage decoded = co_await decoding;
+    if (!self)
+        co_return;
+    m_code = decoded;
     if (m_code.isNull()) {
         m_codeView->clear();
         co_return;

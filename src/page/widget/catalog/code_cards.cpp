@@ -1,7 +1,6 @@
 #include "page/widget/catalog/code_cards.h"
 
 #include "imaging/data_url.h"
-#include "imaging/imaging_pool.h"
 #include "page/widget/catalog/item_card.h"
 #include "page/widget/custom/picture_slot.h"
 #include "page/widget/custom/progress_ring.h"
@@ -12,17 +11,10 @@
 #include <QCoroFuture>
 #include <QPainter>
 #include <QPainterPath>
-#include <QtConcurrent>
 
 #include <cmath>
 
 namespace {
-
-// The code picture of the service's data address, in the imaging pool.
-QImage decodeCode(const QString &address)
-{
-    return DataUrl::decodeImage(address);
-}
 
 constexpr int kPadding = 20;
 constexpr int kBottomPadding = 15;
@@ -143,7 +135,8 @@ QCoro::Task<> CodeCard::loadCode(QPointer<CodeCard> card, QCoro::Task<std::optio
     const std::optional<QString> text = co_await std::move(reply);
     if (!card || !text || text->isEmpty())
         co_return;
-    const QImage code = co_await QtConcurrent::run(&imagingPool(), &decodeCode, *text);
+    QFuture<QImage> decoding = DataUrl::decodeImageLater(*text);
+    const QImage code = co_await decoding;
     if (card && !code.isNull())
         card->setCode(code);
 }

@@ -3,7 +3,6 @@
 #include "controller/controller_registry.h"
 #include "controller/home_controller.h"
 #include "controller/photog/photog_info_card_controller.h"
-#include "imaging/data_url.h"
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/common/picture_saver.h"
 #include "page/widget/custom/buttons.h"
@@ -14,6 +13,7 @@
 #include "page/widget/photog/business_card.h"
 #include "platform/clock.h"
 #include "platform/file_dialogs.h"
+#include "platform/remote_picture.h"
 #include "utils/common_util.h"
 #include "widget/theme.h"
 #include "widget/window_buttons.h"
@@ -57,6 +57,8 @@ PhotogInfoCardDialog::PhotogInfoCardDialog(HomeController *home, QWidget *parent
     leftColumn->setSpacing(0);
     leftColumn->addStretch(1);
     m_card = new BusinessCard(left);
+    m_miniCode = new RemotePicture(this);
+    connect(m_miniCode, &RemotePicture::ready, this, [this] { m_card->setMiniCode(m_miniCode->image()); });
     leftColumn->addWidget(m_card, 0, Qt::AlignHCenter);
     leftColumn->addSpacing(40);
     auto *download = new FilledButton(QStringLiteral("下载名片"), left);
@@ -201,7 +203,7 @@ void PhotogInfoCardDialog::refresh()
     if (m_controller->coverFile())
         m_cover->setFile(*m_controller->coverFile(), int(kCoverRequest * m_pxRatio));
     if (m_controller->miniCode() && !m_card->hasMiniCode())
-        m_card->setMiniCode(DataUrl::decodeImage(*m_controller->miniCode()));
+        m_miniCode->setDataAddress(*m_controller->miniCode());
     m_contactSwitch->setChecked(m_controller->showContactNum());
     m_contactWord->setText(m_controller->showContactNum() ? QStringLiteral("显示") : QStringLiteral("隐藏"));
     m_qrSwitch->setChecked(m_controller->showWxQrCode());

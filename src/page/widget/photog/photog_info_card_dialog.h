@@ -9,6 +9,7 @@ class HomeController;
 class PhotogInfoCardController;
 class PictureBox;
 class QLabel;
+class RemotePicture;
 class ToggleSwitch;
 
 // The business card: on the left the card as clients receive it with
@@ -56,6 +57,7 @@ private:
     QPointer<HomeController> m_home;
     qreal m_pxRatio = 1;
     BusinessCard *m_card = nullptr;
+    RemotePicture *m_miniCode = nullptr; // the mini-program code, decoded off the UI thread
     ToggleSwitch *m_contactSwitch = nullptr;
     QLabel *m_contactWord = nullptr;
     ToggleSwitch *m_qrSwitch = nullptr;

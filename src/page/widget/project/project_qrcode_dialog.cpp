@@ -219,6 +219,7 @@ QrDialog::QrDialog(const QString &title, const QJsonObject &data, const QString 
         save->setFixedSize(150, 30);
         save->setFont(Theme::font(14, QFont::DemiBold));
         save->setEnabled(card->hasCode());
+        connect(card, &ShareCodeCard::codeShown, save, [save] { save->setEnabled(true); });
         inner->addWidget(save, 0, Qt::AlignHCenter);
         cards->addWidget(holder, 0, Qt::AlignTop);
         return holder;

@@ -1,7 +1,7 @@
 #include "page/widget/project/project_share_card.h"
 
-#include "imaging/data_url.h"
 #include "page/widget/custom/qr_code.h"
+#include "platform/remote_picture.h"
 #include "widget/theme.h"
 
 #include <QEvent>
@@ -20,13 +20,19 @@ const QColor kGround(0x34, 0x34, 0x3A); // lighter than the dialog, so the card 
 class MiniCode final : public QWidget
 {
 public:
-    MiniCode(QImage picture, QWidget *parent)
+    // The picture is decoded off the UI thread and drawn once it lands.
+    MiniCode(const QString &address, QWidget *parent)
         : QWidget(parent)
-        , m_picture(std::move(picture))
+        , m_picture(new RemotePicture(this))
     {
         setObjectName(QStringLiteral("miniCode"));
         setFixedSize(ShareCodeCard::kCodeBox, ShareCodeCard::kCodeBox);
+        connect(m_picture, &RemotePicture::ready, this, qOverload<>(&QWidget::update));
+        connect(m_picture, &RemotePicture::failed, this, qOverload<>(&QWidget::update));
+        m_picture->setDataAddress(address);
     }
+
+    [[nodiscard]] RemotePicture *picture() const { return m_picture; }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -40,17 +46,19 @@ protected:
         p.fillRect(rect(), Qt::white);
         const int margin = (ShareCodeCard::kCodeBox - ShareCodeCard::kCodeSide) / 2;
         const QRect box(margin, margin, ShareCodeCard::kCodeSide, ShareCodeCard::kCodeSide);
-        if (!m_picture.isNull()) {
-            p.drawImage(box, m_picture);
+        if (m_picture->hasImage()) {
+            p.drawImage(box, m_picture->image());
             return;
         }
+        if (m_picture->isLoading())
+            return;
         p.setPen(QColor(0x99, 0x99, 0x99));
         p.setFont(Theme::font(12));
         p.drawText(box, Qt::AlignCenter, QStringLiteral("小程序码无效"));
     }
 
 private:
-    QImage m_picture;
+    RemotePicture *m_picture;
 };
 
 // The QR code of the H5 link: on white with a white border, in a margin.
@@ -95,9 +103,12 @@ ShareCodeCard::ShareCodeCard(Kind kind, const QString &code, const QString &titl
                                    {.px = 12, .color = Theme::textMuted, .align = Qt::AlignCenter}, this));
     column->addSpacing(25);
     if (kind == Kind::Mini) {
-        const QImage picture = DataUrl::decodeImage(code);
-        m_hasCode = !picture.isNull();
-        column->addWidget(new MiniCode(picture, this), 0, Qt::AlignHCenter);
+        auto *mini = new MiniCode(code, this);
+        connect(mini->picture(), &RemotePicture::ready, this, [this] {
+            m_hasCode = true;
+            Q_EMIT codeShown();
+        });
+        column->addWidget(mini, 0, Qt::AlignHCenter);
     } else {
         m_hasCode = !QrCode::encode(code).isEmpty();
         column->addWidget(h5Code(code, this), 0, Qt::AlignHCenter);

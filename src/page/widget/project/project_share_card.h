@@ -29,8 +29,13 @@ public:
                   QWidget *parent = nullptr);
 
     [[nodiscard]] Kind kind() const { return m_kind; }
-    // Whether there is a code to show (a data address that holds a picture, a link).
+    // Whether there is a code to show (a data address that holds a picture,
+    // once decoded; a link).
     [[nodiscard]] bool hasCode() const { return m_hasCode; }
+
+signals:
+    // The mini-program code's picture came (it is decoded off the UI thread).
+    void codeShown();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

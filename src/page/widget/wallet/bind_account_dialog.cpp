@@ -1,12 +1,12 @@
 #include "page/widget/wallet/bind_account_dialog.h"
 
 #include "controller/wallet/bind_account_controller.h"
-#include "imaging/data_url.h"
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/common/dialog_controller_lease.h"
 #include "page/widget/custom/progress_ring.h"
 #include "page/widget/navigation/view_util.h"
 #include "page/widget/wallet/wallet_widgets.h"
+#include "platform/remote_picture.h"
 #include "widget/theme.h"
 
 #include <QPainter>
@@ -54,6 +54,9 @@ BindAccountDialog::BindAccountDialog(QWidget *parent)
     m_hint->setAlignment(Qt::AlignCenter);
     column->addWidget(m_hint, 0, Qt::AlignHCenter);
 
+    m_picture = new RemotePicture(this);
+    connect(m_picture, &RemotePicture::ready, this, &BindAccountDialog::rebuild);
+    connect(m_picture, &RemotePicture::failed, this, &BindAccountDialog::rebuild);
     connect(m_controller, &Controller::changed, this, &BindAccountDialog::rebuild);
     connect(m_controller, &BindAccountController::bound, this, &BindAccountDialog::onBound);
     rebuild();
@@ -70,11 +73,6 @@ RouteHandle BindAccountDialog::open()
     return CommonDialog::open(new CommonDialog(options, new BindAccountDialog));
 }
 
-QPixmap BindAccountDialog::decode(const QString &dataUrl)
-{
-    return QPixmap::fromImage(DataUrl::decodeImage(dataUrl));
-}
-
 bool BindAccountDialog::hasCode() const
 {
     return !m_code->pixmap().isNull() && m_code->isVisible();
@@ -83,7 +81,11 @@ bool BindAccountDialog::hasCode() const
 void BindAccountDialog::rebuild()
 {
     const std::optional<QString> url = m_controller ? m_controller->codeUrl() : std::nullopt;
-    QPixmap code = url ? decode(*url) : QPixmap();
+    if (url)
+        m_picture->setDataAddress(*url); // decoded off the UI thread; this runs again when it lands
+    else
+        m_picture->clear();
+    const QPixmap code = QPixmap::fromImage(m_picture->image());
     if (!code.isNull()) {
         // The binding code is round: drawn clipped to its circle.
         const qreal dpr = devicePixelRatioF();
@@ -101,8 +103,8 @@ void BindAccountDialog::rebuild()
         m_code->setPixmap(round);
     }
     m_code->setVisible(!code.isNull());
-    m_ring->setVisible(!url);
-    m_failed->setVisible(url && code.isNull());
+    m_ring->setVisible(!url || m_picture->isLoading());
+    m_failed->setVisible(url && !m_picture->isLoading() && code.isNull());
     m_hint->setText(m_controller && m_controller->isUnconfirmed() ? kUnconfirmed : kHint);
 }
 

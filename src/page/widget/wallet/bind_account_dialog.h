@@ -7,6 +7,7 @@
 #include <QWidget>
 class ProgressRing;
 class QLabel;
+class RemotePicture;
 
 // Binding a WeChat payout account: the code to scan in WeChat (a picture sent
 // as a data address), a ring while it loads. It closes once the binding
@@ -33,14 +34,12 @@ public:
     // The picture of the code, once shown.
     [[nodiscard]] bool hasCode() const;
 
-    // The picture of an image data address, held to DataUrl's bounds; null when it holds none.
-    [[nodiscard]] static QPixmap decode(const QString &dataUrl);
-
 private:
     void rebuild();
     void onBound();
 
     QPointer<BindAccountController> m_controller;
+    RemotePicture *m_picture; // the code, decoded off the UI thread
     QLabel *m_code;
     ProgressRing *m_ring;
     QLabel *m_failed;

@@ -1,6 +1,8 @@
 #include "controller/home_controller.h"
 #include "controller/photog/photog_info_card_controller.h"
+#include "global_pool_held.h"
 #include "image_fixtures.h"
+#include "imaging/imaging_pool.h"
 #include "page/widget/common/picture_saver.h"
 #include "page/widget/custom/toggle_switch.h"
 #include "page/widget/photog/business_card.h"
@@ -182,6 +184,29 @@ private slots:
         await(d->download()); // cancelled: no answer left
         AppFixture::settle();
         QVERIFY(!QFile::exists(target));
+    }
+
+    // The mini-program code comes as a data address, decoded on the imaging
+    // pool: the dialog opens while the pool is busy, and the card shows the
+    // code once it lands.
+    void miniCodeLandsLater()
+    {
+        ShowcaseFixture f;
+        QImage code(40, 40, QImage::Format_RGB32);
+        code.fill(Qt::black);
+        f.service.on("POST", QStringLiteral("/photog/mini/code"),
+                     FakeService::ok(QStringLiteral("data:image/png;base64,") +
+                                     QString::fromLatin1(ImageFixtures::png(code).toBase64())));
+        PhotogInfoCardDialog *d = nullptr;
+        {
+            GlobalPoolHeld held(&imagingPool());
+            d = openDialog(f);
+            QVERIFY(d);
+            QVERIFY(spinUntil([&] { return d->controller()->miniCode().has_value(); }));
+            AppFixture::settle();
+            QVERIFY(!d->card()->hasMiniCode());
+        }
+        QVERIFY(spinUntil([&] { return d->card()->hasMiniCode(); }));
     }
 
     void suggestedName()

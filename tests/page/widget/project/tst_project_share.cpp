@@ -4,6 +4,8 @@
 #include "controller/project/project_detail_controller.h"
 #include "controller/project/project_qrcode_controller.h"
 #include "event_log.h"
+#include "global_pool_held.h"
+#include "imaging/imaging_pool.h"
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/custom/toggle_switch.h"
 #include "page/widget/project/project_qrcode_dialog.h"
@@ -241,7 +243,7 @@ private slots:
         auto *qr = topDialog(f.app.nav())->findChild<QrDialog *>();
         QVERIFY(qr);
         ShareCodeCard *card = mini ? qr->miniCard() : qr->h5Card();
-        QVERIFY(card->hasCode());
+        QVERIFY(spinUntil([card] { return card->hasCode(); }));
         QCOMPARE(card->width(), ShareCodeCard::kWidth);
         const QString path = f.app.env.path(QStringLiteral("card.png"));
         ScriptedFileDialogs dialogs;
@@ -270,10 +272,35 @@ private slots:
         }
     }
 
+    // The mini-program code is a data address decoded on the imaging pool:
+    // the dialog opens while the pool is busy, its save button waits, and
+    // both come once the code lands.
+    void theMiniCodeLandsLater()
+    {
+        ProjectFixture f(kId);
+        QrDialog *qr = nullptr;
+        QAbstractButton *save = nullptr;
+        {
+            GlobalPoolHeld held(&imagingPool());
+            QrDialog::open(QStringLiteral("t"), codes(), QString());
+            AppFixture::settle();
+            qr = topDialog(f.app.nav())->findChild<QrDialog *>();
+            QVERIFY(qr);
+            save = qr->findChild<QAbstractButton *>(QStringLiteral("saveMiniButton"));
+            QVERIFY(!qr->miniCard()->hasCode());
+            QVERIFY(!save->isEnabled());
+            QVERIFY(qr->h5Card()->hasCode()); // the link's code is drawn here, at once
+        }
+        QVERIFY(spinUntil([&] { return qr->miniCard()->hasCode(); }));
+        QVERIFY(save->isEnabled());
+    }
+
     void codesThatCannotBeShown()
     {
         ProjectFixture f(kId);
         QrDialog::open(QStringLiteral("t"), QJsonObject{{"mini", "data:image/png;base64"}}, QString());
+        AppFixture::settle();
+        imagingPool().waitForDone();
         AppFixture::settle();
         auto *qr = topDialog(f.app.nav())->findChild<QrDialog *>();
         QVERIFY(qr);

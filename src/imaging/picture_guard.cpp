@@ -1,0 +1,413 @@
+#include "imaging/picture_guard.h"
+
+#include <QImageReader>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <limits>
+#include <mutex>
+
+namespace PictureGuard {
+
+namespace {
+
+const uchar *at(QByteArrayView bytes, qsizetype i)
+{
+    return reinterpret_cast<const uchar *>(bytes.data()) + i;
+}
+
+quint32 be16(QByteArrayView b, qsizetype i)
+{
+    return quint32(at(b, i)[0]) << 8 | at(b, i)[1];
+}
+
+quint32 be32(QByteArrayView b, qsizetype i)
+{
+    return be16(b, i) << 16 | be16(b, i + 2);
+}
+
+quint32 le16(QByteArrayView b, qsizetype i)
+{
+    return quint32(at(b, i)[1]) << 8 | at(b, i)[0];
+}
+
+quint32 le32(QByteArrayView b, qsizetype i)
+{
+    return le16(b, i + 2) << 16 | le16(b, i);
+}
+
+// What a format's data holds when the check lies elsewhere.
+constexpr qint64 kAllOfThem = std::numeric_limits<qint64>::max();
+
+Verdict refused(Format format = Format::None, QSize size = {})
+{
+    return {format, size, Refusal::NotAPicture};
+}
+
+// Held to the caller's bound and the format's own; then to what the data holds.
+Verdict judged(Format format, qint64 width, qint64 height, qint64 maxPixels, qint64 formatMax, qint64 holds)
+{
+    if (width <= 0 || height <= 0 || width > INT_MAX || height > INT_MAX)
+        return refused(format);
+    const QSize size{int(width), int(height)};
+    const qint64 pixels = width * height; // both below 2^31: no overflow
+    if (pixels > std::min({maxPixels, formatMax, kMaxPixels}))
+        return {format, size, Refusal::TooLarge};
+    if (pixels > kAnyPixels && pixels > holds)
+        return refused(format, size);
+    return {format, size, Refusal::None};
+}
+
+// ---- JPEG
+
+constexpr int kMaxComponents = 4;
+
+struct Frame
+{
+    bool seen = false;
+    bool progressive = false;
+    qint64 width = 0;
+    qint64 height = 0;
+    int components = 0;
+    int h[kMaxComponents] = {};
+    int v[kMaxComponents] = {};
+    int ids[kMaxComponents] = {};
+};
+
+// The coefficients libjpeg keeps for the whole frame (each component's
+// blocks, rounded up to whole MCUs as it allocates them).
+qint64 coefficientBytes(const Frame &f)
+{
+    const int hMax = *std::max_element(f.h, f.h + f.components);
+    const int vMax = *std::max_element(f.v, f.v + f.components);
+    const auto ceilDiv = [](qint64 a, qint64 b) { return (a + b - 1) / b; };
+    qint64 blocks = 0;
+    for (int c = 0; c < f.components; ++c) {
+        const qint64 across = ceilDiv(ceilDiv(f.width * f.h[c], hMax), 8);
+        const qint64 down = ceilDiv(ceilDiv(f.height * f.v[c], vMax), 8);
+        blocks += ceilDiv(across, f.h[c]) * f.h[c] * ceilDiv(down, f.v[c]) * f.v[c];
+    }
+    return blocks * 128;
+}
+
+bool readFrame(QByteArrayView body, int marker, Frame &f)
+{
+    // Baseline, extended and progressive, Huffman or arithmetic: what
+    // libjpeg decodes. Lossless and hierarchical frames it refuses anyway.
+    static constexpr int kTaken[] = {0xC0, 0xC1, 0xC2, 0xC9, 0xCA};
+    if (f.seen || std::find(std::begin(kTaken), std::end(kTaken), marker) == std::end(kTaken))
+        return false;
+    if (body.size() < 6 || *at(body, 0) != 8)
+        return false;
+    f.seen = true;
+    f.progressive = marker == 0xC2 || marker == 0xCA;
+    f.height = be16(body, 1); // 0 would be given later by a DNL marker, which libjpeg does not take
+    f.width = be16(body, 3);
+    f.components = *at(body, 5);
+    if (f.components < 1 || f.components > kMaxComponents || body.size() != 6 + 3 * f.components)
+        return false;
+    for (int c = 0; c < f.components; ++c) {
+        const int factors = *at(body, 6 + 3 * c + 1);
+        f.ids[c] = *at(body, 6 + 3 * c);
+        f.h[c] = factors >> 4;
+        f.v[c] = factors & 0x0F;
+        if (f.h[c] < 1 || f.h[c] > 4 || f.v[c] < 1 || f.v[c] > 4)
+            return false;
+    }
+    return true;
+}
+
+// After a scan header: the entropy-coded data runs to the next marker
+// (0xFF followed by anything but a stuffed zero, a restart or more fill).
+qsizetype scanEnd(QByteArrayView bytes, qsizetype from)
+{
+    const qsizetype n = bytes.size();
+    qsizetype pos = from;
+    while (pos < n) {
+        const void *ff = std::memchr(at(bytes, pos), 0xFF, size_t(n - pos));
+        if (!ff)
+            return n;
+        const qsizetype mark = static_cast<const uchar *>(ff) - at(bytes, 0);
+        qsizetype next = mark + 1;
+        while (next < n && *at(bytes, next) == 0xFF)
+            ++next;
+        if (next >= n)
+            return n;
+        const uchar code = *at(bytes, next);
+        if (code != 0x00 && (code < 0xD0 || code > 0xD7))
+            return mark;
+        pos = next + 1;
+    }
+    return n;
+}
+
+Verdict inspectJpeg(QByteArrayView bytes, qint64 maxPixels)
+{
+    const qsizetype n = bytes.size();
+    Frame frame;
+    int scans = 0;
+    bool multiScan = false;
+    qint64 scanBytes = 0;
+    qsizetype pos = 2;
+    while (pos < n) {
+        if (*at(bytes, pos) != 0xFF) {
+            // Stray bytes between segments: libjpeg skips to the next marker.
+            const void *ff = std::memchr(at(bytes, pos), 0xFF, size_t(n - pos));
+            if (!ff)
+                break;
+            pos = static_cast<const uchar *>(ff) - at(bytes, 0);
+        }
+        while (pos < n && *at(bytes, pos) == 0xFF)
+            ++pos;
+        if (pos >= n)
+            break;
+        const int marker = *at(bytes, pos++);
+        if (marker == 0xD9) // the end of the picture; what follows is not read
+            break;
+        if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
+            continue;
+        if (marker == 0xD8 || pos + 2 > n)
+            return refused(Format::Jpeg);
+        const qsizetype length = be16(bytes, pos);
+        if (length < 2 || pos + length > n)
+            return refused(Format::Jpeg);
+        const QByteArrayView body = bytes.sliced(pos + 2, length - 2);
+        pos += length;
+        if ((marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) ||
+            marker == 0xDC) {
+            if (!readFrame(body, marker, frame))
+                return refused(Format::Jpeg);
+        } else if (marker == 0xDA) {
+            if (!frame.seen || body.isEmpty())
+                return refused(Format::Jpeg);
+            const int inScan = *at(body, 0);
+            if (inScan < 1 || inScan > frame.components || body.size() != 4 + 2 * inScan)
+                return refused(Format::Jpeg);
+            if (++scans > kMaxScans)
+                return refused(Format::Jpeg);
+            if (scans == 1)
+                multiScan = frame.progressive || inScan < frame.components;
+            const qsizetype end = scanEnd(bytes, pos);
+            scanBytes += end - pos;
+            pos = end;
+        }
+    }
+    if (!frame.seen || scans == 0)
+        return refused(Format::Jpeg);
+    if (multiScan && coefficientBytes(frame) > kMaxCoefficientBytes)
+        return refused(Format::Jpeg, QSize(int(frame.width), int(frame.height)));
+    return judged(Format::Jpeg, frame.width, frame.height, maxPixels, kMaxPixels, scanBytes * kJpegPixelsPerByte);
+}
+
+// ---- PNG
+
+constexpr char kPngSignature[] = "\x89PNG\r\n\x1A\n";
+
+bool chunkName(QByteArrayView type)
+{
+    return std::all_of(type.begin(), type.end(),
+                       [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
+}
+
+int pngChannels(int colourType)
+{
+    switch (colourType) {
+    case 0:
+    case 3:
+        return 1;
+    case 2:
+        return 3;
+    case 4:
+        return 2;
+    case 6:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+Verdict inspectPng(QByteArrayView bytes, qint64 maxPixels)
+{
+    const qsizetype n = bytes.size();
+    qsizetype pos = 8;
+    qint64 width = 0;
+    qint64 height = 0;
+    int bitsPerPixel = 0;
+    qint64 idat = 0;
+    bool header = false;
+    while (pos + 8 <= n) {
+        const qint64 length = be32(bytes, pos);
+        const QByteArrayView type = bytes.sliced(pos + 4, 4);
+        // Every chunk within the bytes left: Qt's reader allocates what
+        // the length says before it finds the data is not there.
+        if (length > 0x7FFFFFFF || length + 12 > n - pos || !chunkName(type))
+            return refused(Format::Png);
+        const qsizetype data = pos + 8;
+        if (!header) {
+            if (type != "IHDR" || length != 13)
+                return refused(Format::Png);
+            header = true;
+            width = be32(bytes, data);
+            height = be32(bytes, data + 4);
+            const int depth = *at(bytes, data + 8);
+            const int channels = pngChannels(*at(bytes, data + 9));
+            if (channels == 0 || (depth != 1 && depth != 2 && depth != 4 && depth != 8 && depth != 16))
+                return refused(Format::Png);
+            bitsPerPixel = channels * depth;
+        } else if (type == "IDAT") {
+            idat += length;
+        } else if (type == "IEND") {
+            break;
+        }
+        pos = data + length + 4;
+    }
+    if (!header || idat == 0)
+        return refused(Format::Png);
+    const Verdict sized = judged(Format::Png, width, height, maxPixels, kMaxPixels, kAllOfThem);
+    if (!sized.ok())
+        return sized;
+    // The filtered rows deflate must give: a filter byte and the row's bits, each row.
+    if ((1 + (width * bitsPerPixel + 7) / 8) * height > kPngInflation * idat)
+        return refused(Format::Png, sized.size);
+    return sized;
+}
+
+// ---- GIF
+
+// Colour table bytes from a GIF's flags byte, when it says there is one.
+qsizetype gifTable(int flags)
+{
+    return (flags & 0x80) ? 3 * (qsizetype(2) << (flags & 7)) : 0;
+}
+
+// Past data sub-blocks from `pos`; -1 when the bytes end first. `total` gains their data.
+qsizetype gifBlocks(QByteArrayView bytes, qsizetype pos, qint64 *total = nullptr)
+{
+    while (pos < bytes.size()) {
+        const int size = *at(bytes, pos++);
+        if (size == 0)
+            return pos;
+        pos += size;
+        if (total)
+            *total += size;
+    }
+    return -1;
+}
+
+Verdict inspectGif(QByteArrayView bytes, qint64 maxPixels)
+{
+    if (bytes.size() < 13)
+        return refused(Format::Gif);
+    // Qt draws the first frame on a canvas the size of the logical screen.
+    qint64 width = le16(bytes, 6);
+    qint64 height = le16(bytes, 8);
+    qsizetype pos = 13 + gifTable(*at(bytes, 10));
+    while (pos < bytes.size()) {
+        const int kind = *at(bytes, pos++);
+        if (kind == 0x21) { // an extension: its label, then sub-blocks
+            pos = pos < bytes.size() ? gifBlocks(bytes, pos + 1) : -1;
+        } else if (kind == 0x2C) {
+            if (pos + 9 > bytes.size())
+                return refused(Format::Gif);
+            width = std::max<qint64>(width, qint64(le16(bytes, pos)) + le16(bytes, pos + 4));
+            height = std::max<qint64>(height, qint64(le16(bytes, pos + 2)) + le16(bytes, pos + 6));
+            pos += 9 + gifTable(*at(bytes, pos + 8)) + 1; // and the LZW code size
+            qint64 coded = 0;
+            if (pos > bytes.size() || gifBlocks(bytes, pos, &coded) < 0)
+                return refused(Format::Gif);
+            return judged(Format::Gif, width, height, maxPixels, kMaxOtherPixels, coded * kOtherPixelsPerByte);
+        } else {
+            break; // the trailer, or no GIF
+        }
+        if (pos < 0)
+            break;
+    }
+    return refused(Format::Gif); // no frame
+}
+
+// ---- BMP
+
+Verdict inspectBmp(QByteArrayView bytes, qint64 maxPixels)
+{
+    if (bytes.size() < 26)
+        return refused(Format::Bmp);
+    const qint64 offset = le32(bytes, 10);
+    const quint32 info = le32(bytes, 14);
+    qint64 width = 0;
+    qint64 height = 0;
+    int bits = 0;
+    quint32 compression = 0;
+    if (info == 12) { // OS/2
+        width = le16(bytes, 18);
+        height = le16(bytes, 20);
+        bits = int(le16(bytes, 24));
+    } else if (info >= 40 && bytes.size() >= 14 + 40) {
+        width = qint32(le32(bytes, 18));
+        height = qint32(le32(bytes, 22));
+        bits = int(le16(bytes, 28));
+        compression = le32(bytes, 30);
+        height = height < 0 ? -height : height; // stored top down
+    } else {
+        return refused(Format::Bmp);
+    }
+    const qint64 data = bytes.size() - offset;
+    if (offset < 14 + qint64(info) || data <= 0 ||
+        (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32))
+        return refused(Format::Bmp);
+    qint64 holds = data * kOtherPixelsPerByte; // run-length coded
+    if (compression == 0 || compression == 3) {
+        // Plain rows, each padded to four bytes: all of them must be there.
+        const qint64 row = ((std::min<qint64>(width, INT_MAX) * bits + 31) / 32) * 4;
+        holds = row > 0 && data / row >= height ? kAllOfThem : 0;
+    } else if (compression != 1 && compression != 2) {
+        return refused(Format::Bmp); // JPEG or PNG inside, or unknown
+    }
+    return judged(Format::Bmp, width, height, maxPixels, kMaxOtherPixels, holds);
+}
+
+} // namespace
+
+void ensureReaderLimit()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // Qt's default (128 MB) stops at about 32 megapixels; the pixel
+        // bounds here come first, and this still bounds any buffer Qt makes.
+        QImageReader::setAllocationLimit(int(kMaxPixels * 4 / (1024 * 1024)) + 1);
+    });
+}
+
+const char *Verdict::qtFormat() const
+{
+    switch (format) {
+    case Format::Jpeg:
+        return "jpeg";
+    case Format::Png:
+        return "png";
+    case Format::Gif:
+        return "gif";
+    case Format::Bmp:
+        return "bmp";
+    case Format::None:
+        break;
+    }
+    return "";
+}
+
+Verdict inspect(QByteArrayView bytes, qint64 maxPixels)
+{
+    ensureReaderLimit();
+    if (bytes.size() >= 3 && std::memcmp(bytes.data(), "\xFF\xD8\xFF", 3) == 0)
+        return inspectJpeg(bytes, maxPixels);
+    if (bytes.size() >= 8 && std::memcmp(bytes.data(), kPngSignature, 8) == 0)
+        return inspectPng(bytes, maxPixels);
+    if (bytes.size() >= 6 &&
+        (std::memcmp(bytes.data(), "GIF87a", 6) == 0 || std::memcmp(bytes.data(), "GIF89a", 6) == 0))
+        return inspectGif(bytes, maxPixels);
+    if (bytes.size() >= 2 && std::memcmp(bytes.data(), "BM", 2) == 0)
+        return inspectBmp(bytes, maxPixels);
+    return refused();
+}
+
+} // namespace PictureGuard

@@ -232,7 +232,8 @@ private slots:
         await(c->chooseWaterImage());
         QCOMPARE(shell->titles().last(), QStringLiteral("水印图片像素过多，不能超过2亿像素"));
         QCOMPARE(c->waterImage().value_or(QString()), path(QStringLiteral("exact.png")));
-        ImageFixtures::writeFile(path(QStringLiteral("big.png")), ImageFixtures::pngClaiming(png, QSize(20000, 10000)));
+        // At the bound a mark is taken: a real one, whose rows its data can hold.
+        ImageFixtures::writeFile(path(QStringLiteral("big.png")), ImageFixtures::flatGreyPng(QSize(20000, 10000)));
         dialogs->answer(path(QStringLiteral("big.png")));
         await(c->chooseWaterImage());
         QCOMPARE(c->waterImage().value_or(QString()), path(QStringLiteral("big.png")));

@@ -11,6 +11,7 @@
 
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations" // exiv2 0.27's auto_ptr
 #include <exiv2/exiv2.hpp>
+#include <zlib.h>
 
 namespace ImageFixtures {
 
@@ -137,6 +138,48 @@ QByteArray pngClaiming(QByteArray png, QSize size)
     }
     put32(29, ~crc);
     return png;
+}
+
+QByteArray flatGreyPng(QSize size)
+{
+    const auto chunk = [](const char *type, const QByteArray &data) {
+        QByteArray out;
+        const auto put32 = [&out](quint32 v) {
+            for (int i = 0; i < 4; ++i)
+                out.append(char(v >> (24 - 8 * i)));
+        };
+        put32(quint32(data.size()));
+        const QByteArray typed = QByteArray(type, 4) + data;
+        out.append(typed);
+        put32(quint32(crc32(0, reinterpret_cast<const Bytef *>(typed.constData()), uInt(typed.size()))));
+        return out;
+    };
+    QByteArray header(13, '\0');
+    for (int i = 0; i < 4; ++i) {
+        header[i] = char(quint32(size.width()) >> (24 - 8 * i));
+        header[4 + i] = char(quint32(size.height()) >> (24 - 8 * i));
+    }
+    header[8] = 8; // bits a sample; colour type 0 (grey), no interlace
+
+    // Each row is its filter byte and its samples, all zero.
+    z_stream z{};
+    deflateInit(&z, Z_BEST_COMPRESSION);
+    const QByteArray row(size.width() + 1, '\0');
+    QByteArray deflated;
+    char buffer[1 << 16];
+    for (int y = 0; y <= size.height(); ++y) {
+        const bool last = y == size.height();
+        z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(row.constData()));
+        z.avail_in = last ? 0 : uInt(row.size());
+        do {
+            z.next_out = reinterpret_cast<Bytef *>(buffer);
+            z.avail_out = sizeof buffer;
+            deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+            deflated.append(buffer, qsizetype(sizeof buffer - z.avail_out));
+        } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", deflated) + chunk("IEND", {});
 }
 
 } // namespace ImageFixtures

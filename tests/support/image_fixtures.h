@@ -37,5 +37,8 @@ bool writeFile(const QString &path, const QByteArray &bytes);
 // `png` (as png() gives it) with its header claiming `size`: what a reader
 // learns before it decodes, from a file of a few hundred bytes.
 QByteArray pngClaiming(QByteArray png, QSize size);
+// A real grey PNG of `size`, every pixel black: a few hundred kilobytes for
+// hundreds of megapixels, deflated as it is written, never held whole.
+QByteArray flatGreyPng(QSize size);
 
 } // namespace ImageFixtures

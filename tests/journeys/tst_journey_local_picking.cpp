@@ -29,6 +29,26 @@ class TestJourneyLocalPicking : public QObject
 {
     Q_OBJECT
 
+    // Picks the tiles at `indices`, a single click each on its picture.
+    static void pick(AppFixture &f, PickPhotoGrid *grid, std::initializer_list<int> indices)
+    {
+        for (const int i : indices) {
+            const QRect tile = grid->tileRect(i);
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                              QPoint(tile.center().x(), tile.top() + tile.height() / 4));
+        }
+        f.clock.advance(PickTapRule::kTapDelay);
+    }
+
+    // Opens the big view of the tile at `index` with a double click.
+    static void openBigView(AppFixture &f, PickPhotoGrid *grid, int index)
+    {
+        QWindow *window = f.window->windowHandle();
+        const QPoint at = grid->viewport()->mapToGlobal(grid->tileRect(index).center());
+        QTest::mouseDClick(window, Qt::LeftButton, {}, window->mapFromGlobal(at));
+        f.clock.advance(PickTapRule::kTapDelay * 2);
+    }
+
 private slots:
     void pickThreeAndSplitThem()
     {
@@ -66,20 +86,12 @@ private slots:
         QVERIFY(spinUntil([grid] { return grid->visibleThumbnailsReady(); }, kPatience));
 
         // Three picks, each a single click on its picture.
-        for (const int i : {0, 2, 4}) {
-            const QRect tile = grid->tileRect(i);
-            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                              QPoint(tile.center().x(), tile.top() + tile.height() / 4));
-        }
-        f.clock.advance(PickTapRule::kTapDelay);
+        pick(f, grid, {0, 2, 4});
         QVERIFY(shows(QStringLiteral("已选 3 张")));
 
         // The big view of the second photo by a double click: its picture
         // shows at once; the arrow steps to the third and Esc leaves.
-        QWindow *window = f.window->windowHandle();
-        const QPoint second = grid->viewport()->mapToGlobal(grid->tileRect(1).center());
-        QTest::mouseDClick(window, Qt::LeftButton, {}, window->mapFromGlobal(second));
-        f.clock.advance(PickTapRule::kTapDelay * 2);
+        openBigView(f, grid, 1);
         QVERIFY(shows(QStringLiteral("DSC_3302.jpg")));
         auto *photo = onScreen<ZoomImageView>([](ZoomImageView *v) { return v->hasImage(); });
         QVERIFY(photo && showsPicture(photo));
@@ -157,19 +169,11 @@ private slots:
         QVERIFY(grid);
         QCOMPARE(grid->tiles().size(), 2);
         QVERIFY(spinUntil([grid] { return grid->visibleThumbnailsReady(); }, kPatience));
-        for (const int i : {0, 1}) {
-            const QRect tile = grid->tileRect(i);
-            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                              QPoint(tile.center().x(), tile.top() + tile.height() / 4));
-        }
-        f.clock.advance(PickTapRule::kTapDelay);
+        pick(f, grid, {0, 1});
         QVERIFY(shows(QStringLiteral("已选 2 张")));
 
         // The big view names each by a name of its own.
-        QWindow *window = f.window->windowHandle();
-        const QPoint first = grid->viewport()->mapToGlobal(grid->tileRect(0).center());
-        QTest::mouseDClick(window, Qt::LeftButton, {}, window->mapFromGlobal(first));
-        f.clock.advance(PickTapRule::kTapDelay * 2);
+        openBigView(f, grid, 0);
         QVERIFY(shows(QStringLiteral("测试 (2).jpg")));
         QVERIFY(clickOn(shownNamed(QStringLiteral("nextButton"))));
         QVERIFY(shows(QStringLiteral("测试.jpg")));

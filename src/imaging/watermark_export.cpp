@@ -193,11 +193,14 @@ WatermarkJpeg encodeWatermark(const WatermarkJob &job)
                         made.pattern->paintRows(rows, stride, y0, count);
                 },
                 kQuality, &imagingPool(), how);
-            if (!made.pattern) // the marks' own failure comes first, as when they are drawn first
+            // The marks' own failure comes first, as when they are drawn first. A photo on its side
+            // whose data fails before its decoders start has no marks drawn, nor an error of theirs:
+            // its decoding's failure is the answer.
+            if (!made.pattern && !made.error.isEmpty())
                 return {{}, made.error};
             photo.bytes = QByteArray();
             stage(WatermarkStage::Encoded);
-            if (out.ok())
+            if (out.ok() && made.pattern)
                 return {std::move(out.jpeg), {}};
             switch (out.failure) {
             case JpegStrips::Reencoded::Failure::Decoding:

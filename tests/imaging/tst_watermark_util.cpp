@@ -125,6 +125,15 @@ JpegInfo jpegInfo(const QByteArray &jpeg)
 
 } // namespace
 
+// What a case does to a photo's file.
+enum class Damage
+{
+    None,
+    CutShort,       // its last third gone
+    UndefinedTable, // its frame names a quantisation table the file does not define
+};
+Q_DECLARE_METATYPE(Damage)
+
 class TestWatermarkUtil : public QObject
 {
     Q_OBJECT
@@ -504,27 +513,36 @@ private slots:
     {
         QTest::addColumn<int>("orientation");
         QTest::addColumn<bool>("markThere");
-        QTest::addColumn<bool>("cutShort");
+        QTest::addColumn<Damage>("damage");
         QTest::addColumn<QString>("error");
         const QString noMark = QStringLiteral("无法读取水印图片");
         const QString broken = QStringLiteral("无法识别的图片");
-        QTest::newRow("upright, no mark") << 1 << false << false << noMark;
-        QTest::newRow("on its side, no mark") << 6 << false << false << noMark;
-        QTest::newRow("on its side, no mark, cut short") << 8 << false << true << noMark;
-        QTest::newRow("on its side, cut short") << 6 << true << true << broken;
-        QTest::newRow("upside down, cut short") << 3 << true << true << broken;
+        QTest::newRow("upright, no mark") << 1 << false << Damage::None << noMark;
+        QTest::newRow("on its side, no mark") << 6 << false << Damage::None << noMark;
+        QTest::newRow("on its side, no mark, cut short") << 8 << false << Damage::CutShort << noMark;
+        QTest::newRow("on its side, cut short") << 6 << true << Damage::CutShort << broken;
+        QTest::newRow("upside down, cut short") << 3 << true << Damage::CutShort << broken;
+        // Its decoder stops before any decoding starts, so no mark is drawn either: still a
+        // failure, never a file of nothing.
+        QTest::newRow("on its side, undefined table") << 6 << true << Damage::UndefinedTable << broken;
+        QTest::newRow("upright, undefined table") << 1 << true << Damage::UndefinedTable << broken;
     }
     void exportFailuresAreTold()
     {
         QFETCH(int, orientation);
         QFETCH(bool, markThere);
-        QFETCH(bool, cutShort);
+        QFETCH(Damage, damage);
         QFETCH(QString, error);
         QByteArray photo =
             ImageFixtures::withExif(ImageFixtures::jpeg(ImageFixtures::photoLike({320, 200}, 2)),
                                     {{QStringLiteral("Exif.Image.Orientation"), QString::number(orientation)}});
-        if (cutShort)
+        if (damage == Damage::CutShort) {
             photo.chop(photo.size() / 3);
+        } else if (damage == Damage::UndefinedTable) {
+            const qsizetype frame = photo.indexOf("\xff\xc0");
+            QVERIFY(frame > 0);
+            photo[frame + 12] = 3; // the first component's table: only 0 and 1 are defined
+        }
         WatermarkJob job;
         job.kind = WatermarkJob::Kind::Image;
         job.photoPath = file(QStringLiteral("failing.jpg"), photo);

@@ -13,6 +13,7 @@ constexpr double kBytesPerMb = 1024.0 * 1024.0;
 constexpr double kLargerUnitFrom = 0.9;
 const QString kThumbQuery = QStringLiteral("?imageView2/2/w/");
 const QString kDefaultSize = QStringLiteral("720x720");
+constexpr double kMaxAspect = 100;
 
 // The shortest decimal text that reads back as the same double; whole numbers
 // keep ".0", and very large or very small magnitudes use an exponent ("1e+21"),
@@ -130,6 +131,14 @@ double getPhotoHeight(const QString &url, double width)
     // rather than collapsed or divided by zero.
     if (wh.size() < 2 || !okW || !okH || w <= 0 || h <= 0)
         return width;
+    // The key comes back in a reply: a size no photo has ("1x9223372036854775807")
+    // is held to a strip a hundred times as long as it is wide, so the heights
+    // the views narrow to int, and add up, stay within what int holds.
+    const double aspect = static_cast<double>(h) / static_cast<double>(w);
+    if (aspect > kMaxAspect)
+        return width * kMaxAspect;
+    if (aspect < 1 / kMaxAspect)
+        return width / kMaxAspect;
     return static_cast<double>(h) * width / static_cast<double>(w);
 }
 

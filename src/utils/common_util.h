@@ -39,7 +39,8 @@ void removeLocalPhotog();
 
 // A photo's pixel size from its object key ("…-1920x1080-.jpg"), "720x720" when absent.
 [[nodiscard]] QString getSizeStr(const QString &url);
-// The height at which a photo shown `width` wide keeps its proportions.
+// The height at which a photo shown `width` wide keeps its proportions, which
+// are held within 1:100 and 100:1.
 [[nodiscard]] double getPhotoHeight(const QString &url, double width);
 // Whether a file name is a photo the program uploads (jpg, jpeg, png; hidden files never).
 [[nodiscard]] bool isValidJpgFile(const QString &fileName);

@@ -1,8 +1,10 @@
 // The portfolio and package pages over the fake service: the close guard,
 // sharing with unsaved settings, the viewers (delete, keys, arrows), the
 // upload hand-off after the duplicate filter, the first screen's pictures,
-// and pages closed while their loads are still out.
+// a package tile's picture of any proportions, and pages closed while their
+// loads are still out.
 
+#include "allocation_peak.h"
 #include "business_samples.h"
 #include "controller/catalog/item_photo_controller.h"
 #include "controller/combo/combo_detail_controller.h"
@@ -28,6 +30,8 @@
 #include "ui_photo_grid.h"
 
 #include <QTest>
+
+#include <optional>
 
 namespace {
 
@@ -396,6 +400,46 @@ private slots:
             const auto [pictures, cards] = first.grid->picturesShown();
             return cards == onScreen && pictures == cards;
         }));
+        f.nav().pop();
+    }
+
+    // A package's picture fills its tile whatever its proportions: the tile
+    // shows it, at a cost in memory of the tile's size, not of the picture's
+    // length (one a pixel wide was scaled whole before it was cut: 300 MB for
+    // a JPEG of 4000 rows, gigabytes for one of 65535).
+    void packagePictureFillsItsTile_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("as shot") << QSize(360, 240);
+        QTest::newRow("a pixel wide") << QSize(1, 4000);
+        QTest::newRow("a pixel high") << QSize(4000, 1);
+    }
+    void packagePictureFillsItsTile()
+    {
+        QFETCH(QSize, size);
+        QImage red(size, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        CatalogFixture f(QStringLiteral("combo"));
+        QJsonArray list = photos(2, "combo");
+        const QString path = QStringLiteral("/pic/1-1080x720-.jpg");
+        QJsonObject p = list.at(0).toObject();
+        p.insert("url", f.service.origin() + path);
+        list[0] = p;
+        f.service.on("GET", path, FakeService::held({.body = ImageFixtures::jpeg(red), .contentType = "image/jpeg"}));
+        f.service.on("GET", "/photo/combo/list", FakeService::ok(list));
+        openPage(f);
+        const GridUser::Item first = GridUser::find(QStringLiteral("p1.jpg"));
+        QVERIFY(first.isValid());
+        QVERIFY(f.service.waitForRequests(path, 1));
+        std::optional<AllocationPeak> peak(std::in_place);
+        QVERIFY(f.service.release(path));
+        QVERIFY(spinUntil([&] { return first.grid->picturesShown().first >= 1; }));
+        const QImage shot = first.grid->viewport()->grab().toImage();
+        const qint64 most = peak->bytes();
+        peak.reset();
+        const QColor centre = shot.pixelColor(first.grid->cardRect(0).center());
+        QVERIFY2(centre.red() > 200 && centre.green() < 50 && centre.blue() < 50, qPrintable(centre.name()));
+        QVERIFY2(most < 32 * 1024 * 1024, qPrintable(QString::number(most)));
         f.nav().pop();
     }
 

@@ -123,6 +123,13 @@ private slots:
             << QStringLiteral("a-bxc-.jpg") << 150.0 << QStringLiteral("bxc") << 150.0;
         QTest::newRow("zero width is not divided by")
             << QStringLiteral("a-0x100-.jpg") << 150.0 << QStringLiteral("0x100") << 150.0;
+        // A reply's key with a size no photo has: a strip at most 100 times as long.
+        QTest::newRow("taller than any photo") << QStringLiteral("a-1x9223372036854775807-.jpg") << 290.0
+                                               << QStringLiteral("1x9223372036854775807") << 29000.0;
+        QTest::newRow("wider than any photo") << QStringLiteral("a-9223372036854775807x1-.jpg") << 290.0
+                                              << QStringLiteral("9223372036854775807x1") << 2.9;
+        QTest::newRow("100:1 kept") << QStringLiteral("a-30x3000-.jpg") << 290.0 << QStringLiteral("30x3000")
+                                    << 29000.0;
     }
     void photoSize()
     {

@@ -279,6 +279,41 @@ private slots:
 
     // Closing the page with a pick on its way and the first page still
     // loading must not crash.
+    // The tiles stand at the proportions the reply's keys carry; a size no
+    // photo has lays out as a strip at most 100 times as long as it is wide
+    // rather than a height past what int holds.
+    void tileProportions_data()
+    {
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<double>("ratio");
+        QTest::newRow("as shot") << "6000x4000" << 4000.0 / 6000.0;
+        QTest::newRow("taller than any photo") << "1x9223372036854775807" << 100.0;
+        QTest::newRow("past int") << "1x4294967296" << 100.0;
+        QTest::newRow("wider than any photo") << "9223372036854775807x1" << 0.01;
+    }
+    void tileProportions()
+    {
+        QFETCH(QString, size);
+        QFETCH(double, ratio);
+        ProjectFixture f;
+        QJsonArray list = drafts(6);
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            QJsonObject d = list.at(i).toObject();
+            d.insert("url", d.value("url").toString().replace(QStringLiteral("6000x4000"), size));
+            list[i] = d;
+        }
+        f.service.on("GET", "/photo/draft/list/all", FakeService::ok(list));
+        f.app.nav().push(new ProjectLocalSelectPage(f.record()));
+        auto *page = qobject_cast<ProjectLocalSelectPage *>(f.app.nav().currentPage());
+        QVERIFY(page);
+        QVERIFY(spinUntil([page] { return page->grid()->tiles().size() == 6; }));
+        QCOMPARE(page->grid()->tiles().first().ratio, ratio);
+        const QRect first = page->grid()->tileRect(0);
+        QVERIFY(first.width() > 0);
+        // Both sides are rounded to whole pixels: the width's half pixel grows with the ratio.
+        QVERIFY(qAbs(first.height() - first.width() * ratio) <= 1 + ratio / 2);
+    }
+
     void closingWithLoadsInFlight()
     {
         ProjectFixture f;

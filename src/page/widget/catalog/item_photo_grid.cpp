@@ -41,6 +41,22 @@ const QString kAddPhotos = QStringLiteral("添加照片");
 const QString kAddDetailPhotos = QStringLiteral("点击添加详情图");
 const QString kAddName = QStringLiteral("导入照片");
 
+// `part` of the picture scaled to `px`, smoothly as PhotoCardPainter::scaledOnce scales a whole one.
+QImage scaledPart(const QImage &picture, const QRectF &part, QSize px)
+{
+    if (px.isEmpty())
+        return {};
+    QImage out(px, picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    QImage source = picture;
+    source.setDevicePixelRatio(1);
+    p.drawImage(QRectF(QPointF(), QSizeF(px)), source, part);
+    return out;
+}
+
 // The tiles: a portfolio's photos fitted in squares, a package's filling
 // cells of 1.2 : 1; the add tile first.
 class TileLook final : public PhotoGridDelegate
@@ -65,13 +81,25 @@ public:
         const QRectF r = frameOf(QRectF(QPointF(), cell));
         const QSizeF shown =
             QSizeF(thumb.size()).scaled(r.size() * dpr, m_port ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
-        const QSize px(std::max(1, qRound(shown.width())), std::max(1, qRound(shown.height())));
-        QImage out = PhotoCardPainter::scaledOnce(thumb, px);
+        // Whole pixels, kept as doubles: a picture a pixel wide and thousands
+        // high fills its cell at a height of millions, past what int holds.
+        const QSizeF px(std::max(1.0, std::floor(shown.width() + 0.5)),
+                        std::max(1.0, std::floor(shown.height() + 0.5)));
         const QSizeF clip = clipOf(r).size() * dpr;
-        const QSize kept(std::min(px.width(), int(std::ceil(clip.width()))),
-                         std::min(px.height(), int(std::ceil(clip.height()))));
-        if (kept != px)
-            out = out.copy(QRect(QPoint((px.width() - kept.width()) / 2, (px.height() - kept.height()) / 2), kept));
+        const QSize kept(int(std::min(px.width(), std::ceil(clip.width()))),
+                         int(std::min(px.height(), std::ceil(clip.height()))));
+        QImage out;
+        if (QSizeF(kept) == px) {
+            out = PhotoCardPainter::scaledOnce(thumb, kept);
+        } else {
+            // Only the part the clip shows is scaled: the whole, scaled first
+            // and cut after, took gigabytes for such a picture.
+            const QPointF cut(std::floor((px.width() - kept.width()) / 2),
+                              std::floor((px.height() - kept.height()) / 2));
+            const qreal sx = thumb.width() / px.width();
+            const qreal sy = thumb.height() / px.height();
+            out = scaledPart(thumb, QRectF(cut.x() * sx, cut.y() * sy, kept.width() * sx, kept.height() * sy), kept);
+        }
         out.setDevicePixelRatio(dpr);
         return out;
     }

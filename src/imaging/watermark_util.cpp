@@ -8,6 +8,7 @@
 #include "imaging/watermark_export.h"
 #include "imaging/watermark_geometry.h"
 #include "imaging/watermark_marks.h"
+#include "utils/clamped_int.h"
 
 #include <QBuffer>
 #include <QFont>
@@ -16,6 +17,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <limits>
 
 using namespace WatermarkMarks;
 
@@ -189,7 +191,9 @@ QImage WaterMarkUtil::loadImageByUint8List(const QByteArray &bytes, std::optiona
         // The reader scales the picture as stored; the width asked for is the upright one.
         const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
         const QSize upright = turned ? stored.transposed() : stored;
-        const int height = std::max(1, int(std::lround(qreal(upright.height()) * *targetWidth / upright.width())));
+        // A picture a pixel wide asked at a wide mark is tall past what int holds: clamped while a double.
+        const int height = clampedInt(std::round(qreal(upright.height()) * *targetWidth / upright.width()), 1,
+                                      std::numeric_limits<int>::max());
         if (tooLarge(QSize(*targetWidth, height))) {
             if (error)
                 *error = kTooLarge;

@@ -47,6 +47,14 @@ private slots:
             WaterMarkUtil::loadImageByUint8List(HostilePictures::pngWithLongChunk(687'868'256), 150, &error).isNull());
         QVERIFY2(peak.bytes() < 16 * 1024 * 1024, qPrintable(QString::number(peak.bytes())));
         QCOMPARE(error, QStringLiteral("无法识别的图片"));
+
+        // A mark a pixel wide, asked wide: its height is past what int holds, and too many
+        // pixels, not a picture one row tall.
+        QImage thread(1, 60000, QImage::Format_Grayscale8);
+        thread.fill(90);
+        error.clear();
+        QVERIFY(WaterMarkUtil::loadImageByUint8List(ImageFixtures::png(thread), 40000, &error).isNull());
+        QCOMPARE(error, QStringLiteral("图片像素过多"));
     }
 
     void photosThatClaimMoreThanTheyHold_data()

@@ -82,8 +82,12 @@ void RemotePicture::setDataAddress(const QString &address)
     m_dataAddress = true;
     m_state = State::Loading;
     const quint64 generation = m_generation;
-    QCoro::connect(landed(DataUrl::decodeImageLater(address)), this,
-                   [this, generation](const QImage &image) { settle(generation, image); });
+    // Told on a later turn of the loop even when the decode was done before it was awaited (the
+    // coroutine then runs on at once): whoever set the address follows ready() once this returns.
+    QCoro::connect(landed(DataUrl::decodeImageLater(address)), this, [this, generation](const QImage &image) {
+        QMetaObject::invokeMethod(
+            this, [this, generation, image] { settle(generation, image); }, Qt::QueuedConnection);
+    });
 }
 
 void RemotePicture::setImage(const QImage &image)

@@ -142,7 +142,9 @@ private slots:
             t.keyring->holdFinds();
         QSignalSpy opened(&Session::instance(), &Session::opened);
         t.start();
-        QVERIFY(t.ringPage());
+        // A keyring that answers at once may have answered before the start
+        // looked: the window then goes on without showing the ring.
+        QVERIFY(t.ringPage() || (!heldBack && opened.count() == 1));
         if (heldBack) {
             // The first frame: the ring, before the program's clock has moved at all.
             QVERIFY(QTest::qWaitForWindowExposed(t.f.window.get()));

@@ -9,6 +9,7 @@
 #include "custom_calendar/widget/month_view_pager.h"
 #include "fake_clock.h"
 #include "ui_screenshot.h"
+#include "wait_asleep.h"
 #include "widget/theme.h"
 
 #include <QApplication>
@@ -52,7 +53,7 @@ struct CalendarFixture
         MonthView *view = pager()->currentView();
         if (view->items().isEmpty()) {
             QSignalSpy ready(view, &MonthView::cellsReady);
-            if (!ready.wait(5000))
+            if (!ready.wait(kWaitLimitMs))
                 return nullptr;
         }
         return view;

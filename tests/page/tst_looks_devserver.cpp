@@ -328,7 +328,7 @@ private slots:
         QVERIFY(wallet);
         WalletOrderBox *orders = wallet->orderBox();
         QVERIFY(spinUntil([orders] { return orders->rows().size() >= 10; }));
-        QVERIFY(spinUntil([wallet] { return Journey::picturesLoadedIn(wallet); }, 15000));
+        QVERIFY(spinUntil([wallet] { return Journey::picturesLoadedIn(wallet); }));
         QList<int> starts;
         bool bare = false;
         for (QWidget *row : orders->rows()) {
@@ -509,7 +509,7 @@ private slots:
         send(QEvent::MouseMove, grip + QPoint(0, dy), Qt::LeftButton);
         send(QEvent::MouseButtonRelease, grip + QPoint(0, dy), Qt::NoButton);
         AppFixture::settle();
-        QVERIFY(!shownChild<UploadDialog>(window()));
+        QVERIFY(!shownChild<UploadDialog>(window(), 0));
         const QRect card(right->mapTo(window(), QPoint(0, 0)), right->size());
         const QRect tab(overlay->mapTo(window(), QPoint(UploadOverlay::kAreaWidth - UploadOverlay::kTabWidth,
                                                         UploadOverlay::kTabTop)),
@@ -527,7 +527,7 @@ private slots:
         auto *page = shownChild<ProjectPage>(window());
         QVERIFY(page);
         QVERIFY(User::find(title, page));
-        QVERIFY(!shownChild<UploadDialog>(window()));
+        QVERIFY(!shownChild<UploadDialog>(window(), 0));
     }
 
     // At the smallest window the day panel is cut only by the sideways

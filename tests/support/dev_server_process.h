@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/app_settings.h"
+#include "wait_asleep.h"
 
 #include <QJsonObject>
 #include <QProcess>
@@ -25,11 +26,11 @@ public:
     [[nodiscard]] AppSettings settings() const;
 
     // The SMS code the devserver printed for `mobile` (waits for it to appear).
-    std::optional<QString> codeFor(const QString &mobile, int timeoutMs = 5000);
+    std::optional<QString> codeFor(const QString &mobile, int timeoutMs = kWaitLimitMs);
 
     // Waits until the devserver has printed a line containing `text` on its
     // standard error (it tells some requests there).
-    bool waitForOutput(const QString &text, int timeoutMs = 5000);
+    bool waitForOutput(const QString &text, int timeoutMs = kWaitLimitMs);
 
     // Signs in through the REST API and stores the photographer as the
     // program does, so later requests carry the session. The record as sent.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mini_http_server.h"
+#include "wait_asleep.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -51,7 +52,7 @@ public:
 
     [[nodiscard]] const QList<Upload> &uploads() const { return m_uploads; }
     [[nodiscard]] int uploadCount() const { return int(m_uploads.size()); }
-    bool waitForUploads(int n, int timeoutMs = 5000);
+    bool waitForUploads(int n, int timeoutMs = kWaitLimitMs);
 
     // Stored objects by key; also served by GET <origin>/<key>.
     [[nodiscard]] bool contains(const QString &key) const { return m_objects.contains(key); }

@@ -4,6 +4,8 @@
 #include <QDeadlineTimer>
 #include <QJsonDocument>
 
+#include <algorithm>
+
 namespace {
 QString routeKey(const QByteArray &method, const QString &path)
 {
@@ -25,11 +27,25 @@ QJsonObject FakeService::Recorded::json() const
     return QJsonDocument::fromJson(body).object();
 }
 
+namespace {
+QList<const FakeService *> &alive()
+{
+    static QList<const FakeService *> services;
+    return services;
+}
+} // namespace
+
 FakeService::FakeService(QObject *parent)
     : QObject(parent)
 {
+    alive().append(this);
     m_server.setHandler(
         [this](const MiniHttp::Request &r, MiniHttp::Responder responder) { handle(r, std::move(responder)); });
+}
+
+FakeService::~FakeService()
+{
+    alive().removeOne(this);
 }
 
 bool FakeService::start(quint16 port)
@@ -76,6 +92,21 @@ FakeService::Reply FakeService::status(int code, const QByteArray &body)
     r.status = code;
     r.body = body;
     return r;
+}
+
+int FakeService::unansweredCount() const
+{
+    const auto waiting = [](const MiniHttp::Responder &r) { return r.isConnected(); };
+    return int(std::count_if(m_held.cbegin(), m_held.cend(), [&](const Held &h) { return waiting(h.responder); }) +
+               std::count_if(m_silent.cbegin(), m_silent.cend(), waiting));
+}
+
+int FakeService::unansweredInAll()
+{
+    int n = 0;
+    for (const FakeService *service : alive())
+        n += service->unansweredCount();
+    return n;
 }
 
 FakeService::Reply FakeService::silence()

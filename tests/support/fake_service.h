@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mini_http_server.h"
+#include "wait_asleep.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -49,6 +50,7 @@ public:
     };
 
     explicit FakeService(QObject *parent = nullptr);
+    ~FakeService() override;
 
     // Listens on 127.0.0.1, on `port` (0 picks a free one); false on failure.
     bool start(quint16 port = 0);
@@ -81,14 +83,18 @@ public:
     void clearRequests() { m_requests.clear(); }
 
     // Spins the event loop until `n` requests in all (or for `path`) arrived.
-    bool waitForRequests(int n, int timeoutMs = 5000);
-    bool waitForRequests(const QString &path, int n, int timeoutMs = 5000);
+    bool waitForRequests(int n, int timeoutMs = kWaitLimitMs);
+    bool waitForRequests(const QString &path, int n, int timeoutMs = kWaitLimitMs);
 
     [[nodiscard]] int heldCount() const { return int(m_held.size()); }
     // How many requests were met with silence (no reply at all) so far.
     [[nodiscard]] int silencedCount() const { return int(m_silent.size()); }
-    // Requests that got no answer yet: held ones and those never answered.
-    [[nodiscard]] int unansweredCount() const { return int(m_held.size() + m_silent.size()); }
+    // Requests that got no answer yet and whose caller still waits for one: held
+    // ones and those never answered, but not those whose connection closed (a
+    // caller that gave up is no longer an exchange the program has open).
+    [[nodiscard]] int unansweredCount() const;
+    // The same over every fake service alive in this process.
+    [[nodiscard]] static int unansweredInAll();
     // Sends the oldest held reply (of `path` when given), or closes its
     // connection when it is a hang-up; false if none.
     bool release(const QString &path = {});

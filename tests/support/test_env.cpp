@@ -86,7 +86,11 @@ bool spinUntil(const std::function<bool()> &done, int timeoutMs)
 
 bool waitForQuiet(const FakeService *service, int timeoutMs)
 {
-    const auto quiet = [service] { return HttpClient::openExchanges() <= (service ? service->unansweredCount() : 0); };
+    // What a fake keeps unanswered on purpose stays open; a caller that gave
+    // up on it no longer counts on either side.
+    const auto quiet = [service] {
+        return HttpClient::openExchanges() <= (service ? service->unansweredCount() : FakeService::unansweredInAll());
+    };
     QDeadlineTimer deadline(timeoutMs);
     for (;;) {
         if (!spinUntil(quiet, int(deadline.remainingTime())))

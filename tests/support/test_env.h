@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/app_settings.h"
+#include "wait_asleep.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -71,10 +72,11 @@ template <class T> std::shared_ptr<std::optional<T>> launch(QCoro::Task<T> &&tas
 }
 
 // Turns the event loop until `done()` holds or `timeoutMs` of real time pass.
-bool spinUntil(const std::function<bool()> &done, int timeoutMs = 5000);
+bool spinUntil(const std::function<bool()> &done, int timeoutMs = kWaitLimitMs);
 
 // Turns the event loop until no exchange with a service is open, but those
-// `service` keeps unanswered (held or silent), and what the last replies set
+// `service` (without one: any fake service) keeps unanswered on purpose (held
+// or silent, while the program still waits for them), and what the last replies set
 // off (queued calls, further requests) has run: the state a test looks at
 // next has settled. False when that takes `timeoutMs`.
-bool waitForQuiet(const FakeService *service = nullptr, int timeoutMs = 5000);
+bool waitForQuiet(const FakeService *service = nullptr, int timeoutMs = kWaitLimitMs);

@@ -45,16 +45,19 @@ private:
 };
 
 // The last widget of type T in `window` that is visible and not being taken
-// off the screen, once there is one; null when none comes.
-template <class T> T *shownChild(QWidget *window)
+// off the screen, once there is one; null when none comes within `timeoutMs`
+// (0: the one shown now, if any).
+template <class T> T *shownChild(QWidget *window, int timeoutMs = kWaitLimitMs)
 {
     T *found = nullptr;
-    spinUntil([&] {
-        for (T *w : window->findChildren<T *>()) {
-            if (w->isVisible() && Controller::isShown(w))
-                found = w;
-        }
-        return found != nullptr;
-    });
+    spinUntil(
+        [&] {
+            for (T *w : window->findChildren<T *>()) {
+                if (w->isVisible() && Controller::isShown(w))
+                    found = w;
+            }
+            return found != nullptr;
+        },
+        timeoutMs);
     return found;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/file_dialogs.h"
+#include "wait_asleep.h"
 
 #include <QList>
 #include <QStringList>
@@ -40,7 +41,7 @@ bool dropPaths(QWidget *target, const QStringList &paths);
 namespace UserFileDialog {
 
 // The file dialog on screen, once one is; null when none comes.
-QFileDialog *shown(int timeoutMs = 5000);
+QFileDialog *shown(int timeoutMs = kWaitLimitMs);
 // Existing files, all in one folder.
 bool chooseFiles(const QStringList &paths);
 bool chooseFile(const QString &path);

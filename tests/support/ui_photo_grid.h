@@ -1,5 +1,7 @@
 #pragma once
 
+#include "wait_asleep.h"
+
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
@@ -24,9 +26,9 @@ struct Item
 
 // The item on screen, in any painted grid shown, that reads `text`, once
 // there is one; invalid when none comes within `timeoutMs`.
-Item find(const QString &text, int timeoutMs = 5000);
+Item find(const QString &text, int timeoutMs = kWaitLimitMs);
 // Finds it and clicks its middle with the left button.
-bool click(const QString &text, int timeoutMs = 5000);
+bool click(const QString &text, int timeoutMs = kWaitLimitMs);
 // Whether it shows a picture now, not a flat tile.
 bool showsPicture(const Item &item);
 // What `grid` shows, card by card, in the order it draws them.

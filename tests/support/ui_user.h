@@ -1,5 +1,7 @@
 #pragma once
 
+#include "wait_asleep.h"
+
 #include <QPoint>
 #include <QString>
 #include <Qt>
@@ -22,13 +24,13 @@ namespace User {
 // The widget on screen that reads `text` under `root` (every window when
 // null), once there is one; the last one found (the latest shown) when
 // several do. Null when none comes within `timeoutMs`.
-QWidget *find(const QString &text, QWidget *root = nullptr, int timeoutMs = 5000);
+QWidget *find(const QString &text, QWidget *root = nullptr, int timeoutMs = kWaitLimitMs);
 
 // A left click at `at` (the middle when null) of `w`, which must be on
 // screen and enabled. False when it is not.
 bool click(QWidget *w, QPoint at = {}, Qt::KeyboardModifiers modifiers = {});
 // Finds what reads `text` and clicks it.
-bool click(const QString &text, QWidget *root = nullptr, int timeoutMs = 5000);
+bool click(const QString &text, QWidget *root = nullptr, int timeoutMs = kWaitLimitMs);
 bool doubleClick(QWidget *w, QPoint at = {});
 
 // Gives `w` the focus, selects what it holds and types `text` over it.
@@ -36,6 +38,6 @@ void typeInto(QWidget *w, const QString &text);
 
 // Clicks the entry that reads `text` in the menu on screen. False when no
 // menu is open or it has no such entry.
-bool chooseMenuEntry(const QString &text, int timeoutMs = 5000);
+bool chooseMenuEntry(const QString &text, int timeoutMs = kWaitLimitMs);
 
 } // namespace User

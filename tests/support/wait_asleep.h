@@ -6,6 +6,11 @@
 
 #include <functional>
 
+// How long a test waits, at most, for what it set off before it gives up: a
+// bound against a hang, never a measure of speed. The sanitized build beside a
+// busy one on two cores takes many times what a quiet machine does.
+inline constexpr int kWaitLimitMs = 30000;
+
 // Runs the event loop until `done` holds, asleep between events as the
 // program's own loop is: processEvents with a time limit never sleeps, and a
 // test or benchmark waiting in it keeps the UI thread busy, competing with

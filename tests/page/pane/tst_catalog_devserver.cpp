@@ -34,16 +34,14 @@ class TestCatalogDevserver : public QObject
     // Waits until every card on screen has its cover.
     static bool coversIn(ReorderableGrid *grid)
     {
-        return spinUntil(
-            [grid] {
-                for (QWidget *w : grid->cards()) {
-                    auto *card = static_cast<ItemCard *>(w);
-                    if (card->isVisible() && !card->look().cover.isEmpty() && !card->hasCoverImage())
-                        return false;
-                }
-                return true;
-            },
-            15000);
+        return spinUntil([grid] {
+            for (QWidget *w : grid->cards()) {
+                auto *card = static_cast<ItemCard *>(w);
+                if (card->isVisible() && !card->look().cover.isEmpty() && !card->hasCoverImage())
+                    return false;
+            }
+            return true;
+        });
     }
 
 private slots:
@@ -133,7 +131,7 @@ private slots:
         auto *card = m_app->window->findChild<ItemCodeCard *>();
         QVERIFY(card);
         QVERIFY(card->sourceText().size() > 3); // "来源：" and the nickname
-        QVERIFY(spinUntil([card] { return card->hasCode() && card->hasCoverImage(); }, 15000));
+        QVERIFY(spinUntil([card] { return card->hasCode() && card->hasCoverImage(); }));
         QVERIFY(!saveScreenshot(m_app->window.get(), QStringLiteral("portfolio-share")).isEmpty());
         m_app->nav().pop();
 

@@ -92,15 +92,13 @@ private slots:
         // The picture: the first rows with their covers.
         await(c->loadProjectList(QString()));
         AppFixture::settle();
-        QVERIFY(spinUntil(
-            [&] {
-                for (ProjectItem *card : pane->grid()->cards()) {
-                    if (card->isVisible() && !card->project().cover.isEmpty() && !card->hasCoverImage())
-                        return false;
-                }
-                return true;
-            },
-            15000));
+        QVERIFY(spinUntil([&] {
+            for (ProjectItem *card : pane->grid()->cards()) {
+                if (card->isVisible() && !card->project().cover.isEmpty() && !card->hasCoverImage())
+                    return false;
+            }
+            return true;
+        }));
         QVERIFY(!saveScreenshot(f.window.get(), QStringLiteral("projects")).isEmpty());
     }
 };

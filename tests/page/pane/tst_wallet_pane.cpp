@@ -148,10 +148,13 @@ struct WalletFixture
         auto *button = pane()->orderBox()->rows().value(0)->findChild<QAbstractButton *>("withdrawButton");
         if (!button)
             return nullptr;
+        const int asked = f.service.count(kPre);
         QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
         WithdrawDialog *d = top<WithdrawDialog>();
-        if (!d || !spinUntil([d] { return d->preCheck().has_value(); }))
-            return d;
+        // Its pre-check asked and answered (a reply without data leaves none
+        // to look at).
+        if (d && f.service.waitForRequests(kPre, asked + 1))
+            f.settle();
         return d;
     }
 };
@@ -465,8 +468,7 @@ private slots:
         QVERIFY(w.open());
         WithdrawDialog *d = w.withdrawFirst();
         QVERIFY(d);
-        QVERIFY(w.f.service.waitForRequests(kPre, 1));
-        HomeFixture::idle();
+        QCOMPARE(w.f.service.count(kPre), 1);
         QCOMPARE(d->item(1)->isEnabled(), wxAble);
         QCOMPARE(d->item(1)->toolTip(), wxTip);
         QCOMPARE(d->item(2)->isEnabled(), aliAble);

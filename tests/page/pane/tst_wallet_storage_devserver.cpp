@@ -117,7 +117,7 @@ private slots:
         WalletController *c = wallet->controller();
         QVERIFY(spinUntil([&] { return !c->isLoading() && c->orderList().size() == 20; }));
         QCOMPARE(c->total(), 2);
-        QVERIFY(spinUntil([&] { return Journey::picturesLoadedIn(wallet); }, 15000));
+        QVERIFY(spinUntil([&] { return Journey::picturesLoadedIn(wallet); }));
         picture(f, wallet, QStringLiteral("wallet"));
         c->toNextPage();
         QVERIFY(spinUntil([&] { return !c->isLoading() && c->pageNum() == 2; }));

@@ -47,7 +47,7 @@ private slots:
         ProjectLocalSelectController *run = page->controller();
         QVERIFY(spinUntil([run] { return run->photoList().size() >= 8; }));
         PickPhotoGrid *grid = page->grid();
-        QVERIFY(spinUntil([grid] { return grid->visibleThumbnailsReady(); }, 15000));
+        QVERIFY(spinUntil([grid] { return grid->visibleThumbnailsReady(); }));
 
         // One tap picks the first unpicked draft after 200 ms.
         int unpicked = 0;
@@ -66,7 +66,7 @@ private slots:
         // The remark dialog of a draft, with the project's tags.
         auto *remark = new PhotoRemarkDialog(run->photoList().at(unpicked), run->project(), run, nullptr, grid);
         PhotoRemarkDialog::open(remark);
-        QVERIFY(spinUntil([remark] { return remark->findChild<PickImage *>()->hasImage(); }, 15000));
+        QVERIFY(spinUntil([remark] { return remark->findChild<PickImage *>()->hasImage(); }));
         ViewUtil::clearInfoBars();
         AppFixture::settle();
         QVERIFY(!saveScreenshot(f.window.get(), QStringLiteral("picking-remark")).isEmpty());
@@ -77,7 +77,7 @@ private slots:
         f.nav().push(new ProjectLocalSelectGalleryPage(run->project(), 1));
         auto *gallery = qobject_cast<PickGalleryPage *>(f.nav().currentPage());
         QVERIFY(gallery);
-        QVERIFY(spinUntil([gallery] { return gallery->viewer()->hasImage(); }, 15000));
+        QVERIFY(spinUntil([gallery] { return gallery->viewer()->hasImage(); }));
         // Its neighbours were decoded ahead at the size shown: the arrow keys show them at once.
         QVERIFY(stepShowsReadyPicture(gallery->pictures(), gallery->viewer(),
                                       [gallery] { QTest::keyClick(gallery, Qt::Key_Right); }));
@@ -88,14 +88,12 @@ private slots:
         gallery->checkToCompare(2);
         gallery->checkToCompare(unpicked == 3 ? 4 : 3);
         QCOMPARE(gallery->compareList().size(), 3);
-        QVERIFY(spinUntil(
-            [gallery] {
-                for (QWidget *tile : gallery->compareView()->tiles())
-                    if (!tile->findChild<PickImage *>()->hasImage())
-                        return false;
-                return true;
-            },
-            15000));
+        QVERIFY(spinUntil([gallery] {
+            for (QWidget *tile : gallery->compareView()->tiles())
+                if (!tile->findChild<PickImage *>()->hasImage())
+                    return false;
+            return true;
+        }));
         QTest::mouseMove(gallery->compareView()->tiles().at(1));
         AppFixture::settle();
         QVERIFY(!saveScreenshot(f.window.get(), QStringLiteral("compare")).isEmpty());

@@ -119,7 +119,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&grid));
         QSignalSpy arrived(grid.thumbs(), &PhotoThumbs::arrived);
         grid.viewport()->repaint();
-        QVERIFY(arrived.wait(5000));
+        QVERIFY(arrived.wait(kWaitLimitMs));
         const qreal dpr = grid.devicePixelRatioF();
         const QSize px =
             PhotoThumbs::bucket(QSize(int(std::ceil(grid.cardWidth() * dpr)), int(std::ceil(grid.cardWidth() * dpr))));

@@ -384,6 +384,9 @@ private slots:
         QVERIFY(!open || !Controller::isShown(open));
         QVERIFY(!w.barTitles().contains(QStringLiteral("收账失败")));
         // The figures are read again when the order was paid, and only then.
+        if (listed == 1)
+            QVERIFY(w.f.service.waitForRequests("/photog/info", photogReads + 1));
+        QVERIFY(w.f.settle());
         QCOMPARE(w.f.service.count("/photog/info") - photogReads, listed == 1 ? 1 : 0);
         QCOMPARE(w.pane()->orderBox()->rows().value(0)->findChild<QLabel *>("withdrawn") != nullptr, listed == 1);
         if (listed == 1)

@@ -155,7 +155,7 @@ private slots:
             if (answered)
                 t.keyring->answerFinds();
         }
-        QVERIFY(opened.count() == 1 || opened.wait());
+        QVERIFY(opened.count() == 1 || opened.wait(kWaitLimitMs));
         AppFixture::settle();
         QCOMPARE(opened.count(), 1);
 
@@ -211,7 +211,7 @@ private slots:
             t.keyring->waitForFind();
             t.f.clock.advance(Session::kKeyringWait);
         }
-        QVERIFY(opened.count() == 1 || opened.wait());
+        QVERIFY(opened.count() == 1 || opened.wait(kWaitLimitMs));
         AppFixture::settle();
         auto *page = qobject_cast<LoginPage *>(t.f.nav().currentPage());
         QVERIFY(page);
@@ -239,7 +239,7 @@ private slots:
         AppSettings::setInstance(dev.settings());
         QSignalSpy opened(&Session::instance(), &Session::opened);
         t.start();
-        QVERIFY(opened.wait());
+        QVERIFY(opened.wait(kWaitLimitMs));
         auto *page = qobject_cast<LoginPage *>(t.f.nav().currentPage());
         QVERIFY(page);
         QVERIFY(spinUntil([&] { return Journey::picturesLoadedIn(page); }, 20000));

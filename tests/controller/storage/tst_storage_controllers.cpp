@@ -254,7 +254,7 @@ private slots:
         idle();
         QCOMPARE(spy.size(), 0);
         deliver(batch({{3, 3}}));
-        QVERIFY(spy.wait(2000));
+        QVERIFY(spy.wait(kWaitLimitMs));
         QVERIFY(c->isPaid());
     }
 };

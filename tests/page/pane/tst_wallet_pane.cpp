@@ -142,8 +142,9 @@ struct WalletFixture
         QVERIFY(confirm);
         click(confirm->findChild<QPushButton *>("okButton"));
     }
-    // Opens the withdraw dialog of the first order and waits for its pre-check.
-    WithdrawDialog *withdrawFirst()
+    // Opens the withdraw dialog of the first order and waits for its pre-check
+    // (`withData` false: for its request, answered without data).
+    WithdrawDialog *withdrawFirst(bool withData = true)
     {
         auto *button = pane()->orderBox()->rows().value(0)->findChild<QAbstractButton *>("withdrawButton");
         if (!button)
@@ -151,9 +152,11 @@ struct WalletFixture
         const int asked = f.service.count(kPre);
         QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
         WithdrawDialog *d = top<WithdrawDialog>();
-        // Its pre-check asked and answered (a reply without data leaves none
-        // to look at).
-        if (d && f.service.waitForRequests(kPre, asked + 1))
+        if (!d)
+            return nullptr;
+        if (withData)
+            spinUntil([d] { return d->preCheck().has_value(); });
+        else if (f.service.waitForRequests(kPre, asked + 1))
             f.settle();
         return d;
     }
@@ -469,7 +472,7 @@ private slots:
         WalletFixture w(wallet("wx_qingyou", "小青", "13800001111", "张小三"));
         w.f.service.on("GET", kPre, FakeService::ok(data));
         QVERIFY(w.open());
-        WithdrawDialog *d = w.withdrawFirst();
+        WithdrawDialog *d = w.withdrawFirst(data.isObject());
         QVERIFY(d);
         QCOMPARE(w.f.service.count(kPre), 1);
         QCOMPARE(d->item(1)->isEnabled(), wxAble);

@@ -44,7 +44,7 @@ private slots:
         image.setSource(source.contains(QLatin1String("%1")) ? source.arg(path) : source);
         image.show();
         if (loaded.isEmpty()) // a refusal or a cached picture answers at once
-            QVERIFY(loaded.wait());
+            QVERIFY(loaded.wait(kWaitLimitMs));
         QCOMPARE(loaded.first().first().toBool(), shown);
         QCOMPARE(image.hasImage(), shown);
     }

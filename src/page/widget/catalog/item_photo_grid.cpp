@@ -41,22 +41,6 @@ const QString kAddPhotos = QStringLiteral("添加照片");
 const QString kAddDetailPhotos = QStringLiteral("点击添加详情图");
 const QString kAddName = QStringLiteral("导入照片");
 
-// `part` of the picture scaled to `px`, smoothly as PhotoCardPainter::scaledOnce scales a whole one.
-QImage scaledPart(const QImage &picture, const QRectF &part, QSize px)
-{
-    if (px.isEmpty())
-        return {};
-    QImage out(px, picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-    out.fill(Qt::transparent);
-    QPainter p(&out);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    QImage source = picture;
-    source.setDevicePixelRatio(1);
-    p.drawImage(QRectF(QPointF(), QSizeF(px)), source, part);
-    return out;
-}
-
 // The tiles: a portfolio's photos fitted in squares, a package's filling
 // cells of 1.2 : 1; the add tile first.
 class TileLook final : public PhotoGridDelegate
@@ -98,7 +82,8 @@ public:
                               std::floor((px.height() - kept.height()) / 2));
             const qreal sx = thumb.width() / px.width();
             const qreal sy = thumb.height() / px.height();
-            out = scaledPart(thumb, QRectF(cut.x() * sx, cut.y() * sy, kept.width() * sx, kept.height() * sy), kept);
+            out = PhotoCardPainter::scaledPart(
+                thumb, QRectF(cut.x() * sx, cut.y() * sy, kept.width() * sx, kept.height() * sy), kept);
         }
         out.setDevicePixelRatio(dpr);
         return out;

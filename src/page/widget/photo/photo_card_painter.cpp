@@ -143,6 +143,13 @@ QImage scaledOnce(const QImage &picture, QSize px)
 {
     if (picture.isNull() || px.isEmpty() || picture.size() == px)
         return picture;
+    return scaledPart(picture, QRectF(picture.rect()), px);
+}
+
+QImage scaledPart(const QImage &picture, const QRectF &part, QSize px)
+{
+    if (px.isEmpty())
+        return {};
     // The painter's smooth scaling, as the cards had it at every paint (and
     // cheaper than QImage::scaled's averaging, which a screen of new cards
     // pays all at once while scrolling).
@@ -153,7 +160,7 @@ QImage scaledOnce(const QImage &picture, QSize px)
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     QImage source = picture;
     source.setDevicePixelRatio(1);
-    p.drawImage(QRect(QPoint(), px), source);
+    p.drawImage(QRectF(QPointF(), QSizeF(px)), source, part);
     return out;
 }
 

@@ -36,6 +36,8 @@ struct State
 // `picture` scaled to `px` device pixels the way a smooth paint scales it,
 // once: what a fitted picture is made of.
 [[nodiscard]] QImage scaledOnce(const QImage &picture, QSize px);
+// `part` of the picture scaled to `px` the same way.
+[[nodiscard]] QImage scaledPart(const QImage &picture, const QRectF &part, QSize px);
 // The decoded thumbnail as paint() shows it in a card `width` wide: scaled
 // down smoothly, once, to the device pixels of the picture box (never
 // enlarged). A thumbnail that fits is copied as it is; a larger one is scaled

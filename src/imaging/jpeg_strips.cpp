@@ -103,6 +103,9 @@ public:
     {
         try {
             m_out.reserve(bytes);
+            // Written through once, band after band: large pages spare a
+            // page fault every 4 KiB under the joining lock.
+            preferLargePages(m_out.data(), m_out.capacity());
         } catch (const std::bad_alloc &) {
             // grown as it comes, then
         }
@@ -161,6 +164,94 @@ private:
     qsizetype m_taken = 0; // the file's first bytes whose pages are taken
 };
 
+// Encoded bands that wait for their turn to be joined, laid one after
+// another on large pages of their own (a photo upside down has nearly all
+// its bands wait, a few megabytes of them). A band that finds no room left
+// takes pages of its own. The whole pages of bands all joined are given
+// back as they are joined, so what waits leaves the process with it.
+class WaitingRoom
+{
+public:
+    explicit WaitingRoom(int bands)
+        : m_bands(size_t(bands))
+    {}
+
+    // Room for all the file at once, taken only as it is written.
+    void make(qsizetype bytes)
+    {
+        if (!m_room.allocate(bytes, PageBuffer::Pages::Large))
+            m_room = PageBuffer();
+    }
+
+    // Where `bytes` of band `index` go; null when there is no room anywhere.
+    uchar *take(int index, qsizetype bytes)
+    {
+        Waiting &w = m_bands.at(size_t(index));
+        if (m_room.data() && m_used + bytes <= m_room.size()) {
+            w.at = m_used;
+            w.place = m_order.size();
+            m_order.push_back(index);
+            m_used += bytes;
+            w.size = bytes;
+            return m_room.data() + w.at;
+        }
+        if (!w.own.allocate(bytes))
+            return nullptr;
+        w.size = bytes;
+        return w.own.data();
+    }
+    void markReady(int index) { m_bands.at(size_t(index)).ready = true; }
+
+    // Band `index`'s bytes, if they are all there.
+    [[nodiscard]] std::optional<QByteArrayView> ready(int index) const
+    {
+        const Waiting &w = m_bands.at(size_t(index));
+        if (!w.ready)
+            return std::nullopt;
+        return QByteArrayView(w.at >= 0 ? m_room.data() + w.at : w.own.data(), w.size);
+    }
+
+    // Band `index` joined: its pages go, with those it shares with bands
+    // joined before.
+    void joined(int index)
+    {
+        Waiting &w = m_bands.at(size_t(index));
+        w.own = PageBuffer();
+        w.gone = true;
+        if (w.at < 0)
+            return;
+        size_t first = w.place;
+        size_t last = w.place;
+        while (first > 0 && m_bands[size_t(m_order[first - 1])].gone)
+            --first;
+        while (last + 1 < m_order.size() && m_bands[size_t(m_order[last + 1])].gone)
+            ++last;
+        const Waiting &end = m_bands[size_t(m_order[last])];
+        // The room lies on a large page's boundary: only the large pages
+        // whole inside the run are given back, so none is split.
+        const qsizetype large = PageBuffer::largePageSize();
+        const qsizetype from = (m_bands[size_t(m_order[first])].at + large - 1) / large * large;
+        const qsizetype to = (end.at + end.size) / large * large;
+        if (to > from)
+            m_room.release(from, to - from);
+    }
+
+private:
+    struct Waiting
+    {
+        qsizetype at = -1; // in the room; its own pages otherwise
+        size_t place = 0;  // among the bands in the room, in the order they came
+        qsizetype size = 0;
+        bool ready = false;
+        bool gone = false;
+        PageBuffer own;
+    };
+    std::vector<Waiting> m_bands;
+    std::vector<int> m_order; // bands in the room, as they lie there
+    PageBuffer m_room;
+    qsizetype m_used = 0;
+};
+
 class BandPipeline;
 
 // One band's pixels and where they lie in the upright picture.
@@ -201,11 +292,13 @@ public:
         , m_paint(paint)
         , m_quality(quality)
         , m_fill(std::move(fill))
-        , m_encoded(size_t(picture.bands))
+        , m_waiting(picture.bands)
         , m_joiner(picture.height, picture.interval)
     {
         // A 4:4:4 file of quality 100 rarely takes more than a byte and a half a pixel.
-        m_joiner.reserve(qsizetype(picture.width) * picture.height * 3 / 2 + 4096);
+        const qsizetype fileBytes = qsizetype(picture.width) * picture.height * 3 / 2 + 4096;
+        m_joiner.reserve(fileBytes);
+        m_waiting.make(fileBytes);
     }
     Q_DISABLE_COPY_MOVE(BandPipeline)
     // Nothing may still run on this pipeline once it goes, failure or not.
@@ -266,20 +359,21 @@ public:
         } catch (const std::bad_alloc &) {
             jpeg.clear();
         }
-        const std::lock_guard lock(m_lock);
+        std::unique_lock lock(m_lock);
         if (jpeg.isEmpty()) {
             m_failed = true;
         } else if (b.index != m_joined && !m_failed) {
-            // Ahead of the band to join next: it waits on pages of its own,
-            // which leave the process once it is joined (a photo upside down
-            // has all its bands wait for the last one decoded).
-            Parked &parked = m_encoded[size_t(b.index)];
-            if (parked.pages.allocate(jpeg.size())) {
-                std::memcpy(parked.pages.data(), jpeg.constData(), size_t(jpeg.size()));
-                parked.size = jpeg.size();
+            // Ahead of the band to join next: it waits in the waiting room,
+            // written there without the lock (a photo upside down has all
+            // its bands wait for the last one decoded).
+            if (uchar *to = m_waiting.take(b.index, jpeg.size())) {
+                lock.unlock();
+                std::memcpy(to, jpeg.constData(), size_t(jpeg.size()));
+                lock.lock();
+                m_waiting.markReady(b.index);
                 // The file will take at least what waits: its pages are taken
                 // now, while the decoding goes on, not once it is all joined.
-                m_parked += parked.size;
+                m_parked += jpeg.size();
                 m_joiner.takePagesFor(m_parked);
             } else {
                 m_failed = true;
@@ -288,11 +382,15 @@ public:
             m_failed = !m_joiner.add(jpeg);
             ++m_joined;
         }
-        while (!m_failed && m_joined < m_picture.bands && m_encoded[size_t(m_joined)].size > 0) {
-            Parked &parked = m_encoded[size_t(m_joined)];
-            if (!m_joiner.add(QByteArrayView(parked.pages.data(), parked.size)))
+        // Bands that waited for the one joined, or for a band joined while
+        // this one was being written to the waiting room.
+        while (!m_failed && m_joined < m_picture.bands) {
+            const std::optional<QByteArrayView> waited = m_waiting.ready(m_joined);
+            if (!waited)
+                break;
+            if (!m_joiner.add(*waited))
                 m_failed = true;
-            parked = Parked(); // joined: its pages can go
+            m_waiting.joined(m_joined);
             ++m_joined;
         }
         b.done = true;
@@ -329,14 +427,9 @@ private:
     const Fill m_fill;
     std::mutex m_lock;
     std::condition_variable m_settled;
-    struct Parked
-    {
-        PageBuffer pages;
-        qsizetype size = 0;
-    };
     std::vector<Band> m_slots;
-    std::vector<Parked> m_encoded; // bands encoded before their turn to be joined
-    qsizetype m_parked = 0;        // the bytes of every band that has waited
+    WaitingRoom m_waiting;  // bands encoded before their turn to be joined
+    qsizetype m_parked = 0; // the bytes of every band that has waited
     int m_joined = 0;
     bool m_failed = false;
     ScanJoiner m_joiner;
@@ -435,7 +528,9 @@ public:
             m_strips.push_back({first, count, at});
             at += PageBuffer::roundedUp(qsizetype(count) * 3 * stored.height());
         }
-        return m_pages.allocate(at + 4);
+        m_laidOut.assign(m_strips.size(), false);
+        // Every strip is written through before the first is read.
+        return m_pages.allocate(at + 4, PageBuffer::Pages::Large);
     }
 
     // One decoded stored row (R, G, B a pixel) cut into the strips.
@@ -472,7 +567,7 @@ public:
                 }
             }
         }
-        m_pages.release(s.offset, qsizetype(s.width) * 3 * height);
+        giveBackLaidOut(index);
     }
 
 private:
@@ -492,6 +587,24 @@ private:
         pixel = qToLittleEndian(qFromLittleEndian(pixel) | 0xFF000000u);
         std::memcpy(to, &pixel, 4);
     }
+    // The strips before the first one still to be laid out are given back
+    // by whole large pages: giving back part of one costs more than the
+    // page faults it saved. Bands are taken in order, so the first strips
+    // are laid out first.
+    void giveBackLaidOut(int index)
+    {
+        const std::lock_guard lock(m_lock);
+        m_laidOut[size_t(index)] = true;
+        while (m_firstPending < m_strips.size() && m_laidOut[m_firstPending])
+            ++m_firstPending;
+        const qsizetype upTo = m_firstPending < m_strips.size() ? m_strips[m_firstPending].offset : m_pages.size();
+        const qsizetype large = PageBuffer::largePageSize();
+        const qsizetype whole = upTo / large * large; // data() lies on a large page's boundary
+        if (whole > m_given) {
+            m_pages.release(m_given, whole - m_given);
+            m_given = whole;
+        }
+    }
     [[nodiscard]] bool backwards() const { return m_orientation == 7 || m_orientation == 8; }
     [[nodiscard]] uchar *at(const Strip &s, int sy) const
     {
@@ -502,6 +615,10 @@ private:
     int m_orientation = 1;
     std::vector<Strip> m_strips;
     PageBuffer m_pages;
+    std::mutex m_lock; // for what follows
+    std::vector<bool> m_laidOut;
+    size_t m_firstPending = 0;
+    qsizetype m_given = 0; // the first bytes given back
 };
 
 // Stored rows [from, to) decoded into `strips` by `decoder` (started, at its

@@ -1,5 +1,7 @@
 #include "imaging/page_buffer.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -7,12 +9,18 @@
 
 namespace {
 
+// [begin, end) rounded inwards to whole `unit`s.
+std::pair<quintptr, quintptr> inwards(const void *begin, qsizetype length, quintptr unit)
+{
+    const quintptr first = (quintptr(begin) + unit - 1) & ~(unit - 1);
+    const quintptr last = (quintptr(begin) + quintptr(std::max<qsizetype>(0, length))) & ~(unit - 1);
+    return {first, std::max(first, last)};
+}
+
 // Whole pages of [begin, end), rounded inwards; madvise wants the first page aligned.
 void giveBack(uchar *begin, uchar *end)
 {
-    const quintptr page = quintptr(PageBuffer::pageSize());
-    const quintptr first = (quintptr(begin) + page - 1) & ~(page - 1);
-    const quintptr last = quintptr(end) & ~(page - 1);
+    const auto [first, last] = inwards(begin, end - begin, quintptr(PageBuffer::pageSize()));
     if (last > first)
         ::madvise(reinterpret_cast<void *>(first), last - first, MADV_DONTNEED);
 }
@@ -41,16 +49,29 @@ PageBuffer &PageBuffer::operator=(PageBuffer &&other) noexcept
     return *this;
 }
 
-bool PageBuffer::allocate(qsizetype bytes)
+bool PageBuffer::allocate(qsizetype bytes, Pages pages)
 {
     *this = PageBuffer();
     if (bytes <= 0)
         return false;
-    void *p = ::mmap(nullptr, size_t(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    const qsizetype large = pages == Pages::Large ? largePageSize() : pageSize();
+    // Room to slide the start onto a large page's boundary; what lies
+    // outside the buffer then is unmapped again.
+    const size_t mapped = size_t(roundedUp(bytes) + large - pageSize());
+    void *p = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED)
         return false;
-    m_data = static_cast<uchar *>(p);
+    const quintptr start = quintptr(p);
+    const quintptr aligned = (start + quintptr(large) - 1) & ~quintptr(large - 1);
+    const quintptr end = aligned + quintptr(roundedUp(bytes));
+    if (aligned > start)
+        ::munmap(p, aligned - start);
+    if (start + mapped > end)
+        ::munmap(reinterpret_cast<void *>(end), start + mapped - end);
+    m_data = reinterpret_cast<uchar *>(aligned);
     m_size = bytes;
+    if (pages == Pages::Large)
+        preferLargePages(m_data, roundedUp(bytes));
     return true;
 }
 
@@ -74,12 +95,43 @@ qsizetype PageBuffer::roundedUp(qsizetype bytes)
     return (bytes + page - 1) / page * page;
 }
 
+qsizetype PageBuffer::largePageSize()
+{
+    static const qsizetype size = [] {
+        // Transparent large pages, if the system lets a program ask for them.
+        QFile enabled(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
+        QFile pmd(QStringLiteral("/sys/kernel/mm/transparent_hugepage/hpage_pmd_size"));
+        if (!enabled.open(QIODevice::ReadOnly) || enabled.read(64).contains("[never]") ||
+            !pmd.open(QIODevice::ReadOnly))
+            return pageSize();
+        bool ok = false;
+        const qsizetype large = pmd.read(32).trimmed().toLongLong(&ok);
+        // A power of two several pages long, or none at all.
+        return ok && large > pageSize() && large <= (qsizetype(1) << 30) && (large & (large - 1)) == 0 ? large
+                                                                                                       : pageSize();
+    }();
+    return size;
+}
+
+void preferLargePages(void *from, qsizetype length)
+{
+#ifdef MADV_HUGEPAGE
+    const qsizetype large = PageBuffer::largePageSize();
+    if (large == PageBuffer::pageSize())
+        return;
+    const auto [first, last] = inwards(from, length, quintptr(large));
+    if (last > first)
+        ::madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(from);
+    Q_UNUSED(length);
+#endif
+}
+
 void takePages(void *from, qsizetype length)
 {
 #ifdef MADV_POPULATE_WRITE
-    const quintptr page = quintptr(PageBuffer::pageSize());
-    const quintptr first = (quintptr(from) + page - 1) & ~(page - 1);
-    const quintptr last = (quintptr(from) + quintptr(std::max<qsizetype>(0, length))) & ~(page - 1);
+    const auto [first, last] = inwards(from, length, quintptr(PageBuffer::pageSize()));
     if (last > first)
         ::madvise(reinterpret_cast<void *>(first), last - first, MADV_POPULATE_WRITE);
 #else

@@ -16,8 +16,18 @@ public:
     PageBuffer(PageBuffer &&other) noexcept;
     PageBuffer &operator=(PageBuffer &&other) noexcept;
 
+    enum class Pages
+    {
+        Small,
+        // Large pages where the system has them, data() on a large page's
+        // boundary: for a buffer of many megabytes written through, each of
+        // its page faults then brings 2 MiB instead of 4 KiB (on a virtual
+        // machine a fault can cost as much as writing the page ten times).
+        Large
+    };
+
     // `bytes` of zeros; false (and empty) when the system has no room.
-    [[nodiscard]] bool allocate(qsizetype bytes);
+    [[nodiscard]] bool allocate(qsizetype bytes, Pages pages = Pages::Small);
 
     [[nodiscard]] uchar *data() const { return m_data; }
     [[nodiscard]] qsizetype size() const { return m_size; }
@@ -29,6 +39,8 @@ public:
     // The page size, for laying parts on page boundaries.
     [[nodiscard]] static qsizetype pageSize();
     [[nodiscard]] static qsizetype roundedUp(qsizetype bytes);
+    // The size of a large page, or pageSize() where the system gives none.
+    [[nodiscard]] static qsizetype largePageSize();
 
 private:
     uchar *m_data = nullptr;
@@ -40,6 +52,11 @@ private:
 // memory about to be written in one go at a moment that matters more. Does
 // nothing where the system cannot.
 void takePages(void *from, qsizetype length);
+
+// Asks for large pages for the whole large pages inside [from, from +
+// length), as PageBuffer::Pages::Large does: for a buffer of someone else's
+// making (a file's bytes growing into the room reserved for them, say).
+void preferLargePages(void *from, qsizetype length);
 
 // Gives back the whole pages of `bytes` inside [from, to): for a file read
 // into memory whose start has been decoded and is never read again. Only a

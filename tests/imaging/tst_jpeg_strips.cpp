@@ -234,6 +234,59 @@ private slots:
         QVERIFY(JpegStrips::reencode444(photo, orientation, &diagonals, 100, nullptr, how).jpeg == banded.jpeg);
     }
 
+    // Noise at quality 100 takes several bytes a pixel, more than the room
+    // kept for bands that wait their turn: those that come after take pages
+    // of their own, and the file still has every band in its place.
+    void bandsBeyondTheWaitingRoom_data()
+    {
+        QTest::addColumn<int>("orientation");
+        QTest::newRow("upside down: every band waits") << 3;
+        QTest::newRow("on its side") << 6;
+    }
+    void bandsBeyondTheWaitingRoom()
+    {
+        QFETCH(int, orientation);
+        QImage noise(QSize(160, 136), QImage::Format_RGB888);
+        quint32 state = 7;
+        for (int y = 0; y < noise.height(); ++y) {
+            uchar *row = noise.scanLine(y);
+            for (int i = 0; i < noise.width() * 3; ++i) {
+                state = state * 1664525u + 1013904223u;
+                row[i] = uchar(state >> 24);
+            }
+        }
+        const QByteArray photo = storedJpeg(noise, TJSAMP_444);
+        QThreadPool pool;
+        pool.setMaxThreadCount(3);
+        JpegStrips::Reencoding how;
+        how.bandRows = 8;
+        const JpegStrips::Reencoded banded = JpegStrips::reencode444(photo, orientation, &diagonals, 100, &pool, how);
+        QVERIFY2(banded.ok(), qPrintable(banded.detail));
+        QCOMPARE_GT(banded.jpeg.size(), qsizetype(noise.width()) * noise.height() * 3 / 2 + 4096);
+        QVERIFY(decoded(banded.jpeg) == decoded(reencodedWhole(photo, orientation)));
+    }
+
+    // A photo of several megabytes: the column strips and the bands waiting
+    // their turn give their pages back by whole large pages as they are
+    // done with, and never those of a strip or a band still to come.
+    void pagesGoBackOnlyOnceDoneWith_data()
+    {
+        QTest::addColumn<int>("orientation");
+        QTest::newRow("upside down") << 3;
+        QTest::newRow("on its side") << 6;
+        QTest::newRow("on its other side, mirrored") << 7;
+    }
+    void pagesGoBackOnlyOnceDoneWith()
+    {
+        QFETCH(int, orientation);
+        const QByteArray photo = storedJpeg(ImageFixtures::photoLike(QSize(2400, 1600), 3), TJSAMP_420);
+        QThreadPool pool;
+        pool.setMaxThreadCount(4);
+        const JpegStrips::Reencoded banded = JpegStrips::reencode444(photo, orientation, &diagonals, 100, &pool);
+        QVERIFY2(banded.ok(), qPrintable(banded.detail));
+        QVERIFY(decoded(banded.jpeg) == decoded(reencodedWhole(photo, orientation)));
+    }
+
     // Called from the only thread of the pool it hands its bands to, it
     // does them itself rather than wait for a thread that never comes.
     void bandsNeverWaitOnABusyPool()

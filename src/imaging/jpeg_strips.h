@@ -74,8 +74,8 @@ struct Reencoding
 // few bands of pixels exist at a time. One stored on its side (5..8) has no
 // upright row before its last stored row is decoded: it is decoded into
 // strips of stored columns, one strip a band (by several decoders at once,
-// each taking a part of the rows), and each strip is given back as soon as
-// its band is laid out.
+// each taking a part of the rows), and the strips are given back, by whole
+// large pages, as their bands are laid out.
 [[nodiscard]] Reencoded reencode444(QByteArrayView bytes, int orientation, const RowPainter &paint, int quality,
                                     QThreadPool *pool, const Reencoding &how = {});
 

@@ -9,20 +9,20 @@
 
 namespace {
 
-// [begin, end) rounded inwards to whole `unit`s.
-std::pair<quintptr, quintptr> inwards(const void *begin, qsizetype length, quintptr unit)
+// `advice` for the whole `unit`s inside [from, from + length), rounded
+// inwards: madvise wants the first page aligned.
+void adviseInside(const void *from, qsizetype length, qsizetype unit, int advice)
 {
-    const quintptr first = (quintptr(begin) + unit - 1) & ~(unit - 1);
-    const quintptr last = (quintptr(begin) + quintptr(std::max<qsizetype>(0, length))) & ~(unit - 1);
-    return {first, std::max(first, last)};
+    const quintptr u = quintptr(unit);
+    const quintptr first = (quintptr(from) + u - 1) & ~(u - 1);
+    const quintptr last = (quintptr(from) + quintptr(std::max<qsizetype>(0, length))) & ~(u - 1);
+    if (last > first)
+        ::madvise(reinterpret_cast<void *>(first), last - first, advice);
 }
 
-// Whole pages of [begin, end), rounded inwards; madvise wants the first page aligned.
 void giveBack(uchar *begin, uchar *end)
 {
-    const auto [first, last] = inwards(begin, end - begin, quintptr(PageBuffer::pageSize()));
-    if (last > first)
-        ::madvise(reinterpret_cast<void *>(first), last - first, MADV_DONTNEED);
+    adviseInside(begin, end - begin, PageBuffer::pageSize(), MADV_DONTNEED);
 }
 
 } // namespace
@@ -117,11 +117,8 @@ void preferLargePages(void *from, qsizetype length)
 {
 #ifdef MADV_HUGEPAGE
     const qsizetype large = PageBuffer::largePageSize();
-    if (large == PageBuffer::pageSize())
-        return;
-    const auto [first, last] = inwards(from, length, quintptr(large));
-    if (last > first)
-        ::madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
+    if (large != PageBuffer::pageSize())
+        adviseInside(from, length, large, MADV_HUGEPAGE);
 #else
     Q_UNUSED(from);
     Q_UNUSED(length);
@@ -131,9 +128,7 @@ void preferLargePages(void *from, qsizetype length)
 void takePages(void *from, qsizetype length)
 {
 #ifdef MADV_POPULATE_WRITE
-    const auto [first, last] = inwards(from, length, quintptr(PageBuffer::pageSize()));
-    if (last > first)
-        ::madvise(reinterpret_cast<void *>(first), last - first, MADV_POPULATE_WRITE);
+    adviseInside(from, length, PageBuffer::pageSize(), MADV_POPULATE_WRITE);
 #else
     Q_UNUSED(from);
     Q_UNUSED(length);

@@ -226,14 +226,9 @@ public:
             --first;
         while (last + 1 < m_order.size() && m_bands[size_t(m_order[last + 1])].gone)
             ++last;
+        const qsizetype from = m_bands[size_t(m_order[first])].at;
         const Waiting &end = m_bands[size_t(m_order[last])];
-        // The room lies on a large page's boundary: only the large pages
-        // whole inside the run are given back, so none is split.
-        const qsizetype large = PageBuffer::largePageSize();
-        const qsizetype from = (m_bands[size_t(m_order[first])].at + large - 1) / large * large;
-        const qsizetype to = (end.at + end.size) / large * large;
-        if (to > from)
-            m_room.release(from, to - from);
+        m_room.release(from, end.at + end.size - from, PageBuffer::Pages::Large);
     }
 
 private:
@@ -598,11 +593,9 @@ private:
         while (m_firstPending < m_strips.size() && m_laidOut[m_firstPending])
             ++m_firstPending;
         const qsizetype upTo = m_firstPending < m_strips.size() ? m_strips[m_firstPending].offset : m_pages.size();
-        const qsizetype large = PageBuffer::largePageSize();
-        const qsizetype whole = upTo / large * large; // data() lies on a large page's boundary
-        if (whole > m_given) {
-            m_pages.release(m_given, whole - m_given);
-            m_given = whole;
+        if (upTo > m_given) {
+            m_pages.release(m_given, upTo - m_given, PageBuffer::Pages::Large);
+            m_given = upTo / PageBuffer::largePageSize() * PageBuffer::largePageSize(); // data() is on one's boundary
         }
     }
     [[nodiscard]] bool backwards() const { return m_orientation == 7 || m_orientation == 8; }

@@ -75,12 +75,12 @@ bool PageBuffer::allocate(qsizetype bytes, Pages pages)
     return true;
 }
 
-void PageBuffer::release(qsizetype from, qsizetype length)
+void PageBuffer::release(qsizetype from, qsizetype length, Pages pages)
 {
     from = qBound(qsizetype(0), from, m_size);
     length = qBound(qsizetype(0), length, m_size - from);
     if (m_data && length > 0)
-        giveBack(m_data + from, m_data + from + length);
+        adviseInside(m_data + from, length, pages == Pages::Large ? largePageSize() : pageSize(), MADV_DONTNEED);
 }
 
 qsizetype PageBuffer::pageSize()

@@ -33,8 +33,9 @@ public:
     [[nodiscard]] qsizetype size() const { return m_size; }
 
     // Gives back the whole pages inside [from, from + length): their bytes
-    // read as zeros afterwards.
-    void release(qsizetype from, qsizetype length);
+    // read as zeros afterwards. With Pages::Large only whole large pages
+    // go, so that none is split (which costs more than it saves).
+    void release(qsizetype from, qsizetype length, Pages pages = Pages::Small);
 
     // The page size, for laying parts on page boundaries.
     [[nodiscard]] static qsizetype pageSize();

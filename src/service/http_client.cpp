@@ -155,6 +155,12 @@ int openExchanges()
     return int(runningReplies().size());
 }
 
+int pendingReplies()
+{
+    // A reply is deleted once its caller has taken what it brought.
+    return int(restManager()->findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly).size());
+}
+
 int abortAll()
 {
     // Callers resumed by an abort may ask again; a few rounds settle that.

@@ -57,5 +57,8 @@ QNetworkAccessManager *restManager();
 int abortAll();
 // How many exchanges are open now.
 int openExchanges();
+// How many replies have not been handed back to their callers yet: open ones,
+// and ended ones whose end is still on its way from the network thread.
+int pendingReplies();
 
 } // namespace HttpClient

@@ -32,10 +32,15 @@ AppFixture::~AppFixture()
     ControllerRegistry::instance().clear();
     settle();
     // Nothing may stay suspended once the test ends: waits on the clock end,
-    // and exchanges still open fail.
-    clock.finishSingleShots();
-    HttpClient::abortAll();
-    settle();
+    // and exchanges still open fail. A reply that ended while the loop was
+    // busy elsewhere has its end still queued from the network thread: it is
+    // waited for, or its caller would never resume and outlive the test.
+    spinUntil([this] {
+        clock.finishSingleShots();
+        HttpClient::abortAll();
+        settle();
+        return HttpClient::pendingReplies() == 0;
+    });
 }
 
 void AppFixture::signIn()

@@ -143,6 +143,8 @@ struct WithdrawWindow
         QAbstractButton *wx = button(QStringLiteral("收账到微信"));
         return wx && spinUntil([wx] { return wx->isEnabled(); });
     }
+    // Signed in at home, "我的钱包", the order's "收账": its dialog.
+    bool startAtTheOrder() { return home.start() && settleAtHome(home.app) && openWallet() && openOrder(); }
     // "收账到微信" and "确定" in the confirmation: the request is out.
     bool sendToWx(int sent)
     {
@@ -394,10 +396,7 @@ private slots:
     {
         QFETCH(WhileHeld, whileHeld);
         WithdrawWindow w;
-        QVERIFY(w.home.start());
-        QVERIFY(settleAtHome(w.home.app));
-        QVERIFY(w.openWallet());
-        QVERIFY(w.openOrder());
+        QVERIFY(w.startAtTheOrder());
         QVERIFY(w.sendToWx(1));
         QVERIFY(shownNamed(QStringLiteral("loadingDialog")));
         const QString unsettled = QStringLiteral("还有1笔收账结果待确认，下次打开青柚册时会继续确认");
@@ -483,10 +482,7 @@ private slots:
     {
         QFETCH(bool, folderInPlace);
         WithdrawWindow w;
-        QVERIFY(w.home.start());
-        QVERIFY(settleAtHome(w.home.app));
-        QVERIFY(w.openWallet());
-        QVERIFY(w.openOrder());
+        QVERIFY(w.startAtTheOrder());
         KvStore &store = KvStore::instance();
         QVERIFY(store.flush());
         if (folderInPlace) {
@@ -554,18 +550,9 @@ private slots:
             } else if (list == QLatin1String("another time") && !r.json().contains("startTime")) {
                 orders.append(w.order());
             }
-            const QJsonObject body = r.json();
-            const qint64 size = body.value("size").toInteger();
-            const qint64 from = (body.value("pageNum").toInteger() - 1) * size;
-            QJsonArray page;
-            for (qint64 i = from; i < std::min<qint64>(from + size, orders.size()); ++i)
-                page.append(orders.at(i));
-            return FakeService::ok(QJsonObject{{"total", (orders.size() + size - 1) / size}, {"list", page}});
+            return FakeService::pageOf(r, orders);
         };
-        QVERIFY(w.home.start());
-        QVERIFY(settleAtHome(w.home.app));
-        QVERIFY(w.openWallet());
-        QVERIFY(w.openOrder());
+        QVERIFY(w.startAtTheOrder());
         const int pages = w.home.service.count(kList);
         Bars bars(w.home.app);
         QVERIFY(w.sendToWx(1));
@@ -616,10 +603,7 @@ private slots:
     void anOrderOfferedAgainSaysAnEarlierRequestWasNeverTold()
     {
         WithdrawWindow w;
-        QVERIFY(w.home.start());
-        QVERIFY(settleAtHome(w.home.app));
-        QVERIFY(w.openWallet());
-        QVERIFY(w.openOrder());
+        QVERIFY(w.startAtTheOrder());
         QVERIFY(w.sendToWx(1));
         QVERIFY(HomeFixture::quiet(1));
         Bars bars(w.home.app);

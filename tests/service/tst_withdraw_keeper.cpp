@@ -69,12 +69,7 @@ struct OrderList
                 continue;
             matching.append(v);
         }
-        const qint64 size = body.value("size").toInteger();
-        const qint64 from = (body.value("pageNum").toInteger() - 1) * size;
-        QJsonArray list;
-        for (qint64 i = from; i < std::min<qint64>(from + size, matching.size()); ++i)
-            list.append(matching.at(i));
-        return FakeService::ok(QJsonObject{{"total", (matching.size() + size - 1) / size}, {"list", list}});
+        return FakeService::pageOf(r, matching);
     }
 };
 

@@ -89,6 +89,34 @@ class TestWalletStorageDevserver : public QObject
         QVERIFY(!saveScreenshot(f.window.get(), name).isEmpty());
     }
 
+    // The stand-in started with the clock at now, the program pointed at it
+    // and signed in there: the photographer as it sent it.
+    static std::optional<QJsonObject> signedIn(AppFixture &f, DevServerProcess &dev)
+    {
+        f.clock.setNow(QDateTime::currentMSecsSinceEpoch()); // the samples are dated from now
+        f.env.writeVersionKeys(QStringLiteral("101"));       // the stand-in's latest: no update offered
+        KvStore::instance().setValue(HomeController::kFestivityShownKey, QStringLiteral(",3")); // its promotion seen
+        if (!dev.start())
+            return std::nullopt;
+        AppSettings s = AppSettings::instance();
+        s.apiBaseUrl = QUrl(dev.origin());
+        AppSettings::setInstance(s);
+        return dev.signIn();
+    }
+    // The window shown and started: its home page, once the photographer is in.
+    static HomePage *homeShown(AppFixture &f)
+    {
+        f.window->resize(1280, 800);
+        f.window->show();
+        f.app->start();
+        HomeController *home = nullptr;
+        spinUntil([&home] {
+            home = ControllerRegistry::instance().find<HomeController>();
+            return home && home->photog();
+        });
+        return home && home->photog() ? qobject_cast<HomePage *>(home->context()) : nullptr;
+    }
+
 private slots:
     // Withdrawals whose outcome the last run never learnt, as the wallet shows
     // them against the stand-in: one sent a minute ago ("待确认"), one an hour
@@ -98,15 +126,8 @@ private slots:
     void withdrawalsNotToldAsTheyShow()
     {
         AppFixture f;
-        f.clock.setNow(QDateTime::currentMSecsSinceEpoch()); // the samples are dated from now
-        f.env.writeVersionKeys(QStringLiteral("101"));
-        KvStore::instance().setValue(HomeController::kFestivityShownKey, QStringLiteral(",3"));
         DevServerProcess dev;
-        QVERIFY(dev.start());
-        AppSettings s = AppSettings::instance();
-        s.apiBaseUrl = QUrl(dev.origin());
-        AppSettings::setInstance(s);
-        const std::optional<QJsonObject> me = dev.signIn();
+        const std::optional<QJsonObject> me = signedIn(f, dev);
         QVERIFY(me);
         // The first two open orders of the first page, paid more than a day ago.
         const QJsonObject page = await(BaseService::postData(
@@ -129,16 +150,10 @@ private slots:
         }
         QCOMPARE(ids.size(), 2);
         KvStore::instance().setValue(WithdrawKeeper::kStoreKey, kept);
-        f.window->resize(1280, 800);
-        f.window->show();
-        f.app->start();
-        QVERIFY(spinUntil([] {
-            auto *home = ControllerRegistry::instance().find<HomeController>();
-            return home && home->photog();
-        }));
-        auto *home = ControllerRegistry::instance().find<HomeController>();
-        home->changeIndex(HomePage::kWallet);
-        auto *wallet = qobject_cast<WalletPane *>(qobject_cast<HomePage *>(home->context())->currentPane());
+        HomePage *homePage = homeShown(f);
+        QVERIFY(homePage);
+        ControllerRegistry::instance().find<HomeController>()->changeIndex(HomePage::kWallet);
+        auto *wallet = qobject_cast<WalletPane *>(homePage->currentPane());
         QVERIFY(wallet);
         WalletController *c = wallet->controller();
         const auto rowOf = [&](const QString &id) -> QWidget * {
@@ -193,25 +208,11 @@ private slots:
     void clickThrough()
     {
         AppFixture f;
-        f.clock.setNow(QDateTime::currentMSecsSinceEpoch()); // the samples are dated from now
-        f.env.writeVersionKeys(QStringLiteral("101"));       // the stand-in's latest: no update offered
-        KvStore::instance().setValue(HomeController::kFestivityShownKey, QStringLiteral(",3")); // its promotion seen
         DevServerProcess dev;
-        QVERIFY(dev.start());
-        AppSettings s = AppSettings::instance();
-        s.apiBaseUrl = QUrl(dev.origin());
-        AppSettings::setInstance(s);
-        QVERIFY(dev.signIn());
-        f.window->resize(1280, 800);
-        f.window->show();
-        f.app->start();
-        QVERIFY(spinUntil([] {
-            auto *home = ControllerRegistry::instance().find<HomeController>();
-            return home && home->photog();
-        }));
-        auto *home = ControllerRegistry::instance().find<HomeController>();
-        auto *page = qobject_cast<HomePage *>(home->context());
+        QVERIFY(signedIn(f, dev));
+        HomePage *page = homeShown(f);
         QVERIFY(page);
+        auto *home = ControllerRegistry::instance().find<HomeController>();
 
         // The wallet: the newest page of orders, then the last page.
         home->changeIndex(HomePage::kWallet);

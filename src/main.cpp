@@ -25,11 +25,17 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("qingyouce"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QYC_VERSION_NAME));
 
-    // A later start hands its arguments to the first and ends unseen, before
-    // it reads the store or asks the keyring for anything.
-    SingleInstance guard(qEnvironmentVariable("QYC_INSTANCE_NAME", QString::fromLatin1(SingleInstance::kName)));
-    if (!guard.ensureSingle(QCoreApplication::arguments().mid(1)))
-        return 0;
+    // A later start on the same configuration folder hands its arguments to
+    // the first and ends unseen, before it reads the store or asks the
+    // keyring for anything.
+    SingleInstance guard(AppPaths::configDir(),
+                         qEnvironmentVariable("QYC_INSTANCE_NAME", QString::fromLatin1(SingleInstance::kName)));
+    if (!guard.ensureSingle(QCoreApplication::arguments().mid(1))) {
+        if (guard.problem().isEmpty())
+            return 0;
+        std::fprintf(stderr, "qingyouce: %s\n", guard.problem().toUtf8().constData());
+        return 1;
+    }
 
     KvStore &store = KvStore::instance();
     store.open(QDir(AppPaths::configDir()).filePath(QStringLiteral("store.json")));

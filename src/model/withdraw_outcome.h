@@ -4,7 +4,19 @@
 enum class WithdrawOutcome
 {
     Done,      // the service took it
+    Taken,     // the service refused it as taken already (by an earlier request)
     Refused,   // the service said no: the photographer may choose again
     Unsettled, // the reply was lost and the orders have not told yet
     Blocked,   // nothing was sent: the order is on its way, taken, or its outcome not known
+    Unkept,    // nothing was sent: the store could not keep the order as on its way
+};
+
+// Where an order's withdrawal stands, as far as this program knows.
+enum class WithdrawState
+{
+    Free,        // may be withdrawn, as far as this program knows
+    Out,         // a request is on its way
+    Unconfirmed, // the reply was lost and the orders have not told yet; read again by itself
+    Lapsed,      // still not told long after the request: no longer read by itself, the service asked instead
+    Done,        // the service took it
 };

@@ -9,6 +9,11 @@
 #include <QObject>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace {
 constexpr auto kPrivateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
@@ -16,6 +21,98 @@ QString folderInPlace(const QString &path)
 {
     return QStringLiteral("设置文件 %1 的位置上是一个文件夹，登录状态和偏好无法保存").arg(path);
 }
+
+QString unsaved(const QString &path, const QString &why)
+{
+    return QStringLiteral("设置文件 %1 无法保存：%2").arg(path, why);
+}
+
+QString unreadable(const QString &path, const QString &why)
+{
+    return QStringLiteral("设置文件 %1 无法读取：%2").arg(path, why);
+}
+
+// The store's file as it is on disk now.
+struct OnDisk
+{
+    enum class State
+    {
+        Missing,
+        Read,
+        Broken,     // not a JSON object, or larger than any store
+        Unreadable, // there, but it cannot be read
+    };
+    State state = State::Missing;
+    QJsonObject data;
+    QString error;
+};
+
+OnDisk readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists())
+        return {};
+    if (!file.open(QIODevice::ReadOnly))
+        return {OnDisk::State::Unreadable, {}, file.errorString()};
+    const QByteArray bytes = file.read(KvStore::kMaxFileBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        return {OnDisk::State::Unreadable, {}, file.errorString()};
+    if (bytes.size() > KvStore::kMaxFileBytes)
+        return {OnDisk::State::Broken};
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return {OnDisk::State::Broken};
+    return {OnDisk::State::Read, doc.object()};
+}
+
+// Keeps a damaged file for inspection instead of overwriting it silently.
+void keepAside(const QString &path)
+{
+    QFile::remove(path + QStringLiteral(".broken"));
+    QFile::rename(path, path + QStringLiteral(".broken"));
+}
+
+// Held while a save reads the file again and puts its own in place, so two
+// writers never merge from the same old file. None when the lock file cannot
+// be made (a read-only folder, where the save fails anyway).
+class SaveLock
+{
+public:
+    explicit SaveLock(const QString &path)
+        : m_fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+    {
+        if (m_fd < 0)
+            return;
+        while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    ~SaveLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd); // lets the lock go
+    }
+    SaveLock(const SaveLock &) = delete;
+    SaveLock &operator=(const SaveLock &) = delete;
+
+private:
+    int m_fd;
+};
+
+// The folder's list of names reaches the disk: without it, a power cut soon
+// after the rename may bring back the file from before. Empty when it did,
+// or when the file system cannot sync a folder.
+QString syncFolder(const QString &dir)
+{
+    const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return qt_error_string(errno);
+    const int rc = ::fsync(fd);
+    const int error = errno;
+    ::close(fd);
+    return rc == 0 || error == EINVAL ? QString() : qt_error_string(error);
+}
+
 } // namespace
 
 KvStore &KvStore::instance()
@@ -38,34 +135,30 @@ bool KvStore::open(const QString &path)
     flush(); // what was written to the previous file stays there
     m_path = path;
     m_data = {};
+    m_changes.clear();
     m_problem.clear();
-    m_dirty = false;
     if (path.isEmpty())
         return true;
     AppPaths::makePrivateDir(QFileInfo(path).absolutePath());
 
-    const QFileInfo info(path);
-    if (info.isDir()) {
+    if (QFileInfo(path).isDir()) {
         m_problem = folderInPlace(path);
         return false;
     }
-    QFile file(path);
-    if (!file.exists())
+    const OnDisk onDisk = readFile(path);
+    switch (onDisk.state) {
+    case OnDisk::State::Missing:
         return true;
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_problem = QStringLiteral("设置文件 %1 无法读取：%2").arg(path, file.errorString());
+    case OnDisk::State::Unreadable:
+        m_problem = unreadable(path, onDisk.error);
         return false;
-    }
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
-    file.close();
-    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
-        // Keep the damaged file for inspection instead of overwriting it silently.
-        QFile::remove(path + QStringLiteral(".broken"));
-        QFile::rename(path, path + QStringLiteral(".broken"));
+    case OnDisk::State::Broken:
+        keepAside(path);
         return false;
+    case OnDisk::State::Read:
+        break;
     }
-    m_data = doc.object();
+    m_data = onDisk.data;
     return true;
 }
 
@@ -94,6 +187,7 @@ bool KvStore::setValue(const QString &key, const QJsonValue &value)
     if (const auto it = m_data.constFind(key); it != m_data.constEnd() && *it == value)
         return isOpen() && m_problem.isEmpty();
     m_data.insert(key, value);
+    m_changes.insert(key, value);
     changed();
     return isOpen() && m_problem.isEmpty();
 }
@@ -102,6 +196,7 @@ bool KvStore::remove(const QString &key)
 {
     if (m_data.contains(key)) {
         m_data.remove(key);
+        m_changes.insert(key, std::nullopt);
         changed();
     }
     return isOpen() && m_problem.isEmpty();
@@ -109,7 +204,6 @@ bool KvStore::remove(const QString &key)
 
 void KvStore::changed()
 {
-    m_dirty = true;
     if (!isOpen() || m_held)
         return;
     // A timer whose clock went away (tests swap clocks) never fires: start another.
@@ -130,7 +224,7 @@ void KvStore::changed()
 void KvStore::holdSaves(bool hold)
 {
     m_held = hold;
-    if (!hold && m_dirty)
+    if (!hold && !m_changes.isEmpty())
         changed();
 }
 
@@ -141,7 +235,7 @@ bool KvStore::flush()
         m_pendingSave->deleteLater();
         m_pendingSave = nullptr;
     }
-    if (!m_dirty)
+    if (m_changes.isEmpty())
         return isOpen() && m_problem.isEmpty();
     return save();
 }
@@ -154,18 +248,41 @@ bool KvStore::save()
         m_problem = folderInPlace(m_path);
         return false;
     }
+    const SaveLock lock(lockPath(m_path));
+    // What another writer saved since stays: only the keys changed here are applied.
+    const OnDisk onDisk = readFile(m_path);
+    if (onDisk.state == OnDisk::State::Unreadable) {
+        m_problem = unreadable(m_path, onDisk.error);
+        return false;
+    }
+    if (onDisk.state == OnDisk::State::Broken)
+        keepAside(m_path);
+    // A file gone or damaged since is made again from what this store holds.
+    QJsonObject merged = onDisk.state == OnDisk::State::Read ? onDisk.data : m_data;
+    for (auto it = m_changes.cbegin(); it != m_changes.cend(); ++it) {
+        if (it.value())
+            merged.insert(it.key(), *it.value());
+        else
+            merged.remove(it.key());
+    }
+
     QSaveFile file(m_path);
     bool saved = file.open(QIODevice::WriteOnly);
     if (saved) {
         file.setPermissions(kPrivateFile);
-        file.write(QJsonDocument(m_data).toJson(QJsonDocument::Compact));
+        file.write(QJsonDocument(merged).toJson(QJsonDocument::Compact));
         saved = file.commit();
     }
     if (!saved) {
-        m_problem = QStringLiteral("设置文件 %1 无法保存：%2").arg(m_path, file.errorString());
+        m_problem = unsaved(m_path, file.errorString());
         return false;
     }
-    m_dirty = false;
+    if (const QString error = syncFolder(QFileInfo(m_path).absolutePath()); !error.isEmpty()) {
+        m_problem = unsaved(m_path, error);
+        return false;
+    }
+    m_data = merged;
+    m_changes.clear();
     m_problem.clear();
     return true;
 }

@@ -1,18 +1,26 @@
 #include "platform/single_instance.h"
 
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocalSocket>
+#include <QThread>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 constexpr int kConnectTimeoutMs = 500;
 constexpr int kWriteTimeoutMs = 2000;
+constexpr int kRetryMs = 50;
+constexpr qint64 kMaxRecordedPath = 4096;
 
 // A folder of this user's alone: owned by it, not a link, closed to everyone else.
 bool isPrivateDir(const QString &dir)
@@ -34,16 +42,33 @@ QString socketPathFor(const QString &name)
     ::mkdir(QFile::encodeName(dir).constData(), 0700); // fails harmlessly when it exists
     return isPrivateDir(dir) ? QDir(dir).filePath(name) : QString();
 }
+
+// The socket's name for the copies of one configuration folder.
+QString nameFor(const QString &name, const QString &configDir)
+{
+    if (configDir.isEmpty())
+        return name;
+    const QFileInfo info(configDir);
+    const QString dir = info.canonicalFilePath().isEmpty() ? info.absoluteFilePath() : info.canonicalFilePath();
+    const QByteArray hash = QCryptographicHash::hash(QFile::encodeName(dir), QCryptographicHash::Sha1).toHex();
+    return name + QLatin1Char('-') + QString::fromLatin1(hash.left(16));
+}
 } // namespace
 
-SingleInstance::SingleInstance(QString name, QObject *parent)
+SingleInstance::SingleInstance(QString configDir, QString name, QObject *parent)
     : QObject(parent)
-    , m_path(socketPathFor(name))
+    , m_dir(std::move(configDir))
+    , m_path(socketPathFor(nameFor(name, m_dir)))
 {
     connect(&m_server, &QLocalServer::newConnection, this, &SingleInstance::onConnection);
 }
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance()
+{
+    m_server.close();
+    if (m_lock >= 0)
+        ::close(m_lock); // lets the folder go
+}
 
 QByteArray SingleInstance::message(const QStringList &arguments)
 {
@@ -61,28 +86,99 @@ QByteArray SingleInstance::message(const QStringList &arguments)
     return QJsonDocument(kept).toJson(QJsonDocument::Compact);
 }
 
-bool SingleInstance::ensureSingle(const QStringList &arguments)
+SingleInstance::Lock SingleInstance::takeLock()
+{
+    const QByteArray path = QFile::encodeName(QDir(m_dir).filePath(kLockName));
+    int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC); // a read-only folder that has the file
+    if (fd < 0)
+        return Lock::Unusable;
+    int rc = 0;
+    while ((rc = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    if (rc == 0) {
+        m_lock = fd; // held until this copy ends
+        return Lock::Taken;
+    }
+    const bool held = errno == EWOULDBLOCK;
+    ::close(fd);
+    return held ? Lock::Held : Lock::Unusable;
+}
+
+void SingleInstance::listen()
 {
     if (m_path.isEmpty())
-        return true; // no private place for the socket: run unguarded
-    // Always ask first: a second listener would silently take the name over.
-    {
-        QLocalSocket socket;
-        socket.connectToServer(m_path);
-        if (socket.waitForConnected(kConnectTimeoutMs)) {
-            socket.write(message(arguments));
-            socket.waitForBytesWritten(kWriteTimeoutMs);
-            socket.disconnectFromServer();
-            if (socket.state() != QLocalSocket::UnconnectedState)
-                socket.waitForDisconnected(kWriteTimeoutMs);
-            return false;
-        }
-    }
-    // Nobody answered: a socket file left here is stale (a crashed instance).
+        return;
+    // This copy holds the folder: a socket file left here is stale (a crashed copy).
     QLocalServer::removeServer(m_path);
     m_server.setSocketOptions(QLocalServer::NoOptions);
     if (!m_server.listen(m_path))
-        return true; // cannot guard; run anyway rather than refuse to start
+        return;
+    // Where a later start finds it, whatever its own environment says.
+    const QByteArray recorded = QFile::encodeName(m_path);
+    if (::ftruncate(m_lock, 0) != 0 || ::pwrite(m_lock, recorded.constData(), recorded.size(), 0) != recorded.size())
+        return; // a later start then tries the path its own environment gives
+}
+
+QString SingleInstance::recordedPath() const
+{
+    QFile file(QDir(m_dir).filePath(kLockName));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString path = QFile::decodeName(file.read(kMaxRecordedPath));
+    // Only a socket in a folder of this user's alone is spoken to.
+    return !path.isEmpty() && isPrivateDir(QFileInfo(path).absolutePath()) ? path : QString();
+}
+
+bool SingleInstance::handOver(const QString &path, const QStringList &arguments)
+{
+    if (path.isEmpty())
+        return false;
+    QLocalSocket socket;
+    socket.connectToServer(path);
+    if (!socket.waitForConnected(kConnectTimeoutMs))
+        return false;
+    socket.write(message(arguments));
+    socket.waitForBytesWritten(kWriteTimeoutMs);
+    socket.disconnectFromServer();
+    if (socket.state() != QLocalSocket::UnconnectedState)
+        socket.waitForDisconnected(kWriteTimeoutMs);
+    return true;
+}
+
+bool SingleInstance::ensureSingle(const QStringList &arguments)
+{
+    switch (m_dir.isEmpty() ? Lock::Unusable : takeLock()) {
+    case Lock::Taken:
+        listen();
+        return true;
+    case Lock::Held: {
+        // The first copy may be starting and not listen yet.
+        const QDeadlineTimer deadline(kHandOverMs);
+        for (;;) {
+            if (handOver(recordedPath(), arguments) || handOver(m_path, arguments))
+                return false;
+            if (deadline.hasExpired())
+                break;
+            QThread::msleep(kRetryMs);
+        }
+        m_problem = QStringLiteral("青柚册已在运行（设置文件夹 %1），但没有回应，这次启动不再打开窗口").arg(m_dir);
+        return false;
+    }
+    case Lock::Unusable:
+        break;
+    }
+    // No lock to go by: the socket alone decides.
+    if (m_path.isEmpty())
+        return true; // no private place for the socket: run unguarded
+    // Always ask first: a second listener would silently take the name over.
+    if (handOver(m_path, arguments))
+        return false;
+    // Nobody answered: a socket file left here is stale (a crashed instance).
+    QLocalServer::removeServer(m_path);
+    m_server.setSocketOptions(QLocalServer::NoOptions);
+    m_server.listen(m_path); // when it cannot, run anyway rather than refuse to start
     return true;
 }
 

@@ -28,6 +28,15 @@ QCoro::Task<QJsonObject> ProjectOrderService::getList(qint64 pageNum, qint64 siz
         QJsonObject{{QStringLiteral("total"), 0}, {QStringLiteral("list"), QJsonArray()}});
 }
 
+QCoro::Task<std::optional<QJsonObject>> ProjectOrderService::readPage(qint64 pageNum, qint64 size,
+                                                                      std::optional<qint64> startTime,
+                                                                      std::optional<qint64> endTime)
+{
+    const QJsonObject body = listBody(pageNum, size, std::nullopt, startTime, endTime);
+    const QJsonObject reply = co_await postData(kListPath, body);
+    co_return Reduce::data<QJsonObject>(reply);
+}
+
 QCoro::Task<QJsonObject> ProjectOrderService::getListStreamed(qint64 pageNum, qint64 size,
                                                               std::optional<qint64> statusWithdraw,
                                                               std::optional<qint64> startTime,

@@ -18,6 +18,11 @@ public:
                                             std::optional<qint64> statusWithdraw = std::nullopt,
                                             std::optional<qint64> startTime = std::nullopt,
                                             std::optional<qint64> endTime = std::nullopt);
+    // The same request, telling a failure apart from an empty page: the
+    // reply's data, or nothing when the reply carries none.
+    static QCoro::Task<std::optional<QJsonObject>> readPage(qint64 pageNum, qint64 size,
+                                                            std::optional<qint64> startTime = std::nullopt,
+                                                            std::optional<qint64> endTime = std::nullopt);
     // The same request for a page too large to hold or read on the UI loop
     // (the export): the reply's bytes go to `sink` as they come (see
     // postStreamed); empty when all of them went there, else the failure map.
@@ -26,6 +31,8 @@ public:
                                                     HttpClient::BodySink sink);
     // {"wx": {"able", "msg"}, "ali": {...}} or nothing; the code is not tested.
     static QCoro::Task<std::optional<QJsonObject>> preWithdraw(QString orderId);
+    // The refusal of an order withdrawn already (by an earlier request).
+    static inline const QString kCodeTaken = QStringLiteral("0005");
     // payWay 1 WeChat, 2 Alipay.
     static QCoro::Task<Result<bool>> withdraw(QString orderId, qint64 payWay);
 

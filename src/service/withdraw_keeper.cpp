@@ -9,16 +9,16 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <tuple>
 
 namespace {
-
-// How far either side of its payment time an order is looked for.
-constexpr qint64 kLookupMarginMs = 60'000;
-constexpr qint64 kLookupSize = 100;
 
 const QString kOrderKey = QStringLiteral("orderId");
 const QString kPayTimeKey = QStringLiteral("payTime");
 const QString kPhotogKey = QStringLiteral("photogId");
+const QString kSentKey = QStringLiteral("sentAt");
+const QString kTooMany = QStringLiteral("收账结果待确认的订单过多，本机无法再记下新的收账");
+const QString kNoStore = QStringLiteral("设置文件没有打开，本机无法记下这笔收账");
 
 // No answer from the service (none at all, a time-out, a broken one): unlike
 // a refusal, it may have paid the order all the same.
@@ -29,7 +29,14 @@ bool isLostReply(const Result<bool> &reply)
 
 bool isUnknown(WithdrawKeeper::State state)
 {
-    return state == WithdrawKeeper::State::Out || state == WithdrawKeeper::State::Unconfirmed;
+    return state == WithdrawKeeper::State::Out || state == WithdrawKeeper::State::Unconfirmed ||
+           state == WithdrawKeeper::State::Lapsed;
+}
+
+// The reply was lost and the orders have not told yet.
+bool awaitsWord(WithdrawKeeper::State state)
+{
+    return state == WithdrawKeeper::State::Unconfirmed || state == WithdrawKeeper::State::Lapsed;
 }
 
 // A whole number the store holds, or nothing (a damaged store).
@@ -64,6 +71,18 @@ WithdrawKeeper::State WithdrawKeeper::state(const QString &orderId) const
     return it == m_orders.cend() ? State::Free : it->state;
 }
 
+std::optional<qint64> WithdrawKeeper::sentAt(const QString &orderId) const
+{
+    const auto it = m_orders.constFind(orderId);
+    return it != m_orders.cend() && isUnknown(it->state) ? std::optional<qint64>(it->sentMs) : std::nullopt;
+}
+
+std::optional<qint64> WithdrawKeeper::earlierUnknown(const QString &orderId) const
+{
+    const auto it = m_earlier.constFind(orderId);
+    return it == m_earlier.cend() ? std::nullopt : std::optional<qint64>(*it);
+}
+
 qint64 WithdrawKeeper::signedInId()
 {
     const std::optional<Photog> &photog = Session::instance().photog();
@@ -75,18 +94,33 @@ bool WithdrawKeeper::recheckable(const Entry &entry) const
     return entry.state == State::Unconfirmed && Session::instance().isSignedIn() && entry.photogId == signedInId();
 }
 
-bool WithdrawKeeper::keep(bool now)
+bool WithdrawKeeper::keep(bool now, const QString &mustKeep)
 {
+    QList<const Entry *> unknown;
+    for (const Entry &entry : std::as_const(m_orders)) {
+        if (isUnknown(entry.state))
+            unknown.append(&entry);
+    }
+    // Past kMaxKept, the signed-in photographer's stay, and of them the oldest.
+    const qint64 me = Session::instance().isSignedIn() ? signedInId() : 0;
+    std::sort(unknown.begin(), unknown.end(), [me](const Entry *a, const Entry *b) {
+        return std::tuple(a->photogId != me, a->sentMs, a->order.id) <
+               std::tuple(b->photogId != me, b->sentMs, b->order.id);
+    });
+    if (unknown.size() > kMaxKept)
+        unknown.resize(kMaxKept);
     QJsonArray kept;
-    for (auto it = m_orders.cbegin(); it != m_orders.cend(); ++it) {
-        if (isUnknown(it->state)) {
-            kept.append(
-                QJsonObject{{kOrderKey, it.key()}, {kPayTimeKey, it->order.payTime}, {kPhotogKey, it->photogId}});
-        }
+    bool found = mustKeep.isEmpty();
+    for (const Entry *entry : std::as_const(unknown)) {
+        found = found || entry->order.id == mustKeep;
+        kept.append(QJsonObject{{kOrderKey, entry->order.id},
+                                {kPayTimeKey, entry->order.payTime},
+                                {kPhotogKey, entry->photogId},
+                                {kSentKey, entry->sentMs}});
     }
     KvStore &store = KvStore::instance();
     const bool held = kept.isEmpty() ? store.remove(kStoreKey) : store.setValue(kStoreKey, kept);
-    return now ? store.flush() && held : held;
+    return (now ? store.flush() && held : held) && found;
 }
 
 void WithdrawKeeper::settle(const QString &orderId, State state)
@@ -95,6 +129,8 @@ void WithdrawKeeper::settle(const QString &orderId, State state)
         m_orders.remove(orderId);
     else
         m_orders[orderId].state = state;
+    if (state == State::Done)
+        m_earlier.remove(orderId);
     keep(false);
     if (state == State::Done)
         Q_EMIT withdrawn(orderId);
@@ -106,11 +142,20 @@ QCoro::Task<WithdrawKeeper::Reply> WithdrawKeeper::withdraw(ProjectOrder order, 
     if (state(order.id) != State::Free)
         co_return Reply{WithdrawOutcome::Blocked, {}};
     const quint64 epoch = m_epoch;
-    m_orders.insert(order.id, Entry{.state = State::Out, .order = order, .photogId = signedInId()});
+    m_orders.insert(
+        order.id,
+        Entry{.state = State::Out, .order = order, .photogId = signedInId(), .sentMs = Clock::instance().nowMs()});
     // On disk before the request leaves: a crash from here on finds the
-    // order not known at the next start. A store that cannot be saved (a
-    // read-only folder, told at the start) keeps it for this run only.
-    keep(true);
+    // order not known at the next start. A store that cannot keep it (a
+    // read-only or full folder, a folder in the file's place) sends nothing:
+    // after a crash the order would read free and go out again.
+    if (!keep(true, order.id)) {
+        m_orders.remove(order.id);
+        keep(false);
+        const KvStore &store = KvStore::instance();
+        const QString why = !store.problem().isEmpty() ? store.problem() : store.isOpen() ? kTooMany : kNoStore;
+        co_return Reply{WithdrawOutcome::Unkept, why};
+    }
     Q_EMIT changed(order.id);
 
     QCoro::Task<Result<bool>> sending = ProjectOrderService::withdraw(order.id, payWay);
@@ -120,6 +165,12 @@ QCoro::Task<WithdrawKeeper::Reply> WithdrawKeeper::withdraw(ProjectOrder order, 
         if (current)
             settle(order.id, State::Done);
         co_return Reply{WithdrawOutcome::Done, {}};
+    }
+    if (reply.code == ProjectOrderService::kCodeTaken) {
+        // Taken by an earlier request: the rows and the figures say so now.
+        if (current)
+            settle(order.id, State::Done);
+        co_return Reply{WithdrawOutcome::Taken, reply.message};
     }
     if (!isLostReply(reply)) {
         if (current)
@@ -150,14 +201,17 @@ void WithdrawKeeper::observe(const Read &read, const QList<ProjectOrder> &orders
     for (const ProjectOrder &o : orders) {
         // Found anew each time: what a signal sets off may change the map.
         const auto it = m_orders.find(o.id);
-        if (it == m_orders.end() || it->state != State::Unconfirmed || read.seq <= it->lostAt)
+        if (it == m_orders.end() || !awaitsWord(it->state) || read.seq <= it->lostAt)
             continue;
         if (o.statusWithdraw != 0) {
             settle(o.id, State::Done);
         } else if (!it->unpaidMs) {
             it->unpaidMs = now;
         } else if (read.sentMs >= *it->unpaidMs + kConfirmAfter.count()) {
-            // Still unpaid well after the first unpaid read: the request never took.
+            // Still unpaid well after the first unpaid read: the request never
+            // took, as far as reads can tell. A request held longer still
+            // may meet the next one at the service, so the order says so.
+            m_earlier.insert(o.id, it->sentMs);
             settle(o.id, State::Free);
         }
     }
@@ -166,7 +220,7 @@ void WithdrawKeeper::observe(const Read &read, const QList<ProjectOrder> &orders
 bool WithdrawKeeper::mayRecheck(const QString &orderId) const
 {
     const auto it = m_orders.constFind(orderId);
-    return it != m_orders.cend() && it->state == State::Unconfirmed &&
+    return it != m_orders.cend() && awaitsWord(it->state) &&
            (!it->unpaidMs || Clock::instance().nowMs() >= *it->unpaidMs + kConfirmAfter.count());
 }
 
@@ -190,25 +244,41 @@ QList<WithdrawKeeper::Kept> WithdrawKeeper::keptIn(const QJsonValue &stored)
         const QJsonValue id = o.value(kOrderKey);
         const std::optional<qint64> payTime = wholeNumber(o.value(kPayTimeKey));
         const std::optional<qint64> photogId = wholeNumber(o.value(kPhotogKey));
+        const std::optional<qint64> sentMs = wholeNumber(o.value(kSentKey));
         if (id.isString() && !id.toString().isEmpty() && payTime && photogId)
-            out.append(Kept{id.toString(), *payTime, *photogId});
+            out.append(Kept{id.toString(), *payTime, *photogId, sentMs.value_or(0)});
     }
     return out;
 }
 
 void WithdrawKeeper::resume()
 {
+    const qint64 now = Clock::instance().nowMs();
     for (const Kept &kept : keptIn(KvStore::instance().value(kStoreKey))) {
         // An order this run knows already stays as this run knows it.
         if (m_orders.contains(kept.orderId))
             continue;
-        Entry entry{.state = State::Unconfirmed, .photogId = kept.photogId, .lostAt = m_reads};
+        // A store that did not say when starts the wait now.
+        const qint64 sentMs = kept.sentMs > 0 && kept.sentMs <= now ? kept.sentMs : now;
+        const bool lapsed = now - sentMs >= kGiveUpAfter.count();
+        Entry entry{.state = lapsed ? State::Lapsed : State::Unconfirmed,
+                    .photogId = kept.photogId,
+                    .sentMs = sentMs,
+                    .lostAt = m_reads};
         entry.order.id = kept.orderId;
         entry.order.payTime = kept.payTime;
         m_orders.insert(kept.orderId, entry);
         Q_EMIT changed(kept.orderId);
     }
-    recheckAll();
+    // Lapsed ones too, once: a start or a sign-in may find them told.
+    QList<ProjectOrder> due;
+    const qint64 me = signedInId();
+    for (const Entry &entry : std::as_const(m_orders)) {
+        if (awaitsWord(entry.state) && !entry.reading && Session::instance().isSignedIn() && entry.photogId == me)
+            due.append(entry.order);
+    }
+    for (const ProjectOrder &order : std::as_const(due))
+        lookUp(order);
     arm();
 }
 
@@ -234,8 +304,23 @@ int WithdrawKeeper::unknownCount() const
     return n;
 }
 
+void WithdrawKeeper::lapse()
+{
+    const qint64 now = Clock::instance().nowMs();
+    QStringList lapsed;
+    for (auto it = m_orders.begin(); it != m_orders.end(); ++it) {
+        if (it->state == State::Unconfirmed && now - it->sentMs >= kGiveUpAfter.count()) {
+            it->state = State::Lapsed;
+            lapsed.append(it.key());
+        }
+    }
+    for (const QString &orderId : std::as_const(lapsed))
+        Q_EMIT changed(orderId);
+}
+
 void WithdrawKeeper::arm()
 {
+    lapse();
     const bool due = std::any_of(m_orders.cbegin(), m_orders.cend(), [this](const Entry &e) { return recheckable(e); });
     if (!due) {
         disarm();
@@ -247,6 +332,7 @@ void WithdrawKeeper::arm()
     disarm();
     m_timer = Clock::instance().createTimer(this);
     connect(m_timer, &Timer::timeout, this, [this] {
+        lapse();
         recheckAll();
         arm();
     });
@@ -265,22 +351,46 @@ void WithdrawKeeper::disarm()
 QCoro::Task<> WithdrawKeeper::lookUp(ProjectOrder order)
 {
     const quint64 epoch = m_epoch;
-    if (const auto it = m_orders.find(order.id); it != m_orders.end())
+    const QString id = order.id;
+    if (const auto it = m_orders.find(id); it != m_orders.end())
         it->reading = true;
     const Read read = beginRead();
-    QCoro::Task<QJsonObject> reading = ProjectOrderService::getList(
-        1, kLookupSize, std::nullopt, order.payTime - kLookupMarginMs, order.payTime + kLookupMarginMs);
-    const QJsonObject page = co_await std::move(reading);
-    if (epoch != m_epoch)
-        co_return; // forgotten meanwhile
-    if (const auto it = m_orders.find(order.id); it != m_orders.end())
+    // The service does not say which time its filter goes by: first the
+    // orders within a day of the payment and of now (paid, made or settled
+    // then), then the newest, each pass a bounded number of pages.
+    const qint64 now = Clock::instance().nowMs();
+    const std::optional<qint64> starts[] = {order.payTime - kLookupMarginMs, std::nullopt};
+    const std::optional<qint64> ends[] = {std::max(order.payTime, now) + kLookupMarginMs, std::nullopt};
+    bool stop = false;
+    for (int pass = 0; pass < 2 && !stop; ++pass) {
+        for (qint64 pageNum = 1; pageNum <= kLookupPages && !stop; ++pageNum) {
+            QCoro::Task<std::optional<QJsonObject>> reading =
+                ProjectOrderService::readPage(pageNum, kLookupSize, starts[pass], ends[pass]);
+            const std::optional<QJsonObject> page = co_await std::move(reading);
+            if (epoch != m_epoch)
+                co_return; // forgotten meanwhile
+            if (!page) {
+                stop = true; // nothing to learn now; the next look-up tries again
+                break;
+            }
+            const RecordList<ProjectOrder> orders = ProjectOrderService::orders(*page);
+            observe(read, orders);
+            const bool found =
+                std::any_of(orders.cbegin(), orders.cend(), [&id](const ProjectOrder &o) { return o.id == id; });
+            // Found, or settled meanwhile (by this page or another read): nothing more to look for.
+            stop = found || !awaitsWord(state(id));
+            if (orders.size() + orders.unreadable < kLookupSize)
+                break; // the last page
+        }
+    }
+    if (const auto it = m_orders.find(id); it != m_orders.end())
         it->reading = false;
-    observe(read, ProjectOrderService::orders(page));
 }
 
 void WithdrawKeeper::reset()
 {
     ++m_epoch;
     m_orders.clear();
+    m_earlier.clear();
     disarm();
 }

@@ -31,8 +31,11 @@ class Timer;
 //
 // An order is kept in the store from the moment before its request goes out
 // until it is settled, so a start after a crash or a close finds it
-// unconfirmed. While the signed-in photographer has one, the keeper reads it
-// again every kRecheckEvery.
+// unconfirmed; a request whose order the store cannot keep is not sent.
+// While the signed-in photographer has one, the keeper looks it up again
+// every kRecheckEvery, until kGiveUpAfter after its request: an order not
+// told by then has lapsed, is looked up only at a start, a sign-in or when
+// the photographer asks, and the photographer is told to ask the service.
 class WithdrawKeeper final : public QObject
 {
     Q_OBJECT
@@ -47,27 +50,30 @@ public:
     static constexpr std::chrono::milliseconds kConfirmAfter{std::chrono::minutes(2)};
     // How often an order whose outcome is not known is read again.
     static constexpr std::chrono::milliseconds kRecheckEvery{std::chrono::seconds(30)};
+    // How long after its request an order not told is read again by itself.
+    static constexpr std::chrono::milliseconds kGiveUpAfter{std::chrono::minutes(10)};
+    // A look-up pages through the orders paid or settled within a day of the
+    // order's time and of now, then through the newest orders, each pass at
+    // most kLookupPages pages of kLookupSize: whatever time the service's
+    // filter goes by, and however many orders share a minute.
+    static constexpr qint64 kLookupMarginMs = 86'400'000;
+    static constexpr qint64 kLookupSize = 100;
+    static constexpr int kLookupPages = 3;
     // The store's key, and the most orders taken from it.
     static inline const QString kStoreKey = QStringLiteral("withdrawalsUnsettled");
     static constexpr int kMaxKept = 50;
 
-    enum class State
-    {
-        Free,        // may be withdrawn, as far as this program knows
-        Out,         // a request is on its way
-        Unconfirmed, // the reply was lost and the orders have not told yet
-        Done,        // the service took it
-    };
+    using State = WithdrawState;
     [[nodiscard]] State state(const QString &orderId) const;
 
     struct Reply
     {
         WithdrawOutcome outcome = WithdrawOutcome::Blocked;
-        QString message; // the service's, with a refusal
+        QString message; // the service's, with a refusal; why the store could not keep it
     };
     // Sends the withdrawal of `order` to WeChat (1) or Alipay (2) when the
-    // order is free, once the store holds it; after a lost reply, reads the
-    // order again at once.
+    // order is free, once the store holds it (Unkept when it cannot); after
+    // a lost reply, looks the order up at once.
     QCoro::Task<Reply> withdraw(ProjectOrder order, int payWay);
 
     // A read of the orders, taken when it is sent: what it shows counts only
@@ -81,11 +87,18 @@ public:
     // What a read of the orders (a page, a look-up) showed.
     void observe(const Read &read, const QList<ProjectOrder> &orders);
 
-    // Whether reading an unconfirmed order again may tell something now: no
+    // Whether reading an order not told again may tell something now: no
     // unpaid read of it yet, or the last one is old enough to be agreed with.
     [[nodiscard]] bool mayRecheck(const QString &orderId) const;
-    // Reads an unconfirmed order again when that may tell; its state afterwards.
+    // Looks an order not told up again when that may tell; its state afterwards.
     QCoro::Task<State> recheck(ProjectOrder order);
+
+    // When the request of an order not told went out (or, for one taken
+    // from a store that did not say, when this run took it).
+    [[nodiscard]] std::optional<qint64> sentAt(const QString &orderId) const;
+    // When a request for the order went out whose outcome was never told
+    // before unpaid reads freed it: a later request may meet it at the service.
+    [[nodiscard]] std::optional<qint64> earlierUnknown(const QString &orderId) const;
 
     // One order the store keeps as not known.
     struct Kept
@@ -93,20 +106,21 @@ public:
         QString orderId;
         qint64 payTime = 0;
         qint64 photogId = 0;
+        qint64 sentMs = 0; // 0: not said
         bool operator==(const Kept &) const = default;
     };
     // The orders a value of the store's key holds, as far as they read, at
     // most kMaxKept: whatever the store holds, nothing else.
     [[nodiscard]] static QList<Kept> keptIn(const QJsonValue &stored);
     // Takes the orders the store keeps as not known (a start, a sign-in) and
-    // reads those of the signed-in photographer again, now and every
-    // kRecheckEvery until they are settled.
+    // looks those of the signed-in photographer up now, and every
+    // kRecheckEvery until they are settled or lapse.
     void resume();
-    // Reads every unconfirmed order of the signed-in photographer again now
-    // (the wallet shown), but those being read.
+    // Looks every unconfirmed order of the signed-in photographer up now (the
+    // wallet shown), but those being looked up and those lapsed.
     void recheckAll();
     // Withdrawals of the signed-in photographer whose outcome is not known:
-    // on their way or unconfirmed.
+    // on their way, unconfirmed or lapsed.
     [[nodiscard]] int unknownCount() const;
 
     // Forgets every order in memory (tests: between cases, or a program that
@@ -129,25 +143,31 @@ private:
         State state = State::Free;
         ProjectOrder order;
         qint64 photogId = 0; // whose order it is
+        qint64 sentMs = 0;   // when its request went out
         // Reads numbered up to this one were sent before the outcome was lost.
         quint64 lostAt = 0;
         // When an unpaid read after the loss came in.
         std::optional<qint64> unpaidMs;
         bool reading = false; // a look-up of it is out
     };
-    // Reads the order by its payment time, whatever page the wallet shows.
+    // Looks the order up, whatever page the wallet shows.
     QCoro::Task<> lookUp(ProjectOrder order);
     void settle(const QString &orderId, State state);
-    // Writes the orders not known to the store; at once (before a request
-    // goes out) when `now`. False when the store could not keep them.
-    bool keep(bool now);
+    // Writes the orders not known to the store, the signed-in photographer's
+    // and the oldest first; at once (before a request goes out) when `now`.
+    // False when the store could not keep them, or `mustKeep` is not among
+    // those it keeps.
+    bool keep(bool now, const QString &mustKeep = {});
     [[nodiscard]] static qint64 signedInId();
     [[nodiscard]] bool recheckable(const Entry &entry) const;
+    // Orders not told for kGiveUpAfter lapse.
+    void lapse();
     // Reads again every kRecheckEvery while an order may be read again.
     void arm();
     void disarm();
 
     QHash<QString, Entry> m_orders;
+    QHash<QString, qint64> m_earlier; // see earlierUnknown
     quint64 m_reads = 0;
     quint64 m_epoch = 0;
     QPointer<Timer> m_timer;

@@ -6,8 +6,11 @@
 // stopped waiting for it (a proxy holds it), while the photographer reopens
 // the order, refreshes, or the program is killed and started again. Whatever
 // is pressed meanwhile, the service receives one withdrawal of the order;
-// once it has paid, the row and the figures say so without "刷新". Orders
-// that cannot be read are said in the list and after the export.
+// the row says where it stands, and once the service has paid, the row and
+// the figures say so without "刷新". A store that cannot keep the order as
+// on its way sends nothing; an order the look-up cannot see ends in a word
+// to ask the service; an order offered again after an untold request says
+// so. Orders that cannot be read are said in the list and after the export.
 
 #include "controller/controller_registry.h"
 #include "controller/home_controller.h"
@@ -24,6 +27,7 @@
 #include "xlsx_read.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -69,6 +73,8 @@ struct WithdrawWindow
     bool paid = false;
     bool withUnreadable = false; // the list holds an order this program cannot read
     const qint64 payTime = home.app.clock.nowMs() - 2 * 86'400'000LL;
+    // Tried first for every request when set (a test's own service).
+    FakeService::Handler before;
 
     WithdrawWindow()
     {
@@ -78,6 +84,13 @@ struct WithdrawWindow
              FakeService::ok(QJsonObject{{"wx", QJsonObject{{"able", true}}}, {"ali", QJsonObject{{"able", true}}}}));
         s.on("POST", kWithdraw, FakeService::held(FakeService::ok(true)));
         s.setHandler([this](const FakeService::Recorded &r) -> std::optional<FakeService::Reply> {
+            if (before) {
+                if (std::optional<FakeService::Reply> reply = before(r))
+                    return reply;
+            }
+            // Paid already (by a request that reached the service late).
+            if (r.path == kWithdraw && paid)
+                return FakeService::envelope("0005", "该订单已收账");
             if (r.path == kList) {
                 QJsonArray list{order()};
                 if (withUnreadable) {
@@ -121,14 +134,17 @@ struct WithdrawWindow
 
     // "我的钱包", the order's row on screen.
     bool openWallet() { return openPaneEntry(QStringLiteral("我的钱包")) && shows(kTitle); }
-    // The row's "收账": the dialog, once the service told which ways may take it.
-    bool openOrder()
+    // The row's "收账" (or what it reads instead): the dialog, once the
+    // service told which ways may take it.
+    bool openOrder(const QString &label = QStringLiteral("收账"))
     {
-        if (!clickText(QStringLiteral("收账")))
+        if (!clickText(label))
             return false;
         QAbstractButton *wx = button(QStringLiteral("收账到微信"));
         return wx && spinUntil([wx] { return wx->isEnabled(); });
     }
+    // Signed in at home, "我的钱包", the order's "收账": its dialog.
+    bool startAtTheOrder() { return home.start() && settleAtHome(home.app) && openWallet() && openOrder(); }
     // "收账到微信" and "确定" in the confirmation: the request is out.
     bool sendToWx(int sent)
     {
@@ -238,15 +254,30 @@ Q_DECLARE_METATYPE(WhileHeld)
 
 namespace {
 
+// The order's row reads `says` where it offered "收账" (the row is made
+// again as the list changes: it is found anew each time).
+bool rowSays(const QString &says)
+{
+    return spinUntil(
+        [&] {
+            QWidget *row = shownNamed(QStringLiteral("orderRow"));
+            return row && User::find(says, row, 0) &&
+                   (says == QStringLiteral("收账") || !User::find(QStringLiteral("收账"), row, 0));
+        },
+        kPatience);
+}
+
 // The order's row reads "已收账" and offers nothing.
 bool showsPaid()
 {
-    return spinUntil(
-        [] {
-            QWidget *row = shownNamed(QStringLiteral("orderRow"));
-            return row && User::find(QStringLiteral("已收账"), row, 0) && !User::find(QStringLiteral("收账"), row, 0);
-        },
-        kPatience);
+    return rowSays(QStringLiteral("已收账"));
+}
+
+// The dialog's line about the order, as it reads now.
+QString dialogSays()
+{
+    QWidget *line = shownNamed(QStringLiteral("withdrawState"));
+    return line ? User::textOf(line) : QString();
 }
 
 } // namespace
@@ -286,7 +317,11 @@ private slots:
             QVERIFY(w.escOnTop());
             QVERIFY(w.closeButtonOnTop());
             QVERIFY(openPaneEntry(QStringLiteral("小工具")));
+            // Back to the wallet: its page is read again.
+            const int before = w.home.service.count(kList);
             QVERIFY(w.openWallet());
+            QVERIFY(w.home.service.waitForRequests(kList, before + 1));
+            QVERIFY(w.home.settle());
             const int pages = w.home.service.count(kList);
             QVERIFY(clickText(QStringLiteral("刷新")));
             QVERIFY(w.home.service.waitForRequests(kList, pages + 1));
@@ -311,9 +346,13 @@ private slots:
         }
         }
 
+        // The row says where the order stands, without opening it.
+        const bool lost = meanwhile == Meanwhile::LostWhileUnpaid;
+        const QString says = lost ? QStringLiteral("待确认") : QStringLiteral("收账中");
+        QVERIFY(rowSays(says));
         // The order again: pressing sends nothing, and the dialog says why.
-        const QString why = meanwhile == Meanwhile::LostWhileUnpaid ? kWaiting : kBusy;
-        QVERIFY(w.openOrder());
+        const QString why = lost ? kWaiting : kBusy;
+        QVERIFY(w.openOrder(says));
         const bool refused = w.pressWxRefused(why);
         QCOMPARE(w.withdrawals(), 1);
         QVERIFY(refused);
@@ -357,10 +396,7 @@ private slots:
     {
         QFETCH(WhileHeld, whileHeld);
         WithdrawWindow w;
-        QVERIFY(w.home.start());
-        QVERIFY(settleAtHome(w.home.app));
-        QVERIFY(w.openWallet());
-        QVERIFY(w.openOrder());
+        QVERIFY(w.startAtTheOrder());
         QVERIFY(w.sendToWx(1));
         QVERIFY(shownNamed(QStringLiteral("loadingDialog")));
         const QString unsettled = QStringLiteral("还有1笔收账结果待确认，下次打开青柚册时会继续确认");
@@ -399,8 +435,8 @@ private slots:
                 QVERIFY(w.home.settle());
             }
         }
-        // The order again: it says why, and pressing sends nothing.
-        QVERIFY(w.openOrder());
+        // The order again: its row and the dialog say why, and pressing sends nothing.
+        QVERIFY(w.openOrder(QStringLiteral("待确认")));
         const bool refused = w.pressWxRefused(kWaiting);
         QCOMPARE(w.withdrawals(), 1);
         QVERIFY(refused);
@@ -414,23 +450,184 @@ private slots:
         w.home.service.release(kWithdraw);
         const int pages = w.home.service.count(kList);
         if (whileHeld == WhileHeld::Restart) {
-            // Back to the wallet: the order is read again as it shows.
+            // Back to the wallet: its page and the order are read again as it shows.
             QVERIFY(openPaneEntry(QStringLiteral("小工具")));
             QVERIFY(w.openWallet());
-            QVERIFY(w.home.service.waitForRequests(kList, pages + 1));
+            QVERIFY(w.home.service.waitForRequests(kList, pages + 2));
         } else {
             QVERIFY(w.holdOn(1));
         }
         QVERIFY(showsPaid());
         QVERIFY(shows(kPendingAfter));
         QVERIFY(w.home.settle());
-        QCOMPARE(w.home.service.count(kList), pages + 1);
+        QCOMPARE(w.home.service.count(kList), pages + (whileHeld == WhileHeld::Restart ? 2 : 1));
         QCOMPARE(w.withdrawals(), 1);
         // Nothing is left to say at the close.
         QVERIFY(clickText(QStringLiteral("关闭")));
         QVERIFY(shows(QStringLiteral("确定要退出青柚册吗？")));
         QVERIFY(goneFromScreen(unsettled, nullptr, 0));
         QVERIFY(clickText(QStringLiteral("点错了")));
+    }
+
+    // The configuration folder cannot keep the order as on its way (a folder
+    // where store.json should be, a folder nobody can write in): nothing is
+    // sent, the dialog says why and stays, and closing promises nothing.
+    void aStoreThatCannotKeepTheOrderSendsNothing_data()
+    {
+        QTest::addColumn<bool>("folderInPlace");
+        QTest::newRow("a folder where store.json should be") << true;
+        QTest::newRow("a folder nobody can write in") << false;
+    }
+    void aStoreThatCannotKeepTheOrderSendsNothing()
+    {
+        QFETCH(bool, folderInPlace);
+        WithdrawWindow w;
+        QVERIFY(w.startAtTheOrder());
+        KvStore &store = KvStore::instance();
+        QVERIFY(store.flush());
+        if (folderInPlace) {
+            QVERIFY(QFile::remove(store.path()));
+            QVERIFY(QDir().mkpath(store.path()));
+        } else {
+            store.open(QStringLiteral("/sys/class/qyc-store.json")); // sysfs takes no file, from root either
+        }
+        Bars bars(w.home.app);
+        QVERIFY(w.sendToWx(0));
+        QVERIFY(bars.waitFor(QStringLiteral("未能收账")));
+        QVERIFY(spinUntil([] { return dialogSays().startsWith(QStringLiteral("本机无法记下这笔收账")); }));
+        QVERIFY(dialogSays().contains(store.path()));
+        QVERIFY(shows(QStringLiteral("收账到微信"))); // the dialog stays
+        QVERIFY(w.home.settle());
+        QCOMPARE(w.withdrawals(), 0);
+        QVERIFY(w.escOnTop());
+        QVERIFY(rowSays(QStringLiteral("收账")));
+        // Nothing is said to be confirmed at the next start.
+        QVERIFY(clickText(QStringLiteral("关闭")));
+        QVERIFY(shows(QStringLiteral("期待下次再见~")));
+        QVERIFY(clickText(QStringLiteral("点错了")));
+        QCOMPARE(w.withdrawals(), 0);
+    }
+
+    // The look-up cannot see the order where one page of the minute of its
+    // payment would have: more than a page paid that minute, or a list that
+    // filters by another time. It pages on and finds it paid. An order that
+    // is gone stays unconfirmed until the look-ups end after a stated time:
+    // then the row and the dialog say what is known and how to ask the
+    // service, and it is read only when the photographer asks. The reply to
+    // the withdrawal is lost after the service acted; the requests are counted.
+    void anOrderTheListHidesIsLookedUpOrEnds_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<int>("lookUps"); // list requests of the look-up after the loss
+        QTest::newRow("150 orders paid that minute") << "crowded" << 2;
+        QTest::newRow("the list filters by another time") << "another time" << 2;
+        QTest::newRow("the order is gone") << "gone" << 2;
+    }
+    void anOrderTheListHidesIsLookedUpOrEnds()
+    {
+        QFETCH(QString, list);
+        QFETCH(int, lookUps);
+        const bool gone = list == QLatin1String("gone");
+        WithdrawWindow w;
+        bool taken = false;
+        w.before = [&](const FakeService::Recorded &r) -> std::optional<FakeService::Reply> {
+            if (r.path == kWithdraw) {
+                // The service acts, and the answer is lost on the way.
+                taken = true;
+                w.paid = !gone;
+                return FakeService::hangUp();
+            }
+            if (r.path != kList || !taken)
+                return std::nullopt;
+            QJsonArray orders;
+            if (list == QLatin1String("crowded")) {
+                for (int i = 0; i < 150; ++i) {
+                    QJsonObject other = w.order();
+                    other.insert("id", QStringLiteral("x%1").arg(i));
+                    orders.append(other);
+                }
+                orders.insert(120, w.order());
+            } else if (list == QLatin1String("another time") && !r.json().contains("startTime")) {
+                orders.append(w.order());
+            }
+            return FakeService::pageOf(r, orders);
+        };
+        QVERIFY(w.startAtTheOrder());
+        const int pages = w.home.service.count(kList);
+        Bars bars(w.home.app);
+        QVERIFY(w.sendToWx(1));
+        QVERIFY(bars.waitFor(gone ? QStringLiteral("收账结果待确认") : QStringLiteral("收账成功")));
+        QVERIFY(w.home.settle());
+        QCOMPARE(w.home.service.count(kList), pages + lookUps);
+        if (!gone) {
+            QVERIFY(showsPaid());
+            QVERIFY(shows(kPendingAfter));
+            QCOMPARE(w.withdrawals(), 1);
+            return;
+        }
+
+        // Looked up by itself every half minute until the stated time, then no more.
+        QVERIFY(rowSays(QStringLiteral("待确认")));
+        const int ticks = int(WithdrawKeeper::kGiveUpAfter / WithdrawKeeper::kRecheckEvery);
+        QVERIFY(w.holdOn(ticks));
+        QVERIFY(rowSays(QStringLiteral("待核实")));
+        const int read = w.home.service.count(kList);
+        QCOMPARE(read, pages + lookUps * ticks);
+        QVERIFY(w.holdOn(4));
+        QCOMPARE(w.home.service.count(kList), read);
+
+        // The dialog says what is known and how to ask the service.
+        QVERIFY(w.openOrder(QStringLiteral("待核实")));
+        QVERIFY(dialogSays().contains(QStringLiteral("10分钟内也没有查到")));
+        QVERIFY(dialogSays().contains(QStringLiteral("联系客服")));
+        QVERIFY(dialogSays().contains(QStringLiteral("o1")));
+        QVERIFY(button(QStringLiteral("联系客服")));
+        // Asked, it is looked up once more; nothing goes out.
+        const bool refused = w.pressWxRefused(QStringLiteral("该订单的收账结果未能确认，请联系客服核实"));
+        QCOMPARE(w.withdrawals(), 1);
+        QVERIFY(refused);
+        QVERIFY(w.home.settle());
+        QCOMPARE(w.home.service.count(kList), read + lookUps);
+        QVERIFY(w.escOnTop());
+        // Closing says it is not known yet.
+        QVERIFY(clickText(QStringLiteral("关闭")));
+        QVERIFY(shows(QStringLiteral("期待下次再见~\n还有1笔收账结果待确认，下次打开青柚册时会继续确认")));
+        QVERIFY(clickText(QStringLiteral("点错了")));
+    }
+
+    // A request held past the time unpaid reads agree on (two minutes) frees
+    // the order; then it reaches the service, which pays it. Offered again,
+    // the dialog says an earlier request's outcome was never known; sent
+    // again, the service answers "0005 该订单已收账", and the row and the
+    // figures say so at once.
+    void anOrderOfferedAgainSaysAnEarlierRequestWasNeverTold()
+    {
+        WithdrawWindow w;
+        QVERIFY(w.startAtTheOrder());
+        QVERIFY(w.sendToWx(1));
+        QVERIFY(HomeFixture::quiet(1));
+        Bars bars(w.home.app);
+        w.home.advance(HttpClient::kTimeout);
+        QVERIFY(bars.waitFor(QStringLiteral("收账结果待确认")));
+        QVERIFY(rowSays(QStringLiteral("待确认")));
+        // Unpaid reads two minutes apart: the order is offered again.
+        QVERIFY(w.holdOn(int(WithdrawKeeper::kConfirmAfter / WithdrawKeeper::kRecheckEvery) + 1));
+        QVERIFY(rowSays(QStringLiteral("收账")));
+
+        // The held request reaches the service now.
+        w.paid = true;
+        QVERIFY(w.openOrder());
+        QVERIFY(dialogSays().contains(QStringLiteral("收账请求一直没有收到结果")));
+        const int pages = w.home.service.count(kList);
+        QVERIFY(w.sendToWx(2));
+        QVERIFY(bars.waitFor(QStringLiteral("该订单已收账")));
+        QVERIFY(showsPaid());
+        QVERIFY(shows(kPendingAfter));
+        QVERIFY(goneFromScreen(QStringLiteral("收账到微信")));
+        QVERIFY(w.home.settle());
+        QCOMPARE(w.home.service.count(kList), pages); // told without "刷新"
+        QCOMPARE(w.withdrawals(), 2);
+        w.home.service.release(kWithdraw); // the first one's answer, to nobody
     }
 
     // An order of the list that cannot be read is left out and said, on the

@@ -6,12 +6,46 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Every fsync of a folder this process makes, with what the store's file held
+// as it was made: the program's own calls come through here before the C
+// library's.
+struct FolderSyncs
+{
+    QString folder;       // the one watched
+    QString file;         // its store's file
+    QList<QByteArray> at; // the file's bytes at each sync of the folder
+};
+FolderSyncs *g_syncs = nullptr;
+
+} // namespace
+
+extern "C" int fsync(int fd)
+{
+    using Fsync = int (*)(int);
+    static const auto real = reinterpret_cast<Fsync>(::dlsym(RTLD_NEXT, "fsync"));
+    struct stat st = {};
+    if (g_syncs && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) &&
+        QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(fd))).canonicalFilePath() ==
+            QFileInfo(g_syncs->folder).canonicalFilePath()) {
+        QFile f(g_syncs->file);
+        g_syncs->at.append(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
+    }
+    return real(fd);
+}
 
 namespace {
 
@@ -152,6 +186,66 @@ private slots:
         QVERIFY(std::any_of(problems.begin(), problems.end(), [&](const QString &p) {
             return p.contains(path) && p.contains(QStringLiteral("文件夹"));
         }));
+    }
+
+    // Another writer on the same file (a second copy of the program, a
+    // tool): a save applies only the keys this store changed, so what the
+    // other saved meanwhile stays, and this store reads it afterwards.
+    void aSaveKeepsWhatAnotherWriterSaved()
+    {
+        ClockedStore st;
+        auto &[clock, dir, path, mine] = st;
+        QVERIFY(mine.open(path));
+        QVERIFY(mine.setValue(QStringLiteral("sliderPosition"), 3));
+        QVERIFY(mine.setValue(QStringLiteral("planId"), 1));
+        QVERIFY(mine.setValue(QStringLiteral("title"), QStringLiteral("旧")));
+        QVERIFY(mine.flush());
+
+        KvStore theirs;
+        QVERIFY(theirs.open(path));
+        const QJsonArray mark{QJsonObject{{"orderId", "o1"}, {"payTime", 1}, {"photogId", 2}}};
+        QVERIFY(theirs.setValue(QStringLiteral("withdrawalsUnsettled"), mark));
+        QVERIFY(theirs.setValue(QStringLiteral("title"), QStringLiteral("他们的")));
+        QVERIFY(theirs.remove(QStringLiteral("planId")));
+        QVERIFY(theirs.flush());
+
+        // This store still holds the file from before; a preference saved now...
+        QVERIFY(mine.setValue(QStringLiteral("sliderPosition"), 4));
+        QVERIFY(mine.remove(QStringLiteral("desc")));
+        QVERIFY(mine.setValue(QStringLiteral("isHomeDrawerOpen"), true));
+        clock.advance(KvStore::kSaveDelay);
+        // ...keeps the other's mark, its change and its removal.
+        QCOMPARE(st.onDisk(QStringLiteral("withdrawalsUnsettled")), QJsonValue(mark));
+        QCOMPARE(st.onDisk(QStringLiteral("title")), QJsonValue(QStringLiteral("他们的")));
+        QCOMPARE(st.onDisk(QStringLiteral("planId")), QJsonValue(QJsonValue::Undefined));
+        QCOMPARE(st.onDisk(QStringLiteral("sliderPosition")), QJsonValue(4));
+        QCOMPARE(st.onDisk(QStringLiteral("isHomeDrawerOpen")), QJsonValue(true));
+        QCOMPARE(mine.value(QStringLiteral("withdrawalsUnsettled")), QJsonValue(mark));
+        QCOMPARE(mine.text(QStringLiteral("title")), QStringLiteral("他们的"));
+
+        // A key this store removes goes, though the other set it.
+        QVERIFY(mine.remove(QStringLiteral("withdrawalsUnsettled")));
+        QVERIFY(mine.flush());
+        QCOMPARE(st.onDisk(QStringLiteral("withdrawalsUnsettled")), QJsonValue(QJsonValue::Undefined));
+        QCOMPARE(QFile::permissions(path) & 0x0077, QFileDevice::Permissions());
+    }
+
+    // The folder is synced once the new file is in place: a power cut just
+    // after a save (a withdrawal's mark, before its request goes out) does
+    // not bring back the file from before.
+    void theFolderIsSyncedAfterTheFileIsInPlace()
+    {
+        ClockedStore st;
+        FolderSyncs syncs{st.dir.path(), st.path, {}};
+        g_syncs = &syncs;
+        QVERIFY(st.s.open(st.path));
+        QVERIFY(st.s.setValue(QStringLiteral("withdrawalsUnsettled"), QJsonArray{QStringLiteral("o1")}));
+        const bool saved = st.s.flush();
+        g_syncs = nullptr;
+        QVERIFY(saved);
+        QVERIFY(!syncs.at.isEmpty());
+        QCOMPARE(QJsonDocument::fromJson(syncs.at.constLast()).object().value(QStringLiteral("withdrawalsUnsettled")),
+                 QJsonValue(QJsonArray{QStringLiteral("o1")}));
     }
 
     void brokenStoreIsKeptAsideNotOverwritten()

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocalServer>
@@ -13,18 +14,23 @@
 #include <QUuid>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <optional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-// Real processes: this executable run with --peer NAME [args...] is one
-// instance; with --squat PATH... it is another user's listener on those paths.
+// Real processes: this executable run with --peer CONFIG NAME [args...] is
+// one copy on the configuration folder CONFIG; with --hold CONFIG it holds
+// that folder's lock without listening (a first copy that hangs); with
+// --squat PATH... it is another user's listener on those paths.
 static int runPeer(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(3);
-    SingleInstance guard(app.arguments().at(2));
+    const QStringList args = app.arguments().mid(4);
+    SingleInstance guard(app.arguments().at(2), app.arguments().at(3));
     if (!guard.ensureSingle(args)) {
-        std::printf("second\n");
+        std::printf(guard.problem().isEmpty() ? "second\n" : "second, unanswered\n");
         return 0;
     }
     QObject::connect(&guard, &SingleInstance::secondStart, [](const QStringList &received) {
@@ -33,6 +39,18 @@ static int runPeer(int argc, char *argv[])
         std::fflush(stdout);
     });
     std::printf("first\n");
+    std::fflush(stdout);
+    return app.exec();
+}
+
+static int runHolder(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QByteArray path = QFile::encodeName(QDir(app.arguments().at(2)).filePath(SingleInstance::kLockName));
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
+        return 1;
+    std::printf("holding\n");
     std::fflush(stdout);
     return app.exec();
 }
@@ -64,6 +82,7 @@ class TestSingleInstance : public QObject
 
     QString name;
     QTemporaryDir runtime;
+    std::unique_ptr<QTemporaryDir> config; // the copies' configuration folder
 
     // Waits for what a child process says or does; the limit is only there so
     // a broken child cannot hang the run, and it is generous for a loaded machine.
@@ -76,11 +95,32 @@ class TestSingleInstance : public QObject
         p->start(QCoreApplication::applicationFilePath(), args);
         return p;
     }
-    QProcess *peer(const QStringList &args = {})
+    // A copy on the test's configuration folder (on `configDir`), started from the session unless told.
+    QProcess *peer(const QStringList &args = {}, const std::optional<QProcessEnvironment> &env = {})
+    {
+        return peerOn(config->path(), args, env);
+    }
+    QProcess *peerOn(const QString &configDir, const QStringList &args = {},
+                     const std::optional<QProcessEnvironment> &env = {})
+    {
+        return start(QStringList{QStringLiteral("--peer"), configDir, name} + args, env.value_or(runtimeEnvironment()));
+    }
+    [[nodiscard]] QString socketPath() const { return SingleInstance(config->path(), name).socketPath(); }
+    // A start from the session: its runtime folder set.
+    QProcessEnvironment runtimeEnvironment() const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-        return start(QStringList{QStringLiteral("--peer"), name} + args, env);
+        return env;
+    }
+    // A start without the session's environment (a launcher, a terminal,
+    // cron): no runtime folder, the socket in the temporary folder.
+    static QProcessEnvironment bareEnvironment(const QString &tmp)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        env.insert(QStringLiteral("TMPDIR"), tmp);
+        return env;
     }
     static QString readLine(QProcess *p)
     {
@@ -101,7 +141,63 @@ private slots:
     void init()
     {
         name = QStringLiteral("qyc-test-") + QUuid::createUuid().toString(QUuid::Id128);
+        config = std::make_unique<QTemporaryDir>();
         qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    }
+
+    // Which copy is the first is decided by the configuration folder they
+    // share, whatever each start's environment says about the runtime folder:
+    // the later start hands its arguments over and ends.
+    void theConfigurationFolderDecidesWhichCopyIsFirst_data()
+    {
+        QTest::addColumn<bool>("firstFromSession");
+        QTest::addColumn<bool>("secondFromSession");
+        QTest::newRow("from the session, then without it") << true << false;
+        QTest::newRow("without the session, then from it") << false << true;
+    }
+    void theConfigurationFolderDecidesWhichCopyIsFirst()
+    {
+        QFETCH(bool, firstFromSession);
+        QFETCH(bool, secondFromSession);
+        QTemporaryDir tmp;
+        const auto environment = [&](bool fromSession) {
+            return fromSession ? runtimeEnvironment() : bareEnvironment(tmp.path());
+        };
+        QProcess *first = peer({}, environment(firstFromSession));
+        QCOMPARE(readLine(first), QStringLiteral("first"));
+        QProcess *second = peer({QStringLiteral("/photos/海边.jpg")}, environment(secondFromSession));
+        QCOMPARE(readLine(second), QStringLiteral("second"));
+        QVERIFY(ended(second));
+        QCOMPARE(readLine(first), QStringLiteral("got [\"/photos/海边.jpg\"]"));
+        kill(first);
+        // Its lock goes with it: the next start is the first again.
+        QProcess *next = peer({}, environment(secondFromSession));
+        QCOMPARE(readLine(next), QStringLiteral("first"));
+        kill(next);
+    }
+
+    // Copies of other configuration folders share no store: each runs.
+    void copiesOfOtherFoldersRunSideBySide()
+    {
+        QTemporaryDir other;
+        QProcess *first = peer();
+        QCOMPARE(readLine(first), QStringLiteral("first"));
+        QProcess *beside = peerOn(other.path());
+        QCOMPARE(readLine(beside), QStringLiteral("first"));
+        kill(beside);
+        kill(first);
+    }
+
+    // A first copy that holds the folder but does not answer still keeps a
+    // later start out: it says so and ends rather than write the store too.
+    void aFirstCopyThatDoesNotAnswerKeepsTheFolder()
+    {
+        QProcess *holder = start({QStringLiteral("--hold"), config->path()}, runtimeEnvironment());
+        QCOMPARE(readLine(holder), QStringLiteral("holding"));
+        QProcess *second = peer({QStringLiteral("x")});
+        QCOMPARE(readLine(second), QStringLiteral("second, unanswered"));
+        QVERIFY(ended(second));
+        kill(holder);
     }
 
     void secondStartHandsOverItsArguments()
@@ -146,7 +242,7 @@ private slots:
     {
         QProcess *first = peer();
         QCOMPARE(readLine(first), QStringLiteral("first"));
-        const QString path = SingleInstance(name).socketPath();
+        const QString path = socketPath();
         for (const QByteArray &junk : {QByteArray("not json"), QByteArray("{\"a\":1}"), QByteArray("[1,2]"),
                                        QByteArray(SingleInstance::kMaxMessage + 10, '[')}) {
             QLocalSocket s;
@@ -168,7 +264,7 @@ private slots:
         QProcess *first = peer();
         QCOMPARE(readLine(first), QStringLiteral("first"));
         kill(first); // SIGKILL: the socket file stays behind
-        QVERIFY(QFile::exists(SingleInstance(name).socketPath()));
+        QVERIFY(QFile::exists(socketPath()));
         QProcess *next = peer();
         QCOMPARE(readLine(next), QStringLiteral("first"));
         kill(next);
@@ -189,9 +285,10 @@ private slots:
         env.insert(QStringLiteral("TMPDIR"), shared.path());
         env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
         const QString me = QString::number(::getuid());
+        const QString socketName = QFileInfo(socketPath()).fileName(); // as named in the runtime folder
         const QStringList traps{
-            QDir(shared.path()).filePath(name + QLatin1Char('-') + me),
-            QDir(shared.path()).filePath(QStringLiteral("qingyouce-") + me + QLatin1Char('/') + name)};
+            QDir(shared.path()).filePath(socketName + QLatin1Char('-') + me),
+            QDir(shared.path()).filePath(QStringLiteral("qingyouce-") + me + QLatin1Char('/') + socketName)};
 
         auto *squatter = new QProcess(this);
         squatter->setProcessEnvironment(env);
@@ -204,7 +301,7 @@ private slots:
         if (ready != QLatin1String("listening"))
             QSKIP("another user cannot run this test's executable here");
 
-        QProcess *mine = start({QStringLiteral("--peer"), name, QStringLiteral("/photos/私人.jpg")}, env);
+        QProcess *mine = peer({QStringLiteral("/photos/私人.jpg")}, env);
         QCOMPARE(readLine(mine), QStringLiteral("first"));
         kill(mine);
         QVERIFY(!squatter->canReadLine()); // nothing was caught
@@ -212,22 +309,34 @@ private slots:
         QCOMPARE(squatter->readAll(), QByteArray());
     }
 
+    // The program itself, started twice on one configuration folder, the
+    // second time with or without the session's runtime folder: the second
+    // start ends unseen and the first runs on.
+    void theProgramItselfEndsUnseenOnASecondStart_data()
+    {
+        QTest::addColumn<bool>("secondFromSession");
+        QTest::newRow("both from the session") << true;
+        QTest::newRow("the second without the session") << false;
+    }
     void theProgramItselfEndsUnseenOnASecondStart()
     {
-        QTemporaryDir config;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QYC_CONFIG_DIR"), config.path());
-        env.insert(QStringLiteral("QYC_INSTANCE_NAME"), name);
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        QFETCH(bool, secondFromSession);
+        QTemporaryDir tmp;
+        const auto programEnvironment = [&](QProcessEnvironment env) {
+            env.insert(QStringLiteral("QYC_CONFIG_DIR"), config->path());
+            env.insert(QStringLiteral("QYC_INSTANCE_NAME"), name);
+            env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+            return env;
+        };
         QProcess first;
-        first.setProcessEnvironment(env);
+        first.setProcessEnvironment(programEnvironment(runtimeEnvironment()));
         first.start(qEnvironmentVariable("QYC_PROGRAM"));
         QVERIFY(first.waitForStarted(kChildLimitMs));
-        const QString socket = SingleInstance(name).socketPath();
+        const QString socket = socketPath();
         QVERIFY(spinUntil([&] { return QFile::exists(socket); }, kChildLimitMs));
         QProcess second;
-        second.setProcessEnvironment(env);
+        second.setProcessEnvironment(
+            programEnvironment(secondFromSession ? runtimeEnvironment() : bareEnvironment(tmp.path())));
         second.start(qEnvironmentVariable("QYC_PROGRAM"), {QStringLiteral("arg")});
         QVERIFY(ended(&second));
         QCOMPARE(second.exitCode(), 0);
@@ -238,8 +347,10 @@ private slots:
 
 int main(int argc, char *argv[])
 {
-    if (argc >= 3 && qstrcmp(argv[1], "--peer") == 0)
+    if (argc >= 4 && qstrcmp(argv[1], "--peer") == 0)
         return runPeer(argc, argv);
+    if (argc >= 3 && qstrcmp(argv[1], "--hold") == 0)
+        return runHolder(argc, argv);
     if (argc >= 3 && qstrcmp(argv[1], "--squat") == 0)
         return runSquatter(argc, argv);
     QCoreApplication app(argc, argv);

@@ -2,7 +2,8 @@
 // request is out or after it was taken, and after a lost reply it waits for
 // the orders to tell, an unpaid read counting only when a second one, made
 // minutes after it, agrees. What is not known is kept in the store before the
-// request leaves, taken again by the next run, and read again by itself.
+// request leaves (or the request is not sent), taken again by the next run,
+// looked up by itself however the service's list filters, until it lapses.
 
 #include "business_samples.h"
 #include "fake_clock.h"
@@ -13,6 +14,7 @@
 #include "service/withdraw_keeper.h"
 #include "service_fixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -45,6 +47,39 @@ FakeService::Reply lookup(int statusWithdraw)
     return FakeService::ok(QJsonObject{
         {"total", 1},
         {"list", QJsonArray{projectOrder("o2"), with(projectOrder("o1"), "statusWithdraw", statusWithdraw)}}});
+}
+
+constexpr qint64 kPayTime = 1702450000000;
+
+// A stand-in of the service's order list: `orders` in its order, the time
+// filter on `filterKey` of each (a key the program never reads), paged.
+struct OrderList
+{
+    QJsonArray orders;
+    QString filterKey = QStringLiteral("payTime");
+
+    [[nodiscard]] FakeService::Reply page(const FakeService::Recorded &r) const
+    {
+        const QJsonObject body = r.json();
+        QJsonArray matching;
+        for (const QJsonValue &v : orders) {
+            const qint64 at = v.toObject().value(filterKey).toString().toLongLong();
+            if ((body.contains("startTime") && at < body.value("startTime").toInteger()) ||
+                (body.contains("endTime") && at > body.value("endTime").toInteger()))
+                continue;
+            matching.append(v);
+        }
+        return FakeService::pageOf(r, matching);
+    }
+};
+
+// `n` orders of others paid in the same minute as o1.
+QJsonArray others(int n)
+{
+    QJsonArray out;
+    for (int i = 0; i < n; ++i)
+        out.append(with(projectOrder(QStringLiteral("x%1").arg(i)), "payTime", QString::number(kPayTime + i)));
+    return out;
 }
 
 // What the store's file on disk holds now as not known.
@@ -158,19 +193,212 @@ private slots:
         const WithdrawKeeper::Reply reply = await(keeper().withdraw(order(), 1));
         QCOMPARE(reply.outcome, lookedUp == 1 ? Outcome::Done : Outcome::Unsettled);
         QCOMPARE(f.service->count(kList), 1);
+        // Within a day of its payment and of now, whatever time the service filters by.
         const QJsonObject body = f.service->requests(kList).constFirst().json();
-        QCOMPARE(body.value("startTime").toInteger(), 1702450000000 - 60'000);
-        QCOMPARE(body.value("endTime").toInteger(), 1702450000000 + 60'000);
+        QCOMPARE(body.value("startTime").toInteger(), kPayTime - WithdrawKeeper::kLookupMarginMs);
+        QCOMPARE(body.value("endTime").toInteger(),
+                 std::max(kPayTime, clock->nowMs()) + WithdrawKeeper::kLookupMarginMs);
+        QCOMPARE(body.value("size").toInt(), WithdrawKeeper::kLookupSize);
 
         if (lookedUp != 1) {
             clock->advance(std::chrono::milliseconds(laterMs));
             pageRead(keeper().beginRead(), later);
         }
         QCOMPARE(keeper().state("o1"), state);
+        // Freed by reads, it remembers the request whose outcome was never told.
+        QCOMPARE(keeper().earlierUnknown("o1").has_value(), state == State::Free);
         // Free again only when the reads agreed; otherwise nothing more goes out.
         const Outcome again = await(keeper().withdraw(order(), 1)).outcome;
         QCOMPARE(again == Outcome::Blocked, state != State::Free);
         QCOMPARE(f.service->count(kWithdraw), state == State::Free ? 2 : 1);
+    }
+
+    // A store that cannot keep the order as on its way (a folder where its
+    // file should be, a folder nobody can write in, as many kept as it may
+    // hold) sends nothing: after a crash the order would read free and go
+    // out again. Why is said.
+    void aStoreThatCannotKeepTheOrderSendsNothing_data()
+    {
+        QTest::addColumn<QString>("store");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("a folder where the file should be") << "folder in place"
+                                                           << "文件夹";
+        QTest::newRow("a folder nobody can write in") << "read-only"
+                                                      << "无法保存";
+        QTest::newRow("as many kept as it may hold") << "full"
+                                                     << "过多";
+    }
+    void aStoreThatCannotKeepTheOrderSendsNothing()
+    {
+        QFETCH(QString, store);
+        QFETCH(QString, why);
+        signIn();
+        f.service->on("POST", kWithdraw, FakeService::ok(true));
+        f.service->on("POST", kList, lookup(-1));
+        KvStore &kv = KvStore::instance();
+        if (store == QLatin1String("folder in place")) {
+            QVERIFY(kv.flush());
+            QVERIFY(QFile::remove(kv.path()));
+            QVERIFY(QDir().mkpath(kv.path()));
+        } else if (store == QLatin1String("read-only")) {
+            kv.open(QStringLiteral("/sys/class/qyc-store.json")); // sysfs takes no file, from root either
+        } else {
+            QJsonArray kept;
+            for (int i = 0; i < WithdrawKeeper::kMaxKept; ++i)
+                kept.append(QJsonObject{{"orderId", QStringLiteral("k%1").arg(i)},
+                                        {"payTime", kPayTime},
+                                        {"photogId", 10086},
+                                        {"sentAt", clock->nowMs()}});
+            kv.setValue(WithdrawKeeper::kStoreKey, kept);
+            keeper().resume();
+            QVERIFY(waitForQuiet(f.service.get()));
+        }
+        const int unknown = keeper().unknownCount();
+        const WithdrawKeeper::Reply reply = await(keeper().withdraw(order(), 1));
+        QCOMPARE(reply.outcome, Outcome::Unkept);
+        QVERIFY2(reply.message.contains(why), qPrintable(reply.message));
+        QCOMPARE(f.service->count(kWithdraw), 0);
+        QCOMPARE(keeper().state("o1"), State::Free);
+        QCOMPARE(keeper().unknownCount(), unknown);
+        QVERIFY(!keeper().sentAt("o1"));
+    }
+
+    // The look-up pages through the orders near the payment and now, then
+    // through the newest, within a bound of pages each, and finds the order
+    // whatever time the service's filter goes by and however many orders
+    // share its minute; an order it cannot find, or a page that fails, tells
+    // nothing. The requests are counted.
+    void theLookUpFindsTheOrderWhateverTheFilter_data()
+    {
+        QTest::addColumn<QJsonArray>("orders");
+        QTest::addColumn<QString>("filterKey");
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<QList<int>>("pages"); // pageNum of each read; negative: sent without a time
+        QTest::addColumn<State>("state");
+        const QJsonObject paid = with(projectOrder("o1"), "statusWithdraw", 1);
+        QJsonArray crowded = others(150);
+        crowded.insert(120, paid);
+        QTest::newRow("150 orders paid that minute")
+            << crowded << "payTime" << false << QList<int>{1, 2} << State::Done;
+        // The service goes by when the client placed the order, a week before paying.
+        QJsonArray placed;
+        QJsonArray plain = others(3);
+        plain.append(paid);
+        for (const QJsonValue &v : std::as_const(plain)) {
+            const qint64 payTime = v.toObject().value("payTime").toString().toLongLong();
+            placed.append(with(v.toObject(), "createTime", QString::number(payTime - 7 * 86'400'000LL)));
+        }
+        QTest::newRow("the filter goes by another time")
+            << placed << "createTime" << false << QList<int>{1, -1} << State::Done;
+        QTest::newRow("the order is not there")
+            << others(150) << "payTime" << false << QList<int>{1, 2, -1, -2} << State::Unconfirmed;
+        QTest::newRow("a page fails") << crowded << "payTime" << true << QList<int>{1} << State::Unconfirmed;
+    }
+    void theLookUpFindsTheOrderWhateverTheFilter()
+    {
+        QFETCH(QJsonArray, orders);
+        QFETCH(QString, filterKey);
+        QFETCH(bool, fails);
+        QFETCH(QList<int>, pages);
+        QFETCH(State, state);
+        const OrderList list{orders, filterKey};
+        f.service->on("POST", kWithdraw, FakeService::hangUp());
+        f.service->setHandler([&](const FakeService::Recorded &r) -> std::optional<FakeService::Reply> {
+            if (r.path != kList)
+                return std::nullopt;
+            return fails ? FakeService::status(500) : list.page(r);
+        });
+        const WithdrawKeeper::Reply reply = await(keeper().withdraw(order(), 1));
+        QCOMPARE(reply.outcome, state == State::Done ? Outcome::Done : Outcome::Unsettled);
+        QCOMPARE(keeper().state("o1"), state);
+        QList<int> sent;
+        for (const FakeService::Recorded &r : f.service->requests(kList)) {
+            const QJsonObject body = r.json();
+            QCOMPARE(body.value("size").toInt(), WithdrawKeeper::kLookupSize);
+            sent << body.value("pageNum").toInt() * (body.contains("startTime") ? 1 : -1);
+        }
+        QCOMPARE(sent, pages);
+        QCOMPARE(f.service->count(kWithdraw), 1);
+    }
+
+    // An order the look-ups never find is read again by itself only until
+    // kGiveUpAfter after its request: then it lapses, is no longer read but
+    // when the photographer asks or the program starts, and still follows
+    // what any read shows of it. Nothing more goes out for it.
+    void anOrderNotFoundLapses()
+    {
+        signIn();
+        f.service->on("POST", kWithdraw, FakeService::hangUp());
+        f.service->on("POST", kList, FakeService::ok(QJsonObject{{"total", 0}, {"list", QJsonArray()}}));
+        const qint64 sent = clock->nowMs();
+        QCOMPARE(await(keeper().withdraw(order(), 1)).outcome, Outcome::Unsettled);
+        QCOMPARE(f.service->count(kList), 2); // near the payment, then the newest
+        const int ticks = int(WithdrawKeeper::kGiveUpAfter / WithdrawKeeper::kRecheckEvery);
+        for (int tick = 1; tick <= ticks + 4; ++tick) {
+            clock->advance(WithdrawKeeper::kRecheckEvery);
+            QVERIFY(waitForQuiet(f.service.get()));
+            QCOMPARE(keeper().state("o1"), tick < ticks ? State::Unconfirmed : State::Lapsed);
+        }
+        // Read at each tick before it lapsed, two pages a time; none after.
+        QCOMPARE(f.service->count(kList), 2 * ticks);
+        QCOMPARE(keeper().sentAt("o1"), std::optional<qint64>(sent));
+        QCOMPARE(keeper().unknownCount(), 1);
+        QCOMPARE(keptOnDisk(), QStringList{"o1"});
+        QCOMPARE(await(keeper().withdraw(order(), 1)).outcome, Outcome::Blocked);
+
+        // The photographer asks: it is looked up once.
+        QVERIFY(keeper().mayRecheck("o1"));
+        QCOMPARE(await(keeper().recheck(order())), State::Lapsed);
+        QCOMPARE(f.service->count(kList), 2 * ticks + 2);
+        // The next run takes it as lapsed, looks it up once, then leaves it.
+        QVERIFY(KvStore::instance().flush());
+        keeper().reset();
+        keeper().resume();
+        QCOMPARE(keeper().state("o1"), State::Lapsed);
+        QVERIFY(waitForQuiet(f.service.get()));
+        clock->advance(WithdrawKeeper::kRecheckEvery * 4);
+        QVERIFY(waitForQuiet(f.service.get()));
+        QCOMPARE(f.service->count(kList), 2 * ticks + 4);
+        // A page that shows it paid still settles it.
+        pageRead(keeper().beginRead(), 1);
+        QCOMPARE(keeper().state("o1"), State::Done);
+        QCOMPARE(f.service->count(kWithdraw), 1);
+    }
+
+    // Past kMaxKept, the store keeps the signed-in photographer's orders
+    // first, then the oldest; the order a request is about to go out for is
+    // among them before it goes.
+    void theSignedInPhotographersAndTheOldestAreKeptFirst()
+    {
+        QJsonArray theirs;
+        for (int i = 0; i < WithdrawKeeper::kMaxKept; ++i)
+            theirs.append(QJsonObject{{"orderId", QStringLiteral("k%1").arg(i)},
+                                      {"payTime", kPayTime},
+                                      {"photogId", 7},
+                                      {"sentAt", 1000 + (i * 37) % WithdrawKeeper::kMaxKept}});
+        KvStore::instance().setValue(WithdrawKeeper::kStoreKey, theirs);
+        signIn();
+        keeper().resume();
+        QCOMPARE(keeper().unknownCount(), 0); // another photographer's: not read
+        f.service->on("POST", kWithdraw, FakeService::held(FakeService::ok(true)));
+        QStringList onDiskWhenSent;
+        f.service->setHandler([&](const FakeService::Recorded &r) -> std::optional<FakeService::Reply> {
+            if (r.path == kWithdraw)
+                onDiskWhenSent = keptOnDisk();
+            return std::nullopt;
+        });
+        auto sending = launch(keeper().withdraw(order(), 1));
+        QVERIFY(f.service->waitForRequests(kWithdraw, 1));
+        QStringList expected{"o1"};
+        for (int sentAt = 1000; sentAt < 1000 + WithdrawKeeper::kMaxKept - 1; ++sentAt) {
+            for (int i = 0; i < WithdrawKeeper::kMaxKept; ++i) {
+                if (1000 + (i * 37) % WithdrawKeeper::kMaxKept == sentAt)
+                    expected << QStringLiteral("k%1").arg(i);
+            }
+        }
+        QCOMPARE(onDiskWhenSent, expected);
+        QVERIFY(f.service->release(kWithdraw));
+        QVERIFY(spinUntil([&] { return sending->has_value(); }));
     }
 
     // Reads sent while the request was out tell nothing of it, however they

@@ -135,6 +135,17 @@ FakeService::Reply FakeService::cutShort(Reply reply, qint64 bytes)
     return reply;
 }
 
+FakeService::Reply FakeService::pageOf(const Recorded &request, const QJsonArray &all)
+{
+    const QJsonObject body = request.json();
+    const qint64 size = std::max<qint64>(1, body.value(QStringLiteral("size")).toInteger());
+    const qint64 from = (std::max<qint64>(1, body.value(QStringLiteral("pageNum")).toInteger()) - 1) * size;
+    QJsonArray list;
+    for (qint64 i = from; i < std::min<qint64>(from + size, all.size()); ++i)
+        list.append(all.at(i));
+    return ok(QJsonObject{{QStringLiteral("total"), (all.size() + size - 1) / size}, {QStringLiteral("list"), list}});
+}
+
 QList<FakeService::Recorded> FakeService::requests(const QString &path) const
 {
     QList<Recorded> out;

@@ -4,6 +4,7 @@
 #include "wait_asleep.h"
 
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
@@ -76,6 +77,9 @@ public:
     static Reply held(Reply reply); // a held hangUp() closes the connection when released
     // `reply` announced whole, but the connection closes after `bytes` of its body.
     static Reply cutShort(Reply reply, qint64 bytes);
+    // The page of `all` a paged list route gives for `request` (its body's
+    // "pageNum", from 1, and "size"): {"total": pages, "list": [...]}.
+    static Reply pageOf(const Recorded &request, const QJsonArray &all);
 
     [[nodiscard]] const QList<Recorded> &requests() const { return m_requests; }
     [[nodiscard]] QList<Recorded> requests(const QString &path) const;

@@ -20,6 +20,9 @@ const QString kWithdrawUnsettledNote = QStringLiteral("网络不佳，稍后将�
 const QString kWithdrawBusy = QStringLiteral("该订单正在收账，请稍候");
 const QString kWithdrawDoneAlready = QStringLiteral("该订单已收账");
 const QString kWithdrawUnsettledAlready = QStringLiteral("该订单的收账结果待确认，请稍后再试");
+const QString kWithdrawLapsed = QStringLiteral("该订单的收账结果未能确认，请联系客服核实");
+const QString kWithdrawUnkept = QStringLiteral("未能收账");
+const QString kWithdrawUnkeptNote = QStringLiteral("本机无法记下这笔收账，为免重复收账，请求没有发出。");
 const QString kExportFailed = QStringLiteral("导出失败");
 const QString kExportDone = QStringLiteral("已导出");
 
@@ -27,6 +30,12 @@ std::optional<Wallet> homeWallet()
 {
     const HomeController *home = ControllerRegistry::instance().find<HomeController>();
     return home && home->photog() ? std::optional<Wallet>(home->photog()->wallet) : std::nullopt;
+}
+
+// "12月13日 09:05".
+QString whenText(qint64 ms)
+{
+    return QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("M月d日 HH:mm"));
 }
 
 // "李*四（139****0000）".
@@ -44,7 +53,13 @@ WalletController::WalletController(QObject *view)
     // showed it, has gone: the rows shown now follow it.
     WithdrawKeeper &keeper = WithdrawKeeper::instance();
     connect(&keeper, &WithdrawKeeper::withdrawn, this, &WalletController::markWithdrawn);
-    connect(&keeper, &WithdrawKeeper::changed, this, &WalletController::withdrawChanged);
+    connect(&keeper, &WithdrawKeeper::changed, this, [this](const QString &orderId) {
+        Q_EMIT withdrawChanged(orderId);
+        // Its row says where it stands.
+        if (std::any_of(m_orderList.cbegin(), m_orderList.cend(),
+                        [&](const ProjectOrder &o) { return o.id == orderId; }))
+            update();
+    });
 }
 
 void WalletController::onInit()
@@ -206,19 +221,53 @@ QCoro::Task<std::optional<QJsonObject>> WalletController::preWithdraw(ProjectOrd
     co_return co_await std::move(asking);
 }
 
+WithdrawState WalletController::withdrawState(const QString &orderId)
+{
+    return WithdrawKeeper::instance().state(orderId);
+}
+
 QString WalletController::withdrawBlock(const QString &orderId)
 {
     switch (WithdrawKeeper::instance().state(orderId)) {
-    case WithdrawKeeper::State::Out:
+    case WithdrawState::Out:
         return kWithdrawBusy;
-    case WithdrawKeeper::State::Unconfirmed:
+    case WithdrawState::Unconfirmed:
         return kWithdrawUnsettledAlready;
-    case WithdrawKeeper::State::Done:
+    case WithdrawState::Lapsed:
+        return kWithdrawLapsed;
+    case WithdrawState::Done:
         return kWithdrawDoneAlready;
-    case WithdrawKeeper::State::Free:
+    case WithdrawState::Free:
         break;
     }
     return {};
+}
+
+QString WalletController::withdrawNote(const QString &orderId)
+{
+    const WithdrawKeeper &keeper = WithdrawKeeper::instance();
+    switch (keeper.state(orderId)) {
+    case WithdrawState::Lapsed: {
+        const qint64 minutes = std::chrono::duration_cast<std::chrono::minutes>(WithdrawKeeper::kGiveUpAfter).count();
+        return QStringLiteral("该订单于%1发出的收账请求没有收到回复，此后%2分钟内也没有查到已收账。"
+                              "请先查看收款账户是否已到账；如未到账，请联系客服核实（订单号 %3）。")
+            .arg(whenText(keeper.sentAt(orderId).value_or(0)))
+            .arg(minutes)
+            .arg(orderId);
+    }
+    case WithdrawState::Free:
+        if (const std::optional<qint64> earlier = keeper.earlierUnknown(orderId)) {
+            return QStringLiteral("该订单于%1发出的收账请求一直没有收到结果，此后的查询都显示未收账。"
+                                  "再次收账前，请先确认收款账户没有收到这笔款项。")
+                .arg(whenText(*earlier));
+        }
+        return {};
+    case WithdrawState::Out:
+    case WithdrawState::Unconfirmed:
+    case WithdrawState::Done:
+        break;
+    }
+    return withdrawBlock(orderId);
 }
 
 QCoro::Task<QString> WalletController::recheckWithdraw(ProjectOrder order, QObject *dialog)
@@ -237,6 +286,9 @@ QCoro::Task<QString> WalletController::recheckWithdraw(ProjectOrder order, QObje
 void WalletController::shown()
 {
     WithdrawKeeper::instance().recheckAll();
+    // The first showing reads its page itself (onInit).
+    if (!m_isLoading)
+        loadWithCurrentFilters(std::max<qint64>(1, m_pageNum));
 }
 
 int WalletController::unsettledWithdrawals()
@@ -291,10 +343,20 @@ QCoro::Task<WithdrawOutcome> WalletController::withdraw(ProjectOrder order, int 
                                   .seconds = 5});
         }
         co_return WithdrawOutcome::Unsettled;
+    case WithdrawOutcome::Taken:
+        if (shown)
+            shell().notify(view, {.title = kWithdrawDoneAlready, .severity = Shell::Severity::Info});
+        co_return WithdrawOutcome::Taken;
     case WithdrawOutcome::Refused:
         if (shown)
             shell().notify(view, {.title = kWithdrawFailed, .content = reply.message});
         co_return WithdrawOutcome::Refused;
+    case WithdrawOutcome::Unkept:
+        if (self)
+            m_unkeptWhy = kWithdrawUnkeptNote + reply.message;
+        if (shown)
+            shell().notify(view, {.title = kWithdrawUnkept, .content = m_unkeptWhy, .seconds = 8});
+        co_return WithdrawOutcome::Unkept;
     case WithdrawOutcome::Blocked:
         break;
     }

@@ -69,16 +69,25 @@ public:
     // one keeper of withdrawals, so an order goes out once whatever view asks
     // and whatever is closed or signed out of meanwhile. The loading ring and
     // the outcome's bar show over `dialog` while it is shown.
-    // Done and Unsettled close the dialog.
+    // Done, Taken and Unsettled close the dialog.
     QCoro::Task<WithdrawOutcome> withdraw(ProjectOrder order, int payWay, QObject *dialog);
+    // Why the last withdrawal that ended Unkept was not sent.
+    [[nodiscard]] const QString &unkeptWhy() const { return m_unkeptWhy; }
+    // Where the order's withdrawal stands, as this program knows it.
+    [[nodiscard]] static WithdrawState withdrawState(const QString &orderId);
     // Why the order cannot be withdrawn now; empty when it can.
     [[nodiscard]] static QString withdrawBlock(const QString &orderId);
+    // What the withdraw dialog says of the order: why it cannot go now, what
+    // is known of a request whose outcome was not told in time, or of an
+    // earlier request never told; empty when there is nothing to say.
+    [[nodiscard]] static QString withdrawNote(const QString &orderId);
     // The same, once an order whose outcome is not known has been read again
     // (when its last read is old enough to be agreed with), with the loading
     // ring over `dialog`.
     QCoro::Task<QString> recheckWithdraw(ProjectOrder order, QObject *dialog);
-    // The wallet came into view: orders whose withdrawal has no known
-    // outcome are read again, and their rows and the figures follow.
+    // The wallet came into view again: the page shown is read again, and so
+    // are orders whose withdrawal has no known outcome; their rows and the
+    // figures follow.
     void shown();
     // Withdrawals of the signed-in photographer whose outcome is not known,
     // and the line the close confirmation adds for them.
@@ -96,7 +105,7 @@ public:
 
 signals:
     void exportProgressChanged();
-    // The withdrawal state of an order changed (see withdrawBlock).
+    // The withdrawal state of an order changed (see withdrawState).
     void withdrawChanged(const QString &orderId);
 
 private:
@@ -120,4 +129,5 @@ private:
     bool m_isLoading = false;
     quint64 m_generation = 0;
     std::optional<int> m_exportPercent;
+    QString m_unkeptWhy;
 };

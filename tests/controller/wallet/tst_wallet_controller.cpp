@@ -23,6 +23,7 @@ using Samples::projectOrder;
 using Samples::with;
 
 Q_DECLARE_METATYPE(FakeService::Reply)
+Q_DECLARE_METATYPE(WithdrawOutcome)
 
 namespace {
 
@@ -247,42 +248,51 @@ private slots:
         clock.finishSingleShots();
     }
 
+    // Done only on "0000" and true; "0005" tells the order was taken before
+    // (an earlier request), which the row and the figures follow as well.
     void withdrawIsDoneOnlyOnCodeAndTrue_data()
     {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QJsonValue>("data");
-        QTest::addColumn<bool>("done");
-        QTest::newRow("0000 and true") << "0000" << QJsonValue(true) << true;
-        QTest::newRow("0000 and false") << "0000" << QJsonValue(false) << false;
-        QTest::newRow("0000 without data") << "0000" << QJsonValue(QJsonValue::Undefined) << false;
-        QTest::newRow("refused") << "0006" << QJsonValue(true) << false;
+        QTest::addColumn<WithdrawOutcome>("outcome");
+        QTest::addColumn<QString>("told"); // title|content
+        const QString done = QStringLiteral("收账成功|款项将在24小时内到账");
+        const QString failed = QStringLiteral("收账失败|该订单已收账");
+        QTest::newRow("0000 and true") << "0000" << QJsonValue(true) << WithdrawOutcome::Done << done;
+        QTest::newRow("0000 and false") << "0000" << QJsonValue(false) << WithdrawOutcome::Refused << failed;
+        QTest::newRow("0000 without data")
+            << "0000" << QJsonValue(QJsonValue::Undefined) << WithdrawOutcome::Refused << failed;
+        QTest::newRow("refused") << "0006" << QJsonValue(true) << WithdrawOutcome::Refused << failed;
+        QTest::newRow("taken already") << "0005" << QJsonValue(QJsonValue::Undefined) << WithdrawOutcome::Taken
+                                       << QStringLiteral("该订单已收账|");
     }
     void withdrawIsDoneOnlyOnCodeAndTrue()
     {
         QFETCH(QString, code);
         QFETCH(QJsonValue, data);
-        QFETCH(bool, done);
+        QFETCH(WithdrawOutcome, outcome);
+        QFETCH(QString, told);
+        const bool taken = outcome == WithdrawOutcome::Done || outcome == WithdrawOutcome::Taken;
         RecordingShell shell;
         QSignalSpy withdrawn(&WithdrawKeeper::instance(), &WithdrawKeeper::withdrawn);
         f.service->on("POST", kList, page(1, orders(3)));
-        f.service->on("POST", "/project/order/withdraw", FakeService::envelope(code, "余额不足", data));
+        f.service->on("POST", "/project/order/withdraw", FakeService::envelope(code, "该订单已收账", data));
         WalletController *c = make();
         QVERIFY(spinUntil([&] { return !c->isLoading(); }));
         QWidget dialog;
         const ProjectOrder order = c->orderList().at(1);
         const int pages = f.service->count(kList);
-        QCOMPARE(await(c->withdraw(order, 2, &dialog)), done ? WithdrawOutcome::Done : WithdrawOutcome::Refused);
+        QCOMPARE(await(c->withdraw(order, 2, &dialog)), outcome);
         QCOMPARE(f.service->count(kList), pages); // a refusal is no lost reply: the orders are not read again
         QCOMPARE(f.service->requests("/project/order/withdraw").constLast().json(),
                  (QJsonObject{{"orderId", "o1"}, {"payWay", 2}}));
         QCOMPARE(shell.loadingShown, 1);
         QCOMPARE(shell.loadingHidden, 1);
-        QCOMPARE(shell.titles(), QStringList{done ? QStringLiteral("收账成功") : QStringLiteral("收账失败")});
-        QCOMPARE(shell.notices.constFirst().content,
-                 done ? QStringLiteral("款项将在24小时内到账") : QStringLiteral("余额不足"));
-        QCOMPARE(withdrawn.size(), done ? 1 : 0);
-        QCOMPARE(c->orderList().at(1).statusWithdraw, done ? 1 : 0);
+        QCOMPARE(shell.texts(), QStringList{told});
+        QCOMPARE(withdrawn.size(), taken ? 1 : 0);
+        QCOMPARE(c->orderList().at(1).statusWithdraw, taken ? 1 : 0);
         QCOMPARE(c->orderList().at(0).statusWithdraw, 0);
+        QCOMPARE(WalletController::withdrawState("o1"), taken ? WithdrawState::Done : WithdrawState::Free);
     }
 
     void aWithdrawnOrderOffThePageStillUpdatesThePhotographer()

@@ -146,7 +146,11 @@ struct WalletFixture
     // (`withData` false: for its request, answered without data).
     WithdrawDialog *withdrawFirst(bool withData = true)
     {
-        auto *button = pane()->orderBox()->rows().value(0)->findChild<QAbstractButton *>("withdrawButton");
+        // "收账", or what the row says while a withdrawal of it is out or not told.
+        QWidget *row = pane()->orderBox()->rows().value(0);
+        auto *button = row ? row->findChild<QAbstractButton *>("withdrawButton") : nullptr;
+        if (!button && row)
+            button = row->findChild<QAbstractButton *>("withdrawPending");
         if (!button)
             return nullptr;
         const int asked = f.service.count(kPre);
@@ -359,7 +363,7 @@ private slots:
         w.f.service.on("GET", kPre, FakeService::ok(pre(QJsonObject{{"able", true}}, QJsonObject{{"able", true}})));
         w.f.service.once("POST", kWithdraw, silence ? FakeService::silence() : FakeService::hangUp());
         w.f.service.on("POST", kWithdraw, FakeService::ok(true));
-        // The order looked up by its payment time.
+        // The order looked up near its payment time.
         w.f.service.setHandler([listed](const FakeService::Recorded &r) -> std::optional<FakeService::Reply> {
             if (r.path != kList || !r.json().contains("startTime"))
                 return std::nullopt;
@@ -381,8 +385,9 @@ private slots:
         QVERIFY(spinUntil([&] { return w.barTitles().contains(told); }));
         QVERIFY(w.f.settle());
         const QJsonObject lookup = w.f.service.requests(kList).constLast().json();
-        QCOMPARE(lookup.value("startTime").toInteger(), 1702450000000 - 60'000);
-        QCOMPARE(lookup.value("endTime").toInteger(), 1702450000000 + 60'000);
+        QCOMPARE(lookup.value("startTime").toInteger(), 1702450000000 - WithdrawKeeper::kLookupMarginMs);
+        QCOMPARE(lookup.value("endTime").toInteger(),
+                 std::max<qint64>(1702450000000, w.f.app.clock.nowMs()) + WithdrawKeeper::kLookupMarginMs);
         QVERIFY(!lookup.contains("statusWithdraw"));
         QVERIFY(!open || !Controller::isShown(open));
         QVERIFY(!w.barTitles().contains(QStringLiteral("收账失败")));
@@ -435,7 +440,8 @@ private slots:
         refresh();
         WithdrawDialog *again = w.withdrawFirst();
         QVERIFY(again && again->preCheck());
-        QVERIFY(!again->findChild<QLabel *>("withdrawState")->isVisible());
+        // Free again, and the dialog says the earlier request was never told.
+        QVERIFY(User::textOf(again->findChild<QLabel *>("withdrawState")).contains(QStringLiteral("一直没有收到结果")));
         WalletFixture::withdrawToWx(w, again);
         QVERIFY(w.f.service.waitForRequests(kWithdraw, 2));
         QVERIFY(spinUntil([&] { return w.barTitles().contains(QStringLiteral("收账成功")); }));

@@ -27,6 +27,7 @@
 #include "platform/kv_store.h"
 #include "service/base_service.h"
 #include "service/http_client.h"
+#include "service/withdraw_keeper.h"
 #include "ui_app_fixture.h"
 #include "ui_file_dialogs.h"
 #include "ui_journey.h"
@@ -35,6 +36,8 @@
 #include "xlsx_read.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -86,29 +89,130 @@ class TestWalletStorageDevserver : public QObject
         QVERIFY(!saveScreenshot(f.window.get(), name).isEmpty());
     }
 
-private slots:
-    void clickThrough()
+    // The stand-in started with the clock at now, the program pointed at it
+    // and signed in there: the photographer as it sent it.
+    static std::optional<QJsonObject> signedIn(AppFixture &f, DevServerProcess &dev)
     {
-        AppFixture f;
         f.clock.setNow(QDateTime::currentMSecsSinceEpoch()); // the samples are dated from now
         f.env.writeVersionKeys(QStringLiteral("101"));       // the stand-in's latest: no update offered
         KvStore::instance().setValue(HomeController::kFestivityShownKey, QStringLiteral(",3")); // its promotion seen
-        DevServerProcess dev;
-        QVERIFY(dev.start());
+        if (!dev.start())
+            return std::nullopt;
         AppSettings s = AppSettings::instance();
         s.apiBaseUrl = QUrl(dev.origin());
         AppSettings::setInstance(s);
-        QVERIFY(dev.signIn());
+        return dev.signIn();
+    }
+    // The window shown and started: its home page, once the photographer is in.
+    static HomePage *homeShown(AppFixture &f)
+    {
         f.window->resize(1280, 800);
         f.window->show();
         f.app->start();
-        QVERIFY(spinUntil([] {
-            auto *home = ControllerRegistry::instance().find<HomeController>();
+        HomeController *home = nullptr;
+        spinUntil([&home] {
+            home = ControllerRegistry::instance().find<HomeController>();
             return home && home->photog();
+        });
+        return home && home->photog() ? qobject_cast<HomePage *>(home->context()) : nullptr;
+    }
+
+private slots:
+    // Withdrawals whose outcome the last run never learnt, as the wallet shows
+    // them against the stand-in: one sent a minute ago ("待确认"), one an hour
+    // ago ("待核实", whose dialog says how to ask the service); then, two
+    // unpaid reads later, the first offered again with a word about the
+    // request never told; and sent where the store cannot keep it.
+    void withdrawalsNotToldAsTheyShow()
+    {
+        AppFixture f;
+        DevServerProcess dev;
+        const std::optional<QJsonObject> me = signedIn(f, dev);
+        QVERIFY(me);
+        // The first two open orders of the first page, paid more than a day ago.
+        const QJsonObject page = await(BaseService::postData(
+            QStringLiteral("/project/order/list"), {{QStringLiteral("pageNum"), 1}, {QStringLiteral("size"), 20}}));
+        const qint64 dayAgo = f.clock.nowMs() - 86'400'000;
+        QJsonArray kept;
+        QStringList ids;
+        for (const QJsonValue &v :
+             page.value(QStringLiteral("data")).toObject().value(QStringLiteral("list")).toArray()) {
+            const QJsonObject o = v.toObject();
+            const qint64 paid = o.value(QStringLiteral("payTime")).toString().toLongLong();
+            if (o.value(QStringLiteral("statusWithdraw")).toInt() != 0 || paid >= dayAgo || ids.size() == 2)
+                continue;
+            ids << o.value(QStringLiteral("id")).toString();
+            const qint64 sent = f.clock.nowMs() - (ids.size() == 1 ? 60'000 : 3'600'000);
+            kept.append(QJsonObject{{QStringLiteral("orderId"), ids.constLast()},
+                                    {QStringLiteral("payTime"), paid},
+                                    {QStringLiteral("photogId"), me->value(QStringLiteral("id")).toInteger()},
+                                    {QStringLiteral("sentAt"), sent}});
+        }
+        QCOMPARE(ids.size(), 2);
+        KvStore::instance().setValue(WithdrawKeeper::kStoreKey, kept);
+        HomePage *homePage = homeShown(f);
+        QVERIFY(homePage);
+        ControllerRegistry::instance().find<HomeController>()->changeIndex(HomePage::kWallet);
+        auto *wallet = qobject_cast<WalletPane *>(homePage->currentPane());
+        QVERIFY(wallet);
+        WalletController *c = wallet->controller();
+        const auto rowOf = [&](const QString &id) -> QWidget * {
+            const qsizetype i = std::find_if(c->orderList().cbegin(), c->orderList().cend(),
+                                             [&](const ProjectOrder &o) { return o.id == id; }) -
+                                c->orderList().cbegin();
+            return wallet->orderBox()->rows().value(i);
+        };
+        const auto says = [&](const QString &id, const QString &text) {
+            return spinUntil([&] {
+                QWidget *row = c->isLoading() ? nullptr : rowOf(id);
+                return row && User::find(text, row, 0);
+            });
+        };
+        QVERIFY(says(ids.at(0), QStringLiteral("待确认")));
+        QVERIFY(says(ids.at(1), QStringLiteral("待核实")));
+        QVERIFY(spinUntil([&] { return Journey::picturesLoadedIn(wallet); }));
+        picture(f, wallet, QStringLiteral("wallet-withdraw-not-told"));
+
+        click(rowOf(ids.at(1))->findChild<QAbstractButton *>("withdrawPending"));
+        auto *lapsed = topDialogOf<WithdrawDialog>(f.nav());
+        QVERIFY(lapsed);
+        QVERIFY(spinUntil([&] { return lapsed->preCheck().has_value(); }));
+        picture(f, lapsed, QStringLiteral("wallet-withdraw-lapsed"));
+        f.nav().pop();
+
+        // Two minutes on, a page that still shows the first unpaid offers it again.
+        f.clock.advance(WithdrawKeeper::kConfirmAfter);
+        await(c->refreshData());
+        QVERIFY(says(ids.at(0), QStringLiteral("收账")));
+        click(rowOf(ids.at(0))->findChild<QAbstractButton *>("withdrawButton"));
+        auto *again = topDialogOf<WithdrawDialog>(f.nav());
+        QVERIFY(again);
+        QVERIFY(spinUntil([&] { return again->preCheck().has_value() && again->item(1)->isEnabled(); }));
+        picture(f, again, QStringLiteral("wallet-withdraw-earlier-unknown"));
+
+        // Sent where the store cannot keep it: nothing goes out, and the dialog says why.
+        const QString path = KvStore::instance().path();
+        QVERIFY(KvStore::instance().flush());
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QDir().mkpath(path));
+        click(again->item(1));
+        click(topDialogOf<WithdrawConfirmDialog>(f.nav())->findChild<QPushButton *>("okButton"));
+        QVERIFY(spinUntil([&] {
+            return again->findChild<QLabel *>("withdrawState")->text().startsWith(QStringLiteral("本机无法记下"));
         }));
-        auto *home = ControllerRegistry::instance().find<HomeController>();
-        auto *page = qobject_cast<HomePage *>(home->context());
+        picture(f, again, QStringLiteral("wallet-withdraw-unkept"));
+        QCOMPARE(WalletController::withdrawState(ids.at(0)), WithdrawState::Free);
+        QVERIFY(QDir().rmdir(path));
+    }
+
+    void clickThrough()
+    {
+        AppFixture f;
+        DevServerProcess dev;
+        QVERIFY(signedIn(f, dev));
+        HomePage *page = homeShown(f);
         QVERIFY(page);
+        auto *home = ControllerRegistry::instance().find<HomeController>();
 
         // The wallet: the newest page of orders, then the last page.
         home->changeIndex(HomePage::kWallet);

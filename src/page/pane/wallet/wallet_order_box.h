@@ -14,7 +14,9 @@ class QVBoxLayout;
 #include "controller/wallet/wallet_controller.h"
 
 // "收账明细": the status filter, the two day fields, "导出" and "刷新"; the
-// table of the page's orders with "收账" on each one not yet withdrawn;
+// table of the page's orders with "收账" on each one not yet withdrawn
+// ("收账中", "待确认" or "待核实" while a withdrawal of it is on its way or
+// not told, which opens the dialog all the same);
 // the paging row; a ring over the table while a page loads (the controls
 // stay usable).
 class WalletOrderBox final : public QWidget

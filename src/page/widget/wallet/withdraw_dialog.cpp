@@ -5,7 +5,9 @@
 #include "iconfont/icon_font.h"
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/custom/buttons.h"
+#include "page/widget/custom/text_button.h"
 #include "page/widget/navigation/view_util.h"
+#include "page/widget/navigation/view_util_web_page.h"
 #include "page/widget/wallet/wallet_widgets.h"
 #include "utils/wallet_text.h"
 #include "widget/theme.h"
@@ -88,12 +90,21 @@ WithdrawDialog::WithdrawDialog(WalletController *controller, HomeController *hom
     note->setToolTip(channelFee);
     info->setToolTip(channelFee);
     column->addLayout(noteRow);
-    // Why the order cannot go now (on its way, taken, its outcome not known).
+    // Why the order cannot go now (on its way, taken, its outcome not known),
+    // or what is known of an earlier request.
     m_state = Theme::label(QString(), {.px = 12, .color = Theme::attention}, this);
     m_state->setObjectName(QStringLiteral("withdrawState"));
     m_state->setAlignment(Qt::AlignCenter);
     m_state->setWordWrap(true);
     column->addWidget(m_state);
+    auto *askService = new TextButton(QStringLiteral("联系客服"), TextButton::Tone::Accent, this);
+    askService->setObjectName(QStringLiteral("askService"));
+    askService->setCursor(Qt::PointingHandCursor);
+    askService->setPixelSize(12);
+    connect(askService, &QAbstractButton::clicked, this,
+            [this] { ViewUtil::openWebPage(this, AppSettings::WebPage::CustomerService); });
+    m_askService = askService;
+    column->addWidget(m_askService, 0, Qt::AlignHCenter);
     column->addSpacing(18);
 
     m_wx = new WalletUi::AccountItem(IconNames::weixin, this);
@@ -165,9 +176,13 @@ void WithdrawDialog::rebuild()
         it->setEnabled(able);
         it->setToolTip(able ? QString() : reason(m_preCheck, payWay));
     }
-    const QString block = WalletController::withdrawBlock(m_order.id);
-    m_state->setText(block);
-    m_state->setVisible(!block.isEmpty());
+    const WithdrawState state = WalletController::withdrawState(m_order.id);
+    if (state != WithdrawState::Free)
+        m_unkept.clear();
+    const QString note = m_unkept.isEmpty() ? WalletController::withdrawNote(m_order.id) : m_unkept;
+    m_state->setText(note);
+    m_state->setVisible(!note.isEmpty());
+    m_askService->setVisible(state == WithdrawState::Lapsed);
 }
 
 QCoro::Task<> WithdrawDialog::preWithdraw()
@@ -228,7 +243,12 @@ QCoro::Task<> WithdrawDialog::choose(int payWay)
     if (!self)
         co_return;
     m_choosing = false;
-    const bool closes = outcome == WithdrawOutcome::Done || outcome == WithdrawOutcome::Unsettled;
+    if (outcome == WithdrawOutcome::Unkept && m_controller) {
+        m_unkept = m_controller->unkeptWhy();
+        rebuild();
+    }
+    const bool closes =
+        outcome == WithdrawOutcome::Done || outcome == WithdrawOutcome::Taken || outcome == WithdrawOutcome::Unsettled;
     if (closes && Controller::isShown(self))
         CommonDialog::closeOf(this);
 }

@@ -18,17 +18,20 @@ namespace WalletUi {
 class AccountItem;
 }
 
-// Withdrawing one order (收账): its amount and the fee, and the two payout
-// ways as the service's pre-check allows them. An allowed way with a bound
-// account asks for confirmation, showing the masked account, then withdraws;
-// the dialog closes when the service took it.
+// Withdrawing one order (收账): its amount and the fee, what is known of a
+// request for it whose outcome was not told, and the two payout ways as the
+// service's pre-check allows them. An allowed way with a bound account asks
+// for confirmation, showing the masked account, then withdraws; the dialog
+// closes when the service took it.
 class WithdrawDialog final : public QWidget
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(WithdrawDialog)
 public:
     static constexpr int kWidth = 300;
-    static constexpr int kHeight = 400;
+    // The most it grows to: it is as tall as its words need (what is known
+    // of a request not told takes a few lines).
+    static constexpr int kHeight = 560;
 
     // `home` holds the wallet's bound accounts and the fee rate.
     WithdrawDialog(WalletController *controller, HomeController *home, ProjectOrder order, QWidget *parent = nullptr);
@@ -56,6 +59,8 @@ private:
     std::optional<QJsonObject> m_preCheck;
     QLabel *m_fee = nullptr;
     QLabel *m_state = nullptr;
+    QWidget *m_askService = nullptr; // "联系客服", while the order's outcome is left to the service
+    QString m_unkept;                // why the last press sent nothing, until the next
     WalletUi::AccountItem *m_wx = nullptr;
     WalletUi::AccountItem *m_ali = nullptr;
     bool m_choosing = false;

@@ -239,7 +239,7 @@ private slots:
         AppSettings::setInstance(dev.settings());
         QSignalSpy opened(&Session::instance(), &Session::opened);
         t.start();
-        QVERIFY(opened.wait(kWaitLimitMs));
+        QVERIFY(opened.count() == 1 || opened.wait(kWaitLimitMs));
         auto *page = qobject_cast<LoginPage *>(t.f.nav().currentPage());
         QVERIFY(page);
         QVERIFY(spinUntil([&] { return Journey::picturesLoadedIn(page); }, 20000));

@@ -200,6 +200,27 @@ QLabel *labelOnScreen(QWidget *window, const std::function<bool(QLabel *)> &matc
     return found;
 }
 
+// What is wrong with a label that cuts outside text: it must be cut, plain,
+// and whole in its tooltip. Empty when all is well.
+QString cutProblem(ElidedLabel *label)
+{
+    if (!label->isElided())
+        return QStringLiteral("not cut");
+    if (label->textFormat() != Qt::PlainText)
+        return QStringLiteral("read as markup");
+    return tipAfter([label] { restOn(label); }, label->fullText());
+}
+
+// The same for the label named `name` on screen in `window` that holds `whole`.
+QString cutLabelProblem(QWidget *window, const QString &name, const QString &whole)
+{
+    auto *label = qobject_cast<ElidedLabel *>(labelOnScreen(window, [&](QLabel *l) {
+        auto *e = qobject_cast<ElidedLabel *>(l);
+        return e && e->objectName() == name && e->fullText() == whole;
+    }));
+    return label ? cutProblem(label) : QStringLiteral("not on screen");
+}
+
 QString where(const char *place, const QString &problem)
 {
     return QString::fromLatin1(place) + QStringLiteral(": ") + problem;
@@ -282,13 +303,7 @@ private slots:
             cameraTip);
         QVERIFY2(problem.isEmpty(), qPrintable(where("the photo card", problem)));
 
-        auto *nickname = static_cast<ElidedLabel *>(labelOnScreen(window, [&](QLabel *l) {
-            auto *e = qobject_cast<ElidedLabel *>(l);
-            return e && e->objectName() == QLatin1String("pickerName") && e->fullText() == longText;
-        }));
-        QVERIFY(nickname);
-        QVERIFY2(nickname->isElided() && nickname->textFormat() == Qt::PlainText, "the drawer's nickname");
-        problem = tipAfter([&] { restOn(nickname); }, longText);
+        problem = cutLabelProblem(window, QStringLiteral("pickerName"), longText);
         QVERIFY2(problem.isEmpty(), qPrintable(where("the drawer's nickname", problem)));
 
         // A double tap opens the photo; "文件信息" shows its name, cut, whole under the pointer.
@@ -335,13 +350,7 @@ private slots:
         QVERIFY2(problem.isEmpty(), qPrintable(where("the notice", problem)));
 
         QVERIFY(openPaneEntry(QStringLiteral("我的钱包")));
-        auto *title = static_cast<ElidedLabel *>(labelOnScreen(window, [&](QLabel *l) {
-            auto *e = qobject_cast<ElidedLabel *>(l);
-            return e && e->objectName() == QLatin1String("orderTitle") && e->fullText() == longText;
-        }));
-        QVERIFY(title);
-        QVERIFY2(title->isElided() && title->textFormat() == Qt::PlainText, "the wallet row's title");
-        problem = tipAfter([&] { restOn(title); }, longText);
+        problem = cutLabelProblem(window, QStringLiteral("orderTitle"), longText);
         QVERIFY2(problem.isEmpty(), qPrintable(where("the wallet row's title", problem)));
 
         // A photo waiting in the queue (the clock stands, so it waits) under a
@@ -366,8 +375,7 @@ private slots:
             if (!whole.startsWith(text))
                 continue;
             cells << whole;
-            QVERIFY2(cell->isElided() && cell->textFormat() == Qt::PlainText, qPrintable(whole));
-            problem = tipAfter([&] { restOn(cell); }, whole);
+            problem = cutProblem(cell);
             QVERIFY2(problem.isEmpty(), qPrintable(where("the task centre's row", problem)));
         }
         cells.sort();

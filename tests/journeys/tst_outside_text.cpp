@@ -1,10 +1,11 @@
 // Text that comes from outside (a photo's camera model and file name, a
-// client's nickname, a project's title, a notice, a name in a confirmation)
-// where the window shows it and the photographer rests the pointer on it: it
-// reads as typed, as plain text, and no picture its markup would name is
-// opened or decoded, so the loop never waits on one. Read as HTML, an
-// <img src> of a FIFO would hold the window for ever, of /dev/zero until the
-// memory ran out, of a large picture for seconds.
+// client's nickname, a project's title, a notice, a name in a confirmation,
+// a file's name in a list's tooltip and in Qt's own question before the file
+// is replaced) where the window shows it and the photographer rests the
+// pointer on it: it reads as typed, as plain text, and no picture its markup
+// would name is opened or decoded, so the loop never waits on one. Read as
+// HTML, an <img src> of a FIFO would hold the window for ever, of /dev/zero
+// until the memory ran out, of a large picture for seconds.
 
 #include "allocation_peak.h"
 #include "business_samples.h"
@@ -20,20 +21,26 @@
 #include "page/widget/navigation/view_util.h"
 #include "page/widget/photo/photo_gallery_page.h"
 #include "page/widget/photo/photo_grid_view.h"
+#include "page/widget/tools/watermark_photo_strip.h"
 #include "page/widget/upload/upload_list_pane.h"
 #include "sample_json.h"
+#include "ui_file_dialogs.h"
 #include "ui_home_fixture.h"
 #include "ui_journey.h"
 #include "ui_project_support.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QHelpEvent>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QMessageBox>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolTip>
 
 #include <atomic>
@@ -132,12 +139,11 @@ QLabel *shownTip()
     return nullptr;
 }
 
-// Rests the pointer on `w` (at its middle) as a user does: the pointer
-// moves there and, once it has rested, Qt sends the widget under it the
-// tooltip event; here at once, rather than after Qt's wait on the real clock.
-void restOn(QWidget *w)
+// Rests the pointer on `w` (at `at`) as a user does: the pointer moves
+// there and, once it has rested, Qt sends the widget under it the tooltip
+// event; here at once, rather than after Qt's wait on the real clock.
+void restOn(QWidget *w, QPoint at)
 {
-    const QPoint at = w->rect().center();
     QTest::mouseMove(w, at);
     // What the window holds there (the offscreen screen is smaller than the
     // window: QApplication::widgetAt finds nothing past its edge).
@@ -148,6 +154,12 @@ void restOn(QWidget *w)
         under = top;
     QHelpEvent rest(QEvent::ToolTip, under->mapFromGlobal(global), global);
     QApplication::sendEvent(under, &rest);
+}
+
+// The same at its middle.
+void restOn(QWidget *w)
+{
+    restOn(w, w->rect().center());
 }
 
 // Runs `hover` and says what is wrong with the tooltip it shows: it must
@@ -399,6 +411,103 @@ private slots:
         QCOMPARE(read.toPlainText(), text + QStringLiteral("\n将被删除"));
         QVERIFY(clickText(QStringLiteral("再想想"), confirm));
         QVERIFY(spinUntil([&] { return asked->has_value(); }));
+    }
+
+    // The names a file on disk can have (no '/'): the pictures they name lie
+    // in the working directory.
+    void fileNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("a FIFO") << QStringLiteral("<img src=fifo>");
+        QTest::newRow("a large picture") << QStringLiteral("<img src=big.png>");
+        QTest::newRow("bold") << QStringLiteral("<b>x<b>");
+    }
+
+    // The wallet's orders saved over a file of that name: Qt's own question
+    // before replacing it names the file in its message box.
+    void inAQuestion_data() { fileNames_data(); }
+    void inAQuestion()
+    {
+        QFETCH(QString, name);
+        const QString folder = m_dir.filePath(QStringLiteral("账单"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString taken = name + QStringLiteral(".xlsx");
+        QVERIFY(ImageFixtures::writeFile(QDir(folder).filePath(taken), "kept"));
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(m_dir.path()));
+        const auto back = qScopeGuard([&] { QDir::setCurrent(before); });
+
+        HomeFixture f;
+        QJsonObject photog = f.photog();
+        photog.insert(QStringLiteral("feeRate"), 6);
+        f.service.on("GET", QStringLiteral("/photog/info"), FakeService::ok(photog));
+        f.service.on("POST", QStringLiteral("/project/order/list"),
+                     FakeService::ok(QJsonObject{{"total", 1}, {"list", QJsonArray{Samples::projectOrder()}}}));
+        QVERIFY(f.start());
+        QVERIFY(openPaneEntry(QStringLiteral("我的钱包")));
+        QVERIFY(spinUntil([] { return shownNamed(QStringLiteral("orderRow")) != nullptr; }));
+        QVERIFY(clickText(QStringLiteral("导出")));
+        // The question runs its own loop under the key that asked it: read
+        // there, and answered "No".
+        QString problem = QStringLiteral("not asked");
+        QTimer reader;
+        reader.setInterval(10);
+        connect(&reader, &QTimer::timeout, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            problem = labelProblem(box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label")), box->text());
+            if (problem.isEmpty() && !box->text().startsWith(taken))
+                problem = QStringLiteral("names ") + box->text().left(60);
+            box->button(QMessageBox::No)->click();
+        });
+        reader.start();
+        QVERIFY(UserFileDialog::typeNames(folder, {taken}));
+        QVERIFY(spinUntil([&] { return problem != QStringLiteral("not asked"); }));
+        reader.stop();
+        QVERIFY2(problem.isEmpty(), qPrintable(where("the question", problem)));
+        QVERIFY(UserFileDialog::cancel());
+    }
+
+    // A folder whose photos' names look like markup, in the watermark tool's
+    // strip of photos, where each row's tooltip is the photo's whole path. A
+    // name holds no '/': the pictures it names lie in the working directory.
+    void inAListOfFiles()
+    {
+        const QString folder = m_dir.filePath(QStringLiteral("样片"));
+        QVERIFY(QDir().mkpath(folder));
+        const QStringList names{QStringLiteral("<img src=fifo>.jpg"), QStringLiteral("<img src=big.png>.jpg"),
+                                QStringLiteral("<b>x<b>.jpg"), QStringLiteral("<a href=x>点这里<a>.jpg")};
+        QStringList paths;
+        for (int i = 0; i < names.size(); ++i) {
+            paths << QDir(folder).filePath(names.at(i));
+            QVERIFY(ImageFixtures::writeFile(paths.last(), ratedJpeg({90, 60}, i + 1)));
+        }
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(m_dir.path()));
+        const auto back = qScopeGuard([&] { QDir::setCurrent(before); });
+
+        HomeFixture f;
+        QVERIFY(f.start());
+        QVERIFY(openPaneEntry(QStringLiteral("小工具")));
+        QVERIFY(clickText(QStringLiteral("批量加水印")));
+        QVERIFY(clickOn(button(QStringLiteral("点击导入需加水印的照片（JPG，PNG）"))));
+        QVERIFY(clickText(QStringLiteral("选择文件夹")));
+        QVERIFY(UserFileDialog::chooseFolder(folder));
+        auto *strip = shownChild<WatermarkPhotoStrip>(f.app.window.get());
+        QVERIFY(strip);
+        QVERIFY(spinUntil([&] { return strip->model()->rowCount() == names.size(); }));
+        QStringList tips;
+        for (int row = 0; row < names.size(); ++row) {
+            strip->scrollTo(strip->model()->index(row, 0));
+            const QString shown = strip->model()->index(row, 0).data(Qt::ToolTipRole).toString();
+            tips << shown;
+            const QString problem = tipAfter([&] { restOn(strip->viewport(), strip->rowRect(row).center()); }, shown);
+            QVERIFY2(problem.isEmpty(), qPrintable(where("the strip's photo", problem)));
+        }
+        tips.sort();
+        paths.sort();
+        QCOMPARE(tips, paths);
     }
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/app_shell.h"
+#include "app/plain_text_filter.h"
 #include "service/session.h"
 
 #include <QCoroTask>
@@ -10,7 +11,8 @@ class MainWindow;
 
 // The application frame: keeps the window from closing until the user
 // confirms, mirrors its maximised state into MainController, offers the
-// quit and minimise shortcuts, and installs the route table.
+// quit and minimise shortcuts, installs the route table, and keeps every
+// label and tooltip plain text unless its own markup says otherwise.
 class MyApp final : public QObject
 {
     Q_OBJECT
@@ -41,6 +43,7 @@ private:
     void enter();
 
     MainWindow *m_window;
+    PlainTextFilter m_plainText;
     AppShell m_shell;
     bool m_closing = false;
 };

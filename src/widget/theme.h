@@ -76,8 +76,10 @@ struct LabelStyle
 };
 
 // The one way to make a styled label: plain text (never read as markup, so a
-// client's or visitor's text shows as typed) in the program's font, on no
-// background of its own. Add a wrapping label to its layout without an
+// client's or visitor's text shows as typed; any other label left at
+// Qt::AutoText is made plain when polished, by the application) in the
+// program's font, on no background of its own. A label of the program's own
+// markup sets Qt::RichText and escapes the outside text it holds. Add a wrapping label to its layout without an
 // alignment (align its text instead): the layout then gives it the height of
 // all its lines at the width it really gets.
 [[nodiscard]] QLabel *label(const QString &text, const LabelStyle &style = {}, QWidget *parent = nullptr);

@@ -3,6 +3,7 @@
 #include "controller/project/project_detail_controller.h"
 #include "page/widget/custom/badge.h"
 #include "page/widget/custom/buttons.h"
+#include "page/widget/custom/elided_label.h"
 #include "page/widget/custom/icon_button.h"
 #include "page/widget/custom/kit_glyphs.h"
 #include "page/widget/custom/menu_flyout.h"
@@ -206,11 +207,10 @@ QWidget *ProjectDrawer::buildSelectUsersBox()
         avatar->setPlaceholder(Theme::surfaceRaised);
         avatar->setSource(u.user.avatar);
         layout->addWidget(avatar);
-        QLabel *name = Theme::label(u.user.nickname, {.px = 12, .color = Theme::textSecondary}, row);
+        // Cut with an ellipsis (whole under the pointer) rather than pushing
+        // the menu button out of the row: a plain label's minimum is its text.
+        auto *name = new ElidedLabel(u.user.nickname, {.px = 12, .color = Theme::textSecondary}, row);
         name->setObjectName(QStringLiteral("pickerName"));
-        name->setToolTip(u.user.nickname);
-        // Cut rather than pushing the menu button out of the row.
-        name->setMinimumWidth(0);
         name->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
         layout->addWidget(name);
         if (u.alias && !u.alias->isEmpty()) {

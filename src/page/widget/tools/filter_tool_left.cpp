@@ -124,11 +124,12 @@ QWidget *FilterToolLeft::buildTitle()
     auto *row = new QHBoxLayout;
     row->setSpacing(6);
     row->addWidget(Theme::label(QStringLiteral("快速分片"), {.px = 18, .weight = QFont::Medium}, box));
-    QWidget *help = hintIcon({}, box, 16);
+    // Lines, not markup: every tooltip is plain text.
+    QWidget *help =
+        hintIcon({QStringLiteral("分片说明"), QStringLiteral("1、获取待分片的文件名"),
+                  QStringLiteral("2、手动定位底片所在文件夹"), QStringLiteral("3、程序根据文件名匹配对应文件并分片")},
+                 box, 16);
     help->setObjectName(QStringLiteral("splitHelp"));
-    help->setToolTip(QStringLiteral("<p style=\"font-size:15px\">分片说明</p>"
-                                    "1、获取待分片的文件名<br>2、手动定位底片所在文件夹<br>"
-                                    "3、程序根据文件名匹配对应文件并分片"));
     row->addWidget(help, 0, Qt::AlignVCenter);
     row->addStretch(1);
     column->addLayout(row);

@@ -118,8 +118,9 @@ UploadRow::UploadRow(Kind kind, QWidget *parent)
 
 QString UploadRow::errorHelp()
 {
-    return QStringLiteral("<b>错误状态说明：</b><br>1、网络异常：断网或者网络抖动。<br>"
-                          "2、容量不足：空间容量不足以上传更多照片，需前往扩容。<br>"
+    // Lines, not markup: every tooltip is plain text.
+    return QStringLiteral("错误状态说明：\n1、网络异常：断网或者网络抖动。\n"
+                          "2、容量不足：空间容量不足以上传更多照片，需前往扩容。\n"
                           "3、重复照片：已有同名文件在同个项目中。");
 }
 

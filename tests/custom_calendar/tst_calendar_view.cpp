@@ -122,6 +122,7 @@ private slots:
     void rangeEndsRefuseClicks();
     void movesTellListenersOnce();
     void heightFollowsRowCount();
+    void cellsTakeANewSize();
     void revisitedMonthFromCache();
     void lastClickKeepsDayWithinMonth();
     void hostCellsAndTheirOwnTaps();
@@ -242,6 +243,43 @@ void TstCalendarView::heightFollowsRowCount()
     QCOMPARE(c->monthArea()->height(), 540);
     // The grid keeps six rows; the area cuts off the two below.
     QCOMPARE(f.pager()->currentView()->height(), 810);
+}
+
+// A host narrowed by its window gives the calendar smaller cells: the month
+// shown, one paged away and one made later all lay out on the new side, and
+// the month area holds the shown month's rows of it at once.
+void TstCalendarView::cellsTakeANewSize()
+{
+    CalendarFixture f; // February 2024: 5 rows
+    MonthView *february = f.shownView();
+    QVERIFY(february);
+    f.controller->moveToCalendar(2021, 5); // 6 rows, made now
+    MonthView *may = f.shownView();
+    QVERIFY(may);
+    f.controller->moveToCalendar(2024, 2);
+    CalendarContainer *c = f.widget->container();
+    c->heightAnimation()->setCurrentTime(c->heightAnimation()->duration());
+
+    f.widget->setItemSize(97);
+    QCOMPARE(c->width(), 97 * 7);
+    QCOMPARE(c->monthArea()->height(), 97 * 5);
+    QCOMPARE(c->heightAnimation()->state(), QAbstractAnimation::Stopped);
+    QCOMPARE(f.pager()->size(), QSize(97 * 7, 97 * 6));
+    const auto laidOut = [](MonthView *view) {
+        const QList<ItemContainer *> cells = view->containers();
+        for (int i = 0; i < cells.size(); ++i) {
+            if (cells[i]->geometry() != QRect(i % 7 * 97, i / 7 * 97, 97, 97))
+                return false;
+        }
+        return cells.size() == 42;
+    };
+    QVERIFY(laidOut(february));
+    QVERIFY(laidOut(may));
+    f.controller->moveToCalendar(2034, 9);
+    MonthView *later = f.shownView();
+    QVERIFY(later && later != february && later != may);
+    QVERIFY(laidOut(later));
+    QCOMPARE(later->geometry(), QRect(0, 0, 97 * 7, 97 * 6));
 }
 
 void TstCalendarView::revisitedMonthFromCache()

@@ -9,6 +9,7 @@
 #include "controller/home_controller.h"
 #include "controller/project/project_controller.h"
 #include "controller/schedule/schedule_controller.h"
+#include "custom_calendar/widget/calendar_view_widget.h"
 #include "dev_server_process.h"
 #include "image_fixtures.h"
 #include "page/pane/project/project_pane.h"
@@ -530,9 +531,11 @@ private slots:
         QVERIFY(!shownChild<UploadDialog>(window(), 0));
     }
 
-    // At the smallest window the day panel is cut only by the sideways
-    // scroll: at the bar's end the whole of it shows.
-    void schedulePanelWholeAtTheSmallestWindow()
+    // At the smallest window the month's seven columns and the whole day
+    // panel show side by side, with no sideways scroll: the cells narrow to
+    // leave the panel its room, and take their full size again in a wider
+    // window.
+    void scheduleWholeAtTheSmallestWindow()
     {
         QCOMPARE(window()->size(), QSize(MainWindow::kWidth, MainWindow::kHeight));
         QVERIFY(User::click(QStringLiteral("档期管理"), window()));
@@ -543,10 +546,15 @@ private slots:
         auto *panel = pane->findChild<QWidget *>(QStringLiteral("currentDayPanel"));
         auto *scroll = pane->findChild<QScrollArea *>(QStringLiteral("scheduleScroll"));
         QVERIFY(panel && scroll);
-        scroll->horizontalScrollBar()->setValue(scroll->horizontalScrollBar()->maximum());
-        AppFixture::settle();
-        const QRect shown(scroll->viewport()->mapTo(window(), QPoint(0, 0)), scroll->viewport()->size());
-        const QRect whole(panel->mapTo(window(), QPoint(0, 0)), panel->size());
+        const auto rectOf = [this](QWidget *w) { return QRect(w->mapTo(window(), QPoint(0, 0)), w->size()); };
+        const auto cellWidth = [pane] {
+            auto *cell = pane->findChild<QWidget *>(QStringLiteral("scheduleDayItem"));
+            return cell ? cell->width() : 0;
+        };
+        QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+        const QRect shown = rectOf(scroll->viewport());
+        const QRect whole = rectOf(panel);
+        const QRect month = rectOf(pane->calendar());
         QVERIFY2(shown.contains(whole), qPrintable(QStringLiteral("panel %1,%2 %3x%4 in %5x%6")
                                                        .arg(whole.x())
                                                        .arg(whole.y())
@@ -554,9 +562,18 @@ private slots:
                                                        .arg(whole.height())
                                                        .arg(shown.right())
                                                        .arg(shown.bottom())));
+        QVERIFY(month.left() >= shown.left() && month.right() < whole.left());
+        QVERIFY(cellWidth() >= SchedulePane::kMinCalendarItemSize && cellWidth() < SchedulePane::kCalendarItemSize);
         QVERIFY(User::isOnScreen(panel->findChild<QWidget *>(QStringLiteral("addPlan"))));
         picture(QStringLiteral("schedule-smallest-window"));
-        scroll->horizontalScrollBar()->setValue(0);
+
+        window()->resize(1920, 1080);
+        AppFixture::settle();
+        QCOMPARE(cellWidth(), SchedulePane::kCalendarItemSize);
+        QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+        window()->resize(MainWindow::kWidth, MainWindow::kHeight);
+        AppFixture::settle();
+        QVERIFY(!scroll->horizontalScrollBar()->isVisible());
     }
 
     // Through a year of months the arrows stay where they are and the month

@@ -51,6 +51,8 @@ CalendarContainer::~CalendarContainer()
 
 void CalendarContainer::onMonthChanged(int year, int month)
 {
+    m_year = year;
+    m_month = month;
     const auto &configuration = m_controller->calendarConfiguration();
     const double height = CalendarLogic::monthHeight(year, month, m_itemHeight, configuration->verticalSpacing);
     if (int(height) == int(m_totalHeight))
@@ -60,4 +62,20 @@ void CalendarContainer::onMonthChanged(int year, int month)
     m_heightAnimation->setStartValue(double(m_monthArea->height()));
     m_heightAnimation->setEndValue(height);
     m_heightAnimation->start();
+}
+
+void CalendarContainer::setItemSize(int side)
+{
+    const auto &configuration = m_controller->calendarConfiguration();
+    if (side <= 0 || side == m_itemHeight)
+        return;
+    m_itemHeight = side;
+    configuration->itemSize = side;
+    setFixedWidth(side * CalendarConstants::kColumns);
+    m_heightAnimation->stop();
+    if (m_year > 0) {
+        m_totalHeight = CalendarLogic::monthHeight(m_year, m_month, side, configuration->verticalSpacing);
+        m_monthArea->setFixedHeight(int(m_totalHeight));
+    }
+    m_pager->layOutViews();
 }

@@ -26,6 +26,9 @@ public:
     // The height the month area is heading for, and its animation.
     [[nodiscard]] double totalHeight() const { return m_totalHeight; }
     [[nodiscard]] QVariantAnimation *heightAnimation() const { return m_heightAnimation; }
+    // Cells of `side` from now on: the header, the month area and every
+    // month's grid take their new size at once.
+    void setItemSize(int side);
 
 private:
     void onMonthChanged(int year, int month);
@@ -34,6 +37,8 @@ private:
     QPointer<CalendarLogic> m_logic;
     int m_listener = 0;
     int m_itemHeight = 0;
+    int m_year = 0;
+    int m_month = 0;
     double m_totalHeight = 0;
     bool m_expand = true;
     QWidget *m_weekBar = nullptr;

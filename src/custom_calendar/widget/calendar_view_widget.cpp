@@ -21,3 +21,9 @@ CalendarViewWidget::CalendarViewWidget(CalendarController *calendarController, D
     m_container = new CalendarContainer(calendarController, this);
     box->addWidget(m_container, 0, Qt::AlignLeft | Qt::AlignTop);
 }
+
+void CalendarViewWidget::setItemSize(int side)
+{
+    if (m_controller)
+        m_container->setItemSize(side);
+}

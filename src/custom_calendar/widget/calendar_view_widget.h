@@ -26,6 +26,9 @@ public:
                        QWidget *parent = nullptr);
 
     [[nodiscard]] CalendarContainer *container() const { return m_container; }
+    // Lays the grid out with square cells of `side`, for a host that fits the
+    // calendar to the room it has.
+    void setItemSize(int side);
 
 private:
     QPointer<CalendarController> m_controller;

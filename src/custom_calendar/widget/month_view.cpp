@@ -55,8 +55,6 @@ QCoro::Task<> MonthView::loadCells()
 void MonthView::setCells(const QList<DateModel> &cells)
 {
     m_items = cells;
-    const int side = m_configuration->itemSize;
-    const int spacing = m_configuration->verticalSpacing;
     const DateModel selected = m_logic ? m_logic->selectDateModel() : DateModel{};
     QPointer<MonthView> self(this);
     for (int i = 0; i < m_items.size(); ++i) {
@@ -70,12 +68,22 @@ void MonthView::setCells(const QList<DateModel> &cells)
             },
             this);
         item->setPageMonth(m_year, m_month);
-        item->setGeometry(i % CalendarConstants::kColumns * side, i / CalendarConstants::kColumns * (side + spacing),
-                          side, side);
-        item->show();
         m_containers.append(item);
     }
+    layOutCells();
+    for (ItemContainer *item : std::as_const(m_containers))
+        item->show();
     Q_EMIT cellsReady();
+}
+
+void MonthView::layOutCells()
+{
+    const int side = m_configuration->itemSize;
+    const int spacing = m_configuration->verticalSpacing;
+    for (int i = 0; i < m_containers.size(); ++i) {
+        m_containers[i]->setGeometry(i % CalendarConstants::kColumns * side,
+                                     i / CalendarConstants::kColumns * (side + spacing), side, side);
+    }
 }
 
 void MonthView::markSelection()

@@ -37,6 +37,8 @@ public:
     void rebuild();
     // Marks the selected day from CalendarLogic::selectDateModel.
     void markSelection();
+    // Places the cells for the configuration's cell size.
+    void layOutCells();
 
     [[nodiscard]] QSize sizeHint() const override;
 

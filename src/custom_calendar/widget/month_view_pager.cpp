@@ -94,6 +94,15 @@ QSize MonthViewPager::sizeHint() const
     return {side * CalendarConstants::kColumns, side * rows + m_configuration->verticalSpacing * (rows - 1)};
 }
 
+void MonthViewPager::layOutViews()
+{
+    for (MonthView *view : std::as_const(m_views))
+        view->layOutCells();
+    setGeometry(QRect(pos(), sizeHint()));
+    if (MonthView *view = currentView())
+        view->setGeometry(QRect(QPoint(0, 0), view->sizeHint()));
+}
+
 void MonthViewPager::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);

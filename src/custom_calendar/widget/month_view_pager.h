@@ -35,6 +35,8 @@ public:
     [[nodiscard]] static int pageHolding(const QList<DateModel> &monthList, const DateModel &day);
 
     [[nodiscard]] QSize sizeHint() const override;
+    // Takes the configuration's cell size: its own size and every view's.
+    void layOutViews();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

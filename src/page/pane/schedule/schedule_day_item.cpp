@@ -17,6 +17,10 @@
 namespace {
 
 constexpr int kPadding = 10;
+// A cell narrowed by a small window keeps less padding, leaving its plan
+// chips room for the time and as much of the client's name as fits.
+constexpr int kNarrowPadding = 6;
+constexpr int kNarrowCell = 120;
 constexpr int kHeadHeight = 20;
 constexpr int kCountHeight = 14;
 constexpr int kHatchStroke = 10;
@@ -147,11 +151,17 @@ void ScheduleDayItem::paintHatch(QPainter &p, const QSizeF &size)
     }
 }
 
+int ScheduleDayItem::padding() const
+{
+    return width() < kNarrowCell ? kNarrowPadding : kPadding;
+}
+
 QRectF ScheduleDayItem::chipArea() const
 {
     const QRectF cell = QRectF(rect()).adjusted(0, 0, -CalendarStyle::kCellGap, -CalendarStyle::kCellGap);
-    const QRectF content = cell.adjusted(kPadding, kPadding, -kPadding, -kPadding);
-    return content.adjusted(0, kHeadHeight + kPadding, 0, -kCountHeight);
+    const int pad = padding();
+    const QRectF content = cell.adjusted(pad, pad, -pad, -pad);
+    return content.adjusted(0, kHeadHeight + pad, 0, -kCountHeight);
 }
 
 int ScheduleDayItem::chipContentHeight() const
@@ -181,7 +191,8 @@ void ScheduleDayItem::paintEvent(QPaintEvent *)
             p.restore();
         }
         p.setRenderHint(QPainter::Antialiasing);
-        const QRectF content = cell.adjusted(kPadding, kPadding, -kPadding, -kPadding);
+        const int pad = padding();
+        const QRectF content = cell.adjusted(pad, pad, -pad, -pad);
         const bool isToday = m_day.date() == today;
         const Content &text = content_(isToday, content.width());
 

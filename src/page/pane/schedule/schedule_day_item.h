@@ -91,6 +91,7 @@ private:
     static const Fonts &fonts();
     const Content &content_(bool isToday, qreal width);
     QCoro::Task<> deleteOwnSetting(DateModel day);
+    [[nodiscard]] int padding() const;
     [[nodiscard]] QRectF chipArea() const;
     [[nodiscard]] int chipContentHeight() const;
 

@@ -3,6 +3,7 @@
 #include "controller/controller_registry.h"
 #include "controller/schedule/schedule_controller.h"
 #include "custom_calendar/model/calendar_logic.h"
+#include "custom_calendar/widget/calendar_container.h"
 #include "custom_calendar/widget/calendar_view_widget.h"
 #include "page/pane/schedule/current_day_panel.h"
 #include "page/pane/schedule/schedule_day_item.h"
@@ -18,8 +19,11 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedLayout>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -97,15 +101,17 @@ SchedulePane::SchedulePane(QWidget *parent)
     m_scroll->setObjectName(QStringLiteral("scheduleScroll"));
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The columns fit the pane's width (sizeColumns); only the month scrolls, downwards.
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     auto *body = new QWidget;
     body->setObjectName(QStringLiteral("scheduleBody"));
     body->setStyleSheet(QStringLiteral("#scheduleBody { background: transparent; }"));
     auto *row = new QHBoxLayout(body);
-    row->setContentsMargins(30, 0, 30, 0);
+    row->setContentsMargins(kSideMargin, 0, kSideMargin, 0);
     row->setSpacing(0);
     auto *calendarColumn = new QVBoxLayout;
+    m_calendarColumn = calendarColumn;
     calendarColumn->setSpacing(0);
     calendarColumn->addSpacing(10);
     calendarColumn->addWidget(legend());
@@ -117,10 +123,10 @@ SchedulePane::SchedulePane(QWidget *parent)
     calendarColumn->addSpacing(10);
     calendarColumn->addStretch(1);
     row->addLayout(calendarColumn);
-    row->addSpacing(10);
+    row->addSpacing(kPanelGap);
     m_panel = new CurrentDayPanel(c);
     auto *panelColumn = new QVBoxLayout;
-    panelColumn->addSpacing(10);
+    panelColumn->addSpacing(kPanelTop);
     panelColumn->addWidget(m_panel);
     panelColumn->addStretch(1);
     row->addLayout(panelColumn);
@@ -156,6 +162,7 @@ void SchedulePane::rebuild()
         return;
     }
     m_stack->setCurrentWidget(m_content);
+    sizeColumns();
     m_header->refresh();
     CalendarLogic::instance().update();
     m_panel->refresh();
@@ -175,10 +182,28 @@ QCoro::Task<> SchedulePane::refresh()
 void SchedulePane::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    sizePanel();
+    sizeColumns();
 }
 
-void SchedulePane::sizePanel()
+void SchedulePane::sizeColumns()
 {
-    m_panel->setFixedSize(CurrentDayPanel::sizeFor(window()->size()));
+    const QSize panel = CurrentDayPanel::sizeFor(window()->size());
+    m_panel->setFixedSize(panel);
+    // The month takes what the panel leaves, its cells at most their full size.
+    const QSize view = m_scroll->maximumViewportSize();
+    const auto sideFor = [&panel](int width) {
+        return std::clamp((width - 2 * kSideMargin - kPanelGap - panel.width()) / 7, kMinCalendarItemSize,
+                          kCalendarItemSize);
+    };
+    int side = sideFor(view.width());
+    // Where the month at its tallest (six rows) or the panel runs below the
+    // view, the downward scroll bar takes its room from the month: decided
+    // for the tallest month, so that paging to another never changes the cells.
+    const int aboveMonth = m_calendarColumn->sizeHint().height() - m_calendar->container()->monthArea()->height();
+    if (std::max(aboveMonth + 6 * side, kPanelTop + panel.height()) > view.height())
+        side = sideFor(view.width() - m_scroll->verticalScrollBar()->sizeHint().width());
+    if (side == m_itemSize)
+        return;
+    m_itemSize = side;
+    m_calendar->setItemSize(side);
 }

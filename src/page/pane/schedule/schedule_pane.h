@@ -8,6 +8,7 @@ class CalendarViewWidget;
 class CurrentDayPanel;
 class QScrollArea;
 class QStackedLayout;
+class QVBoxLayout;
 class ScheduleController;
 class ScheduleHeader;
 
@@ -21,7 +22,13 @@ class SchedulePane final : public QWidget
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SchedulePane)
 public:
+    // The calendar's cells at their full size, and the least they shrink to
+    // beside the day panel in a narrow window.
     static constexpr int kCalendarItemSize = 135;
+    static constexpr int kMinCalendarItemSize = 90;
+    static constexpr int kSideMargin = 30;
+    static constexpr int kPanelGap = 10;
+    static constexpr int kPanelTop = 10;
 
     explicit SchedulePane(QWidget *parent = nullptr);
     ~SchedulePane() override;
@@ -41,7 +48,7 @@ protected:
 
 private:
     void rebuild();
-    void sizePanel();
+    void sizeColumns();
 
     QPointer<ScheduleController> m_controller;
     QStackedLayout *m_stack;
@@ -49,6 +56,8 @@ private:
     QWidget *m_content;
     ScheduleHeader *m_header;
     QScrollArea *m_scroll;
+    QVBoxLayout *m_calendarColumn;
     CalendarViewWidget *m_calendar;
     CurrentDayPanel *m_panel;
+    int m_itemSize = kCalendarItemSize;
 };

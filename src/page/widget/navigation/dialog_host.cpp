@@ -77,10 +77,12 @@ void DialogHost::hideEvent(QHideEvent *)
 
 bool DialogHost::eventFilter(QObject *watched, QEvent *event)
 {
-    // Content that changes its size is centred again; a floating frame keeps
-    // the place it was dragged to and only takes its new size.
+    // Content that changes its size is centred again, a floating frame too
+    // while it is where it was placed (one that grows once its data is in
+    // would otherwise run out of the window at the bottom); a frame dragged
+    // elsewhere keeps its place and only takes its new size.
     if (watched == m_content && event->type() == QEvent::LayoutRequest) {
-        if (m_options.centred)
+        if (m_options.centred || m_content->pos() == m_placedAt)
             placeContent();
         else
             m_content->resize(m_content->sizeHint().boundedTo(size()));

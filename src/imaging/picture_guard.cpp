@@ -68,6 +68,7 @@ Verdict judged(Format format, qint64 width, qint64 height, qint64 maxPixels, qin
 // ---- JPEG
 
 constexpr int kMaxComponents = 4;
+constexpr qint64 kJpegMaxSide = 65500;
 
 struct Frame
 {
@@ -118,6 +119,8 @@ bool readFrame(QByteArrayView body, int marker, Frame &f)
     f.height = be16(body, 1); // 0 would be given later by a DNL marker, which libjpeg does not take
     f.width = be16(body, 3);
     f.components = *at(body, 5);
+    if (f.width > kJpegMaxSide || f.height > kJpegMaxSide) // libjpeg's own bound
+        return false;
     if (f.components < 1 || f.components > kMaxComponents || body.size() != 6 + 3 * f.components)
         return false;
     for (int c = 0; c < f.components; ++c) {

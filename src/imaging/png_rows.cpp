@@ -146,8 +146,8 @@ void PngRows::State::readColourSpace()
     int compression = 0;
     png_bytep profile = nullptr;
     png_uint_32 length = 0;
-    if (png_get_valid(png, info, PNG_INFO_iCCP) &&
-        png_get_iCCP(png, info, &name, &compression, &profile, &length) && profile) {
+    if (png_get_valid(png, info, PNG_INFO_iCCP) && png_get_iCCP(png, info, &name, &compression, &profile, &length) &&
+        profile) {
         colorSpace = QColorSpace::fromIccProfile(QByteArray(reinterpret_cast<const char *>(profile), length));
         if (colorSpace.isValid())
             return;
@@ -315,7 +315,8 @@ QImage decodePng(QByteArrayView bytes, QSize size, QString *error)
     if (!rows.start(bytes, PngRows::Layout::Argb32Premultiplied))
         return failed(rows.error());
     const QSize from(rows.width(), rows.height());
-    const QSize to = size.isEmpty() ? from : size;
+    // A size of no pixels one way (a picture a thousand times wider than tall, fitted) is one pixel.
+    const QSize to = size.isValid() ? size.expandedTo(QSize(1, 1)) : from;
     const QImage::Format format = rows.hasAlpha() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
     QImage out;
     try {
@@ -332,9 +333,10 @@ QImage decodePng(QByteArrayView bytes, QSize size, QString *error)
             // Averaged down as the rows come; far larger than asked, every
             // few rows and columns are taken first (the shrink averages
             // at most 64 pixels into one).
-            const QSize mid = ImageGeometry::shrinksByAveraging(from, to)
-                                  ? from
-                                  : QSize(std::min(from.width(), to.width() * 8), std::min(from.height(), to.height() * 8));
+            const QSize mid =
+                ImageGeometry::shrinksByAveraging(from, to)
+                    ? from
+                    : QSize(std::min(from.width(), to.width() * 8), std::min(from.height(), to.height() * 8));
             std::vector<uchar> line(size_t(from.width()) * 4);
             std::vector<uchar> thinned(mid.width() < from.width() ? size_t(mid.width()) * 4 : 0);
             std::vector<int> columns(thinned.empty() ? 0 : size_t(mid.width()));
@@ -342,8 +344,9 @@ QImage decodePng(QByteArrayView bytes, QSize size, QString *error)
                 columns[size_t(x)] = int((2 * qint64(x) + 1) * from.width() / (2 * qint64(mid.width())));
             int next = 0; // the next stored row read
             const auto rowOf = [&](int y) -> const uchar * {
-                const int wanted =
-                    mid.height() == from.height() ? y : int((2 * qint64(y) + 1) * from.height() / (2 * qint64(mid.height())));
+                const int wanted = mid.height() == from.height()
+                                       ? y
+                                       : int((2 * qint64(y) + 1) * from.height() / (2 * qint64(mid.height())));
                 for (uchar *into = line.data(); next <= wanted; ++next) {
                     if (!rows.read(&into, 1))
                         return nullptr;

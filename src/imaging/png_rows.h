@@ -61,7 +61,7 @@ private:
     std::unique_ptr<State> d;
 };
 
-// The PNG `bytes` as stored, at `size` (its own when empty or not smaller
+// The PNG `bytes` as stored, at `size` (its own when invalid or not smaller
 // both ways), shrunk by averaging while its rows are read, so that only a
 // few of them exist at a time: RGB32, or premultiplied ARGB32 when it holds
 // transparency, with its colour space and resolution. Null and `error` set

@@ -2,8 +2,9 @@
 // window on the stand-in service: real photos that hold little (a mostly
 // white product shot coded arithmetically, a line drawing of 200 MP in a
 // 1-bit PNG of 24 KB, an editor's PNG full of texts) show and upload as any
-// photo, and a watermark picture replaced by a 400 MP one after it was
-// chosen fails the run with the reason its choice gives, not as unreadable.
+// photo, one too large for what it is is refused by how much, and a
+// watermark picture replaced by a 400 MP one after it was chosen fails the
+// run with the reason its choice gives, not as unreadable.
 
 #include "dev_server_process.h"
 #include "hostile_pictures.h"
@@ -19,6 +20,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -77,6 +79,44 @@ private slots:
         shown.sort();
         QCOMPARE(unreadable, QStringList());
         QCOMPARE(shown, (QStringList{"edited.png", "lineart.png", "product.jpg"}));
+    }
+
+    // In the compress tool a mostly white product shot coded arithmetically
+    // is compressed as any photo, and a frame of 100 scans that would take
+    // a worker a minute is refused by how much it is too large, never as
+    // "not a picture"; the folder is left as it was.
+    void compressToolTakesThePhotoAndSaysWhyNotTheOther()
+    {
+        using namespace HostilePictures;
+        QTemporaryDir dir;
+        const QString shoot = dir.filePath(QStringLiteral("产品_0601"));
+        const QString target = dir.filePath(QStringLiteral("压缩"));
+        QVERIFY(QDir().mkpath(shoot) && QDir().mkpath(target));
+        QVERIFY(ImageFixtures::writeFile(QDir(shoot).filePath(QStringLiteral("product.jpg")),
+                                         mostlyWhite({3000, 2000}, Coding::Arithmetic)));
+        const QByteArray tiny = jpeg(QSize(24, 16), Coding::Progressive);
+        QVERIFY(ImageFixtures::writeFile(QDir(shoot).filePath(QStringLiteral("scans.jpg")),
+                                         paddedScan(claimingSize(withScans(tiny, 100), {14142, 14142}), 400'000)));
+        const auto before = hashes(shoot);
+
+        AppFixture f;
+        QVERIFY(start(f, dev) && openPaneEntry(QStringLiteral("小工具")));
+        QVERIFY(User::click(QStringLiteral("批量压缩"), f.window.get()));
+        QVERIFY(User::click(QStringLiteral("点击导入或拖入待压缩的照片（JPG，PNG）")));
+        QVERIFY(User::chooseMenuEntry(QStringLiteral("选择文件夹")));
+        QVERIFY(UserFileDialog::chooseFolder(shoot));
+        QVERIFY(listShowing({"product.jpg", "scans.jpg"}, true));
+        QVERIFY(User::click(QStringLiteral("压缩后图片存放在哪")));
+        QVERIFY(UserFileDialog::chooseFolder(target));
+        QVERIFY(showsPath(target));
+        QVERIFY(User::click(QStringLiteral("开始压缩")));
+        QVERIFY(shows(QStringLiteral("1张照片压缩失败")));
+        QVERIFY(shows(QStringLiteral("scans.jpg：图片像素过多（14142×14142），不能超过4896万像素")));
+        const QDir out(QDir(target).filePath(QStringLiteral("压缩图")));
+        QCOMPARE(out.entryList(QDir::Files), QStringList{QStringLiteral("product.jpg")});
+        QImageReader made(out.filePath(QStringLiteral("product.jpg")), "jpeg");
+        QVERIFY(!made.read().isNull());
+        QCOMPARE(hashes(shoot), before);
     }
 
     // The mark is chosen, then replaced on disk by a picture of 400 MP (a

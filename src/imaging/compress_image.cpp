@@ -7,6 +7,7 @@
 #include "imaging/jpeg_codec.h"
 #include "imaging/picture_guard.h"
 #include "imaging/png_codec.h"
+#include "imaging/png_rows.h"
 #include "platform/native_file.h"
 
 #include <QBuffer>
@@ -18,7 +19,6 @@ namespace {
 
 const QString kUnreadable = QStringLiteral("无法读取文件");
 const QString kUndecodable = QStringLiteral("无法识别的图片");
-const QString kTooLarge = QStringLiteral("图片像素过多");
 const QString kEncodeFailed = QStringLiteral("图片压缩失败");
 
 struct Decoded
@@ -34,22 +34,28 @@ struct Decoded
 // which the window's own allocations wait on. It goes with the worker's thread.
 thread_local QImage t_upright;
 
-// Qt's readers: PNG and any other format the guard admits, in the format it saw.
-Decoded decodeWithQt(const QByteArray &bytes, const PictureGuard::Verdict &seen, qint64 maxPixels)
+// PNG by libpng, shrunk while its rows are read; GIF and BMP by Qt's
+// readers, in the format the guard saw.
+Decoded decodeOther(const QByteArray &bytes, const PictureGuard::Verdict &seen, qint64 maxPixels)
 {
+    // PNG and these formats carry no orientation that Qt applies: the budget is of the picture as stored.
+    const QSize budget = ImageGeometry::budgetSize(seen.size, maxPixels);
+    if (seen.format == PictureGuard::Format::Png) {
+        QImage image = decodePng(bytes, budget);
+        if (image.isNull())
+            return {{}, kUndecodable};
+        return {ImageGeometry::resized(image, budget), {}};
+    }
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, seen.qtFormat());
-    reader.setAutoTransform(true); // these formats carry their own orientation, which Qt applies
+    reader.setAutoTransform(true);
     QImage image;
     if (!reader.read(&image))
         return {{}, kUndecodable};
-    // Decoded upright: the budget applies to what the viewer sees.
-    const QSize budget = ImageGeometry::budgetSize(image.size(), maxPixels);
     // A grey or paletted picture far larger than the budget is thinned out
-    // in its own format first: the scaler would make it 32-bit whole, and a
-    // flat grey PNG of 200 KB holds 200 megapixels.
+    // in its own format first: the scaler would make it 32-bit whole.
     if (image.depth() < 32 && qint64(budget.width()) * 4 < image.width() &&
         qint64(budget.height()) * 4 < image.height())
         image = image.scaled(budget * 4, Qt::IgnoreAspectRatio, Qt::FastTransformation);
@@ -94,7 +100,7 @@ ImageResult compressByName(const CompressJob &job, QByteArray source, const Pict
     applyXmpRating(source, metadata.map);
 
     Decoded decoded =
-        png ? decodeWithQt(source, seen, job.maxPixels) : decodeJpeg(source, seen, metadata.orientation, job.maxPixels);
+        png ? decodeOther(source, seen, job.maxPixels) : decodeJpeg(source, seen, metadata.orientation, job.maxPixels);
     source = QByteArray(); // five jobs at once: hold no more than needed
     if (decoded.image.isNull())
         return ImageResult::failure(decoded.error);
@@ -131,7 +137,7 @@ ImageResult compressToJpeg(const CompressJob &job, QByteArray source, const Pict
         const int orientation = Exiv2Support::read(source).orientation;
         decoded = decodeJpeg(source, seen, orientation, job.maxPixels);
     } else {
-        decoded = decodeWithQt(source, seen, job.maxPixels);
+        decoded = decodeOther(source, seen, job.maxPixels);
     }
     source = QByteArray();
     if (decoded.image.isNull())
@@ -176,7 +182,8 @@ ImageResult compressImage(const CompressJob &job)
         return ImageResult::failure(kUnreadable);
     const PictureGuard::Verdict seen = PictureGuard::inspect(*source, kMaxSourcePixels);
     if (!seen.ok())
-        return ImageResult::failure(seen.refusal == PictureGuard::Refusal::TooLarge ? kTooLarge : kUndecodable);
+        return ImageResult::failure(seen.refusal == PictureGuard::Refusal::TooLarge ? PictureGuard::tooLargeText(seen)
+                                                                                    : kUndecodable);
     const qint64 against = job.fileSize >= 0 ? job.fileSize : source->size();
     return job.output == CompressJob::Output::Jpeg ? compressToJpeg(job, std::move(*source), seen, against)
                                                    : compressByName(job, std::move(*source), seen, against);

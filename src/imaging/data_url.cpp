@@ -2,6 +2,7 @@
 
 #include "imaging/imaging_pool.h"
 #include "imaging/picture_guard.h"
+#include "imaging/png_rows.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -33,6 +34,8 @@ QImage decodeImage(QStringView address)
     const PictureGuard::Verdict seen = PictureGuard::inspect(bytes, kMaxPixels);
     if (!seen.ok() || seen.size.width() > kMaxSide || seen.size.height() > kMaxSide)
         return {};
+    if (seen.format == PictureGuard::Format::Png)
+        return decodePng(bytes);
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);

@@ -32,6 +32,8 @@ struct JpegRows::State
     bool created = false;
     bool multiScan = false;
     size_t total = 0; // the bytes given to the decoder
+    int scanSeen = 0;  // the last scan whose blocks are counted
+    qint64 work = 0;   // blocks walked by the scans so far
 
     static void onError(j_common_ptr info)
     {
@@ -48,16 +50,30 @@ struct JpegRows::State
         if (level < 0 && (info->err->msg_code == JWRN_JPEG_EOF || info->err->msg_code == JWRN_HIT_MARKER))
             reinterpret_cast<Errors *>(info->err)->cutShort = true;
     }
-    // Each scan walks every block of the frame again: a file of thousands
-    // of tiny scans would take minutes.
+    // Each scan walks every block of its components again, whatever its
+    // data holds: a file of thousands of tiny scans, or of a hundred over a
+    // large frame, would take minutes. The guard's bounds, once more.
     static void onProgress(j_common_ptr info)
     {
-        const auto *decompress = reinterpret_cast<j_decompress_ptr>(info);
-        if (decompress->input_scan_number <= PictureGuard::kMaxScans)
+        auto *decompress = reinterpret_cast<j_decompress_ptr>(info);
+        auto *state = static_cast<State *>(decompress->client_data);
+        const char *why = nullptr;
+        if (decompress->input_scan_number > PictureGuard::kMaxScans) {
+            why = "too many scans";
+        } else if (decompress->input_scan_number != state->scanSeen) {
+            state->scanSeen = decompress->input_scan_number;
+            for (int i = 0; i < decompress->comps_in_scan; ++i) {
+                const jpeg_component_info *c = decompress->cur_comp_info[i];
+                const auto whole = [](qint64 blocks, qint64 factor) { return (blocks + factor - 1) / factor * factor; };
+                state->work += whole(c->width_in_blocks, c->h_samp_factor) * whole(c->height_in_blocks, c->v_samp_factor);
+            }
+            if (state->work > PictureGuard::kMaxScanBlocks)
+                why = "too much work in its scans";
+        }
+        if (!why)
             return;
-        auto *errors = reinterpret_cast<Errors *>(info->err);
-        std::snprintf(errors->message, sizeof errors->message, "too many scans");
-        std::longjmp(errors->jump, 1);
+        std::snprintf(state->errors.message, sizeof state->errors.message, "%s", why);
+        std::longjmp(state->errors.jump, 1);
     }
 };
 
@@ -65,6 +81,7 @@ JpegRows::JpegRows()
     : d(std::make_unique<State>())
 {
     d->info.err = jpeg_std_error(&d->errors.pub);
+    d->info.client_data = d.get();
     d->errors.pub.error_exit = &State::onError;
     d->errors.pub.emit_message = &State::onMessage;
     d->progress.progress_monitor = &State::onProgress;

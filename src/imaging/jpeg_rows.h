@@ -11,8 +11,9 @@
 // libturbojpeg gives for the same file and scale (the same library and
 // settings underneath); CMYK comes as RGB the way Qt's reader makes it.
 // Bounded behind PictureGuard's checks: libjpeg may hold at most
-// PictureGuard::kDecoderMemory and read at most PictureGuard::kMaxScans
-// scans, and data that ends before the frame does is a failure.
+// PictureGuard::kDecoderMemory, read at most PictureGuard::kMaxScans scans
+// and walk at most PictureGuard::kMaxScanBlocks blocks in them, and data
+// that ends before the frame does is a failure.
 class JpegRows
 {
 public:

@@ -709,6 +709,76 @@ void mirrorRows(uchar *pixels, qsizetype stride, int width, int count)
     }
 }
 
+// How a picture of an upright size is cut into bands to encode.
+struct BandPlan
+{
+    BandPipeline::Picture picture;
+    int rowsPerBand = 0;
+    int slotCount = 1;
+
+    // Nothing when the picture is too wide for a band's restart interval.
+    static std::optional<BandPlan> of(QSize upright, int bandRows, QThreadPool *pool)
+    {
+        const int width = upright.width();
+        const int height = upright.height();
+        const int blocksPerRow = (width + kBlock - 1) / kBlock;
+        if (width <= 0 || height <= 0 || blocksPerRow > kMaxRestartInterval)
+            return std::nullopt;
+        const int byWidth = int(std::max<qint64>(1, kBandPixels / width / kBlock));
+        int blockRows = bandRows > 0 ? (bandRows + kBlock - 1) / kBlock : byWidth;
+        blockRows = std::clamp(blockRows, 1, kMaxRestartInterval / blocksPerRow);
+        BandPlan plan;
+        plan.rowsPerBand = blockRows * kBlock;
+        const int bands = (height + plan.rowsPerBand - 1) / plan.rowsPerBand;
+        plan.picture = {width, height, bands, blockRows * blocksPerRow};
+        plan.slotCount = pool ? std::min(bands, pool->maxThreadCount() + 2) : 1;
+        return plan;
+    }
+};
+
+// Rows that stay rows (orientation 1 to 4), from `read` as they come: each
+// band read and handed to the pool, upside down (3, 4) from the last band
+// up, and mirrored (2, 3) by its own task. `how.alongside` runs first,
+// `allRead` once the last rows are read, while the last bands are encoded.
+JpegStrips::Reencoded encodeStraight(const BandPlan &plan, int orientation,
+                                     const std::function<bool(uchar **, int)> &read,
+                                     const std::function<void()> &allRead, const JpegStrips::RowPainter &paint,
+                                     int quality, QThreadPool *pool, const JpegStrips::Reencoding &how)
+{
+    using Failure = JpegStrips::Reencoded::Failure;
+    if (how.alongside)
+        how.alongside();
+    const int width = plan.picture.width;
+    const int height = plan.picture.height;
+    const int bands = plan.picture.bands;
+    const bool flipped = orientation == 3 || orientation == 4;
+    const bool mirrored = orientation == 2 || orientation == 3;
+    BandPipeline::Fill fill;
+    if (mirrored)
+        fill = [width](Band &b) { mirrorRows(b.pixels.data(), qsizetype(width) * 4, width, b.count); };
+    BandPipeline banded(pool, plan.picture, paint, quality, std::move(fill));
+    if (!banded.makeSlots(plan.slotCount, plan.rowsPerBand))
+        return {{}, Failure::Memory, QStringLiteral("no room for the bands")};
+    std::vector<uchar *> rows(static_cast<size_t>(plan.rowsPerBand));
+    for (int n = 0; n < bands; ++n) {
+        Band &band = banded.slotFor(n);
+        band.index = flipped ? bands - 1 - n : n;
+        band.y0 = band.index * plan.rowsPerBand;
+        band.count = std::min(plan.rowsPerBand, height - band.y0);
+        for (int r = 0; r < band.count; ++r)
+            rows[size_t(r)] = band.pixels.data() + (flipped ? band.count - 1 - r : r) * banded.stride();
+        if (!read(rows.data(), band.count))
+            return {{}, Failure::Decoding, {}};
+        banded.launch(band);
+    }
+    if (allRead)
+        allRead();
+    QByteArray joined = banded.finish();
+    if (joined.isEmpty())
+        return {{}, Failure::Encoding, QStringLiteral("a band could not be encoded")};
+    return {std::move(joined), Failure::None, {}};
+}
+
 } // namespace
 
 namespace JpegStrips {
@@ -803,50 +873,29 @@ Reencoded reencode444(QByteArrayView bytes, int orientation, const RowPainter &p
         return {{}, Failure::Decoding, decoder.error()};
     const QSize stored(decoder.width(), decoder.height());
     const QSize upright = sideways ? stored.transposed() : stored;
-    const int width = upright.width();
-    const int height = upright.height();
-    const int blocksPerRow = (width + kBlock - 1) / kBlock;
-    if (blocksPerRow > kMaxRestartInterval)
+    const std::optional<BandPlan> plan = BandPlan::of(upright, how.bandRows, pool);
+    if (!plan)
         return {{}, Failure::Encoding, QStringLiteral("too wide")};
-    const int byWidth = int(std::max<qint64>(1, kBandPixels / width / kBlock));
-    int blockRows = how.bandRows > 0 ? (how.bandRows + kBlock - 1) / kBlock : byWidth;
-    blockRows = std::clamp(blockRows, 1, kMaxRestartInterval / blocksPerRow);
-    const int rowsPerBand = blockRows * kBlock;
-    const int bands = (height + rowsPerBand - 1) / rowsPerBand;
-    const BandPipeline::Picture picture{width, height, bands, blockRows * blocksPerRow};
-    const int slotCount = pool ? std::min(bands, pool->maxThreadCount() + 2) : 1;
+    const int width = plan->picture.width;
+    const int height = plan->picture.height;
+    const int rowsPerBand = plan->rowsPerBand;
+    const int bands = plan->picture.bands;
+    const BandPipeline::Picture picture = plan->picture;
 
     if (!sideways) {
-        if (how.alongside)
-            how.alongside();
         // Rows stay rows: each band is decoded as it comes, upside down (3,
         // 4) from the last band up, and mirrored (2, 3) by its own task.
-        const bool flipped = orientation == 3 || orientation == 4;
-        const bool mirrored = orientation == 2 || orientation == 3;
-        BandPipeline::Fill fill;
-        if (mirrored)
-            fill = [width](Band &b) { mirrorRows(b.pixels.data(), qsizetype(width) * 4, width, b.count); };
-        BandPipeline banded(pool, picture, paint, quality, std::move(fill));
-        if (!banded.makeSlots(slotCount, rowsPerBand))
-            return {{}, Failure::Memory, QStringLiteral("no room for the bands")};
-        std::vector<uchar *> rows(static_cast<size_t>(rowsPerBand));
-        for (int n = 0; n < bands; ++n) {
-            Band &band = banded.slotFor(n);
-            band.index = flipped ? bands - 1 - n : n;
-            band.y0 = band.index * rowsPerBand;
-            band.count = std::min(rowsPerBand, height - band.y0);
-            for (int r = 0; r < band.count; ++r)
-                rows[size_t(r)] = band.pixels.data() + (flipped ? band.count - 1 - r : r) * banded.stride();
-            if (!decoder.read(rows.data(), band.count))
-                return {{}, Failure::Decoding, decoder.error()};
+        const auto read = [&](uchar **rows, int count) {
+            if (!decoder.read(rows, count))
+                return false;
             doneWith(decoder.consumed());
-            banded.launch(band);
-        }
-        doneWith(bytes.size());
-        QByteArray joined = banded.finish();
-        if (joined.isEmpty())
-            return {{}, Failure::Encoding, QStringLiteral("a band could not be encoded")};
-        return {std::move(joined), Failure::None, {}};
+            return true;
+        };
+        Reencoded out = encodeStraight(
+            *plan, orientation, read, [&] { doneWith(bytes.size()); }, paint, quality, pool, how);
+        if (out.failure == Failure::Decoding)
+            out.detail = decoder.error();
+        return out;
     }
 
     // On its side: no upright row exists before the last stored row is
@@ -940,6 +989,15 @@ Reencoded reencode444(QByteArrayView bytes, int orientation, const RowPainter &p
     if (joined.isEmpty())
         return {{}, Failure::Encoding, QStringLiteral("a band could not be encoded")};
     return {std::move(joined), Failure::None, {}};
+}
+
+Reencoded encodeRows444(QSize size, const std::function<bool(uchar **rows, int count)> &read,
+                        const RowPainter &paint, int quality, QThreadPool *pool, const Reencoding &how)
+{
+    const std::optional<BandPlan> plan = BandPlan::of(size, how.bandRows, pool);
+    if (!plan)
+        return {{}, Reencoded::Failure::Encoding, QStringLiteral("too wide")};
+    return encodeStraight(*plan, 1, read, {}, paint, quality, pool, how);
 }
 
 } // namespace JpegStrips

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -34,7 +35,7 @@ struct Reencoded
     enum class Failure
     {
         None,
-        Decoding, // the JPEG is broken, cut short or in colours without RGB (CMYK)
+        Decoding, // the picture is broken or cut short
         Encoding,
         Memory // no room for the pixels a turned photo needs at once
     };
@@ -79,11 +80,21 @@ struct Reencoding
 [[nodiscard]] Reencoded reencode444(QByteArrayView bytes, int orientation, const RowPainter &paint, int quality,
                                     QThreadPool *pool, const Reencoding &how = {});
 
-// Decodes the JPEG `bytes` (RGB or grey) band by band straight into
+// Encodes a picture of `size` whose rows (R, G, B, A, alpha premultiplied)
+// `read` gives from the top, `count` at a time, as reencode444 encodes a
+// photo stored upright: `paint` draws on each band on `pool` or the calling
+// thread, and only a few bands of pixels exist at a time. `how.alongside`
+// runs first; `how.doneWith` is not told. A failure of `read` is a
+// decoding failure.
+[[nodiscard]] Reencoded encodeRows444(QSize size, const std::function<bool(uchar **rows, int count)> &read,
+                                      const RowPainter &paint, int quality, QThreadPool *pool,
+                                      const Reencoding &how = {});
+
+// Decodes the JPEG `bytes` (RGB, grey or CMYK) band by band straight into
 // `pixels` turned upright by EXIF `orientation` (1..8): R, G, B, 255 a pixel,
 // `stride` bytes a row, the upright size. The stored picture never exists
 // beside the upright one, and the pixels are those of a whole decode turned
-// after. False and `error` set when the data is broken, cut short or CMYK.
+// after. False and `error` set when the data is broken or cut short.
 [[nodiscard]] bool decodeUprightInto(QByteArrayView bytes, int orientation, uchar *pixels, qsizetype stride,
                                      QString *error = nullptr);
 

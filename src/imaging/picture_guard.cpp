@@ -45,6 +45,11 @@ Verdict refused(Format format = Format::None, QSize size = {})
     return {format, size, Refusal::NotAPicture};
 }
 
+Verdict tooLarge(Format format, QSize size, qint64 maxPixels, qint64 maxSide = 0)
+{
+    return {format, size, Refusal::TooLarge, maxPixels, maxSide};
+}
+
 // Held to the caller's bound and the format's own; then to what the data holds.
 Verdict judged(Format format, qint64 width, qint64 height, qint64 maxPixels, qint64 formatMax, qint64 holds)
 {
@@ -52,8 +57,9 @@ Verdict judged(Format format, qint64 width, qint64 height, qint64 maxPixels, qin
         return refused(format);
     const QSize size{int(width), int(height)};
     const qint64 pixels = width * height; // both below 2^31: no overflow
-    if (pixels > std::min({maxPixels, formatMax, kMaxPixels}))
-        return {format, size, Refusal::TooLarge};
+    const qint64 bound = std::min({maxPixels, formatMax, kMaxPixels});
+    if (pixels > bound)
+        return tooLarge(format, size, bound);
     if (pixels > kAnyPixels && pixels > holds)
         return refused(format, size);
     return {format, size, Refusal::None};
@@ -62,11 +68,13 @@ Verdict judged(Format format, qint64 width, qint64 height, qint64 maxPixels, qin
 // ---- JPEG
 
 constexpr int kMaxComponents = 4;
+constexpr qint64 kJpegMaxSide = 65500;
 
 struct Frame
 {
     bool seen = false;
     bool progressive = false;
+    bool arithmetic = false;
     qint64 width = 0;
     qint64 height = 0;
     int components = 0;
@@ -75,19 +83,24 @@ struct Frame
     int ids[kMaxComponents] = {};
 };
 
-// The coefficients libjpeg keeps for the whole frame (each component's
-// blocks, rounded up to whole MCUs as it allocates them).
-qint64 coefficientBytes(const Frame &f)
+// The blocks libjpeg keeps of component `c` (rounded up to whole MCUs as it
+// allocates them): each holds 64 coefficients of two bytes.
+qint64 componentBlocks(const Frame &f, int c)
 {
     const int hMax = *std::max_element(f.h, f.h + f.components);
     const int vMax = *std::max_element(f.v, f.v + f.components);
     const auto ceilDiv = [](qint64 a, qint64 b) { return (a + b - 1) / b; };
+    const qint64 across = ceilDiv(ceilDiv(f.width * f.h[c], hMax), 8);
+    const qint64 down = ceilDiv(ceilDiv(f.height * f.v[c], vMax), 8);
+    return ceilDiv(across, f.h[c]) * f.h[c] * ceilDiv(down, f.v[c]) * f.v[c];
+}
+
+// The coefficients libjpeg keeps for the whole frame.
+qint64 coefficientBytes(const Frame &f)
+{
     qint64 blocks = 0;
-    for (int c = 0; c < f.components; ++c) {
-        const qint64 across = ceilDiv(ceilDiv(f.width * f.h[c], hMax), 8);
-        const qint64 down = ceilDiv(ceilDiv(f.height * f.v[c], vMax), 8);
-        blocks += ceilDiv(across, f.h[c]) * f.h[c] * ceilDiv(down, f.v[c]) * f.v[c];
-    }
+    for (int c = 0; c < f.components; ++c)
+        blocks += componentBlocks(f, c);
     return blocks * 128;
 }
 
@@ -102,9 +115,12 @@ bool readFrame(QByteArrayView body, int marker, Frame &f)
         return false;
     f.seen = true;
     f.progressive = marker == 0xC2 || marker == 0xCA;
+    f.arithmetic = marker == 0xC9 || marker == 0xCA;
     f.height = be16(body, 1); // 0 would be given later by a DNL marker, which libjpeg does not take
     f.width = be16(body, 3);
     f.components = *at(body, 5);
+    if (f.width > kJpegMaxSide || f.height > kJpegMaxSide) // libjpeg's own bound
+        return false;
     if (f.components < 1 || f.components > kMaxComponents || body.size() != 6 + 3 * f.components)
         return false;
     for (int c = 0; c < f.components; ++c) {
@@ -149,6 +165,7 @@ Verdict inspectJpeg(QByteArrayView bytes, qint64 maxPixels)
     int scans = 0;
     bool multiScan = false;
     qint64 scanBytes = 0;
+    qint64 work = 0; // blocks walked, over every scan
     qsizetype pos = 2;
     while (pos < n) {
         if (*at(bytes, pos) != 0xFF) {
@@ -188,6 +205,13 @@ Verdict inspectJpeg(QByteArrayView bytes, qint64 maxPixels)
                 return refused(Format::Jpeg);
             if (scans == 1)
                 multiScan = frame.progressive || inScan < frame.components;
+            for (int i = 0; i < inScan; ++i) {
+                const int id = *at(body, 1 + 2 * i);
+                const int *c = std::find(frame.ids, frame.ids + frame.components, id);
+                if (c == frame.ids + frame.components)
+                    return refused(Format::Jpeg); // libjpeg stops at a component the frame lacks
+                work += componentBlocks(frame, int(c - frame.ids));
+            }
             const qsizetype end = scanEnd(bytes, pos);
             scanBytes += end - pos;
             pos = end;
@@ -195,9 +219,19 @@ Verdict inspectJpeg(QByteArrayView bytes, qint64 maxPixels)
     }
     if (!frame.seen || scans == 0)
         return refused(Format::Jpeg);
-    if (multiScan && coefficientBytes(frame) > kMaxCoefficientBytes)
-        return refused(Format::Jpeg, QSize(int(frame.width), int(frame.height)));
-    return judged(Format::Jpeg, frame.width, frame.height, maxPixels, kMaxPixels, scanBytes * kJpegPixelsPerByte);
+    const Verdict sized = judged(Format::Jpeg, frame.width, frame.height, maxPixels, kMaxPixels,
+                                 frame.arithmetic ? kAllOfThem : scanBytes * kJpegPixelsPerByte);
+    if (!sized.ok())
+        return sized;
+    // Within its pixels, a frame may still ask more than the largest real
+    // photos do: it is too large for what it is, by the share it passes.
+    const qint64 pixels = frame.width * frame.height;
+    const qint64 coefficients = coefficientBytes(frame);
+    if (multiScan && coefficients > kMaxCoefficientBytes)
+        return tooLarge(Format::Jpeg, sized.size, pixels * kMaxCoefficientBytes / coefficients);
+    if (work > kMaxScanBlocks)
+        return tooLarge(Format::Jpeg, sized.size, pixels * kMaxScanBlocks / work);
+    return sized;
 }
 
 // ---- PNG
@@ -234,6 +268,7 @@ Verdict inspectPng(QByteArrayView bytes, qint64 maxPixels)
     qint64 width = 0;
     qint64 height = 0;
     int bitsPerPixel = 0;
+    bool interlaced = false;
     qint64 idat = 0;
     bool header = false;
     while (pos + 8 <= n) {
@@ -255,6 +290,7 @@ Verdict inspectPng(QByteArrayView bytes, qint64 maxPixels)
             if (channels == 0 || (depth != 1 && depth != 2 && depth != 4 && depth != 8 && depth != 16))
                 return refused(Format::Png);
             bitsPerPixel = channels * depth;
+            interlaced = *at(bytes, data + 12) != 0;
         } else if (type == "IDAT") {
             idat += length;
         } else if (type == "IEND") {
@@ -270,6 +306,10 @@ Verdict inspectPng(QByteArrayView bytes, qint64 maxPixels)
     // The filtered rows deflate must give: a filter byte and the row's bits, each row.
     if ((1 + (width * bitsPerPixel + 7) / 8) * height > kPngInflation * idat)
         return refused(Format::Png, sized.size);
+    if (width > kMaxPngSide || height > kMaxPngSide)
+        return tooLarge(Format::Png, sized.size, 0, kMaxPngSide);
+    if (interlaced && width * height > kMaxInterlacedPngPixels)
+        return tooLarge(Format::Png, sized.size, kMaxInterlacedPngPixels);
     return sized;
 }
 
@@ -376,6 +416,36 @@ void ensureReaderLimit()
         // bounds here come first, and this still bounds any buffer Qt makes.
         QImageReader::setAllocationLimit(int(kMaxPixels * 4 / (1024 * 1024)) + 1);
     });
+}
+
+QString pixelsText(qint64 pixels)
+{
+    if (pixels >= 100'000'000) {
+        // Hundredths of 亿, the last zero dropped: "2", "1.5", "1.67".
+        const qint64 hundredths = pixels / 1'000'000;
+        QString number = QString::number(hundredths / 100);
+        if (const qint64 rest = hundredths % 100; rest % 10 != 0)
+            number += QStringLiteral(".%1").arg(rest, 2, 10, QLatin1Char('0'));
+        else if (rest != 0)
+            number += QStringLiteral(".%1").arg(rest / 10);
+        return number + QStringLiteral("亿像素");
+    }
+    if (pixels >= 10'000)
+        return QString::number(pixels / 10'000) + QStringLiteral("万像素");
+    return QString::number(pixels) + QStringLiteral("像素");
+}
+
+QString boundText(const Verdict &verdict)
+{
+    if (verdict.maxSide > 0)
+        return QStringLiteral("宽和高不能超过") + pixelsText(verdict.maxSide);
+    return QStringLiteral("不能超过") + pixelsText(verdict.maxPixels);
+}
+
+QString tooLargeText(const Verdict &verdict)
+{
+    return QStringLiteral("图片像素过多（%1×%2），").arg(verdict.size.width()).arg(verdict.size.height()) +
+           boundText(verdict);
 }
 
 const char *Verdict::qtFormat() const

@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 #include <QSize>
+#include <QString>
 #include <QtGlobal>
 
 // What a picture's bytes may cost before any decoder sees them. A header
@@ -11,9 +12,11 @@
 // worker for seconds and a gigabyte or more. Every path that decodes a
 // picture from outside (a photographer's file, a download, a data address)
 // asks here first and decodes only what is admitted, in the format seen
-// here: the headers are walked, every length is held to the bytes left, and
-// a picture is held to what its bytes can hold. Cheap (one pass over the
-// bytes, no allocation); runs on any thread.
+// here: the headers are walked, every length is held to the bytes left, a
+// picture is held to what its bytes can hold, and what decoding it takes
+// (its pixels, a JPEG's coefficients and the blocks its scans walk) to what
+// the largest real photos take. Cheap (one pass over the bytes, no
+// allocation); runs on any thread.
 namespace PictureGuard {
 
 // The most pixels any picture may have: a decoded picture must fit in memory.
@@ -22,19 +25,34 @@ inline constexpr qint64 kMaxPixels = 200'000'000;
 inline constexpr qint64 kAnyPixels = 64 * 64;
 // A Huffman-coded JPEG spends at least one bit on every 8 x 8 block of its
 // first scan, so a frame of more pixels than this many a byte of scan data
-// cannot be complete; what is missing would come out grey.
+// cannot be complete; what is missing would come out grey. Arithmetic coding
+// can hold a flat block in a small part of a bit: its frames are held to the
+// bounds below alone.
 inline constexpr qint64 kJpegPixelsPerByte = 512;
 // A JPEG read in several scans (progressive, or one component a scan) keeps
 // every coefficient of the frame, 128 bytes a block, until its last scan:
-// at most this much, and at most this many scans (each pass walks every block).
-inline constexpr qint64 kMaxCoefficientBytes = 512LL * 1024 * 1024;
+// at most this much, what three full-size components of kMaxPixels take
+// (a 4:4:4 photo of 200 MP), and at most this many scans.
+inline constexpr qint64 kMaxCoefficientBytes = 1280LL * 1024 * 1024;
 inline constexpr int kMaxScans = 100;
+// Each scan walks every block of its components again, whatever its data
+// holds: at most this many blocks walked over all the scans, what the
+// largest real progressive photos take (a CMYK photo in libjpeg's 18 scans
+// at the coefficients' bound, a 4:4:4 one of 200 MP in mozjpeg's), some
+// seconds of a worker. A frame of 100 near-empty scans would take a minute.
+inline constexpr qint64 kMaxScanBlocks = 24 * (kMaxPixels / 64);
 // The most deflate can inflate a byte to: a PNG whose rows need more was cut.
 inline constexpr qint64 kPngInflation = 1032;
-// GIF and BMP: no photo comes in them (Qt's GIF reader holds its canvas
-// twice, whatever the allocation limit); held to 4096 x 4096 pixels, and to
-// what LZW or run-length coding can hold.
-inline constexpr qint64 kMaxOtherPixels = 4096LL * 4096;
+// libpng's own bound on a PNG's sides.
+inline constexpr qint64 kMaxPngSide = 1'000'000;
+// An interlaced PNG's passes fill the whole picture before its first row is
+// whole, so it is decoded whole (4 bytes a pixel): at most this many pixels.
+// A plain one is read row by row.
+inline constexpr qint64 kMaxInterlacedPngPixels = 50'000'000;
+// GIF and BMP are decoded whole by Qt's readers (the GIF one holds its canvas
+// twice): held to a page scanned at 600 dpi up to A3, and to what LZW or
+// run-length coding can hold.
+inline constexpr qint64 kMaxOtherPixels = 80'000'000;
 inline constexpr qint64 kOtherPixelsPerByte = 4096;
 // libjpeg's own bound on what one decompressor may hold, a second line
 // behind the checks here: the coefficients above and its row buffers.
@@ -53,7 +71,7 @@ enum class Refusal
 {
     None,
     NotAPicture, // no format taken here, broken headers, or more claimed than the bytes hold
-    TooLarge     // more pixels than asked for
+    TooLarge     // more pixels than asked for, or than a picture of its kind may have
 };
 
 struct Verdict
@@ -61,6 +79,10 @@ struct Verdict
     Format format = Format::None;
     QSize size; // as stored (before any EXIF turn)
     Refusal refusal = Refusal::NotAPicture;
+    // Refused as too large: the most pixels a picture like this one may
+    // have, or (when set) the longest side.
+    qint64 maxPixels = 0;
+    qint64 maxSide = 0;
 
     [[nodiscard]] bool ok() const { return refusal == Refusal::None; }
     // The name Qt's reader knows the format by ("jpeg", "png"...): a reader
@@ -69,10 +91,20 @@ struct Verdict
 };
 
 // Walks `bytes` and admits a JPEG, PNG, GIF or BMP whose headers are whole,
-// whose pixels are at most `maxPixels` (and kMaxPixels) and whose data can
-// hold them; anything else is refused. The first call also sets Qt's reader
-// allocation limit (one setting for the whole process) to what kMaxPixels needs.
+// whose pixels are at most `maxPixels` (and the bounds above) and whose data
+// can hold them; anything else is refused: as too large when only a bound of
+// size (pixels, sides, a JPEG's coefficients or scan work) stops it. The
+// first call also sets Qt's reader allocation limit (one setting for the
+// whole process) to what kMaxPixels needs.
 [[nodiscard]] Verdict inspect(QByteArrayView bytes, qint64 maxPixels = kMaxPixels);
+
+// What a refusal for size tells the user: the picture's size and the bound
+// it passes ("图片像素过多（20000×15000），不能超过2亿像素").
+[[nodiscard]] QString tooLargeText(const Verdict &verdict);
+// The bound alone ("不能超过2亿像素", "宽和高不能超过100万像素").
+[[nodiscard]] QString boundText(const Verdict &verdict);
+// A number of pixels as the user reads it: "2亿像素", "8000万像素", floored.
+[[nodiscard]] QString pixelsText(qint64 pixels);
 
 // Sets Qt's reader allocation limit to what kMaxPixels needs, once (inspect does it too).
 void ensureReaderLimit();

@@ -7,6 +7,7 @@
 #include "imaging/jpeg_codec.h"
 #include "imaging/picture_guard.h"
 #include "imaging/png_codec.h"
+#include "imaging/png_rows.h"
 #include "platform/native_file.h"
 
 #include <QBuffer>
@@ -23,7 +24,6 @@ namespace {
 const QString kUnreadable = QStringLiteral("无法读取文件");
 const QString kNotAFile = QStringLiteral("不是普通文件，已跳过");
 const QString kUndecodable = QStringLiteral("无法识别的图片");
-const QString kTooLarge = QStringLiteral("图片像素过多");
 const QString kEncodeFailed = QStringLiteral("图片压缩失败");
 
 struct Decoded
@@ -101,13 +101,19 @@ Decoded decodeJpeg(const QByteArray &bytes, QSize stored, int orientation, qint6
     return finish(std::move(decoded), target, orientation, mustTurn);
 }
 
-// PNG and the other formats the guard admits, in the format it saw.
-Decoded decodeOther(const QByteArray &bytes, const char *format, int orientation, qint64 maxPixels, bool mustTurn)
+// PNG by libpng, scaled while its rows are read; GIF and BMP by Qt's
+// readers, in the format the guard saw.
+Decoded decodeOther(const QByteArray &bytes, const PictureGuard::Verdict &seen, int orientation, qint64 maxPixels,
+                    bool mustTurn)
 {
+    if (seen.format == PictureGuard::Format::Png) {
+        const QSize target = scaledTarget(seen.size, orientation, maxPixels);
+        return finish(decodePng(bytes, target), target, orientation, mustTurn);
+    }
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, format);
+    QImageReader reader(&buffer, seen.qtFormat());
     reader.setAutoTransform(false); // the EXIF orientation is applied below, once
     QImage image;
     if (!reader.read(&image))
@@ -192,7 +198,7 @@ ToolCompressResult compressToolImage(const ToolCompressJob &job)
     // What its bytes may cost is known before any decoder sees them.
     const PictureGuard::Verdict seen = PictureGuard::inspect(source, kMaxSourcePixels);
     if (!seen.ok()) {
-        out.error = seen.refusal == PictureGuard::Refusal::TooLarge ? kTooLarge : kUndecodable;
+        out.error = seen.refusal == PictureGuard::Refusal::TooLarge ? PictureGuard::tooLargeText(seen) : kUndecodable;
         return out;
     }
     Exiv2Support::SourceMetadata metadata = Exiv2Support::read(source);
@@ -200,7 +206,7 @@ ToolCompressResult compressToolImage(const ToolCompressJob &job)
     // A PNG carries no EXIF here, so its pixels must stand upright themselves.
     Decoded decoded = seen.format == PictureGuard::Format::Jpeg
                           ? decodeJpeg(source, seen.size, metadata.orientation, job.maxPixels, pngOut)
-                          : decodeOther(source, seen.qtFormat(), metadata.orientation, job.maxPixels, pngOut);
+                          : decodeOther(source, seen, metadata.orientation, job.maxPixels, pngOut);
     source = QByteArray(); // ten jobs at once: hold no more than needed
     if (decoded.image.isNull()) {
         out.error = decoded.error;

@@ -6,6 +6,8 @@
 #include "imaging/jpeg_codec.h"
 #include "imaging/jpeg_strips.h"
 #include "imaging/page_buffer.h"
+#include "imaging/picture_guard.h"
+#include "imaging/png_rows.h"
 #include "imaging/watermark_marks.h"
 #include "imaging/watermark_pattern.h"
 
@@ -14,6 +16,7 @@
 
 #include <cstring>
 #include <new>
+#include <vector>
 
 using namespace WatermarkMarks;
 
@@ -26,20 +29,29 @@ const QString kNoPixels = QStringLiteral("未能生成图片");
 constexpr QImage::Format kCanvasFormat = QImage::Format_RGBA8888_Premultiplied;
 constexpr int kQuality = 100;
 
-bool tooLarge(QSize size)
-{
-    return qint64(size.width()) * size.height() > kMaxSourcePixels;
-}
-
 // A photo file as read, before any of its pixels are.
 struct Photo
 {
+    enum class Kind
+    {
+        Jpeg,  // decoded by libjpeg band by band (RGB, grey and CMYK alike)
+        Png,   // decoded by libpng row by row
+        Other, // GIF and BMP, decoded whole by Qt's reader of the format the guard saw
+    };
     QByteArray bytes;
     QSize upright;
     int orientation = 1;
-    bool jpeg = false; // an RGB or grey JPEG, which libjpeg decodes itself (band by band)
+    Kind kind = Kind::Other;
+    const char *format = ""; // as Qt's reader knows it
     QString error;
 };
+
+Photo failed(QString error)
+{
+    Photo photo;
+    photo.error = std::move(error);
+    return photo;
+}
 
 Photo inspect(const WatermarkJob &job)
 {
@@ -48,25 +60,25 @@ Photo inspect(const WatermarkJob &job)
     std::optional<QByteArray> bytes = job.photoFolder >= 0 ? readEntry(job.photoFolder, job.photoName, &notAFile)
                                                            : readFile(job.photoPath, &notAFile);
     if (!bytes || bytes->isEmpty())
-        return {{}, {}, 1, false, notAFile ? kNotAFile : kUnreadable};
+        return failed(notAFile ? kNotAFile : kUnreadable);
     photo.bytes = std::move(*bytes);
-    if (const PictureGuard::Verdict seen = PictureGuard::inspect(photo.bytes, kMaxSourcePixels); !seen.ok())
-        return {{}, {}, 1, false, seen.refusal == PictureGuard::Refusal::TooLarge ? kTooLarge : kUndecodable};
-    QBuffer buffer;
-    buffer.setData(photo.bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize stored = reader.size();
-    if (!stored.isValid())
-        return {{}, {}, 1, false, kUndecodable};
-    if (tooLarge(stored))
-        return {{}, {}, 1, false, kTooLarge};
-    photo.orientation = ImageGeometry::orientationOf(reader.transformation());
-    photo.upright = photo.orientation >= 5 ? stored.transposed() : stored;
-    if (reader.format() == "jpeg") {
-        const std::optional<JpegCodec::Header> header = JpegCodec::readHeader(photo.bytes);
-        photo.jpeg = header && !header->cmyk && header->size == stored;
+    const PictureGuard::Verdict seen = PictureGuard::inspect(photo.bytes, kMaxSourcePixels);
+    if (!seen.ok())
+        return failed(seen.refusal == PictureGuard::Refusal::TooLarge ? PictureGuard::tooLargeText(seen)
+                                                                       : kUndecodable);
+    photo.format = seen.qtFormat();
+    if (seen.format == PictureGuard::Format::Jpeg) {
+        // Only a JPEG says how it stands (its EXIF), read as a JPEG whatever reader plug-ins say.
+        QBuffer buffer;
+        buffer.setData(photo.bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, photo.format);
+        photo.orientation = ImageGeometry::orientationOf(reader.transformation());
+        photo.kind = Photo::Kind::Jpeg;
+    } else if (seen.format == PictureGuard::Format::Png) {
+        photo.kind = Photo::Kind::Png;
     }
+    photo.upright = ImageGeometry::orientedSize(seen.size, photo.orientation);
     return photo;
 }
 
@@ -87,29 +99,37 @@ struct Canvas
     [[nodiscard]] uchar *rows() { return reinterpret_cast<uchar *>(bytes.data()); }
 };
 
-// Decodes the photo whole into `canvas`. JPEGs are decoded straight into it,
-// turned on the way; the rest through a picture of their own.
+// Decodes the photo whole into `canvas`. JPEGs and PNGs are decoded straight
+// into it (JPEGs turned on the way); GIF and BMP through a picture of their own.
 QString loadPhoto(const Photo &photo, Canvas &canvas)
 {
-    QImage decoded;
-    if (photo.jpeg) {
+    if (photo.kind == Photo::Kind::Jpeg) {
         if (!canvas.allocate(photo.upright))
             return kOutOfMemory;
         return JpegStrips::decodeUprightInto(photo.bytes, photo.orientation, canvas.rows(), qsizetype(canvas.width) * 4)
                    ? QString()
                    : kUndecodable;
-    } else {
-        // PNG, CMYK JPEGs and anything else Qt reads; it turns them itself.
-        QBuffer buffer;
-        buffer.setData(photo.bytes);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer);
-        reader.setAllocationLimit(int(kMaxSourcePixels * 4 / (1024 * 1024)) + 1);
-        reader.setAutoTransform(true);
-        if (!reader.read(&decoded))
-            return kUndecodable;
-        decoded.convertTo(kCanvasFormat);
     }
+    if (photo.kind == Photo::Kind::Png) {
+        PngRows rows;
+        if (!rows.start(photo.bytes, PngRows::Layout::RgbaPremultiplied) ||
+            QSize(rows.width(), rows.height()) != photo.upright)
+            return kUndecodable;
+        if (!canvas.allocate(photo.upright))
+            return kOutOfMemory;
+        std::vector<uchar *> lines(size_t(canvas.height));
+        for (int y = 0; y < canvas.height; ++y)
+            lines[size_t(y)] = canvas.rows() + qsizetype(y) * canvas.width * 4;
+        return rows.read(lines.data(), canvas.height) ? QString() : kUndecodable;
+    }
+    QImage decoded;
+    QBuffer buffer;
+    buffer.setData(photo.bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, photo.format);
+    if (!reader.read(&decoded))
+        return kUndecodable;
+    decoded.convertTo(kCanvasFormat);
     if (decoded.isNull() || !canvas.allocate(decoded.size()))
         return kOutOfMemory;
     const qsizetype row = qsizetype(canvas.width) * 4;
@@ -161,7 +181,7 @@ WatermarkJpeg encodeWatermark(const WatermarkJob &job)
         Photo photo = inspect(job);
         if (!photo.error.isEmpty())
             return {{}, photo.error};
-        if (photo.jpeg) {
+        if (photo.kind != Photo::Kind::Other) {
             // A photo on its side has its marks drawn while it is decoded: it paints nothing before then.
             const bool marksAlongside = photo.orientation >= 5;
             WatermarkPattern::Made made;
@@ -177,7 +197,7 @@ WatermarkJpeg encodeWatermark(const WatermarkJob &job)
             if (marksAlongside)
                 how.alongside = drawMarks;
             qsizetype given = 0;
-            how.doneWith = [&](qsizetype upTo) {
+            const auto doneWith = [&](qsizetype upTo) {
                 // What the decoder has read leaves memory while the bands go on.
                 if (upTo <= given)
                     return;
@@ -186,13 +206,30 @@ WatermarkJpeg encodeWatermark(const WatermarkJob &job)
                 if (upTo == photo.bytes.size())
                     stage(WatermarkStage::Encoding);
             };
-            JpegStrips::Reencoded out = JpegStrips::reencode444(
-                photo.bytes, photo.orientation,
-                [&made](uchar *rows, qsizetype stride, int, int y0, int count) {
-                    if (made.pattern)
-                        made.pattern->paintRows(rows, stride, y0, count);
-                },
-                kQuality, &imagingPool(), how);
+            const auto paint = [&made](uchar *rows, qsizetype stride, int, int y0, int count) {
+                if (made.pattern)
+                    made.pattern->paintRows(rows, stride, y0, count);
+            };
+            JpegStrips::Reencoded out;
+            if (photo.kind == Photo::Kind::Jpeg) {
+                how.doneWith = doneWith;
+                out = JpegStrips::reencode444(photo.bytes, photo.orientation, paint, kQuality, &imagingPool(), how);
+            } else {
+                PngRows rows;
+                int read = 0;
+                const auto next = [&](uchar **lines, int count) {
+                    if (!rows.read(lines, count))
+                        return false;
+                    read += count;
+                    doneWith(read == rows.height() ? photo.bytes.size() : rows.consumed());
+                    return true;
+                };
+                if (rows.start(photo.bytes, PngRows::Layout::RgbaPremultiplied) &&
+                    QSize(rows.width(), rows.height()) == photo.upright)
+                    out = JpegStrips::encodeRows444(photo.upright, next, paint, kQuality, &imagingPool(), how);
+                else
+                    out.failure = JpegStrips::Reencoded::Failure::Decoding;
+            }
             // The marks' own failure comes first, as when they are drawn first. A photo on its side
             // whose data fails before its decoders start has no marks drawn, nor an error of theirs:
             // its decoding's failure is the answer.

@@ -85,6 +85,7 @@ struct WatermarkJpeg
 // Draws and encodes one photo. A JPEG (stored upright or turned) is
 // decoded, marked and encoded band by band on the imaging pool, never
 // holding all its upright pixels (JpegStrips::reencode444), and the file's
-// data is given back as it is decoded; other photos are decoded whole
-// first. The same pixels either way. Runs on a worker.
+// data is given back as it is decoded; a PNG likewise, row by row
+// (JpegStrips::encodeRows444); GIF and BMP are decoded whole first. The
+// same pixels either way. Runs on a worker.
 [[nodiscard]] WatermarkJpeg encodeWatermark(const WatermarkJob &job);

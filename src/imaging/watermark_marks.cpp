@@ -53,6 +53,25 @@ QRectF turned(const QRectF &r, QPointF centre, int rotation)
 
 } // namespace
 
+QString markTooLargeText(const PictureGuard::Verdict &verdict)
+{
+    return QStringLiteral("水印图片像素过多，") + PictureGuard::boundText(verdict);
+}
+
+QString markRefusal(QByteArrayView bytes)
+{
+    const PictureGuard::Verdict seen = PictureGuard::inspect(bytes);
+    switch (seen.refusal) {
+    case PictureGuard::Refusal::None:
+        return {};
+    case PictureGuard::Refusal::TooLarge:
+        return markTooLargeText(seen);
+    case PictureGuard::Refusal::NotAPicture:
+        break;
+    }
+    return kMarkUnreadable;
+}
+
 std::optional<QByteArray> readFile(const QString &path, bool *notAFile)
 {
     NativeFile::Refusal refusal = NativeFile::Refusal::None;

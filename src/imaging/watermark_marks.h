@@ -1,8 +1,10 @@
 #pragma once
 
+#include "imaging/picture_guard.h"
 #include "imaging/watermark_util.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -30,6 +32,14 @@ inline const QString kEmptyMark = QStringLiteral("水印大小为0");
 inline const QString kOutOfMemory = QStringLiteral("内存不足");
 
 inline const QString kNotAFile = QStringLiteral("不是普通文件，已跳过");
+
+// A mark picture refused for its size, as its choice and every photo of a
+// run tell it ("水印图片像素过多，不能超过2亿像素").
+[[nodiscard]] QString markTooLargeText(const PictureGuard::Verdict &verdict);
+// Why the mark picture `bytes` cannot be drawn at all (kMarkUnreadable, or
+// markTooLargeText), as its choice and every photo of a run tell it; empty
+// when the guard admits it.
+[[nodiscard]] QString markRefusal(QByteArrayView bytes);
 
 // The largest photo or mark file read.
 inline constexpr qint64 kMaxFileBytes = qint64(1) << 31;

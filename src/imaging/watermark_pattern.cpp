@@ -105,9 +105,15 @@ Marks pictureMarks(const WatermarkJob &job, QSizeF photo, qreal f)
     const std::optional<int> width = wholeWidth(job.markSize.width() * f);
     if (!width)
         return {{}, {}, {}, kEmptyMark};
-    QImage mark = faded(WaterMarkUtil::loadImageByFile(job.markPath, width), WatermarkGeometry::alphaOf(job.opacity));
-    if (mark.isNull())
-        return {{}, {}, {}, kMarkUnreadable};
+    QString why;
+    QImage mark =
+        faded(WaterMarkUtil::loadImageByFile(job.markPath, width, &why), WatermarkGeometry::alphaOf(job.opacity));
+    if (mark.isNull()) {
+        // Too large for its pixels, as its choice says it; anything else: unreadable, as its choice says that.
+        if (why.isEmpty() || why == kUnreadable || why == kUndecodable)
+            why = kMarkUnreadable;
+        return {{}, {}, {}, why};
+    }
     const QSizeF box(mark.size());
     Marks out;
     if (job.layout == WatermarkJob::Layout::Single) {

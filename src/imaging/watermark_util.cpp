@@ -5,6 +5,7 @@
 #include "imaging/jpeg_strips.h"
 #include "imaging/picture_guard.h"
 #include "imaging/png_codec.h"
+#include "imaging/png_rows.h"
 #include "imaging/watermark_export.h"
 #include "imaging/watermark_geometry.h"
 #include "imaging/watermark_marks.h"
@@ -177,9 +178,10 @@ QImage WaterMarkUtil::loadImageByUint8List(const QByteArray &bytes, std::optiona
     const PictureGuard::Verdict seen = PictureGuard::inspect(bytes, kMaxSourcePixels);
     if (!seen.ok()) {
         if (error)
-            *error = seen.refusal == PictureGuard::Refusal::TooLarge ? kTooLarge : kUndecodable;
+            *error = seen.refusal == PictureGuard::Refusal::TooLarge ? markTooLargeText(seen) : kUndecodable;
         return {};
     }
+    const bool png = seen.format == PictureGuard::Format::Png;
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -188,8 +190,10 @@ QImage WaterMarkUtil::loadImageByUint8List(const QByteArray &bytes, std::optiona
     const QSize stored = seen.size;
     QSize scaled;
     if (targetWidth && *targetWidth > 0) {
-        // The reader scales the picture as stored; the width asked for is the upright one.
-        const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+        // The reader scales the picture as stored; the width asked for is the
+        // upright one. Only a JPEG is turned (its EXIF); a PNG never meets
+        // Qt's reader, which would inflate every text chunk to learn that.
+        const bool turned = !png && (reader.transformation() & QImageIOHandler::TransformationRotate90);
         const QSize upright = turned ? stored.transposed() : stored;
         // A picture a pixel wide asked at a wide mark is tall past what int holds: clamped while a double.
         const int height = clampedInt(std::round(qreal(upright.height()) * *targetWidth / upright.width()), 1,
@@ -201,18 +205,23 @@ QImage WaterMarkUtil::loadImageByUint8List(const QByteArray &bytes, std::optiona
         }
         scaled = QSize(*targetWidth, height);
         // JPEG's reader scales as it decodes and never holds the picture at
-        // full size; the others' scale after decoding, through 32 bits.
+        // full size; a PNG is shrunk as its rows are read; the others scale
+        // after decoding, through 32 bits.
         if (seen.format == PictureGuard::Format::Jpeg)
             reader.setScaledSize(turned ? scaled.transposed() : scaled);
     }
     QImage image;
-    if (!reader.read(&image)) {
+    if (png)
+        image = decodePng(bytes, scaled);
+    else if (!reader.read(&image))
+        image = QImage();
+    if (image.isNull()) {
         if (error)
             *error = kUndecodable;
         return {};
     }
     // A grey or paletted picture much larger than the mark is thinned out
-    // in its own format first: converted whole, a flat grey PNG of a few
+    // in its own format first: converted whole, a flat grey GIF of a few
     // hundred kilobytes could take a gigabyte.
     if (scaled.isValid() && image.depth() < 32 && qint64(scaled.width()) * 4 < image.width() &&
         qint64(scaled.height()) * 4 < image.height())

@@ -5,6 +5,7 @@
 #include "imaging/imaging_pool.h"
 #include "imaging/jpeg_codec.h"
 #include "imaging/picture_guard.h"
+#include "imaging/png_rows.h"
 #include "platform/app_paths.h"
 #include "platform/native_file.h"
 #include "platform/network_rules.h"
@@ -17,6 +18,7 @@
 #include <QCoroFuture>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QNetworkAccessManager>
@@ -105,6 +107,15 @@ QImage readJpegScaled(QImageReader &reader, QByteArrayView bytes, QSize stored, 
     return JpegCodec::decodeUpright(bytes, stored, orientation, fitSize(upright, target));
 }
 
+// A PNG read by libpng, shrunk while its rows are read: it never exists
+// whole, however many megapixels it holds.
+QImage readPngScaled(QByteArrayView bytes, QSize stored, QSize target)
+{
+    const QSize fitted = fitSize(stored, target);
+    QImage image = decodePng(bytes, fitted);
+    return image.isNull() ? image : ImageGeometry::resized(image, fitted);
+}
+
 // Any other picture read whole, then shrunk here too.
 QImage readScaled(QImageReader &reader, QSize target)
 {
@@ -113,8 +124,7 @@ QImage readScaled(QImageReader &reader, QSize target)
     if (image.isNull())
         return image;
     // Grey or paletted pictures are thinned out in their own format first:
-    // converted whole, a flat grey PNG of 200 megapixels (a 200 KB file)
-    // would take 800 MB more.
+    // converted whole, a grey picture of 80 megapixels would take 320 MB more.
     const QSize fitted = fitSize(image.size(), target);
     if (image.depth() < 32 && qint64(fitted.width()) * 4 < image.width() &&
         qint64(fitted.height()) * 4 < image.height())
@@ -320,6 +330,8 @@ QImage ImageLoader::decode(const QByteArray &bytes, QSize targetPx)
     const PictureGuard::Verdict seen = PictureGuard::inspect(bytes, kMaxSourcePixels);
     if (!seen.ok())
         return {};
+    if (seen.format == PictureGuard::Format::Png)
+        return readPngScaled(bytes, seen.size, targetPx);
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -335,10 +347,16 @@ QImage ImageLoader::decodeFile(const QString &path, QSize targetPx)
         QFile resource(path);
         if (!resource.open(QIODevice::ReadOnly))
             return {};
+        const QByteArray bytes = resource.readAll();
+        // Ours, but read in a format named as every picture is: what the
+        // guard sees, else (an icon in SVG, say) the one its name gives.
+        const PictureGuard::Verdict seen = PictureGuard::inspect(bytes);
+        if (seen.ok())
+            return decode(bytes, targetPx);
         QBuffer buffer;
-        buffer.setData(resource.readAll());
+        buffer.setData(bytes);
         buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer);
+        QImageReader reader(&buffer, QFileInfo(path).suffix().toLatin1());
         return readScaled(reader, targetPx);
     }
     // By the name's own bytes, and never a FIFO or device named like a

@@ -2,12 +2,14 @@
 // mark as the tool writes them. A JPEG is decoded band by band (stored upright
 // or turned by its EXIF orientation: mirrored and upside-down photos as they
 // are decoded, a photo on its side into column strips by several decoders
-// that each pass over the data before their part); anything else is decoded
-// whole. The file made is the photo's upright size, or the export says why
-// there is none.
+// that each pass over the data before their part); a PNG row by row;
+// anything else is decoded whole. The file made is the photo's upright size,
+// or the export says why there is none.
 
 #include "fuzz_support.h"
 #include "imaging/image_geometry.h"
+#include "imaging/jpeg_codec.h"
+#include "imaging/picture_guard.h"
 #include "imaging/tool_compress.h"
 #include "imaging/watermark_export.h"
 
@@ -36,17 +38,20 @@ QString markFile()
     return FuzzSupport::writeScratch(QStringLiteral("mark.png"), png);
 }
 
-// The size the photo shows at, upright, as the tool reads it; empty when unreadable.
+// The size the photo shows at, upright, as the tool reads it: the guard's,
+// turned by a JPEG's EXIF; empty when unreadable.
 QSize uprightSizeOf(const QByteArray &bytes)
 {
+    const PictureGuard::Verdict seen = PictureGuard::inspect(bytes);
+    if (!seen.ok())
+        return {};
+    if (seen.format != PictureGuard::Format::Jpeg)
+        return seen.size;
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize stored = reader.size();
-    if (!stored.isValid())
-        return {};
-    return ImageGeometry::orientationOf(reader.transformation()) >= 5 ? stored.transposed() : stored;
+    QImageReader reader(&buffer, seen.qtFormat());
+    return ImageGeometry::orientationOf(reader.transformation()) >= 5 ? seen.size.transposed() : seen.size;
 }
 
 } // namespace
@@ -71,7 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (out.ok()) {
         const QSize upright = uprightSizeOf(bytes);
         FUZZ_CHECK(upright.isValid(), "a photo exported was readable");
-        FUZZ_CHECK(QImage::fromData(out.bytes, "JPEG").size() == upright, "the file made is the photo's upright size");
+        // From its header: a photo of 200 MP is not decoded again here.
+        const std::optional<JpegCodec::Header> made = JpegCodec::readHeader(out.bytes);
+        FUZZ_CHECK(made && made->size == upright, "the file made is the photo's upright size");
     }
     return 0;
 }

@@ -352,7 +352,7 @@ private slots:
         huge[sof + 6] = char(0x98);
         huge[sof + 7] = char(0x4e); // width 20000 = 0x4e20
         huge[sof + 8] = char(0x20);
-        QTest::newRow("300 MP") << "huge.jpg" << huge << "图片像素过多" << true;
+        QTest::newRow("300 MP") << "huge.jpg" << huge << "图片像素过多（20000×15000），不能超过2亿像素" << true;
         // Headers that claim far more than the file holds: refused from the
         // headers, before a decoder allocates what they claim.
         using namespace HostilePictures;
@@ -390,20 +390,49 @@ private slots:
             QCOMPARE(unchanged.error, message);
     }
 
-    // A grey PNG far larger than the budget is thinned out in its own format
-    // before it becomes 32-bit: 36 MB for this one, not four times that.
-    void greyPicturesShrinkBeforeTheyWiden()
+    // Pictures at the program's bounds come out within a few megabytes of
+    // their result: a PNG far larger than the budget is shrunk as its rows
+    // are read (a grey one of 36 MB, a 1-bit one of 200 MP in 24 KB), one
+    // with texts of 7 MB each is read past them, and a mostly white JPEG
+    // coded arithmetically (less than a bit a block) is a photo.
+    void picturesAtTheBounds_data()
     {
+        using namespace HostilePictures;
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<qint64>("budget");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("grey"); // in the middle; -1: white in a corner
         QImage grey(6000, 6000, QImage::Format_Grayscale8);
         grey.fill(120);
-        const CompressJob compressing = job(QStringLiteral("scan.png"), ImageFixtures::png(grey), 100'000);
-        grey = QImage();
+        QTest::newRow("grey png 6000 x 6000")
+            << "scan.png" << ImageFixtures::png(grey) << qint64(100'000) << QSize(316, 316) << 120;
+        QTest::newRow("1-bit png 14142 x 14142")
+            << "lineart.png" << flatPng({14142, 14142}, 1, 0) << qint64(2'000'000) << QSize(1414, 1414) << 0;
+        QTest::newRow("png with 20 zTXt of 7 MB")
+            << "notes.png" << pngWithTexts(Text::Compressed, 20, 7'000'000) << qint64(2'000'000) << QSize(20, 10) << -2;
+        QTest::newRow("arithmetic, mostly white 6000 x 4000")
+            << "product.jpg" << mostlyWhite({6000, 4000}, Coding::Arithmetic) << qint64(2'000'000) << QSize(1732, 1155)
+            << -1;
+    }
+    void picturesAtTheBounds()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(qint64, budget);
+        QFETCH(QSize, size);
+        QFETCH(int, grey);
+        const CompressJob compressing = job(name, bytes, budget);
         AllocationPeak peak;
         const ImageResult r = compressImage(compressing);
-        QVERIFY2(peak.bytes() < 80 * 1024 * 1024, qPrintable(QString::number(peak.bytes())));
+        QVERIFY2(peak.bytes() < 24 * 1024 * 1024, qPrintable(QString::number(peak.bytes())));
         QVERIFY2(r.ok(), qPrintable(r.error));
-        QCOMPARE(QSize(r.image->width, r.image->height), QSize(316, 316));
-        QCOMPARE(qGray(QImage::fromData(r.image->bytes).pixel(150, 150)), 120);
+        QCOMPARE(QSize(r.image->width, r.image->height), size);
+        const QImage out = QImage::fromData(r.image->bytes);
+        if (grey >= 0)
+            QCOMPARE(qGray(out.pixel(size.width() / 2, size.height() / 2)), grey);
+        else if (grey == -1)
+            QVERIFY(qGray(out.pixel(2, 2)) > 250);
     }
 
     // A FIFO put in place of a chosen photo before its turn is refused at

@@ -20,16 +20,6 @@ using PictureGuard::Refusal;
 
 namespace {
 
-// `jpeg` with `bytes` of entropy-coded data added to its first scan: a
-// file that holds data enough for its frame, whatever the data is.
-QByteArray paddedScan(QByteArray jpeg, qsizetype bytes)
-{
-    const qsizetype sos = jpeg.indexOf("\xFF\xDA");
-    const qsizetype data = sos + 2 + ((quint8(jpeg[sos + 2]) << 8) | quint8(jpeg[sos + 3]));
-    jpeg.insert(data, QByteArray(bytes, '\x00'));
-    return jpeg;
-}
-
 QByteArray saved(const QImage &image, const char *format)
 {
     QByteArray out;
@@ -87,16 +77,36 @@ private slots:
             {}, Refusal::NotAPicture);
         row("cmyk 16400 x 8208", claimingSize(jpeg(QSize(16, 8), Coding::Cmyk), {16400, 8208}), Format::Jpeg, {},
             Refusal::NotAPicture);
-        // With data enough, the frame is held to the coefficients libjpeg keeps
-        // for a frame read in several scans: 587 MB for this one.
+        // With data enough, a frame is held to the coefficients libjpeg keeps
+        // for a frame read in several scans, what three full-size components
+        // of 200 MP take, and to the blocks its scans walk: real photos of
+        // up to 200 MP in every sampling pass (588 MB, 1.2 GB), a CMYK one
+        // of 1.6 GB or a frame of 100 scans over 200 MP is too large.
         const QByteArray holding = paddedScan(claimingSize(tiny, {14000, 14000}), 400'000);
-        row("progressive 14000 x 14000 with data", holding, Format::Jpeg, {}, Refusal::NotAPicture);
+        row("progressive 14000 x 14000 with data", holding, Format::Jpeg, QSize(14000, 14000), Refusal::None);
         row("component scans 14000 x 14000 with data",
             paddedScan(claimingSize(jpeg(QSize(24, 16), Coding::ComponentScans), {14000, 14000}), 400'000),
-            Format::Jpeg, {}, Refusal::NotAPicture);
-        row("baseline 14000 x 14000 with data",
-            paddedScan(claimingSize(jpeg(QSize(24, 16), Coding::Baseline), {14000, 14000}), 400'000), Format::Jpeg,
-            QSize(14000, 14000), Refusal::None);
+            Format::Jpeg, QSize(14000, 14000), Refusal::None);
+        const QByteArray full = jpeg(QSize(24, 16), Coding::Progressive444);
+        row("progressive 4:4:4, 10000 x 10000", paddedScan(claimingSize(full, {10000, 10000}), 200'000), Format::Jpeg,
+            QSize(10000, 10000), Refusal::None);
+        row("progressive 4:4:4, 14142 x 14142", paddedScan(claimingSize(full, {14142, 14142}), 400'000), Format::Jpeg,
+            QSize(14142, 14142), Refusal::None);
+        row("progressive cmyk, 14142 x 14142",
+            paddedScan(claimingSize(jpeg(QSize(24, 16), Coding::ProgressiveCmyk), {14142, 14142}), 400'000),
+            Format::Jpeg, QSize(14142, 14142), Refusal::TooLarge);
+        row("100 scans over 14142 x 14142", paddedScan(claimingSize(withScans(tiny, 100), {14142, 14142}), 400'000),
+            Format::Jpeg, QSize(14142, 14142), Refusal::TooLarge);
+        row("100 scans over 1000 x 1000", paddedScan(claimingSize(withScans(tiny, 100), {1000, 1000}), 2'000),
+            Format::Jpeg, QSize(1000, 1000), Refusal::None);
+        // Arithmetic coding holds a flat block in a small part of a bit: a
+        // mostly white photo holds far less than a bit a block.
+        const QByteArray white = mostlyWhite(QSize(6000, 4000), Coding::Arithmetic);
+        QVERIFY(white.size() < 6000 * 4000 / PictureGuard::kJpegPixelsPerByte);
+        row("arithmetic, mostly white 6000 x 4000", white, Format::Jpeg, QSize(6000, 4000), Refusal::None);
+        // Its data may end anywhere: the format reads zeros past it.
+        row("arithmetic 14000 x 14000 of 24 x 16", claimingSize(jpeg(QSize(24, 16), Coding::Arithmetic), {14000, 14000}),
+            Format::Jpeg, QSize(14000, 14000), Refusal::None);
         row("101 scans", withScans(tiny, 101), Format::Jpeg, {}, Refusal::NotAPicture);
         // Small enough for what its data could hold: past the guard, and
         // left to the decoder, which finds the data ending before the frame.
@@ -107,6 +117,14 @@ private slots:
         row("jpeg cut in its headers", jpeg(photo, Coding::Baseline).left(100), Format::Jpeg, {}, Refusal::NotAPicture);
 
         row("png chunk of 687,868,256 bytes", pngWithLongChunk(687'868'256), Format::Png, {}, Refusal::NotAPicture);
+        // Texts are passed over by the decoder, whatever they inflate to.
+        row("png with 100 zTXt of 7 MB", pngWithTexts(Text::Compressed, 100, 7'000'000), Format::Png, QSize(20, 10),
+            Refusal::None);
+        row("png 1-bit 14142 x 14142", flatPng({14142, 14142}, 1, 0), Format::Png, QSize(14142, 14142),
+            Refusal::None);
+        row("png interlaced 8000 x 8000", flatPng({8000, 8000}, 1, 0, true), Format::Png, QSize(8000, 8000),
+            Refusal::TooLarge);
+        row("png 1200000 x 10", flatPng({1'200'000, 10}, 1, 0), Format::Png, QSize(1'200'000, 10), Refusal::TooLarge);
         row("png 14000 x 14000 of 20 x 10 rows", pngClaiming({14000, 14000}), Format::Png, {}, Refusal::NotAPicture);
         row("png 20000 x 20000", pngClaiming({20000, 20000}), Format::Png, QSize(20000, 20000), Refusal::TooLarge);
         const QByteArray png = ImageFixtures::png(ImageFixtures::photoLike(photo));
@@ -114,9 +132,14 @@ private slots:
         row("gif screen 16000 x 12000", gifOnScreen({16000, 12000}), Format::Gif, QSize(16000, 12000),
             Refusal::TooLarge);
         row("gif screen 3000 x 3000", gifOnScreen({3000, 3000}), Format::Gif, {}, Refusal::NotAPicture);
+        // A page scanned at 600 dpi, A4.
+        row("gif 4960 x 7016", gifHolding({4960, 7016}, 9'000), Format::Gif, QSize(4960, 7016), Refusal::None);
+        row("bmp blank 4960 x 7016", bmpBlankPage({4960, 7016}), Format::Bmp, QSize(4960, 7016), Refusal::None);
         row("bmp 3000 x 3000 without rows", bmpClaiming({3000, 3000}, false), Format::Bmp, {}, Refusal::NotAPicture);
         row("bmp 3000 x 3000 run-length", bmpClaiming({3000, 3000}, true), Format::Bmp, {}, Refusal::NotAPicture);
-        row("bmp 5000 x 5000", bmpClaiming({5000, 5000}, true), Format::Bmp, QSize(5000, 5000), Refusal::TooLarge);
+        row("bmp 5000 x 5000", bmpClaiming({5000, 5000}, true), Format::Bmp, {}, Refusal::NotAPicture);
+        row("bmp 10000 x 10000", bmpClaiming({10000, 10000}, true), Format::Bmp, QSize(10000, 10000),
+            Refusal::TooLarge);
         // Formats no path of the program takes: Qt's readers for them allocate what the text says.
         row("ppm", QByteArray("P6\n14000 14000\n255\n"), Format::None, {}, Refusal::NotAPicture);
         row("svg", QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='9e9' height='9e9'/>"), Format::None, {},
@@ -143,6 +166,42 @@ private slots:
         const QByteArray png = ImageFixtures::png(ImageFixtures::photoLike(QSize(300, 200)));
         QCOMPARE(PictureGuard::inspect(png, 300 * 200).refusal, Refusal::None);
         QCOMPARE(PictureGuard::inspect(png, 300 * 200 - 1).refusal, Refusal::TooLarge);
+    }
+
+    // A refusal for size says by how much, for the bound that refused it.
+    void tooLargeTexts_data()
+    {
+        using namespace HostilePictures;
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        const QByteArray tiny = jpeg(QSize(24, 16), Coding::Progressive);
+        QTest::newRow("20000 x 15000") << claimingSize(jpeg(QSize(30, 20), Coding::Baseline), {20000, 15000})
+                                       << "图片像素过多（20000×15000），不能超过2亿像素";
+        QTest::newRow("cmyk progressive")
+            << paddedScan(claimingSize(jpeg(QSize(24, 16), Coding::ProgressiveCmyk), {14142, 14142}), 400'000)
+            << "图片像素过多（14142×14142），不能超过1.67亿像素";
+        QTest::newRow("100 scans") << paddedScan(claimingSize(withScans(tiny, 100), {14142, 14142}), 400'000)
+                                   << "图片像素过多（14142×14142），不能超过4896万像素";
+        QTest::newRow("gif") << gifHolding({9000, 9000}, 20'000) << "图片像素过多（9000×9000），不能超过8000万像素";
+        QTest::newRow("png side") << flatPng({1'200'000, 10}, 1, 0)
+                                  << "图片像素过多（1200000×10），宽和高不能超过100万像素";
+    }
+    void tooLargeTexts()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        const PictureGuard::Verdict seen = PictureGuard::inspect(bytes);
+        QCOMPARE(seen.refusal, Refusal::TooLarge);
+        QCOMPARE(PictureGuard::tooLargeText(seen), text);
+    }
+    void pixelsTexts()
+    {
+        QCOMPARE(PictureGuard::pixelsText(200'000'000), QStringLiteral("2亿像素"));
+        QCOMPARE(PictureGuard::pixelsText(150'000'000), QStringLiteral("1.5亿像素"));
+        QCOMPARE(PictureGuard::pixelsText(167'724'716), QStringLiteral("1.67亿像素"));
+        QCOMPARE(PictureGuard::pixelsText(80'000'000), QStringLiteral("8000万像素"));
+        QCOMPARE(PictureGuard::pixelsText(1'000'000), QStringLiteral("100万像素"));
+        QCOMPARE(PictureGuard::pixelsText(999), QStringLiteral("999像素"));
     }
 
     // Every length of a file cut short is walked within its bytes (the
@@ -205,17 +264,20 @@ private slots:
 
     // libjpeg's own bounds, behind the guard: a frame whose coefficients pass
     // what a decompressor may hold is refused before they are allocated,
-    // more than kMaxScans scans stop the decoder, and data that ends before
-    // the frame does is a failure.
+    // more than kMaxScans scans or kMaxScanBlocks blocks walked stop the
+    // decoder, and data that ends before the frame does is a failure.
     void libjpegHasItsOwnBounds_data()
     {
         using namespace HostilePictures;
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("error");
         const QByteArray tiny = jpeg(QSize(24, 16), Coding::Progressive);
-        // 1.2 GB of coefficients.
-        QTest::newRow("progressive 20000 x 20000")
-            << claimingSize(tiny, {20000, 20000}) << "Backing store not supported";
+        // 2.7 GB of coefficients.
+        QTest::newRow("progressive 30000 x 30000")
+            << claimingSize(tiny, {30000, 30000}) << "Backing store not supported";
+        // One scan over 100 million blocks, refused before it is walked.
+        QTest::newRow("baseline 65500 x 65500")
+            << claimingSize(jpeg(QSize(24, 16), Coding::Baseline), {65500, 65500}) << "too much work";
         QTest::newRow("101 scans") << withScans(jpeg(QSize(64, 48), Coding::Progressive), 101) << "too many scans";
         QTest::newRow("progressive 300 x 300 of 24 x 16") << claimingSize(tiny, {300, 300}) << "Premature end";
         QTest::newRow("baseline 300 x 300 of 24 x 16")
@@ -228,12 +290,10 @@ private slots:
         AllocationPeak peak;
         JpegRows rows;
         bool read = rows.start(bytes, JpegRows::Layout::Rgba, 4);
-        if (read) {
-            std::vector<uchar> pixels(size_t(rows.width()) * 4 * size_t(rows.height()));
-            std::vector<uchar *> lines;
-            for (int y = 0; y < rows.height(); ++y)
-                lines.push_back(pixels.data() + size_t(y) * rows.width() * 4);
-            read = rows.read(lines.data(), rows.height());
+        std::vector<uchar> line(read ? size_t(rows.width()) * 4 : 0);
+        for (int y = 0; read && y < rows.height(); ++y) {
+            uchar *into = line.data();
+            read = rows.read(&into, 1);
         }
         QVERIFY(!read);
         QVERIFY2(rows.error().startsWith(error), qPrintable(rows.error()));

@@ -185,7 +185,8 @@ private slots:
             << claimingSize(HostilePictures::jpeg(QSize(16, 8), Coding::Cmyk), {16400, 8208}) << "无法识别的图片";
         QTest::newRow("png chunk of 687,868,256 bytes") << pngWithLongChunk(687'868'256) << "无法识别的图片";
         QTest::newRow("gif screen 3000 x 3000") << gifOnScreen({3000, 3000}) << "无法识别的图片";
-        QTest::newRow("gif screen 16000 x 12000") << gifOnScreen({16000, 12000}) << "图片像素过多";
+        QTest::newRow("gif screen 16000 x 12000")
+            << gifOnScreen({16000, 12000}) << "图片像素过多（16000×12000），不能超过8000万像素";
         QTest::newRow("bmp 3000 x 3000 run-length") << bmpClaiming({3000, 3000}, true) << "无法识别的图片";
         QTest::newRow("ppm 14000 x 14000") << QByteArray("P6\n14000 14000\n255\n") << "无法识别的图片";
     }
@@ -258,16 +259,21 @@ private slots:
         QVERIFY(ImageFixtures::colourDistance(out.pixelColor(at), photo.pixelColor(at * 3000 / out.width())) < 60);
     }
 
+    // 10000 x 10000 as RGB would take 400 MB decoded whole: it is scaled as
+    // its rows are read, and never exists whole.
     void hundredMegapixelsDecode()
     {
-        // 10000 x 10000 as RGB needs 400 MB, beyond Qt's default decoder limit.
         QImage big(10000, 10000, QImage::Format_RGB32);
         big.fill(QColor(40, 90, 160));
         const QString path = put("huge.png", ImageFixtures::png(big));
         big = QImage();
+        AllocationPeak peak;
         const ToolCompressResult r = compressToolImage({path, 75, 5'000'000});
+        QVERIFY2(peak.bytes() < 64 * 1024 * 1024, qPrintable(QString::number(peak.bytes())));
         QVERIFY2(r.ok(), qPrintable(r.error));
         QCOMPARE(r.size, QSize(2236, 2236));
+        QVERIFY(ImageFixtures::colourDistance(QImage::fromData(r.bytes).pixelColor(1000, 1000), QColor(40, 90, 160)) <
+                8);
     }
 
     void outputsNeverOverwrite()

@@ -1,6 +1,7 @@
 // The watermark renderer: its geometry without pixels, then pixels on tiny
 // canvases, then the encoded files of exported photos.
 
+#include "hostile_pictures.h"
 #include "image_fixtures.h"
 #include "imaging/image_geometry.h"
 #include "imaging/jpeg_codec.h"
@@ -447,29 +448,41 @@ private slots:
     }
 
     // A JPEG is exported band by band, stored upright or turned by any EXIF
-    // orientation: the file decodes to the pixels of the whole photo decoded
-    // upright, marked and encoded at once, seams included. The size is no
-    // whole number of blocks, and large enough for several bands and, on
-    // its side, several decoders.
+    // orientation, CMYK too, and a PNG row by row: the file decodes to the
+    // pixels of the whole photo decoded upright, marked and encoded at once,
+    // seams included. The size is no whole number of blocks, and large
+    // enough for several bands and, on its side, several decoders.
     void bandsMatchTheWholeRender_data()
     {
+        QTest::addColumn<QString>("format");
         QTest::addColumn<int>("orientation");
         QTest::addColumn<bool>("text");
         for (int o = 1; o <= 8; ++o)
-            QTest::addRow("picture mark, orientation %d", o) << o << false;
-        QTest::newRow("tiled text, upright") << 1 << true;
-        QTest::newRow("tiled text, orientation 6") << 6 << true;
+            QTest::addRow("picture mark, orientation %d", o) << "jpeg" << o << false;
+        QTest::newRow("tiled text, upright") << "jpeg" << 1 << true;
+        QTest::newRow("tiled text, orientation 6") << "jpeg" << 6 << true;
+        QTest::newRow("cmyk, picture mark, orientation 6") << "cmyk" << 6 << false;
+        QTest::newRow("cmyk, tiled text, orientation 3") << "cmyk" << 3 << true;
+        QTest::newRow("png, picture mark") << "png" << 1 << false;
+        QTest::newRow("png, tiled text") << "png" << 1 << true;
     }
     void bandsMatchTheWholeRender()
     {
+        QFETCH(QString, format);
         QFETCH(int, orientation);
         QFETCH(bool, text);
         const QSize stored(1203, 851);
-        const QByteArray photo = ImageFixtures::jpeg(ImageFixtures::photoLike(stored, 7));
+        const QImage pixels = ImageFixtures::photoLike(stored, 7);
+        const QByteArray photo = format == QLatin1String("png") ? ImageFixtures::png(pixels)
+                                 : format == QLatin1String("cmyk")
+                                     ? HostilePictures::jpeg(stored, HostilePictures::Coding::Cmyk)
+                                     : ImageFixtures::jpeg(pixels);
         WatermarkJob job;
-        job.photoPath = file(
-            QStringLiteral("big%1.jpg").arg(orientation),
-            ImageFixtures::withExif(photo, {{QStringLiteral("Exif.Image.Orientation"), QString::number(orientation)}}));
+        job.photoPath = file(QStringLiteral("big%1.%2").arg(orientation).arg(format),
+                             format == QLatin1String("png")
+                                 ? photo
+                                 : ImageFixtures::withExif(photo, {{QStringLiteral("Exif.Image.Orientation"),
+                                                                    QString::number(orientation)}}));
         if (text) {
             job.layout = WatermarkJob::Layout::Tiled;
             job.text = QStringLiteral("青柚册 版权所有");
@@ -502,7 +515,7 @@ private slots:
         const QImage wholeBack = QImage::fromData(getJpgData(whole.image), "JPEG");
         QCOMPARE(wholeBack.size(), orientation >= 5 ? stored.transposed() : stored);
         QCOMPARE(QImage::fromData(banded.bytes, "JPEG"), wholeBack);
-        const QImage plain = ImageGeometry::applyOrientation(QImage::fromData(photo, "JPEG"), orientation);
+        const QImage plain = ImageGeometry::applyOrientation(QImage::fromData(photo), orientation);
         QVERIFY(maxDifference(wholeBack, plain) > 60); // marked
     }
 

@@ -7,6 +7,7 @@
 #include <QtEndian>
 
 #include <cstdio>
+#include <cstring>
 #include <jpeglib.h> // after <cstdio>: it uses FILE
 #include <vector>
 #include <zlib.h>
@@ -26,13 +27,18 @@ QByteArray compress(const QImage &rgb, Coding coding)
     jpeg_mem_dest(&info, &out, &size);
     info.image_width = JDIMENSION(rgb.width());
     info.image_height = JDIMENSION(rgb.height());
-    const bool cmyk = coding == Coding::Cmyk;
+    const bool cmyk = coding == Coding::Cmyk || coding == Coding::ProgressiveCmyk;
     info.input_components = cmyk ? 4 : 3;
     info.in_color_space = cmyk ? JCS_CMYK : JCS_RGB;
     jpeg_set_defaults(&info); // CMYK goes out as YCCK with Adobe's marker
     jpeg_set_quality(&info, 85, TRUE);
     jpeg_scan_info scans[3] = {};
-    if (coding == Coding::Progressive) {
+    if (coding == Coding::Progressive444) {
+        for (int c = 0; c < 3; ++c)
+            info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
+    }
+    info.arith_code = coding == Coding::Arithmetic ? TRUE : FALSE;
+    if (coding == Coding::Progressive || coding == Coding::Progressive444 || coding == Coding::ProgressiveCmyk) {
         jpeg_simple_progression(&info);
     } else if (coding == Coding::ComponentScans) {
         for (int c = 0; c < 3; ++c) {
@@ -98,6 +104,34 @@ void putBe32(QByteArray &out, quint32 v)
     out.append(reinterpret_cast<const char *>(&be), 4);
 }
 
+QByteArray pngChunk(const char *type, const QByteArray &data)
+{
+    QByteArray out;
+    putBe32(out, quint32(data.size()));
+    const QByteArray typed = QByteArray(type, 4) + data;
+    out += typed;
+    putBe32(out, quint32(crc32(0, reinterpret_cast<const Bytef *>(typed.constData()), uInt(typed.size()))));
+    return out;
+}
+
+QByteArray deflated(const QByteArray &data)
+{
+    uLongf size = compressBound(uLong(data.size()));
+    QByteArray out(qsizetype(size), Qt::Uninitialized);
+    compress2(reinterpret_cast<Bytef *>(out.data()), &size, reinterpret_cast<const Bytef *>(data.constData()),
+              uLong(data.size()), Z_BEST_COMPRESSION);
+    out.resize(qsizetype(size));
+    return out;
+}
+
+// A real 20 x 10 PNG with `chunks` after its header.
+QByteArray pngWith(const QByteArray &chunks)
+{
+    QByteArray png = ImageFixtures::png(ImageFixtures::photoLike(QSize(20, 10)));
+    png.insert(8 + 25, chunks); // after the signature and the header chunk
+    return png;
+}
+
 void putLe16(QByteArray &out, quint16 v)
 {
     const quint16 le = qToLittleEndian(v);
@@ -121,7 +155,7 @@ QByteArray claimingSize(QByteArray jpeg, QSize claimed)
 {
     for (const qsizetype at : markersOf(jpeg)) {
         const quint8 m = quint8(jpeg[at + 1]);
-        if (m == 0xC0 || m == 0xC1 || m == 0xC2) {
+        if (m == 0xC0 || m == 0xC1 || m == 0xC2 || m == 0xC9 || m == 0xCA) {
             jpeg[at + 5] = char(claimed.height() >> 8);
             jpeg[at + 6] = char(claimed.height());
             jpeg[at + 7] = char(claimed.width() >> 8);
@@ -244,6 +278,236 @@ QByteArray bmpClaiming(QSize size, bool runLength)
     putLe32(bmp, 0);
     bmp += QByteArray(int(palette), '\0');
     return bmp + QByteArray(runLength ? "\x00\x01" : "\x00\x00", 2); // the end of the picture, or two stray bytes
+}
+
+QByteArray paddedScan(QByteArray jpeg, qsizetype bytes)
+{
+    const qsizetype sos = jpeg.indexOf("\xFF\xDA");
+    const qsizetype data = sos + 2 + ((quint8(jpeg[sos + 2]) << 8) | quint8(jpeg[sos + 3]));
+    jpeg.insert(data, QByteArray(bytes, '\x00'));
+    return jpeg;
+}
+
+QByteArray flatProgressive(QSize size, int scans)
+{
+    scans = std::clamp(scans, 4, 127);
+    std::vector<jpeg_scan_info> script;
+    const auto add = [&script](int ss, int se, int ah, int al) {
+        jpeg_scan_info s{};
+        s.comps_in_scan = 1;
+        s.Ss = ss;
+        s.Se = se;
+        s.Ah = ah;
+        s.Al = al;
+        script.push_back(s);
+    };
+    add(0, 0, 0, 0);
+    const int ac = scans - 1;
+    if (ac <= 63) {
+        // The 63 coefficients in `ac` bands, each read once.
+        for (int band = 0, first = 1; band < ac; ++band) {
+            const int last = band + 1 == ac ? 63 : first + 63 / ac - 1;
+            add(first, last, 0, 0);
+            first = last + 1;
+        }
+    } else {
+        for (int k = 1; k <= 63; ++k)
+            add(k, k, 0, 1);
+        for (int k = 1; int(script.size()) < scans; ++k)
+            add(k, k, 1, 0);
+    }
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char *out = nullptr;
+    unsigned long length = 0;
+    jpeg_mem_dest(&info, &out, &length);
+    info.image_width = JDIMENSION(size.width());
+    info.image_height = JDIMENSION(size.height());
+    info.input_components = 1;
+    info.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&info);
+    info.scan_info = script.data();
+    info.num_scans = int(script.size());
+    jpeg_start_compress(&info, TRUE);
+    std::vector<uchar> row(size_t(size.width()), 128);
+    for (int y = 0; y < size.height(); ++y) {
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    QByteArray bytes(reinterpret_cast<const char *>(out), qsizetype(length));
+    free(out);
+    return bytes;
+}
+
+QByteArray mostlyWhite(QSize size, Coding coding)
+{
+    QImage white(size, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    const QSize patch = size / 20;
+    const QImage photo = ImageFixtures::photoLike(patch);
+    for (int y = 0; y < patch.height(); ++y)
+        std::memcpy(white.scanLine(size.height() / 2 + y) + size_t(size.width() / 2) * 4, photo.constScanLine(y),
+                    size_t(patch.width()) * 4);
+    return compress(white, coding);
+}
+
+QByteArray pngWithTexts(Text kind, int chunks, qsizetype bytes)
+{
+    const QByteArray letters(bytes, 'a');
+    QByteArray body("Comment");
+    body += '\0';
+    switch (kind) {
+    case Text::Compressed:
+        body += '\0'; // deflate
+        body += deflated(letters);
+        break;
+    case Text::CompressedInternational:
+        body += QByteArray("\x01\x00\x00\x00", 4); // compressed, deflate, no language, no translated keyword
+        body += deflated(letters);
+        break;
+    case Text::Plain:
+        body += letters;
+        break;
+    }
+    const char *type = kind == Text::Compressed ? "zTXt" : kind == Text::Plain ? "tEXt" : "iTXt";
+    const QByteArray chunk = pngChunk(type, body);
+    QByteArray all;
+    for (int i = 0; i < chunks; ++i)
+        all += chunk;
+    return pngWith(all);
+}
+
+QByteArray pngWithProfile(qsizetype bytes)
+{
+    QByteArray profile(bytes, '\0');
+    const auto put = [&profile](int at, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            profile[at + i] = char(v >> (24 - 8 * i));
+    };
+    put(0, quint32(bytes));
+    put(8, 0x02100000);   // version 2.1
+    put(12, 0x6D6E7472);  // "mntr"
+    put(16, 0x52474220);  // "RGB "
+    put(20, 0x58595A20);  // "XYZ "
+    put(36, 0x61637370);  // "acsp"
+    put(68, 0x0000F6D6);  // D50
+    put(72, 0x00010000);
+    put(76, 0x0000D32D);
+    QByteArray body("profile");
+    body += '\0';
+    body += '\0'; // deflate
+    body += deflated(profile);
+    return pngWith(pngChunk("iCCP", body));
+}
+
+QByteArray flatPng(QSize size, int depth, int colourType, bool interlaced)
+{
+    QByteArray header;
+    putBe32(header, quint32(size.width()));
+    putBe32(header, quint32(size.height()));
+    header += char(depth);
+    header += char(colourType);
+    header += QByteArray(2, '\0');
+    header += char(interlaced ? 1 : 0);
+    const int channels = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
+    const auto rowBytes = [&](qint64 width) { return (width * channels * depth + 7) / 8; };
+    // Adam7's passes: where each starts and how far apart its pixels lie.
+    struct Pass
+    {
+        int x0, y0, dx, dy;
+    };
+    const QList<Pass> passes = interlaced ? QList<Pass>{{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                                        {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}}
+                                          : QList<Pass>{{0, 0, 1, 1}};
+    z_stream z{};
+    deflateInit(&z, Z_BEST_COMPRESSION);
+    QByteArray data;
+    std::vector<char> buffer(1 << 16);
+    const auto feed = [&](const QByteArray &in, bool last) {
+        z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in.constData()));
+        z.avail_in = uInt(in.size());
+        do {
+            z.next_out = reinterpret_cast<Bytef *>(buffer.data());
+            z.avail_out = uInt(buffer.size());
+            deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+            data.append(buffer.data(), qsizetype(buffer.size() - z.avail_out));
+        } while (z.avail_out == 0);
+    };
+    for (const Pass &p : passes) {
+        const qint64 across = size.width() > p.x0 ? (size.width() - p.x0 + p.dx - 1) / p.dx : 0;
+        const qint64 down = size.height() > p.y0 ? (size.height() - p.y0 + p.dy - 1) / p.dy : 0;
+        if (across == 0)
+            continue;
+        const QByteArray row(1 + rowBytes(across), '\0');
+        for (qint64 y = 0; y < down; ++y)
+            feed(row, false);
+    }
+    feed({}, true);
+    deflateEnd(&z);
+    QByteArray chunks = pngChunk("IHDR", header);
+    if (colourType == 3)
+        chunks += pngChunk("PLTE", QByteArray("\x20\x40\x60\xFF\xFF\xFF", 6));
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunks + pngChunk("IDAT", data) + pngChunk("IEND", {});
+}
+
+QByteArray bmpBlankPage(QSize size)
+{
+    QByteArray rows;
+    for (int y = 0; y < size.height(); ++y) {
+        for (int left = size.width(); left > 0; left -= 255) {
+            rows += char(std::min(left, 255));
+            rows += '\xFF';
+        }
+        rows += QByteArray("\x00\x00", 2); // the end of the row
+    }
+    rows += QByteArray("\x00\x01", 2); // the end of the picture
+    const quint32 offset = 14 + 40 + 256 * 4;
+    QByteArray bmp("BM");
+    putLe32(bmp, offset + quint32(rows.size()));
+    putLe32(bmp, 0);
+    putLe32(bmp, offset);
+    putLe32(bmp, 40);
+    putLe32(bmp, quint32(size.width()));
+    putLe32(bmp, quint32(size.height()));
+    putLe16(bmp, 1);
+    putLe16(bmp, 8);
+    putLe32(bmp, 1); // run-length coded, 8 bits
+    putLe32(bmp, quint32(rows.size()));
+    putLe32(bmp, 23622); // 600 dpi
+    putLe32(bmp, 23622);
+    putLe32(bmp, 256);
+    putLe32(bmp, 0);
+    for (int i = 0; i < 256; ++i)
+        putLe32(bmp, quint32(i * 0x010101));
+    return bmp + rows;
+}
+
+QByteArray gifHolding(QSize screen, qsizetype coded)
+{
+    QByteArray gif("GIF89a");
+    putLe16(gif, quint16(screen.width()));
+    putLe16(gif, quint16(screen.height()));
+    gif += QByteArray("\x80\x00\x00", 3);             // a two-colour table
+    gif += QByteArray("\x00\x00\x00\xFF\xFF\xFF", 6); // black, white
+    gif += '\x2C';
+    putLe32(gif, 0);
+    putLe16(gif, quint16(screen.width()));
+    putLe16(gif, quint16(screen.height()));
+    gif += '\0';
+    gif += '\x02'; // 2-bit codes: 3 bits each; clear is 4
+    // Clear codes, eight of them in three bytes.
+    const QByteArray clears = QByteArray("\x24\x49\x92", 3).repeated((coded + 2) / 3).left(coded);
+    for (qsizetype at = 0; at < clears.size(); at += 255) {
+        const QByteArray block = clears.mid(at, 255);
+        gif += char(block.size());
+        gif += block;
+    }
+    gif += '\0';
+    return gif + ';';
 }
 
 } // namespace HostilePictures

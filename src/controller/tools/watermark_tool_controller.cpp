@@ -33,20 +33,26 @@ namespace {
 constexpr int kPatternPngLevel = 1;
 constexpr int kFailureNoticeSeconds = 5;
 
-// The size a viewer shows (EXIF orientation applied), from the header alone.
+// The size a viewer shows (EXIF orientation applied), from the header alone:
+// the size the guard read, turned by a JPEG's EXIF, which Qt's reader reads
+// as a JPEG whatever reader plug-ins claim (a PNG or another format carries
+// no orientation that Qt applies, and never meets its reader here).
 QSizeF uprightSize(const QByteArray &bytes)
 {
-    if (PictureGuard::inspect(bytes).refusal == PictureGuard::Refusal::NotAPicture)
+    const PictureGuard::Verdict seen = PictureGuard::inspect(bytes);
+    if (seen.refusal == PictureGuard::Refusal::NotAPicture || seen.size.isEmpty())
         return {};
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    QSize size = reader.size();
-    if (reader.transformation() & QImageIOHandler::TransformationRotate90)
-        size.transpose();
-    return size.isValid() ? QSizeF(size) : QSizeF();
+    QSize size = seen.size;
+    if (seen.format == PictureGuard::Format::Jpeg) {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, seen.qtFormat());
+        reader.setAutoTransform(true);
+        if (reader.transformation() & QImageIOHandler::TransformationRotate90)
+            size.transpose();
+    }
+    return QSizeF(size);
 }
 
 // The mark picture: a regular file of at most 2 MiB, by its name's own bytes.
@@ -60,19 +66,18 @@ std::optional<QByteArray> readMark(const QString &path)
 // device is never opened, then by its header.
 QString markRefusal(const QString &path)
 {
-    static_assert(kMaxSourcePixels == 200'000'000, "the refusal names the bound");
     struct stat st;
     if (::stat(NativeFile::pathBytes(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return WatermarkMarks::kMarkUnreadable;
     if (st.st_size > WatermarkToolController::kMaxMarkBytes)
         return QStringLiteral("水印图片不能大于2MB");
     const std::optional<QByteArray> bytes = readMark(path);
-    const QSizeF size = bytes ? uprightSize(*bytes) : QSizeF();
-    if (size.isEmpty())
+    if (!bytes)
         return WatermarkMarks::kMarkUnreadable;
-    if (size.width() * size.height() > qreal(kMaxSourcePixels))
-        return QStringLiteral("水印图片像素过多，不能超过2亿像素");
-    return {};
+    // As every photo of a run will tell it, from the same guard.
+    if (QString refusal = WatermarkMarks::markRefusal(*bytes); !refusal.isEmpty())
+        return refusal;
+    return uprightSize(*bytes).isEmpty() ? WatermarkMarks::kMarkUnreadable : QString();
 }
 
 struct Pattern

@@ -1,0 +1,138 @@
+// The picture guard against the decoders it admits pictures for. A picture
+// it admits decodes within the bounds it stands for (libjpeg's scans, the
+// blocks they walk and its memory; libpng's sides), at the size it said; one
+// it refuses as not a picture is one the decoder cannot take whole (its data
+// ends early, or is broken); one it refuses for size names a bound the
+// picture passes. Pictures are decoded here when they are small enough for
+// a fuzzing run (the guard's own bounds are for a photographer's machine);
+// larger ones are held to the verdict's own sense alone.
+
+#include "fuzz_support.h"
+#include "imaging/jpeg_codec.h"
+#include "imaging/jpeg_rows.h"
+#include "imaging/picture_guard.h"
+#include "imaging/png_rows.h"
+#include "imaging/tool_compress.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
+
+#include <vector>
+
+namespace {
+
+using PictureGuard::Format;
+using PictureGuard::Refusal;
+
+// The most pixels decoded here, at a scale of 1/8 for a JPEG.
+constexpr qint64 kDecodePixels = 4'000'000;
+
+enum class Outcome
+{
+    Skipped, // too large to decode here
+    Taken,   // every row came out
+    Broken,  // the decoder stopped on the data
+    Bounded  // the decoder stopped at one of its bounds
+};
+
+qint64 pixelsOf(QSize size)
+{
+    return qint64(size.width()) * size.height();
+}
+
+Outcome jpegOutcome(const QByteArray &bytes, QSize *size)
+{
+    const std::optional<JpegCodec::Header> header = JpegCodec::readHeader(bytes);
+    if (!header)
+        return Outcome::Broken;
+    if (pixelsOf(header->size) > kDecodePixels)
+        return Outcome::Skipped;
+    JpegRows rows;
+    const auto stopped = [&rows] {
+        const QString why = rows.error();
+        const bool bound = why.startsWith(QLatin1String("too many scans")) ||
+                           why.startsWith(QLatin1String("too much work")) ||
+                           why.startsWith(QLatin1String("Backing store"));
+        return bound ? Outcome::Bounded : Outcome::Broken;
+    };
+    if (!rows.start(bytes, JpegRows::Layout::Rgb32, 8))
+        return stopped();
+    *size = header->size;
+    std::vector<uchar> line(size_t(rows.width()) * 4);
+    for (int y = 0; y < rows.height(); ++y) {
+        uchar *into = line.data();
+        if (!rows.read(&into, 1))
+            return stopped();
+    }
+    return Outcome::Taken;
+}
+
+Outcome pngOutcome(const QByteArray &bytes, QSize *size)
+{
+    PngRows rows;
+    if (!rows.start(bytes, PngRows::Layout::Argb32Premultiplied))
+        return rows.error().contains(QLatin1String("exceeds user limit")) ? Outcome::Bounded : Outcome::Broken;
+    *size = QSize(rows.width(), rows.height());
+    if (pixelsOf(*size) > kDecodePixels)
+        return Outcome::Skipped;
+    std::vector<uchar> line(size_t(rows.width()) * 4);
+    for (int y = 0; y < rows.height(); ++y) {
+        uchar *into = line.data();
+        if (!rows.read(&into, 1))
+            return Outcome::Broken;
+    }
+    return Outcome::Taken;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static const bool limited = (ensureDecoderAllocationLimit(), true);
+    Q_UNUSED(limited);
+    const QByteArray bytes = FuzzSupport::bytesOf(data, size);
+    const PictureGuard::Verdict seen = PictureGuard::inspect(bytes);
+
+    // The verdict's own sense.
+    if (seen.ok()) {
+        FUZZ_CHECK(seen.format != Format::None && !seen.size.isEmpty(), "an admitted picture has a format and a size");
+        FUZZ_CHECK(pixelsOf(seen.size) <= PictureGuard::kMaxPixels, "an admitted picture is within the pixels");
+    } else if (seen.refusal == Refusal::TooLarge) {
+        const qint64 side = std::max(seen.size.width(), seen.size.height());
+        FUZZ_CHECK(seen.maxSide > 0 ? side > seen.maxSide : pixelsOf(seen.size) > seen.maxPixels,
+                   "a picture refused for size passes the bound it names");
+        FUZZ_CHECK(!PictureGuard::tooLargeText(seen).isEmpty(), "a refusal for size says it");
+    }
+
+    // What the decoders do with it.
+    QSize decoded;
+    Outcome outcome = Outcome::Skipped;
+    if (seen.format == Format::Jpeg)
+        outcome = jpegOutcome(bytes, &decoded);
+    else if (seen.format == Format::Png)
+        outcome = pngOutcome(bytes, &decoded);
+    if (outcome != Outcome::Skipped) {
+        if (seen.ok()) {
+            FUZZ_CHECK(outcome != Outcome::Bounded, "an admitted picture stays within the decoder's bounds");
+            FUZZ_CHECK(outcome != Outcome::Taken || decoded == seen.size,
+                       "an admitted picture decodes at the size the guard saw");
+        } else if (seen.refusal == Refusal::NotAPicture) {
+            FUZZ_CHECK(outcome != Outcome::Taken, "a picture refused as not one is one its decoder cannot take whole");
+        }
+    }
+
+    // GIF and BMP: Qt's readers, in the format seen, make no canvas larger than the guard saw.
+    if (seen.ok() && (seen.format == Format::Gif || seen.format == Format::Bmp) &&
+        pixelsOf(seen.size) <= kDecodePixels) {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, seen.qtFormat());
+        QImage image;
+        if (reader.read(&image))
+            FUZZ_CHECK(image.width() <= seen.size.width() && image.height() <= seen.size.height(),
+                       "Qt's reader makes no picture larger than the guard saw");
+    }
+    return 0;
+}

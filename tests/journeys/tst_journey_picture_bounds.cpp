@@ -1,0 +1,161 @@
+// Pictures at the program's bounds, as a photographer meets them in the real
+// window on the stand-in service: real photos that hold little (a mostly
+// white product shot coded arithmetically, a line drawing of 200 MP in a
+// 1-bit PNG of 24 KB, an editor's PNG full of texts) show and upload as any
+// photo, one too large for what it is is refused by how much, and a
+// watermark picture replaced by a 400 MP one after it was chosen fails the
+// run with the reason its choice gives, not as unreadable.
+
+#include "dev_server_process.h"
+#include "hostile_pictures.h"
+#include "image_fixtures.h"
+#include "page/widget/custom/virtual_grid.h"
+#include "page/widget/upload/uploading_dialog.h"
+#include "page/widget/upload/uploading_file_cell.h"
+#include "ui_app_fixture.h"
+#include "ui_file_dialogs.h"
+#include "ui_journey.h"
+#include "ui_journey_service.h"
+#include "ui_user.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Journey;
+
+class TestJourneyPictureBounds : public QObject
+{
+    Q_OBJECT
+
+    DevServerProcess dev;
+
+private slots:
+    void initTestCase() { QVERIFY(dev.start()); }
+
+    // Chosen for upload, each shows its picture in its tile.
+    void realPhotosThatHoldLittleShow()
+    {
+        using namespace HostilePictures;
+        JourneyWalk w(dev);
+        QVERIFY(w.start());
+        const QList<QPair<QString, QByteArray>> photos{
+            {QStringLiteral("product.jpg"), mostlyWhite({3000, 2000}, Coding::Arithmetic)},
+            {QStringLiteral("lineart.png"), flatPng({14142, 14142}, 1, 0)},
+            {QStringLiteral("edited.png"), pngWithTexts(Text::Compressed, 20, 7'000'000)}};
+        QStringList chosen;
+        for (const auto &[name, bytes] : photos) {
+            chosen << w.dir.filePath(name);
+            QVERIFY(ImageFixtures::writeFile(chosen.last(), bytes));
+        }
+        const std::optional<JourneyService::Item> project = JourneyService::project(false);
+        QVERIFY(project);
+        QVERIFY(openProject(project->title));
+        QVERIFY(User::click(QStringLiteral("全部底片")));
+        QVERIFY(clickUploadTile());
+        QVERIFY(User::chooseMenuEntry(QStringLiteral("选择文件")));
+        QVERIFY(UserFileDialog::chooseFiles(chosen));
+
+        auto *dialog = shownChild<UploadingDialog>(w.window());
+        QVERIFY(dialog);
+        QStringList shown;
+        QStringList unreadable;
+        QVERIFY(spinUntil(
+            [&] {
+                shown.clear();
+                unreadable.clear();
+                for (QWidget *item : dialog->grid()->items()) {
+                    auto *cell = static_cast<UploadingFileCell *>(item);
+                    if (cell->isUnreadable())
+                        unreadable << QFileInfo(cell->path()).fileName();
+                    else if (cell->hasPicture())
+                        shown << QFileInfo(cell->path()).fileName();
+                }
+                return shown.size() + unreadable.size() == chosen.size();
+            },
+            kPatience));
+        shown.sort();
+        QCOMPARE(unreadable, QStringList());
+        QCOMPARE(shown, (QStringList{"edited.png", "lineart.png", "product.jpg"}));
+    }
+
+    // In the compress tool a mostly white product shot coded arithmetically
+    // is compressed as any photo, and a frame of 100 scans that would take
+    // a worker a minute is refused by how much it is too large, never as
+    // "not a picture"; the folder is left as it was.
+    void compressToolTakesThePhotoAndSaysWhyNotTheOther()
+    {
+        using namespace HostilePictures;
+        QTemporaryDir dir;
+        const QString shoot = dir.filePath(QStringLiteral("产品_0601"));
+        const QString target = dir.filePath(QStringLiteral("压缩"));
+        QVERIFY(QDir().mkpath(shoot) && QDir().mkpath(target));
+        QVERIFY(ImageFixtures::writeFile(QDir(shoot).filePath(QStringLiteral("product.jpg")),
+                                         mostlyWhite({3000, 2000}, Coding::Arithmetic)));
+        const QByteArray tiny = jpeg(QSize(24, 16), Coding::Progressive);
+        QVERIFY(ImageFixtures::writeFile(QDir(shoot).filePath(QStringLiteral("scans.jpg")),
+                                         paddedScan(claimingSize(withScans(tiny, 100), {14142, 14142}), 400'000)));
+        const auto before = hashes(shoot);
+
+        AppFixture f;
+        QVERIFY(start(f, dev) && openPaneEntry(QStringLiteral("小工具")));
+        QVERIFY(User::click(QStringLiteral("批量压缩"), f.window.get()));
+        QVERIFY(User::click(QStringLiteral("点击导入或拖入待压缩的照片（JPG，PNG）")));
+        QVERIFY(User::chooseMenuEntry(QStringLiteral("选择文件夹")));
+        QVERIFY(UserFileDialog::chooseFolder(shoot));
+        QVERIFY(listShowing({"product.jpg", "scans.jpg"}, true));
+        QVERIFY(User::click(QStringLiteral("压缩后图片存放在哪")));
+        QVERIFY(UserFileDialog::chooseFolder(target));
+        QVERIFY(showsPath(target));
+        QVERIFY(User::click(QStringLiteral("开始压缩")));
+        QVERIFY(shows(QStringLiteral("1张照片压缩失败")));
+        QVERIFY(shows(QStringLiteral("scans.jpg：图片像素过多（14142×14142），不能超过4896万像素")));
+        const QDir out(QDir(target).filePath(QStringLiteral("压缩图")));
+        QCOMPARE(out.entryList(QDir::Files), QStringList{QStringLiteral("product.jpg")});
+        QImageReader made(out.filePath(QStringLiteral("product.jpg")), "jpeg");
+        QVERIFY(!made.read().isNull());
+        QCOMPARE(hashes(shoot), before);
+    }
+
+    // The mark is chosen, then replaced on disk by a picture of 400 MP (a
+    // few kilobytes at 1 bit) before the run: every photo fails with what
+    // the choice of that picture says, and no file is made.
+    void markReplacedAfterItWasChosen()
+    {
+        QTemporaryDir dir;
+        const QString shoot = dir.filePath(QStringLiteral("婚礼_0518"));
+        const QString target = dir.filePath(QStringLiteral("加水印"));
+        QVERIFY(QDir().mkpath(shoot) && QDir().mkpath(target));
+        const QString photo = QDir(shoot).filePath(QStringLiteral("DSC_0102.jpg"));
+        QVERIFY(ImageFixtures::writeFile(photo, ratedJpeg({240, 160}, 2)));
+        const QString mark = dir.filePath(QStringLiteral("mark.png"));
+        QVERIFY(ImageFixtures::writeFile(mark, ImageFixtures::png(ImageFixtures::markedCorner({120, 60}))));
+        const auto before = hashes(shoot);
+
+        AppFixture f;
+        QVERIFY(start(f, dev) && openPaneEntry(QStringLiteral("小工具")));
+        QVERIFY(User::click(QStringLiteral("批量加水印"), f.window.get())); // a dialog, over the page
+        QVERIFY(User::click(button(QStringLiteral("点击导入需加水印的照片（JPG，PNG）"))));
+        QVERIFY(User::chooseMenuEntry(QStringLiteral("选择文件")));
+        QVERIFY(UserFileDialog::chooseFiles({photo}));
+        QVERIFY(User::click(QStringLiteral("图片水印")));
+        QVERIFY(User::click(QStringLiteral("+ 添加水印图")));
+        QVERIFY(UserFileDialog::chooseFile(mark));
+        QVERIFY(button(QStringLiteral("修改水印图")));
+
+        QVERIFY(ImageFixtures::writeFile(mark, HostilePictures::flatPng({20000, 20000}, 1, 0)));
+        QVERIFY(User::click(field(QStringLiteral("未选择"))));
+        QVERIFY(UserFileDialog::chooseFolder(target));
+        QVERIFY(showsPath(target));
+        QVERIFY(User::click(QStringLiteral("导出")));
+        QVERIFY(shows(QStringLiteral("有1张照片未能添加水印")));
+        QVERIFY(shows(QStringLiteral("DSC_0102.jpg：水印图片像素过多，不能超过2亿像素")));
+        QVERIFY(!QFileInfo::exists(QDir(target).filePath(QStringLiteral("水印/DSC_0102.jpg"))));
+        QCOMPARE(hashes(shoot), before);
+    }
+};
+
+QTEST_MAIN(TestJourneyPictureBounds)
+#include "tst_journey_picture_bounds.moc"

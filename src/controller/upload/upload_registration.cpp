@@ -241,7 +241,8 @@ QCoro::Task<> UploadController::readOutcomes(LookOwner owner, QList<Looked> look
     // The session is over: nothing follows.
     if (!self || !self->live())
         co_return;
-    self->m_looks[owner].reading = false;
+    // Still marked as reading while the outcomes are told: what they set off
+    // starts no other read of this list before they are all told.
     bool registerAgain = false;
     for (const Looked &l : std::as_const(looked)) {
         const UploadItemPtr &item = l.item;
@@ -265,6 +266,7 @@ QCoro::Task<> UploadController::readOutcomes(LookOwner owner, QList<Looked> look
             self->fail(item, std::nullopt, UploadFailure::unconfirmed);
         }
     }
+    self->m_looks[owner].reading = false;
     if (registerAgain)
         self->uploadList();
     self->lookWhenDue(owner); // what was lost meanwhile

@@ -304,20 +304,18 @@ private slots:
             batch << item(k.type, QStringLiteral("SEA_%1.jpg").arg(i));
         queue->addList(batch);
         clock->advance(UploadController::kStartDelay);
+        const auto confirming = [&batch] {
+            return std::count_if(batch.cbegin(), batch.cend(),
+                                 [](const UploadItemPtr &it) { return it->status == UploadStatus::confirming; });
+        };
         // The sixth goes up once a place is free: later than the others.
-        QVERIFY(spinUntil([&] {
-            return std::all_of(batch.cbegin(), batch.cend(),
-                               [](const UploadItemPtr &it) { return it->status == UploadStatus::confirming; });
-        }));
+        QVERIFY(spinUntil([&] { return confirming() == kPhotos; }));
         QVERIFY(waitForQuiet(f.service.get()));
         QCOMPARE(f.service->count(k.list), 0);
         QCOMPARE(queue->getUnsettledCount(), kPhotos);
 
         clock->advance(UploadController::kOutcomeSettles);
-        QVERIFY(spinUntil([&] {
-            return std::none_of(batch.cbegin(), batch.cend(),
-                                [](const UploadItemPtr &it) { return it->status == UploadStatus::confirming; });
-        }));
+        QVERIFY(spinUntil([&] { return confirming() == 0; }));
         QVERIFY(waitForQuiet(f.service.get()));
         // 1004 photos in pages of 50, read once.
         QCOMPARE(f.service->count(k.list), 21);

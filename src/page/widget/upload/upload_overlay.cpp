@@ -26,6 +26,18 @@ QFont badgeFont()
     return Theme::font(12, QFont::Medium);
 }
 
+// A badge: `text` on a pill of `fill`.
+void paintPill(QPainter &painter, const QRectF &box, const QColor &fill, const QColor &ink, const QString &text)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+    painter.setPen(ink);
+    painter.setFont(badgeFont());
+    painter.drawText(box, Qt::AlignCenter, text);
+}
+
 // The badge that flies in: it paints the queue's count where the animation puts it.
 class FlyingBadge final : public QWidget
 {
@@ -228,13 +240,7 @@ int UploadOverlay::badgeWidth(int count, const QFontMetrics &metrics)
 
 void UploadOverlay::paintBadge(QPainter &painter, const QRectF &box, int count)
 {
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(kBadgeGoing);
-    painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
-    painter.setPen(Theme::onAccent);
-    painter.setFont(badgeFont());
-    painter.drawText(box, Qt::AlignCenter, QString::number(count));
+    paintPill(painter, box, kBadgeGoing, Theme::onAccent, QString::number(count));
 }
 
 QString UploadOverlay::failedText(int count)
@@ -249,13 +255,7 @@ int UploadOverlay::failedBadgeWidth(int count, const QFontMetrics &metrics)
 
 void UploadOverlay::paintFailedBadge(QPainter &painter, const QRectF &box, int count)
 {
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(kBadgeRed);
-    painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
-    painter.setPen(Qt::white);
-    painter.setFont(badgeFont());
-    painter.drawText(box, Qt::AlignCenter, failedText(count));
+    paintPill(painter, box, kBadgeRed, Qt::white, failedText(count));
 }
 
 void UploadOverlay::playAnimation()

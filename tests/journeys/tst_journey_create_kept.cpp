@@ -4,15 +4,19 @@
 // the day's others, as after a save answered. A portfolio whose create fails
 // (refused, lost before the service acted, or not sent while the list cannot
 // be read): the dialog stays with the name and the introduction typed, and
-// "确定" again makes it once. The fake counts the creates it received.
+// "确定" again makes it once. A portfolio whose save fails keeps its dialog
+// the same way. The fake counts the creates and saves it received.
 
 #include "fake_catalog.h"
 #include "fake_schedule.h"
+#include "page/widget/catalog/item_card.h"
 #include "service/http_client.h"
 #include "ui_home_fixture.h"
 #include "ui_journey.h"
 #include "ui_user.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -25,6 +29,7 @@ namespace {
 const QString kPlanSave = QStringLiteral("/plan/save");
 const QString kPortfolioCreate = QStringLiteral("/portfolio/create");
 const QString kPortfolioList = QStringLiteral("/portfolio/list");
+const QString kPortfolioUpdate = QStringLiteral("/portfolio/update");
 
 enum class Answer
 {
@@ -192,6 +197,77 @@ private slots:
         QVERIFY(goneFromScreen(QStringLiteral("输入作品名称")));
         QVERIFY(home.settle());
         QCOMPARE(home.service.count(kPortfolioCreate), creates);
+    }
+
+    // "编辑" on a portfolio's card: a save the service refuses, or whose
+    // answer is lost, keeps the dialog with what was typed; "确定" again saves.
+    void aFailedPortfolioSaveKeepsTheDialog_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("refused") << int(Answer::Refused);
+        QTest::newRow("answer lost") << int(Answer::HangUp);
+    }
+
+    void aFailedPortfolioSaveKeepsTheDialog()
+    {
+        QFETCH(int, answer);
+        HomeFixture home;
+        FakeCatalog catalog;
+        catalog.fill(3);
+        bool failing = false;
+        home.service.setHandler([&](const FakeService::Recorded &r) -> std::optional<FakeService::Reply> {
+            if (failing && r.path == kPortfolioUpdate)
+                return Answer(answer) == Answer::Refused
+                           ? FakeService::envelope(QStringLiteral("0500"), QStringLiteral("作品名称不可用"))
+                           : FakeService::hangUp();
+            return catalog.answer(r);
+        });
+        QVERIFY(home.start());
+        QVERIFY(settleAtHome(home.app));
+        QVERIFY(openPaneEntry(QStringLiteral("我的作品")));
+        QWidget *window = home.app.window.get();
+        ItemCard *card = nullptr;
+        QVERIFY(spinUntil([&] {
+            for (ItemCard *c : window->findChildren<ItemCard *>()) {
+                if (!card && User::isOnScreen(c) && !c->look().title.isEmpty())
+                    card = c;
+            }
+            return card != nullptr;
+        }));
+        // The photographer's right click on the card.
+        QContextMenuEvent rightClick(QContextMenuEvent::Mouse, card->rect().center(),
+                                     card->mapToGlobal(card->rect().center()));
+        QApplication::sendEvent(card, &rightClick);
+        QVERIFY(User::chooseMenuEntry(QStringLiteral("编辑")));
+        QVERIFY(shows(QStringLiteral("编辑作品")));
+        const QString name = QStringLiteral("海边日落·改");
+        const QString intro = QStringLiteral("改过的简介，傍晚七点");
+        QVERIFY(typeInto(QStringLiteral("输入作品名称"), name));
+        QVERIFY(typeInto(QStringLiteral("作品简介，300字以内"), intro));
+        failing = true;
+        Bars bars(home.app);
+        QVERIFY(clickText(QStringLiteral("确定")));
+        QVERIFY(bars.waitFor(QStringLiteral("修改失败，请稍后再试")));
+        QVERIFY(home.settle());
+
+        auto *nameBox = qobject_cast<QLineEdit *>(field(QStringLiteral("输入作品名称"), 0));
+        QVERIFY(nameBox);
+        QCOMPARE(nameBox->text(), name);
+        auto *introBox = qobject_cast<QPlainTextEdit *>(field(QStringLiteral("作品简介，300字以内"), 0));
+        QVERIFY(introBox);
+        QCOMPARE(introBox->toPlainText(), intro);
+        QVERIFY(shows(QStringLiteral("编辑作品")));
+        QCOMPARE(home.service.count(kPortfolioUpdate), 1);
+
+        failing = false;
+        QVERIFY(clickText(QStringLiteral("确定")));
+        QVERIFY(bars.waitFor(QStringLiteral("修改成功")));
+        QVERIFY(goneFromScreen(QStringLiteral("编辑作品")));
+        QVERIFY(home.settle());
+        QCOMPARE(home.service.count(kPortfolioUpdate), 2);
+        const QJsonObject sent = home.service.requests(kPortfolioUpdate).last().json();
+        QCOMPARE(sent.value(QStringLiteral("title")).toString(), name);
+        QCOMPARE(sent.value(QStringLiteral("desc")).toString(), intro);
     }
 };
 

@@ -134,8 +134,9 @@ QCoro::Task<> MyApp::onWindowClose()
     ViewUtil::ConfirmOptions options{.content = QStringLiteral("期待下次再见~"),
                                      .cancelText = QStringLiteral("点错了")};
     const auto *uploads = registry.find<UploadController>();
-    if (const int unfinished = uploads && !uploads->isClosed() ? uploads->getCount() : 0; unfinished > 0)
-        options.content += QLatin1Char('\n') + UploadController::unfinishedLine(unfinished);
+    if (const QString unfinished = uploads && !uploads->isClosed() ? uploads->leavingText() : QString();
+        !unfinished.isEmpty())
+        options.content += QLatin1Char('\n') + unfinished;
     if (const int unsettled = WalletController::unsettledWithdrawals(); unsettled > 0)
         options.content += QLatin1Char('\n') + WalletController::unsettledLine(unsettled);
     QPointer<MyApp> self(this);

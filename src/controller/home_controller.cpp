@@ -381,16 +381,14 @@ QCoro::Task<> HomeController::requestLogout()
     if (isOver())
         co_return;
     auto *uploads = ControllerRegistry::instance().find<UploadController>();
-    const int unfinished = uploads && !uploads->isClosed() ? uploads->getCount() : 0;
-    if (unfinished > 0) {
+    const QString unfinished = uploads && !uploads->isClosed() ? uploads->leavingText() : QString();
+    if (!unfinished.isEmpty()) {
         // The queue ends with the session: it does not end unseen. The
         // question is built before the wait (g++ 12 frees a braced temporary
         // inside an awaited call twice).
         QPointer<HomeController> self(this);
-        const Shell::Confirmation question{.title = kLogoutTitle,
-                                           .content = UploadController::unfinishedLine(unfinished),
-                                           .cancelText = kLogoutCancel,
-                                           .confirmText = kLogoutConfirm};
+        const Shell::Confirmation question{
+            .title = kLogoutTitle, .content = unfinished, .cancelText = kLogoutCancel, .confirmText = kLogoutConfirm};
         const bool confirmed = co_await shell().confirm(context(), question);
         if (!self || self->isOver() || !confirmed)
             co_return;

@@ -179,7 +179,7 @@ ImageResult compressImage(const CompressJob &job)
     // chosen photo would hold this worker for ever.
     std::optional<QByteArray> source = NativeFile::readRegular(NativeFile::pathBytes(job.file), kMaxSourceBytes);
     if (!source || source->isEmpty())
-        return ImageResult::failure(kUnreadable);
+        return ImageResult::unreadable(kUnreadable);
     const PictureGuard::Verdict seen = PictureGuard::inspect(*source, kMaxSourcePixels);
     if (!seen.ok())
         return ImageResult::failure(seen.refusal == PictureGuard::Refusal::TooLarge ? PictureGuard::tooLargeText(seen)

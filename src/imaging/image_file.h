@@ -24,8 +24,10 @@ struct ImageFile
 struct ImageResult
 {
     std::optional<ImageFile> image;
-    QString error; // set when `image` is absent; for the user
+    QString error;               // set when `image` is absent; for the user
+    bool fileUnreadable = false; // it failed on reading the file, not on its picture
 
     [[nodiscard]] bool ok() const { return image.has_value(); }
     static ImageResult failure(QString message) { return {std::nullopt, std::move(message)}; }
+    static ImageResult unreadable(QString message) { return {std::nullopt, std::move(message), true}; }
 };

@@ -34,7 +34,7 @@ ImageResult readUnchangedImage(const QString &path, qint64 fileSize)
     // chosen photo would hold this worker for ever.
     const std::optional<QByteArray> bytes = NativeFile::readRegular(NativeFile::pathBytes(path), kMaxSourceBytes);
     if (!bytes || bytes->isEmpty())
-        return ImageResult::failure(kUnreadable);
+        return ImageResult::unreadable(kUnreadable);
     const std::optional<QSize> size = readUprightSize(*bytes);
     if (!size)
         return ImageResult::failure(kUndecodable);

@@ -26,17 +26,20 @@ template <class T> struct CreateLookup
 };
 
 // Creates sent once. Just before the create, the list is read for the records
-// already there that look like the one asked for. When no answer that could
-// be read came back (or it came without the record), the list is read again:
-// a record that looks as sent and was not there before is the new one, and
-// the create counts as done. Otherwise the answer stands, and the create stays
-// unsettled: the same create asked again (the user's retry) first reads the
-// list against the same earlier read, and goes out only when the first one
-// plainly made nothing. Nothing is ever sent again without the user.
+// already there that look like the one asked for; when it cannot be read to
+// its end, nothing is sent ("网络不佳" at once): without that read a lost
+// answer could not be settled, and the user's retry would make a second
+// record. When no answer that could be read came back (or it came without the
+// record), the list is read again: a record that looks as sent and was not
+// there before is the new one, and the create counts as done. Otherwise the
+// answer stands, and the create stays unsettled: the same create asked again
+// (the user's retry) first reads the list against the same earlier read, and
+// goes out only when the first one plainly made nothing. Nothing is ever sent
+// again without the user.
 namespace CreateLookups {
 
 // A list longer than this many pages, or slower than this to read, is not
-// read to its end: what it holds is then unknown.
+// read to its end: what it holds is then unknown, and no create goes out.
 inline constexpr int kMaxPages = 50;
 inline constexpr std::chrono::milliseconds kReadBudget{20000};
 // Unsettled creates kept at most, the oldest forgotten first.
@@ -135,42 +138,36 @@ template <class T> QCoro::Task<Result<T>> create(QString path, QJsonObject body,
     using State = typename Seen<T>::State;
     const QString key = detail::keyOf(path, body);
     const HttpHeaders session = BaseService::getHeaders();
-    std::optional<QSet<qint64>> before;
-    if (const std::optional<QSet<qint64>> earlier = detail::unsettled(key)) {
-        QCoro::Task<Seen<T>> reading = look(lookup, earlier);
-        Seen<T> seen = co_await std::move(reading);
-        if (seen.state == State::Found) {
-            detail::forget(key);
-            co_return Result<T>{ResultCode::ok, QString(), std::move(seen.record), false};
-        }
-        // Still unknown whether the first one made it: a second could be a double.
-        if (seen.state == State::Unknown)
-            co_return Result<T>::failure(ResultCode::network, ResultText::network);
+    const std::optional<QSet<qint64>> earlier = detail::unsettled(key);
+    QCoro::Task<Seen<T>> reading = look(lookup, earlier);
+    Seen<T> seen = co_await std::move(reading);
+    if (earlier && seen.state == State::Found) {
         detail::forget(key);
-        before = std::move(seen.asSent);
-    } else {
-        QCoro::Task<Seen<T>> reading = look(lookup, std::nullopt);
-        Seen<T> seen = co_await std::move(reading);
-        if (seen.state == State::Absent)
-            before = std::move(seen.asSent);
+        co_return Result<T>{ResultCode::ok, QString(), std::move(seen.record), false};
     }
+    // The list not read to its end: an unsettled create may have made its
+    // record, and without the records there now a lost answer could not be
+    // settled. Nor does a create go out under a session that ended meanwhile.
+    if (seen.state != State::Absent || BaseService::getHeaders() != session)
+        co_return Result<T>::failure(ResultCode::network, ResultText::network);
+    detail::forget(key);
+    const QSet<qint64> before = std::move(seen.asSent);
 
     const QJsonObject answer = co_await BaseService::postData(path, body);
     Result<T> reply = Reduce::envelope<T>(answer);
-    // Without the earlier read nothing tells a new record from an old one.
-    if (!mayHaveMade(reply) || !before)
+    if (!mayHaveMade(reply))
         co_return reply;
     // Nothing is read for a session that has ended meanwhile; the create stays
     // unsettled for the photographer's next sign-in.
     if (BaseService::getHeaders() == session) {
-        QCoro::Task<Seen<T>> reading = look(lookup, before);
-        Seen<T> seen = co_await std::move(reading);
-        if (seen.state == State::Found)
-            co_return Result<T>{ResultCode::ok, QString(), std::move(seen.record), false};
+        QCoro::Task<Seen<T>> again = look(lookup, before);
+        Seen<T> after = co_await std::move(again);
+        if (after.state == State::Found)
+            co_return Result<T>{ResultCode::ok, QString(), std::move(after.record), false};
     }
     // Not seen (yet): the service may still be at it, or the list unreadable.
     if (!reply.isOk())
-        detail::remember(key, *before);
+        detail::remember(key, before);
     co_return reply;
 }
 

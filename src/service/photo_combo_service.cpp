@@ -22,9 +22,9 @@ QCoro::Task<Result<PhotoCombo>> PhotoComboService::create(qint64 pid, QString ke
     co_return Reduce::envelope<PhotoCombo>(reply);
 }
 
-QCoro::Task<PhotoLookup<PhotoCombo>> PhotoComboService::findByKey(qint64 pid, QString key, qint64 offset)
+QCoro::Task<PhotoLookup<PhotoCombo>> PhotoComboService::findByKeys(qint64 pid, QSet<QString> keys, qint64 offset)
 {
-    return PhotoLookups::findOnPage<PhotoCombo>(QStringLiteral("/photo/combo/list"), pid, std::move(key), offset,
+    return PhotoLookups::findOnPage<PhotoCombo>(QStringLiteral("/photo/combo/list"), pid, std::move(keys), offset,
                                                 kPageSize);
 }
 

@@ -57,9 +57,9 @@ QCoro::Task<Result<PhotoDraft>> PhotoDraftService::create(qint64 pid, QString ke
     co_return Reduce::envelope<PhotoDraft>(co_await postData(QStringLiteral("/photo/draft/create"), body));
 }
 
-QCoro::Task<PhotoLookup<PhotoDraft>> PhotoDraftService::findByKey(qint64 pid, QString key, qint64 offset)
+QCoro::Task<PhotoLookup<PhotoDraft>> PhotoDraftService::findByKeys(qint64 pid, QSet<QString> keys, qint64 offset)
 {
-    return PhotoLookups::findOnPage<PhotoDraft>(QStringLiteral("/photo/draft/list/all"), pid, std::move(key), offset,
+    return PhotoLookups::findOnPage<PhotoDraft>(QStringLiteral("/photo/draft/list/all"), pid, std::move(keys), offset,
                                                 kPageSize);
 }
 

@@ -6,6 +6,7 @@
 
 #include <QJsonObject>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -31,9 +32,9 @@ public:
     static QCoro::Task<Result<PhotoDraft>> create(qint64 pid, QString key, QString name, qint64 size, QJsonObject exif,
                                                   std::optional<qint64> score,
                                                   std::optional<qint64> shootingTime = std::nullopt);
-    // One page, from `offset`, of a search for the photo stored under `key`
-    // (a registration whose answer was lost may have been made).
-    static QCoro::Task<PhotoLookup<PhotoDraft>> findByKey(qint64 pid, QString key, qint64 offset);
+    // One page, from `offset`, of a search for the photos stored under `keys`
+    // (registrations whose answers were lost may have been made).
+    static QCoro::Task<PhotoLookup<PhotoDraft>> findByKeys(qint64 pid, QSet<QString> keys, qint64 offset);
     static QCoro::Task<Result<bool>> remove(qint64 pid, QList<qint64> ids);
     // Deletes every draft rated with one of `stars`.
     static QCoro::Task<Result<bool>> fastRemove(qint64 pid, QList<qint64> stars);

@@ -35,9 +35,9 @@ QCoro::Task<Result<PhotoFinal>> PhotoFinalService::create(qint64 pid, QString ke
     co_return Reduce::envelope<PhotoFinal>(co_await postData(QStringLiteral("/photo/final/create"), body));
 }
 
-QCoro::Task<PhotoLookup<PhotoFinal>> PhotoFinalService::findByKey(qint64 pid, QString key, qint64 offset)
+QCoro::Task<PhotoLookup<PhotoFinal>> PhotoFinalService::findByKeys(qint64 pid, QSet<QString> keys, qint64 offset)
 {
-    return PhotoLookups::findOnPage<PhotoFinal>(QStringLiteral("/photo/final/list"), pid, std::move(key), offset,
+    return PhotoLookups::findOnPage<PhotoFinal>(QStringLiteral("/photo/final/list"), pid, std::move(keys), offset,
                                                 kPageSize);
 }
 

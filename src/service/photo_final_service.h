@@ -6,6 +6,7 @@
 
 #include <QJsonObject>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -22,8 +23,8 @@ public:
     static QCoro::Task<std::optional<RecordList<PhotoFinal>>> getPage(qint64 pid, qint64 offset);
     static QCoro::Task<Result<PhotoFinal>> create(qint64 pid, QString key, QString name, qint64 size, QJsonObject exif,
                                                   std::optional<qint64> shootingTime = std::nullopt);
-    // One page, from `offset`, of a search for the photo stored under `key`
-    // (a registration whose answer was lost may have been made).
-    static QCoro::Task<PhotoLookup<PhotoFinal>> findByKey(qint64 pid, QString key, qint64 offset);
+    // One page, from `offset`, of a search for the photos stored under `keys`
+    // (registrations whose answers were lost may have been made).
+    static QCoro::Task<PhotoLookup<PhotoFinal>> findByKeys(qint64 pid, QSet<QString> keys, qint64 offset);
     static QCoro::Task<Result<bool>> remove(qint64 pid, QList<qint64> ids);
 };

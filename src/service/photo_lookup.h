@@ -2,49 +2,56 @@
 
 #include "service/base_service.h"
 
+#include <QHash>
 #include <QJsonArray>
+#include <QSet>
 #include <QUrl>
 
 #include <optional>
 
-// Where a search for an uploaded photo stands after a page of the list.
+// Where a search for uploaded photos stands after a page of the list.
 enum class PhotoLookState
 {
-    Found,
-    Absent,  // the list ended without it
-    Further, // not on this page; the list goes on at `nextOffset`
-    Unknown  // the page could not be read: the photo may be there or not
+    Absent,  // the list ended: a key not found by now is not there
+    Further, // the list goes on at `nextOffset`
+    Unknown  // the page could not be read: a key not found may be there or not
 };
 
-// One page of a search for an uploaded photo among the photos the service
-// lists for its project, portfolio or package. (The upload queue holds the
-// photo of any kind as a QVariant.)
+// One page of a search for uploaded photos, by the keys they were stored
+// under, among the photos the service lists for their project, portfolio or
+// package. (The upload queue holds the photo of any kind as a QVariant.)
 template <class Photo> struct PhotoLookup
 {
     using State = PhotoLookState;
     State state = State::Unknown;
-    std::optional<Photo> photo; // when found and readable
+    // The keys found on the page, with the photo when it could be read.
+    QHash<QString, std::optional<Photo>> found;
     qint64 nextOffset = 0;
-
-    [[nodiscard]] bool found() const { return state == State::Found; }
 };
 
 namespace PhotoLookups {
 
 // A photo's address is the object key under the picture host (a thumbnail's
-// query may follow it). The key holds a random UUID: no other photo has it.
-inline bool addressHoldsKey(const QString &url, const QString &key)
+// query may follow it): the key is its path, or the part of it after one of
+// its "/". The key holds a random UUID: no other photo has it.
+inline std::optional<QString> keyAmong(const QString &url, const QSet<QString> &keys)
 {
-    if (key.isEmpty())
-        return false;
     const QString path = QUrl(url).path();
-    return path == key || path.endsWith(QLatin1Char('/') + key);
+    if (keys.contains(path))
+        return path;
+    for (qsizetype slash = path.indexOf(QLatin1Char('/')); slash >= 0;
+         slash = path.indexOf(QLatin1Char('/'), slash + 1)) {
+        const QString tail = path.mid(slash + 1);
+        if (!tail.isEmpty() && keys.contains(tail))
+            return tail;
+    }
+    return std::nullopt;
 }
 
 // The page of the list at `path` ("pid", "offset", "limit") from `offset`,
-// searched for a photo stored under `key`.
+// searched for the photos stored under `keys`.
 template <class Photo>
-QCoro::Task<PhotoLookup<Photo>> findOnPage(QString path, qint64 pid, QString key, qint64 offset, qint64 pageSize)
+QCoro::Task<PhotoLookup<Photo>> findOnPage(QString path, qint64 pid, QSet<QString> keys, qint64 offset, qint64 pageSize)
 {
     using State = typename PhotoLookup<Photo>::State;
     const BaseService::Query query{
@@ -52,18 +59,20 @@ QCoro::Task<PhotoLookup<Photo>> findOnPage(QString path, qint64 pid, QString key
     const QJsonObject reply = co_await BaseService::getData(path, query);
     const Result<QJsonValue> page = Reduce::envelope<QJsonValue>(reply);
     const QJsonValue data = page.data.value_or(QJsonValue());
+    PhotoLookup<Photo> out;
     if (!page.isOk() || !(data.isArray() || data.isNull()))
-        co_return PhotoLookup<Photo>{State::Unknown, std::nullopt};
+        co_return out;
     // Counted as sent, readable or not: a short page is the list's end.
     const QJsonArray list = data.toArray();
+    keys.remove(QString());
     for (const QJsonValue &entry : list) {
         const QJsonObject photo = entry.toObject();
-        if (addressHoldsKey(photo.value(QLatin1String("url")).toString(), key))
-            co_return PhotoLookup<Photo>{State::Found, Photo::fromJson(photo)};
+        if (const std::optional<QString> key = keyAmong(photo.value(QLatin1String("url")).toString(), keys))
+            out.found.insert(*key, Photo::fromJson(photo));
     }
-    if (list.size() < pageSize)
-        co_return PhotoLookup<Photo>{State::Absent, std::nullopt};
-    co_return PhotoLookup<Photo>{State::Further, std::nullopt, offset + list.size()};
+    out.state = list.size() < pageSize ? State::Absent : State::Further;
+    out.nextOffset = offset + list.size();
+    co_return out;
 }
 
 } // namespace PhotoLookups

@@ -22,9 +22,9 @@ QCoro::Task<Result<PhotoPort>> PhotoPortService::create(qint64 pid, QString key,
     co_return Reduce::envelope<PhotoPort>(reply);
 }
 
-QCoro::Task<PhotoLookup<PhotoPort>> PhotoPortService::findByKey(qint64 pid, QString key, qint64 offset)
+QCoro::Task<PhotoLookup<PhotoPort>> PhotoPortService::findByKeys(qint64 pid, QSet<QString> keys, qint64 offset)
 {
-    return PhotoLookups::findOnPage<PhotoPort>(QStringLiteral("/photo/port/list"), pid, std::move(key), offset,
+    return PhotoLookups::findOnPage<PhotoPort>(QStringLiteral("/photo/port/list"), pid, std::move(keys), offset,
                                                kPageSize);
 }
 

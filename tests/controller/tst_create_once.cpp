@@ -2,7 +2,8 @@
 // portfolio, a package, a category and a plan, each through its controller
 // over real HTTP. The new record is found in the list and taken as made; the
 // user hears "网络不佳" only when it is not there, and retrying then makes
-// it once. The fake counts the creates it received.
+// it once. While the list cannot be read before the create, nothing is sent.
+// The fake counts the creates it received.
 
 #include "business_samples.h"
 #include "controller/combo/combo_controller.h"
@@ -335,7 +336,9 @@ private slots:
         QTest::addColumn<bool>("namesake"); // a record like it is there before
         QTest::addColumn<bool>("acts");     // the service makes the record
         QTest::addColumn<int>("answer");
-        QTest::addColumn<bool>("listDown"); // the list cannot be read until the user retries
+        // The list cannot be read from the create on (1), or from before it
+        // (2), until the user retries.
+        QTest::addColumn<int>("listDown");
         QTest::addColumn<bool>("doneAtOnce");
         QTest::addColumn<int>("creates"); // the service received, the user's retry included
 
@@ -345,16 +348,19 @@ private slots:
             const auto row = [&](const char *name) -> QTestData & {
                 return QTest::addRow("%s: %s", qPrintable(kind), name);
             };
-            row("acted, answer lost") << kind << false << true << lost << false << true << 1;
-            row("acted, answer held past the wait") << kind << false << true << held << false << true << 1;
+            row("acted, answer lost") << kind << false << true << lost << 0 << true << 1;
+            row("acted, answer held past the wait") << kind << false << true << held << 0 << true << 1;
             row("acted, answer held, signed out and in meanwhile")
-                << kind << false << true << int(Answer::HeldSignedOut) << false << false << 1;
-            row("acted, record unreadable") << kind << false << true << int(Answer::Unreadable) << false << true << 1;
-            row("not acted, answer lost") << kind << false << false << lost << false << false << 2;
-            row("acted, answer lost, list unreadable") << kind << false << true << lost << true << false << 1;
-            row("not acted, answer lost, list unreadable") << kind << false << false << lost << true << false << 2;
-            row("namesake before, acted, answer lost") << kind << true << true << lost << false << true << 1;
-            row("namesake before, not acted, answer lost") << kind << true << false << lost << false << false << 2;
+                << kind << false << true << int(Answer::HeldSignedOut) << 0 << false << 1;
+            row("acted, record unreadable") << kind << false << true << int(Answer::Unreadable) << 0 << true << 1;
+            row("not acted, answer lost") << kind << false << false << lost << 0 << false << 2;
+            row("acted, answer lost, list unreadable") << kind << false << true << lost << 1 << false << 1;
+            row("not acted, answer lost, list unreadable") << kind << false << false << lost << 1 << false << 2;
+            row("namesake before, acted, answer lost") << kind << true << true << lost << 0 << true << 1;
+            row("namesake before, not acted, answer lost") << kind << true << false << lost << 0 << false << 2;
+            row("list unreadable before, answer lost") << kind << false << true << lost << 2 << false << 1;
+            row("namesake before, list unreadable before, answer lost")
+                << kind << true << true << lost << 2 << false << 1;
         }
     }
 
@@ -364,7 +370,7 @@ private slots:
         QFETCH(bool, namesake);
         QFETCH(bool, acts);
         QFETCH(int, answer);
-        QFETCH(bool, listDown);
+        QFETCH(int, listDown);
         QFETCH(bool, doneAtOnce);
         QFETCH(int, creates);
 
@@ -376,15 +382,18 @@ private slots:
         f.store.acts = acts;
         f.store.answer = Answer(answer);
 
-        // The list goes down once the create has gone out.
+        // The list is down from the start, or goes down once the create has gone out.
         const int creates0 = f.service.count(f.store.kind.create);
+        f.store.listDown = listDown == 2;
         connect(&f.service, &FakeService::requestArrived, &f.service, [&f, listDown](const QString &path) {
-            if (listDown && path == f.store.kind.create)
+            if (listDown == 1 && path == f.store.kind.create)
                 f.store.listDown = true;
         });
         const std::optional<Outcome> first = f.create();
         QVERIFY(first);
         QCOMPARE(first->done, doneAtOnce);
+        if (listDown == 2)
+            QCOMPARE(f.service.count(f.store.kind.create), creates0);
         if (!doneAtOnce) {
             QVERIFY2(f.told().contains(QStringLiteral("网络不佳")), qPrintable(f.told()));
             // The user tries again once the service answers as it should.

@@ -3,7 +3,10 @@
 // never arrives (the connection closes, or the answer comes after the window
 // stopped waiting): the window finds the project in the list and opens it.
 // When it is not there, or the list cannot be read, the bar says "网络不佳",
-// and the photographer tries again. Each project is created by one request.
+// and the photographer tries again. When the list cannot be read before the
+// create either (a poor link fails both), nothing is sent: a lost answer
+// could not be told from a project made before. Each project is created by
+// one request.
 
 #include "fake_projects.h"
 #include "sample_json.h"
@@ -162,22 +165,25 @@ private slots:
     {
         QTest::addColumn<bool>("acts");
         QTest::addColumn<int>("answer");
-        QTest::addColumn<bool>("listDown"); // the list cannot be read until the photographer tries again
+        // The list cannot be read from the create on (1), or from before it
+        // (2), until the photographer tries again.
+        QTest::addColumn<int>("listDown");
         QTest::addColumn<bool>("opensAtOnce");
         QTest::addColumn<int>("creates"); // the service received, the retry included
 
         const int lost = int(Answer::HangUp);
-        QTest::newRow("made, answer lost") << true << lost << false << true << 1;
-        QTest::newRow("made, answer after the wait") << true << int(Answer::HeldPastWait) << false << true << 1;
-        QTest::newRow("not made, answer lost") << false << lost << false << false << 2;
-        QTest::newRow("made, answer lost, list unreadable") << true << lost << true << false << 1;
+        QTest::newRow("made, answer lost") << true << lost << 0 << true << 1;
+        QTest::newRow("made, answer after the wait") << true << int(Answer::HeldPastWait) << 0 << true << 1;
+        QTest::newRow("not made, answer lost") << false << lost << 0 << false << 2;
+        QTest::newRow("made, answer lost, list unreadable") << true << lost << 1 << false << 1;
+        QTest::newRow("list unreadable before the create, answer lost") << true << lost << 2 << false << 1;
     }
 
     void aLostAnswerStillOpensTheProject()
     {
         QFETCH(bool, acts);
         QFETCH(int, answer);
-        QFETCH(bool, listDown);
+        QFETCH(int, listDown);
         QFETCH(bool, opensAtOnce);
         QFETCH(int, creates);
 
@@ -192,14 +198,19 @@ private slots:
 
         w.acts = acts;
         w.answer = Answer(answer);
+        w.listDown = listDown == 2;
         connect(&w.home.service, &FakeService::requestArrived, &w.home.service, [&w, listDown](const QString &path) {
-            if (listDown && path == kCreate)
+            if (listDown == 1 && path == kCreate)
                 w.listDown = true;
         });
         QVERIFY(w.create(title));
-        QVERIFY(w.home.service.waitForRequests(kCreate, 1));
+        if (listDown != 2)
+            QVERIFY(w.home.service.waitForRequests(kCreate, 1));
         Bars bars(w.home.app);
         QCOMPARE(w.projectOpens(bars), opensAtOnce);
+        // Nothing went out while the list could not be read.
+        if (listDown == 2)
+            QCOMPARE(w.creates(), 0);
         if (!opensAtOnce) {
             QVERIFY2(bars.seen().contains(QStringLiteral("网络不佳")), qPrintable(bars.seen().values().join(u',')));
             // The service answers again; the photographer tries once more.

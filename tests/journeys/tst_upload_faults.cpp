@@ -21,9 +21,11 @@
 #include "ui_screenshot.h"
 #include "ui_user.h"
 
+#include <QHelpEvent>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
+#include <QToolTip>
 
 using namespace Journey;
 
@@ -71,14 +73,16 @@ struct UploadWindow
     }
 
     // Signs in, opens the project and sends `photos` from "选择文件" through
-    // the upload dialog; the queue's start delay passes.
-    bool upload(const QStringList &photos)
+    // the upload dialog; `meanwhile` runs, then the queue's start delay passes.
+    bool upload(const QStringList &photos, const std::function<void()> &meanwhile = {})
     {
         if (!home.start() || !settleAtHome(home.app) || !openProject(kTitle) ||
             !clickText(QStringLiteral("点击导入或拖入待客户挑选的照片（JPG）")) ||
             !User::chooseMenuEntry(QStringLiteral("选择文件")) || !UserFileDialog::chooseFiles(photos) ||
             !clickText(QStringLiteral("立即上传")) || !goneFromScreen(QStringLiteral("立即上传")))
             return false;
+        if (meanwhile)
+            meanwhile();
         home.advance(UploadController::kStartDelay);
         return true;
     }
@@ -97,6 +101,18 @@ struct UploadWindow
         return true;
     }
 };
+
+// The tip `w` shows once the pointer rests on it (the hover's wait passed).
+QString tipUnderPointer(QWidget *w)
+{
+    const QPoint at = w->rect().center();
+    QTest::mouseMove(w, at);
+    QHelpEvent rest(QEvent::ToolTip, at, w->mapToGlobal(at));
+    QCoreApplication::sendEvent(w, &rest);
+    const QString tip = QToolTip::text();
+    QToolTip::hideText();
+    return tip;
+}
 
 // The object keys of the uploads the store received (the form's "key" field).
 QSet<QString> storedKeys(const FakeService &s)
@@ -188,20 +204,20 @@ private slots:
     }
 
     // Each photo's registration goes out and its answer is lost on the way
-    // back. When the service's list of drafts shows the photo at once, it is
-    // done at once. Otherwise its row says "上传结果待确认" among those still
-    // uploading, with no "重试", until the registration can no longer be on
-    // its way; then the list is read again: the photo is done when the
-    // service registered it meanwhile (also when it did so only after the
-    // program gave up waiting), and only when it never did does the row fail
-    // with "网络不佳", and "重试" registers it. Each photo goes to the store
-    // once, and is registered once by the service.
+    // back. Its row says "上传结果待确认" among those still uploading, with no
+    // "重试", until the registrations can no longer be on their way; nothing
+    // reads the list meanwhile. Then the list is read once for the batch: a
+    // photo is done when the service registered it (also when it did so only
+    // after the program gave up waiting); when the list cannot be read, or
+    // the service never registered it, the row fails with "网络不佳", and
+    // "重试" finds it, or registers it. Each photo goes to the store once,
+    // and is registered once by the service.
     void aLostRegistrationIsLookedForAgain_data()
     {
         QTest::addColumn<QString>("service");
         QTest::addColumn<int>("registrations"); // the service received
-        QTest::newRow("registered, found at once") << "acts" << 3;
-        QTest::newRow("registered, the list unreadable at first") << "acts, list down" << 3;
+        QTest::newRow("registered: found once it cannot be on its way") << "acts" << 3;
+        QTest::newRow("registered, the list unreadable then: the retry finds them") << "acts, list down" << 3;
         QTest::newRow("the service acts after the program gave up") << "acts later" << 3;
         QTest::newRow("never registered: failed, and the retry registers") << "never acts" << 6;
     }
@@ -211,6 +227,7 @@ private slots:
         QFETCH(int, registrations);
         UploadWindow w;
         FakeService &s = w.home.service;
+        const QString list = QStringLiteral("/photo/draft/list/all");
         QJsonArray drafts;
         QList<QJsonObject> actedLater;
         bool listDown = false;
@@ -223,8 +240,6 @@ private slots:
                 draft.insert(QStringLiteral("originalName"), body.value(QStringLiteral("name")));
                 draft.insert(QStringLiteral("url"), s.origin() + QStringLiteral("/img/") + key);
                 const bool retried = s.count(kRegister) > 3;
-                // From the first registration on, until the service recovers.
-                listDown = listDown || (!retried && service == QLatin1String("acts, list down"));
                 if (retried)
                     drafts.append(draft);
                 else if (service == QLatin1String("acts later"))
@@ -237,7 +252,7 @@ private slots:
                 return service == QLatin1String("acts later") ? FakeService::held(FakeService::hangUp())
                                                               : FakeService::hangUp();
             }
-            if (r.path == QStringLiteral("/photo/draft/list/all"))
+            if (r.path == list)
                 return listDown ? FakeService::status(500) : FakeService::ok(drafts);
             return std::nullopt;
         });
@@ -246,44 +261,51 @@ private slots:
         for (const QString &p : chosen)
             names << QFileInfo(p).fileName();
         QVERIFY(w.upload(chosen));
+        QVERIFY(s.waitForRequests(kRegister, 3, kPatience));
         if (service == QLatin1String("acts later")) {
             // The program gives up waiting for the held registrations.
-            QVERIFY(s.waitForRequests(kRegister, 3, kPatience));
             QVERIFY(HomeFixture::quiet(3));
             w.home.advance(HttpClient::kTimeout);
         }
         QVERIFY(clickText(QStringLiteral("任务中心")));
-
-        if (service != QLatin1String("acts")) {
-            QList<QPair<QString, QString>> unsure;
+        QList<QPair<QString, QString>> unsure;
+        for (const QString &name : names)
+            unsure.append({name, QStringLiteral("上传结果待确认")});
+        QVERIFY(openPaneEntry(QStringLiteral("正在上传")));
+        QVERIFY(spinUntil([&] { return taskCentreRows() == unsure; }, kPatience));
+        QVERIFY(!button(QStringLiteral("重试"), 0));
+        QVERIFY(w.home.settle());
+        QCOMPARE(s.count(kRegister), 3);
+        // Not looked for while the registrations may still arrive.
+        const int reads = s.count(list);
+        w.home.advance(UploadController::kOutcomeSettles - std::chrono::milliseconds(1));
+        QVERIFY(w.home.settle());
+        QCOMPARE(s.count(list), reads);
+        QCOMPARE(taskCentreRows(), unsure);
+        if (service == QLatin1String("acts later")) {
+            // The service acts on them now; its answers reach nobody.
+            for (const QJsonObject &draft : std::as_const(actedLater))
+                drafts.append(draft);
+            while (s.release(kRegister))
+                ;
+        }
+        listDown = service == QLatin1String("acts, list down");
+        w.home.advance(std::chrono::milliseconds(1));
+        // One read of the list for the three.
+        QVERIFY(s.waitForRequests(list, reads + 1));
+        if (service == QLatin1String("never acts") || listDown) {
+            QVERIFY(openPaneEntry(QStringLiteral("上传失败")));
+            QList<QPair<QString, QString>> failed;
             for (const QString &name : names)
-                unsure.append({name, QStringLiteral("上传结果待确认")});
-            QVERIFY(openPaneEntry(QStringLiteral("正在上传")));
-            QVERIFY(spinUntil([&] { return taskCentreRows() == unsure; }, kPatience));
-            QVERIFY(!button(QStringLiteral("重试"), 0));
+                failed.append({name, QStringLiteral("网络不佳")});
+            QVERIFY(spinUntil([&] { return taskCentreRows() == failed; }, kPatience));
             QVERIFY(w.home.settle());
+            QCOMPARE(s.count(list), reads + 1);
             QCOMPARE(s.count(kRegister), 3);
-            if (service == QLatin1String("acts later")) {
-                // The service acts on them now; its answers reach nobody.
-                for (const QJsonObject &draft : std::as_const(actedLater))
-                    drafts.append(draft);
-                while (s.release(kRegister))
-                    ;
-            }
             listDown = false; // recovered
-            w.home.advance(UploadController::kOutcomeSettles);
-            if (service == QLatin1String("never acts")) {
-                QVERIFY(openPaneEntry(QStringLiteral("上传失败")));
-                QList<QPair<QString, QString>> failed;
-                for (const QString &name : names)
-                    failed.append({name, QStringLiteral("网络不佳")});
-                QVERIFY(spinUntil([&] { return taskCentreRows() == failed; }, kPatience));
-                QVERIFY(w.home.settle());
-                QCOMPARE(s.count(kRegister), 3);
-                for (int left = 2; left >= 0; --left) {
-                    QVERIFY(clickText(QStringLiteral("重试")));
-                    QVERIFY(spinUntil([&] { return taskCentreRows().size() == left; }));
-                }
+            for (int left = 2; left >= 0; --left) {
+                QVERIFY(clickText(QStringLiteral("重试")));
+                QVERIFY(spinUntil([&] { return taskCentreRows().size() == left; }));
             }
         }
         QVERIFY(openPaneEntry(QStringLiteral("已完成")));
@@ -302,8 +324,9 @@ private slots:
         QVERIFY(spinUntil([&] { return photoNamesShown() == names; }));
     }
 
-    // The task centre's tab, in the window at 1280×720: its badge counts the
-    // photos on their way, then the ones that failed, and shows whole above
+    // The task centre's tab, in the window at 1280×720: its green badge
+    // counts the photos on their way, and once they are through only the red
+    // "失败" badge is left, with the count of those that failed, whole above
     // the tab; once the failed ones are removed no badge is left on screen.
     void theTabCountsWhatIsOnItsWayAndWhatFailed()
     {
@@ -332,6 +355,7 @@ private slots:
         QCOMPARE(tab.badge.size(), QSize(UploadOverlay::kBadgeHeight, UploadOverlay::kBadgeHeight));
         QVERIFY(tab.badge.bottom() < tab.tab.top());
         QVERIFY(window->rect().contains(tab.badge));
+        QVERIFY(tab.failedBadge.isEmpty());
 
         QVERIFY(spinUntil(
             [&] {
@@ -342,16 +366,80 @@ private slots:
             kPatience));
         QVERIFY(spinUntil([&] { return s.count(kRegister) == kPhotos; }, kPatience));
         QVERIFY(w.home.settle());
-        QVERIFY(spinUntil([&] { return (tab = taskCentreBadge(window)).count == 3; }, kPatience));
-        QVERIFY(tab.badge.bottom() < tab.tab.top());
+        QVERIFY(spinUntil(
+            [&] {
+                tab = taskCentreBadge(window);
+                return tab.failed == 3 && tab.badge.isEmpty();
+            },
+            kPatience));
+        QVERIFY(tab.failedBadge.bottom() < tab.tab.top());
+        QVERIFY(window->rect().contains(tab.failedBadge));
 
         QVERIFY(clickText(QStringLiteral("任务中心")));
         QVERIFY(openPaneEntry(QStringLiteral("上传失败")));
         QVERIFY(clickText(QStringLiteral("全部移除")));
         QVERIFY(clickText(QStringLiteral("确定")));
         QVERIFY(closeDialogs(window));
-        QVERIFY(spinUntil([&] { return taskCentreBadge(window).badge.isEmpty(); }, kPatience));
+        QVERIFY(spinUntil(
+            [&] {
+                tab = taskCentreBadge(window);
+                return tab.badge.isEmpty() && tab.failedBadge.isEmpty();
+            },
+            kPatience));
         QCOMPARE(s.count(kUpload), kPhotos);
+    }
+
+    // Three drafts, one of them gone from the disk before its upload reads
+    // it: the tab's green badge counts the two on their way and a red one
+    // the failed, then only "失败 1" is left. The task centre opens on
+    // "上传失败", whose row says "无法读取文件" and whose ⓘ explains that
+    // failure, not others, with the file's path.
+    void aFailedPhotoIsToldApartFromThoseUploading()
+    {
+        UploadWindow w;
+        FakeService &s = w.home.service;
+        s.on("POST", kUpload, FakeService::held(FakeService::json({{QStringLiteral("hash"), QStringLiteral("h")}})));
+        const QStringList chosen = photos(3);
+        const QString gone = chosen.at(1);
+        QVERIFY(w.upload(chosen, [&] { QVERIFY(QFile::remove(gone)); }));
+        QWidget *window = w.home.app.window.get();
+        QVERIFY(s.waitForRequests(kUpload, 2, kPatience));
+        TaskCentreBadge tab;
+        QVERIFY(spinUntil(
+            [&] {
+                tab = taskCentreBadge(window);
+                return tab.count == 2 && tab.failed == 1;
+            },
+            kPatience));
+        QVERIFY(tab.badge.right() < tab.failedBadge.left());
+        while (s.release(kUpload))
+            ;
+        QVERIFY(spinUntil(
+            [&] {
+                tab = taskCentreBadge(window);
+                return tab.badge.isEmpty() && tab.failed == 1;
+            },
+            kPatience));
+        QVERIFY(tab.failedBadge.bottom() < tab.tab.top());
+        QVERIFY(window->rect().contains(tab.failedBadge));
+        QCOMPARE(s.count(kRegister), 2);
+
+        // Opened, it shows the failed photo without a pane chosen.
+        const QString name = QFileInfo(gone).fileName();
+        QVERIFY(clickText(QStringLiteral("任务中心")));
+        const QList<QPair<QString, QString>> failed{{name, QStringLiteral("无法读取文件")}};
+        QVERIFY(spinUntil([&] { return taskCentreRows() == failed; }));
+        // The ⓘ beside it, under the pointer.
+        QWidget *help = onScreenWidget([](QWidget *w) { return w->objectName() == QLatin1String("uploadRowHelp"); });
+        QVERIFY(help);
+        const QString tip = tipUnderPointer(help);
+        QVERIFY2(tip.contains(QStringLiteral("无法读取文件")), qPrintable(tip));
+        QVERIFY2(tip.contains(QDir::toNativeSeparators(gone)), qPrintable(tip));
+        for (const QString &other :
+             {QStringLiteral("容量不足"), QStringLiteral("重复照片"), QStringLiteral("网络异常")})
+            QVERIFY2(!tip.contains(other), qPrintable(tip));
+        QVERIFY(w.home.settle());
+        QCOMPARE(s.count(kUpload), 2);
     }
 
     // Finals sent as they lie on the disk: five of the six photos chosen are
@@ -425,7 +513,9 @@ private slots:
         QVERIFY(clickText(QStringLiteral("主页")));
         QVERIFY(clickText(QStringLiteral("用户菜单")));
         QVERIFY(User::chooseMenuEntry(QStringLiteral("退出登录")));
-        QVERIFY(shows(QStringLiteral("还有1张照片未上传完成，退出后这些照片将不会上传")));
+        // Uploaded, its registration out: counted apart from those not uploaded.
+        QVERIFY(shows(QStringLiteral("有1张照片已上传，结果待确认，退出后请到其所在的项目、作品或套系中查看")));
+        QVERIFY(goneFromScreen(QStringLiteral("还有1张照片未上传完成，退出后这些照片将不会上传"), nullptr, 0));
         QVERIFY(clickText(QStringLiteral("退出登录")));
         QVERIFY(shows(QStringLiteral("验证码快捷登录")));
 

@@ -1,6 +1,7 @@
 // The list a create is settled by is read within bounds: a list that never
 // ends, or one that answers slowly page after page, is given up as unknown,
-// and the create still goes out once.
+// and the create does not go out, since a lost answer could then not be
+// settled.
 
 #include "fake_clock.h"
 #include "fake_projects.h"
@@ -60,11 +61,11 @@ private slots:
         });
 
         const Result<Project> made = await(ProjectService::create(QStringLiteral("海边婚纱")));
-        // Nothing tells a new record from an old one: the answer stands.
+        // Nothing would tell a new record from an old one: nothing is sent.
         QCOMPARE(made.code, ResultCode::network);
         QCOMPARE(made.message, QStringLiteral("网络不佳"));
         QCOMPARE(service.count(kSearch), pages);
-        QCOMPARE(service.count(kCreate), 1);
+        QCOMPARE(service.count(kCreate), 0);
         waitForQuiet(&service);
         service.setHandler({});
         Clock::setInstance(nullptr);

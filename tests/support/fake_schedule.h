@@ -108,6 +108,8 @@ private:
         return at(QDate(d.year(), d.month(), 1).addMonths(1));
     }
 
+public:
+    // The reply to `r` from what is held; nothing for a path it does not serve.
     std::optional<FakeService::Reply> answer(const FakeService::Recorded &r) const
     {
         const QString &p = r.path;

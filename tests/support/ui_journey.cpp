@@ -46,6 +46,8 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <functional>
+#include <tuple>
 
 namespace Journey {
 
@@ -537,6 +539,44 @@ QList<QPair<QString, QString>> taskCentreRows()
     return rows;
 }
 
+namespace {
+
+// The pixels of `screen` within `area` that `isBadge` takes for a badge's,
+// and the count whose badge, drawn there by `paint`, matches the middle of
+// them (the rest is the edge, blended with what lies beneath).
+std::pair<QRect, int> readBadge(const QImage &screen, const QRect &area, const std::function<bool(QColor)> &isBadge,
+                                const std::function<void(QPainter &, const QRectF &, int)> &paint)
+{
+    QRect badge;
+    for (int y = std::max(area.top(), 0); y <= std::min(area.bottom(), screen.height() - 1); ++y) {
+        for (int x = std::max(area.left(), 0); x <= std::min(area.right(), screen.width() - 1); ++x) {
+            if (isBadge(screen.pixelColor(x, y)))
+                badge |= QRect(x, y, 1, 1);
+        }
+    }
+    if (badge.isEmpty())
+        return {badge, 0};
+    const QRect middle = QRect(QPoint(0, 0), badge.size()).adjusted(4, 4, -4, -4);
+    const QImage painted = screen.copy(badge);
+    double best = 1;
+    int count = -1;
+    for (int n = 1; n <= 999; ++n) {
+        QImage drawn(badge.size(), QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::black);
+        QPainter p(&drawn);
+        paint(p, QRectF(drawn.rect()), n);
+        p.end();
+        const double differs = changedShare(drawn.copy(middle), painted.copy(middle).convertToFormat(drawn.format()));
+        if (differs < best) {
+            best = differs;
+            count = differs < 0.02 ? n : -1;
+        }
+    }
+    return {badge, count};
+}
+
+} // namespace
+
 TaskCentreBadge taskCentreBadge(QWidget *window)
 {
     TaskCentreBadge shown;
@@ -547,33 +587,16 @@ TaskCentreBadge taskCentreBadge(QWidget *window)
     // What the screen holds now: the window's painted pixels.
     QCoreApplication::sendPostedEvents();
     const QImage screen = window->windowHandle()->screen()->grabWindow(window->winId()).toImage();
-    const QRect area = overlay->geometry().adjusted(-UploadOverlay::kAreaWidth, -UploadOverlay::kBadgeHeight, 0, 0);
-    for (int y = std::max(area.top(), 0); y <= std::min(area.bottom(), screen.height() - 1); ++y) {
-        for (int x = std::max(area.left(), 0); x <= std::min(area.right(), screen.width() - 1); ++x) {
-            const QColor c = screen.pixelColor(x, y);
-            if (c.red() >= 100 && c.red() > 2 * c.green() + 20 && c.red() > 2 * c.blue() + 20)
-                shown.badge |= QRect(x, y, 1, 1);
-        }
-    }
-    if (shown.badge.isEmpty())
-        return shown;
-    // The count whose badge, drawn at that size, matches the middle of it
-    // (the rest is the edge, blended with what lies beneath).
-    const QRect middle = QRect(QPoint(0, 0), shown.badge.size()).adjusted(4, 4, -4, -4);
-    const QImage painted = screen.copy(shown.badge);
-    double best = 1;
-    for (int n = 1; n <= 999; ++n) {
-        QImage drawn(shown.badge.size(), QImage::Format_ARGB32_Premultiplied);
-        drawn.fill(Qt::black);
-        QPainter p(&drawn);
-        UploadOverlay::paintBadge(p, QRectF(drawn.rect()), n);
-        p.end();
-        const double differs = changedShare(drawn.copy(middle), painted.copy(middle).convertToFormat(drawn.format()));
-        if (differs < best) {
-            best = differs;
-            shown.count = differs < 0.02 ? n : -1;
-        }
-    }
+    // The tab's area, and above it: a badge drawn out of its place shows too.
+    const QRect area = overlay->geometry().adjusted(0, -UploadOverlay::kBadgeHeight, 0, 0);
+    std::tie(shown.badge, shown.count) = readBadge(
+        screen, area,
+        [](QColor c) { return c.green() >= 100 && c.green() > 2 * c.red() + 20 && c.green() > 2 * c.blue() + 20; },
+        &UploadOverlay::paintBadge);
+    std::tie(shown.failedBadge, shown.failed) = readBadge(
+        screen, area,
+        [](QColor c) { return c.red() >= 100 && c.red() > 2 * c.green() + 20 && c.red() > 2 * c.blue() + 20; },
+        &UploadOverlay::paintFailedBadge);
     return shown;
 }
 

@@ -192,13 +192,16 @@ bool uploadsDone(AppFixture &f, int count);
 // status as shown, sorted.
 QList<QPair<QString, QString>> taskCentreRows();
 // What the task centre's tab shows as its window last painted it (the
-// pixels on the screen, not a fresh drawing): the count its red badge reads
-// (0 when none is painted), where the badge shows and where the tab does,
-// in the window's coordinates.
+// pixels on the screen, not a fresh drawing): the count its green badge of
+// photos on their way reads and the count of its red "失败" badge (0 when
+// none is painted; -1 when one is painted that reads no count), where each
+// badge shows and where the tab does, in the window's coordinates.
 struct TaskCentreBadge
 {
     int count = 0;
     QRect badge;
+    int failed = 0;
+    QRect failedBadge;
     QRect tab;
 };
 TaskCentreBadge taskCentreBadge(QWidget *window);

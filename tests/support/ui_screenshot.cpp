@@ -1,20 +1,44 @@
 #include "ui_screenshot.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QPainter>
 #include <QPixmap>
 #include <QWidget>
 
-QString saveScreenshot(QWidget *w, const QString &name)
+namespace {
+
+QString save(const QPixmap &picture, const QString &name)
 {
-    QCoreApplication::processEvents();
     const bool docs = !qEnvironmentVariableIsEmpty("QYC_WRITE_DOCS");
     const QString dir = docs ? docsDir() : QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
     if (dir.isEmpty())
         return {};
     QDir().mkpath(dir);
     const QString path = QDir(dir).filePath(name + QStringLiteral(".png"));
-    return w->grab().save(path) ? path : QString();
+    return picture.save(path) ? path : QString();
+}
+
+} // namespace
+
+QString saveScreenshot(QWidget *w, const QString &name)
+{
+    QCoreApplication::processEvents();
+    return save(w->grab(), name);
+}
+
+QString saveScreenshotWithTip(QWidget *w, const QString &name)
+{
+    QCoreApplication::processEvents();
+    QPixmap picture = w->grab();
+    QPainter p(&picture);
+    for (QWidget *tip : QApplication::topLevelWidgets()) {
+        if (tip->objectName() == QLatin1String("qtooltip_label") && tip->isVisible())
+            p.drawPixmap(w->mapFromGlobal(tip->pos()), tip->grab());
+    }
+    p.end();
+    return save(picture, name);
 }
 
 QString docsDir()

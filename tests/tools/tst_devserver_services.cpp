@@ -42,12 +42,17 @@ template <class Page> auto allPages(Page page)
 }
 
 // Asks page after page until the search for a key ends.
+// Every page of a search: what the pages found, and the state of the last.
 template <class Find> auto searchAll(Find find)
 {
     auto look = find(0);
-    while (look.state == decltype(look)::State::Further)
+    auto all = look;
+    while (look.state == decltype(look)::State::Further) {
         look = find(look.nextOffset);
-    return look;
+        all.found.insert(look.found);
+        all.state = look.state;
+    }
+    return all;
 }
 
 QString newKey(const QString &kind)
@@ -219,28 +224,37 @@ private slots:
         const qint64 pid = p.id;
         using State = PhotoLookup<PhotoDraft>::State;
 
+        // Two keys looked for at once: the one registered is found, the other
+        // not, once the list has ended.
         const QString draftKey = newKey(QStringLiteral("draft"));
         QVERIFY(await(PhotoDraftService::create(pid, draftKey, QStringLiteral("找我.jpg"), 10, {}, 0)).isOk());
-        const auto draft = searchAll([&](qint64 at) { return await(PhotoDraftService::findByKey(pid, draftKey, at)); });
-        QCOMPARE(draft.state, State::Found);
-        QCOMPARE(draft.photo.value_or(PhotoDraft{}).originalName, QStringLiteral("找我.jpg"));
         const QString never = newKey(QStringLiteral("draft"));
-        QCOMPARE(searchAll([&](qint64 at) { return await(PhotoDraftService::findByKey(pid, never, at)); }).state,
-                 State::Absent);
+        const auto drafts = searchAll([&](qint64 at) {
+            return await(PhotoDraftService::findByKeys(pid, {draftKey, never}, at));
+        });
+        QCOMPARE(drafts.state, State::Absent);
+        QCOMPARE(drafts.found.keys(), QList<QString>{draftKey});
+        QCOMPARE(drafts.found.value(draftKey).value_or(PhotoDraft{}).originalName, QStringLiteral("找我.jpg"));
 
         const QString finalKey = newKey(QStringLiteral("final"));
         QVERIFY(await(PhotoFinalService::create(pid, finalKey, QStringLiteral("精修.jpg"), 10, {})).isOk());
-        QVERIFY(searchAll([&](qint64 at) { return await(PhotoFinalService::findByKey(pid, finalKey, at)); }).found());
+        QVERIFY(searchAll([&](qint64 at) {
+                    return await(PhotoFinalService::findByKeys(pid, {finalKey}, at));
+                }).found.contains(finalKey));
 
         const QString portKey = newKey(QStringLiteral("port"));
         QVERIFY(await(PhotoPortService::create(2001, portKey, QStringLiteral("作品.jpg"), 10, QStringLiteral("{}")))
                     .isOk());
-        QVERIFY(searchAll([&](qint64 at) { return await(PhotoPortService::findByKey(2001, portKey, at)); }).found());
+        QVERIFY(searchAll([&](qint64 at) {
+                    return await(PhotoPortService::findByKeys(2001, {portKey}, at));
+                }).found.contains(portKey));
 
         const QString comboKey = newKey(QStringLiteral("combo"));
         QVERIFY(await(PhotoComboService::create(3001, comboKey, QStringLiteral("套系.jpg"), 10, QStringLiteral("{}")))
                     .isOk());
-        QVERIFY(searchAll([&](qint64 at) { return await(PhotoComboService::findByKey(3001, comboKey, at)); }).found());
+        QVERIFY(searchAll([&](qint64 at) {
+                    return await(PhotoComboService::findByKeys(3001, {comboKey}, at));
+                }).found.contains(comboKey));
     }
 };
 

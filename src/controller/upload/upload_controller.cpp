@@ -119,9 +119,14 @@ QCoro::Task<> UploadController::uploadItem(UploadItemPtr item)
 {
     QPointer<UploadController> self(this);
     if (item->unconfirmed) {
-        // The bytes are in the store already: only the registration is in doubt.
+        // The bytes are in the store already: only the registration is in
+        // doubt. It goes out again once the list has shown it is not there.
+        if (!item->seenAbsent) {
+            awaitOutcome(item, true);
+            co_return;
+        }
         setStatus(item, UploadStatus::processing);
-        co_await registerItem(item, *item->unconfirmed, true);
+        co_await registerItem(item, *item->unconfirmed);
         co_return;
     }
     ImageResult prepared;
@@ -145,7 +150,7 @@ QCoro::Task<> UploadController::uploadItem(UploadItemPtr item)
     if (!prepared.ok()) {
         // An unreadable or undecodable file fails like an upload: it frees
         // its place and can be retried or removed.
-        self->fail(item, prepared.error);
+        self->fail(item, prepared.error, prepared.fileUnreadable ? UploadFailure::unreadable : UploadFailure::picture);
         co_return;
     }
     ImageFile image = std::move(*prepared.image);
@@ -177,14 +182,17 @@ QCoro::Task<> UploadController::uploadItem(UploadItemPtr item)
         co_return;
     if (!result.ok()) {
         // The file's own fault says so; anything on the way is the network's.
-        self->fail(item, result.fileUnreadable ? result.message : kNetworkError);
+        if (result.fileUnreadable)
+            self->fail(item, result.message, UploadFailure::unreadable);
+        else
+            self->fail(item, kNetworkError);
         co_return;
     }
     self->setStatus(item, UploadStatus::processing);
     if (item->type == UploadItem::Combo && item->isCover)
         co_await self->registerCover(item);
     else
-        co_await self->registerItem(item, std::move(image), false);
+        co_await self->registerItem(item, std::move(image));
 }
 
 void UploadController::setStatus(const UploadItemPtr &item, UploadStatus status)
@@ -192,12 +200,16 @@ void UploadController::setStatus(const UploadItemPtr &item, UploadStatus status)
     item->status = status;
     Q_EMIT itemChanged(item);
     update();
+    // A photo leaving the batch of a list whose lost registrations wait for it.
+    if (status != UploadStatus::wait && !UploadStatusUtil::isInFlight(status))
+        lookWhenDue({item->type, item->target.id});
 }
 
-void UploadController::fail(const UploadItemPtr &item, std::optional<QString> message)
+void UploadController::fail(const UploadItemPtr &item, std::optional<QString> message, UploadFailure why)
 {
     if (message)
         item->errorMsg = std::move(message);
+    item->failure = why;
     setStatus(item, UploadStatus::error);
 }
 
@@ -211,14 +223,34 @@ int UploadController::getCount() const
     return n;
 }
 
-int UploadController::getBadgeCount() const
+int UploadController::getUnsettledCount() const
 {
-    return getCount() + getErrorCount();
+    int n = 0;
+    for (const UploadItemPtr &item : m_items) {
+        if (UploadStatusUtil::isUnfinished(item->status) && isInStore(*item))
+            ++n;
+    }
+    return n;
 }
 
-QString UploadController::unfinishedLine(int count)
+bool UploadController::isInStore(const UploadItem &item)
 {
-    return QStringLiteral("还有%1张照片未上传完成，退出后这些照片将不会上传").arg(count);
+    return item.unconfirmed || item.status == UploadStatus::processing || item.status == UploadStatus::confirming;
+}
+
+QString UploadController::leavingText() const
+{
+    const int unsettled = getUnsettledCount();
+    const int notUploaded = getCount() - unsettled;
+    QStringList lines;
+    if (notUploaded > 0)
+        lines << QStringLiteral("还有%1张照片未上传完成，退出后这些照片将不会上传").arg(notUploaded);
+    // Their registration may yet be, or have been, taken: the photographer looks later.
+    if (unsettled > 0)
+        lines << QStringLiteral("%1%2张照片已上传，结果待确认，退出后请到其所在的项目、作品或套系中查看")
+                     .arg(notUploaded > 0 ? QStringLiteral("另有") : QStringLiteral("有"))
+                     .arg(unsettled);
+    return lines.join(QLatin1Char('\n'));
 }
 
 int UploadController::getUploadingCount() const
@@ -288,6 +320,7 @@ void UploadController::removeItem(const UploadItemPtr &item)
         task->cancel();
     Q_EMIT itemChanged(item);
     update();
+    lookWhenDue({item->type, item->target.id});
 }
 
 void UploadController::clearItem(const UploadItemPtr &item)
@@ -315,6 +348,9 @@ void UploadController::removeAllUploading()
     for (const UploadTaskPtr &task : std::as_const(toCancel))
         task->cancel();
     update();
+    const QList<LookOwner> owners = m_looks.keys();
+    for (const LookOwner &owner : owners)
+        lookWhenDue(owner);
 }
 
 void UploadController::removeAllComplete()

@@ -6,8 +6,10 @@
 #include "model/result.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QList>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -36,12 +38,14 @@ public:
     static constexpr std::chrono::milliseconds kTokenRefresh{1800 * 1000};
     static constexpr std::chrono::milliseconds kStartDelay{300};
     static constexpr int kMaxInFlight = 5;
-    // A search for a photo whose registration's answer was lost reads at
-    // most this many pages of its owner's photos; beyond, it is not known.
+    // A search for photos whose registrations' answers were lost reads at
+    // most this many pages of their owner's photos; beyond, it is not known.
     static constexpr int kMaxLookPages = 400;
     // A registration whose answer was lost may reach the service for this
     // long after it was sent (a proxy may hold it far longer than the client
-    // waits); a photo not in the list before then is looked for again.
+    // waits): its photo is looked for in the list once that time is past, and
+    // once no other photo of the same list is on its way, all of them in one
+    // read of the list.
     static constexpr std::chrono::milliseconds kOutcomeSettles{120 * 1000};
     // Registrations in a burst tell the views to reload once per window:
     // each reload refetches a list and rebuilds its model on the UI loop.
@@ -76,11 +80,14 @@ public:
     QCoro::Task<> refreshToken();
 
     [[nodiscard]] int getCount() const; // waiting, in flight or its outcome to be confirmed
-    // What the task centre's tab counts: the photos on their way and those that failed.
-    [[nodiscard]] int getBadgeCount() const;
-    // What a sign-out or a close adds while `count` photos are still on their
-    // way: the queue does not outlive the session, nor the program.
-    [[nodiscard]] static QString unfinishedLine(int count);
+    // Of those, the photos in the store already whose registration is on its
+    // way or its outcome unknown: the service may hold them.
+    [[nodiscard]] int getUnsettledCount() const;
+    // What a sign-out or a close adds while photos are still on their way
+    // (the queue does not outlive the session, nor the program): those not
+    // uploaded, and apart from them those whose outcome is not known yet.
+    // Empty when nothing is on its way.
+    [[nodiscard]] QString leavingText() const;
     [[nodiscard]] int getUploadingCount() const;
     [[nodiscard]] QList<UploadItemPtr> getUploadingList() const;
     [[nodiscard]] QList<UploadItemPtr> getCompleteList() const;
@@ -115,23 +122,47 @@ signals:
 private:
     // One attempt for one item; ends when it has succeeded, failed or was cancelled.
     QCoro::Task<> uploadItem(UploadItemPtr item);
-    // Registers a photo whose bytes are in the store. `lookFirst`: an earlier
-    // registration's answer was lost, so the service is asked whether it
-    // holds the photo before it is registered again.
-    QCoro::Task<> registerItem(UploadItemPtr item, ImageFile image, bool lookFirst);
+    // The list a photo is registered into: its kind and its owner's id.
+    struct LookOwner
+    {
+        int type = 0;
+        qint64 id = 0;
+        friend bool operator==(const LookOwner &, const LookOwner &) = default;
+        friend size_t qHash(const LookOwner &o, size_t seed = 0) { return qHashMulti(seed, o.type, o.id); }
+    };
+    // A photo whose registration's outcome is not known; `retry`: the
+    // photographer asked again, and it is registered when it is not there.
+    struct Looked
+    {
+        UploadItemPtr item;
+        bool retry = false;
+    };
+    // The photos of one list waiting to be looked for, and whether its read is out.
+    struct OwnerLooks
+    {
+        QList<Looked> waiting;
+        bool reading = false;
+    };
+
+    // Registers a photo whose bytes are in the store.
+    QCoro::Task<> registerItem(UploadItemPtr item, ImageFile image);
     QCoro::Task<> registerCover(UploadItemPtr item);
-    // Pages through the photos of the item's owner for its key, while the queue lives.
-    QCoro::Task<UploadLook> lookFor(UploadItemPtr item);
-    // Ends `item` as done when the look found it there; says whether it did.
-    bool endIfFound(const UploadItemPtr &item, const UploadLook &looked);
-    // The item's registration may still reach the service: it waits,
-    // holding no place, until that can no longer be, then is looked for again.
-    void awaitOutcome(const UploadItemPtr &item);
-    QCoro::Task<> confirmOutcome(UploadItemPtr item);
+    // The item's registration may have reached the service: it waits,
+    // holding no place, to be looked for in its list.
+    void awaitOutcome(const UploadItemPtr &item, bool retry);
+    // Reads the list of `owner` for every photo waiting on it once the batch
+    // allows (see kOutcomeSettles); one read at a time a list.
+    void lookWhenDue(LookOwner owner);
+    QCoro::Task<> readOutcomes(LookOwner owner, QList<Looked> looked);
+    // Pages through the list of `owner` for `keys` until each is found or
+    // the list ends, while the queue lives.
+    QCoro::Task<UploadLook> readList(LookOwner owner, QSet<QString> keys);
+    // In the store already: uploaded, its registration out or in doubt.
+    [[nodiscard]] static bool isInStore(const UploadItem &item);
     // Registered: the item is done and the views hear of it.
     void succeed(const UploadItemPtr &item, const QVariant &photo);
     void setStatus(const UploadItemPtr &item, UploadStatus status);
-    void fail(const UploadItemPtr &item, std::optional<QString> message);
+    void fail(const UploadItemPtr &item, std::optional<QString> message, UploadFailure why = UploadFailure::network);
     void resetForRetry(const UploadItemPtr &item);
     void takeOut(const UploadItemPtr &item);
     // Events that make their listeners reload (storage, a project, a
@@ -151,5 +182,6 @@ private:
     bool m_closing = false;
     bool m_reloadWindowOpen = false;
     Reloads m_heldReloads;
+    QHash<LookOwner, OwnerLooks> m_looks;
     std::function<void()> m_addCallback;
 };

@@ -28,6 +28,16 @@ enum class UploadStatus
     confirming
 };
 
+// Why an item failed: its row explains it.
+enum class UploadFailure
+{
+    network,     // the photo did not reach the store, or the service, on the way
+    unconfirmed, // registered, but whether the service took it could not be told
+    unreadable,  // the file could not be read
+    picture,     // the file is not a picture that can be prepared
+    refused      // the service answered with a refusal (its message)
+};
+
 namespace UploadStatusUtil {
 // "排队中", "压缩中", "上传中", "正在处理", "已完成", "网络异常", "已取消", "上传结果待确认".
 [[nodiscard]] QString getStatusDesc(UploadStatus status);
@@ -73,6 +83,7 @@ struct UploadItem
     bool isCover = false;
     UploadStatus status = UploadStatus::wait;
     std::optional<QString> errorMsg;
+    UploadFailure failure = UploadFailure::network; // when it failed
     std::optional<QString> key;
     UploadTaskPtr putController;
     // Its registration went out and the answer was lost: the service may
@@ -84,6 +95,9 @@ struct UploadItem
     // its way to the service: a look before then that does not find the
     // photo proves nothing.
     qint64 settlesAtMs = 0;
+    // A look at the list since then did not find it: the next attempt
+    // registers it without looking again.
+    bool seenAbsent = false;
 
     [[nodiscard]] bool isUnchanged() const { return quality >= 100; }
 };

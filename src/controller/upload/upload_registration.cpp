@@ -35,7 +35,10 @@ template <class Photo> Registered registeredOf(const Result<Photo> &r)
 
 template <class Photo> UploadLook lookedOf(const PhotoLookup<Photo> &l)
 {
-    return {l.state, l.photo ? std::optional(QVariant::fromValue(*l.photo)) : std::nullopt, l.nextOffset};
+    UploadLook out{l.state, {}, l.nextOffset};
+    for (auto it = l.found.begin(); it != l.found.end(); ++it)
+        out.found.insert(it.key(), it.value() ? std::optional(QVariant::fromValue(*it.value())) : std::nullopt);
+    return out;
 }
 
 // The codes the client makes itself when no answer it could read came back:
@@ -116,26 +119,26 @@ QCoro::Task<Registered> sendRegistration(int type, qint64 pid, QString key, QStr
     }
 }
 
-QCoro::Task<UploadLook> findOnPage(int type, qint64 pid, QString key, qint64 offset)
+QCoro::Task<UploadLook> findOnPage(int type, qint64 pid, QSet<QString> keys, qint64 offset)
 {
     switch (type) {
     case UploadItem::Draft: {
-        QCoro::Task<PhotoLookup<PhotoDraft>> call = PhotoDraftService::findByKey(pid, key, offset);
+        QCoro::Task<PhotoLookup<PhotoDraft>> call = PhotoDraftService::findByKeys(pid, std::move(keys), offset);
         const PhotoLookup<PhotoDraft> l = co_await std::move(call);
         co_return lookedOf(l);
     }
     case UploadItem::Final: {
-        QCoro::Task<PhotoLookup<PhotoFinal>> call = PhotoFinalService::findByKey(pid, key, offset);
+        QCoro::Task<PhotoLookup<PhotoFinal>> call = PhotoFinalService::findByKeys(pid, std::move(keys), offset);
         const PhotoLookup<PhotoFinal> l = co_await std::move(call);
         co_return lookedOf(l);
     }
     case UploadItem::Port: {
-        QCoro::Task<PhotoLookup<PhotoPort>> call = PhotoPortService::findByKey(pid, key, offset);
+        QCoro::Task<PhotoLookup<PhotoPort>> call = PhotoPortService::findByKeys(pid, std::move(keys), offset);
         const PhotoLookup<PhotoPort> l = co_await std::move(call);
         co_return lookedOf(l);
     }
     default: {
-        QCoro::Task<PhotoLookup<PhotoCombo>> call = PhotoComboService::findByKey(pid, key, offset);
+        QCoro::Task<PhotoLookup<PhotoCombo>> call = PhotoComboService::findByKeys(pid, std::move(keys), offset);
         const PhotoLookup<PhotoCombo> l = co_await std::move(call);
         co_return lookedOf(l);
     }
@@ -144,7 +147,7 @@ QCoro::Task<UploadLook> findOnPage(int type, qint64 pid, QString key, qint64 off
 
 } // namespace
 
-QCoro::Task<> UploadController::registerItem(UploadItemPtr item, ImageFile image, bool lookFirst)
+QCoro::Task<> UploadController::registerItem(UploadItemPtr item, ImageFile image)
 {
     QPointer<UploadController> self(this);
     if (!isKnownKind(item->type)) {
@@ -154,24 +157,6 @@ QCoro::Task<> UploadController::registerItem(UploadItemPtr item, ImageFile image
     const int type = item->type;
     const qint64 pid = item->target.id;
     const QString key = item->key.value_or(QString());
-    if (lookFirst) {
-        QCoro::Task<UploadLook> look = lookFor(item);
-        const UploadLook looked = co_await std::move(look);
-        if (!self || !self->live())
-            co_return;
-        if (self->endIfFound(item, looked))
-            co_return;
-        if (looked.state == PhotoLookState::Unknown) {
-            self->fail(item, ResultText::network);
-            co_return;
-        }
-        if (item->status == UploadStatus::cancel)
-            co_return; // removed while it was looked for: not registered now
-        if (Clock::instance().nowMs() < item->settlesAtMs) {
-            self->awaitOutcome(item); // the earlier registration may still arrive
-            co_return;
-        }
-    }
 
     // The reply's code decides, and its message is what a failure shows. The
     // events follow a success, once the item shows it.
@@ -186,77 +171,131 @@ QCoro::Task<> UploadController::registerItem(UploadItemPtr item, ImageFile image
     }
     if (!answerLost(r.code)) {
         item->unconfirmed.reset();
-        self->fail(item, r.message);
+        self->fail(item, r.message, UploadFailure::refused);
         co_return;
     }
     // The service may have registered the photo before its answer was lost,
     // or may yet: a registration the client gave up on can still be on its
     // way (a proxy may hold it far longer than the client waits). It is
-    // looked for at once; when it is not seen, it is looked for again once
-    // it can no longer arrive, and only then called failed. It is kept for
-    // a retry that looks again rather than sending it twice.
+    // looked for once it can no longer arrive, and only then called failed.
+    // It is kept for a retry, which registers it again only when the list
+    // showed it is not there.
     image.bytes = QByteArray();
     item->unconfirmed = std::move(image);
+    item->seenAbsent = false;
     item->settlesAtMs = Clock::instance().nowMs() + qint64(kOutcomeSettles.count());
     item->errorMsg = r.message; // what it says should it fail
-    QCoro::Task<UploadLook> look = lookFor(item);
-    const UploadLook looked = co_await std::move(look);
-    if (!self || !self->live() || item->status == UploadStatus::cancel)
-        co_return;
-    if (!self->endIfFound(item, looked))
-        self->awaitOutcome(item);
+    self->awaitOutcome(item, false);
 }
 
-void UploadController::awaitOutcome(const UploadItemPtr &item)
+void UploadController::awaitOutcome(const UploadItemPtr &item, bool retry)
 {
+    const LookOwner owner{item->type, item->target.id};
+    m_looks[owner].waiting.append({item, retry});
     setStatus(item, UploadStatus::confirming);
     QPointer<UploadController> self(this);
-    const std::weak_ptr<UploadItem> weak = item;
     const qint64 wait = std::max<qint64>(0, item->settlesAtMs - Clock::instance().nowMs());
-    Clock::instance().singleShot(std::chrono::milliseconds(wait), this, [self, weak] {
-        const UploadItemPtr it = weak.lock();
-        if (self && self->live() && it && it->status == UploadStatus::confirming && self->m_items.contains(it))
-            self->confirmOutcome(it);
+    Clock::instance().singleShot(std::chrono::milliseconds(wait), this, [self, owner] {
+        if (self)
+            self->lookWhenDue(owner);
     });
+    lookWhenDue(owner);
 }
 
-QCoro::Task<> UploadController::confirmOutcome(UploadItemPtr item)
+void UploadController::lookWhenDue(LookOwner owner)
+{
+    const auto at = m_looks.find(owner);
+    if (at == m_looks.end() || at->reading || !live())
+        return;
+    // Items removed meanwhile (cancelled) are not looked for.
+    at->waiting.removeIf([](const Looked &l) { return l.item->status != UploadStatus::confirming; });
+    if (at->waiting.isEmpty()) {
+        m_looks.erase(at);
+        return;
+    }
+    // One read for the whole batch: not while a registration looked for may
+    // still reach the service, nor while photos of the same list are still
+    // on their way (their answers may be lost too).
+    const qint64 now = Clock::instance().nowMs();
+    for (const Looked &l : std::as_const(at->waiting)) {
+        if (l.item->settlesAtMs > now)
+            return;
+    }
+    for (const UploadItemPtr &item : std::as_const(m_items)) {
+        if (item->type == owner.type && item->target.id == owner.id &&
+            (item->status == UploadStatus::wait || UploadStatusUtil::isInFlight(item->status)))
+            return;
+    }
+    at->reading = true;
+    readOutcomes(owner, std::exchange(at->waiting, {}));
+}
+
+QCoro::Task<> UploadController::readOutcomes(LookOwner owner, QList<Looked> looked)
 {
     QPointer<UploadController> self(this);
-    QCoro::Task<UploadLook> look = lookFor(item);
-    const UploadLook looked = co_await std::move(look);
-    // Removed meanwhile, or the session is over: nothing follows.
-    if (!self || !self->live() || item->status != UploadStatus::confirming)
+    QSet<QString> keys;
+    for (const Looked &l : std::as_const(looked))
+        keys.insert(l.item->key.value_or(QString()));
+    QCoro::Task<UploadLook> reading = readList(owner, keys);
+    const UploadLook read = co_await std::move(reading);
+    // The session is over: nothing follows.
+    if (!self || !self->live())
         co_return;
-    if (!self->endIfFound(item, looked))
-        self->fail(item, std::nullopt); // a retry looks again before it registers
+    // Still marked as reading while the outcomes are told: what they set off
+    // starts no other read of this list before they are all told.
+    bool registerAgain = false;
+    for (const Looked &l : std::as_const(looked)) {
+        const UploadItemPtr &item = l.item;
+        if (item->status != UploadStatus::confirming)
+            continue; // removed meanwhile
+        const auto found = read.found.constFind(item->key.value_or(QString()));
+        if (found != read.found.cend()) {
+            item->unconfirmed.reset();
+            self->succeed(item, found->value_or(QVariant()));
+        } else if (read.state != PhotoLookState::Absent) {
+            // Not known: a retry looks again before it registers.
+            self->fail(item, l.retry ? std::optional(ResultText::network) : std::nullopt, UploadFailure::unconfirmed);
+        } else if (l.retry) {
+            // The photographer asked again, and the service plainly has it not.
+            item->seenAbsent = true;
+            self->setStatus(item, UploadStatus::wait);
+            registerAgain = true;
+        } else {
+            // Never registered: the photographer's retry registers it, without another look.
+            item->seenAbsent = true;
+            self->fail(item, std::nullopt, UploadFailure::unconfirmed);
+        }
+    }
+    self->m_looks[owner].reading = false;
+    if (registerAgain)
+        self->uploadList();
+    self->lookWhenDue(owner); // what was lost meanwhile
 }
 
-bool UploadController::endIfFound(const UploadItemPtr &item, const UploadLook &looked)
-{
-    if (looked.state != PhotoLookState::Found)
-        return false;
-    item->unconfirmed.reset();
-    succeed(item, looked.photo.value_or(QVariant()));
-    return true;
-}
-
-QCoro::Task<UploadLook> UploadController::lookFor(UploadItemPtr item)
+QCoro::Task<UploadLook> UploadController::readList(LookOwner owner, QSet<QString> keys)
 {
     QPointer<UploadController> self(this);
-    const int type = item->type;
-    const qint64 pid = item->target.id;
-    const QString key = item->key.value_or(QString());
+    UploadLook read;
     qint64 offset = 0;
-    for (int page = 0; page < kMaxLookPages; ++page) {
-        QCoro::Task<UploadLook> call = findOnPage(type, pid, key, offset);
+    for (int page = 0; page < kMaxLookPages && !keys.isEmpty(); ++page) {
+        QCoro::Task<UploadLook> call = findOnPage(owner.type, owner.id, keys, offset);
         const UploadLook looked = co_await std::move(call);
         // Nothing more is asked once the session is over; the caller drops the answer.
-        if (!self || !self->live() || looked.state != PhotoLookState::Further)
-            co_return looked;
+        if (!self || !self->live())
+            co_return UploadLook{};
+        for (auto it = looked.found.begin(); it != looked.found.end(); ++it) {
+            read.found.insert(it.key(), it.value());
+            keys.remove(it.key());
+        }
+        if (looked.state != PhotoLookState::Further) {
+            read.state = looked.state;
+            co_return read;
+        }
         offset = looked.nextOffset;
     }
-    co_return UploadLook{};
+    // Every key found, or the list longer than it is read.
+    read.state = keys.isEmpty() ? PhotoLookState::Absent : PhotoLookState::Unknown;
+    co_return read;
 }
 
 void UploadController::succeed(const UploadItemPtr &item, const QVariant &photo)

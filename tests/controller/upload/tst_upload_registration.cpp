@@ -1,10 +1,12 @@
 // A registration whose answer is lost on the way back, for each kind of
-// photo: the queue asks the service's photo list whether the photo is there
-// at once, and, when it is not seen there, again once the registration can
-// no longer be on its way, before it calls it failed; a retry asks again
-// first. The service is scripted to act on a registration (the photo joins
-// its list) or not, or only after the client gave up on it, and to close the
-// connection without a word.
+// photo: the queue waits until the registration can no longer be on its way
+// and the batch of its list has passed, then reads the service's photo list
+// once for every photo of that list whose outcome is unknown. A photo not
+// there fails; the retry registers it without reading again, and a photo
+// the list could not be read for is looked for again first. The service is
+// scripted to act on a registration (the photo joins its list) or not, or
+// only after the client gave up on it, and to close the connection without
+// a word.
 
 #include "controller/controller_registry.h"
 #include "controller/upload/upload_controller.h"
@@ -73,30 +75,33 @@ struct Service
     QList<QJsonObject> photos;
     Lost lost = Lost::AfterActing;
     int creates = 0;
+    int lostCreates = 1; // the first this many lose their answers
+    // Whether the service makes the photo of the `create`th registration;
+    // unset: all but a first one lost before acting.
+    std::function<bool(int create)> acts;
     bool listFails = false;
     bool holdList = false;
     QJsonObject late; // a registration held, to be acted on later
 
-    Service()
+    explicit Service(int others = 60)
     {
-        for (int i = 0; i < 60; ++i)
-            photos << photoRecord(1000 + i, QStringLiteral("photo/other/%1-10x10-.jpg").arg(i));
+        for (int i = 0; i < others; ++i)
+            photos << photoRecord(10000 + i, QStringLiteral("photo/other/%1-10x10-.jpg").arg(i));
     }
 
     std::optional<FakeService::Reply> answer(const Kind &kind, const FakeService::Recorded &r)
     {
         if (r.path == kind.create) {
-            // The first is lost on its way back, after the service acted or not.
+            // The first are lost on their way back, after the service acted or not.
             ++creates;
             QJsonObject photo = photoRecord(500 + creates, r.json().value(QStringLiteral("key")).toString());
             if (creates == 1 && lost == Lost::ActsLater) {
                 late = photo;
                 return FakeService::held(FakeService::hangUp());
             }
-            const bool acts = creates > 1 || lost != Lost::BeforeActing;
-            if (acts)
+            if (acts ? acts(creates) : creates > lostCreates || lost != Lost::BeforeActing)
                 photos << photo;
-            return creates == 1 ? FakeService::hangUp() : FakeService::ok(photo);
+            return creates <= lostCreates ? FakeService::hangUp() : FakeService::ok(photo);
         }
         if (r.path == kind.list) {
             if (listFails)
@@ -128,14 +133,14 @@ class TestUploadRegistration : public QObject
     QPointer<UploadController> queue;
     Service service;
 
-    UploadItemPtr item(int type)
+    UploadItemPtr item(int type, const QString &name = QStringLiteral("lost.jpg"))
     {
-        const QString path = dir->filePath(QStringLiteral("lost.jpg"));
+        const QString path = dir->filePath(name);
         ImageFixtures::writeFile(path, ImageFixtures::jpeg(ImageFixtures::photoLike({60, 40})));
         auto it = std::make_shared<UploadItem>();
         it->type = type;
         it->target = {77, QStringLiteral("婚纱样片")};
-        it->name = QStringLiteral("lost.jpg");
+        it->name = name;
         it->file = path;
         it->fileSize = QFileInfo(path).size();
         it->quality = 80;
@@ -189,16 +194,17 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<Lost>("lost");
         QTest::addColumn<int>("creates"); // registrations the service receives in all
+        QTest::addColumn<int>("reads");   // pages of the list read in all
         const QStringList names{QStringLiteral("draft"), QStringLiteral("final"), QStringLiteral("portfolio"),
                                 QStringLiteral("package")};
         for (int k = 0; k < kinds().size(); ++k) {
-            QTest::addRow("%s: registered, found at once", qPrintable(names[k])) << k << Lost::AfterActing << 1;
-            QTest::addRow("%s: registered, the list unreadable at first", qPrintable(names[k]))
-                << k << Lost::AfterActingUnseen << 1;
+            QTest::addRow("%s: registered, found", qPrintable(names[k])) << k << Lost::AfterActing << 1 << 2;
+            QTest::addRow("%s: registered, the list unreadable at first: the retry finds it", qPrintable(names[k]))
+                << k << Lost::AfterActingUnseen << 1 << 3;
             QTest::addRow("%s: the service acts after the client gave up", qPrintable(names[k]))
-                << k << Lost::ActsLater << 1;
-            QTest::addRow("%s: not registered, the retry registers it", qPrintable(names[k]))
-                << k << Lost::BeforeActing << 2;
+                << k << Lost::ActsLater << 1 << 2;
+            QTest::addRow("%s: not registered, the retry registers it unread", qPrintable(names[k]))
+                << k << Lost::BeforeActing << 2 << 2;
         }
     }
     void aLostAnswerIsLookedUpNeverSentTwice()
@@ -206,9 +212,9 @@ private slots:
         QFETCH(int, kind);
         QFETCH(Lost, lost);
         QFETCH(int, creates);
+        QFETCH(int, reads);
         const Kind &k = kinds().at(kind);
         service.lost = lost;
-        service.listFails = lost == Lost::AfterActingUnseen;
         serve(k);
         queue = ControllerRegistry::instance().put(std::make_unique<UploadController>());
         EventLog told(k.successEvent);
@@ -226,51 +232,49 @@ private slots:
         const QString key = it->key.value_or(QString());
         QVERIFY(!key.isEmpty());
 
-        if (lost == Lost::AfterActing) {
-            // Found on the list's second page: done, and told with the service's record.
-            QCOMPARE(it->status, UploadStatus::success);
-            QCOMPARE(f.service->count(k.list), 2);
-        } else {
-            // Not seen yet: still on its way, not failed, and a retry registers nothing.
-            QCOMPARE(it->status, UploadStatus::confirming);
-            QCOMPARE(UploadStatusUtil::getStatusDesc(it->status), QStringLiteral("上传结果待确认"));
-            QCOMPARE(queue->getCount(), 1);
-            QCOMPARE(queue->getUploadingCount(), 0); // it holds none of the five places
-            QVERIFY(told.args.isEmpty());
-            queue->retryAll();
-            queue->retryItem(it);
-            QVERIFY(waitForQuiet(f.service.get()));
-            QCOMPARE(it->status, UploadStatus::confirming);
-            QCOMPARE(f.service->count(k.create), 1);
-            if (lost == Lost::ActsLater) {
-                // Now the service acts on it; its answer reaches nobody.
-                service.photos << service.late;
-                QVERIFY(f.service->release(k.create));
-            }
-            service.listFails = false;
-
-            // Looked for again once the registration can no longer be on its way.
-            const int looks = f.service->count(k.list);
-            clock->advance(UploadController::kOutcomeSettles - std::chrono::milliseconds(1));
-            QVERIFY(waitForQuiet(f.service.get()));
-            QCOMPARE(f.service->count(k.list), looks);
-            clock->advance(std::chrono::milliseconds(1));
-            QVERIFY(spinUntil([&] { return it->status != UploadStatus::confirming; }));
-            QVERIFY(settled(it));
-            if (lost == Lost::BeforeActing) {
-                QCOMPARE(it->status, UploadStatus::error);
-                QCOMPARE(it->errorMsg.value_or(QString()), QStringLiteral("网络不佳"));
-                QCOMPARE(f.service->count(k.create), 1);
-                queue->retryItem(it);
-                QVERIFY(settled(it));
-            }
-            QCOMPARE(it->status, UploadStatus::success);
+        // Not known yet: still on its way, not failed, and a retry registers nothing.
+        QCOMPARE(it->status, UploadStatus::confirming);
+        QCOMPARE(UploadStatusUtil::getStatusDesc(it->status), QStringLiteral("上传结果待确认"));
+        QCOMPARE(queue->getCount(), 1);
+        QCOMPARE(queue->getUnsettledCount(), 1);
+        QCOMPARE(queue->getUploadingCount(), 0); // it holds none of the five places
+        QVERIFY(told.args.isEmpty());
+        queue->retryAll();
+        queue->retryItem(it);
+        QVERIFY(waitForQuiet(f.service.get()));
+        QCOMPARE(it->status, UploadStatus::confirming);
+        QCOMPARE(f.service->count(k.create), 1);
+        if (lost == Lost::ActsLater) {
+            // Now the service acts on it; its answer reaches nobody.
+            service.photos << service.late;
+            QVERIFY(f.service->release(k.create));
         }
+        service.listFails = lost == Lost::AfterActingUnseen;
+
+        // Looked for once the registration can no longer be on its way.
+        clock->advance(UploadController::kOutcomeSettles - std::chrono::milliseconds(1));
+        QVERIFY(waitForQuiet(f.service.get()));
+        QCOMPARE(f.service->count(k.list), 0);
+        clock->advance(std::chrono::milliseconds(1));
+        QVERIFY(spinUntil([&] { return it->status != UploadStatus::confirming; }));
+        QVERIFY(settled(it));
+        if (lost == Lost::BeforeActing || lost == Lost::AfterActingUnseen) {
+            QCOMPARE(it->status, UploadStatus::error);
+            QCOMPARE(it->errorMsg.value_or(QString()), QStringLiteral("网络不佳"));
+            QCOMPARE(it->failure, UploadFailure::unconfirmed);
+            QCOMPARE(f.service->count(k.create), 1);
+            service.listFails = false;
+            queue->retryItem(it);
+            QVERIFY(spinUntil([&] { return it->status != UploadStatus::wait; }));
+            QVERIFY(settled(it));
+        }
+        QCOMPARE(it->status, UploadStatus::success);
 
         // One upload, under one key; registrations only where the service had none.
         QCOMPARE(store->uploadCount(), 1);
         QCOMPARE(store->uploads().first().key, key);
         QCOMPARE(f.service->count(k.create), creates);
+        QCOMPARE(f.service->count(k.list), reads);
         for (const FakeService::Recorded &r : f.service->requests(k.create))
             QCOMPARE(r.json().value(QStringLiteral("key")).toString(), key);
         int held = 0;
@@ -279,6 +283,51 @@ private slots:
         QCOMPARE(held, 1);
         QCOMPARE(told.args.size(), 1);
         QVERIFY(told.args.first().toMap().value(QStringLiteral("photo")).isValid());
+    }
+
+    // A batch into a project of a thousand photos on a poor link: every
+    // registration's answer is lost, the service made two of every three.
+    // The list is read once, to its end, for all of them, once the last can
+    // no longer be on its way; the retry of those not there registers them
+    // without reading it again.
+    void aBatchIsLookedUpInOneRead()
+    {
+        constexpr int kPhotos = 6;
+        const Kind &k = kinds().first();
+        service = Service(1000);
+        service.lostCreates = kPhotos;
+        service.acts = [](int create) { return create > kPhotos || create % 3 != 0; };
+        serve(k);
+        queue = ControllerRegistry::instance().put(std::make_unique<UploadController>());
+        QList<UploadItemPtr> batch;
+        for (int i = 0; i < kPhotos; ++i)
+            batch << item(k.type, QStringLiteral("SEA_%1.jpg").arg(i));
+        queue->addList(batch);
+        clock->advance(UploadController::kStartDelay);
+        const auto confirming = [&batch] {
+            return std::count_if(batch.cbegin(), batch.cend(),
+                                 [](const UploadItemPtr &it) { return it->status == UploadStatus::confirming; });
+        };
+        // The sixth goes up once a place is free: later than the others.
+        QVERIFY(spinUntil([&] { return confirming() == kPhotos; }));
+        QVERIFY(waitForQuiet(f.service.get()));
+        QCOMPARE(f.service->count(k.list), 0);
+        QCOMPARE(queue->getUnsettledCount(), kPhotos);
+
+        clock->advance(UploadController::kOutcomeSettles);
+        QVERIFY(spinUntil([&] { return confirming() == 0; }));
+        QVERIFY(waitForQuiet(f.service.get()));
+        // 1004 photos in pages of 50, read once.
+        QCOMPARE(f.service->count(k.list), 21);
+        QCOMPARE(queue->getCompleteCount(), 4);
+        QCOMPARE(queue->getErrorCount(), 2);
+
+        queue->retryAll();
+        QVERIFY(spinUntil([&] { return queue->getCompleteCount() == kPhotos; }));
+        QVERIFY(waitForQuiet(f.service.get()));
+        QCOMPARE(f.service->count(k.list), 21);
+        QCOMPARE(f.service->count(k.create), kPhotos + 2);
+        QCOMPARE(store->uploadCount(), kPhotos);
     }
 
     // An item waiting for its outcome is removed, or the session ends: the
@@ -314,8 +363,8 @@ private slots:
         QCOMPARE(f.service->count(k.create), 1);
     }
 
-    // A retry's look at the list is still out when the session ends: its
-    // answer (not there) registers nothing.
+    // A retry's look at the list (the first could not be read) is still out
+    // when the session ends: its answer (not there) registers nothing.
     void aLookOutlivingTheQueueRegistersNothing()
     {
         const Kind &k = kinds().first();
@@ -326,10 +375,12 @@ private slots:
         queue->addList({it});
         clock->advance(UploadController::kStartDelay);
         QVERIFY(settled(it));
+        service.listFails = true;
         clock->advance(UploadController::kOutcomeSettles);
         QVERIFY(spinUntil([&] { return it->status == UploadStatus::error; }));
         QVERIFY(settled(it));
 
+        service.listFails = false;
         service.holdList = true;
         const int looks = f.service->count(k.list);
         queue->retryItem(it);

@@ -11,6 +11,7 @@
 #include "page/pane/combo/combo_pane.h"
 #include "page/pane/portfolio/portfolio_pane.h"
 #include "page/widget/catalog/code_cards.h"
+#include "page/widget/custom/multi_line_text_box.h"
 #include "page/widget/custom/reorderable_grid.h"
 #include "page/widget/portfolio/portfolio_category_dialog.h"
 #include "page/widget/portfolio/portfolio_dialogs.h"
@@ -147,12 +148,25 @@ private slots:
         m_app->nav().pop();
 
         // Creating: the name and the description.
-        portfolio::NewDialog::open();
+        portfolio::NewDialog::open(c);
         auto *create = m_app->window->findChild<portfolio::NewDialog *>();
         QVERIFY(create);
         create->nameBox()->setText(QStringLiteral("春日森系写真"));
         AppFixture::settle();
         QVERIFY(!saveScreenshot(m_app->window.get(), QStringLiteral("portfolio-new")).isEmpty());
+
+        // The service out of reach: the create fails, and the dialog keeps what was typed.
+        create->descBox()->setText(QStringLiteral("四月的森林，晨光与白纱"));
+        const AppSettings reachable = AppSettings::instance();
+        AppSettings unreachable = reachable;
+        unreachable.apiBaseUrl = QUrl(QStringLiteral("http://127.0.0.1:9")); // discard: nothing answers
+        AppSettings::setInstance(unreachable);
+        create->submit();
+        QVERIFY(spinUntil([create] { return !create->isSaving(); }));
+        AppSettings::setInstance(reachable);
+        QCOMPARE(m_app->window->findChild<portfolio::NewDialog *>(), create);
+        AppFixture::settle();
+        QVERIFY(!saveScreenshot(m_app->window.get(), QStringLiteral("portfolio-new-failed")).isEmpty());
         m_app->nav().pop();
         m_app->nav().pop();
     }

@@ -311,10 +311,15 @@ private slots:
         QVERIFY(f.heard.isEmpty());
     }
 
+    // The new-portfolio dialog refuses a blank name or description; a create
+    // the service refuses keeps it open with what was typed, a made one
+    // closes it with the portfolio.
     void newPortfolioNeedsNameAndDescription()
     {
         CatalogFixture f;
-        auto result = launch(portfolio::NewDialog::open());
+        auto *c = ControllerRegistry::instance().put(std::make_unique<PortfolioController>(f.app.window.get()));
+        QVERIFY(spinUntil([c] { return !c->isLoading(); }));
+        auto result = launch(portfolio::NewDialog::open(c));
         auto *dialog = f.top<portfolio::NewDialog>();
         QVERIFY(dialog);
         QCOMPARE(dialog->window()->focusWidget(), dialog->nameBox());
@@ -326,11 +331,24 @@ private slots:
         dialog->nameBox()->setText(QStringLiteral(" 西湖 "));
         dialog->submit();
         QVERIFY(f.bars().contains(QStringLiteral("请输入作品简介")));
+        QCOMPARE(f.service.count(f.catalog.path(QStringLiteral("/create"))), 0);
+
         dialog->descBox()->setText(QStringLiteral("春日"));
+        f.catalog.refuse << f.catalog.path(QStringLiteral("/create"));
+        dialog->submit();
+        QVERIFY(spinUntil([&f] { return f.bars().contains(QStringLiteral("系统繁忙，请稍后再试")); }));
+        QVERIFY(f.drain());
+        QCOMPARE(f.top<portfolio::NewDialog>(), dialog);
+        QCOMPARE(dialog->nameBox()->text(), QStringLiteral(" 西湖 "));
+        QCOMPARE(dialog->descBox()->text(), QStringLiteral("春日"));
+        QVERIFY(!result->has_value());
+
+        f.catalog.refuse.clear();
         dialog->submit();
         QVERIFY(spinUntil([result] { return result->has_value(); }));
-        QCOMPARE(**result, (QVariantMap{{QStringLiteral("title"), QStringLiteral(" 西湖 ")},
-                                        {QStringLiteral("desc"), QStringLiteral("春日")}}));
+        QVERIFY(**result);
+        QCOMPARE((**result)->title, QStringLiteral(" 西湖 "));
+        QCOMPARE(f.service.count(f.catalog.path(QStringLiteral("/create"))), 2);
     }
 
     void descriptionBoxHoldsAtMost300()

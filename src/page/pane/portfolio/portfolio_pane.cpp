@@ -43,12 +43,7 @@ void PortfolioPane::createFlow()
 QCoro::Task<> PortfolioPane::toCreatePort(QPointer<QWidget> view, QPointer<PortfolioController> controller,
                                           QPointer<HomeController> home)
 {
-    const std::optional<QVariantMap> texts = co_await portfolio::NewDialog::open();
-    if (!texts || !controller)
-        co_return;
-    const std::optional<Portfolio> created =
-        co_await controller->createPortfolio(texts->value(portfolio::NewDialog::kTitleKey).toString(),
-                                             texts->value(portfolio::NewDialog::kDescKey).toString());
+    const std::optional<Portfolio> created = co_await portfolio::NewDialog::open(controller);
     if (created && view && Controller::isShown(view))
         openPortfolioPage(view, *created, home);
 }

@@ -4,29 +4,37 @@
 #include "page/widget/catalog/name_dialog.h"
 
 #include <QCoroTask>
-#include <QVariantMap>
+#include <QPointer>
 
 #include <optional>
 
+class PortfolioController;
+
 namespace portfolio {
 
-// "创建作品": the name and the description, both required (not blank). It
-// sends nothing: it closes with {"title", "desc"} as typed, and its opener
-// creates the portfolio.
+// "创建作品": the name and the description, both required (not blank).
+// "确定" creates the portfolio in the list's current category through
+// `controller`, one create at a time: a made one closes the dialog with it;
+// a failed one keeps the dialog and what was typed (the controller says why).
 class NewDialog final : public NameDialog
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(NewDialog)
 public:
-    static inline const QString kTitleKey = QStringLiteral("title");
-    static inline const QString kDescKey = QStringLiteral("desc");
-
-    explicit NewDialog(QWidget *parent = nullptr);
+    explicit NewDialog(PortfolioController *controller, QWidget *parent = nullptr);
 
     void submit() override;
+    [[nodiscard]] bool isSaving() const { return m_saving; }
 
-    // Shows the dialog; its texts, or nothing when it was closed otherwise.
-    static QCoro::Task<std::optional<QVariantMap>> open();
+    // Shows the dialog; the portfolio made, or nothing when it was closed otherwise.
+    static QCoro::Task<std::optional<Portfolio>> open(PortfolioController *controller);
+
+private:
+    static QCoro::Task<> create(QPointer<NewDialog> self, QPointer<PortfolioController> controller, QString title,
+                                QString desc);
+
+    QPointer<PortfolioController> m_controller;
+    bool m_saving = false;
 };
 
 // "编辑作品": the portfolio's name and description, saved with the texts as

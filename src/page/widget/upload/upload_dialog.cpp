@@ -48,6 +48,14 @@ UploadDialog::UploadDialog(UploadController *queue, QWidget *parent)
     if (m_queue)
         connect(m_queue, &Controller::changed, this, &UploadDialog::rebuild);
     rebuild();
+    // It opens where there is something to see: what is on its way, else
+    // what failed, else what is done.
+    for (const int index : {0, 2, 1}) {
+        if (!m_panes.at(index)->shownItems().isEmpty()) {
+            setCurrentIndex(index);
+            break;
+        }
+    }
 }
 
 UploadDialog::~UploadDialog()

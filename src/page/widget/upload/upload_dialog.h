@@ -13,6 +13,7 @@ class UploadListPane;
 
 // The task centre of the upload queue: the items on their way, the finished
 // ones and the failed ones in three panes, with their row and bulk actions.
+// It opens on the first of "正在上传", "上传失败" and "已完成" that holds any.
 // It follows every change of the queue while open and tells the queue when
 // it closes, so the overlay can open it again.
 class UploadDialog final : public QWidget

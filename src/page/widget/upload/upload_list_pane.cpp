@@ -10,6 +10,7 @@
 #include "utils/common_util.h"
 #include "widget/theme.h"
 
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStackedWidget>
@@ -80,13 +81,11 @@ UploadRow::UploadRow(Kind kind, QWidget *parent)
     }
     statusRow->addWidget(m_status, kind == Kind::Error ? 0 : 1);
     if (kind == Kind::Error) {
-        auto *help = new QLabel(m_statusCell);
-        help->setPixmap(iconfont::pixmap(IconNames::icon_question, 13, kHelpIcon.name(), devicePixelRatioF()));
-        statusRow->addWidget(help);
+        m_help = new QLabel(m_statusCell);
+        m_help->setObjectName(QStringLiteral("uploadRowHelp"));
+        m_help->setPixmap(iconfont::pixmap(IconNames::icon_question, 13, kHelpIcon.name(), devicePixelRatioF()));
+        statusRow->addWidget(m_help);
         statusRow->addStretch(1);
-        m_statusCell->setToolTip(errorHelp());
-        m_status->setToolTip(errorHelp());
-        help->setToolTip(errorHelp());
     }
     row->addWidget(m_statusCell);
 
@@ -116,12 +115,32 @@ UploadRow::UploadRow(Kind kind, QWidget *parent)
     row->addWidget(actions);
 }
 
-QString UploadRow::errorHelp()
+QString UploadRow::failureHelp(const UploadItem &item)
 {
-    // Lines, not markup: every tooltip is plain text.
-    return QStringLiteral("错误状态说明：\n1、网络异常：断网或者网络抖动。\n"
-                          "2、容量不足：空间容量不足以上传更多照片，需前往扩容。\n"
-                          "3、重复照片：已有同名文件在同个项目中。");
+    QString why;
+    switch (item.failure) {
+    case UploadFailure::unreadable:
+        why = QStringLiteral("无法读取文件：照片已不在选择时的位置（被移动、删除或改名），"
+                             "或不是普通文件，或没有读取权限。请确认文件在下面的位置后重试。");
+        break;
+    case UploadFailure::picture:
+        why = QStringLiteral("无法处理照片（%1）：文件不是可识别的 JPG、PNG 图片，或像素过多，无法压缩上传。")
+                  .arg(item.errorMsg.value_or(QString()));
+        break;
+    case UploadFailure::unconfirmed:
+        why = QStringLiteral("上传结果未能确认：照片已传到云端，但网络不佳，没能确认是否已加入。"
+                             "重试时会先查看，已加入的不会重复添加。");
+        break;
+    case UploadFailure::refused:
+        why = QStringLiteral("服务未接受这张照片：%1").arg(item.errorMsg.value_or(QString()));
+        break;
+    case UploadFailure::network:
+        why = QStringLiteral("网络异常：断网或者网络抖动，照片没能上传。请检查网络后重试。");
+        break;
+    }
+    // Lines, not markup: every tooltip is plain text, the service's words and the path among it.
+    return QStringLiteral("错误状态说明：\n") + why + QStringLiteral("\n文件位置：") +
+           QDir::toNativeSeparators(item.file);
 }
 
 QString UploadRow::statusText() const
@@ -146,8 +165,12 @@ void UploadRow::setItem(const UploadItemPtr &item)
     }
     m_status->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(Theme::css(color)));
     m_status->setFullText(status);
-    if (m_kind == Kind::Error)
-        m_status->setToolTip(errorHelp());
+    if (m_kind == Kind::Error) {
+        // The status's own tip is its whole text when cut; otherwise the cell's shows.
+        const QString help = failureHelp(*item);
+        m_statusCell->setToolTip(help);
+        m_help->setToolTip(help);
+    }
 }
 
 UploadListPane::UploadListPane(UploadRow::Kind kind, UploadController *queue, QWidget *parent)

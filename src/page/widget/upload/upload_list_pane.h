@@ -39,8 +39,9 @@ public:
     [[nodiscard]] TextButton *removeButton() const { return m_remove; }
     [[nodiscard]] TextButton *retryButton() const { return m_retry; }
 
-    // The help of the error pane's status cell.
-    static QString errorHelp();
+    // What the ⓘ of a failed item's status explains: its own failure, and
+    // where its file is.
+    [[nodiscard]] static QString failureHelp(const UploadItem &item);
 
 signals:
     void removeRequested(const UploadItemPtr &item);
@@ -54,6 +55,7 @@ private:
     ElidedLabel *m_size;
     ElidedLabel *m_status;
     QWidget *m_statusCell;
+    QLabel *m_help = nullptr; // the ⓘ, in the failed pane
     TextButton *m_remove;
     TextButton *m_retry = nullptr;
 };

@@ -16,12 +16,26 @@
 namespace {
 
 const QColor kBadgeRed{0xFF, 0x3B, 0x30};
+// Photos on their way: the program's accent, with its dark text.
+const QColor kBadgeGoing = Theme::accent;
 const QColor kTabFill{0x26, 0x26, 0x2A, 0xF2};
 constexpr int kDragSlop = 3;
 
 QFont badgeFont()
 {
     return Theme::font(12, QFont::Medium);
+}
+
+// A badge: `text` on a pill of `fill`.
+void paintPill(QPainter &painter, const QRectF &box, const QColor &fill, const QColor &ink, const QString &text)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+    painter.setPen(ink);
+    painter.setFont(badgeFont());
+    painter.drawText(box, Qt::AlignCenter, text);
 }
 
 // The badge that flies in: it paints the queue's count where the animation puts it.
@@ -97,7 +111,12 @@ UploadOverlay::~UploadOverlay()
 
 int UploadOverlay::count() const
 {
-    return m_queue ? m_queue->getBadgeCount() : 0;
+    return m_queue ? m_queue->getCount() : 0;
+}
+
+int UploadOverlay::failedCount() const
+{
+    return m_queue ? m_queue->getErrorCount() : 0;
 }
 
 QSize UploadOverlay::windowSize() const
@@ -115,6 +134,14 @@ void UploadOverlay::rebuild()
         });
     }
     place();
+    const int going = count();
+    const int failed = failedCount();
+    QStringList said;
+    if (going > 0)
+        said << QStringLiteral("%1张正在上传").arg(going);
+    if (failed > 0)
+        said << QStringLiteral("%1张上传失败").arg(failed);
+    setToolTip(said.join(QStringLiteral("，")));
     if (m_animating && m_flying) {
         m_flying->resize(badgeWidth(count(), QFontMetrics(badgeFont())), kBadgeHeight);
         m_flying->update();
@@ -130,6 +157,8 @@ void UploadOverlay::fitMask()
     QRegion shown(tabRect());
     if (showsBadge())
         shown += badgeRect();
+    if (showsFailedBadge())
+        shown += failedBadgeRect();
     // What the mask gives up is painted anew first, from the page beneath
     // up, while it is still the tab's: the exposure a smaller mask asks of
     // the window reaches no page that paints its own background (a
@@ -163,17 +192,43 @@ bool UploadOverlay::showsBadge() const
     return m_showBadge && !m_animating && count() > 0;
 }
 
+bool UploadOverlay::showsFailedBadge() const
+{
+    return m_showBadge && !m_animating && failedCount() > 0;
+}
+
 QRect UploadOverlay::tabRect()
 {
     return {kAreaWidth - kTabWidth, kTabTop, kTabWidth, kTabHeight};
 }
 
+int UploadOverlay::badgesLeft() const
+{
+    // Centred over the tab; wide counts grow to the left, within the area.
+    const QFontMetrics metrics(badgeFont());
+    int width = 0;
+    if (count() > 0)
+        width += badgeWidth(count(), metrics);
+    if (failedCount() > 0)
+        width += (width > 0 ? kBadgeSpacing : 0) + failedBadgeWidth(failedCount(), metrics);
+    width = std::min(width, kAreaWidth);
+    return std::clamp(tabRect().center().x() + 1 - width / 2, 0, kAreaWidth - width);
+}
+
 QRect UploadOverlay::badgeRect() const
 {
-    // Centred over the tab; a wide count grows to the left, within the area.
     const int width = std::min(badgeWidth(count(), QFontMetrics(badgeFont())), kAreaWidth);
-    const int left = std::clamp(tabRect().center().x() + 1 - width / 2, 0, kAreaWidth - width);
-    return {left, 0, width, kBadgeHeight};
+    return {badgesLeft(), 0, width, kBadgeHeight};
+}
+
+QRect UploadOverlay::failedBadgeRect() const
+{
+    const QFontMetrics metrics(badgeFont());
+    int left = badgesLeft();
+    if (count() > 0)
+        left += badgeWidth(count(), metrics) + kBadgeSpacing;
+    const int width = failedBadgeWidth(failedCount(), metrics);
+    return {std::min(left, kAreaWidth - width), 0, width, kBadgeHeight};
 }
 
 int UploadOverlay::badgeWidth(int count, const QFontMetrics &metrics)
@@ -185,13 +240,22 @@ int UploadOverlay::badgeWidth(int count, const QFontMetrics &metrics)
 
 void UploadOverlay::paintBadge(QPainter &painter, const QRectF &box, int count)
 {
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(kBadgeRed);
-    painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
-    painter.setPen(Qt::white);
-    painter.setFont(badgeFont());
-    painter.drawText(box, Qt::AlignCenter, QString::number(count));
+    paintPill(painter, box, kBadgeGoing, Theme::onAccent, QString::number(count));
+}
+
+QString UploadOverlay::failedText(int count)
+{
+    return QStringLiteral("失败 %1").arg(count);
+}
+
+int UploadOverlay::failedBadgeWidth(int count, const QFontMetrics &metrics)
+{
+    return metrics.horizontalAdvance(failedText(count)) + 14;
+}
+
+void UploadOverlay::paintFailedBadge(QPainter &painter, const QRectF &box, int count)
+{
+    paintPill(painter, box, kBadgeRed, Qt::white, failedText(count));
 }
 
 void UploadOverlay::playAnimation()
@@ -235,6 +299,8 @@ void UploadOverlay::paintEvent(QPaintEvent *)
     }
     if (showsBadge())
         paintBadge(p, badgeRect(), count());
+    if (showsFailedBadge())
+        paintFailedBadge(p, failedBadgeRect(), failedCount());
 }
 
 void UploadOverlay::mousePressEvent(QMouseEvent *event)

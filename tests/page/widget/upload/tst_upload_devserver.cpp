@@ -30,9 +30,12 @@
 #include "ui_project_support.h"
 #include "ui_screenshot.h"
 
+#include <QDir>
 #include <QFile>
+#include <QHelpEvent>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 #include <QVariantAnimation>
 
 class TestUploadDevserver : public QObject
@@ -146,16 +149,21 @@ private slots:
         for (const QString &path : chosen)
             QVERIFY2(arrived.contains(QFileInfo(path).fileName()), qPrintable(path));
 
-        // Failures keep the service's reason: a name the project has, a project that is gone.
+        // Failures keep the service's reason: a name the project has, a project
+        // that is gone; and a photo moved away before it was read.
         const QString twin = dir.filePath(drafts.first().originalName);
         QVERIFY(QFile::copy(chosen.first(), twin));
+        const QString gone = photos(QStringLiteral("MOVED_"), 1, 30).first();
+        const UploadItemPtr goneItem = item(gone, UploadItem::Draft, target);
+        QVERIFY(QFile::remove(gone));
         queue->addList({item(twin, UploadItem::Draft, target),
-                        item(chosen.at(1), UploadItem::Draft, {999999, QStringLiteral("已删除的项目")})});
+                        item(chosen.at(1), UploadItem::Draft, {999999, QStringLiteral("已删除的项目")}), goneItem});
         overlay->animation()->setCurrentTime(UploadOverlay::kFlyMs);
         f.clock.advance(UploadController::kStartDelay);
-        QVERIFY(spinUntil([&] { return queue->getErrorCount() == 2; }, 10000));
-        QCOMPARE(queue->getErrorList().first()->errorMsg.value_or(QString()), QStringLiteral("重复照片"));
-        QCOMPARE(queue->getErrorList().last()->errorMsg.value_or(QString()), QStringLiteral("项目不存在"));
+        QVERIFY(spinUntil([&] { return queue->getErrorCount() == 3; }, 10000));
+        QCOMPARE(queue->getErrorList().at(0)->errorMsg.value_or(QString()), QStringLiteral("重复照片"));
+        QCOMPARE(queue->getErrorList().at(1)->errorMsg.value_or(QString()), QStringLiteral("项目不存在"));
+        QCOMPARE(queue->getErrorList().at(2)->errorMsg.value_or(QString()), QStringLiteral("无法读取文件"));
 
         // A batch that has not started yet.
         QList<UploadItemPtr> waiting;
@@ -167,7 +175,7 @@ private slots:
         saveScreenshot(f.window.get(), QStringLiteral("upload-overlay"));
 
         // The task centre, opened from the tab.
-        QTest::mouseClick(overlay, Qt::LeftButton, {}, QPoint(60, 50));
+        QTest::mouseClick(overlay, Qt::LeftButton, {}, overlay->tabRect().center());
         auto *centre = shownChild<UploadDialog>(f.window.get());
         QVERIFY(centre);
         QVERIFY(spinUntil([&] { return centre->pane(0)->rowOf(waiting.first()) != nullptr; }));
@@ -180,6 +188,26 @@ private slots:
         closeTop(f);
         QVERIFY(!queue->isDialogOpen());
         queue->removeAllUploading();
+
+        // Only failures left: the tab says so in red, the task centre opens
+        // on them, and the ⓘ of the photo moved away explains its own failure.
+        QVERIFY(spinUntil([&] { return overlay->showsFailedBadge() && !overlay->showsBadge(); }));
+        saveScreenshot(f.window.get(), QStringLiteral("upload-overlay-failed"));
+        QTest::mouseClick(overlay, Qt::LeftButton, {}, overlay->tabRect().center());
+        centre = shownChild<UploadDialog>(f.window.get());
+        QVERIFY(centre);
+        QCOMPARE(centre->currentIndex(), 2);
+        UploadRow *goneRow = nullptr;
+        QVERIFY(spinUntil([&] { return (goneRow = centre->pane(2)->rowOf(goneItem)) != nullptr; }));
+        auto *help = goneRow->findChild<QLabel *>(QStringLiteral("uploadRowHelp"));
+        QVERIFY(help);
+        const QPoint at = help->rect().center();
+        QHelpEvent rest(QEvent::ToolTip, at, help->mapToGlobal(at));
+        QCoreApplication::sendEvent(help, &rest);
+        QVERIFY(QToolTip::text().contains(QDir::toNativeSeparators(gone)));
+        saveScreenshotWithTip(f.window.get(), QStringLiteral("upload-failed-help"));
+        QToolTip::hideText();
+        closeTop(f);
 
         // Finals at "原图": the files over 20 MiB are marked, listed and left out.
         QStringList finals = photos(QStringLiteral("FINAL_"), 5, 70);

@@ -54,7 +54,7 @@ private slots:
         QVERIFY(store.waitForUploads(5));
         QVERIFY(store.releaseOne()); // one goes on to its registration
         QVERIFY(f.service.waitForRequests(create, 1));
-        QTest::mouseClick(overlay, Qt::LeftButton, {}, QPoint(60, 50));
+        QTest::mouseClick(overlay, Qt::LeftButton, {}, overlay->tabRect().center());
         QVERIFY(spinUntil([&] { return f.app.window->findChild<UploadDialog *>() != nullptr; }));
 
         f.home()->logout();

@@ -223,21 +223,21 @@ private slots:
         QVERIFY(!overlay->isAnimating());
         QVERIFY(!overlay->showsBadge());
         const QSize w = f->window->size();
-        QCOMPARE(overlay->geometry(), QRect(w.width() - 2 - 80, w.height() - 100 - 124, 80, 124));
-        QCOMPARE(overlay->tabRect(), QRect(40, 24, 40, 100));
+        QCOMPARE(overlay->geometry(), QRect(w.width() - 2 - 120, w.height() - 100 - 124, 120, 124));
+        QCOMPARE(overlay->tabRect(), QRect(80, 24, 40, 100));
 
         queue->addList(batch(QStringLiteral("fly"), 1));
         QVERIFY(overlay->isAnimating());
         QVERIFY(overlay->flyingBadge()->isVisible());
         QCOMPARE(overlay->flyingBadge()->pos(), QPoint(w.width() / 2 - 10, w.height() / 2 - 10));
         // It lands where the badge shows: whole, centred above the tab, not on it.
-        QCOMPARE(overlay->animation()->endValue().toPointF(), QPointF(overlay->pos() + QPoint(50, 0)));
+        QCOMPARE(overlay->animation()->endValue().toPointF(), QPointF(overlay->pos() + QPoint(90, 0)));
         overlay->animation()->setCurrentTime(UploadOverlay::kFlyMs);
         QVERIFY(!overlay->isAnimating());
         QVERIFY(!overlay->flyingBadge()->isVisible());
         QVERIFY(overlay->showsBadge());
         QCOMPARE(overlay->count(), 3);
-        QCOMPARE(overlay->badgeRect(), QRect(50, 0, 20, 20));
+        QCOMPARE(overlay->badgeRect(), QRect(90, 0, 20, 20));
 
         // Ten and more: a wider pill, still centred above the tab.
         queue->addList(batch(QStringLiteral("more"), 8));
@@ -259,8 +259,8 @@ private slots:
         QCOMPARE(overlay->y(), w.height() - (w.height() - 145) - 124);
 
         // Two quick clicks open one task centre.
-        QTest::mouseClick(overlay, Qt::LeftButton, {}, QPoint(60, 50));
-        QTest::mouseClick(overlay, Qt::LeftButton, {}, QPoint(60, 50));
+        QTest::mouseClick(overlay, Qt::LeftButton, {}, QPoint(100, 50));
+        QTest::mouseClick(overlay, Qt::LeftButton, {}, QPoint(100, 50));
         AppFixture::settle();
         QCOMPARE(f->window->findChildren<UploadDialog *>().size(), 1);
         QVERIFY(queue->isDialogOpen());

@@ -1,0 +1,275 @@
+// Creates through the real window that fail or lose their answer, and what
+// the window keeps meanwhile. A plan saved from the schedule whose answer is
+// lost after the service made it: the day panel shows the new plan beside
+// the day's others, as after a save answered. A portfolio whose create fails
+// (refused, lost before the service acted, or not sent while the list cannot
+// be read): the dialog stays with the name and the introduction typed, and
+// "确定" again makes it once. A portfolio whose save fails keeps its dialog
+// the same way. The fake counts the creates and saves it received.
+
+#include "fake_catalog.h"
+#include "fake_schedule.h"
+#include "page/widget/catalog/item_card.h"
+#include "service/http_client.h"
+#include "ui_home_fixture.h"
+#include "ui_journey.h"
+#include "ui_user.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+
+using namespace Journey;
+
+namespace {
+
+const QString kPlanSave = QStringLiteral("/plan/save");
+const QString kPortfolioCreate = QStringLiteral("/portfolio/create");
+const QString kPortfolioList = QStringLiteral("/portfolio/list");
+const QString kPortfolioUpdate = QStringLiteral("/portfolio/update");
+
+enum class Answer
+{
+    Normal,
+    HangUp,       // the connection closes once the service acted
+    HeldPastWait, // the answer comes after the window stopped waiting
+    Refused,      // the service says no
+    Down          // the list cannot be read: nothing is sent
+};
+
+// The names on the plan cards of the day panel, as a reader of the screen hears them.
+QStringList planCardNames(QWidget *window)
+{
+    QStringList names;
+    for (QWidget *card : window->findChildren<QWidget *>(QStringLiteral("planDetailItem"))) {
+        if (User::isOnScreen(card))
+            names << User::textOf(card);
+    }
+    names.sort();
+    return names;
+}
+
+} // namespace
+
+class TestJourneyCreateKept : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void aLostPlanSaveKeepsTheDaysPlans_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("answered") << int(Answer::Normal);
+        QTest::newRow("answer lost") << int(Answer::HangUp);
+        QTest::newRow("answer after the wait") << int(Answer::HeldPastWait);
+    }
+
+    void aLostPlanSaveKeepsTheDaysPlans()
+    {
+        QFETCH(int, answer);
+        HomeFixture home;
+        FakeSchedule schedule;
+        const QDate today = home.app.clock.now().date();
+        schedule.plans << FakeSchedule::plan(801, FakeSchedule::at(today, 10), QStringLiteral("李女士"))
+                       << FakeSchedule::plan(802, FakeSchedule::at(today, 15), QStringLiteral("王先生"));
+        qint64 nextId = 900;
+        home.service.setHandler([&](const FakeService::Recorded &r) -> std::optional<FakeService::Reply> {
+            if (r.path != kPlanSave)
+                return schedule.answer(r);
+            const QJsonObject sent = r.json();
+            QJsonObject made = FakeSchedule::plan(nextId++, sent.value(QStringLiteral("time")).toInteger(),
+                                                  sent.value(QStringLiteral("name")).toString());
+            made.insert(QStringLiteral("mobile"), sent.value(QStringLiteral("mobile")));
+            // Listed by time, as the service lists them.
+            schedule.plans << made;
+            std::stable_sort(
+                schedule.plans.begin(), schedule.plans.end(), [](const QJsonObject &a, const QJsonObject &b) {
+                    return a.value(QStringLiteral("time")).toInteger() < b.value(QStringLiteral("time")).toInteger();
+                });
+            if (Answer(answer) == Answer::HangUp)
+                return FakeService::hangUp();
+            if (Answer(answer) == Answer::HeldPastWait)
+                return FakeService::held(FakeService::ok(made));
+            return FakeService::ok(made);
+        });
+        QVERIFY(home.start());
+        QVERIFY(settleAtHome(home.app));
+        QWidget *window = home.app.window.get();
+        window->resize(1600, 900); // the day panel whole, its "添加计划" too
+        QVERIFY(openPaneEntry(QStringLiteral("档期管理")));
+        const QStringList before{QStringLiteral("李女士"), QStringLiteral("王先生")};
+        QVERIFY2(spinUntil([&] { return planCardNames(window) == before; }, kPatience),
+                 qPrintable(planCardNames(window).join(u',')));
+
+        QVERIFY(clickText(QStringLiteral("+  添加计划")));
+        QVERIFY(shows(QStringLiteral("创建计划")));
+        QVERIFY(typeInto(QStringLiteral("输入客户的姓名"), QStringLiteral("赵女士")));
+        QVERIFY(typeInto(QStringLiteral("输入客户的联系电话"), QStringLiteral("13900139000")));
+        QVERIFY(clickText(QStringLiteral("保存")));
+        QVERIFY(home.service.waitForRequests(kPlanSave, 1));
+        if (Answer(answer) == Answer::HeldPastWait) {
+            QVERIFY(spinUntil([&] { return home.service.heldCount() > 0; }));
+            QVERIFY(HomeFixture::quiet(1));
+            home.advance(HttpClient::kTimeout + std::chrono::milliseconds(1));
+        }
+        Bars bars(home.app);
+        QVERIFY(bars.waitFor(QStringLiteral("已保存")));
+        QVERIFY(goneFromScreen(QStringLiteral("创建计划")));
+        while (home.service.release()) // an answer held past the wait arrives now
+            ;
+        QVERIFY(home.settle());
+
+        // The day's plans as the service holds them, the new one among them.
+        const QStringList after{QStringLiteral("李女士"), QStringLiteral("王先生"), QStringLiteral("赵女士")};
+        QVERIFY2(spinUntil([&] { return planCardNames(window) == after; }, kPatience),
+                 qPrintable(planCardNames(window).join(u',')));
+        QVERIFY(shows(QStringLiteral("本日计划 3")));
+        QCOMPARE(home.service.count(kPlanSave), 1);
+        QCOMPARE(schedule.plans.size(), 3);
+    }
+
+    void aFailedPortfolioCreateKeepsTheDialog_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("creates"); // the service received, the second "确定" included
+        QTest::newRow("refused") << int(Answer::Refused) << 2;
+        QTest::newRow("answer lost, nothing made") << int(Answer::HangUp) << 2;
+        QTest::newRow("the list unreadable: nothing sent") << int(Answer::Down) << 1;
+    }
+
+    void aFailedPortfolioCreateKeepsTheDialog()
+    {
+        QFETCH(int, answer);
+        QFETCH(int, creates);
+        HomeFixture home;
+        FakeCatalog catalog;
+        catalog.fill(3);
+        bool failing = false; // from the dialog on
+        home.service.setHandler([&](const FakeService::Recorded &r) -> std::optional<FakeService::Reply> {
+            if (failing && Answer(answer) == Answer::Down && r.path == kPortfolioList)
+                return FakeService::status(500);
+            if (failing && r.path == kPortfolioCreate)
+                return Answer(answer) == Answer::Refused
+                           ? FakeService::envelope(QStringLiteral("0500"), QStringLiteral("作品数量已达上限"))
+                           : FakeService::hangUp();
+            if (r.path == QStringLiteral("/photo/port/list"))
+                return FakeService::ok(QJsonArray());
+            std::optional<FakeService::Reply> reply = catalog.answer(r);
+            // A made portfolio joins the list, and its page reads it.
+            if (reply && r.path == kPortfolioCreate)
+                catalog.items.prepend(
+                    QJsonDocument::fromJson(reply->body).object().value(QStringLiteral("data")).toObject());
+            return reply;
+        });
+        QVERIFY(home.start());
+        QVERIFY(settleAtHome(home.app));
+        QVERIFY(openPaneEntry(QStringLiteral("我的作品")));
+        QVERIFY(clickText(QStringLiteral("创建作品")));
+        QVERIFY(shows(QStringLiteral("输入作品名称")));
+        const QString name = QStringLiteral("海边日落");
+        const QString intro = QStringLiteral("一组海边的日落，傍晚六点");
+        QVERIFY(typeInto(QStringLiteral("输入作品名称"), name));
+        QVERIFY(typeInto(QStringLiteral("作品简介，300字以内"), intro));
+        failing = true;
+        Bars bars(home.app);
+        QVERIFY(clickText(QStringLiteral("确定")));
+        const QString told =
+            Answer(answer) == Answer::Refused ? QStringLiteral("系统繁忙，请稍后再试") : QStringLiteral("网络不佳");
+        QVERIFY(bars.waitFor(told));
+        QVERIFY(home.settle());
+
+        // The dialog is still there with what was typed.
+        auto *nameBox = qobject_cast<QLineEdit *>(field(QStringLiteral("输入作品名称"), 0));
+        QVERIFY(nameBox);
+        QCOMPARE(nameBox->text(), name);
+        auto *introBox = qobject_cast<QPlainTextEdit *>(field(QStringLiteral("作品简介，300字以内"), 0));
+        QVERIFY(introBox);
+        QCOMPARE(introBox->toPlainText(), intro);
+        QCOMPARE(home.service.count(kPortfolioCreate), Answer(answer) == Answer::Down ? 0 : 1);
+
+        // The service answers again: "确定" makes it, and its page opens.
+        failing = false;
+        QVERIFY(clickText(QStringLiteral("确定")));
+        QVERIFY(shows(QStringLiteral("点击导入或拖入作品（JPG）")));
+        QVERIFY(goneFromScreen(QStringLiteral("输入作品名称")));
+        QVERIFY(home.settle());
+        QCOMPARE(home.service.count(kPortfolioCreate), creates);
+    }
+
+    // "编辑" on a portfolio's card: a save the service refuses, or whose
+    // answer is lost, keeps the dialog with what was typed; "确定" again saves.
+    void aFailedPortfolioSaveKeepsTheDialog_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("refused") << int(Answer::Refused);
+        QTest::newRow("answer lost") << int(Answer::HangUp);
+    }
+
+    void aFailedPortfolioSaveKeepsTheDialog()
+    {
+        QFETCH(int, answer);
+        HomeFixture home;
+        FakeCatalog catalog;
+        catalog.fill(3);
+        bool failing = false;
+        home.service.setHandler([&](const FakeService::Recorded &r) -> std::optional<FakeService::Reply> {
+            if (failing && r.path == kPortfolioUpdate)
+                return Answer(answer) == Answer::Refused
+                           ? FakeService::envelope(QStringLiteral("0500"), QStringLiteral("作品名称不可用"))
+                           : FakeService::hangUp();
+            return catalog.answer(r);
+        });
+        QVERIFY(home.start());
+        QVERIFY(settleAtHome(home.app));
+        QVERIFY(openPaneEntry(QStringLiteral("我的作品")));
+        QWidget *window = home.app.window.get();
+        ItemCard *card = nullptr;
+        QVERIFY(spinUntil([&] {
+            for (ItemCard *c : window->findChildren<ItemCard *>()) {
+                if (!card && User::isOnScreen(c) && !c->look().title.isEmpty())
+                    card = c;
+            }
+            return card != nullptr;
+        }));
+        // The photographer's right click on the card.
+        QContextMenuEvent rightClick(QContextMenuEvent::Mouse, card->rect().center(),
+                                     card->mapToGlobal(card->rect().center()));
+        QApplication::sendEvent(card, &rightClick);
+        QVERIFY(User::chooseMenuEntry(QStringLiteral("编辑")));
+        QVERIFY(shows(QStringLiteral("编辑作品")));
+        const QString name = QStringLiteral("海边日落·改");
+        const QString intro = QStringLiteral("改过的简介，傍晚七点");
+        QVERIFY(typeInto(QStringLiteral("输入作品名称"), name));
+        QVERIFY(typeInto(QStringLiteral("作品简介，300字以内"), intro));
+        failing = true;
+        Bars bars(home.app);
+        QVERIFY(clickText(QStringLiteral("确定")));
+        QVERIFY(bars.waitFor(QStringLiteral("修改失败，请稍后再试")));
+        QVERIFY(home.settle());
+
+        auto *nameBox = qobject_cast<QLineEdit *>(field(QStringLiteral("输入作品名称"), 0));
+        QVERIFY(nameBox);
+        QCOMPARE(nameBox->text(), name);
+        auto *introBox = qobject_cast<QPlainTextEdit *>(field(QStringLiteral("作品简介，300字以内"), 0));
+        QVERIFY(introBox);
+        QCOMPARE(introBox->toPlainText(), intro);
+        QVERIFY(shows(QStringLiteral("编辑作品")));
+        QCOMPARE(home.service.count(kPortfolioUpdate), 1);
+
+        failing = false;
+        QVERIFY(clickText(QStringLiteral("确定")));
+        QVERIFY(bars.waitFor(QStringLiteral("修改成功")));
+        QVERIFY(goneFromScreen(QStringLiteral("编辑作品")));
+        QVERIFY(home.settle());
+        QCOMPARE(home.service.count(kPortfolioUpdate), 2);
+        const QJsonObject sent = home.service.requests(kPortfolioUpdate).last().json();
+        QCOMPARE(sent.value(QStringLiteral("title")).toString(), name);
+        QCOMPARE(sent.value(QStringLiteral("desc")).toString(), intro);
+    }
+};
+
+QTEST_MAIN(TestJourneyCreateKept)
+#include "tst_journey_create_kept.moc"

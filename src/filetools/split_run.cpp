@@ -2,13 +2,13 @@
 
 #include "filetools/plain_folder.h"
 
-int runSplit(const SplitRun &run, const std::function<void(const QString &, const SafeFileOps::Result &)> &onFile)
+SplitEnd runSplit(const SplitRun &run, const std::function<void(const QString &, const SafeFileOps::Result &)> &onFile)
 {
     // Both folders are held for the whole run: every file of it is read from
     // and written to these, whatever takes their paths' places meanwhile.
     const FolderOpening target = run.source ? openOutputFolder(run.targetDir) : FolderOpening{};
     const QString folderError = !run.source ? QStringLiteral("无法读取底片文件夹") : target.error;
-    int count = 0;
+    SplitEnd end;
     for (const SplitFile &file : run.files) {
         SafeFileOps::Result result{SafeFileOps::Status::Failed, folderError};
         if (folderError.isEmpty()) {
@@ -17,8 +17,10 @@ int runSplit(const SplitRun &run, const std::function<void(const QString &, cons
                                   name == file.name ? file.native : name.toUtf8(), run.mode);
         }
         if (result.ok())
-            ++count;
+            ++end.count;
         onFile(file.name, result);
     }
-    return count;
+    if (target.ok() && end.count > 0)
+        end.outputLost = outputsMissing(*target.folder);
+    return end;
 }

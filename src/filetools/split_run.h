@@ -19,7 +19,7 @@ struct SplitFile
 
 struct SplitRun
 {
-    SafeFileOps::Folder source; // the folder matched, held open from its listing on
+    SafeFileOps::Folder source; // the folder matched, opened again for the run (reopenListed)
     QString targetDir;
     QList<SplitFile> files;
     QList<SplitRecord> records; // for the names of copies, when `rename`
@@ -27,10 +27,18 @@ struct SplitRun
     TransferMode mode = TransferMode::Copy;
 };
 
+// How a split ended.
+struct SplitEnd
+{
+    int count = 0;      // files transferred
+    QString outputLost; // the target folder's path no longer leads to it (outputsMissing)
+};
+
 // Makes and opens the target folder (refusing a file or link in its place,
 // clearing what an interrupted run left in it) once for the whole run; then
-// transfers each file from the source the listing opened and tells `onFile`
+// transfers each file from the source the run opened and tells `onFile`
 // (on this worker's thread, between two files) how it went. A file keeps the
-// name the folder gave it; a renamed copy is named in UTF-8. Gives the
-// number transferred.
-int runSplit(const SplitRun &run, const std::function<void(const QString &name, const SafeFileOps::Result &)> &onFile);
+// name the folder gave it; a renamed copy is named in UTF-8. At the end,
+// looks whether the target's path still leads to the folder written into.
+SplitEnd runSplit(const SplitRun &run,
+                  const std::function<void(const QString &name, const SafeFileOps::Result &)> &onFile);

@@ -60,14 +60,16 @@ FolderOpening openOutputFolder(const QString &path)
     const QString clean = QDir::cleanPath(path);
     const QString parentPath = QFileInfo(clean).path();
     const QByteArray name = NativeFile::pathBytes(QFileInfo(clean).fileName());
+    // A name the file dialog lost leads nowhere: nothing is made from it.
+    if (QString lost = lostNameRefusal(clean); !lost.isEmpty())
+        return {{}, lost};
+    if (!QDir().mkpath(parentPath))
+        return {{}, QStringLiteral("无法创建文件夹“%1”").arg(QDir(parentPath).dirName())};
     // The destination the photographer chose, as it stands (a link to it
     // followed); its output folder then by name within it, never a link.
     const int parent = ::open(NativeFile::pathBytes(parentPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (parent < 0) {
-        return {{},
-                errno == ENOENT ? QStringLiteral("文件夹“%1”已不存在").arg(NativeFile::shownPath(parentPath))
-                                : systemReason(errno)};
-    }
+    if (parent < 0)
+        return {{}, systemReason(errno)};
     if (::mkdirat(parent, name.constData(), 0777) != 0 && errno != EEXIST) {
         const int error = errno;
         ::close(parent);

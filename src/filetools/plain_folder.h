@@ -24,9 +24,9 @@ struct FolderOpening
 [[nodiscard]] FolderOpening openFolder(const QString &path, bool followLink = true);
 
 // Opens the folder a tool writes its outputs into, once for the whole run:
-// created in the destination, which must be there (a card taken out leaves
-// its mount point behind, on the system's own disk), refused when a file or
-// a link is in its place, opened without following a link (so one put there
+// created with its missing parents when absent (never from a path whose
+// name the file dialog lost, see lostNameRefusal), refused when a file or a
+// link is in its place, opened without following a link (so one put there
 // later leads nowhere either), and cleared of the hidden partial files an
 // interrupted run left (SafeFileOps::removeLeftovers). Blocking.
 [[nodiscard]] FolderOpening openOutputFolder(const QString &path);

@@ -119,18 +119,16 @@ Run runTool(Tool tool, const Shoot &s, const QString &out, const std::function<v
             if (match.matched.contains(e.name))
                 split.files.append({e.name, e.native});
         }
+        split.source = listed;
         if (beforeRun)
             beforeRun();
-        const FolderOpening reopened = reopenListed(*listed);
-        if (!reopened.ok()) {
-            run.errors << reopened.error;
-            break;
-        }
-        split.source = reopened.folder;
-        run.done = runSplit(split, [&run](const QString &, const SafeFileOps::Result &r) {
-                       if (!r.ok())
-                           run.errors << r.message;
-                   }).count;
+        const SplitEnd end = runSplit(split, [&run](const QString &, const SafeFileOps::Result &r) {
+            if (!r.ok())
+                run.errors << r.message;
+        });
+        run.done = end.count;
+        if (end.refusal == SplitEnd::SourceReplaced)
+            run.errors << kFolderReplaced;
         if (split.files.isEmpty())
             run.errors << QStringLiteral("nothing matched");
         break;
@@ -486,7 +484,7 @@ private slots:
         case Tool::SplitCopy:
         case Tool::SplitMove: {
             SplitRun run;
-            run.source = listed.folder;
+            run.source = listedOf(*listed.folder);
             run.targetDir = out;
             run.mode = tool == Tool::SplitCopy ? TransferMode::Copy : TransferMode::Move;
             for (const QByteArray &stem : stems)

@@ -10,6 +10,7 @@
 #include "ui_app_fixture.h"
 #include "ui_file_dialogs.h"
 #include "ui_journey.h"
+#include "ui_screenshot.h"
 #include "ui_user.h"
 
 #include <QAbstractButton>
@@ -805,6 +806,8 @@ private slots:
                 }
                 QVERIFY(chooseLostFolder(gbkShoot));
                 QVERIFY(shows(refusal));
+                if (compress)
+                    saveScreenshot(f->window.get(), QStringLiteral("tool-folder-name-not-utf8"));
                 // No destination: the start asks for one and writes nothing.
                 QVERIFY(User::click(compress ? QStringLiteral("开始压缩") : QStringLiteral("导出")));
                 QVERIFY(shows(compress ? QStringLiteral("未选择压缩图片保存的位置")
@@ -1016,6 +1019,8 @@ private slots:
         qputenv("PATH", path);
         QVERIFY(clicked);
         QVERIFY(said);
+        if (tool == QLatin1String("compress"))
+            saveScreenshot(f->window.get(), QStringLiteral("tool-result-folder-no-opener"));
     }
 };
 

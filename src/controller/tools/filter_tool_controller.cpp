@@ -90,33 +90,6 @@ Found listAndMatch(const QString &folder, const QStringList &names, FileNames::T
     return found;
 }
 
-// Why a split cannot start, found on a worker (a folder on a network mount
-// that hangs must not hold the window): the source's path no longer leads
-// to the folder matched, or the originals' folder is the target itself.
-// Else the source, opened for the run.
-struct SplitStart
-{
-    enum Refusal
-    {
-        None,
-        SourceReplaced,
-        SourceIsTarget
-    };
-    Refusal refusal = None;
-    SafeFileOps::Folder source;
-};
-
-SplitStart checkStart(const Listed &listed, const QString &srcPath, const QString &targetDir)
-{
-    FolderOpening opened = listed ? reopenListed(*listed) : FolderOpening{};
-    if (!opened.ok())
-        return {SplitStart::SourceReplaced, {}};
-    // Moving the originals onto themselves would rename them in place.
-    if (!targetDir.isEmpty() && SafeFileOps::sameEntry(targetDir, srcPath))
-        return {SplitStart::SourceIsTarget, {}};
-    return {SplitStart::None, std::move(opened.folder)};
-}
-
 bool writeList(const QString &path, const QString &text)
 {
     return NameList::writeFile(path, text);
@@ -193,7 +166,7 @@ struct FilterToolRun
         const SplitEnd end = co_await done;
         relay->deleteLater();
         if (to)
-            to->runFinished(end.outputLost);
+            to->runFinished(end);
         co_return end.count > 0;
     }
 };
@@ -488,26 +461,9 @@ QCoro::Task<> FilterToolController::start()
         notifyWarning(QStringLiteral("请选择分片保存的位置"));
         co_return;
     }
-    // The names were matched in the folder listed then: a folder that has
-    // taken its path since holds other files under those names.
-    const QString targetDir = QDir(*m_desPath).filePath(kSplitFolderName);
-    QPointer<FilterToolController> self(this);
-    QFuture<SplitStart> checking = QtConcurrent::run(&fileWorkPool(), &checkStart, m_srcFolder, *m_srcPath, targetDir);
-    SplitStart checked = co_await checking;
-    if (!self || m_status != Idle)
-        co_return;
-    if (checked.refusal == SplitStart::SourceReplaced) {
-        notifyWarning(QStringLiteral("底片") + kFolderReplaced + QStringLiteral("，请重新选择"));
-        co_return;
-    }
-    if (checked.refusal == SplitStart::SourceIsTarget) {
-        notifyWarning(QStringLiteral("底片所在文件夹就是“已分片”，请选择其他分片保存位置"));
-        co_return;
-    }
     const bool reports = m_inputs.projectId && m_inputs.drafts && !m_inputs.drafts->isEmpty();
     const qint64 projectId = m_inputs.projectId.value_or(0);
-    QCoro::Task<bool> running = runFrom(std::move(checked.source));
-    const bool any = co_await std::move(running);
+    const bool any = co_await filtrate();
     // From here on the dialog may be closed: the report needs nothing of it.
     if (any && reports) {
         co_await ProjectService::doFilter(projectId);
@@ -530,23 +486,6 @@ QList<SplitRecord> FilterToolController::records() const
 
 QCoro::Task<bool> FilterToolController::filtrate()
 {
-    if (m_status != Idle || !m_srcPath || !m_desPath)
-        co_return false;
-    QPointer<FilterToolController> self(this);
-    QFuture<SplitStart> checking = QtConcurrent::run(&fileWorkPool(), &checkStart, m_srcFolder, *m_srcPath, QString());
-    SplitStart checked = co_await checking;
-    if (!self || m_status != Idle)
-        co_return false;
-    if (checked.refusal != SplitStart::None) {
-        notifyWarning(QStringLiteral("底片") + kFolderReplaced + QStringLiteral("，请重新选择"));
-        co_return false;
-    }
-    QCoro::Task<bool> running = runFrom(std::move(checked.source));
-    co_return co_await std::move(running);
-}
-
-QCoro::Task<bool> FilterToolController::runFrom(SafeFileOps::Folder source)
-{
     if (m_status == Closed || !m_srcPath || !m_desPath)
         co_return false;
     m_status = Running;
@@ -555,7 +494,10 @@ QCoro::Task<bool> FilterToolController::runFrom(SafeFileOps::Folder source)
     m_outputLost.clear();
     update();
     SplitRun run;
-    run.source = std::move(source);
+    // The names were matched in the folder listed then: the run opens it
+    // again on its worker (a folder on a hung network mount must not hold
+    // the window) and refuses when another has taken its path since.
+    run.source = m_srcFolder;
     run.targetDir = QDir(*m_desPath).filePath(kSplitFolderName);
     for (qsizetype i = 0; i < m_matchList.size(); ++i)
         run.files.append({m_matchList.at(i), m_matchNative.value(i, m_matchList.at(i).toUtf8())});
@@ -577,15 +519,27 @@ void FilterToolController::runProgress(const QList<Outcome> &outcomes)
     update();
 }
 
-void FilterToolController::runFinished(const QString &outputLost)
+void FilterToolController::runFinished(const SplitEnd &end)
 {
+    if (end.refusal != SplitEnd::None) {
+        // Nothing was read or written: the photographer chooses again.
+        if (m_status == Running)
+            m_status = Idle;
+        update();
+        if (isMounted()) {
+            notifyWarning(end.refusal == SplitEnd::SourceReplaced
+                              ? QStringLiteral("底片") + kFolderReplaced + QStringLiteral("，请重新选择")
+                              : QStringLiteral("底片所在文件夹就是“已分片”，请选择其他分片保存位置"));
+        }
+        return;
+    }
     if (m_status == Running)
         m_status = Done;
-    m_outputLost = outputLost;
+    m_outputLost = end.outputLost;
     update();
-    if (!outputLost.isEmpty() && isMounted()) {
+    if (!end.outputLost.isEmpty() && isMounted()) {
         shell().notify(context(), {.title = QStringLiteral("“已分片”文件夹已不在原位置"),
-                                   .content = outputLost,
+                                   .content = end.outputLost,
                                    .severity = Shell::Severity::Warning,
                                    .seconds = 5});
     } else if (!m_failures.isEmpty() && isMounted()) {

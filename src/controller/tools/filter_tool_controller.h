@@ -4,6 +4,7 @@
 #include "filetools/file_names.h"
 #include "filetools/plain_folder.h"
 #include "filetools/safe_file_ops.h"
+#include "filetools/split_run.h"
 #include "filetools/split_transfer.h"
 #include "model/local_photo.h"
 #include "model/photo_draft.h"
@@ -97,8 +98,9 @@ public:
 
     // "开始分片": the refusals in order, then the run, then the project's report.
     QCoro::Task<> start();
-    // The run alone (the source opened again first, and refused when its
-    // path leads elsewhere now); true when at least one file was transferred.
+    // The run alone (its worker opens the source again first, and the run
+    // is refused when its path leads elsewhere now); true when at least one
+    // file was transferred.
     QCoro::Task<bool> filtrate();
 
     void setUnmatchedText(const QString &text);
@@ -127,8 +129,7 @@ private:
         QString reason;
     };
     void runProgress(const QList<Outcome> &outcomes);
-    void runFinished(const QString &outputLost);
-    QCoro::Task<bool> runFrom(SafeFileOps::Folder source);
+    void runFinished(const SplitEnd &end);
 
     Inputs m_inputs;
     std::optional<QString> m_srcPath;

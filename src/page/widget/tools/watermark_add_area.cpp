@@ -86,16 +86,16 @@ WatermarkAddArea::WatermarkAddArea(WatermarkToolController *controller, QWidget 
 WatermarkAddArea::~WatermarkAddArea() = default;
 
 QCoro::Task<> addChosen(QPointer<WatermarkToolController> controller, QPointer<QWidget> view, QStringList paths,
-                        Given given)
+                        GivenPhotos given)
 {
-    QFuture<ChosenPhotos> gathering = given == Given::Files ? WatermarkToolController::gatherFiles(paths)
-                                                            : WatermarkToolController::gatherPhotos(paths);
+    QFuture<ChosenPhotos> gathering = given == GivenPhotos::Files ? WatermarkToolController::gatherFiles(paths)
+                                                                  : WatermarkToolController::gatherPhotos(paths);
     const ChosenPhotos chosen = co_await gathering;
     if (!controller)
         co_return;
     if (!chosen.photos.isEmpty()) {
         controller->addListed(chosen.photos);
-    } else if (view && Controller::isShown(view) && (given != Given::Drop || !chosen.refusal.isEmpty())) {
+    } else if (view && Controller::isShown(view) && (given != GivenPhotos::Drop || !chosen.refusal.isEmpty())) {
         ViewUtil::showInfoBar(view, noPhotosNotice(chosen.refusal));
     }
 }
@@ -109,7 +109,7 @@ QCoro::Task<> WatermarkAddArea::chooseFolder()
         co_return;
     QStringList paths;
     paths << *folder;
-    co_await addChosen(controller, self.data(), paths, Given::Folder);
+    co_await addChosen(controller, self.data(), paths, GivenPhotos::Folder);
 }
 
 QCoro::Task<> WatermarkAddArea::chooseFiles()
@@ -118,7 +118,7 @@ QCoro::Task<> WatermarkAddArea::chooseFiles()
     QPointer<WatermarkToolController> controller = m_controller;
     const QStringList files = co_await FileDialogs::openFiles(FileFilter::images(), this);
     if (self && controller && !files.isEmpty())
-        co_await addChosen(controller, self.data(), files, Given::Files);
+        co_await addChosen(controller, self.data(), files, GivenPhotos::Files);
 }
 
 void WatermarkAddArea::dragEnterEvent(QDragEnterEvent *event)
@@ -144,5 +144,5 @@ void WatermarkAddArea::dropEvent(QDropEvent *event)
 QCoro::Task<> WatermarkAddArea::addDropped(QStringList paths)
 {
     // A drop that gives no photo says nothing.
-    co_await addChosen(m_controller, this, std::move(paths), Given::Drop);
+    co_await addChosen(m_controller, this, std::move(paths), GivenPhotos::Drop);
 }

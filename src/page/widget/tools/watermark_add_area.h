@@ -60,7 +60,7 @@ private:
 
 // What the photographer gave the tool: a folder or a drop (the photos
 // among them), or files chosen in the dialog (each taken as it is).
-enum class Given
+enum class GivenPhotos
 {
     Folder,
     Drop,
@@ -72,4 +72,4 @@ enum class Given
 // the folder holds none ("未找到任何相应的图片文件"; a drop says nothing
 // then), cannot be read, or bears a name the dialog could not carry.
 QCoro::Task<> addChosen(QPointer<WatermarkToolController> controller, QPointer<QWidget> view, QStringList paths,
-                        Given given);
+                        GivenPhotos given);

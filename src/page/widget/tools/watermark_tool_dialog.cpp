@@ -221,7 +221,7 @@ QCoro::Task<> WatermarkToolDialog::addPhotos()
     QPointer<WatermarkToolDialog> self(this);
     const QStringList files = co_await FileDialogs::openFiles(FileFilter::images(), this);
     if (self && self->m_controller && !files.isEmpty())
-        co_await addChosen(self->m_controller, self.data(), files, Given::Files);
+        co_await addChosen(self->m_controller, self.data(), files, GivenPhotos::Files);
 }
 
 QCoro::Task<> WatermarkToolDialog::requestClose()

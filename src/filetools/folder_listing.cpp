@@ -299,6 +299,24 @@ OpenedPhotos openPhotos(const QList<ListedPhoto> &photos)
     return out;
 }
 
+RunFolders openRunFolders(const QString &outDir, const QList<ListedPhoto> &photos)
+{
+    RunFolders run;
+    run.sources = openPhotos(photos);
+    if (run.sources.ok())
+        run.out = openOutputFolder(outDir);
+    return run;
+}
+
+OutputsAfterRun outputsAfterRun(const SafeFileOps::Folder &out, const QList<SourcePhoto> &)
+{
+    if (!out)
+        return {};
+    QString lost = outputsMissing(*out);
+    const bool found = !lost.isEmpty() && out->currentPath().has_value();
+    return {std::move(lost), found};
+}
+
 QStringList listPhotos(const QString &dir)
 {
     QStringList out;

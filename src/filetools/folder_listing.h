@@ -116,6 +116,27 @@ struct OpenedPhotos
 };
 [[nodiscard]] OpenedPhotos openPhotos(const QList<ListedPhoto> &photos);
 
+// A compress or watermark run's photos and the folder its outputs go in
+// (openOutputFolder), opened once for the whole run; the outputs' folder
+// only when every photo's folder opened.
+struct RunFolders
+{
+    OpenedPhotos sources;
+    FolderOpening out;
+};
+[[nodiscard]] RunFolders openRunFolders(const QString &outDir, const QList<ListedPhoto> &photos);
+
+// At a run's end: where the outputs went, when their folder is no longer at
+// its path (outputsMissing; empty when it is), and whether they can still be
+// found (the folder was moved, not taken away with its card). The run's
+// folders are passed in so that they are let go on this worker.
+struct OutputsAfterRun
+{
+    QString lost;
+    bool found = false;
+};
+[[nodiscard]] OutputsAfterRun outputsAfterRun(const SafeFileOps::Folder &out, const QList<SourcePhoto> &sources);
+
 // Why a folder could not be read (`error`: errno), for the user: named, and
 // told apart from an empty one.
 [[nodiscard]] QString unreadableFolder(const QString &dir, int error);

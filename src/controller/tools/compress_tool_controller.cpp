@@ -45,30 +45,6 @@ Dropped readDrop(const QStringList &paths)
     return out;
 }
 
-// Before a run: every photo's folder opened again, and only where its path
-// still leads to the folder listed; then "压缩图", once for the whole run.
-struct Prepared
-{
-    OpenedPhotos sources;
-    FolderOpening out;
-};
-
-Prepared prepareRun(const QString &outDir, const QList<ListedPhoto> &photos)
-{
-    Prepared prepared;
-    prepared.sources = openPhotos(photos);
-    if (prepared.sources.ok())
-        prepared.out = openOutputFolder(outDir);
-    return prepared;
-}
-
-// At a run's end: where the outputs went, when "压缩图" is no longer where
-// they were written. The run's folders go with this job.
-QString outputsAfterRun(const SafeFileOps::Folder &out, const QList<SourcePhoto> &)
-{
-    return out ? outputsMissing(*out) : QString();
-}
-
 const QString kOutputGone = QStringLiteral("“压缩图”文件夹已不在原位置");
 
 } // namespace
@@ -258,7 +234,7 @@ QCoro::Task<> CompressToolController::start()
     for (const CompressItem &item : std::as_const(m_items))
         photos.append({{item.file, item.native}, item.folder, item.entry, true});
     QPointer<CompressToolController> self(this);
-    Prepared prepared = co_await QtConcurrent::run(&fileWorkPool(), &prepareRun, outDir, photos);
+    RunFolders prepared = co_await QtConcurrent::run(&fileWorkPool(), &openRunFolders, outDir, photos);
     if (!self || m_status != Idle)
         co_return;
     // The photos were found in a folder that another has replaced since (or
@@ -343,16 +319,20 @@ QCoro::Task<> CompressToolController::finish()
     QPointer<CompressToolController> self(this);
     SafeFileOps::Folder out = std::exchange(m_outFolder, {});
     QList<SourcePhoto> sources = std::exchange(m_sources, {});
-    QFuture<QString> looking = QtConcurrent::run(&fileWorkPool(), &outputsAfterRun, std::move(out), std::move(sources));
-    const QString lost = co_await looking;
+    QFuture<OutputsAfterRun> looking =
+        QtConcurrent::run(&fileWorkPool(), &outputsAfterRun, std::move(out), std::move(sources));
+    const OutputsAfterRun after = co_await looking;
+    const QString &lost = after.lost;
     if (!self || m_status != Running)
         co_return;
     // Finished once it is known where the outputs are.
     m_status = Finished;
     update();
     if (!lost.isEmpty()) {
-        // The photos were written, but not where the photographer will look.
-        for (qsizetype i = 0; i < m_items.size(); ++i) {
+        // The photos were written, but not where the photographer will look:
+        // a folder moved keeps them (the notice says where); one taken away
+        // with its card does not, and no photo is told done.
+        for (qsizetype i = 0; i < m_items.size() && !after.found; ++i) {
             CompressItem &item = m_items[i];
             if (item.status != CompressItem::Done)
                 continue;

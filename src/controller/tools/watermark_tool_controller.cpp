@@ -195,29 +195,6 @@ OutputsBefore inspectOutputs(const QString &outDir, const QList<ListedPhoto> &ph
     return out;
 }
 
-// A run's photos and its "水印" folder, opened once for the whole run.
-struct RunFolders
-{
-    OpenedPhotos sources;
-    FolderOpening out;
-};
-
-RunFolders openRun(const QString &outDir, const QList<ListedPhoto> &photos)
-{
-    RunFolders run;
-    run.sources = openPhotos(photos);
-    if (run.sources.ok())
-        run.out = openOutputFolder(outDir);
-    return run;
-}
-
-// At a run's end: where the outputs went, when "水印" is no longer where
-// they were written. The run's folders go with this job.
-QString outputsAfterRun(const SafeFileOps::Folder &out, const QList<SourcePhoto> &)
-{
-    return out ? outputsMissing(*out) : QString();
-}
-
 // The name a photo shows under: its folder's listing's, which tells a name
 // in GBK from the same name in UTF-8.
 QString shownName(const ListedPhoto &photo)
@@ -675,7 +652,7 @@ QCoro::Task<> WatermarkToolController::addWatermark()
     // Opened once: every photo of the run is read from its folder as
     // opened now, and written into this folder; a link put in the place of
     // either meanwhile leads nowhere.
-    QFuture<RunFolders> opening = QtConcurrent::run(&imagingPool(), &openRun, outDir, photos);
+    QFuture<RunFolders> opening = QtConcurrent::run(&imagingPool(), &openRunFolders, outDir, photos);
     RunFolders folders = co_await opening;
     if (!self || self->m_status != Running)
         co_return;
@@ -754,8 +731,8 @@ QCoro::Task<> WatermarkToolController::addWatermark()
     }
     // Where the outputs are, looked at on a worker: "水印" may have gone
     // with its card while the run wrote into it.
-    QFuture<QString> looking = QtConcurrent::run(&fileWorkPool(), &outputsAfterRun, opened.folder, sources);
-    const QString lost = co_await looking;
+    QFuture<OutputsAfterRun> looking = QtConcurrent::run(&fileWorkPool(), &outputsAfterRun, opened.folder, sources);
+    const QString lost = (co_await looking).lost;
     if (!self)
         co_return;
     if (m_status != Closed)

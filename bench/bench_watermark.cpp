@@ -23,6 +23,7 @@
 //                                              turned photos in $QYC_BENCH_TURNED, colon-separated)
 #include "controller/controller_registry.h"
 #include "controller/tools/watermark_tool_controller.h"
+#include "filetools/folder_listing.h"
 #include "filetools/plain_folder.h"
 #include "filetools/watermark_output.h"
 #include "imaging/image_geometry.h"
@@ -82,6 +83,14 @@ WatermarkJob jobFor(const QString &kind, const QString &mark, const QString &pho
     return job;
 }
 
+// The photo as the tool reads it in a run: listed when chosen, its folder
+// opened again when the run starts (what WatermarkToolController does).
+SourcePhoto sourceOf(const QString &photo)
+{
+    const OpenedPhotos opened = openPhotos(listFiles({photo}));
+    return opened.photos.isEmpty() ? SourcePhoto{} : opened.photos.constFirst();
+}
+
 // The file `out`, replaced on each round.
 WatermarkOutput outputAt(const QString &out)
 {
@@ -126,7 +135,7 @@ int floorMode(const QString &photo, const QString &out)
 
 int oneMode(const QString &kind, const QString &mark, const QString &photo, const QString &out)
 {
-    const WatermarkOutcome outcome = watermarkInto(jobFor(kind, mark, photo), outputAt(out));
+    const WatermarkOutcome outcome = watermarkInto(jobFor(kind, mark, photo), sourceOf(photo), outputAt(out));
     if (!outcome.ok())
         std::fprintf(stderr, "%s: %s\n", qPrintable(photo), qPrintable(outcome.error));
     return outcome.ok() ? 0 : 1;
@@ -193,8 +202,9 @@ int stagesMode(const QString &kind, const QString &mark, const QString &photo, c
         resetPeak();
         clock.start();
     };
+    const SourcePhoto source = sourceOf(photo);
     const qint64 before = statusKiB("VmRSS");
-    const WatermarkOutcome outcome = watermarkInto(job, outputAt(out));
+    const WatermarkOutcome outcome = watermarkInto(job, source, outputAt(out));
     close();
     if (!outcome.ok()) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(photo), qPrintable(outcome.error));
@@ -225,10 +235,12 @@ int turnsMode(int rounds, const QString &kind, const QString &mark, const QStrin
 {
     const QString out = QDir::temp().filePath(QStringLiteral("qyc-bench-watermark-turns.jpg"));
     QList<WatermarkJob> jobs;
+    QList<SourcePhoto> sources;
     for (const QString &photo : photos) {
         WatermarkJob job = jobFor(kind, mark, photo);
         job.patterns = std::make_shared<WatermarkPatterns>();
-        if (!watermarkInto(job, outputAt(out)).ok()) // the marks drawn, the files in the page cache
+        sources << sourceOf(photo);
+        if (!watermarkInto(job, sources.last(), outputAt(out)).ok()) // the marks drawn, the files in the page cache
             return 1;
         jobs << job;
     }
@@ -238,7 +250,7 @@ int turnsMode(int rounds, const QString &kind, const QString &mark, const QStrin
             const qsizetype k = (i + r) % jobs.size();
             QElapsedTimer clock;
             clock.start();
-            if (!watermarkInto(jobs[k], outputAt(out)).ok())
+            if (!watermarkInto(jobs[k], sources[k], outputAt(out)).ok())
                 return 1;
             ms[k] << clock.nsecsElapsed() / 1e6;
         }
@@ -335,8 +347,9 @@ void BM_job(benchmark::State &state, QString kind, QString mark, QString photo)
     // One run: the pattern is drawn for the first round and reused after.
     WatermarkJob job = jobFor(kind, mark, photo);
     job.patterns = std::make_shared<WatermarkPatterns>();
+    const SourcePhoto source = sourceOf(photo);
     for (auto _ : state) {
-        const WatermarkOutcome o = watermarkInto(job, outputAt(out));
+        const WatermarkOutcome o = watermarkInto(job, source, outputAt(out));
         if (!o.ok())
             state.SkipWithError(qPrintable(o.error));
     }

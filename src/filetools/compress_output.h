@@ -18,13 +18,12 @@ struct CompressOutcome
 
 // Never writes over anything: a photo that lies in `out` itself is
 // skipped, and an output whose name is taken (an earlier run, another photo
-// of the same name) is written as "name (2).jpg" and so on. The output
-// bears the source's name as the folder gave it (its bytes, UTF-8 or not).
-// `out` is the run's output folder, opened once (openOutputFolder).
-[[nodiscard]] CompressOutcome compressInto(const ToolCompressJob &job, const SafeFileOps::OpenFolder &out);
-// The same for a photo a tool listed: read relative to the folder it was
-// found in, never through a link, and written under its entry's name.
-[[nodiscard]] CompressOutcome compressInto(ToolCompressJob job, const HeldPhoto &photo,
+// of the same name) is written as "name (2).jpg" and so on. The photo is
+// read relative to the folder the run opened, through a link where its
+// entry is one; the output bears the entry's name as the folder gave it
+// (its bytes, UTF-8 or not). `out` is the run's output folder, opened once
+// (openOutputFolder).
+[[nodiscard]] CompressOutcome compressInto(ToolCompressJob job, const SourcePhoto &photo,
                                            const SafeFileOps::OpenFolder &out);
 
 // The folder the tool writes into: "压缩图" inside the destination.

@@ -57,14 +57,15 @@ DeletePlan planDeletion(const SafeFileOps::Folder &folder, const QList<QByteArra
     return plan;
 }
 
-DeletePlan planDeletion(const QString &folder, const QList<QByteArray> &selectedNames)
+DeletePlan planDeletion(const ListedFolder &listed, const QList<QByteArray> &selectedNames)
 {
-    // Not through a link: every removal is of this folder, whatever takes its path's place meanwhile.
-    const FolderOpening opened = openFolder(folder, false);
+    // Opened again by its path, and only the folder listed: what the
+    // photographer sees under that path now is what was listed.
+    const FolderOpening opened = reopenListed(listed);
     if (!opened.ok()) {
         DeletePlan plan;
-        plan.folder = folder;
-        plan.error = QStringLiteral("无法读取文件夹：") + opened.error;
+        plan.folder = listed.path;
+        plan.error = kDeleteFolderReplaced;
         return plan;
     }
     return planDeletion(opened.folder, selectedNames);

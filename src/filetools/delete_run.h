@@ -1,5 +1,6 @@
 #pragma once
 
+#include "filetools/plain_folder.h"
 #include "filetools/safe_file_ops.h"
 
 #include <QByteArray>
@@ -36,15 +37,15 @@ struct DeleteOutcome
 // The refusal of a run whose folder's path leads elsewhere now.
 inline const QString kDeleteFolderReplaced = QStringLiteral("文件夹已被移动或替换，未删除任何文件");
 
-// Reads `folder`, which the tool opened when it listed the photos and has
-// held since, once more and gathers each selected photo's entries (a second
+// Reads `folder`, opened for the run, once more and gathers each selected photo's entries (a second
 // selected photo of the same base name finds its entries already taken).
 // Refuses when the folder's path no longer leads to it (renamed and another
 // given its name, moved, or a folder on the way now a link elsewhere): what
 // the photographer sees under that path is not what was listed.
 [[nodiscard]] DeletePlan planDeletion(const SafeFileOps::Folder &folder, const QList<QByteArray> &selectedNames);
-// The same for a folder opened now (a link in its place refused).
-[[nodiscard]] DeletePlan planDeletion(const QString &folder, const QList<QByteArray> &selectedNames);
+// The same for a folder the tool listed and holds no longer: opened again
+// for the run, and refused unless its path leads to that very folder.
+[[nodiscard]] DeletePlan planDeletion(const ListedFolder &listed, const QList<QByteArray> &selectedNames);
 
 // Deletes the planned entries one at a time, from the folder the plan
 // holds. An entry that is already gone is told apart from one deleted; one

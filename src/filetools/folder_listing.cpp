@@ -60,11 +60,11 @@ void nameEntries(QList<FolderEntry> &entries)
 
 } // namespace
 
-QStringList FolderListing::plainFiles() const
+QStringList FolderListing::readableFiles() const
 {
     QStringList out;
     for (const FolderEntry &e : entries) {
-        if (e.kind == FolderEntry::Kind::File)
+        if (e.opensAsFile)
             out << e.name;
     }
     return out;
@@ -86,6 +86,7 @@ FolderListing listFolder(const QString &dir)
     if (!opened.ok()) {
         FolderListing out;
         out.error = opened.error;
+        out.systemError = opened.systemError;
         return out;
     }
     return listFolder(*opened.folder);
@@ -97,11 +98,13 @@ FolderListing listFolder(const SafeFileOps::OpenFolder &dir)
     // A descriptor of its own: readdir moves the position of the one it reads.
     const int fd = ::openat(dir.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
+        out.systemError = errno;
         out.error = QString::fromLocal8Bit(std::strerror(errno));
         return out;
     }
     DIR *d = ::fdopendir(fd);
     if (!d) {
+        out.systemError = errno;
         out.error = QString::fromLocal8Bit(std::strerror(errno));
         ::close(fd);
         return out;
@@ -128,6 +131,7 @@ FolderListing listFolder(const SafeFileOps::OpenFolder &dir)
     const int readError = errno;
     ::closedir(d); // closes fd too
     if (readError != 0) {
+        out.systemError = readError;
         out.error = QString::fromLocal8Bit(std::strerror(readError));
         return out;
     }
@@ -144,14 +148,11 @@ QString LocalFile::text() const
 namespace {
 
 // The photos of a listing, as files under `dir` (whose bytes are `folder`).
-QList<LocalFile> photosOf(const FolderListing &listing, const QString &dir, const QByteArray &folder,
-                          bool plainOnly = false)
+QList<LocalFile> photosOf(const FolderListing &listing, const QString &dir, const QByteArray &folder)
 {
     QList<LocalFile> out;
     const QDir base(dir);
     for (const FolderEntry &e : listing.entries) {
-        if (plainOnly && e.kind != FolderEntry::Kind::File)
-            continue;
         if (e.opensAsFile && CommonUtil::isValidJpgFile(e.name))
             out.append({base.filePath(e.name), folder.endsWith('/') ? folder + e.native : folder + '/' + e.native});
     }
@@ -168,6 +169,13 @@ bool byNameIgnoringCase(const LocalFile &a, const LocalFile &b)
     return QString::compare(FileNames::fileName(a.path), FileNames::fileName(b.path), Qt::CaseInsensitive) < 0;
 }
 
+// Whether the entry opens as a file now: regular, or a link that leads to one.
+bool opensAsFile(const SafeFileOps::OpenFolder &folder, const QByteArray &name)
+{
+    const std::optional<struct stat> st = folder.entry(name, true);
+    return st && S_ISREG(st->st_mode);
+}
+
 } // namespace
 
 QList<LocalFile> listPhotoFiles(const QString &dir)
@@ -180,57 +188,133 @@ QList<LocalFile> listPhotoFiles(const SafeFileOps::OpenFolder &dir)
     return photosOf(listFolder(dir), dir.path(), NativeFile::pathBytes(dir.path()));
 }
 
-bool HeldPhoto::isPlainFile() const
+QString unreadableFolder(const QString &dir, int error)
 {
-    const std::optional<struct stat> st = folder ? folder->entry(name) : std::nullopt;
-    return st && S_ISREG(st->st_mode);
+    const QString name = NativeFile::shownPath(dir);
+    if (error == ENOENT || error == ENOTDIR)
+        return QStringLiteral("文件夹“%1”已不存在").arg(name);
+    return QStringLiteral("无法读取文件夹“%1”：%2").arg(name, QString::fromLocal8Bit(std::strerror(error)));
 }
 
-QList<HeldPhoto> holdPhotosIn(const QString &dir)
+ListedPhotos listPhotosIn(const QString &dir)
 {
+    ListedPhotos out;
     const FolderOpening opened = openFolder(dir);
-    if (!opened.ok())
-        return {};
-    QList<HeldPhoto> out;
+    if (!opened.ok()) {
+        out.error = unreadableFolder(dir, opened.systemError);
+        return out;
+    }
+    const FolderListing listing = listFolder(*opened.folder);
+    if (!listing.ok) {
+        out.error = unreadableFolder(dir, listing.systemError);
+        return out;
+    }
     const QString path = opened.folder->path();
-    for (const LocalFile &file : photosOf(listFolder(*opened.folder), path, NativeFile::pathBytes(path), true))
-        out.append({file, opened.folder, entryOf(file)});
+    const Listed listed = listedOf(*opened.folder);
+    for (const LocalFile &file : photosOf(listing, path, NativeFile::pathBytes(path)))
+        out.photos.append({file, listed, entryOf(file), true});
     return out;
 }
 
-QList<HeldPhoto> holdFiles(const QStringList &paths)
+QList<ListedPhoto> listFiles(const QStringList &paths)
 {
-    QList<HeldPhoto> out;
-    QHash<QString, SafeFileOps::Folder> folders; // each folder opened once
+    QList<ListedPhoto> out;
+    struct Seen
+    {
+        SafeFileOps::Folder open;
+        Listed listed;
+        std::optional<QHash<QByteArray, QString>> names; // entry → the name its listing shows, read once if needed
+    };
+    QHash<QString, Seen> folders; // each folder looked at once
     for (const QString &path : paths) {
         const QString dir = QFileInfo(path).path();
         auto it = folders.find(dir);
-        if (it == folders.end())
-            it = folders.insert(dir, openFolder(dir).folder);
-        if (!*it)
+        if (it == folders.end()) {
+            const FolderOpening opened = openFolder(dir);
+            it = folders.insert(dir, {opened.folder, opened.ok() ? listedOf(*opened.folder) : Listed(), {}});
+        }
+        if (!it->open)
             continue;
         const QByteArray bytes = NativeFile::pathBytes(path);
-        const QString shown = NativeFile::shownPath(path);
-        out.append({{shown, bytes == QFile::encodeName(shown) ? QByteArray() : bytes}, *it, entryOf({path, bytes})});
+        const QByteArray entry = entryOf({path, bytes});
+        QString shown = NativeFile::shownPath(path);
+        if (!FileNames::isUtf8Name(entry)) {
+            // Named as the folder's listing names it: a name in GBK beside
+            // the same name in UTF-8 reads "name (2)" wherever it shows.
+            if (!it->names) {
+                QHash<QByteArray, QString> names;
+                for (const FolderEntry &e : listFolder(*it->open).entries)
+                    names.insert(e.native, e.name);
+                it->names = std::move(names);
+            }
+            shown = QDir(QFileInfo(shown).path()).filePath(it->names->value(entry, QFileInfo(shown).fileName()));
+        }
+        out.append({{shown, bytes == QFile::encodeName(shown) ? QByteArray() : bytes},
+                    it->listed,
+                    entry,
+                    opensAsFile(*it->open, entry)});
     }
     return out;
 }
 
-QList<HeldPhoto> holdChosenPhotos(const QStringList &paths)
+QList<ListedPhoto> listChosenPhotos(const QStringList &paths)
 {
-    QList<HeldPhoto> out;
+    QList<ListedPhoto> out;
     for (const QString &path : paths) {
         const QFileInfo info(path);
         if (info.isDir()) {
-            QList<HeldPhoto> photos = holdPhotosIn(path);
+            QList<ListedPhoto> photos = listPhotosIn(path).photos;
             std::sort(photos.begin(), photos.end(),
-                      [](const HeldPhoto &a, const HeldPhoto &b) { return byNameIgnoringCase(a.file, b.file); });
+                      [](const ListedPhoto &a, const ListedPhoto &b) { return byNameIgnoringCase(a.file, b.file); });
             out << photos;
         } else if (info.isFile() && CommonUtil::isValidJpgFile(info.fileName())) {
-            out << holdFiles({path});
+            out << listFiles({path});
         }
     }
     return out;
+}
+
+OpenedPhotos openPhotos(const QList<ListedPhoto> &photos)
+{
+    OpenedPhotos out;
+    QHash<const ListedFolder *, SafeFileOps::Folder> open; // each folder opened once
+    for (const ListedPhoto &photo : photos) {
+        if (!photo.folder) {
+            out.refusal = kFolderReplaced;
+            break;
+        }
+        auto it = open.find(photo.folder.get());
+        if (it == open.end()) {
+            FolderOpening opened = reopenListed(*photo.folder);
+            if (!opened.ok()) {
+                out.refusal = opened.error;
+                break;
+            }
+            it = open.insert(photo.folder.get(), std::move(opened.folder));
+        }
+        out.photos.append({photo.file, *it, photo.name});
+    }
+    if (!out.ok())
+        out.photos.clear(); // nothing of a run that does not start is held
+    return out;
+}
+
+RunFolders openRunFolders(const QString &outDir, const QList<ListedPhoto> &photos)
+{
+    RunFolders run;
+    run.sources = openPhotos(photos);
+    if (run.sources.ok())
+        run.out = openOutputFolder(outDir);
+    return run;
+}
+
+OutputsAfterRun outputsAfterRun(const SafeFileOps::Folder &out, const QList<SourcePhoto> &)
+{
+    if (!out)
+        return {};
+    QString lost = outputsMissing(*out);
+    const bool found = !lost.isEmpty() && out->currentPath().has_value();
+    return {std::move(lost), found};
 }
 
 QStringList listPhotos(const QString &dir)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "filetools/plain_folder.h"
 #include "filetools/safe_file_ops.h"
 
 #include <QByteArray>
@@ -27,10 +28,13 @@ struct FolderListing
 {
     bool ok = false;
     QString error;              // for the user, when !ok
+    int systemError = 0;        // errno, when !ok
     QList<FolderEntry> entries; // in the order the file system gives them
 
-    // Regular files only (no links, no folders): what a split may transfer.
-    [[nodiscard]] QStringList plainFiles() const;
+    // Entries that open as files: regular files, and links that lead to
+    // one. What a split may transfer (a link is copied as its file's bytes,
+    // moved as a link).
+    [[nodiscard]] QStringList readableFiles() const;
     // Entries that open as files (links followed) whose names pass `accept`.
     [[nodiscard]] QStringList filesWhere(bool (*accept)(const QString &name)) const;
 };
@@ -61,30 +65,81 @@ struct LocalFile
 // Their paths to show.
 [[nodiscard]] QStringList listPhotos(const QString &dir);
 
-// A source photo of a tool that reads it when its turn comes: the folder it
-// was found in, held open from then on, and its entry there. The tool reads
-// it relative to that folder and never through a link, whatever its path
-// leads to by then.
-struct HeldPhoto
+// A photo a tool listed, to read when a run comes to it: the folder it was
+// found in (as listed, not held open) and its entry there.
+struct ListedPhoto
 {
-    LocalFile file;             // where it shows
-    SafeFileOps::Folder folder; // the folder it was found in
-    QByteArray name;            // its entry there, as the folder gives it
-    // Whether the entry is a regular file now (no link, FIFO or device).
-    [[nodiscard]] bool isPlainFile() const;
+    LocalFile file;  // where it shows, under the name its folder's listing gives it
+    Listed folder;   // the folder it was found in
+    QByteArray name; // its entry there, as the folder gives it
+    // At the listing: a regular file, or a link that leads to one (no FIFO,
+    // device or folder, which a tool never reads).
+    bool readable = false;
 };
 
-// The JPEG and PNG photos directly in `dir` that are regular files (a link
-// is not a source photo; hidden names never), in listing order, with `dir`
-// held open; empty when it cannot be read.
-[[nodiscard]] QList<HeldPhoto> holdPhotosIn(const QString &dir);
-// Chosen files by their paths, in order: each one's folder opened once
+// The photos of one folder, or why it could not be read.
+struct ListedPhotos
+{
+    QList<ListedPhoto> photos;
+    QString error; // for the user, when the folder could not be read
+};
+
+// The JPEG and PNG photos directly in `dir` that open as files (regular
+// files, and links that lead to one; hidden names never), in listing order.
+[[nodiscard]] ListedPhotos listPhotosIn(const QString &dir);
+// Chosen files by their paths, in order, each one's folder looked at once
 // (links to it followed, as a path is); a file whose folder cannot be
-// opened is left out. The entries themselves are not looked at.
-[[nodiscard]] QList<HeldPhoto> holdFiles(const QStringList &paths);
+// opened is left out. Each is named as its folder's listing names it.
+[[nodiscard]] QList<ListedPhoto> listFiles(const QStringList &paths);
 // The photos among what the photographer chose or dropped, as
-// gatherPhotoTexts finds them, held as above.
-[[nodiscard]] QList<HeldPhoto> holdChosenPhotos(const QStringList &paths);
+// gatherPhotoTexts finds them, listed as above.
+[[nodiscard]] QList<ListedPhoto> listChosenPhotos(const QStringList &paths);
+
+// A photo of a run: the folder it was found in, opened again for the run
+// and held until its end, and its entry there. The run reads it relative to
+// that folder, through a link where the entry is one (SafeFileOps::fileBehind).
+struct SourcePhoto
+{
+    LocalFile file;
+    SafeFileOps::Folder folder;
+    QByteArray name;
+};
+
+// The photos of a run, their folders opened once each, or why the run
+// cannot start: a folder whose path no longer leads to the folder listed
+// (moved, renamed, replaced, its card taken out and another put in).
+struct OpenedPhotos
+{
+    QList<SourcePhoto> photos; // in the order given
+    QString refusal;
+    [[nodiscard]] bool ok() const { return refusal.isEmpty(); }
+};
+[[nodiscard]] OpenedPhotos openPhotos(const QList<ListedPhoto> &photos);
+
+// A compress or watermark run's photos and the folder its outputs go in
+// (openOutputFolder), opened once for the whole run; the outputs' folder
+// only when every photo's folder opened.
+struct RunFolders
+{
+    OpenedPhotos sources;
+    FolderOpening out;
+};
+[[nodiscard]] RunFolders openRunFolders(const QString &outDir, const QList<ListedPhoto> &photos);
+
+// At a run's end: where the outputs went, when their folder is no longer at
+// its path (outputsMissing; empty when it is), and whether they can still be
+// found (the folder was moved, not taken away with its card). The run's
+// folders are passed in so that they are let go on this worker.
+struct OutputsAfterRun
+{
+    QString lost;
+    bool found = false;
+};
+[[nodiscard]] OutputsAfterRun outputsAfterRun(const SafeFileOps::Folder &out, const QList<SourcePhoto> &sources);
+
+// Why a folder could not be read (`error`: errno), for the user: named, and
+// told apart from an empty one.
+[[nodiscard]] QString unreadableFolder(const QString &dir, int error);
 
 // The photos among what the photographer chose or dropped, as path texts
 // (LocalFile::text): a folder gives its photos as above, sorted by name

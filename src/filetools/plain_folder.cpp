@@ -1,5 +1,6 @@
 #include "filetools/plain_folder.h"
 
+#include "filetools/folder_listing.h"
 #include "platform/native_file.h"
 
 #include <QDir>
@@ -48,8 +49,8 @@ FolderOpening openFolder(const QString &path, bool followLink)
         const int error = errno;
         struct stat st;
         if (!followLink && ::lstat(NativeFile::pathBytes(path).constData(), &st) == 0 && S_ISLNK(st.st_mode))
-            return {{}, QStringLiteral("“%1”是一个链接，已停止").arg(QDir(path).dirName())};
-        return {{}, systemReason(error)};
+            return {{}, QStringLiteral("“%1”是一个链接，已停止").arg(QDir(path).dirName()), error};
+        return {{}, systemReason(error), error};
     }
     return {std::make_shared<const SafeFileOps::OpenFolder>(fd, path), {}};
 }
@@ -59,6 +60,9 @@ FolderOpening openOutputFolder(const QString &path)
     const QString clean = QDir::cleanPath(path);
     const QString parentPath = QFileInfo(clean).path();
     const QByteArray name = NativeFile::pathBytes(QFileInfo(clean).fileName());
+    // A name the file dialog lost leads nowhere: nothing is made from it.
+    if (QString lost = lostNameRefusal(clean); !lost.isEmpty())
+        return {{}, lost};
     if (!QDir().mkpath(parentPath))
         return {{}, QStringLiteral("无法创建文件夹“%1”").arg(QDir(parentPath).dirName())};
     // The destination the photographer chose, as it stands (a link to it
@@ -89,8 +93,90 @@ FolderOpening openOutputFolder(const QString &path)
     return {std::move(folder), {}};
 }
 
+namespace {
+
+// The identity of the folder `path` leads to now (links followed); never
+// waits on a FIFO: O_DIRECTORY refuses one before opening it.
+std::optional<SafeFileOps::FolderIdentity> identityAt(const QString &path, int *error = nullptr)
+{
+    const int fd = ::open(NativeFile::pathBytes(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        if (error)
+            *error = errno;
+        return std::nullopt;
+    }
+    const std::optional<SafeFileOps::FolderIdentity> id = SafeFileOps::identityOf(fd);
+    ::close(fd);
+    return id;
+}
+
+} // namespace
+
 bool stillAtItsPath(const SafeFileOps::OpenFolder &folder)
 {
-    struct stat st;
-    return ::stat(NativeFile::pathBytes(folder.path()).constData(), &st) == 0 && folder.isFolder(st);
+    const std::optional<SafeFileOps::FolderIdentity> now = identityAt(folder.path());
+    return now && *now == folder.identity();
+}
+
+QString outputsMissing(const SafeFileOps::OpenFolder &folder)
+{
+    if (stillAtItsPath(folder))
+        return {};
+    const QString shown = NativeFile::shownPath(folder.path());
+    if (const std::optional<QByteArray> now = folder.currentPath()) {
+        return QStringLiteral("“%1”在写入时被移动，已完成的文件现在位于“%2”")
+            .arg(shown, NativeFile::shownPath(NativeFile::pathText(*now)));
+    }
+    return QStringLiteral("“%1”在写入时被移走或卸载，已完成的文件不在该位置").arg(shown);
+}
+
+Listed listedOf(const SafeFileOps::OpenFolder &folder)
+{
+    return std::make_shared<const ListedFolder>(ListedFolder{folder.path(), folder.identity()});
+}
+
+FolderOpening reopenListed(const ListedFolder &listed)
+{
+    FolderOpening opened = openFolder(listed.path);
+    if (opened.ok() && opened.folder->identity() == listed.identity)
+        return opened;
+    return {{}, kFolderReplaced};
+}
+
+bool mayHaveLostName(const QString &path)
+{
+    return path.contains(QChar::ReplacementCharacter);
+}
+
+QString lostNameRefusal(const QString &path)
+{
+    if (!mayHaveLostName(path))
+        return {};
+    const QStringList parts = QDir::cleanPath(path).split(QLatin1Char('/'));
+    QByteArray at = parts.constFirst().isEmpty() ? QByteArrayLiteral("/") : NativeFile::pathBytes(parts.constFirst());
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const QString &part = parts.at(i);
+        const QByteArray next = (at.endsWith('/') ? at : at + '/') + NativeFile::pathBytes(part);
+        struct stat st;
+        if (!mayHaveLostName(part) || ::lstat(next.constData(), &st) == 0) {
+            at = next;
+            continue;
+        }
+        // The entry whose bytes the dialog read as this text, named as its
+        // folder's listing shows it.
+        QString shown = part;
+        bool folder = i + 1 < parts.size();
+        const FolderListing listing = listFolder(NativeFile::pathText(at));
+        for (const FolderEntry &e : listing.entries) {
+            if (QString::fromUtf8(e.native) == part) {
+                shown = e.name;
+                folder = folder || e.kind == FolderEntry::Kind::Dir;
+                break;
+            }
+        }
+        return QStringLiteral("%1“%2”（位于 %3）的名称不是UTF-8编码，无法读取，请重命名后再选择")
+            .arg(folder ? QStringLiteral("文件夹") : QStringLiteral("文件"), shown,
+                 NativeFile::shownPath(NativeFile::pathText(at)));
+    }
+    return {};
 }

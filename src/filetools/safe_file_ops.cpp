@@ -1,6 +1,7 @@
 #include "filetools/safe_file_ops.h"
 
 #include "filetools/file_names.h"
+#include "filetools/link_entries.h"
 #include "platform/native_file.h"
 
 #include <QFile>
@@ -9,15 +10,20 @@
 #include <QScopeGuard>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <linux/magic.h>
+#include <linux/msdos_fs.h>
 #include <memory>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace SafeFileOps {
@@ -386,9 +392,13 @@ struct Copied
 Result copyImpl(const OpenFolder &from, const QByteArray &name, const OpenFolder &to, const QByteArray &target,
                 bool flush, Copied *copied)
 {
+    // A link to a file is read through: the file's own bytes are copied.
+    const FileBehind source = fileBehind(from, name);
+    if (!source.ok())
+        return source.result;
     int inFd = -1;
     struct stat before;
-    const Result opened = openSource(from, name, &inFd, &before);
+    const Result opened = openSource(source.folderIn(from), source.name, &inFd, &before);
     const auto closeIn = qScopeGuard([inFd] {
         if (inFd >= 0)
             ::close(inFd);
@@ -482,14 +492,39 @@ QString describe(Status status)
     return {};
 }
 
+std::optional<FolderIdentity> identityOf(int fd)
+{
+    // The unique mount id (Linux 6.8) is never given to another mount; the
+    // older one may be, once its mount has gone, so it is one sign among the others.
+    constexpr unsigned kUniqueMountId = 0x4000; // STATX_MNT_ID_UNIQUE
+    struct statx st;
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME | STATX_MNT_ID | kUniqueMountId, &st) != 0)
+        return std::nullopt;
+    FolderIdentity id;
+    id.device = makedev(st.stx_dev_major, st.stx_dev_minor);
+    id.inode = st.stx_ino;
+    if (st.stx_mask & (STATX_MNT_ID | kUniqueMountId))
+        id.mount = st.stx_mnt_id;
+    if (st.stx_mask & STATX_BTIME) {
+        id.bornSeconds = st.stx_btime.tv_sec;
+        id.bornNanoseconds = st.stx_btime.tv_nsec;
+    }
+    // Asked of FAT alone: another file system (a FUSE one among them) may take the number for its own.
+    struct statfs fs;
+    __u32 volume = 0;
+    if (::fstatfs(fd, &fs) == 0 && fs.f_type == MSDOS_SUPER_MAGIC && ::ioctl(fd, FAT_IOCTL_GET_VOLUME_ID, &volume) == 0)
+        id.volume = volume;
+    return id;
+}
+
 OpenFolder::OpenFolder(int fd, QString path)
     : m_fd(fd)
     , m_path(std::move(path))
 {
-    struct stat st;
-    if (m_fd >= 0 && ::fstat(m_fd, &st) == 0) {
-        m_dev = st.st_dev;
-        m_ino = st.st_ino;
+    if (const std::optional<FolderIdentity> id = m_fd >= 0 ? identityOf(m_fd) : std::nullopt) {
+        m_dev = dev_t(id->device);
+        m_ino = ino_t(id->inode);
+        m_identity = *id;
     }
 }
 
@@ -497,6 +532,27 @@ OpenFolder::~OpenFolder()
 {
     if (m_fd >= 0)
         ::close(m_fd);
+}
+
+std::optional<QByteArray> OpenFolder::currentPath() const
+{
+    char buffer[PATH_MAX];
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(m_fd);
+    const ssize_t n = ::readlink(link.constData(), buffer, sizeof buffer);
+    if (n <= 0 || size_t(n) >= sizeof buffer || buffer[0] != '/')
+        return std::nullopt;
+    const QByteArray path(buffer, n);
+    // The system names a detached or deleted folder by a path that may now
+    // lead to another: only a path that leads back here counts.
+    const int fd = ::open(path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    const std::optional<FolderIdentity> there = identityOf(fd);
+    ::close(fd);
+    if (!there || there->device != m_identity.device || there->inode != m_identity.inode ||
+        there->mount != m_identity.mount)
+        return std::nullopt;
+    return path;
 }
 
 std::optional<struct stat> OpenFolder::entry(const QByteArray &name, bool followLinks) const
@@ -517,6 +573,8 @@ Result moveFile(const OpenFolder &from, const QByteArray &name, const OpenFolder
     struct stat st;
     if (::fstatat(from.fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT ? Result{Status::Missing, describe(Status::Missing)} : failed(errno);
+    if (S_ISLNK(st.st_mode))
+        return moveLink(from, name, to, target); // the link itself, never its file
     if (!S_ISREG(st.st_mode))
         return {Status::NotAFile, describe(Status::NotAFile)};
     if (::renameat2(from.fd(), name.constData(), to.fd(), target.constData(), RENAME_NOREPLACE) == 0)

@@ -14,10 +14,30 @@
 // half-written photo under a real name. Every entry is reached relative to a
 // folder opened once for the whole run (OpenFolder): a folder swapped for a
 // link, or moved, part-way through a run changes nothing about where the
-// run reads and writes, and no entry's link is followed. Names are the file
+// run reads and writes. A link to a file is read through (link_entries.h);
+// nothing is written, moved or deleted through one. Names are the file
 // system's own bytes, so a name that is not UTF-8 is still found.
 // Blocking: call from a worker.
 namespace SafeFileOps {
+
+// What tells one folder from another that may take its path later. The
+// device and inode alone do not: a card taken out and another put in the
+// same reader mounts on the same device, and a FAT card numbers its folders
+// afresh at every mount (its root is always 1). The mount, the time the file
+// system made the folder and a FAT card's volume serial tell them apart.
+struct FolderIdentity
+{
+    quint64 device = 0;
+    quint64 inode = 0;
+    quint64 mount = 0;           // the mount's id: each insertion of a card is a mount of its own
+    qint64 bornSeconds = 0;      // when the folder was made, where the file system keeps it
+    quint32 bornNanoseconds = 0; //
+    quint32 volume = 0;          // a FAT card's volume serial number; 0 elsewhere
+    bool operator==(const FolderIdentity &) const = default;
+};
+
+// The identity of the folder open as `fd`; nothing when it cannot be read.
+[[nodiscard]] std::optional<FolderIdentity> identityOf(int fd);
 
 // A folder held open by its descriptor; shared by the jobs of one run.
 class OpenFolder
@@ -33,8 +53,14 @@ public:
     [[nodiscard]] const QString &path() const { return m_path; }
     [[nodiscard]] dev_t device() const { return m_dev; }
     [[nodiscard]] ino_t inode() const { return m_ino; }
+    // What tells it from another folder that takes its path later.
+    [[nodiscard]] const FolderIdentity &identity() const { return m_identity; }
     // Whether `st` is this very folder.
     [[nodiscard]] bool isFolder(const struct stat &st) const { return st.st_dev == m_dev && st.st_ino == m_ino; }
+    // The path that leads to this very folder now, as the system knows it
+    // (after a move or a rename, its new path); nothing when none does (the
+    // folder was deleted, or its card unmounted while it was held).
+    [[nodiscard]] std::optional<QByteArray> currentPath() const;
     // The entry `name` of this folder, links followed or not.
     [[nodiscard]] std::optional<struct stat> entry(const QByteArray &name, bool followLinks = false) const;
 
@@ -43,6 +69,7 @@ private:
     QString m_path;
     dev_t m_dev = 0;
     ino_t m_ino = 0;
+    FolderIdentity m_identity;
 };
 using Folder = std::shared_ptr<const OpenFolder>;
 
@@ -62,14 +89,16 @@ struct Result
     [[nodiscard]] bool ok() const { return status == Status::Done; }
 };
 
-// Copies the regular file `name` of `from` to `target` in `to` (its
-// modification time kept): a clone sharing the source's blocks where the
+// Copies the regular file `name` of `from`, or the one it leads to when it
+// is a link, to `target` in `to` (its modification time kept): a clone
+// sharing the source's blocks where the
 // file system offers one, else a copy in the kernel. A source whose size or modification time moves
 // while it is copied gives no copy.
 [[nodiscard]] Result copyFile(const OpenFolder &from, const QByteArray &name, const OpenFolder &to,
                               const QByteArray &target);
 
-// Moves the regular file `name` of `from` to `target` in `to`. Across
+// Moves the regular file `name` of `from` to `target` in `to`; a link is
+// moved as a link (SafeFileOps::moveLink), never its file. Across
 // devices the file is copied and flushed with its folder entry, and the
 // source removed only then, and only if it is still the file that was
 // copied; when the move cannot finish, the copy goes again and the source

@@ -1,24 +1,33 @@
 #include "filetools/split_run.h"
 
-#include "filetools/plain_folder.h"
-
-int runSplit(const SplitRun &run, const std::function<void(const QString &, const SafeFileOps::Result &)> &onFile)
+SplitEnd runSplit(const SplitRun &run, const std::function<void(const QString &, const SafeFileOps::Result &)> &onFile)
 {
+    SplitEnd end;
     // Both folders are held for the whole run: every file of it is read from
     // and written to these, whatever takes their paths' places meanwhile.
-    const FolderOpening target = run.source ? openOutputFolder(run.targetDir) : FolderOpening{};
-    const QString folderError = !run.source ? QStringLiteral("无法读取底片文件夹") : target.error;
-    int count = 0;
+    const FolderOpening source = run.source ? reopenListed(*run.source) : FolderOpening{};
+    if (!source.ok()) {
+        end.refusal = SplitEnd::SourceReplaced;
+        return end;
+    }
+    // Moving the originals onto themselves would rename them in place.
+    if (SafeFileOps::sameEntry(run.targetDir, run.source->path)) {
+        end.refusal = SplitEnd::SourceIsTarget;
+        return end;
+    }
+    const FolderOpening target = openOutputFolder(run.targetDir);
     for (const SplitFile &file : run.files) {
-        SafeFileOps::Result result{SafeFileOps::Status::Failed, folderError};
-        if (folderError.isEmpty()) {
+        SafeFileOps::Result result{SafeFileOps::Status::Failed, target.error};
+        if (target.ok()) {
             const QString name = run.rename ? SplitRename::targetName(file.name, run.records) : file.name;
-            result = transferFile(*run.source, file.native, *target.folder,
+            result = transferFile(*source.folder, file.native, *target.folder,
                                   name == file.name ? file.native : name.toUtf8(), run.mode);
         }
         if (result.ok())
-            ++count;
+            ++end.count;
         onFile(file.name, result);
     }
-    return count;
+    if (target.ok() && end.count > 0)
+        end.outputLost = outputsMissing(*target.folder);
+    return end;
 }

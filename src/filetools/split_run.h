@@ -1,5 +1,6 @@
 #pragma once
 
+#include "filetools/plain_folder.h"
 #include "filetools/split_transfer.h"
 
 #include <QList>
@@ -19,7 +20,7 @@ struct SplitFile
 
 struct SplitRun
 {
-    SafeFileOps::Folder source; // the folder matched, held open from its listing on
+    Listed source; // the folder matched, as listed: the run opens it again (reopenListed)
     QString targetDir;
     QList<SplitFile> files;
     QList<SplitRecord> records; // for the names of copies, when `rename`
@@ -27,10 +28,28 @@ struct SplitRun
     TransferMode mode = TransferMode::Copy;
 };
 
-// Makes and opens the target folder (refusing a file or link in its place,
-// clearing what an interrupted run left in it) once for the whole run; then
-// transfers each file from the source the listing opened and tells `onFile`
-// (on this worker's thread, between two files) how it went. A file keeps the
-// name the folder gave it; a renamed copy is named in UTF-8. Gives the
-// number transferred.
-int runSplit(const SplitRun &run, const std::function<void(const QString &name, const SafeFileOps::Result &)> &onFile);
+// How a split ended.
+struct SplitEnd
+{
+    enum Refusal
+    {
+        None,
+        SourceReplaced, // the source's path leads to another folder than the one matched now
+        SourceIsTarget  // the originals lie in the target folder itself
+    };
+    Refusal refusal = None; // the run did not start: nothing was read or written
+    int count = 0;          // files transferred
+    QString outputLost;     // the target folder's path no longer leads to it (outputsMissing)
+};
+
+// Opens the source folder again, refusing unless its path still leads to
+// the folder matched (a card taken out and another put in, a folder renamed
+// and another given its name) or when the target lies in it; then makes and
+// opens the target folder (refusing a file or link in its place, clearing
+// what an interrupted run left in it) once for the whole run; then
+// transfers each file and tells `onFile` (on this worker's thread, between
+// two files) how it went. A file keeps the name the folder gave it; a
+// renamed copy is named in UTF-8. At the end, looks whether the target's
+// path still leads to the folder written into.
+SplitEnd runSplit(const SplitRun &run,
+                  const std::function<void(const QString &name, const SafeFileOps::Result &)> &onFile);

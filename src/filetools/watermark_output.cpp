@@ -1,7 +1,7 @@
 #include "filetools/watermark_output.h"
 
+#include "filetools/link_entries.h"
 #include "imaging/imaging_pool.h"
-#include "platform/native_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,9 +23,7 @@ QString refusal(const WatermarkJob &job, const WatermarkOutput &output)
         return {};
     const std::optional<struct stat> target = output.folder->entry(output.name);
     struct stat source;
-    const bool found = job.photoFolder >= 0
-                           ? ::fstatat(job.photoFolder, job.photoName.constData(), &source, AT_SYMLINK_NOFOLLOW) == 0
-                           : ::stat(NativeFile::pathBytes(job.photoPath).constData(), &source) == 0;
+    const bool found = ::fstatat(job.photoFolder, job.photoName.constData(), &source, AT_SYMLINK_NOFOLLOW) == 0;
     if (target && found && identityOf(*target) == identityOf(source))
         return kSameAsSource;
     return {};
@@ -38,8 +36,16 @@ FileIdentity identityOf(const struct stat &st)
     return {quint64(st.st_dev), quint64(st.st_ino)};
 }
 
-WatermarkOutcome watermarkInto(const WatermarkJob &job, const WatermarkOutput &output)
+WatermarkOutcome watermarkInto(WatermarkJob job, const SourcePhoto &photo, const WatermarkOutput &output)
 {
+    if (!photo.folder)
+        return {SafeFileOps::describe(SafeFileOps::Status::Missing), {}};
+    // A link to a photo is read through; nothing is written through it.
+    const SafeFileOps::FileBehind source = SafeFileOps::fileBehind(*photo.folder, photo.name);
+    if (!source.ok())
+        return {source.result.message, {}};
+    job.photoFolder = source.folderIn(*photo.folder).fd();
+    job.photoName = source.name;
     if (QString why = refusal(job, output); !why.isEmpty())
         return {why, {}};
     const WatermarkJpeg jpeg = encodeWatermark(job);
@@ -53,16 +59,7 @@ WatermarkOutcome watermarkInto(const WatermarkJob &job, const WatermarkOutput &o
     return out;
 }
 
-WatermarkOutcome watermarkInto(WatermarkJob job, const HeldPhoto &photo, const WatermarkOutput &output)
-{
-    if (!photo.folder)
-        return {SafeFileOps::describe(SafeFileOps::Status::Missing), {}};
-    job.photoFolder = photo.folder->fd();
-    job.photoName = photo.name;
-    return watermarkInto(job, output);
-}
-
-QFuture<WatermarkOutcome> watermarkIntoAsync(WatermarkJob job, HeldPhoto photo, WatermarkOutput output)
+QFuture<WatermarkOutcome> watermarkIntoAsync(WatermarkJob job, SourcePhoto photo, WatermarkOutput output)
 {
     return onImagingPool([job = std::move(job), photo = std::move(photo), output = std::move(output)] {
         return watermarkInto(job, photo, output);

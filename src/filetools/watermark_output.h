@@ -35,16 +35,14 @@ struct WatermarkOutcome
     [[nodiscard]] bool ok() const { return error.isEmpty(); }
 };
 
-// Draws, encodes and writes one photo with the no-replace writes of the
-// other tools: nothing is written through a link, a link or folder in the
-// way is kept (the output numbered), and no photo of the run is ever
-// replaced. Runs on a worker.
-[[nodiscard]] WatermarkOutcome watermarkInto(const WatermarkJob &job, const WatermarkOutput &output);
-// The same for a photo a tool listed: read relative to the folder it was
-// found in, never through a link.
-[[nodiscard]] WatermarkOutcome watermarkInto(WatermarkJob job, const HeldPhoto &photo, const WatermarkOutput &output);
+// Draws, encodes and writes one photo of a run with the no-replace writes
+// of the other tools: the photo is read relative to the folder the run
+// opened (through a link where its entry is one), nothing is written
+// through a link, a link or folder in the way is kept (the output
+// numbered), and no photo of the run is ever replaced. Runs on a worker.
+[[nodiscard]] WatermarkOutcome watermarkInto(WatermarkJob job, const SourcePhoto &photo, const WatermarkOutput &output);
 // That in the imaging pool, for the UI loop to co_await.
-[[nodiscard]] QFuture<WatermarkOutcome> watermarkIntoAsync(WatermarkJob job, HeldPhoto photo, WatermarkOutput output);
+[[nodiscard]] QFuture<WatermarkOutcome> watermarkIntoAsync(WatermarkJob job, SourcePhoto photo, WatermarkOutput output);
 
 // The folder a watermark run writes into: "水印" inside the destination.
 inline const QString kWatermarkFolderName = QStringLiteral("水印");

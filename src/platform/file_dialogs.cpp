@@ -15,6 +15,8 @@
 #include <QTreeView>
 #include <QWidget>
 
+#include <algorithm>
+
 QString FileFilter::nameFilter() const
 {
     QStringList patterns;
@@ -134,6 +136,32 @@ void fitColumns(QFileDialog *dialog)
     });
 }
 
+// Qt's own dialog, for the answers a name that is not UTF-8 makes: the
+// dialog shows such a name with U+FFFD in place of its bytes, and its path
+// leads nowhere. Qt stops there with "not found", as if the user had
+// mistyped; the program is handed the path instead, and names the folder
+// and asks for it to be renamed (the system's dialogs hand it over so too).
+class LostNameDialog final : public QFileDialog
+{
+public:
+    using QFileDialog::QFileDialog;
+
+protected:
+    void accept() override
+    {
+        if (acceptMode() == AcceptOpen) {
+            const QStringList chosen = selectedFiles();
+            if (std::any_of(chosen.cbegin(), chosen.cend(), [](const QString &path) {
+                    return path.contains(QChar::ReplacementCharacter) && !QFileInfo::exists(path);
+                })) {
+                QDialog::accept();
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+};
+
 // Shows `dialog` without a nested loop; the chosen paths, empty when cancelled
 // or when the dialog went with its window. The answer is read the moment the
 // dialog finishes: it deletes itself on close, and anything queued on it (an
@@ -193,7 +221,7 @@ QFileDialog *openDialog(const FileFilter &filter, QObject *context, QFileDialog:
 {
     if (answerer())
         return nullptr;
-    auto *dialog = new QFileDialog(windowOf(context), QString(), QString(), filter.nameFilter());
+    auto *dialog = new LostNameDialog(windowOf(context), QString(), QString(), filter.nameFilter());
     dialog->setFileMode(mode);
     return dialog;
 }
@@ -202,7 +230,7 @@ QFileDialog *folderDialog(QObject *context)
 {
     if (answerer())
         return nullptr;
-    auto *dialog = new QFileDialog(windowOf(context));
+    auto *dialog = new LostNameDialog(windowOf(context));
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly);
     return dialog;

@@ -39,6 +39,12 @@ struct FileFilter
 // save). The first time, or when that folder has gone, photos start in the
 // user's Pictures folder (home when there is none) and the others at home.
 //
+// A name that is not UTF-8 (a card formatted on a Chinese Windows) reaches
+// the program from any dialog as text with U+FFFD in place of its bytes, a
+// path that leads nowhere. Qt's own dialog hands it over too rather than
+// stop at "not found", so that the caller can name the folder and ask for it
+// to be renamed.
+//
 // Tests answer instead of the dialogs with setForTests (tests/support has a
 // scripted answerer that records the questions).
 namespace FileDialogs {

@@ -1,7 +1,10 @@
 #include "platform/url_opener.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QPointer>
+#include <QProcess>
 
 namespace {
 UrlOpener::Handler g_handler = nullptr;
@@ -9,6 +12,14 @@ UrlOpener::Handler g_handler = nullptr;
 bool open(const QUrl &url)
 {
     return g_handler ? g_handler(url) : QDesktopServices::openUrl(url);
+}
+
+// Runs `failed` on a later turn of the loop, while `context` lives.
+void failLater(QObject *context, std::function<void()> failed)
+{
+    if (context)
+        QMetaObject::invokeMethod(
+            context, [failed = std::move(failed)] { failed(); }, Qt::QueuedConnection);
 }
 } // namespace
 
@@ -33,6 +44,43 @@ bool openLocal(const QString &path)
     if (path.isEmpty() || !QFileInfo::exists(path))
         return false;
     return open(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+}
+
+void openLocal(const QString &path, QObject *context, std::function<void()> failed)
+{
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        failLater(context, std::move(failed));
+        return;
+    }
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (g_handler) {
+        if (!g_handler(QUrl::fromLocalFile(absolute)))
+            failLater(context, std::move(failed));
+        return;
+    }
+    // What QDesktopServices runs, watched: it starts the opener and forgets
+    // it, so a desktop without a program for folders printed its English
+    // complaint to the terminal and the window said nothing.
+    auto *opener = new QProcess(QCoreApplication::instance());
+    opener->setStandardOutputFile(QProcess::nullDevice());
+    opener->setStandardErrorFile(QProcess::nullDevice());
+    QPointer<QObject> receiver(context);
+    auto report = std::make_shared<std::function<void()>>([receiver, failed = std::move(failed)] {
+        if (receiver)
+            failed();
+    });
+    QObject::connect(opener, &QProcess::errorOccurred, opener, [opener, report](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        (*report)();
+        opener->deleteLater();
+    });
+    QObject::connect(opener, &QProcess::finished, opener, [opener, report](int code, QProcess::ExitStatus status) {
+        if (status != QProcess::NormalExit || code != 0)
+            (*report)();
+        opener->deleteLater();
+    });
+    opener->start(QStringLiteral("xdg-open"), {absolute});
 }
 
 void setHandlerForTests(Handler handler)

@@ -240,7 +240,8 @@ private slots:
     }
 
     // What is no photo file is refused when chosen, saying so: a FIFO (its
-    // reader would wait for ever), a device, a link (never read through).
+    // reader would wait for ever), a device, a link to one. A link to a
+    // photo is a photo (read through).
     void chosenFilesThatAreNoFile()
     {
         const QString a = photo(QStringLiteral("a.jpg"));
@@ -248,10 +249,12 @@ private slots:
         c->addPhotos({path(QStringLiteral("pipe.jpg"))});
         QCOMPARE(shell->titles(), QStringList{QStringLiteral("“pipe.jpg”不是普通文件，未添加")});
         QVERIFY(QFile::link(a, path(QStringLiteral("link.jpg"))));
-        c->addPhotos({a, path(QStringLiteral("pipe.jpg")), path(QStringLiteral("link.jpg"))});
+        QVERIFY(QFile::link(path(QStringLiteral("pipe.jpg")), path(QStringLiteral("pipe-link.jpg"))));
+        c->addPhotos({a, path(QStringLiteral("pipe.jpg")), path(QStringLiteral("link.jpg")),
+                      path(QStringLiteral("pipe-link.jpg"))});
         QCOMPARE(shell->titles().last(), QStringLiteral("“pipe.jpg”等2个文件不是普通文件，未添加"));
         QCOMPARE(shell->notices.last().severity, Shell::Severity::Warning);
-        QCOMPARE(c->photos(), QStringList{a});
+        QCOMPARE(c->photos(), (QStringList{a, path(QStringLiteral("link.jpg"))}));
     }
 
     void removingPhotos()

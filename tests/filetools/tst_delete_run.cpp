@@ -13,6 +13,19 @@
 
 namespace {
 
+// The plan as the tool makes it: the folder listed when chosen, opened
+// again for the run.
+DeletePlan planIn(const QString &dir, const QList<QByteArray> &names)
+{
+    const FolderOpening listed = openFolder(dir);
+    if (!listed.ok()) {
+        DeletePlan refused;
+        refused.error = listed.error;
+        return refused;
+    }
+    return planDeletion(*listedOf(*listed.folder), names);
+}
+
 bool touch(const QString &path)
 {
     QFile f(path);
@@ -69,7 +82,7 @@ private slots:
         QTemporaryDir dir;
         for (const QString &name : kShoot)
             QVERIFY(touch(dir.filePath(name)));
-        const DeleteOutcome out = runDeletion(planDeletion(dir.path(), bytes(selected)));
+        const DeleteOutcome out = runDeletion(planIn(dir.path(), bytes(selected)));
         QVERIFY(out.allWent());
         QCOMPARE(set(out.deleted), set(bytes(gone)));
         QSet<QString> expected(kShoot.cbegin(), kShoot.cend());
@@ -88,7 +101,7 @@ private slots:
         QVERIFY(QDir(dir.path()).mkpath("IMG_9/IMG_9.CR2")); // a folder named like the base name
         QVERIFY(QDir(dir.path()).mkpath("IMG_9.NEF"));       // and one named like a raw file
         QVERIFY(touch(dir.filePath("IMG_9/IMG_9.jpg")));
-        const DeleteOutcome out = runDeletion(planDeletion(dir.path(), {"IMG_9.jpg"}));
+        const DeleteOutcome out = runDeletion(planIn(dir.path(), {"IMG_9.jpg"}));
         QVERIFY(out.allWent());
         QCOMPARE(entries(dir.path()), (QSet<QString>{"IMG_9", "IMG_9.NEF"}));
         QVERIFY(QFileInfo::exists(outside.filePath("IMG_9.CR2")));
@@ -100,7 +113,7 @@ private slots:
         QTemporaryDir dir;
         for (const char *name : {"F.jpg", "F.CR2", "F.xmp", "G.jpg"})
             QVERIFY(touch(dir.filePath(name)));
-        const DeletePlan plan = planDeletion(dir.path(), {"F.jpg", "G.jpg"});
+        const DeletePlan plan = planIn(dir.path(), {"F.jpg", "G.jpg"});
         // Between reading and deleting, one entry becomes a folder and another vanishes.
         QVERIFY(QFile::remove(dir.filePath("F.CR2")));
         QVERIFY(QDir(dir.path()).mkdir("F.CR2"));
@@ -115,11 +128,11 @@ private slots:
         QCOMPARE(entries(dir.path()), QSet<QString>{"F.CR2"});
 
         QVERIFY(touch(dir.filePath(".xmp")));
-        const DeleteOutcome none = runDeletion(planDeletion(dir.path(), {QByteArray(), "../F.CR2"}));
+        const DeleteOutcome none = runDeletion(planIn(dir.path(), {QByteArray(), "../F.CR2"}));
         QVERIFY(none.deleted.isEmpty() && none.gone.isEmpty());
         QCOMPARE(entries(dir.path()), (QSet<QString>{"F.CR2", ".xmp"}));
 
-        const DeleteOutcome unreadable = runDeletion(planDeletion(dir.filePath("missing"), {"F.jpg"}));
+        const DeleteOutcome unreadable = runDeletion(planIn(dir.filePath("missing"), {"F.jpg"}));
         QVERIFY(!unreadable.allWent());
         QVERIFY(unreadable.deleted.isEmpty());
     }
@@ -128,7 +141,7 @@ private slots:
     {
         QTemporaryDir dir;
         QVERIFY(touch(dir.filePath("H.CR2")));
-        const DeleteOutcome out = runDeletion(planDeletion(dir.path(), {"H.jpg"}));
+        const DeleteOutcome out = runDeletion(planIn(dir.path(), {"H.jpg"}));
         QVERIFY(out.allWent());
         QCOMPARE(out.gone, QList<QByteArray>{"H.jpg"});
         QCOMPARE(out.deleted, QList<QByteArray>{"H.CR2"});
@@ -142,7 +155,7 @@ private slots:
         const QByteArray gbk = HostileFolders::kGbkStem;
         for (const QByteArray &name : {gbk + ".JPG", gbk + ".CR2", QByteArray("测试.JPG"), QByteArray("测试.CR2")})
             QVERIFY(HostileFolders::write(dir.path(), name, "x"));
-        const DeleteOutcome out = runDeletion(planDeletion(dir.path(), {gbk + ".JPG"}));
+        const DeleteOutcome out = runDeletion(planIn(dir.path(), {gbk + ".JPG"}));
         QVERIFY(out.allWent());
         QCOMPARE(set(out.deleted), (QSet<QByteArray>{gbk + ".JPG", gbk + ".CR2"}));
         QVERIFY(out.gone.isEmpty());

@@ -98,58 +98,57 @@ struct Run
 };
 
 // Each tool as its controller drives it: the same calls, in the same order.
-// The source folder is opened and listed when the photographer chooses it;
-// `beforeRun` acts between that and the start, which checks that the path
-// still leads to the folder listed.
+// The source folder is listed when the photographer chooses it, and not held;
+// `beforeRun` acts between that and the start, which opens it again and
+// refuses unless its path leads to the folder listed.
 Run runTool(Tool tool, const Shoot &s, const QString &out, const std::function<void()> &beforeRun = {})
 {
     Run run;
     const QByteArray jpgName = s.stem + ".jpg";
-    const auto refused = [&run](const SafeFileOps::Folder &folder) {
-        if (folder && stillAtItsPath(*folder))
-            return false;
-        run.errors << kFolderReplaced;
-        return true;
-    };
     switch (tool) {
     case Tool::SplitCopy:
     case Tool::SplitMove: {
         const FolderOpening source = openFolder(s.src);
         const FolderListing listing = listFolder(*source.folder);
-        const SplitMatch match = matchNames({s.shown(jpgName)}, listing.plainFiles(), FileNames::TargetType::Raw);
+        const Listed listed = listedOf(*source.folder);
+        const SplitMatch match = matchNames({s.shown(jpgName)}, listing.readableFiles(), FileNames::TargetType::Raw);
         SplitRun split;
-        split.source = source.folder;
         split.targetDir = out;
         split.mode = tool == Tool::SplitCopy ? TransferMode::Copy : TransferMode::Move;
         for (const FolderEntry &e : listing.entries) {
             if (match.matched.contains(e.name))
                 split.files.append({e.name, e.native});
         }
+        split.source = listed;
         if (beforeRun)
             beforeRun();
-        if (refused(source.folder))
-            break;
-        run.done = runSplit(split, [&run](const QString &, const SafeFileOps::Result &r) {
+        const SplitEnd end = runSplit(split, [&run](const QString &, const SafeFileOps::Result &r) {
             if (!r.ok())
                 run.errors << r.message;
         });
+        run.done = end.count;
+        if (end.refusal == SplitEnd::SourceReplaced)
+            run.errors << kFolderReplaced;
         if (split.files.isEmpty())
             run.errors << QStringLiteral("nothing matched");
         break;
     }
     case Tool::Compress:
     case Tool::Watermark: {
-        const QList<HeldPhoto> photos = holdPhotosIn(s.src);
+        const QList<ListedPhoto> photos = listPhotosIn(s.src).photos;
         if (beforeRun)
             beforeRun();
-        if (photos.isEmpty() || refused(photos.constFirst().folder))
+        const OpenedPhotos sources = openPhotos(photos);
+        if (photos.isEmpty() || !sources.ok()) {
+            run.errors << kFolderReplaced;
             break;
+        }
         const FolderOpening opened = openOutputFolder(out);
         if (!opened.ok()) {
             run.errors << opened.error;
             break;
         }
-        for (const HeldPhoto &photo : photos) {
+        for (const SourcePhoto &photo : sources.photos) {
             if (photo.name != jpgName)
                 continue;
             QString error;
@@ -170,10 +169,10 @@ Run runTool(Tool tool, const Shoot &s, const QString &out, const std::function<v
         break;
     }
     case Tool::Delete: {
-        const FolderOpening listed = openFolder(s.src);
+        const Listed listed = listedOf(*openFolder(s.src).folder);
         if (beforeRun)
             beforeRun();
-        const DeleteOutcome outcome = runDeletion(planDeletion(listed.folder, {jpgName}));
+        const DeleteOutcome outcome = runDeletion(planDeletion(*listed, {jpgName}));
         run.done = outcome.deleted.contains(jpgName) ? 1 : 0;
         if (!outcome.refusal.isEmpty())
             run.errors << outcome.refusal;
@@ -239,8 +238,10 @@ private slots:
         // A FIFO would hold open() for ever: it is skipped with a word, and the run goes on.
         for (Tool tool : {Tool::SplitCopy, Tool::SplitMove, Tool::Compress, Tool::Watermark}) {
             row(tool, "FIFO in the photo's place", 0, QStringLiteral("不是普通文件，已跳过"));
-            // A link is never read through, even to a picture.
-            row(tool, "link in the photo's place", 0, QStringLiteral("不是普通文件，已跳过"));
+            // A link to a photo is read through (a move takes the link itself);
+            // one to a FIFO is not, and says what it leads to.
+            row(tool, "link in the photo's place", 1);
+            row(tool, "link to a FIFO in the photo's place", 0, QStringLiteral("链接指向的不是文件"));
         }
         row(Tool::SplitCopy, "source grows while copied", 0, changed);
         row(Tool::SplitCopy, "source shrinks while copied", 0, changed);
@@ -337,11 +338,18 @@ private slots:
                 QCOMPARE(::unlink(source.constData()), 0);
                 QVERIFY(link(QDir(s.outside).filePath("view.jpg"), s.src, name));
             };
+            const std::function<void()> toLinkToFifo = [&] {
+                QCOMPARE(::unlink(source.constData()), 0);
+                QVERIFY(fifo(s.outside, "pipe.jpg"));
+                QVERIFY(link(QDir(s.outside).filePath("pipe.jpg"), s.src, name));
+            };
             std::function<void()> beforeRun;
             if (trap == QLatin1String("FIFO in the photo's place"))
                 beforeRun = toFifo;
             else if (trap == QLatin1String("link in the photo's place"))
                 beforeRun = toLink;
+            else if (trap == QLatin1String("link to a FIFO in the photo's place"))
+                beforeRun = toLinkToFifo;
             else if (trap == QLatin1String("folder replaced before the start"))
                 beforeRun = replaceFolder;
             else if (trap == QLatin1String("parent became a link before the start"))
@@ -355,7 +363,9 @@ private slots:
         }
 
         // Nothing outside changed; the shoot changed only where the tool moves or deletes.
-        QCOMPARE(snapshot(s.outside), outsideBefore);
+        auto outsideAfter = snapshot(s.outside);
+        outsideAfter.remove("pipe.jpg"); // the trap's own
+        QCOMPARE(outsideAfter, outsideBefore);
         if (replaced) {
             QCOMPARE(snapshot(listedNow), sourceBefore);
             QCOMPARE(snapshot(s.src), decoyBefore);
@@ -397,6 +407,14 @@ private slots:
         } else if (trap == QLatin1String("link in the output folder")) {
             QVERIFY(isLink(out, name));
             QCOMPARE(exists(out, numbered), done == 1);
+        } else if (trap == QLatin1String("link in the photo's place")) {
+            // Read through: the copy holds what the link leads to; a move took the link.
+            if (tool == Tool::SplitCopy)
+                QCOMPARE(read(out, name), read(s.outside, "view.jpg"));
+            else if (tool == Tool::SplitMove)
+                QVERIFY(isLink(out, name) && !exists(s.src, name));
+            else
+                QVERIFY2(exists(out, name), name.constData());
         } else if (done == 1) {
             QVERIFY2(exists(out, name), name.constData());
             if (tool == Tool::SplitCopy || tool == Tool::SplitMove)
@@ -457,8 +475,8 @@ private slots:
                 moved = swapForLink(swapped, s.outside);
         };
 
-        // The photos' folder as the tool listed it, held from then on.
-        const FolderOpening listed = openFolder(s.src);
+        // The photos' folder as the tool listed it, opened again when the run starts.
+        const FolderOpening listed = reopenListed(*listedOf(*openFolder(s.src).folder));
         QVERIFY(listed.ok() && stillAtItsPath(*listed.folder));
         int done = 0;
         QStringList errors;
@@ -466,28 +484,28 @@ private slots:
         case Tool::SplitCopy:
         case Tool::SplitMove: {
             SplitRun run;
-            run.source = listed.folder;
+            run.source = listedOf(*listed.folder);
             run.targetDir = out;
             run.mode = tool == Tool::SplitCopy ? TransferMode::Copy : TransferMode::Move;
             for (const QByteArray &stem : stems)
                 run.files.append({QString::fromUtf8(stem + ".CR2"), stem + ".CR2"});
             // The run tells each file's end on its own thread, before the next one starts.
             done = runSplit(run, [&](const QString &, const SafeFileOps::Result &r) {
-                swap();
-                if (!r.ok())
-                    errors << r.message;
-            });
+                       swap();
+                       if (!r.ok())
+                           errors << r.message;
+                   }).count;
             break;
         }
         case Tool::Compress:
         case Tool::Watermark: {
             const FolderOpening opened = openOutputFolder(out);
             QVERIFY(opened.ok());
-            QList<HeldPhoto> photos;
+            QList<SourcePhoto> photos;
             for (const QByteArray &stem : stems)
                 photos.append(
                     {{QDir(s.src).filePath(QString::fromUtf8(stem + ".jpg")), {}}, listed.folder, stem + ".jpg"});
-            for (const HeldPhoto &photo : std::as_const(photos)) {
+            for (const SourcePhoto &photo : std::as_const(photos)) {
                 QString error;
                 if (tool == Tool::Compress) {
                     error = compressInto({photo.file.path, 75, 5'000'000}, photo, *opened.folder).error;
@@ -552,6 +570,64 @@ private slots:
         QCOMPARE(partials(outNow), QList<QByteArray>{});
     }
 
+    // A card taken out and another put in the same reader: the same device,
+    // most often the same numbers for its folders, yet another folder, which
+    // a run does not take for the one listed. The listing does not hold the
+    // card: it can be taken out.
+    void anotherCardIsAnotherFolder()
+    {
+        if (!hasPrivateMounts())
+            QSKIP(qPrintable(QStringLiteral("no cards here: ") + noPrivateMountsReason()));
+        TempDir root;
+        const QString reader = root.filePath("card");
+        const QString shoot = reader + "/DCIM";
+        QVERIFY(QDir().mkpath(reader));
+        Listed listed;
+        {
+            Card first(reader);
+            QVERIFY2(first.ok(), std::strerror(first.error()));
+            QVERIFY(QDir().mkpath(shoot) && write(shoot, "IMG_1.jpg", "first card"));
+            const ListedPhotos photos = listPhotosIn(shoot);
+            QCOMPARE(photos.photos.size(), 1);
+            listed = photos.photos.constFirst().folder;
+            QVERIFY(reopenListed(*listed).ok()); // still in: the same folder
+            QVERIFY2(first.eject(), std::strerror(first.error()));
+        }
+        Card second(reader);
+        QVERIFY(second.ok());
+        QVERIFY(QDir().mkpath(shoot) && write(shoot, "IMG_1.jpg", "second card"));
+        const FolderOpening reopened = reopenListed(*listed);
+        QVERIFY(!reopened.ok());
+        QCOMPARE(reopened.error, kFolderReplaced);
+    }
+
+    // A path whose name the file dialog could not carry (U+FFFD where the
+    // name had bytes) is told apart from one that leads where it says, and
+    // names the entry as its folder's listing reads it.
+    void namesTheDialogLost()
+    {
+        TempDir root;
+        const QString base = root.path();
+        QVERIFY(::mkdir(native(base, kGbkStem).constData(), 0755) == 0);
+        QVERIFY(::mkdir(native(base, kGbkStem + "/DCIM").constData(), 0755) == 0);
+        QVERIFY(write(base, kGbkStem + ".jpg", "a photo"));
+        QVERIFY(QDir().mkpath(base + QStringLiteral("/真的\uFFFD名字"))); // U+FFFD in a real UTF-8 name
+        const QString lost = QFile::decodeName(native(base, kGbkStem));   // as the dialog reads it
+        const QString at = QStringLiteral("（位于 %1）").arg(base);
+        const QString tail = QStringLiteral("的名称不是UTF-8编码，无法读取，请重命名后再选择");
+        QVERIFY(mayHaveLostName(lost));
+        QCOMPARE(lostNameRefusal(lost), QStringLiteral("文件夹“测试”") + at + tail);
+        QCOMPARE(lostNameRefusal(lost + "/DCIM"), QStringLiteral("文件夹“测试”") + at + tail);
+        QCOMPARE(lostNameRefusal(lost + ".jpg"), QStringLiteral("文件“测试.jpg”") + at + tail);
+        QCOMPARE(lostNameRefusal(base + QStringLiteral("/真的\uFFFD名字")), QString());
+        QCOMPARE(lostNameRefusal(base), QString());
+        QVERIFY(!mayHaveLostName(base));
+        // Nothing is created from such a path: an output folder there is refused.
+        const auto before = snapshot(base);
+        QVERIFY(!openOutputFolder(lost + "/" + kCompressFolderName).ok());
+        QCOMPARE(snapshot(base), before);
+    }
+
     // Replacing an earlier output never replaces the photo itself, under
     // whichever name it lies in "水印": a link to it stays (the output gets
     // a number), the photo under a second name is skipped.
@@ -566,12 +642,16 @@ private slots:
         const auto before = snapshot(s.src);
         const SafeFileOps::Folder folder = openOutputFolder(out).folder;
         QVERIFY(folder);
+        const OpenedPhotos photos = openPhotos(listPhotosIn(s.src).photos);
+        QVERIFY(photos.ok());
         const auto exportAs = [&](const QByteArray &name) {
+            const auto photo = std::find_if(photos.photos.cbegin(), photos.photos.cend(),
+                                            [&](const SourcePhoto &p) { return p.name == name; });
             WatermarkJob job;
-            job.photoPath = QDir(s.src).filePath(QString::fromUtf8(name));
+            job.photoPath = photo->file.text();
             job.text = QStringLiteral("青柚册");
             job.reference = QSizeF(60, 40);
-            return watermarkInto(job, {folder, name, SafeFileOps::IfTaken::ReplaceFile, {}});
+            return watermarkInto(job, *photo, {folder, name, SafeFileOps::IfTaken::ReplaceFile, {}});
         };
         QCOMPARE(exportAs("IMG_1.jpg").writtenName, QByteArray("IMG_1 (2).jpg"));
         QVERIFY(!exportAs("keep.jpg").ok());
@@ -583,6 +663,8 @@ private slots:
 
 int main(int argc, char **argv)
 {
+    // Before any thread: the cards this test puts in and takes out are its own mounts.
+    HostileFolders::enterPrivateMounts();
     // The watermark's text layout needs the GUI application; no widgets.
     QGuiApplication app(argc, argv);
     TestHostileFolders test;

@@ -35,7 +35,7 @@ private slots:
              {"IMG_0001.CR2", "IMG_0001.NEF", "IMG_0001.jpg", "IMG_0001.xmp", "img_0001.CR2", "DSC_1.JPG", "DSC_1.png",
               "DSC_1.NEF", "x.CR2", "IMG_10.cr3", "IMG_2.CR3", "a.CR2", "a.DNG", "k.Nef", "Z.ARW", "z.arw", "README"})
             touch(shoot.filePath(QString::fromUtf8(name)));
-        // A folder named like a photo, and a link to a file outside the shoot.
+        // A folder named like a photo, and a link to a file elsewhere.
         QVERIFY(QDir(shoot.path()).mkdir("IMG_3.CR2"));
         touch(outside.filePath("secret.CR2"));
         QVERIFY(QFile::link(outside.filePath("secret.CR2"), shoot.filePath("IMG_4.CR2")));
@@ -106,8 +106,9 @@ private slots:
                                     << QStringList{"a.CR2", "a.DNG"} << QStringList{"b.jpg", "b.jpg"};
         QTest::newRow("utf-16 order") << QStringList{"IMG_2.jpg", "IMG_10.jpg"} << 2
                                       << QStringList{"IMG_10.cr3", "IMG_2.CR3"} << QStringList{};
-        QTest::newRow("no folder, no link")
-            << QStringList{"IMG_3.jpg", "IMG_4.jpg"} << 2 << QStringList{} << QStringList{"IMG_3.jpg", "IMG_4.jpg"};
+        // A "selects" folder of links to the originals is matched; a folder never.
+        QTest::newRow("a link to a file, no folder")
+            << QStringList{"IMG_3.jpg", "IMG_4.jpg"} << 2 << QStringList{"IMG_4.CR2"} << QStringList{"IMG_3.jpg"};
         QTest::newRow("hostile names") << QStringList{"../x.jpg", "/etc/passwd", "..", "."} << 2 << QStringList{}
                                        << QStringList{"../x.jpg", "/etc/passwd", "..", "."};
         QTest::newRow("name without dot") << QStringList{"README"} << 2 << QStringList{} << QStringList{"README"};
@@ -120,7 +121,7 @@ private slots:
         QFETCH(QStringList, unmatched);
         const FolderListing listing = listFolder(shoot.path());
         QVERIFY(listing.ok);
-        const SplitMatch m = matchNames(names, listing.plainFiles(), FileNames::TargetType(type));
+        const SplitMatch m = matchNames(names, listing.readableFiles(), FileNames::TargetType(type));
         QCOMPARE(m.matched, matched);
         QCOMPARE(m.unmatched, unmatched);
     }
@@ -129,8 +130,8 @@ private slots:
     {
         const FolderListing listing = listFolder(shoot.path());
         QVERIFY(listing.ok);
-        QVERIFY(!listing.plainFiles().contains("IMG_3.CR2"));
-        QVERIFY(!listing.plainFiles().contains("IMG_4.CR2"));
+        QVERIFY(!listing.readableFiles().contains("IMG_3.CR2"));
+        QVERIFY(listing.readableFiles().contains("IMG_4.CR2"));
         // Photos follow links (what the delete and compress tools show).
         QVERIFY(listing.filesWhere([](const QString &n) { return n == QLatin1String("IMG_4.CR2"); }).size() == 1);
 

@@ -138,7 +138,14 @@ private slots:
             const char *m = mode == int(TransferMode::Copy) ? "copy" : "move";
             QTest::addRow("%s: plain", m) << "plain" << mode << int(SafeFileOps::Status::Done);
             QTest::addRow("%s: existing target", m) << "existing" << mode << int(SafeFileOps::Status::Exists);
-            QTest::addRow("%s: link to a file outside", m) << "link" << mode << int(SafeFileOps::Status::NotAFile);
+            // A "selects" folder of links to the originals: a copy takes the
+            // file's bytes, a move takes the link (still leading to the file).
+            QTest::addRow("%s: link to a file elsewhere", m) << "link" << mode << int(SafeFileOps::Status::Done);
+            QTest::addRow("%s: relative link to a file", m)
+                << "relative link" << mode << int(SafeFileOps::Status::Done);
+            QTest::addRow("%s: link that leads nowhere", m)
+                << "dangling link" << mode << int(SafeFileOps::Status::Missing);
+            QTest::addRow("%s: link to a FIFO", m) << "link to fifo" << mode << int(SafeFileOps::Status::NotAFile);
             QTest::addRow("%s: folder named like a photo", m) << "folder" << mode << int(SafeFileOps::Status::NotAFile);
             // Its open() would wait for a writer for ever.
             QTest::addRow("%s: FIFO named like a photo", m) << "fifo" << mode << int(SafeFileOps::Status::NotAFile);
@@ -158,9 +165,16 @@ private slots:
         QVERIFY(QDir().mkpath(target));
         const QByteArray name = "IMG_1.CR2";
         const QByteArray photo = "raw bytes of the only copy";
-        if (trap == "link") {
-            QVERIFY(write(outside.filePath("secret"), "outside"));
-            QVERIFY(QFile::link(outside.filePath("secret"), src.filePath(name)));
+        const QString original = outside.filePath("original");
+        if (trap == "link" || trap == "relative link") {
+            QVERIFY(write(original, "the original"));
+            const QString text = trap == "link" ? original : QDir(src.path()).relativeFilePath(original);
+            QVERIFY(HostileFolders::link(text, src.path(), name));
+        } else if (trap == "dangling link") {
+            QVERIFY(HostileFolders::link(outside.filePath("gone"), src.path(), name));
+        } else if (trap == "link to fifo") {
+            QVERIFY(HostileFolders::fifo(outside.path(), "pipe"));
+            QVERIFY(HostileFolders::link(outside.filePath("pipe"), src.path(), name));
         } else if (trap == "folder") {
             QVERIFY(QDir(src.path()).mkdir(name));
         } else if (trap == "fifo") {
@@ -170,6 +184,7 @@ private slots:
         }
         if (trap == "existing")
             QVERIFY(write(QDir(target).filePath(name), "earlier split"));
+        const auto outsideBefore = HostileFolders::snapshot(outside.path());
         const SafeFileOps::Folder from = folder(src.path());
         const SafeFileOps::Folder to = folder(target);
         if (trap == "no target")
@@ -185,10 +200,25 @@ private slots:
         } else if (trap == "existing") {
             QCOMPARE(read(copied), QByteArray("earlier split"));
             QCOMPARE(read(src.filePath(name)), photo);
-        } else if (trap == "link") {
-            QVERIFY(!QFileInfo::exists(copied));
-            QCOMPARE(read(outside.filePath("secret")), QByteArray("outside"));
-            QVERIFY(QFileInfo(src.filePath(name)).isSymLink());
+        } else if (trap.endsWith("link") || trap == "link to fifo") {
+            QCOMPARE(HostileFolders::snapshot(outside.path()), outsideBefore); // nothing written through a link
+            if (trap == "link" || trap == "relative link") {
+                QCOMPARE(read(original), QByteArray("the original")); // never written through
+                if (mode == int(TransferMode::Copy)) {
+                    QVERIFY(!QFileInfo(copied).isSymLink());
+                    QCOMPARE(read(copied), QByteArray("the original"));
+                    QVERIFY(QFileInfo(src.filePath(name)).isSymLink());
+                } else {
+                    // The link itself moved, and still leads to the original.
+                    QVERIFY(QFileInfo(copied).isSymLink());
+                    QCOMPARE(QFileInfo(copied).canonicalFilePath(), QFileInfo(original).canonicalFilePath());
+                    QVERIFY(!HostileFolders::exists(src.path(), name));
+                }
+            } else {
+                QVERIFY(!HostileFolders::exists(target, name));
+                QVERIFY(HostileFolders::isLink(src.path(), name));
+                QVERIFY(!result.message.contains(QStringLiteral("不是普通文件"))); // no photo behind it
+            }
         } else if (trap == "folder") {
             QVERIFY(!QFileInfo::exists(copied));
             QVERIFY(QFileInfo(src.filePath(name)).isDir());
@@ -297,6 +327,15 @@ private slots:
         QCOMPARE(read(src.filePath("taken.CR3")), QByteArray("source"));
         QCOMPARE(read(des.filePath("taken.CR3")), QByteArray("already there"));
         QCOMPARE(leftovers(des.path()), QStringList{});
+        // A link goes across as a link to the same file; the file stays where it is.
+        QTemporaryDir originals;
+        QVERIFY(write(originals.filePath("o.CR3"), "the original"));
+        QVERIFY(HostileFolders::link(originals.filePath("o.CR3"), src.path(), "l.CR3"));
+        QVERIFY(transfer(src.path(), "l.CR3", des.path(), "l.CR3", TransferMode::Move).ok());
+        QVERIFY(!HostileFolders::exists(src.path(), "l.CR3"));
+        QVERIFY(HostileFolders::isLink(des.path(), "l.CR3"));
+        QCOMPARE(read(des.filePath("l.CR3")), QByteArray("the original"));
+        QCOMPARE(read(originals.filePath("o.CR3")), QByteArray("the original"));
     }
 
     // A move to another device that cannot finish keeps the source as it

@@ -289,9 +289,14 @@ private slots:
         const FolderOpening opened = openOutputFolder(out);
         QVERIFY(opened.ok());
         const SafeFileOps::OpenFolder &folder = *opened.folder;
+        // Each photo as the tool reads it in a run: listed when chosen, its folder opened for the run.
+        const auto compressInto = [&folder](const QString &photo) {
+            const OpenedPhotos sources = openPhotos(listFiles({photo}));
+            return ::compressInto({photo, 75, 5'000'000}, sources.photos.value(0), folder);
+        };
 
         // A photo that lies in the output folder is skipped, untouched.
-        const CompressOutcome inside = compressInto({out + "/inside.jpg", 75, 5'000'000}, folder);
+        const CompressOutcome inside = compressInto(out + "/inside.jpg");
         QVERIFY(!inside.ok);
         QVERIFY(!inside.error.isEmpty());
         QFile f(out + "/inside.jpg");
@@ -299,8 +304,8 @@ private slots:
         QCOMPARE(f.readAll(), photo);
 
         // Two photos of one name, and an earlier output of that name: three files.
-        const CompressOutcome first = compressInto({root.filePath("p.jpg"), 75, 5'000'000}, folder);
-        const CompressOutcome second = compressInto({root.filePath("other/p.jpg"), 75, 5'000'000}, folder);
+        const CompressOutcome first = compressInto(root.filePath("p.jpg"));
+        const CompressOutcome second = compressInto(root.filePath("other/p.jpg"));
         QVERIFY(first.ok && second.ok);
         QCOMPARE(first.writtenName, QString("p (2).jpg"));
         QCOMPARE(second.writtenName, QString("p (3).jpg"));

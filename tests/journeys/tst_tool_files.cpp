@@ -10,15 +10,26 @@
 #include "ui_app_fixture.h"
 #include "ui_file_dialogs.h"
 #include "ui_journey.h"
+#include "ui_screenshot.h"
 #include "ui_user.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Journey;
 
@@ -71,6 +82,74 @@ const char *changeName(Change change)
 }
 
 const QStringList kShots{"P1", "P2", "P3", "P4"};
+
+// Taken before any thread starts, so that the cards this test puts in and
+// takes out are mounts of its own, seen by no other program.
+[[maybe_unused]] const bool g_ownMounts = HostileFolders::enterPrivateMounts();
+
+// What each tool's start says when the folder it listed is not at its path.
+QString refusalOf(const QString &tool)
+{
+    if (tool == QLatin1String("delete"))
+        return QStringLiteral("文件夹已被移动或替换，未删除任何文件");
+    if (tool == QLatin1String("split"))
+        return QStringLiteral("底片文件夹已被移动或替换，请重新选择");
+    return QStringLiteral("照片所在文件夹已被移动或替换，请重新导入照片");
+}
+
+// The words of a tool's button once its run is over, and of its folder of outputs.
+QString doneButtonOf(const QString &tool)
+{
+    return tool == QLatin1String("split")      ? QStringLiteral("查看分片文件")
+           : tool == QLatin1String("compress") ? QStringLiteral("查看压缩图")
+                                               : QStringLiteral("已完成，查看结果");
+}
+
+QString outputsOf(const QString &tool)
+{
+    return tool == QLatin1String("split")      ? QStringLiteral("已分片")
+           : tool == QLatin1String("compress") ? QStringLiteral("压缩图")
+                                               : QStringLiteral("水印");
+}
+
+// Chooses `folder` as the desktop's dialog hands it over when its name is
+// not UTF-8: U+FFFD where the name had bytes (Qt's own dialog leaves such a
+// folder out of its list; the path is typed here as that dialog hands it
+// over). A box Qt might put up over the dialog ("not found") is closed, so
+// that the step fails rather than waits on it.
+bool chooseLostFolder(const QString &folder)
+{
+    QTimer closer;
+    bool boxed = false;
+    QObject::connect(&closer, &QTimer::timeout, [&boxed] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible()) {
+                boxed = true;
+                box->reject();
+            }
+        }
+    });
+    closer.start(10);
+    // Its 选择 stays greyed for a path it cannot see: the path is entered with Enter.
+    QPointer<QFileDialog> dialog = UserFileDialog::shown();
+    auto *name = dialog ? dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
+    if (!name)
+        return false;
+    User::typeInto(name, folder);
+    while (QWidget *popup = QApplication::activePopupWidget())
+        popup->close();
+    QTest::keyClick(name, Qt::Key_Return);
+    const bool chosen = spinUntil([&] { return !dialog || !dialog->isVisible(); });
+    return chosen && !boxed;
+}
+
+// A file dialog answered while another program changes the disk: `change`
+// runs the moment the dialog takes its answer, before the program reads it.
+void onAnswer(const std::function<void()> &change)
+{
+    if (QFileDialog *dialog = UserFileDialog::shown())
+        QObject::connect(dialog, &QFileDialog::filesSelected, dialog, [change] { change(); });
+}
 
 // A card's shoot and, beside it, a folder that holds other photos under the
 // same names: what a tool acting by path would take instead.
@@ -172,6 +251,58 @@ class TestToolFiles : public QObject
         return openCard(QStringLiteral("批量加水印")) &&
                User::click(button(QStringLiteral("点击导入需加水印的照片（JPG，PNG）"))) &&
                User::chooseMenuEntry(entry);
+    }
+
+    // The tool opened from its card, the photos of `shoot` listed (the
+    // split: by the name list `names`, RAW, copied; the delete: P2 and P3
+    // selected) and `out` chosen as the destination: everything but the
+    // start, whose button's words `start` gets.
+    bool listForRun(const QString &tool, const QString &shoot, const QString &names, const QString &out, QString *start)
+    {
+        const QStringList jpegs{"P1.jpg", "P2.jpg", "P3.jpg", "P4.jpg"};
+        if (tool == QLatin1String("delete")) {
+            *start = QStringLiteral("一键删除");
+            QAbstractItemView *grid = nullptr;
+            if (!openCard(QStringLiteral("同步删片")) || !User::click(QStringLiteral("点击选择照片所在文件夹")) ||
+                !UserFileDialog::chooseFolder(shoot) || !(grid = listShowing(jpegs)) ||
+                !clickRow(grid, QStringLiteral("P2.jpg")) || !clickRow(grid, QStringLiteral("P3.jpg")))
+                return false;
+            f->clock.advance(TileTapResolver::kTapDelay);
+            return shows(QStringLiteral("已选择 2 张"));
+        }
+        if (tool == QLatin1String("split")) {
+            *start = QStringLiteral("开始分片");
+            return openSplit() && User::click(QStringLiteral("从TXT文本获取文件名")) &&
+                   UserFileDialog::chooseFile(names) && User::click(QStringLiteral("点击选择 底片 所在文件夹")) &&
+                   UserFileDialog::chooseFolder(shoot) && shows(QStringLiteral("中找到同名RAW文件(4)")) &&
+                   User::click(button(QStringLiteral("选择分片保存位置"))) && UserFileDialog::chooseFolder(out) &&
+                   showsPath(out) && User::click(QStringLiteral("复制"));
+        }
+        if (tool == QLatin1String("compress")) {
+            *start = QStringLiteral("开始压缩");
+            return openCompressMenuEntry(QStringLiteral("选择文件夹")) && UserFileDialog::chooseFolder(shoot) &&
+                   listShowing(jpegs, true) && User::click(QStringLiteral("压缩后图片存放在哪")) &&
+                   UserFileDialog::chooseFolder(out) && showsPath(out);
+        }
+        *start = QStringLiteral("导出");
+        return openWatermarkMenuEntry(QStringLiteral("选择文件夹")) && UserFileDialog::chooseFolder(shoot) &&
+               shows(QStringLiteral("1/4")) &&
+               typeInto(QStringLiteral("输入水印文字（10个字以内）"), QStringLiteral("样片")) &&
+               User::click(field(QStringLiteral("未选择"))) && UserFileDialog::chooseFolder(out) && showsPath(out);
+    }
+
+    // Presses the start (the delete's confirmed) and waits for `words` on screen.
+    bool startAndSee(const QString &tool, const QString &start, const QString &words)
+    {
+        if (!User::click(start))
+            return false;
+        if (tool != QLatin1String("delete"))
+            return shows(words);
+        // The notice waits for the ring to go, a moment after the run.
+        return User::click(QStringLiteral("确定")) && spinUntil([&] {
+                   f->clock.advance(DeleteToolController::kSuccessDelay);
+                   return shows(words, nullptr, 0);
+               });
     }
 
 private slots:
@@ -452,59 +583,14 @@ private slots:
 
         // The photos listed, the destination chosen: everything but the start.
         QString start;
-        QString refusal = QStringLiteral("照片所在文件夹已被移动或替换，请重新导入照片");
-        if (tool == QLatin1String("delete")) {
-            QVERIFY(openCard(QStringLiteral("同步删片")));
-            QVERIFY(User::click(QStringLiteral("点击选择照片所在文件夹")));
-            QVERIFY(UserFileDialog::chooseFolder(w.shoot));
-            QAbstractItemView *grid = listShowing({"P1.jpg", "P2.jpg", "P3.jpg", "P4.jpg"});
-            QVERIFY(grid && clickRow(grid, QStringLiteral("P2.jpg")) && clickRow(grid, QStringLiteral("P3.jpg")));
-            f->clock.advance(TileTapResolver::kTapDelay);
-            QVERIFY(shows(QStringLiteral("已选择 2 张")));
-            start = QStringLiteral("一键删除");
-            refusal = QStringLiteral("文件夹已被移动或替换，未删除任何文件");
-        } else if (tool == QLatin1String("split")) {
-            QVERIFY(openSplit());
-            QVERIFY(User::click(QStringLiteral("从TXT文本获取文件名")) &&
-                    UserFileDialog::chooseFile(rowDir.filePath("names.txt")));
-            QVERIFY(User::click(QStringLiteral("点击选择 底片 所在文件夹")) && UserFileDialog::chooseFolder(w.shoot));
-            QVERIFY(shows(QStringLiteral("中找到同名RAW文件(4)")));
-            QVERIFY(User::click(button(QStringLiteral("选择分片保存位置"))) && UserFileDialog::chooseFolder(w.out));
-            QVERIFY(showsPath(w.out));
-            QVERIFY(User::click(QStringLiteral("复制")));
-            start = QStringLiteral("开始分片");
-            refusal = QStringLiteral("底片文件夹已被移动或替换，请重新选择");
-        } else if (tool == QLatin1String("compress")) {
-            QVERIFY(openCompressMenuEntry(QStringLiteral("选择文件夹")));
-            QVERIFY(UserFileDialog::chooseFolder(w.shoot));
-            QVERIFY(listShowing({"P1.jpg", "P2.jpg", "P3.jpg", "P4.jpg"}, true));
-            QVERIFY(User::click(QStringLiteral("压缩后图片存放在哪")) && UserFileDialog::chooseFolder(w.out));
-            QVERIFY(showsPath(w.out));
-            start = QStringLiteral("开始压缩");
-        } else {
-            QVERIFY(openWatermarkMenuEntry(QStringLiteral("选择文件夹")));
-            QVERIFY(UserFileDialog::chooseFolder(w.shoot));
-            QVERIFY(shows(QStringLiteral("1/4")));
-            QVERIFY(typeInto(QStringLiteral("输入水印文字（10个字以内）"), QStringLiteral("样片")));
-            QVERIFY(User::click(field(QStringLiteral("未选择"))) && UserFileDialog::chooseFolder(w.out));
-            QVERIFY(showsPath(w.out));
-            start = QStringLiteral("导出");
-        }
+        QVERIFY(listForRun(tool, w.shoot, rowDir.filePath("names.txt"), w.out, &start));
+        const QString refusal = refusalOf(tool);
 
         if (!midRun) {
             changeNow();
             QVERIFY(!listedNow.isEmpty());
             const auto everything = HostileFolders::snapshot(rowDir.path());
-            QVERIFY(User::click(start));
-            if (tool == QLatin1String("delete")) {
-                // The notice waits for the ring to go, a moment after the run.
-                QVERIFY(User::click(QStringLiteral("确定")));
-                QVERIFY(spinUntil([&] {
-                    f->clock.advance(DeleteToolController::kSuccessDelay);
-                    return shows(refusal, nullptr, 0);
-                }));
-            }
-            QVERIFY(shows(refusal));
+            QVERIFY(startAndSee(tool, start, refusal));
             QVERIFY(waitForQuiet());
             QCOMPARE(HostileFolders::snapshot(rowDir.path()), everything);
             QCOMPARE(HostileFolders::snapshot(listedNow), shootBefore);
@@ -516,18 +602,12 @@ private slots:
         {
             HostileFolders::ChangeDuringCopy swapAtFirstWrite(0, changeNow);
             QVERIFY(User::click(start));
-            QVERIFY(button(tool == QLatin1String("split")      ? QStringLiteral("查看分片文件")
-                           : tool == QLatin1String("compress") ? QStringLiteral("查看压缩图")
-                                                               : QStringLiteral("已完成，查看结果"),
-                           30000));
+            QVERIFY(button(doneButtonOf(tool), 30000));
         }
         QVERIFY(!listedNow.isEmpty());
         QCOMPARE(HostileFolders::snapshot(listedNow), shootBefore);
         QCOMPARE(HostileFolders::snapshot(w.decoy), decoyBefore);
-        const QString outputs = w.out + "/" +
-                                (tool == QLatin1String("split")      ? QStringLiteral("已分片")
-                                 : tool == QLatin1String("compress") ? QStringLiteral("压缩图")
-                                                                     : QStringLiteral("水印"));
+        const QString outputs = w.out + "/" + outputsOf(tool);
         QStringList made = QDir(outputs).entryList(QDir::Files | QDir::Hidden, QDir::Name);
         for (const QString &shot : kShots) {
             const QString name = shot + (tool == QLatin1String("split") ? ".CR2" : ".jpg");
@@ -538,6 +618,409 @@ private slots:
                 QCOMPARE(QImageReader(outputs + "/" + name).size(), QSize(240, 160)); // the decoy's are 50×50
         }
         QCOMPARE(made, QStringList{});
+    }
+
+    // A "selects" folder of links to the originals (one written as an
+    // absolute path, one relative), and a link chosen as a file: every tool
+    // reads the photos through them, a move moves the links and a delete
+    // deletes them, and nothing is ever written, moved or deleted through a
+    // link: the originals are hashed before and after.
+    void folderOfLinks_data()
+    {
+        QTest::addColumn<QString>("tool");
+        for (const char *tool : {"compress", "watermark", "split copy", "split move", "delete",
+                                 "compress a chosen link", "watermark a chosen link"})
+            QTest::newRow(tool) << QString::fromLatin1(tool);
+    }
+    void folderOfLinks()
+    {
+        QFETCH(QString, tool);
+        HostileFolders::TempDir rowDir;
+        const QString originals = rowDir.filePath("originals");
+        const QString selects = rowDir.filePath("selects");
+        const QString out = rowDir.filePath("out");
+        QVERIFY(QDir().mkpath(originals) && QDir().mkpath(selects) && QDir().mkpath(out));
+        for (int i = 1; i <= 3; ++i) {
+            const QString shot = QStringLiteral("P%1").arg(i);
+            QVERIFY(ImageFixtures::writeFile(originals + "/" + shot + ".jpg", ratedJpeg({240, 160}, i)));
+            QVERIFY(writeRaw(originals + "/" + shot + ".CR2", i));
+        }
+        for (const char *ext : {".jpg", ".CR2"}) {
+            const QByteArray e(ext);
+            QVERIFY(HostileFolders::link(originals + "/P1" + ext, selects, "P1" + e));
+            QVERIFY(HostileFolders::link(QStringLiteral("../originals/P2") + ext, selects, "P2" + e));
+        }
+        QVERIFY(ImageFixtures::writeFile(rowDir.filePath("names.txt"), "P1.jpg\nP2.jpg"));
+        const auto originalsBefore = HostileFolders::snapshot(originals);
+        const auto selectsBefore = HostileFolders::snapshot(selects);
+
+        QStringList made; // what the run puts in its folder, all read through the links
+        if (tool.startsWith(QLatin1String("split"))) {
+            const bool move = tool.endsWith(QLatin1String("move"));
+            QVERIFY(openSplit());
+            QVERIFY(User::click(QStringLiteral("从TXT文本获取文件名")) &&
+                    UserFileDialog::chooseFile(rowDir.filePath("names.txt")));
+            QVERIFY(User::click(QStringLiteral("点击选择 底片 所在文件夹")) && UserFileDialog::chooseFolder(selects));
+            QVERIFY(shows(QStringLiteral("中找到同名RAW文件(2)")));
+            QVERIFY(User::click(button(QStringLiteral("选择分片保存位置"))) && UserFileDialog::chooseFolder(out));
+            QVERIFY(showsPath(out));
+            QVERIFY(User::click(move ? QStringLiteral("移动") : QStringLiteral("复制")));
+            QVERIFY(User::click(QStringLiteral("开始分片")));
+            QVERIFY(button(QStringLiteral("查看分片文件")));
+            const QString split = out + QStringLiteral("/已分片");
+            QCOMPARE(HostileFolders::entries(split), (QList<QByteArray>{"P1.CR2", "P2.CR2"}));
+            for (const QByteArray &raw : {QByteArrayLiteral("P1.CR2"), QByteArrayLiteral("P2.CR2")}) {
+                // A copy holds the original's bytes; a move took the link, which still leads there.
+                QCOMPARE(HostileFolders::isLink(split, raw), move);
+                QCOMPARE(read(split + "/" + QString::fromLatin1(raw)),
+                         read(originals + "/" + QString::fromLatin1(raw)));
+            }
+            auto selectsExpected = selectsBefore;
+            if (move) {
+                selectsExpected.remove("P1.CR2");
+                selectsExpected.remove("P2.CR2");
+            }
+            QCOMPARE(HostileFolders::snapshot(selects), selectsExpected);
+        } else if (tool == QLatin1String("delete")) {
+            QVERIFY(openCard(QStringLiteral("同步删片")));
+            QVERIFY(User::click(QStringLiteral("点击选择照片所在文件夹")) && UserFileDialog::chooseFolder(selects));
+            QAbstractItemView *grid = listShowing({"P1.jpg", "P2.jpg"});
+            QVERIFY(grid && clickRow(grid, QStringLiteral("P1.jpg")));
+            f->clock.advance(TileTapResolver::kTapDelay);
+            QVERIFY(shows(QStringLiteral("已选择 1 张")));
+            QVERIFY(User::click(QStringLiteral("一键删除")) && User::click(QStringLiteral("确定")));
+            QVERIFY(spinUntil([&] {
+                f->clock.advance(DeleteToolController::kSuccessDelay);
+                return shows(QStringLiteral("删除成功"), nullptr, 0);
+            }));
+            // The links went, never what they lead to.
+            QCOMPARE(HostileFolders::entries(selects), (QList<QByteArray>{"P2.CR2", "P2.jpg"}));
+        } else {
+            const bool compress = tool.startsWith(QLatin1String("compress"));
+            const bool chosen = tool.endsWith(QLatin1String("chosen link"));
+            const QString entry = chosen ? QStringLiteral("选择文件") : QStringLiteral("选择文件夹");
+            QVERIFY(compress ? openCompressMenuEntry(entry) : openWatermarkMenuEntry(entry));
+            if (chosen)
+                QVERIFY(UserFileDialog::chooseFiles({selects + "/P2.jpg"}));
+            else
+                QVERIFY(UserFileDialog::chooseFolder(selects));
+            made = chosen ? QStringList{"P2.jpg"} : QStringList{"P1.jpg", "P2.jpg"};
+            if (compress) {
+                QVERIFY(listShowing(made, true));
+                QVERIFY(User::click(QStringLiteral("压缩后图片存放在哪")) && UserFileDialog::chooseFolder(out));
+            } else {
+                QVERIFY(shows(QStringLiteral("1/%1").arg(made.size())));
+                QVERIFY(typeInto(QStringLiteral("输入水印文字（10个字以内）"), QStringLiteral("样片")));
+                QVERIFY(User::click(field(QStringLiteral("未选择"))) && UserFileDialog::chooseFolder(out));
+            }
+            QVERIFY(showsPath(out));
+            QVERIFY(User::click(compress ? QStringLiteral("开始压缩") : QStringLiteral("导出")));
+            QVERIFY(button(compress ? QStringLiteral("查看压缩图") : QStringLiteral("已完成，查看结果")));
+            if (compress)
+                QVERIFY(shows(QStringLiteral("压缩完成(%1/%1)").arg(made.size())));
+            const QString outputs = out + "/" + (compress ? QStringLiteral("压缩图") : QStringLiteral("水印"));
+            QCOMPARE(fileNames(outputs), made);
+            for (const QString &name : made) {
+                QVERIFY(!QFileInfo(outputs + "/" + name).isSymLink());
+                QCOMPARE(QImageReader(outputs + "/" + name).size(), QSize(240, 160));
+            }
+            QCOMPARE(HostileFolders::snapshot(selects), selectsBefore);
+        }
+        QVERIFY(!shows(QStringLiteral("不是普通文件，已跳过"), nullptr, 0));
+        QCOMPARE(HostileFolders::snapshot(originals), originalsBefore);
+    }
+
+    // A folder whose own name is not UTF-8 (a card formatted on a Chinese
+    // Windows), chosen in the desktop's dialog, which hands it over with
+    // U+FFFD in place of its name: the choice is refused at once, naming the
+    // folder as it reads and asking to rename it, and nothing is created
+    // from it anywhere.
+    void folderNamedInGbk_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<bool>("destination"); // chosen as where the outputs go
+        for (const char *tool : {"compress", "watermark", "split", "delete"}) {
+            QTest::addRow("%s: the photos' folder", tool) << QString::fromLatin1(tool) << false;
+            if (QByteArray(tool) != "delete")
+                QTest::addRow("%s: the destination", tool) << QString::fromLatin1(tool) << true;
+        }
+    }
+    void folderNamedInGbk()
+    {
+        QFETCH(QString, tool);
+        QFETCH(bool, destination);
+        HostileFolders::TempDir rowDir;
+        const QString root = rowDir.path();
+        QVERIFY(QDir().mkpath(root + "/plain"));
+        const QByteArray gbk = HostileFolders::kGbkStem;
+        QVERIFY(::mkdir(HostileFolders::native(root, gbk).constData(), 0755) == 0);
+        // The folder as the dialog lists it, and the path it hands over.
+        const QString gbkShoot = QFile::decodeName(HostileFolders::native(root, gbk));
+        for (int i = 1; i <= 4; ++i) {
+            const QByteArray shot = gbk + "/P" + QByteArray::number(i);
+            QVERIFY(HostileFolders::write(root, shot + ".jpg", ratedJpeg({240, 160}, i)));
+            QVERIFY(HostileFolders::write(root, shot + ".CR2", "raw " + shot));
+            QVERIFY(ImageFixtures::writeFile(root + QStringLiteral("/plain/P%1.jpg").arg(i), ratedJpeg({240, 160}, i)));
+            QVERIFY(writeRaw(root + QStringLiteral("/plain/P%1.CR2").arg(i), i));
+        }
+        QVERIFY(ImageFixtures::writeFile(root + "/names.txt", "P1.jpg\nP2.jpg\nP3.jpg\nP4.jpg"));
+        const auto before = HostileFolders::snapshot(root);
+        const QString refusal =
+            QStringLiteral("文件夹“测试”（位于 %1）的名称不是UTF-8编码，无法读取，请重命名后再选择").arg(root);
+        QVERIFY(gbkShoot.contains(QChar::ReplacementCharacter));
+
+        if (tool == QLatin1String("delete")) {
+            QVERIFY(openCard(QStringLiteral("同步删片")));
+            QVERIFY(User::click(QStringLiteral("点击选择照片所在文件夹")) && chooseLostFolder(gbkShoot));
+            QVERIFY(shows(refusal));
+            QVERIFY(shows(QStringLiteral("点击选择照片所在文件夹")));
+        } else if (tool == QLatin1String("split")) {
+            QVERIFY(openSplit());
+            QVERIFY(User::click(QStringLiteral("从TXT文本获取文件名")) &&
+                    UserFileDialog::chooseFile(root + "/names.txt"));
+            if (destination) {
+                QVERIFY(User::click(QStringLiteral("点击选择 底片 所在文件夹")) &&
+                        UserFileDialog::chooseFolder(root + "/plain"));
+                QVERIFY(shows(QStringLiteral("中找到同名RAW文件(4)")));
+                QVERIFY(User::click(button(QStringLiteral("选择分片保存位置"))) && chooseLostFolder(gbkShoot));
+                QVERIFY(shows(refusal));
+                QVERIFY(showsPath(root + "/plain")); // the destination stays the folder it was
+            } else {
+                QVERIFY(User::click(QStringLiteral("点击选择 底片 所在文件夹")) && chooseLostFolder(gbkShoot));
+                QVERIFY(shows(refusal));
+                QVERIFY(shows(QStringLiteral("点击选择 底片 所在文件夹")));
+            }
+        } else {
+            const bool compress = tool == QLatin1String("compress");
+            QVERIFY(compress ? openCompressMenuEntry(QStringLiteral("选择文件夹"))
+                             : openWatermarkMenuEntry(QStringLiteral("选择文件夹")));
+            if (destination) {
+                QVERIFY(UserFileDialog::chooseFolder(root + "/plain"));
+                if (compress) {
+                    QVERIFY(listShowing({"P1.jpg", "P2.jpg", "P3.jpg", "P4.jpg"}, true));
+                    QVERIFY(User::click(QStringLiteral("压缩后图片存放在哪")));
+                } else {
+                    QVERIFY(shows(QStringLiteral("1/4")));
+                    QVERIFY(typeInto(QStringLiteral("输入水印文字（10个字以内）"), QStringLiteral("样片")));
+                    QVERIFY(User::click(field(QStringLiteral("未选择"))));
+                }
+                QVERIFY(chooseLostFolder(gbkShoot));
+                QVERIFY(shows(refusal));
+                if (compress)
+                    saveScreenshot(f->window.get(), QStringLiteral("tool-folder-name-not-utf8"));
+                // No destination: the start asks for one and writes nothing.
+                QVERIFY(User::click(compress ? QStringLiteral("开始压缩") : QStringLiteral("导出")));
+                QVERIFY(shows(compress ? QStringLiteral("未选择压缩图片保存的位置")
+                                       : QStringLiteral("请选择照片导出的位置")));
+            } else {
+                QVERIFY(chooseLostFolder(gbkShoot));
+                QVERIFY(shows(refusal));
+            }
+        }
+        QVERIFY(waitForQuiet());
+        QCOMPARE(HostileFolders::snapshot(root), before);
+    }
+
+    // The photos' card taken out while a tool that listed it is open, and
+    // another card put in with the same names: the desktop can eject it (the
+    // tool does not hold it), and the start refuses, touching neither.
+    void cardTakenOutWhileListed_data()
+    {
+        QTest::addColumn<QString>("tool");
+        for (const char *tool : {"delete", "split", "compress", "watermark"})
+            QTest::newRow(tool) << QString::fromLatin1(tool);
+    }
+    void cardTakenOutWhileListed()
+    {
+        QFETCH(QString, tool);
+        if (!HostileFolders::hasPrivateMounts())
+            QSKIP(qPrintable(QStringLiteral("no cards to take out here: ") + HostileFolders::noPrivateMountsReason()));
+        HostileFolders::TempDir rowDir;
+        const Swap w{rowDir.path()};
+        QVERIFY(QDir().mkpath(w.card) && QDir().mkpath(w.out));
+        auto card = std::make_unique<HostileFolders::Card>(w.card);
+        QVERIFY2(card->ok(), std::strerror(card->error()));
+        QVERIFY(w.make());
+        QString start;
+        QVERIFY(listForRun(tool, w.shoot, rowDir.filePath("names.txt"), w.out, &start));
+
+        // Ejected as the desktop does; a thumbnail being read a moment more is waited for.
+        QVERIFY2(spinUntil([&] { return card->eject(); }), std::strerror(card->error()));
+        card.reset();
+        HostileFolders::Card other(w.card);
+        QVERIFY(other.ok());
+        QVERIFY(QDir().mkpath(w.shoot));
+        for (int i = 0; i < kShots.size(); ++i) {
+            QVERIFY(ImageFixtures::writeFile(w.shoot + "/" + kShots.at(i) + ".jpg", ratedJpeg({50, 50}, i + 21)));
+            QVERIFY(writeRaw(w.shoot + "/" + kShots.at(i) + ".CR2", i + 21));
+        }
+        const auto everything = HostileFolders::snapshot(rowDir.path());
+        QVERIFY(startAndSee(tool, start, refusalOf(tool)));
+        QVERIFY(waitForQuiet());
+        QCOMPARE(HostileFolders::snapshot(rowDir.path()), everything);
+    }
+
+    // The destination's card taken out (lazily, as a desktop does when a
+    // program still writes) while a run writes into it: the run's end says
+    // that the outputs are not in the folder the photographer chose.
+    void destinationGoneDuringRun_data()
+    {
+        QTest::addColumn<QString>("tool");
+        for (const char *tool : {"split", "compress", "watermark"})
+            QTest::newRow(tool) << QString::fromLatin1(tool);
+    }
+    void destinationGoneDuringRun()
+    {
+        QFETCH(QString, tool);
+        if (!HostileFolders::hasPrivateMounts())
+            QSKIP(qPrintable(QStringLiteral("no cards to take out here: ") + HostileFolders::noPrivateMountsReason()));
+        HostileFolders::TempDir rowDir;
+        const Swap w{rowDir.path()};
+        QVERIFY(w.make());
+        HostileFolders::Card card(w.out);
+        QVERIFY2(card.ok(), std::strerror(card.error()));
+        const auto shootBefore = HostileFolders::snapshot(w.shoot);
+        QString start;
+        QVERIFY(listForRun(tool, w.shoot, rowDir.filePath("names.txt"), w.out, &start));
+        {
+            HostileFolders::ChangeDuringCopy ejectAtFirstWrite(0, [&card] { card.ejectLazily(); });
+            QVERIFY(User::click(start));
+            QVERIFY(button(doneButtonOf(tool), 30000));
+        }
+        const QString outputs = w.out + "/" + outputsOf(tool);
+        QVERIFY(shows(QStringLiteral("“%1”文件夹已不在原位置").arg(outputsOf(tool))));
+        QVERIFY(shows(QStringLiteral("“%1”在写入时被移走或卸载，已完成的文件不在该位置").arg(outputs)));
+        if (tool == QLatin1String("compress"))
+            QVERIFY(shows(QStringLiteral("4张失败"))); // no photo told done
+        QVERIFY(!QFileInfo::exists(outputs));
+        QCOMPARE(HostileFolders::snapshot(w.shoot), shootBefore);
+    }
+
+    // The photos' folder on a network mount that stops answering after the
+    // listing: the start's look at it is made off the window's thread, so
+    // the window keeps answering while it waits, and says so once it fails.
+    void startLooksOffTheWindowThread_data()
+    {
+        QTest::addColumn<QString>("tool");
+        for (const char *tool : {"split", "delete", "compress", "watermark"})
+            QTest::newRow(tool) << QString::fromLatin1(tool);
+    }
+    void startLooksOffTheWindowThread()
+    {
+        QFETCH(QString, tool);
+        if (!HostileFolders::hasPrivateMounts())
+            QSKIP(qPrintable(QStringLiteral("no mounts here: ") + HostileFolders::noPrivateMountsReason()));
+        HostileFolders::TempDir rowDir;
+        const Swap w{rowDir.path()};
+        QVERIFY(w.make());
+        QString start;
+        QVERIFY(listForRun(tool, w.shoot, rowDir.filePath("names.txt"), w.out, &start));
+        const auto shootBefore = HostileFolders::snapshot(w.shoot);
+        {
+            HostileFolders::HungMount hung(w.card, ::gettid());
+            if (!hung.ok())
+                QSKIP("no FUSE mounts here (/dev/fuse)");
+            QVERIFY(User::click(start));
+            if (tool == QLatin1String("delete"))
+                QVERIFY(User::click(QStringLiteral("确定")));
+            QVERIFY(spinUntil([&] { return hung.held() > 0 || hung.askedOnUiThread() > 0; }));
+            // The window's loop turned to see the look wait, and made none of its own.
+            QCOMPARE(hung.askedOnUiThread(), 0);
+            hung.release();
+            QVERIFY(tool == QLatin1String("delete") ? spinUntil([&] {
+                f->clock.advance(DeleteToolController::kSuccessDelay);
+                return shows(refusalOf(tool), nullptr, 0);
+            })
+                                                    : shows(refusalOf(tool)));
+            QCOMPARE(hung.askedOnUiThread(), 0);
+        }
+        QCOMPARE(HostileFolders::snapshot(w.shoot), shootBefore);
+        QCOMPARE(HostileFolders::entries(w.out), QList<QByteArray>{});
+    }
+
+    // What the tools say is what happened: a folder gone as it is chosen is
+    // not an empty one, and a name in GBK beside the same name in UTF-8
+    // shows numbered in every tool, as local picking numbers it.
+    void folderGoneAsItIsChosen()
+    {
+        HostileFolders::TempDir rowDir;
+        const QString gone = rowDir.filePath("已删除");
+        QVERIFY(QDir().mkpath(gone));
+        QVERIFY(ImageFixtures::writeFile(gone + "/P1.jpg", ratedJpeg({240, 160}, 1)));
+        QVERIFY(openCard(QStringLiteral("同步删片")));
+        QVERIFY(User::click(QStringLiteral("点击选择照片所在文件夹")));
+        onAnswer([gone] { QDir(gone).removeRecursively(); });
+        QVERIFY(UserFileDialog::chooseFolder(gone));
+        QVERIFY(shows(QStringLiteral("文件夹“%1”已不存在").arg(gone)));
+        QVERIFY(!shows(QStringLiteral("未找到相应的图片文件"), nullptr, 0));
+    }
+
+    void twinNamesNumbered_data()
+    {
+        QTest::addColumn<QString>("tool");
+        for (const char *tool : {"compress", "watermark", "delete"})
+            QTest::newRow(tool) << QString::fromLatin1(tool);
+    }
+    void twinNamesNumbered()
+    {
+        QFETCH(QString, tool);
+        HostileFolders::TempDir rowDir;
+        const QString shoot = rowDir.filePath("twins");
+        QVERIFY(QDir().mkpath(shoot));
+        QVERIFY(HostileFolders::write(shoot, "测试.jpg", ratedJpeg({240, 160}, 1)));
+        QVERIFY(HostileFolders::write(shoot, HostileFolders::kGbkStem + ".jpg", ratedJpeg({240, 160}, 2)));
+        const QStringList names{QStringLiteral("测试.jpg"), QStringLiteral("测试 (2).jpg")};
+        if (tool == QLatin1String("compress")) {
+            QVERIFY(openCompressMenuEntry(QStringLiteral("选择文件夹")) && UserFileDialog::chooseFolder(shoot));
+            QVERIFY(listShowing(names, true));
+        } else if (tool == QLatin1String("watermark")) {
+            QVERIFY(openWatermarkMenuEntry(QStringLiteral("选择文件夹")) && UserFileDialog::chooseFolder(shoot));
+            QVERIFY(listShowing({shoot + "/" + names.at(0), shoot + "/" + names.at(1)}, true));
+            QVERIFY(shows(names.at(1))); // the first by name, under the preview
+        } else {
+            QVERIFY(openCard(QStringLiteral("同步删片")));
+            QVERIFY(User::click(QStringLiteral("点击选择照片所在文件夹")) && UserFileDialog::chooseFolder(shoot));
+            QVERIFY(listShowing(names, true));
+        }
+    }
+
+    // "查看结果" where no program opens folders (xdg-open finds none and
+    // says so in English on the terminal): the window says the folder could
+    // not be opened and where the files are.
+    void resultFolderWithoutAnOpener_data()
+    {
+        QTest::addColumn<QString>("tool");
+        for (const char *tool : {"split", "compress", "watermark"})
+            QTest::newRow(tool) << QString::fromLatin1(tool);
+    }
+    void resultFolderWithoutAnOpener()
+    {
+        QFETCH(QString, tool);
+        HostileFolders::TempDir rowDir;
+        const Swap w{rowDir.path()};
+        QVERIFY(w.make());
+        const QString bin = rowDir.filePath("bin");
+        QVERIFY(QDir().mkpath(bin));
+        QVERIFY(ImageFixtures::writeFile(bin + "/xdg-open",
+                                         "#!/bin/sh\n"
+                                         "echo \"xdg-open: no method available for opening '$1'\" >&2\n"
+                                         "exit 3\n"));
+        QVERIFY(QFile::setPermissions(bin + "/xdg-open", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QString start;
+        QVERIFY(listForRun(tool, w.shoot, rowDir.filePath("names.txt"), w.out, &start));
+        QVERIFY(User::click(start));
+        QAbstractButton *result = button(doneButtonOf(tool), 30000);
+        QVERIFY(result);
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin) + ':' + path);
+        const bool clicked = User::click(result);
+        const bool said = shows(QStringLiteral("无法打开文件夹")) &&
+                          shows(QStringLiteral("文件在：") + w.out + "/" + outputsOf(tool));
+        qputenv("PATH", path);
+        QVERIFY(clicked);
+        QVERIFY(said);
+        if (tool == QLatin1String("compress"))
+            saveScreenshot(f->window.get(), QStringLiteral("tool-result-folder-no-opener"));
     }
 };
 

@@ -8,13 +8,21 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <linux/fuse.h>
 #include <memory>
+#include <mutex>
+#include <poll.h>
+#include <sched.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace HostileFolders {
 
@@ -246,6 +254,231 @@ ChangeDuringCopy::ChangeDuringCopy(qint64 after, std::function<void()> change)
 ChangeDuringCopy::~ChangeDuringCopy()
 {
     SafeFileOps::setWriteProbe({});
+}
+
+namespace {
+
+struct PrivateMounts
+{
+    bool entered = false;
+    QString reason = QStringLiteral("the test did not ask for mounts of its own");
+};
+
+PrivateMounts &privateMounts()
+{
+    static PrivateMounts state;
+    return state;
+}
+
+QString systemReason(const char *what)
+{
+    return QString::fromLatin1(what) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+}
+
+} // namespace
+
+bool enterPrivateMounts()
+{
+    PrivateMounts &state = privateMounts();
+    if (state.entered)
+        return true;
+    if (::unshare(CLONE_NEWNS) != 0) {
+        state.reason = systemReason("no mount namespace of its own (unshare)");
+        return false;
+    }
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+        state.reason = systemReason("its mounts cannot be made private");
+        return false;
+    }
+    state.entered = true;
+    return true;
+}
+
+bool hasPrivateMounts()
+{
+    return privateMounts().entered;
+}
+
+QString noPrivateMountsReason()
+{
+    return privateMounts().reason;
+}
+
+Card::Card(const QString &at)
+    : m_at(QFile::encodeName(at))
+{
+    if (!hasPrivateMounts()) {
+        m_error = EPERM;
+        return;
+    }
+    m_mounted = ::mount("qyc-card", m_at.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64m,mode=755") == 0;
+    if (!m_mounted)
+        m_error = errno;
+}
+
+Card::~Card()
+{
+    if (m_mounted)
+        ::umount2(m_at.constData(), MNT_DETACH);
+}
+
+bool Card::eject()
+{
+    if (!m_mounted)
+        return false;
+    if (::umount2(m_at.constData(), 0) != 0) {
+        m_error = errno;
+        return false;
+    }
+    m_mounted = false;
+    return true;
+}
+
+bool Card::ejectLazily()
+{
+    if (!m_mounted || ::umount2(m_at.constData(), MNT_DETACH) != 0) {
+        m_error = errno;
+        return false;
+    }
+    m_mounted = false;
+    return true;
+}
+
+struct HungMount::State
+{
+    mutable std::mutex mutex;
+    QList<quint64> waiting;
+    int onUi = 0;
+    bool released = false;
+    std::thread server;
+};
+
+HungMount::HungMount(const QString &at, pid_t uiThread)
+    : m_at(QFile::encodeName(at))
+    , m_ui(uiThread)
+    , m_state(std::make_unique<State>())
+{
+    if (!hasPrivateMounts())
+        return;
+    m_fd = ::open("/dev/fuse", O_RDWR | O_CLOEXEC);
+    if (m_fd < 0 || ::pipe2(m_wake, O_CLOEXEC) != 0)
+        return;
+    const QByteArray options = "fd=" + QByteArray::number(m_fd) + ",rootmode=40755,user_id=0,group_id=0";
+    m_mounted = ::mount("qyc-hung", m_at.constData(), "fuse", MS_NOSUID | MS_NODEV, options.constData()) == 0;
+    if (m_mounted)
+        m_state->server = std::thread([this] { serve(); });
+}
+
+HungMount::~HungMount()
+{
+    release();
+    if (m_mounted)
+        ::umount2(m_at.constData(), MNT_DETACH);
+    if (m_state->server.joinable()) {
+        const char stop = 1;
+        [[maybe_unused]] const ssize_t n = ::write(m_wake[1], &stop, 1);
+        m_state->server.join();
+    }
+    for (int fd : {m_fd, m_wake[0], m_wake[1]}) {
+        if (fd >= 0)
+            ::close(fd);
+    }
+}
+
+int HungMount::held() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return int(m_state->waiting.size());
+}
+
+int HungMount::askedOnUiThread() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return m_state->onUi;
+}
+
+void HungMount::release()
+{
+    QList<quint64> waiting;
+    {
+        std::lock_guard lock(m_state->mutex);
+        m_state->released = true;
+        waiting = std::exchange(m_state->waiting, {});
+    }
+    for (quint64 unique : std::as_const(waiting))
+        answer(unique, ENOENT);
+}
+
+void HungMount::answer(quint64 unique, int error)
+{
+    fuse_out_header out{};
+    out.len = sizeof out;
+    out.error = -error;
+    out.unique = unique;
+    [[maybe_unused]] const ssize_t n = ::write(m_fd, &out, sizeof out);
+}
+
+void HungMount::serve()
+{
+    std::vector<char> buffer(1 << 20);
+    for (;;) {
+        pollfd fds[2] = {{m_fd, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        if (fds[1].revents)
+            return;
+        if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL))
+            return;
+        const ssize_t n = ::read(m_fd, buffer.data(), buffer.size());
+        if (n < 0) {
+            if (errno == EINTR || errno == EAGAIN || errno == ENOENT)
+                continue; // ENOENT: a request interrupted before it was read
+            return;       // ENODEV: unmounted
+        }
+        if (size_t(n) < sizeof(fuse_in_header))
+            continue;
+        fuse_in_header in;
+        std::memcpy(&in, buffer.data(), sizeof in);
+        if (in.opcode == FUSE_INIT) {
+            fuse_init_in init{};
+            std::memcpy(&init, buffer.data() + sizeof in, std::min(sizeof init, size_t(n) - sizeof in));
+            struct
+            {
+                fuse_out_header header;
+                fuse_init_out body;
+            } reply{};
+            reply.header.len = sizeof reply;
+            reply.header.unique = in.unique;
+            reply.body.major = FUSE_KERNEL_VERSION;
+            reply.body.minor = std::min<uint32_t>(init.minor, FUSE_KERNEL_MINOR_VERSION);
+            reply.body.max_readahead = init.max_readahead;
+            reply.body.max_background = 16;
+            reply.body.congestion_threshold = 12;
+            reply.body.max_write = 4096;
+            reply.body.time_gran = 1;
+            [[maybe_unused]] const ssize_t w = ::write(m_fd, &reply, sizeof reply);
+            continue;
+        }
+        if (in.opcode == FUSE_FORGET || in.opcode == FUSE_BATCH_FORGET || in.opcode == FUSE_INTERRUPT)
+            continue; // never answered
+        bool answerNow = false;
+        {
+            std::lock_guard lock(m_state->mutex);
+            if (pid_t(in.pid) == m_ui) {
+                ++m_state->onUi;
+                answerNow = true;
+            } else if (m_state->released) {
+                answerNow = true;
+            } else {
+                m_state->waiting << in.unique;
+            }
+        }
+        if (answerNow)
+            answer(in.unique, ENOENT);
+    }
 }
 
 } // namespace HostileFolders

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <memory>
+#include <sys/types.h>
 
 // Folders that try to make the folder tools lose, follow or overwrite
 // something: how the tests build them and see afterwards what changed.
@@ -93,6 +95,73 @@ public:
     ~ChangeDuringCopy();
     ChangeDuringCopy(const ChangeDuringCopy &) = delete;
     ChangeDuringCopy &operator=(const ChangeDuringCopy &) = delete;
+};
+
+// Mounts of the tests that take a card out or hang a network folder: the
+// test's process gets mounts of its own (a private mount namespace), so
+// nothing it mounts is seen outside it. Called before any thread starts (a
+// static initialiser of the test): a process of several threads cannot
+// leave the shared namespace. False where the system does not allow it (not
+// root, or a container without mounts): such tests skip and say so.
+bool enterPrivateMounts();
+// Whether enterPrivateMounts succeeded; the reason it did not, for a skip.
+bool hasPrivateMounts();
+QString noPrivateMountsReason();
+
+// A memory card in its reader: a tmpfs mounted at `at` (an existing, empty
+// folder) while alive.
+class Card
+{
+public:
+    explicit Card(const QString &at);
+    ~Card();
+    Card(const Card &) = delete;
+    Card &operator=(const Card &) = delete;
+    [[nodiscard]] bool ok() const { return m_mounted; }
+    // Takes the card out as the desktop's eject does: false, with `error()`
+    // EBUSY, while a program holds something on it.
+    bool eject();
+    // Takes it out lazily (umount -l): gone from its path at once, its files
+    // with it once nothing holds them.
+    bool ejectLazily();
+    [[nodiscard]] int error() const { return m_error; }
+
+private:
+    QByteArray m_at;
+    bool m_mounted = false;
+    int m_error = 0;
+};
+
+// A network folder whose server stops answering: a FUSE mount at `at` (an
+// existing folder) whose every request after the handshake waits until
+// release(). A request from the thread `uiThread` is answered at once (as
+// "no such file") and counted instead, so a test that makes the window wait
+// on it fails rather than hangs.
+class HungMount
+{
+public:
+    HungMount(const QString &at, pid_t uiThread);
+    ~HungMount();
+    HungMount(const HungMount &) = delete;
+    HungMount &operator=(const HungMount &) = delete;
+    [[nodiscard]] bool ok() const { return m_fd >= 0 && m_mounted; }
+    // Requests waiting for an answer, and requests the UI thread made.
+    [[nodiscard]] int held() const;
+    [[nodiscard]] int askedOnUiThread() const;
+    // Answers every waiting and later request, as "no such file".
+    void release();
+
+private:
+    void serve();
+    void answer(quint64 unique, int error);
+
+    QByteArray m_at;
+    pid_t m_ui;
+    int m_fd = -1;
+    int m_wake[2] = {-1, -1};
+    bool m_mounted = false;
+    struct State;
+    std::unique_ptr<State> m_state;
 };
 
 } // namespace HostileFolders

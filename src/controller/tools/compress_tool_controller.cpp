@@ -1,12 +1,12 @@
 #include "controller/tools/compress_tool_controller.h"
 
+#include "controller/tools/tool_choices.h"
 #include "filetools/compress_output.h"
 #include "filetools/file_work_pool.h"
 #include "filetools/folder_listing.h"
 #include "filetools/plain_folder.h"
 #include "imaging/tool_compress.h"
 #include "platform/file_dialogs.h"
-#include "platform/url_opener.h"
 #include "utils/common_util.h"
 
 #include <QCoroFuture>
@@ -20,40 +20,32 @@
 
 namespace {
 
-// Dropped folders give their photos (regular files only), dropped files themselves.
-QList<HeldPhoto> readDrop(const QStringList &paths)
+// What a drop gives: dropped folders their photos, dropped files themselves;
+// or why a dropped path cannot be used.
+struct Dropped
 {
-    QList<HeldPhoto> out;
+    QList<ListedPhoto> photos;
+    QString refusal;
+};
+
+Dropped readDrop(const QStringList &paths)
+{
+    Dropped out;
     for (const QString &path : paths) {
+        if (QString refusal = lostNameRefusal(path); !refusal.isEmpty()) {
+            out.refusal = std::move(refusal);
+            return out;
+        }
         const QFileInfo info(path);
         if (info.isDir())
-            out << holdPhotosIn(path);
+            out.photos << listPhotosIn(path).photos;
         else if (info.isFile() && CommonUtil::isValidJpgFile(info.fileName()))
-            out << holdFiles({path});
+            out.photos << listFiles({path});
     }
     return out;
 }
 
-// Before a run: "压缩图" opened once for the whole run, and whether every
-// source folder is still where its photos were found.
-struct Prepared
-{
-    FolderOpening out;
-    bool sourcesThere = true;
-};
-
-Prepared prepareRun(const QString &outDir, const QList<SafeFileOps::Folder> &sources)
-{
-    Prepared prepared;
-    for (const SafeFileOps::Folder &folder : sources) {
-        if (!stillAtItsPath(*folder)) {
-            prepared.sourcesThere = false;
-            return prepared;
-        }
-    }
-    prepared.out = openOutputFolder(outDir);
-    return prepared;
-}
+const QString kOutputGone = QStringLiteral("“压缩图”文件夹已不在原位置");
 
 } // namespace
 
@@ -91,14 +83,14 @@ int CompressToolController::renamedCount() const
 void CompressToolController::push(const QStringList &files)
 {
     if (canAdd())
-        pushHeld(holdFiles(files));
+        pushListed(listFiles(files));
 }
 
-void CompressToolController::pushHeld(const QList<HeldPhoto> &photos)
+void CompressToolController::pushListed(const QList<ListedPhoto> &photos)
 {
     if (!canAdd() || photos.isEmpty())
         return;
-    for (const HeldPhoto &photo : photos) {
+    for (const ListedPhoto &photo : photos) {
         CompressItem item;
         item.file = photo.file.path;
         if (photo.file.native != QFile::encodeName(photo.file.path))
@@ -121,16 +113,20 @@ QCoro::Task<> CompressToolController::chooseFolder()
     const std::optional<QString> folder = co_await FileDialogs::pickFolder(context());
     if (!self || !folder || !canAdd())
         co_return;
-    const QList<HeldPhoto> photos = co_await QtConcurrent::run(&fileWorkPool(), &holdPhotosIn, *folder);
+    QCoro::Task<bool> refusing = refusedChoice(this, *folder);
+    if (co_await std::move(refusing) || !self || !canAdd())
+        co_return;
+    const ListedPhotos listed = co_await QtConcurrent::run(&fileWorkPool(), &listPhotosIn, *folder);
     if (!self || !canAdd())
         co_return;
-    if (photos.isEmpty()) {
+    if (listed.photos.isEmpty()) {
         if (isMounted())
-            shell().notify(context(), {.content = QStringLiteral("未找到任何相应的图片文件"),
+            shell().notify(context(), {.content = listed.error.isEmpty() ? QStringLiteral("未找到任何相应的图片文件")
+                                                                         : listed.error,
                                        .severity = Shell::Severity::Warning});
         co_return;
     }
-    pushHeld(photos);
+    pushListed(listed.photos);
 }
 
 QCoro::Task<> CompressToolController::chooseFiles()
@@ -139,9 +135,14 @@ QCoro::Task<> CompressToolController::chooseFiles()
         co_return;
     QPointer<CompressToolController> self(this);
     const QStringList chosen = co_await FileDialogs::openFiles(FileFilter::images(), context());
-    if (!self)
+    if (!self || chosen.isEmpty())
         co_return;
-    push(chosen);
+    QCoro::Task<bool> refusing = refusedChoice(this, chosen.constFirst());
+    if (co_await std::move(refusing) || !self)
+        co_return;
+    const QList<ListedPhoto> photos = co_await QtConcurrent::run(&fileWorkPool(), &listFiles, chosen);
+    if (self)
+        pushListed(photos);
 }
 
 QCoro::Task<> CompressToolController::drop(QStringList paths)
@@ -149,10 +150,15 @@ QCoro::Task<> CompressToolController::drop(QStringList paths)
     if (!canAdd())
         co_return;
     QPointer<CompressToolController> self(this);
-    const QList<HeldPhoto> photos = co_await QtConcurrent::run(&fileWorkPool(), &readDrop, paths);
+    const Dropped dropped = co_await QtConcurrent::run(&fileWorkPool(), &readDrop, paths);
     if (!self)
         co_return;
-    pushHeld(photos);
+    if (!dropped.refusal.isEmpty()) {
+        if (isMounted())
+            shell().notify(context(), {.content = dropped.refusal, .severity = Shell::Severity::Warning, .seconds = 5});
+        co_return;
+    }
+    pushListed(dropped.photos);
 }
 
 void CompressToolController::remove(int index)
@@ -201,6 +207,9 @@ QCoro::Task<> CompressToolController::selectDesPath()
     const std::optional<QString> folder = co_await FileDialogs::pickFolder(context());
     if (!self || !folder || m_status != Idle)
         co_return;
+    QCoro::Task<bool> refusing = refusedChoice(this, *folder);
+    if (co_await std::move(refusing) || !self || m_status != Idle)
+        co_return;
     m_desPath = *folder;
     update();
 }
@@ -220,18 +229,18 @@ QCoro::Task<> CompressToolController::start()
         co_return;
     }
     const QString outDir = QDir(*m_desPath).filePath(kCompressFolderName);
-    QList<SafeFileOps::Folder> sources;
-    for (const CompressItem &item : std::as_const(m_items)) {
-        if (item.folder && !sources.contains(item.folder))
-            sources << item.folder;
-    }
+    QList<ListedPhoto> photos;
+    photos.reserve(m_items.size());
+    for (const CompressItem &item : std::as_const(m_items))
+        photos.append({{item.file, item.native}, item.folder, item.entry, true});
     QPointer<CompressToolController> self(this);
-    Prepared prepared = co_await QtConcurrent::run(&fileWorkPool(), &prepareRun, outDir, sources);
+    RunFolders prepared = co_await QtConcurrent::run(&fileWorkPool(), &openRunFolders, outDir, photos);
     if (!self || m_status != Idle)
         co_return;
-    // The photos were found in a folder that another has replaced since:
-    // its files of the same names are not the ones shown.
-    if (!prepared.sourcesThere) {
+    // The photos were found in a folder that another has replaced since (or
+    // its card was taken out and another put in): its files of the same
+    // names are not the ones shown.
+    if (!prepared.sources.ok()) {
         shell().notify(context(),
                        {.content = QStringLiteral("照片所在") + kFolderReplaced + QStringLiteral("，请重新导入照片"),
                         .severity = Shell::Severity::Warning});
@@ -243,6 +252,7 @@ QCoro::Task<> CompressToolController::start()
         co_return;
     }
     m_outFolder = std::move(opened.folder);
+    m_sources = std::move(prepared.sources.photos);
     for (CompressItem &item : m_items) {
         item.quality = m_quality;
         item.maxPixels = qint64(m_size) * 1'000'000;
@@ -273,7 +283,7 @@ QCoro::Task<> CompressToolController::compressItem(int index)
     Q_EMIT itemChanged(index);
     update();
     const ToolCompressJob job{item.file, item.quality, item.maxPixels, item.native};
-    const HeldPhoto photo{{item.file, item.native}, item.folder, item.entry};
+    const SourcePhoto photo = m_sources.value(index);
     QPointer<CompressToolController> self(this);
     // A named future: GCC 12 destroys a temporary of a co_await expression
     // twice, which would let go of the run's folders once too often.
@@ -297,13 +307,46 @@ QCoro::Task<> CompressToolController::compressItem(int index)
 
 void CompressToolController::finishIfDone()
 {
-    if (getCompletedCount() + failedCount() < m_items.size())
+    if (getCompletedCount() + failedCount() < m_items.size() || !m_outFolder)
         return;
+    finish();
+}
+
+QCoro::Task<> CompressToolController::finish()
+{
+    // Looked at on a worker: a destination on a network mount that hangs
+    // must not hold the window.
+    QPointer<CompressToolController> self(this);
+    SafeFileOps::Folder out = std::exchange(m_outFolder, {});
+    QList<SourcePhoto> sources = std::exchange(m_sources, {});
+    QFuture<OutputsAfterRun> looking =
+        QtConcurrent::run(&fileWorkPool(), &outputsAfterRun, std::move(out), std::move(sources));
+    const OutputsAfterRun after = co_await looking;
+    const QString &lost = after.lost;
+    if (!self || m_status != Running)
+        co_return;
+    // Finished once it is known where the outputs are.
     m_status = Finished;
-    m_outFolder.reset();
     update();
+    if (!lost.isEmpty()) {
+        // The photos were written, but not where the photographer will look:
+        // a folder moved keeps them (the notice says where); one taken away
+        // with its card does not, and no photo is told done.
+        for (qsizetype i = 0; i < m_items.size() && !after.found; ++i) {
+            CompressItem &item = m_items[i];
+            if (item.status != CompressItem::Done)
+                continue;
+            item.status = CompressItem::Failed;
+            item.error = kOutputGone;
+            Q_EMIT itemChanged(int(i));
+        }
+        update();
+        if (isMounted())
+            shell().notify(context(), {.title = kOutputGone, .content = lost, .severity = Shell::Severity::Warning});
+        co_return;
+    }
     if (!isMounted())
-        return;
+        co_return;
     if (const int failed = failedCount(); failed > 0) {
         const auto first = std::find_if(m_items.cbegin(), m_items.cend(),
                                         [](const CompressItem &i) { return i.status == CompressItem::Failed; });
@@ -314,8 +357,8 @@ void CompressToolController::finishIfDone()
     }
 }
 
-void CompressToolController::openOutputFolder() const
+void CompressToolController::openOutputFolder()
 {
     if (m_desPath)
-        UrlOpener::openLocal(*m_desPath);
+        openResultFolder(*this, *m_desPath, QDir(*m_desPath).filePath(kCompressFolderName));
 }

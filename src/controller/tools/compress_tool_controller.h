@@ -23,11 +23,12 @@ struct CompressItem
         Failed = 3 // could not be read, decoded or written; handled all the same
     };
 
-    QString file;      // full path, as shown
+    QString file;      // full path, as shown (named as its folder's listing names it)
     QByteArray native; // the path's own bytes, when its name is not UTF-8
-    // The folder it was found in, held open from then on, and its entry
-    // there: what the run reads, whatever the path leads to by then.
-    SafeFileOps::Folder folder;
+    // The folder it was found in, as listed, and its entry there: the run
+    // opens that folder again and reads the entry in it, whatever the path
+    // leads to by then.
+    Listed folder;
     QByteArray entry;
     int status = Waiting;
     qint64 maxPixels = 5'000'000;
@@ -81,10 +82,10 @@ public:
     [[nodiscard]] quint64 itemsRevision() const { return m_itemsRevision; }
 
     // Adding photos (only while the batch is empty and idle): chosen files,
-    // each one's folder opened now.
+    // each one's folder looked at now (blocking; the views list on a worker).
     void push(const QStringList &files);
-    // Photos found in a folder, or chosen, with their folders held.
-    void pushHeld(const QList<HeldPhoto> &photos);
+    // Photos found in a folder, or chosen, with their folders as listed.
+    void pushListed(const QList<ListedPhoto> &photos);
     QCoro::Task<> chooseFolder();
     QCoro::Task<> chooseFiles();
     QCoro::Task<> drop(QStringList paths);
@@ -100,8 +101,9 @@ public:
     QCoro::Task<> start();
     // One step of the scheduler: fills every free slot with a waiting photo.
     void compress();
-    // "查看压缩图": the destination, which holds "压缩图".
-    void openOutputFolder() const;
+    // "查看压缩图": the destination, which holds "压缩图"; says in the
+    // window where it is when nothing opens it.
+    void openOutputFolder();
 
 signals:
     // One photo's status moved (the grid repaints that tile).
@@ -112,6 +114,7 @@ private:
     [[nodiscard]] bool canAdd() const { return m_status == Idle && m_items.isEmpty(); }
     QCoro::Task<> compressItem(int index);
     void finishIfDone();
+    QCoro::Task<> finish();
 
     QList<CompressItem> m_items;
     int m_quality = 75;
@@ -119,6 +122,7 @@ private:
     int m_parallel = 3;
     std::optional<QString> m_desPath;
     SafeFileOps::Folder m_outFolder; // "压缩图", held open while the run writes into it
+    QList<SourcePhoto> m_sources;    // the items' photos, their folders held while the run reads them
     int m_status = Idle;
     quint64 m_itemsRevision = 0;
 };

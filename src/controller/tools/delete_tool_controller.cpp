@@ -19,15 +19,18 @@ namespace {
 struct Chosen
 {
     QList<LocalFile> photos;
-    SafeFileOps::Folder folder; // the folder listed, held open from the listing on
+    Listed folder; // the folder as listed: not held open, so its card can still be taken out
+    QString error; // why nothing was listed, when the folder could not be read
 };
 
 Chosen sortedPhotos(const QString &folder)
 {
-    const FolderOpening opened = openFolder(folder);
-    if (!opened.ok())
-        return {};
-    Chosen out{listPhotoFiles(*opened.folder), opened.folder};
+    if (QString refusal = lostNameRefusal(folder); !refusal.isEmpty())
+        return {{}, {}, refusal};
+    const ListedPhotos listed = listPhotosIn(folder);
+    Chosen out{{}, listed.photos.isEmpty() ? Listed() : listed.photos.constFirst().folder, listed.error};
+    for (const ListedPhoto &photo : listed.photos)
+        out.photos << photo.file;
     // By name, comparing the texts as they are: capitals before small letters.
     std::sort(out.photos.begin(), out.photos.end(), [](const LocalFile &a, const LocalFile &b) {
         return FileNames::fileName(a.path) < FileNames::fileName(b.path);
@@ -35,9 +38,14 @@ Chosen sortedPhotos(const QString &folder)
     return out;
 }
 
-DeleteOutcome planAndRun(const SafeFileOps::Folder &folder, const QList<QByteArray> &names)
+DeleteOutcome planAndRun(const Listed &folder, const QList<QByteArray> &names)
 {
-    return runDeletion(planDeletion(folder, names));
+    if (!folder) {
+        DeleteOutcome refused;
+        refused.refusal = kDeleteFolderReplaced;
+        return refused;
+    }
+    return runDeletion(planDeletion(*folder, names));
 }
 
 QByteArray entryName(const QByteArray &nativePath)
@@ -80,9 +88,12 @@ QCoro::Task<> DeleteToolController::chooseFolder()
     if (!self || !m_photoList.isEmpty())
         co_return;
     if (chosen.photos.isEmpty()) {
+        // A folder that is gone or cannot be read is no empty folder.
         if (isMounted())
             shell().notify(context(),
-                           {.content = QStringLiteral("未找到相应的图片文件"), .severity = Shell::Severity::Warning});
+                           {.content = chosen.error.isEmpty() ? QStringLiteral("未找到相应的图片文件") : chosen.error,
+                            .severity = Shell::Severity::Warning,
+                            .seconds = chosen.error.isEmpty() ? 2 : 5});
         co_return;
     }
     m_srcPath = *folder;

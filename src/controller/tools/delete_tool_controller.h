@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controller/controller.h"
-#include "filetools/safe_file_ops.h"
+#include "filetools/plain_folder.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -55,7 +55,7 @@ signals:
 
 private:
     std::optional<QString> m_srcPath;
-    SafeFileOps::Folder m_folder; // the folder listed, held open: the run deletes from it
+    Listed m_folder; // the folder listed: the run opens it again and deletes from it
     QStringList m_photoList;
     QHash<QString, QByteArray> m_entryNames; // shown path → the entry's name as the folder gave it
     QHash<QString, QString> m_sources;       // shown path → its picture's source

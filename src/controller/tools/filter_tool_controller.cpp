@@ -1,5 +1,6 @@
 #include "controller/tools/filter_tool_controller.h"
 
+#include "controller/tools/tool_choices.h"
 #include "event_bus.h"
 #include "filetools/file_work_pool.h"
 #include "filetools/folder_listing.h"
@@ -12,7 +13,6 @@
 #include "platform/file_dialogs.h"
 #include "platform/kv_store.h"
 #include "platform/once.h"
-#include "platform/url_opener.h"
 #include "service/project_service.h"
 #include "utils/clamped_int.h"
 #include "utils/common_util.h"
@@ -36,12 +36,17 @@ struct Dropped
 {
     QStringList photos;
     QString txt;
+    QString refusal; // a dropped path whose name could not be carried
 };
 
 Dropped readDrop(const QStringList &paths)
 {
     Dropped out;
     for (const QString &path : paths) {
+        if (QString refusal = lostNameRefusal(path); !refusal.isEmpty()) {
+            out.refusal = std::move(refusal);
+            return out;
+        }
         const QFileInfo info(path);
         if (info.isDir()) {
             out.photos << listPhotos(path);
@@ -62,8 +67,8 @@ struct Found
 {
     bool ok = false;
     SplitMatch match;
-    QList<QByteArray> native;   // the matched files' names as the folder gave them
-    SafeFileOps::Folder folder; // the folder listed, held open: the run transfers from it
+    QList<QByteArray> native; // the matched files' names as the folder gave them
+    Listed folder;            // the folder as listed: the run opens it again and transfers from it
 };
 
 Found listAndMatch(const QString &folder, const QStringList &names, FileNames::TargetType type)
@@ -74,8 +79,9 @@ Found listAndMatch(const QString &folder, const QStringList &names, FileNames::T
     const FolderListing listing = listFolder(*opened.folder);
     if (!listing.ok)
         return {};
-    // Only plain files: a link could lead outside the folder, and folders are never transferred.
-    Found found{true, matchNames(names, listing.plainFiles(), type), {}, opened.folder};
+    // Files and links to files (a "selects" folder of links to the
+    // originals); folders are never transferred.
+    Found found{true, matchNames(names, listing.readableFiles(), type), {}, listedOf(*opened.folder)};
     QHash<QString, QByteArray> native; // shown names are unique within a listing
     for (const FolderEntry &e : listing.entries)
         native.insert(e.name, e.native);
@@ -121,7 +127,7 @@ struct FilterToolRun
                 m_to->runProgress(outcomes);
         }
         // Fired by the job's last queued call, so every report came before it.
-        Once<int> done;
+        Once<SplitEnd> done;
 
     private:
         QPointer<FilterToolController> m_to;
@@ -140,7 +146,7 @@ struct FilterToolRun
                 Qt::QueuedConnection);
             sinceReport.restart();
         };
-        const int count = runSplit(run, [&](const QString &name, const SafeFileOps::Result &result) {
+        const SplitEnd end = runSplit(run, [&](const QString &name, const SafeFileOps::Result &result) {
             batch.append({name, result.ok(), result.message});
             if (sinceReport.elapsed() >= kReportIntervalMs)
                 post();
@@ -148,20 +154,20 @@ struct FilterToolRun
         if (!batch.isEmpty())
             post();
         QMetaObject::invokeMethod(
-            relay, [relay, count] { relay->done.fire(count); }, Qt::QueuedConnection);
+            relay, [relay, end] { relay->done.fire(end); }, Qt::QueuedConnection);
     }
 
     static QCoro::Task<bool> transferAll(SplitRun run, QPointer<FilterToolController> to)
     {
         auto *relay = new Relay(to.data());
-        const Once<int> done = relay->done;
+        const Once<SplitEnd> done = relay->done;
         // The job reports through the relay; its future is not needed.
         static_cast<void>(QtConcurrent::run(&fileWorkPool(), &FilterToolRun::work, run, relay));
-        const int count = co_await done;
+        const SplitEnd end = co_await done;
         relay->deleteLater();
         if (to)
-            to->runFinished();
-        co_return count > 0;
+            to->runFinished(end);
+        co_return end.count > 0;
     }
 };
 
@@ -265,6 +271,9 @@ QCoro::Task<> FilterToolController::chooseTxt()
     const std::optional<QString> chosen = co_await FileDialogs::openFile(kTxtFilter, context());
     if (!self || !chosen || m_status != Idle)
         co_return;
+    QCoro::Task<bool> refusing = refusedChoice(this, *chosen);
+    if (co_await std::move(refusing) || !self || m_status != Idle)
+        co_return;
     co_await importTxt(*chosen);
 }
 
@@ -273,6 +282,9 @@ QCoro::Task<> FilterToolController::choosePhotoFolder()
     QPointer<FilterToolController> self(this);
     const std::optional<QString> folder = co_await FileDialogs::pickFolder(context());
     if (!self || !folder || m_status != Idle)
+        co_return;
+    QCoro::Task<bool> refusing = refusedChoice(this, *folder);
+    if (co_await std::move(refusing) || !self || m_status != Idle)
         co_return;
     const QStringList photos = co_await QtConcurrent::run(&fileWorkPool(), &listPhotos, *folder);
     if (!self || isClosed())
@@ -291,6 +303,9 @@ QCoro::Task<> FilterToolController::choosePhotoFiles()
     const QStringList chosen = co_await FileDialogs::openFiles(FileFilter::images(), context());
     if (!self || chosen.isEmpty() || m_status != Idle)
         co_return;
+    QCoro::Task<bool> refusing = refusedChoice(this, chosen.constFirst());
+    if (co_await std::move(refusing) || !self || m_status != Idle)
+        co_return;
     co_await importFiles(chosen);
 }
 
@@ -302,7 +317,9 @@ QCoro::Task<> FilterToolController::drop(QStringList paths)
     const Dropped dropped = co_await QtConcurrent::run(&fileWorkPool(), &readDrop, paths);
     if (!self || isClosed())
         co_return;
-    if (!dropped.photos.isEmpty()) {
+    if (!dropped.refusal.isEmpty()) {
+        notifyWarning(dropped.refusal);
+    } else if (!dropped.photos.isEmpty()) {
         co_await importFiles(dropped.photos);
     } else if (!dropped.txt.isEmpty()) {
         co_await importTxt(dropped.txt);
@@ -318,6 +335,9 @@ QCoro::Task<> FilterToolController::selectSrcPath()
     QPointer<FilterToolController> self(this);
     const std::optional<QString> folder = co_await FileDialogs::pickFolder(context());
     if (!self || !folder || m_status != Idle)
+        co_return;
+    QCoro::Task<bool> refusing = refusedChoice(this, *folder);
+    if (co_await std::move(refusing) || !self || m_status != Idle)
         co_return;
     m_srcPath = *folder;
     m_srcName = QFileInfo(*folder).fileName();
@@ -335,6 +355,9 @@ QCoro::Task<> FilterToolController::selectDesPath()
     QPointer<FilterToolController> self(this);
     const std::optional<QString> folder = co_await FileDialogs::pickFolder(context(), m_desPath.value_or(QString()));
     if (!self || !folder || m_status != Idle)
+        co_return;
+    QCoro::Task<bool> refusing = refusedChoice(this, *folder);
+    if (co_await std::move(refusing) || !self || m_status != Idle)
         co_return;
     m_desPath = *folder;
     update();
@@ -438,17 +461,6 @@ QCoro::Task<> FilterToolController::start()
         notifyWarning(QStringLiteral("请选择分片保存的位置"));
         co_return;
     }
-    // The names were matched in the folder listed then: a folder that has
-    // taken its path since holds other files under those names.
-    if (!m_srcFolder || !stillAtItsPath(*m_srcFolder)) {
-        notifyWarning(QStringLiteral("底片") + kFolderReplaced + QStringLiteral("，请重新选择"));
-        co_return;
-    }
-    // Moving the originals onto themselves would rename them in place.
-    if (SafeFileOps::sameEntry(QDir(*m_desPath).filePath(kSplitFolderName), *m_srcPath)) {
-        notifyWarning(QStringLiteral("底片所在文件夹就是“已分片”，请选择其他分片保存位置"));
-        co_return;
-    }
     const bool reports = m_inputs.projectId && m_inputs.drafts && !m_inputs.drafts->isEmpty();
     const qint64 projectId = m_inputs.projectId.value_or(0);
     const bool any = co_await filtrate();
@@ -479,8 +491,12 @@ QCoro::Task<bool> FilterToolController::filtrate()
     m_status = Running;
     m_count = 0;
     m_failures.clear();
+    m_outputLost.clear();
     update();
     SplitRun run;
+    // The names were matched in the folder listed then: the run opens it
+    // again on its worker (a folder on a hung network mount must not hold
+    // the window) and refuses when another has taken its path since.
     run.source = m_srcFolder;
     run.targetDir = QDir(*m_desPath).filePath(kSplitFolderName);
     for (qsizetype i = 0; i < m_matchList.size(); ++i)
@@ -503,12 +519,30 @@ void FilterToolController::runProgress(const QList<Outcome> &outcomes)
     update();
 }
 
-void FilterToolController::runFinished()
+void FilterToolController::runFinished(const SplitEnd &end)
 {
+    if (end.refusal != SplitEnd::None) {
+        // Nothing was read or written: the photographer chooses again.
+        if (m_status == Running)
+            m_status = Idle;
+        update();
+        if (isMounted()) {
+            notifyWarning(end.refusal == SplitEnd::SourceReplaced
+                              ? QStringLiteral("底片") + kFolderReplaced + QStringLiteral("，请重新选择")
+                              : QStringLiteral("底片所在文件夹就是“已分片”，请选择其他分片保存位置"));
+        }
+        return;
+    }
     if (m_status == Running)
         m_status = Done;
+    m_outputLost = end.outputLost;
     update();
-    if (!m_failures.isEmpty() && isMounted()) {
+    if (!end.outputLost.isEmpty() && isMounted()) {
+        shell().notify(context(), {.title = QStringLiteral("“已分片”文件夹已不在原位置"),
+                                   .content = end.outputLost,
+                                   .severity = Shell::Severity::Warning,
+                                   .seconds = 5});
+    } else if (!m_failures.isEmpty() && isMounted()) {
         shell().notify(context(),
                        {.title = QStringLiteral("有%1个文件未能分片").arg(m_failures.size()),
                         .content = m_failures.first().first + QStringLiteral("：") + m_failures.first().second,
@@ -544,8 +578,10 @@ QCoro::Task<> FilterToolController::exportUnmatched()
         shell().notify(context(), {.title = QStringLiteral("保存失败")});
 }
 
-void FilterToolController::openSplitFolder() const
+void FilterToolController::openSplitFolder()
 {
-    if (m_desPath)
-        UrlOpener::openLocal(QDir(*m_desPath).filePath(kSplitFolderName));
+    if (m_desPath) {
+        const QString folder = QDir(*m_desPath).filePath(kSplitFolderName);
+        openResultFolder(*this, folder, folder);
+    }
 }

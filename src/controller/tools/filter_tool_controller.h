@@ -2,7 +2,9 @@
 
 #include "controller/controller.h"
 #include "filetools/file_names.h"
+#include "filetools/plain_folder.h"
 #include "filetools/safe_file_ops.h"
+#include "filetools/split_run.h"
 #include "filetools/split_transfer.h"
 #include "model/local_photo.h"
 #include "model/photo_draft.h"
@@ -96,13 +98,18 @@ public:
 
     // "开始分片": the refusals in order, then the run, then the project's report.
     QCoro::Task<> start();
-    // The run alone; true when at least one file was transferred.
+    // The run alone (its worker opens the source again first, and the run
+    // is refused when its path leads elsewhere now); true when at least one
+    // file was transferred.
     QCoro::Task<bool> filtrate();
 
     void setUnmatchedText(const QString &text);
     QCoro::Task<> exportUnmatched();
-    // "查看分片文件".
-    void openSplitFolder() const;
+    // "查看分片文件"; says in the window where it is when nothing opens it.
+    void openSplitFolder();
+    // What the last run said of its target folder when its path no longer
+    // led there at the end (moved, or its card unmounted); empty otherwise.
+    [[nodiscard]] const QString &outputLost() const { return m_outputLost; }
 
 signals:
     // The one-time tips are due (the dialog shows them).
@@ -122,7 +129,7 @@ private:
         QString reason;
     };
     void runProgress(const QList<Outcome> &outcomes);
-    void runFinished();
+    void runFinished(const SplitEnd &end);
 
     Inputs m_inputs;
     std::optional<QString> m_srcPath;
@@ -131,7 +138,7 @@ private:
     QStringList m_nameList;
     QStringList m_matchList;
     QList<QByteArray> m_matchNative; // m_matchList's names as the folder gave them
-    SafeFileOps::Folder m_srcFolder; // the folder they were matched in, held open
+    Listed m_srcFolder;              // the folder they were matched in, as listed (not held open)
     FileNames::TargetType m_desType = FileNames::TargetType::Raw;
     TransferMode m_filterType = TransferMode::Copy;
     bool m_needRemark = false;
@@ -140,6 +147,7 @@ private:
     QString m_unmatchedText;
     int m_unmatchedCount = 0;
     QList<QPair<QString, QString>> m_failures;
+    QString m_outputLost;
     quint64 m_namesRevision = 0;
     quint64 m_matchRevision = 0;
     quint64 m_matchGeneration = 0;

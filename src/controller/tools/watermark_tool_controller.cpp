@@ -1,5 +1,7 @@
 #include "controller/tools/watermark_tool_controller.h"
 
+#include "controller/tools/tool_choices.h"
+#include "filetools/file_names.h"
 #include "filetools/file_work_pool.h"
 #include "filetools/folder_listing.h"
 #include "filetools/plain_folder.h"
@@ -12,7 +14,6 @@
 #include "imaging/watermark_pattern.h"
 #include "platform/file_dialogs.h"
 #include "platform/native_file.h"
-#include "platform/url_opener.h"
 #include "utils/color_util.h"
 
 #include <QBuffer>
@@ -108,9 +109,9 @@ Shell::Confirmation replaceQuestion(int earlier)
             .confirmText = QStringLiteral("替换")};
 }
 
-QString failureLine(const QString &photo, const QString &reason)
+QString failureLine(const QString &shown, const QString &reason)
 {
-    return NativeFile::shownName(photo) + QStringLiteral("：") + reason;
+    return shown + QStringLiteral("：") + reason;
 }
 
 // What the end of a run says: the photos that got no file, and the ones
@@ -146,17 +147,20 @@ QByteArray outputBytes(const QString &photo)
     return NativeFile::pathBytes(WatermarkToolController::outputName(photo));
 }
 
-// The identity of a photo's entry in its folder, links not followed.
-std::optional<FileIdentity> identityIn(const HeldPhoto &photo)
+// The identity of the file a photo of a run is (or, for a link, leads to).
+std::optional<FileIdentity> identityIn(const SourcePhoto &photo)
 {
-    const std::optional<struct stat> st = photo.folder ? photo.folder->entry(photo.name) : std::nullopt;
+    const std::optional<struct stat> st = photo.folder ? photo.folder->entry(photo.name, true) : std::nullopt;
     return st ? std::optional<FileIdentity>(identityOf(*st)) : std::nullopt;
 }
+
+const QString kPhotosFolderReplaced = QStringLiteral("照片所在") + kFolderReplaced + QStringLiteral("，请重新导入照片");
 
 // The "水印" folder before a run, read on a worker: why the run cannot
 // start (a photo's folder replaced since it was listed, or the outputs'
 // folder unusable), the photos (which no output may replace), and how many
-// outputs would replace a file an earlier run left.
+// outputs would replace a file an earlier run left. The photos' folders are
+// opened for this look and let go again: the run opens them anew.
 struct OutputsBefore
 {
     QString refusal;
@@ -164,23 +168,18 @@ struct OutputsBefore
     int earlier = 0;
 };
 
-OutputsBefore inspectOutputs(const QString &outDir, const QList<HeldPhoto> &photos)
+OutputsBefore inspectOutputs(const QString &outDir, const QList<ListedPhoto> &photos)
 {
     OutputsBefore out;
-    QSet<const SafeFileOps::OpenFolder *> checked;
-    for (const HeldPhoto &p : photos) {
-        if (!p.folder || checked.contains(p.folder.get()))
-            continue;
-        checked.insert(p.folder.get());
-        if (!stillAtItsPath(*p.folder)) {
-            out.refusal = QStringLiteral("照片所在") + kFolderReplaced + QStringLiteral("，请重新导入照片");
-            return out;
-        }
+    const OpenedPhotos sources = openPhotos(photos);
+    if (!sources.ok()) {
+        out.refusal = kPhotosFolderReplaced;
+        return out;
     }
     out.refusal = plainFolderRefusal(outDir);
     if (!out.refusal.isEmpty())
         return out;
-    for (const HeldPhoto &p : photos) {
+    for (const SourcePhoto &p : sources.photos) {
         if (const std::optional<FileIdentity> id = identityIn(p))
             out.inputs->insert(*id);
     }
@@ -189,7 +188,7 @@ OutputsBefore inspectOutputs(const QString &outDir, const QList<HeldPhoto> &phot
     QSet<QByteArray> names;
     const QByteArray folder = NativeFile::pathBytes(outDir);
     struct stat st;
-    for (const HeldPhoto &p : photos) {
+    for (const ListedPhoto &p : photos) {
         const QByteArray name = outputBytes(p.file.text());
         if (names.contains(name))
             continue;
@@ -201,13 +200,56 @@ OutputsBefore inspectOutputs(const QString &outDir, const QList<HeldPhoto> &phot
     return out;
 }
 
-// Why a chosen photo is not taken: a FIFO or a device would hold its reader,
-// and a link is never read through.
-QString notTaken(const QList<HeldPhoto> &refused)
+// The name a photo shows under: its folder's listing's, which tells a name
+// in GBK from the same name in UTF-8.
+QString shownName(const ListedPhoto &photo)
 {
-    const QString first = NativeFile::shownName(refused.constFirst().file.text());
+    return FileNames::fileName(photo.file.path);
+}
+
+// Why a chosen photo is not taken: a FIFO or a device would hold its reader.
+QString notTaken(const QList<ListedPhoto> &refused)
+{
+    const QString first = shownName(refused.constFirst());
     return refused.size() == 1 ? QStringLiteral("“%1”不是普通文件，未添加").arg(first)
                                : QStringLiteral("“%1”等%2个文件不是普通文件，未添加").arg(first).arg(refused.size());
+}
+
+// Why none of `paths` can be taken: one bears a name the dialog lost.
+QString lostNameAmong(const QStringList &paths)
+{
+    for (const QString &path : paths) {
+        if (QString refusal = lostNameRefusal(path); !refusal.isEmpty())
+            return refusal;
+    }
+    return {};
+}
+
+ChosenPhotos gatherFileList(const QStringList &files)
+{
+    ChosenPhotos out;
+    out.refusal = lostNameAmong(files);
+    if (out.refusal.isEmpty())
+        out.photos = listFiles(files);
+    return out;
+}
+
+ChosenPhotos gatherChosen(const QStringList &paths)
+{
+    ChosenPhotos out;
+    out.refusal = lostNameAmong(paths);
+    if (!out.refusal.isEmpty())
+        return out;
+    // A single folder that cannot be read says why, not that it holds no photo.
+    if (paths.size() == 1 && QFileInfo(paths.constFirst()).isDir()) {
+        const ListedPhotos listed = listPhotosIn(paths.constFirst());
+        if (!listed.error.isEmpty()) {
+            out.refusal = listed.error;
+            return out;
+        }
+    }
+    out.photos = listChosenPhotos(paths);
+    return out;
 }
 
 } // namespace
@@ -224,6 +266,20 @@ std::optional<QString> WatermarkToolController::currentPhoto() const
     if (m_currentIndex < 0 || m_currentIndex >= m_photos.size())
         return std::nullopt;
     return m_photos.at(m_currentIndex);
+}
+
+QStringList WatermarkToolController::shownPhotos() const
+{
+    QStringList out;
+    out.reserve(m_held.size());
+    for (const ListedPhoto &photo : m_held)
+        out << photo.file.path;
+    return out;
+}
+
+QString WatermarkToolController::photoName(int index) const
+{
+    return index >= 0 && index < m_held.size() ? shownName(m_held.at(index)) : QString();
 }
 
 MarkColor WatermarkToolController::markColor(const QString &text)
@@ -250,9 +306,14 @@ QString WatermarkToolController::outputName(const QString &photoPath)
     return info.fileName();
 }
 
-QFuture<QList<HeldPhoto>> WatermarkToolController::gatherPhotos(QStringList paths)
+QFuture<ChosenPhotos> WatermarkToolController::gatherPhotos(QStringList paths)
 {
-    return QtConcurrent::run(&fileWorkPool(), &holdChosenPhotos, std::move(paths));
+    return QtConcurrent::run(&fileWorkPool(), &gatherChosen, std::move(paths));
+}
+
+QFuture<ChosenPhotos> WatermarkToolController::gatherFiles(QStringList files)
+{
+    return QtConcurrent::run(&fileWorkPool(), &gatherFileList, std::move(files));
 }
 
 void WatermarkToolController::onClose()
@@ -341,16 +402,16 @@ void WatermarkToolController::changeIndex(int index)
 void WatermarkToolController::addPhotos(const QStringList &paths)
 {
     if (isEditable() && !paths.isEmpty())
-        addHeld(holdFiles(paths));
+        addListed(listFiles(paths));
 }
 
-void WatermarkToolController::addHeld(const QList<HeldPhoto> &photos)
+void WatermarkToolController::addListed(const QList<ListedPhoto> &photos)
 {
     if (!isEditable() || photos.isEmpty())
         return;
-    QList<HeldPhoto> refused;
-    for (const HeldPhoto &photo : photos) {
-        if (!photo.isPlainFile()) {
+    QList<ListedPhoto> refused;
+    for (const ListedPhoto &photo : photos) {
+        if (!photo.readable) {
             refused << photo;
             continue;
         }
@@ -397,6 +458,9 @@ QCoro::Task<> WatermarkToolController::selectDesPath()
     const std::optional<QString> folder = co_await FileDialogs::pickFolder(view);
     if (!self || !folder || !self->isEditable())
         co_return;
+    QCoro::Task<bool> refusing = refusedChoice(self.data(), *folder);
+    if (co_await std::move(refusing) || !self || !self->isEditable())
+        co_return;
     self->m_desPath = QDir::cleanPath(*folder);
     self->update();
 }
@@ -409,6 +473,9 @@ QCoro::Task<> WatermarkToolController::chooseWaterImage()
     QObject *view = context();
     const std::optional<QString> file = co_await FileDialogs::openFile(FileFilter::images(), view);
     if (!self || !file || !self->isEditable())
+        co_return;
+    QCoro::Task<bool> refusing = refusedChoice(self.data(), *file);
+    if (co_await std::move(refusing) || !self || !self->isEditable())
         co_return;
     co_await self->setWaterImage(*file);
 }
@@ -562,7 +629,7 @@ QCoro::Task<> WatermarkToolController::addWatermark()
     update();
 
     const QString outDir = outputFolder(*m_desPath);
-    const QList<HeldPhoto> photos = m_held; // adding and removing wait for the run
+    const QList<ListedPhoto> photos = m_held; // adding and removing wait for the run
     // The folder is read and prepared on the workers that write the outputs.
     const OutputsBefore before = co_await QtConcurrent::run(&imagingPool(), &inspectOutputs, outDir, photos);
     if (!self || self->m_status != Running)
@@ -587,17 +654,27 @@ QCoro::Task<> WatermarkToolController::addWatermark()
             co_return;
         }
     }
-    // Opened once: every photo of the run is written into this folder, and
-    // a link put in its place meanwhile leads nowhere.
-    const FolderOpening opened = co_await QtConcurrent::run(&imagingPool(), &openOutputFolder, outDir);
+    // Opened once: every photo of the run is read from its folder as
+    // opened now, and written into this folder; a link put in the place of
+    // either meanwhile leads nowhere.
+    QFuture<RunFolders> opening = QtConcurrent::run(&imagingPool(), &openRunFolders, outDir, photos);
+    RunFolders folders = co_await opening;
     if (!self || self->m_status != Running)
         co_return;
+    if (!folders.sources.ok()) {
+        m_status = Idle;
+        update();
+        notice(kPhotosFolderReplaced);
+        co_return;
+    }
+    const FolderOpening opened = std::move(folders.out);
     if (!opened.ok()) {
         m_status = Idle;
         update();
         shell().notify(context(), {.title = kNoFolder, .content = opened.error});
         co_return;
     }
+    const QList<SourcePhoto> sources = std::move(folders.sources.photos);
 
     RunValues values;
     values.reference = areaKey.size();
@@ -619,14 +696,16 @@ QCoro::Task<> WatermarkToolController::addWatermark()
     // writes its own file again.
     QSet<QByteArray> written;
     QHash<QPair<FileIdentity, QByteArray>, QByteArray> writtenFor; // by folder and entry
-    for (const HeldPhoto &held : photos) {
+    for (qsizetype i = 0; i < photos.size(); ++i) {
         if (self->m_status == Closed)
             break;
+        const ListedPhoto &held = photos.at(i);
         const QString photo = held.file.text();
+        const QString shown = shownName(held);
         // The same photo twice (however it was chosen) is the same entry of the same folder.
+        const SourcePhoto &source = sources.at(i);
         const QPair<FileIdentity, QByteArray> input{
-            held.folder ? FileIdentity{quint64(held.folder->device()), quint64(held.folder->inode())} : FileIdentity{},
-            held.name};
+            FileIdentity{quint64(source.folder->device()), quint64(source.folder->inode())}, source.name};
         WatermarkOutput output{opened.folder, outputBytes(photo), SafeFileOps::IfTaken::Number, before.inputs};
         if (writtenFor.contains(input)) {
             output.name = writtenFor.value(input);
@@ -638,7 +717,7 @@ QCoro::Task<> WatermarkToolController::addWatermark()
         if (std::optional<WatermarkJob> job = self->jobFor(photo, values, &reason)) {
             // A named future: GCC 12 may destroy a temporary of a co_await
             // expression twice, and the output holds the run's folders.
-            QFuture<WatermarkOutcome> writing = watermarkIntoAsync(std::move(*job), held, output);
+            QFuture<WatermarkOutcome> writing = watermarkIntoAsync(std::move(*job), source, output);
             const WatermarkOutcome outcome = co_await writing;
             if (!self)
                 co_return; // the dialog went; the photo in progress has been written
@@ -647,20 +726,31 @@ QCoro::Task<> WatermarkToolController::addWatermark()
                 written.insert(outcome.writtenName);
                 writtenFor.insert(input, outcome.writtenName);
                 if (outcome.writtenName != output.name)
-                    self->m_renamed << NativeFile::shownName(photo) + QStringLiteral(" → ") +
-                                           NativeFile::readable(outcome.writtenName);
+                    self->m_renamed << shown + QStringLiteral(" → ") + NativeFile::readable(outcome.writtenName);
             }
         }
         if (!reason.isEmpty())
-            self->m_failures << failureLine(photo, reason);
+            self->m_failures << failureLine(shown, reason);
         ++self->m_count;
         self->update();
     }
+    // Where the outputs are, looked at on a worker: "水印" may have gone
+    // with its card while the run wrote into it.
+    QFuture<OutputsAfterRun> looking = QtConcurrent::run(&fileWorkPool(), &outputsAfterRun, opened.folder, sources);
+    const QString lost = (co_await looking).lost;
+    if (!self)
+        co_return;
     if (m_status != Closed)
         m_status = Done;
     update();
-    if (const std::optional<Shell::Notice> end = endNotice(m_failures, m_renamed))
+    if (!lost.isEmpty()) {
+        shell().notify(context(), {.title = QStringLiteral("“水印”文件夹已不在原位置"),
+                                   .content = lost,
+                                   .severity = Shell::Severity::Warning,
+                                   .seconds = kFailureNoticeSeconds});
+    } else if (const std::optional<Shell::Notice> end = endNotice(m_failures, m_renamed)) {
         shell().notify(context(), *end);
+    }
 }
 
 void WatermarkToolController::markClosed()
@@ -671,9 +761,10 @@ void WatermarkToolController::markClosed()
     }
 }
 
-bool WatermarkToolController::openResult() const
+void WatermarkToolController::openResult()
 {
-    return m_desPath && UrlOpener::openLocal(*m_desPath);
+    if (m_desPath)
+        openResultFolder(*this, *m_desPath, outputFolder(*m_desPath));
 }
 
 void WatermarkToolController::notice(const QString &title, bool warning)

@@ -20,6 +20,14 @@
 // A handle by which the tool reads the laid-out size of a part of its view
 // (the preview area, the photo shown in it, the single picture mark) without
 // knowing the widget: the view attaches a probe. Zero while none is attached.
+// What the photographer chose or dropped, gathered on a worker: the photos,
+// or why they cannot be taken (a name the dialog lost, a folder gone).
+struct ChosenPhotos
+{
+    QList<ListedPhoto> photos;
+    QString refusal;
+};
+
 class LayoutKey
 {
 public:
@@ -82,6 +90,11 @@ public:
     [[nodiscard]] const QStringList &photos() const { return m_photos; }
     [[nodiscard]] int currentIndex() const { return m_currentIndex; }
     [[nodiscard]] std::optional<QString> currentPhoto() const;
+    // The photos' paths as shown, in the same order.
+    [[nodiscard]] QStringList shownPhotos() const;
+    // The name the photo at `index` shows under (as its folder's listing
+    // names it: a name in GBK beside the same name in UTF-8 is numbered).
+    [[nodiscard]] QString photoName(int index) const;
     [[nodiscard]] int waterType() const { return m_waterType; }
     [[nodiscard]] int displayType() const { return m_displayType; }
     [[nodiscard]] const QString &waterText() const { return m_waterText; }
@@ -122,8 +135,11 @@ public:
     [[nodiscard]] static QString outputName(const QString &photoPath);
     // The photos among chosen or dropped files and folders, gathered on a
     // worker: a folder's are read by their names' bytes, so a name that is
-    // not UTF-8 is there too, and each one's folder is held from then on.
-    [[nodiscard]] static QFuture<QList<HeldPhoto>> gatherPhotos(QStringList paths);
+    // not UTF-8 is there too, and each one's folder is noted as listed.
+    [[nodiscard]] static QFuture<ChosenPhotos> gatherPhotos(QStringList paths);
+    // Files chosen in the dialog, each taken as it is (addListed refuses the
+    // ones that are no file), looked at on a worker.
+    [[nodiscard]] static QFuture<ChosenPhotos> gatherFiles(QStringList files);
 
     void onClose() override;
 
@@ -136,11 +152,12 @@ public:
     void setRotate(int degrees);
     void setOpacity(int percent);
     void changeIndex(int index);
-    // Chosen files by their paths. Only regular files are taken: a FIFO, a
-    // device or a link is refused at once, with a word.
+    // Chosen files by their paths (looked at here, blocking; the views
+    // gather on a worker). Only files are taken, or links that lead to one:
+    // a FIFO or a device is refused at once, with a word.
     void addPhotos(const QStringList &paths);
     // Photos gathered with their folders (gatherPhotos), refused as above.
-    void addHeld(const QList<HeldPhoto> &photos);
+    void addListed(const QList<ListedPhoto> &photos);
     void removeCurrent();
     // The single mark's offset from the centre in preview units (nothing: centred).
     void setWaterOffset(std::optional<QPointF> offset);
@@ -168,8 +185,9 @@ public:
     // The close button confirmed while running: the photo in progress is
     // finished, no other is started.
     void markClosed();
-    // "已完成，查看结果": opens the chosen folder.
-    bool openResult() const;
+    // "已完成，查看结果": opens the chosen folder, or says in the window
+    // where the outputs are when nothing opens it.
+    void openResult();
 
 private:
     struct RunValues
@@ -186,8 +204,8 @@ private:
     [[nodiscard]] static QSizeF tiledMarkSize(const QByteArray &picture, int scale);
     void notice(const QString &title, bool warning = false);
 
-    QStringList m_photos;    // as NativeFile::pathText gives them: for showing
-    QList<HeldPhoto> m_held; // the same photos with their folders: what the run reads
+    QStringList m_photos;      // as NativeFile::pathText gives them: for showing
+    QList<ListedPhoto> m_held; // the same photos with their folders: what the run reads
     int m_currentIndex = 0;
     int m_waterType = TextMark;
     int m_displayType = Single;

@@ -11,6 +11,7 @@
 #include "image_fixtures.h"
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/custom/check_controls.h"
+#include "page/widget/custom/info_bar.h"
 #include "page/widget/custom/menu_flyout.h"
 #include "page/widget/custom/photo_size_box.h"
 #include "page/widget/navigation/confirm_dialog.h"
@@ -37,6 +38,8 @@
 #include <QStringListModel>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -359,7 +362,8 @@ private slots:
     // A shoot from a Windows zip (one name in GBK) compressed one photo at a
     // time, and "压缩图" swapped for a link to another folder as the first
     // photo is done: every tile shows its photo, the run finishes in the
-    // folder it opened, and the other folder is left as it was.
+    // folder it opened, the other folder is left as it was, and the end says
+    // where the photos are now (they are not failed: they can be found).
     void compressFolderSwappedMidRun()
     {
         Fixture f;
@@ -414,6 +418,10 @@ private slots:
         QVERIFY(!moved.isEmpty());
         QCOMPARE(dialog->title()->text(), QString("压缩完成(3/3)"));
         QCOMPARE(c->failedCount(), 0);
+        const QList<InfoBar *> bars = f.app.window->findChildren<InfoBar *>();
+        QVERIFY(std::any_of(bars.cbegin(), bars.cend(), [&](const InfoBar *bar) {
+            return bar->title() == QStringLiteral("“压缩图”文件夹已不在原位置") && bar->content().contains(moved);
+        }));
         QCOMPARE(HostileFolders::snapshot(outside), outsideBefore);
         QCOMPARE(HostileFolders::entries(moved), (QList<QByteArray>{names.at(0), names.at(1), names.at(2)}));
     }

@@ -1,6 +1,7 @@
 #include "controller/tools/pick/select_controller.h"
 
 #include "controller/tools/pick/local_import.h"
+#include "filetools/plain_folder.h"
 #include "imaging/imaging_pool.h"
 #include "service/project_service.h"
 
@@ -97,6 +98,17 @@ QCoro::Task<bool> SelectController::chooseFolder(QObject *context, QString folde
     if (folder.isEmpty() || m_loading)
         co_return false;
     QPointer self(this);
+    if (mayHaveLostName(folder)) {
+        // A name the dialog could not carry: said, and nothing listed from it.
+        QFuture<QString> looking = QtConcurrent::run(&imagingPool(), &lostNameRefusal, folder);
+        const QString refusal = co_await looking;
+        if (!self || m_cancelled)
+            co_return false;
+        if (!refusal.isEmpty()) {
+            shell().notify(context, {.title = refusal, .severity = Shell::Severity::Warning, .seconds = 5});
+            co_return false;
+        }
+    }
     LocalImport::Listed listed = co_await QtConcurrent::run(&imagingPool(), &LocalImport::listFolderNamed, folder);
     if (!self || m_cancelled)
         co_return false;

@@ -228,11 +228,14 @@ CompressToolGrid::CompressToolGrid(CompressToolController *controller, QWidget *
 void CompressToolGrid::reload()
 {
     QStringList paths;
+    QStringList names;
     if (m_controller) {
-        for (const CompressItem &item : m_controller->items())
+        for (const CompressItem &item : m_controller->items()) {
             paths << item.source();
+            names << QFileInfo(item.file).fileName();
+        }
     }
-    m_model->setPaths(paths);
+    m_model->setPaths(paths, names);
 }
 
 QRect CompressToolGrid::removeButtonRect(const QRect &tile)

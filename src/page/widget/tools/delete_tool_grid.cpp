@@ -1,6 +1,7 @@
 #include "page/widget/tools/delete_tool_grid.h"
 
 #include "controller/tools/delete_tool_controller.h"
+#include "filetools/file_names.h"
 #include "page/widget/custom/menu_flyout.h"
 #include "page/widget/tools/tile_tap_resolver.h"
 #include "page/widget/tools/tool_thumbs.h"
@@ -104,7 +105,12 @@ DeleteToolGrid::DeleteToolGrid(DeleteToolController *controller, QWidget *parent
 void DeleteToolGrid::reload()
 {
     m_taps->clear();
-    m_model->setPaths(m_controller ? m_controller->photoSources() : QStringList());
+    QStringList names;
+    if (m_controller) {
+        for (const QString &path : m_controller->photoList())
+            names << FileNames::fileName(path);
+    }
+    m_model->setPaths(m_controller ? m_controller->photoSources() : QStringList(), names);
 }
 
 void DeleteToolGrid::showMenu(int row, QPoint at)

@@ -20,10 +20,11 @@ ToolPhotoModel::ToolPhotoModel(QObject *parent)
     : QAbstractListModel(parent)
 {}
 
-void ToolPhotoModel::setPaths(const QStringList &paths)
+void ToolPhotoModel::setPaths(const QStringList &paths, const QStringList &names)
 {
     beginResetModel();
     m_paths = paths;
+    m_names = names;
     m_dirtyFirst = m_dirtyLast = -1;
     endResetModel();
 }
@@ -63,6 +64,6 @@ QVariant ToolPhotoModel::data(const QModelIndex &index, int role) const
     if (role == PathRole)
         return path;
     if (role == Qt::DisplayRole)
-        return NativeFile::shownName(path);
+        return m_names.value(index.row(), NativeFile::shownName(path));
     return {};
 }

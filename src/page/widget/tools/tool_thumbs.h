@@ -28,7 +28,8 @@ private:
 };
 
 // The rows of a photo grid: one full path each, as text that leads back to
-// the file's bytes (NativeFile::pathText), shown by its readable name.
+// the file's bytes (NativeFile::pathText), shown by the name its folder's
+// listing gives it (a name in GBK beside the same name in UTF-8 is numbered).
 // Changes to single rows are gathered and told once per turn of the loop.
 class ToolPhotoModel final : public QAbstractListModel
 {
@@ -39,7 +40,7 @@ public:
 
     explicit ToolPhotoModel(QObject *parent = nullptr);
 
-    void setPaths(const QStringList &paths);
+    void setPaths(const QStringList &paths, const QStringList &names);
     [[nodiscard]] const QStringList &paths() const { return m_paths; }
     [[nodiscard]] int rowOf(const QString &path) const { return int(m_paths.indexOf(path)); }
     // Repaints the row soon (coalesced with the others of this turn).
@@ -53,6 +54,7 @@ private:
     void flush();
 
     QStringList m_paths;
+    QStringList m_names;
     int m_dirtyFirst = -1;
     int m_dirtyLast = -1;
 };

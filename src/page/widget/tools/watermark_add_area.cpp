@@ -20,9 +20,10 @@ namespace {
 constexpr int kPlusPx = 56;
 
 // Built outside the coroutines: g++ 12 cannot put QStringLiteral's array into a coroutine frame.
-ViewUtil::InfoBarOptions noPhotosNotice()
+ViewUtil::InfoBarOptions noPhotosNotice(const QString &refusal)
 {
-    return {.title = QStringLiteral("未找到任何相应的图片文件"), .severity = ViewUtil::Severity::Warning};
+    return {.title = refusal.isEmpty() ? QStringLiteral("未找到任何相应的图片文件") : refusal,
+            .severity = ViewUtil::Severity::Warning};
 }
 
 } // namespace
@@ -84,17 +85,18 @@ WatermarkAddArea::WatermarkAddArea(WatermarkToolController *controller, QWidget 
 
 WatermarkAddArea::~WatermarkAddArea() = default;
 
-QCoro::Task<> addPhotosOfFolder(QPointer<WatermarkToolController> controller, QPointer<QWidget> view, QString folder)
+QCoro::Task<> addChosen(QPointer<WatermarkToolController> controller, QPointer<QWidget> view, QStringList paths,
+                        GivenPhotos given)
 {
-    QStringList paths;
-    paths << folder;
-    const QList<HeldPhoto> photos = co_await WatermarkToolController::gatherPhotos(paths);
+    QFuture<ChosenPhotos> gathering = given == GivenPhotos::Files ? WatermarkToolController::gatherFiles(paths)
+                                                                  : WatermarkToolController::gatherPhotos(paths);
+    const ChosenPhotos chosen = co_await gathering;
     if (!controller)
         co_return;
-    if (!photos.isEmpty()) {
-        controller->addHeld(photos);
-    } else if (view && Controller::isShown(view)) {
-        ViewUtil::showInfoBar(view, noPhotosNotice());
+    if (!chosen.photos.isEmpty()) {
+        controller->addListed(chosen.photos);
+    } else if (view && Controller::isShown(view) && (given != GivenPhotos::Drop || !chosen.refusal.isEmpty())) {
+        ViewUtil::showInfoBar(view, noPhotosNotice(chosen.refusal));
     }
 }
 
@@ -105,7 +107,9 @@ QCoro::Task<> WatermarkAddArea::chooseFolder()
     const std::optional<QString> folder = co_await FileDialogs::pickFolder(this);
     if (!self || !folder)
         co_return;
-    co_await addPhotosOfFolder(controller, self.data(), *folder);
+    QStringList paths;
+    paths << *folder;
+    co_await addChosen(controller, self.data(), paths, GivenPhotos::Folder);
 }
 
 QCoro::Task<> WatermarkAddArea::chooseFiles()
@@ -114,7 +118,7 @@ QCoro::Task<> WatermarkAddArea::chooseFiles()
     QPointer<WatermarkToolController> controller = m_controller;
     const QStringList files = co_await FileDialogs::openFiles(FileFilter::images(), this);
     if (self && controller && !files.isEmpty())
-        controller->addPhotos(files);
+        co_await addChosen(controller, self.data(), files, GivenPhotos::Files);
 }
 
 void WatermarkAddArea::dragEnterEvent(QDragEnterEvent *event)
@@ -139,9 +143,6 @@ void WatermarkAddArea::dropEvent(QDropEvent *event)
 
 QCoro::Task<> WatermarkAddArea::addDropped(QStringList paths)
 {
-    QPointer<WatermarkToolController> controller = m_controller;
-    const QList<HeldPhoto> photos = co_await WatermarkToolController::gatherPhotos(paths);
     // A drop that gives no photo says nothing.
-    if (controller && !photos.isEmpty())
-        controller->addHeld(photos);
+    co_await addChosen(m_controller, this, std::move(paths), GivenPhotos::Drop);
 }

@@ -58,6 +58,18 @@ private:
     MenuFlyout *m_menu;
 };
 
-// Adds the photos of `folder` (one level deep) to the tool, or says that it
-// holds none ("未找到任何相应的图片文件") while `view` is shown.
-QCoro::Task<> addPhotosOfFolder(QPointer<WatermarkToolController> controller, QPointer<QWidget> view, QString folder);
+// What the photographer gave the tool: a folder or a drop (the photos
+// among them), or files chosen in the dialog (each taken as it is).
+enum class GivenPhotos
+{
+    Folder,
+    Drop,
+    Files
+};
+
+// Adds the photos among `paths` (a folder's one level deep) to the tool,
+// gathered on a worker, or says while `view` is shown why there are none:
+// the folder holds none ("未找到任何相应的图片文件"; a drop says nothing
+// then), cannot be read, or bears a name the dialog could not carry.
+QCoro::Task<> addChosen(QPointer<WatermarkToolController> controller, QPointer<QWidget> view, QStringList paths,
+                        GivenPhotos given);

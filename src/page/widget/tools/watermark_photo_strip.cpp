@@ -29,12 +29,14 @@ public:
         connect(&m_pictures, &PictureSet::arrived, this, &Model::keep);
     }
 
-    void setPhotos(const QStringList &photos)
+    // The photos' sources and the paths they show under.
+    void setPhotos(const QStringList &photos, const QStringList &shown)
     {
-        if (photos == m_photos)
+        if (photos == m_photos && shown == m_shown)
             return;
         beginResetModel();
         m_photos = photos;
+        m_shown = shown;
         endResetModel();
     }
     void setPixelRatio(qreal ratio) { m_ratio = ratio; }
@@ -47,7 +49,7 @@ public:
             return {};
         const QString &path = m_photos.at(index.row());
         if (role == Qt::ToolTipRole || role == Qt::DisplayRole)
-            return NativeFile::shownPath(path);
+            return m_shown.value(index.row(), NativeFile::shownPath(path));
         if (role != Qt::DecorationRole)
             return {};
         if (const QImage *thumb = m_thumbs.object(path))
@@ -82,6 +84,7 @@ private:
     }
 
     QStringList m_photos;
+    QStringList m_shown;
     QCache<QString, QImage> m_thumbs;
     PictureSet m_pictures{this};
     qreal m_ratio = 1;
@@ -163,7 +166,7 @@ void WatermarkPhotoStrip::refresh()
 {
     if (!m_controller)
         return;
-    m_model->setPhotos(m_controller->photos());
+    m_model->setPhotos(m_controller->photos(), m_controller->shownPhotos());
     if (m_controller->currentIndex() != m_shownIndex) {
         m_shownIndex = m_controller->currentIndex();
         scrollTo(m_model->index(m_shownIndex));

@@ -210,7 +210,7 @@ void WatermarkToolDialog::refresh()
         m_viewHolder->layout()->addWidget(m_view);
     }
     m_view->setPhoto(*current);
-    m_name->setText(NativeFile::shownName(*current));
+    m_name->setText(c->photoName(c->currentIndex()));
     m_position->setText(QStringLiteral("%1/%2").arg(c->currentIndex() + 1).arg(c->photos().size()));
     m_addPhotos->setVisible(editable);
     m_delete->setEnabled(editable);
@@ -221,7 +221,7 @@ QCoro::Task<> WatermarkToolDialog::addPhotos()
     QPointer<WatermarkToolDialog> self(this);
     const QStringList files = co_await FileDialogs::openFiles(FileFilter::images(), this);
     if (self && self->m_controller && !files.isEmpty())
-        self->m_controller->addPhotos(files);
+        co_await addChosen(self->m_controller, self.data(), files, GivenPhotos::Files);
 }
 
 QCoro::Task<> WatermarkToolDialog::requestClose()

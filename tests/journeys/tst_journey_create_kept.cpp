@@ -52,6 +52,20 @@ QStringList planCardNames(QWidget *window)
     return names;
 }
 
+// What a failing service answers: a refusal with `why`, or no answer at all.
+FakeService::Reply failedAnswer(Answer answer, const QString &why)
+{
+    return answer == Answer::Refused ? FakeService::envelope(QStringLiteral("0500"), why) : FakeService::hangUp();
+}
+
+// The name dialog on screen still holds what the photographer typed.
+bool dialogHolds(const QString &name, const QString &intro)
+{
+    const auto *nameBox = qobject_cast<QLineEdit *>(field(QStringLiteral("输入作品名称"), 0));
+    const auto *introBox = qobject_cast<QPlainTextEdit *>(field(QStringLiteral("作品简介，300字以内"), 0));
+    return nameBox && introBox && nameBox->text() == name && introBox->toPlainText() == intro;
+}
+
 } // namespace
 
 class TestJourneyCreateKept : public QObject
@@ -152,9 +166,7 @@ private slots:
             if (failing && Answer(answer) == Answer::Down && r.path == kPortfolioList)
                 return FakeService::status(500);
             if (failing && r.path == kPortfolioCreate)
-                return Answer(answer) == Answer::Refused
-                           ? FakeService::envelope(QStringLiteral("0500"), QStringLiteral("作品数量已达上限"))
-                           : FakeService::hangUp();
+                return failedAnswer(Answer(answer), QStringLiteral("作品数量已达上限"));
             if (r.path == QStringLiteral("/photo/port/list"))
                 return FakeService::ok(QJsonArray());
             std::optional<FakeService::Reply> reply = catalog.answer(r);
@@ -182,12 +194,7 @@ private slots:
         QVERIFY(home.settle());
 
         // The dialog is still there with what was typed.
-        auto *nameBox = qobject_cast<QLineEdit *>(field(QStringLiteral("输入作品名称"), 0));
-        QVERIFY(nameBox);
-        QCOMPARE(nameBox->text(), name);
-        auto *introBox = qobject_cast<QPlainTextEdit *>(field(QStringLiteral("作品简介，300字以内"), 0));
-        QVERIFY(introBox);
-        QCOMPARE(introBox->toPlainText(), intro);
+        QVERIFY(dialogHolds(name, intro));
         QCOMPARE(home.service.count(kPortfolioCreate), Answer(answer) == Answer::Down ? 0 : 1);
 
         // The service answers again: "确定" makes it, and its page opens.
@@ -217,9 +224,7 @@ private slots:
         bool failing = false;
         home.service.setHandler([&](const FakeService::Recorded &r) -> std::optional<FakeService::Reply> {
             if (failing && r.path == kPortfolioUpdate)
-                return Answer(answer) == Answer::Refused
-                           ? FakeService::envelope(QStringLiteral("0500"), QStringLiteral("作品名称不可用"))
-                           : FakeService::hangUp();
+                return failedAnswer(Answer(answer), QStringLiteral("作品名称不可用"));
             return catalog.answer(r);
         });
         QVERIFY(home.start());
@@ -250,12 +255,7 @@ private slots:
         QVERIFY(bars.waitFor(QStringLiteral("修改失败，请稍后再试")));
         QVERIFY(home.settle());
 
-        auto *nameBox = qobject_cast<QLineEdit *>(field(QStringLiteral("输入作品名称"), 0));
-        QVERIFY(nameBox);
-        QCOMPARE(nameBox->text(), name);
-        auto *introBox = qobject_cast<QPlainTextEdit *>(field(QStringLiteral("作品简介，300字以内"), 0));
-        QVERIFY(introBox);
-        QCOMPARE(introBox->toPlainText(), intro);
+        QVERIFY(dialogHolds(name, intro));
         QVERIFY(shows(QStringLiteral("编辑作品")));
         QCOMPARE(home.service.count(kPortfolioUpdate), 1);
 

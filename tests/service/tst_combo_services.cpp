@@ -4,6 +4,7 @@
 #include "service/photo_combo_service.h"
 #include "service_case.h"
 
+#include <QJsonArray>
 #include <QTest>
 
 using ServiceCase::call;
@@ -21,7 +22,14 @@ class TestComboServices : public QObject
     ServiceCase::Fixture fx;
 
 private slots:
-    void init() { QVERIFY(fx.start()); }
+    void init()
+    {
+        QVERIFY(fx.start());
+        // A create goes out only once the list it is settled by was read:
+        // here an empty one. A row that reads the list answers for itself.
+        fx.service->on("GET", QStringLiteral("/combo/list"), FakeService::ok(QJsonArray()));
+        fx.service->on("GET", QStringLiteral("/combo/category/list"), FakeService::ok(QJsonArray()));
+    }
     void cleanup() { fx.stop(); }
 
     void comboService_data()

@@ -4,6 +4,7 @@
 #include "service/portfolio_service.h"
 #include "service_case.h"
 
+#include <QJsonArray>
 #include <QTest>
 
 using ServiceCase::call;
@@ -21,7 +22,14 @@ class TestPortfolioServices : public QObject
     ServiceCase::Fixture fx;
 
 private slots:
-    void init() { QVERIFY(fx.start()); }
+    void init()
+    {
+        QVERIFY(fx.start());
+        // A create goes out only once the list it is settled by was read:
+        // here an empty one. A row that reads the list answers for itself.
+        fx.service->on("GET", QStringLiteral("/portfolio/list"), FakeService::ok(QJsonArray()));
+        fx.service->on("GET", QStringLiteral("/portfolio/category/list"), FakeService::ok(QJsonArray()));
+    }
     void cleanup() { fx.stop(); }
 
     void portfolioService_data()

@@ -6,6 +6,7 @@
 #include "service_table.h"
 #include "test_env.h"
 
+#include <QJsonArray>
 #include <QTest>
 
 using namespace ServiceTable;
@@ -45,7 +46,13 @@ class TestProjectService : public QObject
     ServiceFixture fx;
 
 private slots:
-    void init() { QVERIFY(fx.start()); }
+    void init()
+    {
+        QVERIFY(fx.start());
+        // A create goes out only once the list it is settled by was read:
+        // here an empty one. A row that reads the list answers for itself.
+        fx.service->on("GET", QStringLiteral("/project/list/search"), FakeService::ok(QJsonArray()));
+    }
     void cleanup() { fx.stop(); }
 
     void projectService_data()

@@ -4,6 +4,7 @@
 #include "service/schedule_service.h"
 #include "service_case.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
 
@@ -33,7 +34,13 @@ class TestScheduleServices : public QObject
     ServiceCase::Fixture fx;
 
 private slots:
-    void init() { QVERIFY(fx.start()); }
+    void init()
+    {
+        QVERIFY(fx.start());
+        // A create goes out only once the list it is settled by was read:
+        // here an empty one. A row that reads the list answers for itself.
+        fx.service->on("GET", QStringLiteral("/plan/list/day"), FakeService::ok(QJsonArray()));
+    }
     void cleanup() { fx.stop(); }
 
     void scheduleService_data()

@@ -42,6 +42,8 @@ MyApp::MyApp(MainWindow *window, QObject *parent)
     connect(m_window, &MainWindow::closeRequested, this, [this] { onWindowClose(); });
     // Notices of the signed-in window do not stay over the sign-in page.
     connect(&Session::instance(), &Session::signedOut, this, [] { ViewUtil::clearInfoBars(); });
+    // Why the stored sign-in could not be opened is over once a new one replaces it.
+    connect(&Session::instance(), &Session::signedIn, this, [this] { ViewUtil::closeInfoBar(m_keyringLine); });
 
     HeldKeys &keys = HeldKeys::instance();
     keys.install();
@@ -65,6 +67,10 @@ QString MyApp::keyringTroubleText(Session::KeyringTrouble trouble)
     case Session::KeyringTrouble::TooSlow:
         return QStringLiteral(
             "系统钥匙串没有及时应答（可能尚未解锁），登录信息仍保留，钥匙串可用时重新启动青柚册即可打开");
+    case Session::KeyringTrouble::Locked:
+        return QStringLiteral("系统钥匙串没有解锁，登录信息仍保留，解锁钥匙串后重新启动青柚册即可打开");
+    case Session::KeyringTrouble::KeyMissing:
+        return QStringLiteral("系统钥匙串中没有打开上次登录所需的密钥，请重新登录");
     }
     return {};
 }
@@ -88,10 +94,11 @@ void MyApp::enter()
     if (why.isEmpty())
         return;
     std::fprintf(stderr, "qingyouce: %s：%s\n", kKeyringTroubleTitle.toUtf8().constData(), why.toUtf8().constData());
-    ViewUtil::showInfoBar(m_window->navigator()->currentPage(), {.title = kKeyringTroubleTitle,
-                                                                 .content = why,
-                                                                 .severity = ViewUtil::Severity::Warning,
-                                                                 .seconds = kKeyringTroubleSeconds});
+    m_keyringLine =
+        ViewUtil::showInfoBar(m_window->navigator()->currentPage(), {.title = kKeyringTroubleTitle,
+                                                                     .content = why,
+                                                                     .severity = ViewUtil::Severity::Warning,
+                                                                     .seconds = kKeyringTroubleSeconds});
 }
 
 void MyApp::onKeyPressed()

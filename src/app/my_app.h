@@ -6,7 +6,9 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QPointer>
 
+class InfoBar;
 class MainWindow;
 
 // The application frame: keeps the window from closing until the user
@@ -26,7 +28,8 @@ public:
     // Opens the stored sign-in (Session::open) and starts at the first
     // location ("/", which the redirect may turn into "/login"); while the
     // key is asked of the keyring, the window shows its ring. A sign-in that
-    // could not be opened for want of the keyring is said over the page.
+    // could not be opened for want of the keyring is said over the page,
+    // until a new sign-in replaces it.
     void start();
 
     // The line said when the stored sign-in could not be opened: its title,
@@ -45,5 +48,6 @@ private:
     MainWindow *m_window;
     PlainTextFilter m_plainText;
     AppShell m_shell;
+    QPointer<InfoBar> m_keyringLine; // why the stored sign-in could not be opened
     bool m_closing = false;
 };

@@ -7,6 +7,7 @@
 #include "imaging/picture_guard.h"
 #include "imaging/png_rows.h"
 #include "platform/app_paths.h"
+#include "platform/hand_over.h"
 #include "platform/native_file.h"
 #include "platform/network_rules.h"
 #include "platform/once.h"
@@ -216,15 +217,16 @@ private:
                 forget(url, reply->url(), promise);
                 return;
             }
-            onImagingPool([bytes = reply->readAll(), targetPx] { return ImageLoader::decode(bytes, targetPx); },
-                          kDecodePriority)
-                .then([this, url, finalUrl = reply->url(), promise](const QImage &image) {
-                    if (!image.isNull()) {
-                        promise->addResult(image);
-                        promise->finish();
+            handOver(
+                onImagingPool([bytes = reply->readAll(), targetPx] { return ImageLoader::decode(bytes, targetPx); },
+                              kDecodePriority),
+                this, [this, url, finalUrl = reply->url(), promise](const QImage &image) {
+                    if (image.isNull()) {
+                        forget(url, finalUrl, promise);
                         return;
                     }
-                    QMetaObject::invokeMethod(this, [this, url, finalUrl, promise] { forget(url, finalUrl, promise); });
+                    promise->addResult(image);
+                    promise->finish();
                 });
         });
     }

@@ -87,7 +87,8 @@ void KeyKeeper::takeAnswer(const Keyring::Lookup &found)
     // Answered: nothing is left to cancel, though its thread may still be
     // reporting that it finished.
     m_lookup = QtFuture::makeReadyFuture(Keyring::Lookup{});
-    m_keyringSilent = found.answer == Keyring::Answer::NoAnswer;
+    // Left locked counts as silent: a key kept there would ask to unlock it again.
+    m_keyringSilent = found.answer == Keyring::Answer::NoAnswer || found.answer == Keyring::Answer::Locked;
     if (found.answer == Keyring::Answer::Found && found.secret.size() == kKeySize && m_key.size() != kKeySize)
         m_key = found.secret;
 }

@@ -42,8 +42,8 @@ public:
     // to takeAnswer, or calls stopWaiting, on its own thread.
     [[nodiscard]] QFuture<Keyring::Lookup> askKeyring();
     // The keyring's answer: its key, when it holds one of the right size. A
-    // keyring that did not answer is neither asked nor given a key again in
-    // this run; what it holds is left as it is.
+    // keyring that did not answer, or was left locked, is neither asked nor
+    // given a key again in this run; what it holds is left as it is.
     void takeAnswer(const Keyring::Lookup &found);
     // The caller stopped waiting: the keyring's call is ended, and the
     // keyring is neither asked nor given a key again in this run, so a key

@@ -16,7 +16,8 @@ public:
     {
         Found,    // the keyring holds a secret for the folder
         Missing,  // it answered and holds none
-        NoAnswer, // no D-Bus session, no service, or a locked keyring left locked
+        Locked,   // it holds one, in a keyring left locked (its unlock prompt dismissed)
+        NoAnswer, // no D-Bus session, no service
     };
     struct Lookup
     {
@@ -26,6 +27,8 @@ public:
 
     virtual ~Keyring() = default;
 
+    // Found in the keyring whether it is locked or not; a locked one is
+    // asked to be unlocked (the desktop prompts the user) for it.
     [[nodiscard]] virtual Lookup find(const QString &folder) = 0;
     // True only once the keyring has confirmed it holds `secret` for `folder`
     // (in place of what it held).

@@ -16,9 +16,15 @@ namespace {
 // header we build against; GLib's own come through libsecret's dependencies.
 struct Secret
 {
-    decltype(&::secret_password_lookup_nonpageable_sync) lookup = nullptr;
+    decltype(&::secret_attributes_build) attributes = nullptr;
+    decltype(&::secret_service_search_sync) search = nullptr;
+    decltype(&::secret_item_get_locked) isLocked = nullptr;
+    decltype(&::secret_item_get_secret) itemSecret = nullptr;
+    decltype(&::secret_value_get) valueBytes = nullptr;
+    decltype(&::secret_value_unref) freeValue = nullptr;
     decltype(&::secret_password_store_sync) store = nullptr;
-    decltype(&::secret_password_free) freePassword = nullptr;
+    decltype(&::g_hash_table_unref) freeTable = nullptr;
+    decltype(&::g_list_free_full) freeList = nullptr;
     decltype(&::g_error_free) freeError = nullptr;
     decltype(&::g_cancellable_new) newCancellable = nullptr;
     decltype(&::g_cancellable_cancel) cancel = nullptr;
@@ -26,7 +32,8 @@ struct Secret
 
     [[nodiscard]] bool complete() const
     {
-        return lookup && store && freePassword && freeError && newCancellable && cancel && unref;
+        return attributes && search && isLocked && itemSecret && valueBytes && freeValue && store && freeTable &&
+               freeList && freeError && newCancellable && cancel && unref;
     }
 };
 
@@ -41,9 +48,15 @@ const Secret *secret()
         const auto bind = [](auto &slot, const char *name) {
             slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(library.resolve(name));
         };
-        bind(table.lookup, "secret_password_lookup_nonpageable_sync");
+        bind(table.attributes, "secret_attributes_build");
+        bind(table.search, "secret_service_search_sync");
+        bind(table.isLocked, "secret_item_get_locked");
+        bind(table.itemSecret, "secret_item_get_secret");
+        bind(table.valueBytes, "secret_value_get");
+        bind(table.freeValue, "secret_value_unref");
         bind(table.store, "secret_password_store_sync");
-        bind(table.freePassword, "secret_password_free");
+        bind(table.freeTable, "g_hash_table_unref");
+        bind(table.freeList, "g_list_free_full");
         bind(table.freeError, "g_error_free");
         bind(table.newCancellable, "g_cancellable_new");
         bind(table.cancel, "g_cancellable_cancel");
@@ -53,10 +66,22 @@ const Secret *secret()
     return loaded;
 }
 
-// The program's items: one key per configuration folder.
+// The program's items: one key per configuration folder, kept under the
+// schema's name (its xdg:schema attribute) as they always were, so that
+// keeping one replaces the one before.
 const SecretSchema kSchema = {
     "com.qingyouce.desktop",
     SECRET_SCHEMA_NONE,
+    {{"purpose", SECRET_SCHEMA_ATTRIBUTE_STRING},
+     {"folder", SECRET_SCHEMA_ATTRIBUTE_STRING},
+     {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
+};
+// Found by the two attributes alone: GNOME Keyring matches no xdg:schema on
+// the items of a keyring that has been locked since it was loaded, so a
+// look-up by the name finds nothing there and asks for no unlock.
+const SecretSchema kFindSchema = {
+    "com.qingyouce.desktop",
+    SECRET_SCHEMA_DONT_MATCH_NAME,
     {{"purpose", SECRET_SCHEMA_ATTRIBUTE_STRING},
      {"folder", SECRET_SCHEMA_ATTRIBUTE_STRING},
      {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
@@ -78,22 +103,46 @@ public:
         GCancellable *cancellable = this->cancellable();
         if (!cancellable)
             return {};
-        GError *error = nullptr;
+        const Secret &api = *secret();
         const QByteArray where = folder.toUtf8();
-        gchar *found = secret()->lookup(&kSchema, cancellable, &error, "purpose", kPurpose, "folder", where.constData(),
-                                        static_cast<char *>(nullptr));
+        GHashTable *attributes = api.attributes(&kFindSchema, "purpose", kPurpose, "folder", where.constData(),
+                                                static_cast<char *>(nullptr));
+        // One item, an unlocked one first; a locked one is unlocked for it
+        // (the desktop asks the user) and its secret loaded.
+        GError *error = nullptr;
+        GList *items = api.search(nullptr, &kFindSchema, attributes,
+                                  static_cast<SecretSearchFlags>(SECRET_SEARCH_UNLOCK | SECRET_SEARCH_LOAD_SECRETS),
+                                  cancellable, &error);
+        api.freeTable(attributes);
         if (error) {
-            secret()->freeError(error);
+            api.freeError(error);
+            api.freeList(items, api.unref);
             return {};
         }
-        if (!found)
-            return {.answer = Answer::Missing};
-        // Stored as Base64 text: the keyring's tools show it as such.
-        const auto decoded = QByteArray::fromBase64Encoding(QByteArray(found), QByteArray::AbortOnBase64DecodingErrors);
-        secret()->freePassword(found);
-        if (!decoded)
-            return {.answer = Answer::Missing}; // not ours to read: replaced by the next key kept
-        return {.answer = Answer::Found, .secret = *decoded};
+        Lookup found{.answer = Answer::Missing};
+        for (GList *at = items; at; at = at->next) {
+            auto *item = static_cast<SecretItem *>(at->data);
+            if (api.isLocked(item)) {
+                found.answer = Answer::Locked; // the prompt was dismissed
+                continue;
+            }
+            SecretValue *value = api.itemSecret(item);
+            if (!value)
+                continue;
+            gsize length = 0;
+            const gchar *text = api.valueBytes(value, &length);
+            // Stored as Base64 text: the keyring's tools show it as such. One
+            // that is not is not ours to read: replaced by the next key kept.
+            const auto decoded = QByteArray::fromBase64Encoding(QByteArray(text, qsizetype(length)),
+                                                                QByteArray::AbortOnBase64DecodingErrors);
+            api.freeValue(value);
+            if (decoded) {
+                found = {.answer = Answer::Found, .secret = *decoded};
+                break;
+            }
+        }
+        api.freeList(items, api.unref);
+        return found;
     }
 
     bool keep(const QString &folder, const QByteArray &secretBytes) override

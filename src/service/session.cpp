@@ -1,6 +1,7 @@
 #include "service/session.h"
 
 #include "platform/clock.h"
+#include "platform/hand_over.h"
 #include "platform/kv_store.h"
 #include "platform/token_protector.h"
 #include "utils/common_util.h"
@@ -42,20 +43,38 @@ void Session::open(std::chrono::milliseconds wait)
         finishOpening(KeyringTrouble::TooSlow);
     });
     m_wait->start(wait);
-    keeper.askKeyring().then(this, [this, attempt](const Keyring::Lookup &found) {
+    handOver(keeper.askKeyring(), this, [this, attempt](const Keyring::Lookup &found) {
         if (attempt != m_attempt || !m_opening)
             return; // too late: the start has gone on without it
         TokenProtector::instance().keeper().takeAnswer(found);
-        finishOpening(found.answer == Keyring::Answer::NoAnswer ? KeyringTrouble::NoKeyring : KeyringTrouble::None);
+        finishOpening(troubleOf(found));
     });
+}
+
+Session::KeyringTrouble Session::troubleOf(const Keyring::Lookup &found)
+{
+    switch (found.answer) {
+    case Keyring::Answer::Found:
+    case Keyring::Answer::Missing:
+        break;
+    case Keyring::Answer::Locked:
+        return KeyringTrouble::Locked;
+    case Keyring::Answer::NoAnswer:
+        return KeyringTrouble::NoKeyring;
+    }
+    return KeyringTrouble::None;
 }
 
 void Session::finishOpening(KeyringTrouble trouble)
 {
     m_wait.reset();
-    m_trouble = trouble;
     m_opening = false;
     load();
+    // The keyring answered, and what it gave (or its lack) does not open the
+    // sign-in the store holds: said, rather than a bare sign-in page.
+    if (trouble == KeyringTrouble::None && !m_photog && KvStore::instance().value(CommonUtil::kPhotogKey).isObject())
+        trouble = KeyringTrouble::KeyMissing;
+    m_trouble = trouble;
     Q_EMIT opened();
 }
 
@@ -68,6 +87,7 @@ bool Session::signIn(const Photog &photog)
         return false;
     }
     m_photog = photog;
+    Q_EMIT signedIn();
     return true;
 }
 

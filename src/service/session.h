@@ -2,6 +2,7 @@
 
 #include "model/photog.h"
 #include "platform/clock.h"
+#include "platform/keyring.h"
 #include "service/http_client.h"
 
 #include <QObject>
@@ -24,8 +25,10 @@ public:
     enum class KeyringTrouble
     {
         None,
-        NoKeyring, // no D-Bus session, no Secret Service, or a locked keyring left locked
-        TooSlow,   // the keyring did not answer within the start's wait
+        NoKeyring,  // no D-Bus session, no Secret Service
+        TooSlow,    // the keyring did not answer within the start's wait (an unlock prompt unanswered)
+        Locked,     // the keyring holds a key but was left locked (its unlock prompt dismissed)
+        KeyMissing, // the keyring answered without the key that opens it
     };
     // How long the start waits for the keyring before it shows the sign-in page.
     static constexpr std::chrono::seconds kKeyringWait{3};
@@ -36,10 +39,10 @@ public:
     // The start's load: when the key that opens the stored sign-in is only in
     // the desktop's keyring, it is asked off this thread while isOpening()
     // holds, and opened() follows once it answered or `wait` has passed on
-    // the program's clock. Past the wait, or with no keyring, nobody is
-    // signed in, keyringTrouble() says why, and the sealed sign-in stays in
-    // the store for a later start whose keyring answers. Otherwise as load(),
-    // at once.
+    // the program's clock. Past the wait, with no keyring, with one left
+    // locked or without the key, nobody is signed in, keyringTrouble() says
+    // why, and the sealed sign-in stays in the store for a later start whose
+    // keyring answers. Otherwise as load(), at once.
     void open(std::chrono::milliseconds wait = kKeyringWait);
     [[nodiscard]] bool isOpening() const { return m_opening; }
     [[nodiscard]] KeyringTrouble keyringTrouble() const { return m_trouble; }
@@ -47,8 +50,8 @@ public:
     [[nodiscard]] bool isSignedIn() const { return m_photog.has_value(); }
     [[nodiscard]] const std::optional<Photog> &photog() const { return m_photog; }
 
-    // Stores the photographer as the sign-in; false, and nobody signed in,
-    // when it could not be saved.
+    // Stores the photographer as the sign-in, then signedIn; false, and
+    // nobody signed in, when it could not be saved.
     bool signIn(const Photog &photog);
     // Forgets the sign-in here and in the store, then signedOut. Does nothing
     // while nobody is signed in: the store may hold a sign-in this start
@@ -63,6 +66,8 @@ public:
     [[nodiscard]] HttpHeaders headers() const;
 
 signals:
+    // A new sign-in has replaced whatever the store held.
+    void signedIn();
     void signedOut();
     // The keyring's look-up of open() has settled.
     void opened();
@@ -70,6 +75,7 @@ signals:
 private:
     Session() = default;
     void finishOpening(KeyringTrouble trouble);
+    [[nodiscard]] static KeyringTrouble troubleOf(const Keyring::Lookup &found);
 
     std::optional<Photog> m_photog;
     bool m_opening = false;

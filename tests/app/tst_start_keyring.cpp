@@ -24,13 +24,16 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace std::chrono_literals;
 
 // The start opens the stored sign-in with the key the desktop's keyring
 // holds, asked off the UI thread: the window shows its ring at once and goes
 // on when the keyring answers. A keyring that does not answer within the
-// start's wait, or none, leaves the sign-in page with a line that says why,
-// and the sealed sign-in in the store for a later start.
+// start's wait, none, one left locked or one without the key leaves the
+// sign-in page with a line that says why, and the sealed sign-in in the store
+// for a later start; the line goes once a new sign-in replaces it.
 namespace {
 
 const QByteArray kKey(KeyKeeper::kKeySize, 'k');
@@ -38,6 +41,8 @@ const QString kTroubleTitle = QStringLiteral("未能打开上次的登录");
 const QString kTooSlow =
     QStringLiteral("系统钥匙串没有及时应答（可能尚未解锁），登录信息仍保留，钥匙串可用时重新启动青柚册即可打开");
 const QString kNoKeyring = QStringLiteral("无法连接系统钥匙串，登录信息仍保留，钥匙串可用时重新启动青柚册即可打开");
+const QString kLocked = QStringLiteral("系统钥匙串没有解锁，登录信息仍保留，解锁钥匙串后重新启动青柚册即可打开");
+const QString kKeyMissing = QStringLiteral("系统钥匙串中没有打开上次登录所需的密钥，请重新登录");
 
 // The window over a store an earlier start sealed under the key that the
 // keyring now holds (the key file has gone to it).
@@ -125,7 +130,8 @@ private slots:
         QTest::newRow("answers past the wait") << M::Answers << true << true << 3000 << true << kTooSlow << false;
         QTest::newRow("never answers") << M::Answers << true << true << 3000 << false << kTooSlow << false;
         QTest::newRow("no keyring") << M::Silent << true << false << 0 << true << kNoKeyring << false;
-        QTest::newRow("the keyring holds no key") << M::Answers << false << false << 0 << true << QString() << false;
+        QTest::newRow("left locked") << M::Locked << true << false << 0 << true << kLocked << false;
+        QTest::newRow("the keyring holds no key") << M::Answers << false << false << 0 << true << kKeyMissing << false;
     }
     void theWindowDoesNotWaitOnTheKeyring()
     {
@@ -190,24 +196,28 @@ private slots:
     }
 
     // Without the keyring's key, the photographer signs in again on the
-    // sign-in page: the new sign-in is sealed under a key of its own, in the
-    // file, and the keyring's key is left as it was.
+    // sign-in page while the line says why: the new sign-in is sealed under a
+    // key of its own, in the file, the keyring's key is left as it was, and
+    // the line, no longer true, does not stay over the home page.
     void aSignInMeanwhileLeavesTheKeyringsKey_data()
     {
         QTest::addColumn<FakeKeyring::Mode>("mode");
-        QTest::newRow("never answers") << FakeKeyring::Mode::Answers;
-        QTest::newRow("no keyring") << FakeKeyring::Mode::Silent;
+        QTest::addColumn<QString>("trouble");
+        QTest::newRow("never answers") << FakeKeyring::Mode::Answers << kTooSlow;
+        QTest::newRow("no keyring") << FakeKeyring::Mode::Silent << kNoKeyring;
+        QTest::newRow("left locked") << FakeKeyring::Mode::Locked << kLocked;
     }
     void aSignInMeanwhileLeavesTheKeyringsKey()
     {
         QFETCH(FakeKeyring::Mode, mode);
+        QFETCH(QString, trouble);
         KeyringStart t(mode);
-        const bool silent = mode == FakeKeyring::Mode::Silent;
-        if (!silent)
+        const bool held = mode == FakeKeyring::Mode::Answers;
+        if (held)
             t.keyring->holdFinds();
         QSignalSpy opened(&Session::instance(), &Session::opened);
         t.start();
-        if (!silent) {
+        if (held) {
             t.keyring->waitForFind();
             t.f.clock.advance(Session::kKeyringWait);
         }
@@ -215,11 +225,17 @@ private slots:
         AppFixture::settle();
         auto *page = qobject_cast<LoginPage *>(t.f.nav().currentPage());
         QVERIFY(page);
+        using Bars = QList<std::pair<QString, QString>>;
+        QCOMPARE(t.bars(), (Bars{{kTroubleTitle, trouble}}));
         User::typeInto(page->form()->mobileEdit(), QStringLiteral("13800138000"));
         User::typeInto(page->form()->codeEdit(), QStringLiteral("012345"));
         QVERIFY(User::click(page->form()->agreeBox()));
         QVERIFY(User::click(page->form()->loginButton()));
         QVERIFY(spinUntil([&] { return t.f.nav().currentLocation() == QLatin1String("/"); }));
+        AppFixture::settle();
+        // Well within the line's own time on screen: the program's clock has not moved.
+        const auto shown = t.bars();
+        QVERIFY(std::none_of(shown.cbegin(), shown.cend(), [](const auto &bar) { return bar.first == kTroubleTitle; }));
         QCOMPARE(t.service.count(QStringLiteral("/login/code")), 1);
         QVERIFY(KvStore::instance().value(CommonUtil::kPhotogKey) != t.sealed);
         QVERIFY(TokenProtector::instance().keeper().move().isFinished());
@@ -229,11 +245,20 @@ private slots:
         QCOMPARE(t.keyring->held(), std::optional(kKey));
     }
 
-    // The sign-in page as a start whose keyring did not answer leaves it,
-    // against the stand-in service (its sign-in picture arrived).
+    // The sign-in page as a start whose keyring did not answer, or was left
+    // locked, leaves it, against the stand-in service (its sign-in picture arrived).
+    void screenshotOverTheDevServer_data()
+    {
+        QTest::addColumn<FakeKeyring::Mode>("mode");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("no keyring") << FakeKeyring::Mode::Silent << QStringLiteral("sign-in-keyring-unanswered");
+        QTest::newRow("left locked") << FakeKeyring::Mode::Locked << QStringLiteral("sign-in-keyring-locked");
+    }
     void screenshotOverTheDevServer()
     {
-        KeyringStart t(FakeKeyring::Mode::Silent);
+        QFETCH(FakeKeyring::Mode, mode);
+        QFETCH(QString, name);
+        KeyringStart t(mode);
         DevServerProcess dev;
         QVERIFY(dev.start());
         AppSettings::setInstance(dev.settings());
@@ -244,7 +269,7 @@ private slots:
         QVERIFY(page);
         QVERIFY(spinUntil([&] { return Journey::picturesLoadedIn(page); }, 20000));
         AppFixture::settle();
-        QVERIFY(!saveScreenshot(t.f.window.get(), QStringLiteral("sign-in-keyring-unanswered")).isEmpty());
+        QVERIFY(!saveScreenshot(t.f.window.get(), name).isEmpty());
     }
 
     // Closing while the ring turns closes the window: nothing is under way

@@ -21,7 +21,7 @@ class TestDataUrl : public QObject
     // A PNG whose header claims `size` (the pixels are never there).
     static QByteArray claimedPng(QSize size)
     {
-        QByteArray png = ImageFixtures::png(QImage(4, 4, QImage::Format_RGB32));
+        QByteArray png = ImageFixtures::png(ImageFixtures::filled(QSize(4, 4)));
         const auto be32 = [&png](int at, quint32 v) {
             for (int i = 0; i < 4; ++i)
                 png[at + i] = char((v >> (24 - 8 * i)) & 0xFF);
@@ -41,7 +41,7 @@ private slots:
         QTest::newRow("png") << address("data:image/png;base64,", png) << QSize(60, 40);
         QTest::newRow("jpeg") << address("data:image/jpeg;base64,", jpeg) << QSize(30, 20);
         QTest::newRow("a code") << address("data:image/png;base64,",
-                                           ImageFixtures::png(QImage(375, 375, QImage::Format_RGB32)))
+                                           ImageFixtures::png(ImageFixtures::filled(QSize(375, 375))))
                                 << QSize(375, 375);
         QTest::newRow("header names another type") << address("data:image/jpeg;base64,", png) << QSize(60, 40);
         QTest::newRow("upper-case prefix") << address("DATA:IMAGE/PNG;BASE64,", png) << QSize(60, 40);
@@ -89,7 +89,7 @@ private slots:
     void decodesLaterOnTheImagingPool()
     {
         const QString text =
-            address("data:image/png;base64,", ImageFixtures::png(QImage(30, 20, QImage::Format_RGB32)));
+            address("data:image/png;base64,", ImageFixtures::png(ImageFixtures::filled(QSize(30, 20))));
         QFuture<QImage> later;
         {
             GlobalPoolHeld held(&imagingPool());

@@ -66,7 +66,8 @@ private slots:
         row("gif", gif(photo), Format::Gif, photo, Refusal::None);
         row("bmp", saved(ImageFixtures::photoLike(photo), "bmp"), Format::Bmp, photo, Refusal::None);
         row("a 1 x 1 gif", gifOnScreen(QSize(1, 1)), Format::Gif, QSize(1, 1), Refusal::None);
-        row("flat png of 4096 x 4096", ImageFixtures::png(QImage(4096, 4096, QImage::Format_Grayscale8)), Format::Png,
+        row("flat png of 4096 x 4096",
+            ImageFixtures::png(ImageFixtures::filled(QSize(4096, 4096), QImage::Format_Grayscale8)), Format::Png,
             QSize(4096, 4096), Refusal::None);
         row("100 scans", withScans(tiny, 100), Format::Jpeg, QSize(24, 16), Refusal::None);
 
@@ -144,7 +145,8 @@ private slots:
         row("ppm", QByteArray("P6\n14000 14000\n255\n"), Format::None, {}, Refusal::NotAPicture);
         row("svg", QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='9e9' height='9e9'/>"), Format::None, {},
             Refusal::NotAPicture);
-        row("ico", saved(QImage(16, 16, QImage::Format_ARGB32), "ico"), Format::None, {}, Refusal::NotAPicture);
+        row("ico", saved(ImageFixtures::filled(QSize(16, 16), QImage::Format_ARGB32), "ico"), Format::None, {},
+            Refusal::NotAPicture);
         row("empty", QByteArray(), Format::None, {}, Refusal::NotAPicture);
     }
     void verdicts()

@@ -58,7 +58,7 @@ private slots:
             << clear.convertToFormat(QImage::Format_RGBA8888_Premultiplied) << 6;
         QTest::newRow("card RGBX8888") << card.convertToFormat(QImage::Format_RGBX8888) << 6;
         QTest::newRow("one part") << withAlpha(QSize(37, 23)) << 6;
-        QTest::newRow("one pixel") << QImage(1, 1, QImage::Format_RGB32) << 6;
+        QTest::newRow("one pixel") << ImageFixtures::filled(QSize(1, 1)) << 6;
         QImage dpi = card.copy(0, 0, 300, 200);
         dpi.setDotsPerMeterX(11811);
         dpi.setDotsPerMeterY(11811);

@@ -117,7 +117,7 @@ private slots:
         // A picture address never reaches the local disk.
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("p.jpg"));
-        QImage(10, 10, QImage::Format_RGB32).save(path);
+        ImageFixtures::filled(QSize(10, 10)).save(path);
         QVERIFY(await(loader.load(QUrl::fromLocalFile(path), QSize(50, 0))).isNull());
         QCOMPARE(await(loader.loadFile(path, QSize(5, 0))).size(), QSize(5, 5));
     }
@@ -246,7 +246,7 @@ private slots:
     // data address decoded first leaves the thumbnails the bound they have.
     void aDataAddressLeavesThePictureBoundAsItIs()
     {
-        const QByteArray code = ImageFixtures::png(QImage(60, 60, QImage::Format_RGB32));
+        const QByteArray code = ImageFixtures::png(ImageFixtures::filled(QSize(60, 60)));
         QVERIFY(!DataUrl::decodeImage(QString::fromLatin1("data:image/png;base64," + code.toBase64())).isNull());
         QImage flat(4200, 4200, QImage::Format_RGB32); // 70 MB as Qt's reader decodes it
         flat.fill(QColor(200, 180, 90));

@@ -148,22 +148,26 @@ private slots:
             QCOMPARE(asked, QFileInfo(folder).absoluteFilePath());
     }
 
-    // A keyring that does not answer the start's look-up, or not in time: the
-    // sealed token is not opened, a sign-in made meanwhile seals its own under
-    // a key in the file, and the keyring is neither asked again nor given
-    // that key in this run, so what it holds stays as it was.
+    // A keyring that does not answer the start's look-up, not in time, or is
+    // left locked: the sealed token is not opened, a sign-in made meanwhile
+    // seals its own under a key in the file, and the keyring is neither asked
+    // again nor given that key in this run (nor asked to unlock again), so
+    // what it holds stays as it was.
     void anUnansweredLookUpLeavesTheKeyringAlone_data()
     {
+        QTest::addColumn<FakeKeyring::Mode>("mode");
         QTest::addColumn<bool>("tooSlow");
-        QTest::newRow("no keyring answers") << false;
-        QTest::newRow("the keyring answers too late") << true;
+        QTest::newRow("no keyring answers") << FakeKeyring::Mode::Silent << false;
+        QTest::newRow("the keyring answers too late") << FakeKeyring::Mode::Answers << true;
+        QTest::newRow("the keyring is left locked") << FakeKeyring::Mode::Locked << false;
     }
     void anUnansweredLookUpLeavesTheKeyringAlone()
     {
+        QFETCH(FakeKeyring::Mode, mode);
         QFETCH(bool, tooSlow);
         QTemporaryDir dir;
         const QString keyFile = dir.filePath(QStringLiteral("secret.key"));
-        auto keyring = std::make_shared<FakeKeyring>(tooSlow ? FakeKeyring::Mode::Answers : FakeKeyring::Mode::Silent);
+        auto keyring = std::make_shared<FakeKeyring>(mode);
         keyring->hold(keyOf('k'));
         const QByteArray blob = sealedUnder(keyOf('k'));
         QByteArray fresh;

@@ -160,7 +160,7 @@ private slots:
     {
         const auto address = [](QSize size) {
             return QString::fromLatin1("data:image/png;base64," +
-                                       ImageFixtures::png(QImage(size, QImage::Format_RGB32)).toBase64());
+                                       ImageFixtures::png(ImageFixtures::filled(size)).toBase64());
         };
         RemotePicture picture;
         QSignalSpy ready(&picture, &RemotePicture::ready);

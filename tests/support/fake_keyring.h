@@ -23,6 +23,7 @@ public:
         RefusesToKeep,       // finds, but keeping fails (a locked keyring left locked)
         KeepsAnother,        // says it kept the key, then gives another back
         KeepsUntilCancelled, // keeping waits (a prompt nobody answers) until cancelled
+        Locked,              // holds its key in a keyring left locked (its unlock prompt dismissed)
     };
 
     explicit FakeKeyring(Mode mode = Mode::Answers)
@@ -45,6 +46,8 @@ public:
             return {};
         if (!m_held)
             return {.answer = Answer::Missing};
+        if (m_mode == Mode::Locked)
+            return {.answer = Answer::Locked};
         return {.answer = Answer::Found, .secret = *m_held};
     }
 
@@ -56,6 +59,7 @@ public:
         switch (m_mode) {
         case Mode::Silent:
         case Mode::RefusesToKeep:
+        case Mode::Locked:
             return false;
         case Mode::KeepsAnother:
             m_held = QByteArray(KeyKeeper::kKeySize, 'x');

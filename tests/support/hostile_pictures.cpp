@@ -184,7 +184,7 @@ QByteArray withScans(const QByteArray &progressive, int scans)
 
 QByteArray pngWithLongChunk(quint32 claimed)
 {
-    QByteArray png = ImageFixtures::png(QImage(20, 10, QImage::Format_RGB32)).left(8 + 25); // signature, IHDR
+    QByteArray png = ImageFixtures::png(ImageFixtures::filled(QSize(20, 10))).left(8 + 25); // signature, IHDR
     putBe32(png, claimed);
     png += "iTXt";
     png += QByteArray("Comment\0\0\0\0\0", 12);

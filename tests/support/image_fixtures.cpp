@@ -39,6 +39,13 @@ QImage photoLike(QSize size, int seed)
     return image;
 }
 
+QImage filled(QSize size, QImage::Format format, const QColor &colour)
+{
+    QImage image(size, format);
+    image.fill(colour);
+    return image;
+}
+
 QImage markedCorner(QSize size)
 {
     QImage image(size, QImage::Format_RGB32);

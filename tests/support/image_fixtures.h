@@ -16,6 +16,9 @@ namespace ImageFixtures {
 QImage photoLike(QSize size, int seed = 1);
 // A flat picture with a red square in its top-left corner, to see where a turn put it.
 QImage markedCorner(QSize size);
+// A picture of one colour, every pixel set: a QImage made and never filled
+// holds whatever its memory held, so two made alike may differ.
+QImage filled(QSize size, QImage::Format format = QImage::Format_RGB32, const QColor &colour = QColor(40, 120, 90));
 
 // How far apart two colours are: the sum of their red, green and blue differences.
 int colourDistance(const QColor &a, const QColor &b);

@@ -1,6 +1,7 @@
 #include "controller/wallet/order_export.h"
 
 #include "controller/wallet/order_reply_reader.h"
+#include "platform/hand_over.h"
 #include "service/base_service.h"
 #include "service/project_order_service.h"
 #include "utils/date_format_util.h"
@@ -110,8 +111,8 @@ PageResult pageResult(OrderReplyReader &reader)
 // read on a worker, one piece after the other, and the rows it completes are
 // written on a worker, one batch after the other, so reading the next piece
 // and writing the last rows go on at once. A piece is let go once read, a
-// batch once written. The reading chain alone extends the writing chain, and
-// the coroutine reads the results only once both have ended.
+// batch once written. Only the reading jobs queue writing jobs, and the
+// coroutine reads the results only once both queues have drained.
 class PageStream : public std::enable_shared_from_this<PageStream>
 {
 public:
@@ -125,22 +126,21 @@ public:
     // On the UI loop, as each piece arrives.
     void take(QByteArray piece, qint64 length)
     {
-        m_reading = m_reading.then(pool(), [self = shared_from_this(), piece, length]() mutable {
-            self->read(std::exchange(piece, {}), length);
-        });
+        m_reading.queue(
+            [self = shared_from_this(), piece, length]() mutable { self->read(std::exchange(piece, {}), length); });
     }
     // On the UI loop, once the reply is over: when it came whole, the reader
     // sees its end. The future ends with the last read.
     QFuture<void> endReading(bool whole)
     {
-        m_reading = m_reading.then(pool(), [self = shared_from_this(), whole] {
+        m_reading.queue([self = shared_from_this(), whole] {
             if (whole)
                 self->m_result = pageResult(self->m_reader);
         });
-        return m_reading;
+        return m_reading.drained();
     }
-    // Once reading has ended: the writing chain is whole.
-    [[nodiscard]] QFuture<void> writing() const { return m_writing; }
+    // Once reading has ended: every batch has been queued.
+    [[nodiscard]] QFuture<void> writing() { return m_writing.drained(); }
     // Once both have ended: the stream may outlive the page in the sink the
     // request holds, and the writer must go with the run (a part file with it).
     void releaseWriter() { m_writer.reset(); }
@@ -170,7 +170,7 @@ private:
         if (rows.count == 0)
             return;
         const double done = length > 0 ? std::min(1.0, double(m_consumed) / double(length)) : 0.0;
-        m_writing = m_writing.then(pool(), [self = shared_from_this(), rows = std::move(rows), done]() mutable {
+        m_writing.queue([self = shared_from_this(), rows = std::move(rows), done]() mutable {
             self->write(std::exchange(rows, {}), done);
         });
     }
@@ -192,13 +192,12 @@ private:
     const ProgressFn m_progress;
     const double m_base;
     const double m_share;
-    // The UI loop's: the tail of the reading chain.
-    QFuture<void> m_reading = QtFuture::makeReadyFuture();
+    SerialJobs m_reading{pool()};
+    SerialJobs m_writing{pool()};
     // The reading jobs', one at a time, then the coroutine's.
     OrderReplyReader m_reader;
     qint64 m_consumed = 0;
     PageResult m_result;
-    QFuture<void> m_writing = QtFuture::makeReadyFuture();
     // The writing jobs', one at a time, then the coroutine's.
     int m_rows = 0;
     QString m_writeError;

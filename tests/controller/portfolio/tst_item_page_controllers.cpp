@@ -393,7 +393,7 @@ private slots:
         store.failWith(500, "{}");
         f.service.on("GET", "/qiniu/token", FakeService::ok(QStringLiteral("tok")));
         const QString file = f.env.path(QStringLiteral("mark.png"));
-        QVERIFY(ImageFixtures::writeFile(file, ImageFixtures::png(QImage(10, 10, QImage::Format_RGB32))));
+        QVERIFY(ImageFixtures::writeFile(file, ImageFixtures::png(ImageFixtures::filled(QSize(10, 10)))));
         const QString big = f.env.path(QStringLiteral("big.png"));
         QVERIFY(ImageFixtures::writeFile(big, QByteArray(200'000, 'x')));
         PortfolioSettingController s(portfolioOf(Samples::portfolio()), &f.view);

@@ -107,6 +107,12 @@ InfoBar *showInfoBar(QObject *context, const InfoBarOptions &options)
     return bar;
 }
 
+void closeInfoBar(InfoBar *bar)
+{
+    if (liveBars().contains(bar))
+        closeBar(bar);
+}
+
 void clearInfoBars()
 {
     const QList<QPointer<InfoBar>> bars = liveBars();

@@ -39,6 +39,8 @@ struct InfoBarOptions
 // returns without waiting. It goes away after `seconds` (on the program's
 // clock), on its cross or on its action.
 InfoBar *showInfoBar(QObject *context, const InfoBarOptions &options);
+// Closes `bar` when it is still shown (null: nothing).
+void closeInfoBar(InfoBar *bar);
 // Closes every info bar still shown (signing out: none stays over the sign-in page).
 void clearInfoBars();
 

@@ -168,8 +168,7 @@ QByteArray streamedPng(int width, int height, int depth, int colourType, int cha
         } while (z.avail_out == 0);
     }
     deflateEnd(&z);
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + extra + chunk("IDAT", data) +
-           chunk("IEND", {});
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + extra + chunk("IDAT", data) + chunk("IEND", {});
 }
 
 QByteArray textBomb(bool itxt)

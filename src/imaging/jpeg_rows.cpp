@@ -32,8 +32,8 @@ struct JpegRows::State
     bool created = false;
     bool multiScan = false;
     size_t total = 0; // the bytes given to the decoder
-    int scanSeen = 0;  // the last scan whose blocks are counted
-    qint64 work = 0;   // blocks walked by the scans so far
+    int scanSeen = 0; // the last scan whose blocks are counted
+    qint64 work = 0;  // blocks walked by the scans so far
 
     static void onError(j_common_ptr info)
     {
@@ -65,7 +65,8 @@ struct JpegRows::State
             for (int i = 0; i < decompress->comps_in_scan; ++i) {
                 const jpeg_component_info *c = decompress->cur_comp_info[i];
                 const auto whole = [](qint64 blocks, qint64 factor) { return (blocks + factor - 1) / factor * factor; };
-                state->work += whole(c->width_in_blocks, c->h_samp_factor) * whole(c->height_in_blocks, c->v_samp_factor);
+                state->work +=
+                    whole(c->width_in_blocks, c->h_samp_factor) * whole(c->height_in_blocks, c->v_samp_factor);
             }
             if (state->work > PictureGuard::kMaxScanBlocks)
                 why = "too much work in its scans";

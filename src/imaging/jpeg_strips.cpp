@@ -991,8 +991,8 @@ Reencoded reencode444(QByteArrayView bytes, int orientation, const RowPainter &p
     return {std::move(joined), Failure::None, {}};
 }
 
-Reencoded encodeRows444(QSize size, const std::function<bool(uchar **rows, int count)> &read,
-                        const RowPainter &paint, int quality, QThreadPool *pool, const Reencoding &how)
+Reencoded encodeRows444(QSize size, const std::function<bool(uchar **rows, int count)> &read, const RowPainter &paint,
+                        int quality, QThreadPool *pool, const Reencoding &how)
 {
     const std::optional<BandPlan> plan = BandPlan::of(size, how.bandRows, pool);
     if (!plan)

@@ -65,7 +65,7 @@ Photo inspect(const WatermarkJob &job)
     const PictureGuard::Verdict seen = PictureGuard::inspect(photo.bytes, kMaxSourcePixels);
     if (!seen.ok())
         return failed(seen.refusal == PictureGuard::Refusal::TooLarge ? PictureGuard::tooLargeText(seen)
-                                                                       : kUndecodable);
+                                                                      : kUndecodable);
     photo.format = seen.qtFormat();
     if (seen.format == PictureGuard::Format::Jpeg) {
         // Only a JPEG says how it stands (its EXIF), read as a JPEG whatever reader plug-ins say.

@@ -106,8 +106,9 @@ private slots:
         QVERIFY(white.size() < 6000 * 4000 / PictureGuard::kJpegPixelsPerByte);
         row("arithmetic, mostly white 6000 x 4000", white, Format::Jpeg, QSize(6000, 4000), Refusal::None);
         // Its data may end anywhere: the format reads zeros past it.
-        row("arithmetic 14000 x 14000 of 24 x 16", claimingSize(jpeg(QSize(24, 16), Coding::Arithmetic), {14000, 14000}),
-            Format::Jpeg, QSize(14000, 14000), Refusal::None);
+        row("arithmetic 14000 x 14000 of 24 x 16",
+            claimingSize(jpeg(QSize(24, 16), Coding::Arithmetic), {14000, 14000}), Format::Jpeg, QSize(14000, 14000),
+            Refusal::None);
         row("101 scans", withScans(tiny, 101), Format::Jpeg, {}, Refusal::NotAPicture);
         // Small enough for what its data could hold: past the guard, and
         // left to the decoder, which finds the data ending before the frame.
@@ -121,8 +122,7 @@ private slots:
         // Texts are passed over by the decoder, whatever they inflate to.
         row("png with 100 zTXt of 7 MB", pngWithTexts(Text::Compressed, 100, 7'000'000), Format::Png, QSize(20, 10),
             Refusal::None);
-        row("png 1-bit 14142 x 14142", flatPng({14142, 14142}, 1, 0), Format::Png, QSize(14142, 14142),
-            Refusal::None);
+        row("png 1-bit 14142 x 14142", flatPng({14142, 14142}, 1, 0), Format::Png, QSize(14142, 14142), Refusal::None);
         row("png interlaced 8000 x 8000", flatPng({8000, 8000}, 1, 0, true), Format::Png, QSize(8000, 8000),
             Refusal::TooLarge);
         row("png 1200000 x 10", flatPng({1'200'000, 10}, 1, 0), Format::Png, QSize(1'200'000, 10), Refusal::TooLarge);

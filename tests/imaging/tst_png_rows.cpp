@@ -24,8 +24,7 @@ QImage readWithQt(const QByteArray &png)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "png");
     const QImage image = reader.read();
-    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                         : QImage::Format_RGB32);
+    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
 }
 
 // The largest difference of any channel of any pixel.
@@ -79,8 +78,7 @@ private slots:
         QTest::newRow("1 bit") << ImageFixtures::png(photo.convertToFormat(QImage::Format_Mono)) << 0;
         QTest::newRow("palette with transparency") << ImageFixtures::png(palette) << 0;
         QTest::newRow("16-bit grey") << ImageFixtures::png(photo.convertToFormat(QImage::Format_Grayscale16)) << 1;
-        QTest::newRow("16-bit rgba") << ImageFixtures::png(withAlpha(size).convertToFormat(QImage::Format_RGBA64))
-                                     << 1;
+        QTest::newRow("16-bit rgba") << ImageFixtures::png(withAlpha(size).convertToFormat(QImage::Format_RGBA64)) << 1;
         QTest::newRow("display p3, 300 dpi") << ImageFixtures::png(profiled) << 0;
         QTest::newRow("2-bit grey") << HostilePictures::flatPng(size, 2, 0) << 0;
         QTest::newRow("grey and alpha") << HostilePictures::flatPng(size, 8, 4) << 0;
@@ -113,7 +111,8 @@ private slots:
         QTest::addColumn<QSize>("size");
         QTest::newRow("1-bit, 14142 x 14142 to 120 x 120")
             << HostilePictures::flatPng({14142, 14142}, 1, 0) << QSize(120, 120);
-        QTest::newRow("rgb, 8000 x 6000 to 256 x 192") << HostilePictures::flatPng({8000, 6000}, 8, 2) << QSize(256, 192);
+        QTest::newRow("rgb, 8000 x 6000 to 256 x 192")
+            << HostilePictures::flatPng({8000, 6000}, 8, 2) << QSize(256, 192);
         QTest::newRow("rgba, 6000 x 4000 to 2000 x 1333")
             << HostilePictures::flatPng({6000, 4000}, 8, 6) << QSize(2000, 1333);
     }

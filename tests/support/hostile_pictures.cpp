@@ -389,12 +389,12 @@ QByteArray pngWithProfile(qsizetype bytes)
             profile[at + i] = char(v >> (24 - 8 * i));
     };
     put(0, quint32(bytes));
-    put(8, 0x02100000);   // version 2.1
-    put(12, 0x6D6E7472);  // "mntr"
-    put(16, 0x52474220);  // "RGB "
-    put(20, 0x58595A20);  // "XYZ "
-    put(36, 0x61637370);  // "acsp"
-    put(68, 0x0000F6D6);  // D50
+    put(8, 0x02100000);  // version 2.1
+    put(12, 0x6D6E7472); // "mntr"
+    put(16, 0x52474220); // "RGB "
+    put(20, 0x58595A20); // "XYZ "
+    put(36, 0x61637370); // "acsp"
+    put(68, 0x0000F6D6); // D50
     put(72, 0x00010000);
     put(76, 0x0000D32D);
     QByteArray body("profile");

@@ -30,6 +30,7 @@
 //         bmp-a4       an 8-bit grey BMP of an A4 page at 600 dpi (4960 x 7016)
 //         gif-a4       a GIF of the same page
 
+#include "hostile_pictures.h"
 #include "imaging/compress_image.h"
 #include "imaging/data_url.h"
 #include "imaging/jpeg_codec.h"
@@ -48,7 +49,6 @@
 #include <cstdio>
 #include <jpeglib.h> // after <cstdio>: it uses FILE
 #include <vector>
-#include <zlib.h>
 
 namespace {
 
@@ -105,87 +105,10 @@ QString run(const QString &entry, const QString &path)
 
 // ---- The inputs
 
-void put32(QByteArray &out, quint32 v)
-{
-    for (int i = 0; i < 4; ++i)
-        out.append(char(v >> (24 - 8 * i)));
-}
-
 void putLe(QByteArray &out, quint32 v, int bytes)
 {
     for (int i = 0; i < bytes; ++i)
         out.append(char(v >> (8 * i)));
-}
-
-QByteArray chunk(const char *type, const QByteArray &data)
-{
-    QByteArray out;
-    put32(out, quint32(data.size()));
-    const QByteArray typed = QByteArray(type, 4) + data;
-    out.append(typed);
-    put32(out, quint32(crc32(0, reinterpret_cast<const Bytef *>(typed.constData()), uInt(typed.size()))));
-    return out;
-}
-
-QByteArray deflated(const QByteArray &data)
-{
-    uLongf size = compressBound(uLong(data.size()));
-    QByteArray out(qsizetype(size), Qt::Uninitialized);
-    compress2(reinterpret_cast<Bytef *>(out.data()), &size, reinterpret_cast<const Bytef *>(data.constData()),
-              uLong(data.size()), Z_BEST_COMPRESSION);
-    out.resize(qsizetype(size));
-    return out;
-}
-
-// A PNG of `width` x `height` whose rows `row(y, bytes)` fills (filter byte
-// added here), deflated as they come, with `extra` chunks before its data.
-QByteArray streamedPng(int width, int height, int depth, int colourType, int channels,
-                       const std::function<void(int, uchar *)> &row, const QByteArray &extra = {})
-{
-    QByteArray header;
-    put32(header, quint32(width));
-    put32(header, quint32(height));
-    header.append(char(depth));
-    header.append(char(colourType));
-    header.append(QByteArray(3, '\0'));
-    const qsizetype rowBytes = (qsizetype(width) * channels * depth + 7) / 8;
-    std::vector<uchar> line(size_t(rowBytes) + 1, 0);
-    z_stream z{};
-    deflateInit(&z, Z_BEST_COMPRESSION);
-    QByteArray data;
-    std::vector<char> buffer(1 << 20);
-    for (int y = 0; y <= height; ++y) {
-        const bool last = y == height;
-        if (!last)
-            row(y, line.data() + 1);
-        z.next_in = line.data();
-        z.avail_in = last ? 0 : uInt(line.size());
-        do {
-            z.next_out = reinterpret_cast<Bytef *>(buffer.data());
-            z.avail_out = uInt(buffer.size());
-            deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
-            data.append(buffer.data(), qsizetype(buffer.size() - z.avail_out));
-        } while (z.avail_out == 0);
-    }
-    deflateEnd(&z);
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + extra + chunk("IDAT", data) + chunk("IEND", {});
-}
-
-QByteArray textBomb(bool itxt)
-{
-    const QByteArray text = deflated(QByteArray(7 * 1000 * 1000, 'a'));
-    QByteArray chunks;
-    for (int i = 0; i < 100; ++i) {
-        QByteArray body("Comment");
-        body.append('\0');
-        if (itxt)
-            body.append(QByteArray("\x01\x00\x00\x00", 4)); // compressed, deflate, no language, no translation
-        else
-            body.append('\0'); // deflate
-        chunks += chunk(itxt ? "iTXt" : "zTXt", body + text);
-    }
-    return streamedPng(
-        20, 10, 8, 2, 3, [](int, uchar *line) { std::fill(line, line + 60, uchar(128)); }, chunks);
 }
 
 // The pixels of a photo-like picture, a row at a time: gradients, a sun and grain.
@@ -212,8 +135,8 @@ void photoRow(int y, int width, int height, uchar *rgb, QRandomGenerator &noise)
     }
 }
 
-// An EXIF block holding only the orientation.
-QByteArray exifOrientation(int orientation)
+// `jpeg` with an EXIF block holding only the orientation, right after its start.
+QByteArray withOrientation(const QByteArray &jpeg, int orientation)
 {
     QByteArray exif("Exif\0\0II*\0", 10);
     putLe(exif, 8, 4);
@@ -223,7 +146,10 @@ QByteArray exifOrientation(int orientation)
     putLe(exif, 1, 4);
     putLe(exif, quint32(orientation), 4);
     putLe(exif, 0, 4); // no next IFD
-    return exif;
+    QByteArray segment("\xFF\xE1", 2);
+    segment += char((exif.size() + 2) >> 8);
+    segment += char((exif.size() + 2) & 0xFF);
+    return jpeg.left(2) + segment + exif + jpeg.mid(2);
 }
 
 enum class Pixels
@@ -237,38 +163,12 @@ struct JpegSpec
 {
     int width = 0;
     int height = 0;
-    int components = 3; // 1: grey
-    int hSampling = 1;  // of the luma, against the chroma's 1 (1: 4:4:4, 2: 4:2:2)
-    bool progressive = false;
-    int scans = 0; // a script of this many scans (grey): the simple progression when 0
+    int components = 3;       // 1: grey
+    int hSampling = 1;        // of the luma, against the chroma's 1 (1: 4:4:4, 2: 4:2:2)
+    bool progressive = false; // libjpeg's simple progression
     bool arithmetic = false;
-    int orientation = 1;
     Pixels pixels = Pixels::Flat;
 };
-
-// A grey script of `count` scans: the DC in two halves, then each AC
-// coefficient alone, then refinements of the first ones until there are enough.
-std::vector<jpeg_scan_info> greyScript(int count)
-{
-    std::vector<jpeg_scan_info> script;
-    const auto add = [&script](int ss, int se, int ah, int al) {
-        jpeg_scan_info s{};
-        s.comps_in_scan = 1;
-        s.component_index[0] = 0;
-        s.Ss = ss;
-        s.Se = se;
-        s.Ah = ah;
-        s.Al = al;
-        script.push_back(s);
-    };
-    add(0, 0, 0, 1);
-    for (int k = 1; k <= 63; ++k)
-        add(k, k, 0, 1);
-    add(0, 0, 1, 0);
-    for (int k = 1; int(script.size()) < count && k <= 63; ++k)
-        add(k, k, 1, 0);
-    return script;
-}
 
 QByteArray makeJpeg(const JpegSpec &spec)
 {
@@ -291,22 +191,11 @@ QByteArray makeJpeg(const JpegSpec &spec)
         info.comp_info[1].h_samp_factor = info.comp_info[1].v_samp_factor = 1;
         info.comp_info[2].h_samp_factor = info.comp_info[2].v_samp_factor = 1;
     }
-    std::vector<jpeg_scan_info> script;
-    if (spec.progressive && spec.scans > 0) {
-        script = greyScript(spec.scans);
-        info.scan_info = script.data();
-        info.num_scans = int(script.size());
-    } else if (spec.progressive) {
+    if (spec.progressive)
         jpeg_simple_progression(&info);
-    }
     info.arith_code = spec.arithmetic ? TRUE : FALSE;
     info.optimize_coding = spec.arithmetic ? FALSE : TRUE;
     jpeg_start_compress(&info, TRUE);
-    if (spec.orientation != 1) {
-        const QByteArray exif = exifOrientation(spec.orientation);
-        jpeg_write_marker(&info, JPEG_APP0 + 1, reinterpret_cast<const JOCTET *>(exif.constData()),
-                          unsigned(exif.size()));
-    }
     std::vector<uchar> row(size_t(spec.width) * 3);
     QRandomGenerator noise(7);
     for (int y = 0; y < spec.height; ++y) {
@@ -415,27 +304,27 @@ QByteArray gifPage(int width, int height)
 
 QByteArray make(const QString &kind)
 {
+    using namespace HostilePictures;
+    constexpr int kSide = 14142; // 200 MP
     if (kind == QLatin1String("ztxt") || kind == QLatin1String("itxt"))
-        return textBomb(kind == QLatin1String("itxt"));
-    if (kind == QLatin1String("scans") || kind == QLatin1String("scans6")) {
-        JpegSpec spec{14142, 14142, 1, 1, true, 100};
-        spec.orientation = kind == QLatin1String("scans6") ? 6 : 1;
-        return makeJpeg(spec);
-    }
+        return pngWithTexts(kind == QLatin1String("itxt") ? Text::CompressedInternational : Text::Compressed, 100,
+                            7 * 1000 * 1000);
+    if (kind == QLatin1String("scans"))
+        return flatProgressive({kSide, kSide}, 100);
+    if (kind == QLatin1String("scans6"))
+        return withOrientation(flatProgressive({kSide, kSide}, 100), 6);
     if (kind == QLatin1String("png-rgb"))
-        return streamedPng(14142, 14142, 8, 2, 3, [](int, uchar *line) { std::fill(line, line + 14142 * 3, 90); });
+        return flatPng({kSide, kSide}, 8, 2);
     if (kind == QLatin1String("png-grey"))
-        return streamedPng(11000, 8640, 8, 0, 1, [](int, uchar *line) { std::fill(line, line + 11000, 90); });
+        return flatPng({11000, 8640}, 8, 0);
     if (kind == QLatin1String("png-mono"))
-        return streamedPng(14142, 14142, 1, 0, 1, [](int y, uchar *line) {
-            std::fill(line, line + (14142 + 7) / 8, uchar(y % 2 ? 0xAA : 0x55));
-        });
+        return flatPng({kSide, kSide}, 1, 0);
     if (kind == QLatin1String("photo100"))
-        return makeJpeg({10000, 10000, 3, 1, true, 0, false, 1, Pixels::Photo});
+        return makeJpeg({10000, 10000, 3, 1, true, false, Pixels::Photo});
     if (kind == QLatin1String("photo150"))
-        return makeJpeg({15000, 10000, 3, 2, true, 0, false, 1, Pixels::Photo});
+        return makeJpeg({15000, 10000, 3, 2, true, false, Pixels::Photo});
     if (kind == QLatin1String("arith"))
-        return makeJpeg({6000, 4000, 3, 2, false, 0, true, 1, Pixels::WhiteWithPatch});
+        return makeJpeg({6000, 4000, 3, 2, false, true, Pixels::WhiteWithPatch});
     if (kind == QLatin1String("bmp-a4"))
         return bmpPage(4960, 7016);
     if (kind == QLatin1String("gif-a4"))

@@ -68,8 +68,27 @@ Outcome jpegOutcome(const QByteArray &bytes, QSize *size)
     return Outcome::Taken;
 }
 
+// Whether every chunk lies within the bytes. libpng stops reading at the
+// last row and makes up rows a deflate stream ended short of, so a file cut
+// short or damaged after its data comes out "whole" all the same.
+bool chunksWithin(const QByteArray &bytes)
+{
+    for (qsizetype pos = 8; pos + 8 <= bytes.size();) {
+        const quint32 length = (quint32(quint8(bytes[pos])) << 24) | (quint32(quint8(bytes[pos + 1])) << 16) |
+                               (quint32(quint8(bytes[pos + 2])) << 8) | quint32(quint8(bytes[pos + 3]));
+        if (qint64(length) + 12 > bytes.size() - pos)
+            return false;
+        if (bytes.mid(pos + 4, 4) == "IEND")
+            return true;
+        pos += qsizetype(length) + 12;
+    }
+    return true;
+}
+
 Outcome pngOutcome(const QByteArray &bytes, QSize *size)
 {
+    if (!chunksWithin(bytes))
+        return Outcome::Broken;
     PngRows rows;
     if (!rows.start(bytes, PngRows::Layout::Argb32Premultiplied))
         return rows.error().contains(QLatin1String("exceeds user limit")) ? Outcome::Bounded : Outcome::Broken;

@@ -8,16 +8,12 @@
 #include "dev_server_process.h"
 #include "hostile_pictures.h"
 #include "image_fixtures.h"
-#include "page/widget/custom/virtual_grid.h"
 #include "page/widget/upload/uploading_dialog.h"
-#include "page/widget/upload/uploading_file_cell.h"
 #include "ui_file_dialogs.h"
 #include "ui_journey.h"
-#include "ui_journey_service.h"
 #include "ui_user.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QTest>
 
 using namespace Journey;
@@ -54,32 +50,12 @@ private slots:
             chosen << w.dir.filePath(name);
             QVERIFY(ImageFixtures::writeFile(chosen.last(), bytes));
         }
-        const std::optional<JourneyService::Item> project = JourneyService::project(false);
-        QVERIFY(project);
-        QVERIFY(openProject(project->title));
-        QVERIFY(User::click(QStringLiteral("全部底片")));
-        QVERIFY(clickUploadTile());
-        QVERIFY(User::chooseMenuEntry(QStringLiteral("选择文件")));
-        QVERIFY(UserFileDialog::chooseFiles(chosen));
-
-        auto *dialog = shownChild<UploadingDialog>(w.window());
+        auto *dialog = chooseForUpload(w.window(), chosen);
         QVERIFY(dialog);
+        QStringList shown;
         QStringList unreadable;
-        QVERIFY(spinUntil(
-            [&] {
-                unreadable.clear();
-                bool settled = dialog->grid()->items().size() == chosen.size();
-                for (QWidget *item : dialog->grid()->items()) {
-                    auto *cell = static_cast<UploadingFileCell *>(item);
-                    if (cell->isUnreadable())
-                        unreadable << QFileInfo(cell->path()).fileName();
-                    else
-                        settled = settled && cell->hasPicture() && cell->path() == chosen.first();
-                }
-                return settled && unreadable.size() == chosen.size() - 1;
-            },
-            kPatience));
-        unreadable.sort();
+        QVERIFY(uploadCellsSettled(dialog, chosen.size(), shown, unreadable));
+        QCOMPARE(shown, QStringList{QStringLiteral("IMG_5001.JPG")});
         QCOMPARE(unreadable, (QStringList{"IMG_5002.jpg", "IMG_5003.png", "IMG_5004.jpg"}));
         QVERIFY(User::find(QStringLiteral("无法识别的图片"), dialog));
     }

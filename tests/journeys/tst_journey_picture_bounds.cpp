@@ -9,13 +9,10 @@
 #include "dev_server_process.h"
 #include "hostile_pictures.h"
 #include "image_fixtures.h"
-#include "page/widget/custom/virtual_grid.h"
 #include "page/widget/upload/uploading_dialog.h"
-#include "page/widget/upload/uploading_file_cell.h"
 #include "ui_app_fixture.h"
 #include "ui_file_dialogs.h"
 #include "ui_journey.h"
-#include "ui_journey_service.h"
 #include "ui_user.h"
 
 #include <QDir>
@@ -50,33 +47,11 @@ private slots:
             chosen << w.dir.filePath(name);
             QVERIFY(ImageFixtures::writeFile(chosen.last(), bytes));
         }
-        const std::optional<JourneyService::Item> project = JourneyService::project(false);
-        QVERIFY(project);
-        QVERIFY(openProject(project->title));
-        QVERIFY(User::click(QStringLiteral("全部底片")));
-        QVERIFY(clickUploadTile());
-        QVERIFY(User::chooseMenuEntry(QStringLiteral("选择文件")));
-        QVERIFY(UserFileDialog::chooseFiles(chosen));
-
-        auto *dialog = shownChild<UploadingDialog>(w.window());
+        auto *dialog = chooseForUpload(w.window(), chosen);
         QVERIFY(dialog);
         QStringList shown;
         QStringList unreadable;
-        QVERIFY(spinUntil(
-            [&] {
-                shown.clear();
-                unreadable.clear();
-                for (QWidget *item : dialog->grid()->items()) {
-                    auto *cell = static_cast<UploadingFileCell *>(item);
-                    if (cell->isUnreadable())
-                        unreadable << QFileInfo(cell->path()).fileName();
-                    else if (cell->hasPicture())
-                        shown << QFileInfo(cell->path()).fileName();
-                }
-                return shown.size() + unreadable.size() == chosen.size();
-            },
-            kPatience));
-        shown.sort();
+        QVERIFY(uploadCellsSettled(dialog, chosen.size(), shown, unreadable));
         QCOMPARE(unreadable, QStringList());
         QCOMPARE(shown, (QStringList{"edited.png", "lineart.png", "product.jpg"}));
     }

@@ -256,6 +256,16 @@ public:
         return QString::fromUtf8(m_told);
     }
     [[nodiscard]] QProcess &process() { return m_process; }
+    // Waits until it has said why the last sign-in was not opened, or ended.
+    bool toldTheSignInWasNotOpened()
+    {
+        return spinUntil(
+            [&] {
+                return told().contains(QStringLiteral("未能打开上次的登录")) ||
+                       m_process.state() == QProcess::NotRunning;
+            },
+            kLimitMs);
+    }
 
 private:
     QProcess m_process;
@@ -531,12 +541,7 @@ private slots:
         answerSignedIn(service);
         {
             Program start(config, service, session);
-            QVERIFY(spinUntil(
-                [&] {
-                    return start.told().contains(QStringLiteral("未能打开上次的登录")) ||
-                           start.process().state() == QProcess::NotRunning;
-                },
-                kLimitMs));
+            QVERIFY(start.toldTheSignInWasNotOpened());
             QVERIFY2(start.told().contains(said), qPrintable(start.told()));
             if (keyring) {
                 QCOMPARE(keyring->calls(QStringLiteral("GetAll")), 1);
@@ -611,12 +616,7 @@ private slots:
                 QVERIFY2(signedIn(service), qPrintable(start.told()));
                 return;
             }
-            QVERIFY(spinUntil(
-                [&] {
-                    return start.told().contains(QStringLiteral("未能打开上次的登录")) ||
-                           start.process().state() == QProcess::NotRunning;
-                },
-                kLimitMs));
+            QVERIFY(start.toldTheSignInWasNotOpened());
             QVERIFY2(start.told().contains(said), qPrintable(start.told()));
             QVERIFY(spinUntil([&] { return QFile(config.path(QStringLiteral("store.json"))).size() > 0; }, kLimitMs));
         }

@@ -11,6 +11,7 @@
 #include "page/widget/custom/network_image.h"
 #include "page/widget/custom/picture_slot.h"
 #include "page/widget/custom/toggle_switch.h"
+#include "page/widget/custom/virtual_grid.h"
 #include "page/widget/navigation/dialog_host.h"
 #include "page/widget/photo/photo_grid_view.h"
 #include "page/widget/photog/business_card.h"
@@ -19,9 +20,12 @@
 #include "page/widget/project/watermark_preview.h"
 #include "page/widget/upload/upload_list_pane.h"
 #include "page/widget/upload/upload_overlay.h"
+#include "page/widget/upload/uploading_dialog.h"
+#include "page/widget/upload/uploading_file_cell.h"
 #include "platform/remote_picture.h"
 #include "service/http_client.h"
 #include "ui_file_dialogs.h"
+#include "ui_journey_service.h"
 #include "ui_user.h"
 #include "xlsx_read.h"
 
@@ -471,6 +475,36 @@ bool clickUploadTile()
         },
         kPatience);
     return tile ? User::click(tile) : grid && User::click(grid->viewport(), grid->leadingTileRect().center());
+}
+
+UploadingDialog *chooseForUpload(QWidget *window, const QStringList &files)
+{
+    const std::optional<JourneyService::Item> project = JourneyService::project(false);
+    if (!project || !openProject(project->title) || !User::click(QStringLiteral("全部底片")) || !clickUploadTile() ||
+        !User::chooseMenuEntry(QStringLiteral("选择文件")) || !UserFileDialog::chooseFiles(files))
+        return nullptr;
+    return shownChild<UploadingDialog>(window);
+}
+
+bool uploadCellsSettled(UploadingDialog *dialog, qsizetype count, QStringList &shown, QStringList &unreadable)
+{
+    const bool settled = spinUntil(
+        [&] {
+            shown.clear();
+            unreadable.clear();
+            for (QWidget *item : dialog->grid()->items()) {
+                auto *cell = static_cast<UploadingFileCell *>(item);
+                if (cell->isUnreadable())
+                    unreadable << QFileInfo(cell->path()).fileName();
+                else if (cell->hasPicture())
+                    shown << QFileInfo(cell->path()).fileName();
+            }
+            return dialog->grid()->items().size() == count && shown.size() + unreadable.size() == count;
+        },
+        kPatience);
+    shown.sort();
+    unreadable.sort();
+    return settled;
 }
 
 QStringList photoNamesShown()

@@ -29,6 +29,8 @@ class QWidget;
 // pointer and the keys, as a person at the desk does. Nothing here calls the
 // program's own methods; the waits read what is on screen (and the upload
 // queue's counts).
+class UploadingDialog;
+
 namespace Journey {
 
 // How long a step waits, at most, for what it set off on a busy machine: a
@@ -177,6 +179,13 @@ private:
 // Clicks the upload tile of the project pane shown: the empty pane's, or
 // the first of its photo grid.
 bool clickUploadTile();
+// Chooses `files` for upload in a draft project of the stand-in's, by its
+// 全部底片 upload tile and 选择文件: the upload dialog, or nullptr.
+UploadingDialog *chooseForUpload(QWidget *window, const QStringList &files);
+// Waits until each of the upload dialog's `count` photos shows its picture
+// or says it cannot be read; `shown` and `unreadable` get their file names,
+// sorted.
+bool uploadCellsSettled(UploadingDialog *dialog, qsizetype count, QStringList &shown, QStringList &unreadable);
 // The names under the cards of the photo grids on screen (a project's
 // drafts or picks), sorted.
 QStringList photoNamesShown();

@@ -118,7 +118,9 @@ Decoded decodeOther(const QByteArray &bytes, const PictureGuard::Verdict &seen, 
     QImage image;
     if (!reader.read(&image))
         return {{}, false, kUndecodable};
-    return finish(std::move(image), scaledTarget(image.size(), orientation, maxPixels), orientation, mustTurn);
+    // The target before the picture moves: arguments are evaluated in no set order.
+    const QSize target = scaledTarget(image.size(), orientation, maxPixels);
+    return finish(std::move(image), target, orientation, mustTurn);
 }
 
 QThreadPool *g_pool = nullptr;

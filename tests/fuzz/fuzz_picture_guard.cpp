@@ -2,8 +2,11 @@
 // it admits decodes within the bounds it stands for (libjpeg's scans, the
 // blocks they walk and its memory; libpng's sides), at the size it said; one
 // it refuses as not a picture is one the decoder cannot take whole (its data
-// ends early, or is broken); one it refuses for size names a bound the
-// picture passes. Pictures are decoded here when they are small enough for
+// ends early, or is broken), unless the decoder gave its rows without
+// reading the file to its end: what lies past them the guard judges by its
+// own rules (libjpeg and libpng make up rows their data ends short of, and
+// never look at a damaged chunk or a second frame after the last row); one
+// it refuses for size names a bound the picture passes. Pictures are decoded here when they are small enough for
 // a fuzzing run (the guard's own bounds are for a photographer's machine);
 // larger ones are held to the verdict's own sense alone.
 
@@ -31,7 +34,8 @@ constexpr qint64 kDecodePixels = 4'000'000;
 enum class Outcome
 {
     Skipped, // too large to decode here
-    Taken,   // every row came out
+    Taken,   // every row came out, the file read to its end
+    Unread,  // every row came out before the decoder reached the file's end
     Broken,  // the decoder stopped on the data
     Bounded  // the decoder stopped at one of its bounds
 };
@@ -65,30 +69,14 @@ Outcome jpegOutcome(const QByteArray &bytes, QSize *size)
         if (!rows.read(&into, 1))
             return stopped();
     }
-    return Outcome::Taken;
-}
-
-// Whether every chunk lies within the bytes. libpng stops reading at the
-// last row and makes up rows a deflate stream ended short of, so a file cut
-// short or damaged after its data comes out "whole" all the same.
-bool chunksWithin(const QByteArray &bytes)
-{
-    for (qsizetype pos = 8; pos + 8 <= bytes.size();) {
-        const quint32 length = (quint32(quint8(bytes[pos])) << 24) | (quint32(quint8(bytes[pos + 1])) << 16) |
-                               (quint32(quint8(bytes[pos + 2])) << 8) | quint32(quint8(bytes[pos + 3]));
-        if (qint64(length) + 12 > bytes.size() - pos)
-            return false;
-        if (bytes.mid(pos + 4, 4) == "IEND")
-            return true;
-        pos += qsizetype(length) + 12;
-    }
-    return true;
+    // Read to its end marker: libjpeg takes the marker that ends a scan's
+    // data, and looks no further, whatever follows it.
+    const bool ended = bytes.endsWith(QByteArrayView("\xFF\xD9", 2)) && rows.consumed() >= bytes.size();
+    return ended ? Outcome::Taken : Outcome::Unread;
 }
 
 Outcome pngOutcome(const QByteArray &bytes, QSize *size)
 {
-    if (!chunksWithin(bytes))
-        return Outcome::Broken;
     PngRows rows;
     if (!rows.start(bytes, PngRows::Layout::Argb32Premultiplied))
         return rows.error().contains(QLatin1String("exceeds user limit")) ? Outcome::Bounded : Outcome::Broken;
@@ -101,7 +89,7 @@ Outcome pngOutcome(const QByteArray &bytes, QSize *size)
         if (!rows.read(&into, 1))
             return Outcome::Broken;
     }
-    return Outcome::Taken;
+    return rows.consumed() < bytes.size() ? Outcome::Unread : Outcome::Taken;
 }
 
 } // namespace
@@ -134,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (outcome != Outcome::Skipped) {
         if (seen.ok()) {
             FUZZ_CHECK(outcome != Outcome::Bounded, "an admitted picture stays within the decoder's bounds");
-            FUZZ_CHECK(outcome != Outcome::Taken || decoded == seen.size,
+            FUZZ_CHECK((outcome != Outcome::Taken && outcome != Outcome::Unread) || decoded == seen.size,
                        "an admitted picture decodes at the size the guard saw");
         } else if (seen.refusal == Refusal::NotAPicture) {
             FUZZ_CHECK(outcome != Outcome::Taken, "a picture refused as not one is one its decoder cannot take whole");

@@ -191,8 +191,8 @@ Verdict inspectJpeg(QByteArrayView bytes, qint64 maxPixels)
             return refused(Format::Jpeg);
         const QByteArrayView body = bytes.sliced(pos + 2, length - 2);
         pos += length;
-        if ((marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) ||
-            marker == 0xDC) {
+        // A DNL segment (0xDC) is passed over like any other: libjpeg skips it.
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
             if (!readFrame(body, marker, frame))
                 return refused(Format::Jpeg);
         } else if (marker == 0xDA) {

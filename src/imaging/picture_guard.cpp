@@ -187,6 +187,12 @@ Verdict inspectJpeg(QByteArrayView bytes, qint64 maxPixels)
         if (marker == 0xD8 || pos + 2 > n)
             return refused(Format::Jpeg);
         const qsizetype length = be16(bytes, pos);
+        // An application segment or a comment that says it is shorter than
+        // its own length field: libjpeg skips nothing and reads on after it.
+        if (length < 2 && ((marker >= 0xE0 && marker <= 0xEF) || marker == 0xFE)) {
+            pos += 2;
+            continue;
+        }
         if (length < 2 || pos + length > n)
             return refused(Format::Jpeg);
         const QByteArrayView body = bytes.sliced(pos + 2, length - 2);

@@ -51,7 +51,8 @@ private slots:
         QVERIFY(dialog);
         QStringList shown;
         QStringList unreadable;
-        QVERIFY(uploadCellsSettled(dialog, chosen.size(), shown, unreadable));
+        // A 200 MP picture's tile takes its time under the sanitizers on a busy machine.
+        QVERIFY(spinUntil([&] { return uploadCellsSettled(dialog, chosen.size(), shown, unreadable); }, 4 * kPatience));
         QCOMPARE(unreadable, QStringList());
         QCOMPARE(shown, (QStringList{"edited.png", "lineart.png", "product.jpg"}));
     }

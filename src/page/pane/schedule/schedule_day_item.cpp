@@ -21,6 +21,12 @@ constexpr int kPadding = 10;
 // chips room for the time and as much of the client's name as fits.
 constexpr int kNarrowPadding = 6;
 constexpr int kNarrowCell = 120;
+// A chip: its colour bar and the client's name on the left, the time on the
+// right; the insets are small so that a three-character name and the time
+// both show whole in the narrowest cell.
+constexpr int kChipNameInset = 5;
+constexpr int kChipTimeInset = 3;
+constexpr int kChipNameGap = 3;
 constexpr int kHeadHeight = 20;
 constexpr int kCountHeight = 14;
 constexpr int kHatchStroke = 10;
@@ -126,7 +132,7 @@ const ScheduleDayItem::Content &ScheduleDayItem::content_(bool isToday, qreal wi
         const QString time = DateFormatUtil::formatHours(plan.time);
         chip.timeWidth = chipMetrics.horizontalAdvance(time);
         chip.time = plain(time);
-        const qreal nameRoom = width - 6 - 4 - chip.timeWidth - 10;
+        const qreal nameRoom = width - kChipNameInset - kChipTimeInset - chip.timeWidth - kChipNameGap;
         chip.name = plain(chipMetrics.elidedText(plan.name, Qt::ElideRight, nameRoom));
         chip.color = plan.statusColor();
         c.chips.append(chip);
@@ -233,8 +239,8 @@ void ScheduleDayItem::paintEvent(QPaintEvent *)
                 p.fillRect(box, wash);
                 p.fillRect(QRectF(box.left(), box.top(), 2, box.height()), chip.color);
                 const qreal top = box.top() + 1 + (kChipHeight - 3 - chip.time.size().height()) / 2;
-                p.drawStaticText(QPointF(box.right() - 4 - chip.timeWidth, top), chip.time);
-                p.drawStaticText(QPointF(box.left() + 6, top), chip.name);
+                p.drawStaticText(QPointF(box.right() - kChipTimeInset - chip.timeWidth, top), chip.time);
+                p.drawStaticText(QPointF(box.left() + kChipNameInset, top), chip.name);
             }
             p.restore();
             p.setFont(fonts().chip);

@@ -9,7 +9,6 @@
 #include <QList>
 #include <QRunnable>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentMap>
 #include <QtEndian>
 
 #include <algorithm>
@@ -435,72 +434,6 @@ void Band::run()
     pipeline->work(*this); // touches nothing of this band once it says it is done
 }
 
-// Jobs run at once on a pool and the calling thread, which takes on any the
-// pool has not started yet (so it never waits on a pool whose threads all
-// wait like it).
-class Together
-{
-public:
-    explicit Together(QThreadPool *pool)
-        : m_pool(pool)
-    {}
-    Q_DISABLE_COPY_MOVE(Together)
-    ~Together() { wait(); }
-
-    // The first job runs on the calling thread, the rest on the pool; all are done on return.
-    void run(std::vector<std::function<void()>> jobs)
-    {
-        m_jobs.clear();
-        for (size_t i = 1; i < jobs.size(); ++i)
-            m_jobs.push_back(std::make_unique<Job>(this, std::move(jobs[i])));
-        for (const auto &job : m_jobs) {
-            if (m_pool)
-                m_pool->start(job.get());
-        }
-        if (!jobs.empty())
-            jobs.front()();
-        wait();
-    }
-
-private:
-    struct Job final : QRunnable
-    {
-        Job(Together *owner, std::function<void()> work)
-            : owner(owner)
-            , work(std::move(work))
-        {
-            setAutoDelete(false);
-        }
-        void run() override
-        {
-            giveWayToTheUi();
-            work();
-            const std::lock_guard lock(owner->m_lock);
-            done = true;
-            owner->m_settled.notify_all();
-        }
-        Together *owner;
-        std::function<void()> work;
-        bool done = false; // under the owner's lock
-    };
-
-    void wait()
-    {
-        for (const auto &job : m_jobs) {
-            if (!m_pool || m_pool->tryTake(job.get()))
-                job->run();
-            std::unique_lock lock(m_lock);
-            m_settled.wait(lock, [&job] { return job->done; });
-        }
-        m_jobs.clear();
-    }
-
-    QThreadPool *m_pool;
-    std::mutex m_lock;
-    std::condition_variable m_settled;
-    std::vector<std::unique_ptr<Job>> m_jobs;
-};
-
 // A photo stored on its side, decoded into strips of its stored columns,
 // one strip an upright band: R, G, B a pixel, stored row by stored row,
 // each strip on pages of its own so that it can be given back as soon as
@@ -843,9 +776,9 @@ QByteArray encode444(const QImage &image, int quality, QThreadPool *pool, int st
         const int h = std::min(rowsPerStrip * kBlock, image.height() - y);
         parts << Strip{QImage(image.constScanLine(y), image.width(), h, image.bytesPerLine(), image.format()), {}};
     }
-    QtConcurrent::blockingMap(pool, parts, [quality](Strip &s) {
-        giveWayToTheUi();
-        s.jpeg = JpegCodec::encode(s.rows, quality, JpegCodec::Chroma::Full444);
+    Strip *strip = parts.data();
+    runParts(pool, int(parts.size()), [strip, quality](int i) {
+        strip[i].jpeg = JpegCodec::encode(strip[i].rows, quality, JpegCodec::Chroma::Full444);
     });
     ScanJoiner joiner(image.height(), rowsPerStrip * blocksPerRow);
     for (const Strip &s : std::as_const(parts)) {

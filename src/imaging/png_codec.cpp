@@ -7,7 +7,6 @@
 #include <QImageWriter>
 #include <QList>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 #include <cstdlib>
@@ -241,17 +240,14 @@ QByteArray encodeOwn(const QImage &image, int level)
         work.append(Part{y, std::min(image.height(), y + rowsPerPart)});
     work.last().last = true;
     const auto run = [&image, channels, level](Part &part) {
-        giveWayToTheUi();
         try {
             deflatePart(image, channels, level, part);
         } catch (const std::bad_alloc &) {
             part.ok = false;
         }
     };
-    if (work.size() == 1)
-        run(work.first());
-    else
-        QtConcurrent::blockingMap(&pool, work, run);
+    Part *part = work.data();
+    runParts(&pool, int(work.size()), [part, &run](int i) { run(part[i]); });
 
     QByteArray stream;
     qsizetype deflated = 2 + 4;

@@ -5,6 +5,7 @@
 #include "imaging/image_geometry.h"
 #include "imaging/jpeg_codec.h"
 #include "imaging/jpeg_strips.h"
+#include "wait_asleep.h"
 
 #include <QTest>
 #include <QThreadPool>
@@ -307,6 +308,13 @@ private slots:
             QtConcurrent::run(&pool, [&] { return JpegStrips::reencode444(photo, 6, &diagonals, 100, &pool, how); });
         QVERIFY(turned.result().ok());
         QCOMPARE(markersOf(turned.result().jpeg).frame, QSize(300, 400));
+        // A picture encoded in strips on that one thread.
+        const QImage picture =
+            ImageFixtures::photoLike(QSize(640, 480), 3).convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+        QFuture<QByteArray> strips =
+            QtConcurrent::run(&pool, [&] { return JpegStrips::encode444(picture, 100, &pool, 6); });
+        QVERIFY(pool.waitForDone(kWaitLimitMs));
+        QCOMPARE(markersOf(strips.result()).restarts, 5);
     }
 
     // Cut short or no picture, upright or on its side (where the decoders of

@@ -1,10 +1,14 @@
 #include "image_fixtures.h"
+#include "imaging/imaging_pool.h"
 #include "imaging/png_codec.h"
+#include "wait_asleep.h"
 
 #include <QBuffer>
 #include <QColorSpace>
 #include <QImageWriter>
+#include <QSemaphore>
 #include <QTest>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -88,6 +92,31 @@ private slots:
         // Parts deflated apart cost next to nothing in size.
         QVERIFY2(ours.size() <= theirs.size() * 102 / 100 + 64,
                  qPrintable(QStringLiteral("%1 bytes against Qt's %2").arg(ours.size()).arg(theirs.size())));
+    }
+
+    // Every worker of the picture pool writing a PNG at once (a folder
+    // watermarked as PNGs): each deflates the parts no other worker is free
+    // to take itself, rather than wait for a worker that never comes free.
+    void everyWorkerOfThePoolAtOnce()
+    {
+        const QImage card = ImageFixtures::photoLike(QSize(1065, 1620), 2);
+        QThreadPool &pool = imagingPool();
+        const int workers = pool.maxThreadCount();
+        QSemaphore arrived;
+        QSemaphore go;
+        QList<QFuture<QByteArray>> runs;
+        for (int i = 0; i < workers; ++i) {
+            runs << QtConcurrent::run(&pool, [&] {
+                arrived.release();
+                go.acquire();
+                return PngCodec::encode(card, 6);
+            });
+        }
+        arrived.acquire(workers); // every worker is one of these
+        go.release(workers);
+        QVERIFY(pool.waitForDone(kWaitLimitMs));
+        for (const QFuture<QByteArray> &run : std::as_const(runs))
+            QCOMPARE(QImage::fromData(run.result(), "png").convertToFormat(card.format()), card);
     }
 };
 

@@ -8,7 +8,6 @@
 #include "service/http_client.h"
 
 #include <QBuffer>
-#include <QDeadlineTimer>
 #include <QImage>
 #include <QPainter>
 
@@ -137,9 +136,3 @@ bool HomeFixture::quiet(int open)
     return spinUntil([open] { return HttpClient::openExchanges() <= open; });
 }
 
-void HomeFixture::idle(int ms)
-{
-    QDeadlineTimer deadline(ms);
-    while (!deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
-}

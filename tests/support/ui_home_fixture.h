@@ -42,8 +42,6 @@ struct HomeFixture
     // Waits until every request the window sent has its reply, but those the
     // service holds, and what the replies set off has run.
     bool settle();
-    // Turns the loop for `ms` of real time (the real-time load test only).
-    static void idle(int ms = 150);
     // Waits until at most `open` requests are still out (held ones count),
     // so that moving the clock on times none of the others out.
     static bool quiet(int open = 0);

@@ -42,7 +42,7 @@ bool thumbnailsIn(PhotoGridView *grid)
             grid->viewport()->repaint();
             return grid->thumbs()->inFlight() == 0 && grid->thumbs()->started() == before;
         },
-        15000);
+        kWaitLimitMs);
 }
 } // namespace
 
@@ -86,7 +86,7 @@ private slots:
         auto *gallery = PhotoGalleryPage::open(drafts, done->id, c->photoList(), 1, PhotoGalleryPage::Kind::Drafts);
         QVERIFY(gallery);
         gallery->toggleInfo();
-        QVERIFY(spinUntil([gallery] { return gallery->zoomView()->hasImage(); }, 15000));
+        QVERIFY(spinUntil([gallery] { return gallery->zoomView()->hasImage(); }, kWaitLimitMs));
         QVERIFY(spinUntil(
             [gallery] {
                 ViewerStrip *strip = gallery->strip();
@@ -94,7 +94,7 @@ private slots:
                 strip->repaint();
                 return strip->thumbs()->inFlight() == 0 && strip->thumbs()->started() == before;
             },
-            15000));
+            kWaitLimitMs));
         AppFixture::settle();
         saveScreenshot(f.window.get(), QStringLiteral("gallery"));
         // The next photo was decoded ahead at the size shown: the arrow key shows it at once.

@@ -37,6 +37,13 @@ void DevBusiness::buildSchedule()
     const QDate first(today.year(), today.month(), 1);
     const int days = first.daysInMonth();
     const auto dayInMonth = [&](int n) { return first.addDays(std::clamp(n, 1, days) - 1); };
+    // Today stays open with room for a third plan whatever the date: a
+    // sample day that falls on it (or is held to the month's last day, when
+    // that is today) moves a week away.
+    const auto notToday = [&](int n) {
+        const QDate d = dayInMonth(n);
+        return d != today ? d : d.addDays(d.day() + 7 <= days ? 7 : -7);
+    };
 
     scheduleSetting = QJsonObject{
         {QStringLiteral("openTimes"), QJsonArray{slot(9, 12, 2), slot(14, 18, 2)}},
@@ -57,12 +64,12 @@ void DevBusiness::buildSchedule()
                                         {QStringLiteral("openType"), openType},
                                         {QStringLiteral("isOpen"), isOpen}});
     };
-    day(dayInMonth(today.day() + 2), 0, 1, 3, QJsonValue());
+    day(notToday(today.day() + 2), 0, 1, 3, QJsonValue());
     day(dayInMonth(10), 1, 2, 4, QJsonArray{slot(9, 12, 2), slot(14, 16, 1), slot(18, 20, 1)});
     day(dayInMonth(20), 1, 1, 5, QJsonValue());
-    // A Sunday opened for a busy weekend.
+    // A Sunday opened for a busy weekend (not today, which keeps the global limit).
     QDate sunday = first;
-    while (sunday.dayOfWeek() != Qt::Sunday)
+    while (sunday.dayOfWeek() != Qt::Sunday || sunday == today)
         sunday = sunday.addDays(1);
     day(sunday, 1, 1, 2, QJsonValue());
 
@@ -74,7 +81,7 @@ void DevBusiness::buildSchedule()
     const int hours[] = {9, 14, 10, 15, 9, 16, 10, 13, 9, 14, 11, 15};
     for (int i = 0; i < int(std::size(planDays)); ++i) {
         const qint64 id = 7001 + i;
-        const qint64 at = midnight(dayInMonth(planDays[i])) + hours[i] * kHourMs;
+        const qint64 at = midnight(i < 2 ? today : notToday(planDays[i])) + hours[i] * kHourMs;
         QJsonObject plan{
             {QStringLiteral("id"), id},
             {QStringLiteral("name"), names[i]},

@@ -10,7 +10,6 @@
 #include "recording_shell.h"
 #include "service_fixture.h"
 
-#include <QDeadlineTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
@@ -25,13 +24,6 @@ const QString kMyList = QStringLiteral("/storage/list/my");
 const QString kRemove = QStringLiteral("/storage/my/remove");
 const QString kPay = QStringLiteral("/storage/pay");
 constexpr qint64 kNow = 1'700'000'000'000;
-
-void idle(int ms = 150)
-{
-    QDeadlineTimer deadline(ms);
-    while (!deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
-}
 
 QJsonObject held(qint64 id, qint64 endTime, qint64 packId = 2)
 {
@@ -77,7 +69,7 @@ private slots:
     void cleanup()
     {
         ControllerRegistry::instance().clear();
-        idle(50);
+        QVERIFY(waitForQuiet(f.service.get()));
         view.reset();
         clock.reset();
         f.stop();
@@ -101,12 +93,12 @@ private slots:
         StorageController *c = make<StorageController>();
         QVERIFY(spinUntil([&] { return c->packs().size() == 1; }));
         deliver(list);
-        idle();
+        QVERIFY(waitForQuiet(f.service.get()));
         QCOMPARE(f.service->count(kMyList), 1 + reloads);
         // Once removed it hears nothing more.
         ControllerRegistry::instance().remove<StorageController>();
         deliver(batch({{3, 3}}));
-        idle();
+        QVERIFY(waitForQuiet(f.service.get()));
         QCOMPARE(f.service->count(kMyList), 1 + reloads);
     }
 
@@ -228,13 +220,13 @@ private slots:
         StorageBuyingController *c = make<StorageBuyingController>();
         QSignalSpy spy(c, &StorageBuyingController::paid);
         QVERIFY(spinUntil([&] { return c->payUrl().has_value() && f.service->count(kMyList) == 1; }));
-        idle(50);
+        QVERIFY(waitForQuiet(f.service.get()));
         deliver(batch({{3, 5}}));
-        idle();
+        QVERIFY(waitForQuiet(f.service.get()));
         QCOMPARE(f.service->count(kMyList), 1); // (3, 5) is no payment
         deliver(batch({{3, 3}}));
         QVERIFY(f.service->waitForRequests(kMyList, 2));
-        idle();
+        QVERIFY(waitForQuiet(f.service.get()));
         QCOMPARE(spy.size(), paid ? 1 : 0);
         QCOMPARE(c->isPaid(), paid);
     }
@@ -251,7 +243,7 @@ private slots:
         QCOMPARE(f.service->requests("/storage/renewal/pay").constFirst().json(), (QJsonObject{{"myPackId", 61}}));
         deliver(batch({{3, 3}})); // the pack ends as before: someone else's payment
         QVERIFY(f.service->waitForRequests("/storage/info/my", 2));
-        idle();
+        QVERIFY(waitForQuiet(f.service.get()));
         QCOMPARE(spy.size(), 0);
         deliver(batch({{3, 3}}));
         QVERIFY(spy.wait(kWaitLimitMs));

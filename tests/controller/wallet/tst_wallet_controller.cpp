@@ -12,7 +12,6 @@
 #include "service_fixture.h"
 #include "xlsx_read.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -41,14 +40,6 @@ QJsonArray orders(int n, const QString &prefix = QStringLiteral("o"))
     for (int i = 0; i < n; ++i)
         out.append(projectOrder(prefix + QString::number(i)));
     return out;
-}
-
-// Turns the loop for a while (replies that should change nothing).
-void idle(int ms = 150)
-{
-    QDeadlineTimer deadline(ms);
-    while (!deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
 }
 
 qint64 localMs(int y, int m, int d, int h = 0, int min = 0, int s = 0)
@@ -175,7 +166,7 @@ private slots:
         QCOMPARE(c->orderList().constFirst().id, QStringLiteral("open0"));
         QVERIFY(f.service->release(kList));
         QVERIFY(f.service->heldCount() == 0);
-        idle();
+        QVERIFY(waitForQuiet(f.service.get()));
         QCOMPARE(c->orderList().size(), 1);
         QCOMPARE(c->orderList().constFirst().id, QStringLiteral("open0"));
         QCOMPARE(c->total(), 1);

@@ -211,7 +211,7 @@ private slots:
         const int before = w.f.service.count(kList);
         if (next)
             click(box->nextButton());
-        HomeFixture::idle();
+        QVERIFY(w.f.settle());
         QCOMPARE(w.f.service.count(kList), before + (nextAsks ? 1 : 0));
     }
 
@@ -274,7 +274,7 @@ private slots:
         QCOMPARE(shown, QStringLiteral("小*青（wx_****gyou）"));
         click(confirm->findChild<QPushButton *>("cancelButton"));
         QVERIFY(spinUntil([&] { return w.top<WithdrawDialog>() == d; }));
-        HomeFixture::idle();
+        QVERIFY(w.f.settle());
         QCOMPARE(w.f.service.count(kWithdraw), 0);
 
         const int pages = w.f.service.count(kList);
@@ -605,7 +605,7 @@ private slots:
         EventLog updated(Events::photogUpdated);
         w.f.home()->changeIndex(HomePage::kRecycle);
         QVERIFY(w.f.service.release(bind));
-        HomeFixture::idle();
+        QVERIFY(w.f.settle());
         QCOMPARE(updated.args.size(), 0);
         QVERIFY(!w.barTitles().contains(QStringLiteral("绑定成功")));
     }

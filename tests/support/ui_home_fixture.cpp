@@ -135,4 +135,3 @@ bool HomeFixture::quiet(int open)
 {
     return spinUntil([open] { return HttpClient::openExchanges() <= open; });
 }
-

@@ -147,6 +147,7 @@ private slots:
     }
     void cleanup()
     {
+        QVERIFY(endExchanges());
         store.reset();
         clock.reset();
         env.reset();

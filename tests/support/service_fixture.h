@@ -24,6 +24,7 @@ struct ServiceFixture
     }
     void stop()
     {
+        endExchanges();
         service.reset();
         env.reset();
     }

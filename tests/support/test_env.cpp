@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QNetworkReply>
 #include <QProcessEnvironment>
 #include <QTimer>
 
@@ -82,6 +83,21 @@ void TestEnv::writeVersionKeys(const QString &version)
 bool spinUntil(const std::function<bool()> &done, int timeoutMs)
 {
     return waitAsleep(done, timeoutMs);
+}
+
+bool endExchanges(int timeoutMs)
+{
+    return spinUntil(
+        [] {
+            const QList<QNetworkReply *> replies = QCoreApplication::instance()->findChildren<QNetworkReply *>();
+            for (QNetworkReply *r : replies) {
+                if (r->isRunning())
+                    r->abort();
+            }
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return replies.isEmpty();
+        },
+        timeoutMs);
 }
 
 bool waitForQuiet(const FakeService *service, int timeoutMs)

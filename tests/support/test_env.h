@@ -80,3 +80,10 @@ bool spinUntil(const std::function<bool()> &done, int timeoutMs = kWaitLimitMs);
 // off (queued calls, further requests) has run: the state a test looks at
 // next has settled. False when that takes `timeoutMs`.
 bool waitForQuiet(const FakeService *service = nullptr, int timeoutMs = kWaitLimitMs);
+
+// Aborts every exchange still open, of any network manager the program made,
+// and turns the loop until each reply has been handed back to its caller and
+// is gone. For a test's end: a reply whose end is still queued from Qt's
+// network thread when the last test ends is never handed back, and what it
+// and the manager's thread hold then outlives the program as a leak.
+bool endExchanges(int timeoutMs = kWaitLimitMs);

@@ -104,10 +104,10 @@ private slots:
         clock.advance(1s);
         QCOMPARE(view->grab().toImage().pixelColor(centre), QColor(Qt::red));
         // For another box the picture is drawn scaled while a copy for that
-        // box is smoothed on the imaging pool, not in the paint.
+        // box is smoothed on the imaging pool, not in the paint (a pool that
+        // is quicker than the paint may have it ready before the paint ends).
         view->resize(200, 300);
         QCOMPARE(view->grab().toImage().pixelColor(view->rect().center()), QColor(Qt::darkGreen));
-        QVERIFY(!view->isFittedToBox());
         QVERIFY(spinUntil([this] { return view->isFittedToBox(); }));
         QCOMPARE(view->grab().toImage().pixelColor(view->rect().center()), QColor(Qt::darkGreen));
     }

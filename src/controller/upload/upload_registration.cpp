@@ -6,10 +6,9 @@
 #include "imaging/image_metadata.h"
 #include "platform/clock.h"
 #include "service/combo_service.h"
-#include "service/photo_combo_service.h"
+#include "service/item_photo_service.h"
 #include "service/photo_draft_service.h"
 #include "service/photo_final_service.h"
-#include "service/photo_port_service.h"
 
 #include <QPointer>
 

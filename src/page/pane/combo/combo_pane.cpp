@@ -4,10 +4,10 @@
 #include "controller/controller_registry.h"
 #include "controller/home_controller.h"
 #include "page/item_page_opener.h"
+#include "page/widget/catalog/share_kinds.h"
 #include "page/widget/combo/combo_category_dialog.h"
 #include "page/widget/combo/combo_dialogs.h"
 #include "page/widget/combo/combo_item.h"
-#include "page/widget/combo/combo_share_dialogs.h"
 #include "service/combo_service.h"
 
 ComboPane::ComboPane(HomeController *home, QWidget *parent)
@@ -69,5 +69,5 @@ void ComboPane::openPresets()
 
 void ComboPane::openShare()
 {
-    combo::SelectCatToShareDialog::open(controller());
+    SelectCategoryToShare::open(controller(), ShareKinds::combo());
 }

@@ -1,5 +1,6 @@
 #include "page/widget/catalog/name_dialog.h"
 
+#include "controller/controller.h"
 #include "page/widget/custom/multi_line_text_box.h"
 #include "page/widget/navigation/view_util.h"
 #include "page/widget/project/project_dialog_actions.h"
@@ -36,6 +37,20 @@ NameDialog::NameDialog(const QString &title, const QString &namePlaceholder, con
     setBody(body);
     m_confirm = ProjectDialogActions::addCancelConfirm(this);
     connect(m_confirm, &QPushButton::clicked, this, [this] { submit(); });
+}
+
+bool NameDialog::settleEdit(QPointer<NameDialog> dialog, bool saved)
+{
+    if (!dialog || !Controller::isShown(dialog))
+        return saved;
+    if (!saved) {
+        ViewUtil::showInfoBar(dialog, {.title = QStringLiteral("修改失败，请稍后再试")});
+        return saved;
+    }
+    QWidget *window = dialog->window();
+    dialog->closeWith();
+    ViewUtil::showInfoBar(window, {.title = QStringLiteral("修改成功"), .severity = ViewUtil::Severity::Success});
+    return saved;
 }
 
 void NameDialog::closeWith(const QVariant &result)

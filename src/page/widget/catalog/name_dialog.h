@@ -4,6 +4,7 @@
 #include "page/widget/navigation/navigator.h"
 
 #include <QCoroTask>
+#include <QPointer>
 #include <QString>
 
 #include <optional>
@@ -41,6 +42,10 @@ protected:
     void closeWith(const QVariant &result = {});
     // A warning bar over the window.
     void warn(const QString &text);
+    // The end of an edit's save, with the dialog gone or not: shown, it says
+    // "修改失败，请稍后再试" and stays, or closes and says "修改成功" over the
+    // window. Returns `saved`.
+    static bool settleEdit(QPointer<NameDialog> dialog, bool saved);
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

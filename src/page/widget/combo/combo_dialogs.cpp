@@ -66,18 +66,8 @@ QCoro::Task<> EditDialog::save(QPointer<EditDialog> self, qint64 id, QString tit
     const std::optional<Combo> saved = co_await ComboService::update(id, title);
     if (self)
         self->m_saving = false;
-    const bool shown = self && Controller::isShown(self);
-    if (!saved) {
-        if (shown)
-            ViewUtil::showInfoBar(self, {.title = QStringLiteral("修改失败，请稍后再试")});
-        co_return;
-    }
-    if (shown) {
-        QWidget *window = self->window();
-        self->closeWith();
-        ViewUtil::showInfoBar(window, {.title = QStringLiteral("修改成功"), .severity = ViewUtil::Severity::Success});
-    }
-    bus().emit(Events::comboUpdated, id);
+    if (settleEdit(self.data(), saved.has_value()))
+        bus().emit(Events::comboUpdated, id);
 }
 
 RouteHandle EditDialog::open(const Combo &combo)

@@ -11,6 +11,7 @@ class QLabel;
 class QPushButton;
 class ToggleSwitch;
 class WatermarkSection;
+class WatermarkSettingRows;
 
 // The "设置" tab of a portfolio page: category chips with "#添加", the
 // watermark, "是否公开", "开启长按保存", "默认布局", and "保存设置" while
@@ -25,7 +26,7 @@ public:
     explicit PortfolioSettingView(PortfolioSettingController *controller, QWidget *parent = nullptr);
 
     [[nodiscard]] QPushButton *saveButton() const { return m_save; }
-    [[nodiscard]] WatermarkSection *watermarkSection() const { return m_section; }
+    [[nodiscard]] WatermarkSection *watermarkSection() const;
     QCoro::Task<> addCategory();
     QCoro::Task<> save();
 
@@ -38,8 +39,7 @@ private:
     QPointer<PortfolioSettingController> m_controller;
     QWidget *m_chips = nullptr;
     FlowLayout *m_chipFlow = nullptr;
-    ToggleSwitch *m_markSwitch = nullptr;
-    WatermarkSection *m_section = nullptr;
+    WatermarkSettingRows *m_watermark = nullptr;
     ToggleSwitch *m_public = nullptr;
     QLabel *m_publicHint = nullptr;
     ToggleSwitch *m_down = nullptr;

@@ -42,19 +42,12 @@ private slots:
             {QStringLiteral("product.jpg"), mostlyWhite({3000, 2000}, Coding::Arithmetic)},
             {QStringLiteral("lineart.png"), flatPng({14142, 14142}, 1, 0)},
             {QStringLiteral("edited.png"), pngWithTexts(Text::Compressed, 20, 7'000'000)}};
-        QStringList chosen;
-        for (const auto &[name, bytes] : photos) {
-            chosen << w.dir.filePath(name);
-            QVERIFY(ImageFixtures::writeFile(chosen.last(), bytes));
-        }
-        auto *dialog = chooseForUpload(w.window(), chosen);
-        QVERIFY(dialog);
-        QStringList shown;
-        QStringList unreadable;
         // A 200 MP picture's tile takes its time under the sanitizers on a busy machine.
-        QVERIFY(spinUntil([&] { return uploadCellsSettled(dialog, chosen.size(), shown, unreadable); }, 4 * kPatience));
-        QCOMPARE(unreadable, QStringList());
-        QCOMPARE(shown, (QStringList{"edited.png", "lineart.png", "product.jpg"}));
+        const UploadCells cells = w.chooseForUpload({}, photos, 5 * kPatience);
+        QVERIFY(cells.dialog);
+        QVERIFY(cells.settled);
+        QCOMPARE(cells.unreadable, QStringList());
+        QCOMPARE(cells.shown, (QStringList{"edited.png", "lineart.png", "product.jpg"}));
     }
 
     // In the compress tool a mostly white product shot coded arithmetically

@@ -55,7 +55,7 @@ run() {
   local program=$1 t out
   shift
   t=$(mktemp)
-  out=$(/usr/bin/time -f '%e %M' -o "$t" "$program" "$@" 2>/dev/null | sed 's/^[^:]*: //') || out="crashed"
+  out=$(timeout 300 /usr/bin/time -f "%e %M" -o "$t" "$program" "$@" 2>/dev/null | sed "s/^[^:]*: //") || out="failed or stopped"
   read -r wall kb <"$t"
   rm -f "$t"
   printf '%6.2f s %6d MB  %s' "$wall" $((kb / 1024)) "$out"

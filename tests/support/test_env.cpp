@@ -5,6 +5,7 @@
 #include "platform/kv_store.h"
 #include "platform/token_protector.h"
 #include "service/http_client.h"
+#include "service/lost_answers.h"
 #include "service/session.h"
 #include "service/withdraw_keeper.h"
 #include "wait_asleep.h"
@@ -43,6 +44,7 @@ TestEnv::TestEnv()
 {
     qputenv("QYC_CONFIG_DIR", m_dir.path().toUtf8());
     KvStore::instance().open(m_dir.filePath(QStringLiteral("store.json")));
+    LostAnswers::instance().reset(); // taken from this store
     TokenProtector::instance().setKeyFile(m_dir.filePath(QStringLiteral("secret.key")));
     AppSettings s = AppSettings::load(QString(), QProcessEnvironment());
     AppSettings::setInstance(s);
@@ -58,6 +60,7 @@ TestEnv::~TestEnv()
     Session::instance().load();
     // The withdrawals a case sent are no concern of the next one.
     WithdrawKeeper::instance().reset();
+    LostAnswers::instance().reset();
 }
 
 void TestEnv::useService(const FakeService &service)

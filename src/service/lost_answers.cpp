@@ -198,7 +198,8 @@ QCoro::Task<LostAnswers::Kept> LostAnswers::keepSaved(Entry entry)
     KvStore &store = KvStore::instance();
     if (!store.isOpen())
         co_return Kept{false, false, kNoStore, {}};
-    const bool saved = co_await store.saveNow();
+    QFuture<bool> saving = store.saveNow();
+    const bool saved = co_await saving;
     if (!saved) {
         const QString reason = store.problemReason().isEmpty()
                                    ? store.path()

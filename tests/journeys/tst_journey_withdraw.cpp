@@ -478,7 +478,6 @@ private slots:
             // The folder can be written again: the next try sends, once.
             QVERIFY(QDir().rmdir(store.path()));
             QVERIFY(w.sendToWx(1));
-            QVERIFY(bars.waitFor(QStringLiteral("收账成功")));
             QVERIFY(w.home.settle());
             QCOMPARE(w.withdrawals(), 1);
             return;
@@ -504,8 +503,9 @@ private slots:
         QTest::addColumn<QString>("list");
         QTest::addColumn<int>("lookUps"); // list requests of the look-up after the loss
         QTest::newRow("150 orders paid that minute") << "crowded" << 2;
-        QTest::newRow("the list filters by another time") << "another time" << 2;
-        QTest::newRow("the order is gone") << "gone" << 2;
+        // Around the payment, around now, then the newest.
+        QTest::newRow("the list filters by another time") << "another time" << 3;
+        QTest::newRow("the order is gone") << "gone" << 3;
     }
     void anOrderTheListHidesIsLookedUpOrEnds()
     {

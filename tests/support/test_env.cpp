@@ -107,8 +107,16 @@ bool waitForQuiet(const FakeService *service, int timeoutMs)
 {
     // What a fake keeps unanswered on purpose stays open; a caller that gave
     // up on it no longer counts on either side.
+    // Matched by path: Qt may keep the connection of an exchange it
+    // aborted, so a request the fake holds for a caller that gave up still
+    // looks waited for, and must not pass for another exchange still open.
     const auto quiet = [service] {
-        return HttpClient::openExchanges() <= (service ? service->unansweredCount() : FakeService::unansweredInAll());
+        QStringList waited = service ? service->unansweredPaths() : FakeService::unansweredPathsInAll();
+        for (const QString &path : HttpClient::openPaths()) {
+            if (!waited.removeOne(path))
+                return false;
+        }
+        return true;
     };
     QDeadlineTimer deadline(timeoutMs);
     for (;;) {

@@ -10,6 +10,8 @@
 #include "page/widget/combo/combo_item.h"
 #include "service/combo_service.h"
 
+#include <functional>
+
 ComboPane::ComboPane(HomeController *home, QWidget *parent)
     : ItemListPane(
           [](QWidget *pane) { return ControllerRegistry::instance().put(std::make_unique<ComboController>(pane)); },
@@ -44,17 +46,28 @@ void ComboPane::createFlow()
 QCoro::Task<> ComboPane::toCreateCombo(QPointer<QWidget> view, QPointer<ComboController> controller,
                                        QPointer<HomeController> home)
 {
-    const std::optional<QVariantMap> texts = co_await combo::NewDialog::open();
-    if (!texts || !controller)
+    // Named before the wait: g++ 12 frees a temporary inside an awaited call twice.
+    NameDialog::Maker maker = std::bind_front(&ComboPane::makeCombo, QPointer<ComboController>(controller));
+    QCoro::Task<std::optional<QVariant>> asking = combo::NewDialog::open(std::move(maker));
+    const std::optional<QVariant> made = co_await std::move(asking);
+    if (!made || made->metaType() != QMetaType::fromType<ComboSimple>() || !view || !Controller::isShown(view))
         co_return;
-    const std::optional<ComboSimple> created =
-        co_await controller->createCombo(texts->value(combo::NewDialog::kTitleKey).toString());
-    if (!created || !view || !Controller::isShown(view))
-        co_return;
+    const std::optional<ComboSimple> created = made->value<ComboSimple>();
     // The summary is not enough for the page: the whole package first.
     const std::optional<Combo> full = co_await ComboService::getInfo(created->id);
     if (full && view && Controller::isShown(view))
         openComboPage(view, *full, home);
+}
+
+QCoro::Task<std::optional<QVariant>> ComboPane::makeCombo(QPointer<ComboController> controller, QString title, QString)
+{
+    if (!controller)
+        co_return std::nullopt;
+    QCoro::Task<std::optional<ComboSimple>> making = controller->createCombo(title);
+    const std::optional<ComboSimple> created = co_await std::move(making);
+    if (!created)
+        co_return std::nullopt;
+    co_return QVariant::fromValue(*created);
 }
 
 void ComboPane::openCategories()

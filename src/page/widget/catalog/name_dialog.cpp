@@ -59,6 +59,29 @@ void NameDialog::closeWith(const QVariant &result)
         nav->popRouteOf(this, result);
 }
 
+void NameDialog::make(const Maker &maker, const QString &name, const QString &desc)
+{
+    if (m_making || !maker)
+        return; // one create at a time
+    makeThenClose(this, maker, name, desc);
+}
+
+QCoro::Task<> NameDialog::makeThenClose(QPointer<NameDialog> self, Maker maker, QString name, QString desc)
+{
+    self->m_making = true;
+    std::optional<QVariant> made;
+    {
+        ViewUtil::LoadingScope loading(self);
+        QCoro::Task<std::optional<QVariant>> making = maker(name, desc);
+        made = co_await std::move(making);
+    }
+    if (!self)
+        co_return;
+    self->m_making = false;
+    if (made && Controller::isShown(self))
+        self->closeWith(*made);
+}
+
 void NameDialog::warn(const QString &text)
 {
     ViewUtil::showInfoBar(this, {.title = text, .severity = ViewUtil::Severity::Warning});
@@ -90,9 +113,10 @@ RouteHandle openNameDialog(NameDialog *dialog)
 
 namespace catalog {
 
-CategoryNameDialog::CategoryNameDialog(std::optional<QString> currentTitle, QWidget *parent)
+CategoryNameDialog::CategoryNameDialog(std::optional<QString> currentTitle, Maker maker, QWidget *parent)
     : NameDialog(currentTitle ? QStringLiteral("修改分类名称") : QStringLiteral("新建分类"),
                  QStringLiteral("输入分类名称"), QString(), parent)
+    , m_maker(std::move(maker))
 {
     setObjectName(currentTitle ? QStringLiteral("updateCatDialog") : QStringLiteral("newCatDialog"));
     if (currentTitle)
@@ -106,7 +130,21 @@ void CategoryNameDialog::submit()
         ViewUtil::showInfoBar(this, {.title = QStringLiteral("请填写分类名称")});
         return;
     }
-    closeWith(name);
+    if (m_maker)
+        make(m_maker, name, QString());
+    else
+        closeWith(name);
+}
+
+QCoro::Task<std::optional<QString>> CategoryNameDialog::openToMake(Maker maker)
+{
+    const RouteHandle route = openNameDialog(new CategoryNameDialog(std::nullopt, std::move(maker)));
+    if (!route.isOpen())
+        co_return std::nullopt;
+    const QVariant result = co_await route.result();
+    if (result.typeId() != QMetaType::QString)
+        co_return std::nullopt;
+    co_return result.toString();
 }
 
 QCoro::Task<std::optional<QString>> CategoryNameDialog::open(std::optional<QString> currentTitle)

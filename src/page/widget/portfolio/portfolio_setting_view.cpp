@@ -17,6 +17,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace {
 
 QWidget *switchRow(const QString &text, ToggleSwitch *toggle)
@@ -186,13 +188,26 @@ void PortfolioSettingView::resizeEvent(QResizeEvent *event)
     m_save->raise();
 }
 
+QCoro::Task<std::optional<QVariant>> PortfolioSettingView::makeCategory(QPointer<PortfolioSettingController> controller,
+                                                                        QString name, QString)
+{
+    if (!controller || name.isEmpty())
+        co_return std::nullopt;
+    QCoro::Task<bool> making = controller->createCat(name);
+    const bool made = co_await std::move(making);
+    if (!made)
+        co_return std::nullopt;
+    co_return QVariant(name);
+}
+
 QCoro::Task<> PortfolioSettingView::addCategory()
 {
-    QPointer<PortfolioSettingView> self(this);
-    const std::optional<QString> name = co_await catalog::CategoryNameDialog::open();
-    if (!self || !name || name->isEmpty() || !m_controller)
-        co_return;
-    co_await m_controller->createCat(*name);
+    // The dialog makes the category and stays open with the name until it is made.
+    // Named before the wait: g++ 12 frees a temporary inside an awaited call twice.
+    NameDialog::Maker maker =
+        std::bind_front(&PortfolioSettingView::makeCategory, QPointer<PortfolioSettingController>(m_controller));
+    QCoro::Task<std::optional<QString>> asking = catalog::CategoryNameDialog::openToMake(std::move(maker));
+    co_await std::move(asking);
 }
 
 QCoro::Task<> PortfolioSettingView::save()

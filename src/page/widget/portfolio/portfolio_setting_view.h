@@ -2,7 +2,10 @@
 
 #include <QCoroTask>
 #include <QPointer>
+#include <QVariant>
 #include <QWidget>
+
+#include <optional>
 
 class FlowLayout;
 class PortfolioSettingController;
@@ -28,6 +31,9 @@ public:
     [[nodiscard]] QPushButton *saveButton() const { return m_save; }
     [[nodiscard]] WatermarkSection *watermarkSection() const;
     QCoro::Task<> addCategory();
+    // The new-category dialog's maker.
+    static QCoro::Task<std::optional<QVariant>> makeCategory(QPointer<PortfolioSettingController> controller,
+                                                             QString name, QString desc);
     QCoro::Task<> save();
 
 protected:

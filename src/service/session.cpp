@@ -6,6 +6,7 @@
 #include "platform/token_protector.h"
 #include "utils/common_util.h"
 
+#include <QCoroFuture>
 #include <QMetaObject>
 
 Session &Session::instance()
@@ -78,25 +79,40 @@ void Session::finishOpening(KeyringTrouble trouble)
     Q_EMIT opened();
 }
 
-bool Session::signIn(const Photog &photog)
+QCoro::Task<bool> Session::signIn(Photog photog)
 {
-    if (!CommonUtil::storeLocalPhotog(photog)) {
+    const quint64 turn = ++m_signTurn;
+    bool saved = CommonUtil::storeLocalPhotog(photog);
+    if (saved) {
+        // On disk before anyone acts on it, awaited off the window's thread:
+        // a sign-in the next start would not find is refused now. What is
+        // saved after it (a withdrawal kept before it goes out) lands after it.
+        QFuture<bool> saving = KvStore::instance().saveNow();
+        saved = co_await saving;
+    }
+    // A later sign-in or sign-out meanwhile has the last word.
+    if (turn != m_signTurn)
+        co_return false;
+    if (!saved) {
         // A half-saved sign-in would vanish at the next start: drop it now.
         CommonUtil::removeLocalPhotog();
         m_photog.reset();
-        return false;
+        co_return false;
     }
-    m_photog = photog;
+    m_photog = std::move(photog);
     Q_EMIT signedIn();
-    return true;
+    co_return true;
 }
 
 void Session::signOut()
 {
     // Nobody signed in: a sign-in the store still holds is one this start
-    // could not open (its keyring did not answer), kept for a later start.
+    // could not open (its keyring did not answer), kept for a later start;
+    // and one being saved now stays (a late word that an earlier session
+    // ended is not about it).
     if (!m_photog)
         return;
+    ++m_signTurn;
     m_photog.reset();
     CommonUtil::removeLocalPhotog();
     Q_EMIT signedOut();

@@ -5,6 +5,7 @@
 #include "platform/keyring.h"
 #include "service/http_client.h"
 
+#include <QCoroTask>
 #include <QObject>
 
 #include <chrono>
@@ -50,9 +51,10 @@ public:
     [[nodiscard]] bool isSignedIn() const { return m_photog.has_value(); }
     [[nodiscard]] const std::optional<Photog> &photog() const { return m_photog; }
 
-    // Stores the photographer as the sign-in, then signedIn; false, and
-    // nobody signed in, when it could not be saved.
-    bool signIn(const Photog &photog);
+    // Stores the photographer as the sign-in and, once it is on disk,
+    // signedIn; false, and nobody signed in, when it could not be saved (or
+    // a later sign-in, or a sign-out of a session then open, has the last word).
+    QCoro::Task<bool> signIn(Photog photog);
     // Forgets the sign-in here and in the store, then signedOut. Does nothing
     // while nobody is signed in: the store may hold a sign-in this start
     // could not open, for a later one. Harmless when repeated.
@@ -79,7 +81,8 @@ private:
 
     std::optional<Photog> m_photog;
     bool m_opening = false;
-    quint64 m_attempt = 0; // an answer of an earlier open() changes nothing
+    quint64 m_attempt = 0;  // an answer of an earlier open() changes nothing
+    quint64 m_signTurn = 0; // an earlier signIn() still saving changes nothing
     KeyringTrouble m_trouble = KeyringTrouble::None;
     std::unique_ptr<Timer, DeleteLater> m_wait;
 };

@@ -71,7 +71,7 @@ struct KeyringStart
         file.close();
         TokenProtector::instance().setKeyFile(keyFile);
         const auto photog = Photog::fromJson(SampleJson::photog());
-        if (!photog || !CommonUtil::storeLocalPhotog(*photog))
+        if (!photog || !CommonUtil::storeLocalPhotog(*photog) || !KvStore::instance().flush())
             qFatal("cannot store the sign-in");
         sealed = KvStore::instance().value(CommonUtil::kPhotogKey);
         QFile::remove(keyFile);

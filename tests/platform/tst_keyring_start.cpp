@@ -1,5 +1,6 @@
 #include "fake_service.h"
 #include "model/photog.h"
+#include "platform/kv_store.h"
 #include "sample_json.h"
 #include "test_env.h"
 #include "utils/common_util.h"
@@ -408,7 +409,7 @@ private:
 QByteArray sealInKeyringOnly(const TestEnv &config)
 {
     const auto photog = Photog::fromJson(SampleJson::photog());
-    if (!photog || !CommonUtil::storeLocalPhotog(*photog))
+    if (!photog || !CommonUtil::storeLocalPhotog(*photog) || !KvStore::instance().flush())
         return {};
     QFile file(config.path(QStringLiteral("secret.key")));
     if (!file.open(QIODevice::ReadOnly))
@@ -452,7 +453,7 @@ bool firstStartMovesTheKey(const TestEnv &config, FakeService &service, const Pr
 {
     const auto photog = Photog::fromJson(SampleJson::photog());
     const QString keyFile = config.path(QStringLiteral("secret.key"));
-    if (!photog || !CommonUtil::storeLocalPhotog(*photog) || !QFile::exists(keyFile))
+    if (!photog || !CommonUtil::storeLocalPhotog(*photog) || !KvStore::instance().flush() || !QFile::exists(keyFile))
         return false;
     Program first(config, service, session);
     return signedIn(service) && spinUntil([&] { return !QFile::exists(keyFile); }, kLimitMs);
@@ -491,7 +492,7 @@ private slots:
         PrivateSecretService noSession; // not started: the program finds no bus
         TestEnv config;
         const auto photog = Photog::fromJson(SampleJson::photog());
-        QVERIFY(photog && CommonUtil::storeLocalPhotog(*photog));
+        QVERIFY(photog && CommonUtil::storeLocalPhotog(*photog) && KvStore::instance().flush());
         FakeService service;
         QVERIFY(service.start());
         answerSignedIn(service);

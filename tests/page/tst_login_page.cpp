@@ -519,6 +519,8 @@ private slots:
         QVERIFY(User::click(t.form()->agreeBox()));
         QVERIFY(User::click(t.form()->loginButton()));
         QVERIFY(t.service.waitForRequests(kLoginPath, 1));
+        // The service's answer is in: the sign-in is kept and on its way to the disk.
+        QVERIFY(spinUntil([] { return KvStore::instance().contains(CommonUtil::kPhotogKey); }));
         AppFixture::settle();
         // Waiting for the disk, and saying nothing went wrong.
         QVERIFY(t.controller()->isLoggingIn());

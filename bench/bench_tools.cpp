@@ -8,7 +8,7 @@
 //                                                   0.15 s of CPU a second (a CPU figure to set
 //                                                   beside cp's; stall_ms is then 0)
 //   bench_tools delete DIR NAMES.txt                deletes the named photos and their raw files
-//   bench_tools match NAMES.txt DIR                 listing and matching only (best of 5)
+//   bench_tools match NAMES.txt DIR                 the split dialog's matching only (best of 5)
 //   bench_tools idle                                the stall probe alone, for the machine's baseline
 //
 // Each mode prints "wall_ms=<run> stall_ms=<longest time the UI loop did not turn>
@@ -16,9 +16,7 @@
 #include "controller/tools/compress_tool_controller.h"
 #include "controller/tools/delete_tool_controller.h"
 #include "controller/tools/filter_tool_controller.h"
-#include "filetools/folder_listing.h"
 #include "filetools/name_list.h"
-#include "filetools/split_match.h"
 #include "loop_probe.h"
 #include "page/delete_tool_page.h"
 #include "page/widget/tools/compress_tool_dialog.h"
@@ -158,23 +156,30 @@ int idleMode()
     return 0;
 }
 
-int matchMode(const QString &names, const QString &dir)
+// The split dialog's matching as it runs when the names or the folder change:
+// the folder listed and matched on the file pool, the lists handed back.
+int matchMode(const QString &names, const QString &dir, BenchDialogs &dialogs)
 {
-    const QStringList list = NameList::readFile(names);
+    FilterToolDialog dialog(FilterToolController::Inputs{});
+    dialog.resize(FilterToolDialog::kMaxWidth, FilterToolDialog::kMaxHeight);
+    dialog.show();
+    FilterToolController *c = dialog.controller();
+    QCoro::waitFor(c->importTxt(names));
+    dialogs.folders.enqueue(dir);
+    QCoro::waitFor(c->selectSrcPath());
+    spin([c] { return !c->isMatching(); });
+    settle(dialog);
     qint64 best = -1;
-    qsizetype matched = 0;
     for (int i = 0; i < 5; ++i) {
         QElapsedTimer t;
         t.start();
-        const FolderListing listing = listFolder(dir);
-        const SplitMatch m = matchNames(list, listing.plainFiles(), FileNames::TargetType::Raw);
+        QCoro::waitFor(c->match());
         const qint64 ms = t.elapsed();
         best = best < 0 ? ms : std::min(best, ms);
-        matched = m.matched.size();
     }
-    std::printf("names=%lld matched=%lld best_ms=%lld\n", static_cast<long long>(list.size()),
-                static_cast<long long>(matched), static_cast<long long>(best));
-    return 0;
+    std::printf("names=%lld matched=%lld best_ms=%lld\n", static_cast<long long>(c->nameList().size()),
+                static_cast<long long>(c->matchList().size()), static_cast<long long>(best));
+    return c->matchList().isEmpty() ? 1 : 0;
 }
 
 } // namespace
@@ -199,7 +204,7 @@ int main(int argc, char **argv)
     else if (a.size() == 2 && a.at(1) == QLatin1String("idle"))
         rc = idleMode();
     else if (a.size() == 4 && a.at(1) == QLatin1String("match"))
-        rc = matchMode(a.at(2), a.at(3));
+        rc = matchMode(a.at(2), a.at(3), dialogs);
     else
         std::fprintf(stderr, "usage: see the top of bench_tools.cpp\n");
     return rc;

@@ -2,8 +2,11 @@
 // measuring what a hostile (or a large legitimate) picture costs: run it
 // under GNU time (its "Maximum resident set size" is the peak) in the bench
 // build. Prints the outcome and the wall time of the call.
+// bench/picture_bombs.sh makes the inputs and runs every entry on each.
 //
 //   picture_bombs ENTRY FILE
+//   picture_bombs many N ENTRY FILE   N decodes of FILE at once, through the pool the entry's
+//                                     callers use (the picture workers; the compress tool's)
 //   ENTRY: thumbnail  ImageLoader::decode to a 256 px box (thumbnails, picking, downloads)
 //          upright    JpegCodec::decodeUpright to a 256 px box
 //          quarter    JpegCodec::decode at 1/4 (the compress tool's first halving)
@@ -11,6 +14,8 @@
 //          original   readUnchangedImage (an upload of the original)
 //          tool       compressToolImage at 5 MP
 //          address    DataUrl::decodeImage of the file as a data address
+//          profile    compressImage as a profile picture (a JPEG within 2 MP)
+//          tags       getExifMap (the tags an upload or a pick reads)
 //          mark       WaterMarkUtil::loadImageByFile at 200 px wide
 //          watermark  encodeWatermark with a text mark
 //
@@ -27,12 +32,21 @@
 //         photo100     a photo-like progressive 4:4:4 JPEG of 10000 x 10000
 //         photo150     a photo-like progressive 4:2:2 JPEG of 15000 x 10000
 //         arith        a white 6000 x 4000 JPEG with a small photo-like patch, arithmetic-coded
+//         arith-scans  a flat progressive 4:4:4 JPEG of 14142 x 14142, arithmetic-coded (a few hundred bytes)
+//         arith-comps  the same, one component a scan, sequential
+//         arith-bound  arith-scans with its first scan padded to the bytes the guard asks of it
+//         comments     a 600 x 400 photo-like JPEG with 120,000 empty comments
+//         segments     a 6000 x 4000 photo-like JPEG with as many full comments as the guard takes
+//         profile      a 6000 x 4000 photo-like JPEG with a 16.7 MB colour profile in 255 segments
+//         exif-65535   a 6000 x 4000 photo-like JPEG whose EXIF block claims 65,535 entries, orientation 6
 //         bmp-a4       an 8-bit grey BMP of an A4 page at 600 dpi (4960 x 7016)
 //         gif-a4       a GIF of the same page
 
 #include "hostile_pictures.h"
 #include "imaging/compress_image.h"
 #include "imaging/data_url.h"
+#include "imaging/image_metadata.h"
+#include "imaging/imaging_pool.h"
 #include "imaging/jpeg_codec.h"
 #include "imaging/tool_compress.h"
 #include "imaging/unchanged_image.h"
@@ -45,9 +59,9 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QRandomGenerator>
+#include <QtConcurrent>
 
 #include <cstdio>
-#include <jpeglib.h> // after <cstdio>: it uses FILE
 #include <vector>
 
 namespace {
@@ -77,6 +91,12 @@ QString run(const QString &entry, const QString &path)
                                  : JpegCodec::decodeUpright(bytes, header->size, 1, box, &error);
         return outcome(image) + (error.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(error));
     }
+    if (entry == QLatin1String("profile")) {
+        const ImageResult r = compressImage(pictureJob(path, 2'000'000));
+        return r.ok() ? QStringLiteral("%1 x %2").arg(r.image->width).arg(r.image->height) : r.error;
+    }
+    if (entry == QLatin1String("tags"))
+        return QStringLiteral("%1 tags").arg(getExifMap(bytes).toJson().size());
     if (entry == QLatin1String("upload") || entry == QLatin1String("original")) {
         const ImageResult r = entry == QLatin1String("upload") ? compressImage({path, QFileInfo(path).fileName()})
                                                                : readUnchangedImage(path, bytes.size());
@@ -135,23 +155,6 @@ void photoRow(int y, int width, int height, uchar *rgb, QRandomGenerator &noise)
     }
 }
 
-// `jpeg` with an EXIF block holding only the orientation, right after its start.
-QByteArray withOrientation(const QByteArray &jpeg, int orientation)
-{
-    QByteArray exif("Exif\0\0II*\0", 10);
-    putLe(exif, 8, 4);
-    putLe(exif, 1, 2);      // one entry
-    putLe(exif, 0x0112, 2); // Orientation
-    putLe(exif, 3, 2);      // SHORT
-    putLe(exif, 1, 4);
-    putLe(exif, quint32(orientation), 4);
-    putLe(exif, 0, 4); // no next IFD
-    QByteArray segment("\xFF\xE1", 2);
-    segment += char((exif.size() + 2) >> 8);
-    segment += char((exif.size() + 2) & 0xFF);
-    return jpeg.left(2) + segment + exif + jpeg.mid(2);
-}
-
 enum class Pixels
 {
     Flat,
@@ -172,54 +175,33 @@ struct JpegSpec
 
 QByteArray makeJpeg(const JpegSpec &spec)
 {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char *out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &out, &size);
-    info.image_width = JDIMENSION(spec.width);
-    info.image_height = JDIMENSION(spec.height);
-    info.input_components = spec.components;
-    info.in_color_space = spec.components == 1 ? JCS_GRAYSCALE : JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 90, TRUE);
-    if (spec.components == 3) {
-        info.comp_info[0].h_samp_factor = spec.hSampling;
-        info.comp_info[0].v_samp_factor = 1;
-        info.comp_info[1].h_samp_factor = info.comp_info[1].v_samp_factor = 1;
-        info.comp_info[2].h_samp_factor = info.comp_info[2].v_samp_factor = 1;
-    }
-    if (spec.progressive)
-        jpeg_simple_progression(&info);
-    info.arith_code = spec.arithmetic ? TRUE : FALSE;
-    info.optimize_coding = spec.arithmetic ? FALSE : TRUE;
-    jpeg_start_compress(&info, TRUE);
-    std::vector<uchar> row(size_t(spec.width) * 3);
-    QRandomGenerator noise(7);
-    for (int y = 0; y < spec.height; ++y) {
+    HostilePictures::JpegSpec writing;
+    writing.size = QSize(spec.width, spec.height);
+    writing.components = spec.components;
+    writing.quality = 90;
+    writing.full444 = spec.components == 3 && spec.hSampling == 1;
+    writing.lumaAcross = spec.hSampling;
+    writing.progressive = spec.progressive;
+    writing.arithmetic = spec.arithmetic;
+    writing.optimize = true;
+    auto noise = std::make_shared<QRandomGenerator>(7);
+    writing.row = [spec, noise](int y, uchar *row) {
+        const size_t bytes = size_t(spec.width) * size_t(spec.components);
         switch (spec.pixels) {
         case Pixels::Flat:
-            std::fill(row.begin(), row.end(), uchar(128));
+            std::fill(row, row + bytes, uchar(128));
             break;
         case Pixels::Photo:
-            photoRow(y, spec.width, spec.height, row.data(), noise);
+            photoRow(y, spec.width, spec.height, row, *noise);
             break;
         case Pixels::WhiteWithPatch:
-            std::fill(row.begin(), row.end(), uchar(255));
+            std::fill(row, row + bytes, uchar(255));
             if (y >= spec.height / 2 && y < spec.height / 2 + 200)
-                photoRow(y, 200, spec.height, row.data() + size_t(spec.width / 2) * 3, noise);
+                photoRow(y, 200, spec.height, row + size_t(spec.width / 2) * 3, *noise);
             break;
         }
-        JSAMPROW rows[] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    QByteArray bytes(reinterpret_cast<const char *>(out), qsizetype(size));
-    free(out);
-    return bytes;
+    };
+    return HostilePictures::writeJpeg(writing);
 }
 
 // A page of text-like strokes on white, 8-bit grey: what a scanner saves.
@@ -325,6 +307,28 @@ QByteArray make(const QString &kind)
         return makeJpeg({15000, 10000, 3, 2, true, false, Pixels::Photo});
     if (kind == QLatin1String("arith"))
         return makeJpeg({6000, 4000, 3, 2, false, true, Pixels::WhiteWithPatch});
+    if (kind == QLatin1String("arith-scans") || kind == QLatin1String("arith-comps") ||
+        kind == QLatin1String("arith-bound")) {
+        HostilePictures::JpegSpec flat;
+        flat.size = QSize(kSide, kSide);
+        flat.full444 = true;
+        flat.arithmetic = true;
+        flat.progressive = kind != QLatin1String("arith-comps");
+        if (!flat.progressive)
+            flat.scans = {{0}, {1}, {2}};
+        flat.row = [](int, uchar *row) { std::fill(row, row + size_t(kSide) * 3, uchar(128)); };
+        const QByteArray bytes = writeJpeg(flat);
+        return kind == QLatin1String("arith-bound") ? paddedScan(bytes, qint64(kSide) * kSide / 512) : bytes;
+    }
+    if (kind == QLatin1String("comments"))
+        return withSegments(makeJpeg({600, 400, 3, 2, false, false, Pixels::Photo}), 0xFE, 120'000);
+    if (kind == QLatin1String("segments"))
+        return withSegments(makeJpeg({6000, 4000, 3, 2, false, false, Pixels::Photo}), 0xFE, 512,
+                            QByteArray(65533, 'c'));
+    if (kind == QLatin1String("profile"))
+        return withProfile(makeJpeg({6000, 4000, 3, 2, false, false, Pixels::Photo}), 255 * 65519, 255);
+    if (kind == QLatin1String("exif-65535"))
+        return withOrientation(makeJpeg({6000, 4000, 3, 2, false, false, Pixels::Photo}), 6, 65535);
     if (kind == QLatin1String("bmp-a4"))
         return bmpPage(4960, 7016);
     if (kind == QLatin1String("gif-a4"))
@@ -346,8 +350,29 @@ int main(int argc, char **argv)
         }
         return 0;
     }
+    if (argc == 5 && QByteArray(argv[1]) == "many") {
+        // As the program runs them: the compress tool's photos on its own
+        // workers, everything else on the picture workers.
+        const int n = QByteArray(argv[2]).toInt();
+        const QString entry = QString::fromLocal8Bit(argv[3]);
+        const QString path = QString::fromLocal8Bit(argv[4]);
+        QThreadPool &pool = entry == QLatin1String("tool") ? toolCompressPool() : imagingPool();
+        QElapsedTimer timer;
+        timer.start();
+        QList<QFuture<QString>> runs;
+        for (int i = 0; i < n; ++i)
+            runs << QtConcurrent::run(&pool, [entry, path] { return run(entry, path); });
+        QStringList outcomes;
+        for (QFuture<QString> &f : runs)
+            outcomes << f.result();
+        outcomes.removeDuplicates();
+        std::printf("%d x %s %s: %s, %lld ms\n", n, argv[3], argv[4], qPrintable(outcomes.join(QStringLiteral("; "))),
+                    timer.elapsed());
+        return 0;
+    }
     if (argc != 3) {
-        std::fprintf(stderr, "usage: picture_bombs ENTRY FILE | picture_bombs make KIND FILE\n");
+        std::fprintf(stderr, "usage: picture_bombs ENTRY FILE | picture_bombs many N ENTRY FILE | "
+                             "picture_bombs make KIND FILE\n");
         return 2;
     }
     QElapsedTimer timer;

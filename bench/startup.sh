@@ -70,16 +70,24 @@ result startup "idle memory, $QT_QPA_PLATFORM, median of $runs" KiB "$pr" "bare 
 result startup "idle memory, $QT_QPA_PLATFORM, median of $runs" KiB "$pr" "bare window, one Chinese label" "$lr"
 result startup "start to first paint, $QT_QPA_PLATFORM, median of $runs" ms "$pm" "the label with the program's libraries" "$km"
 
-# Instructions of one whole start (to the first frame, then the second of
-# idling the probe waits), in millions.
+# Instructions, in millions, of every thread: up to the first frame (what
+# callgrind counted before the probe reports it), and of the whole process
+# (the first frame, the second of idling the probe waits, and the exit).
 if command -v valgrind >/dev/null; then
-  instructions() { # binary name
-    QYC_INSTANCE_NAME="qyc-startup-$$-cg-$2" valgrind --tool=callgrind --callgrind-out-file=/dev/null "$1" 2>&1 \
-      >/dev/null | awk '/Collected :/{gsub(",", "", $4); printf "%.1f", $4 / 1e6}'
+  instructions() { # binary name: prints "to-first-frame whole"
+    local out=$cfg/callgrind-$2 whole
+    whole=$(QYC_INSTANCE_NAME="qyc-startup-$$-cg-$2" valgrind --tool=callgrind --callgrind-out-file="$out" \
+      --dump-before='StartupProbe::reportFirstFrame*' "$1" 2>&1 >/dev/null |
+      awk '/Collected :/{gsub(",", "", $4); print $4}')
+    awk -v whole="$whole" '/^totals:/{printf "%.1f %.1f\n", $2 / 1e6, whole / 1e6; exit}' "$out.1"
   }
-  pi=$(instructions "$prog" prog); li=$(instructions "$label" label); ki=$(instructions "$linked" linked)
-  printf '%-12s %8s %8s %8s\n' "" qingyouce bare-label label+libs
-  printf '%-12s %8s %8s %8s\n' "M instr" "$pi" "$li" "$ki"
+  read -r pf pi < <(instructions "$prog" prog)
+  read -r lf li < <(instructions "$label" label)
+  read -r kf ki < <(instructions "$linked" linked)
+  printf '%-22s %9s %10s %10s\n' "M instr" qingyouce bare-label label+libs
+  printf '%-22s %9s %10s %10s\n' "to the first frame" "$pf" "$lf" "$kf" "whole process" "$pi" "$li" "$ki"
+  result startup "instructions to the first frame, callgrind, every thread" M "$pf" "bare window, one Chinese label" "$lf"
+  result startup "instructions to the first frame, callgrind, every thread" M "$pf" "the label with the program's libraries" "$kf"
   result startup "instructions of a start, callgrind, whole process" M "$pi" "bare window, one Chinese label" "$li"
   result startup "instructions of a start, callgrind, whole process" M "$pi" "the label with the program's libraries" "$ki"
 fi

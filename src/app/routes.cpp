@@ -13,13 +13,15 @@ namespace Routes {
 
 void install(Navigator &navigator)
 {
-    navigator.addRoute(QStringLiteral("/"), kHome, [] { return new HomePage; });
-    navigator.addRoute(QStringLiteral("/login"), kLogin, [] { return new LoginPage; });
+    // Each page is built in the navigator it shows in: built elsewhere, its
+    // widgets are styled and measured twice, once there and once on the move.
+    navigator.addRoute(QStringLiteral("/"), kHome, [&navigator] { return new HomePage(&navigator); });
+    navigator.addRoute(QStringLiteral("/login"), kLogin, [&navigator] { return new LoginPage(&navigator); });
     // The photographer page serves the signed-in window's home controller and,
     // when that pane was opened, its portfolio list.
-    navigator.addRoute(QStringLiteral("/photog"), kPhotog, [] {
+    navigator.addRoute(QStringLiteral("/photog"), kPhotog, [&navigator] {
         const auto &registry = ControllerRegistry::instance();
-        return new PhotogPage(registry.find<HomeController>(), registry.find<PortfolioController>());
+        return new PhotogPage(registry.find<HomeController>(), registry.find<PortfolioController>(), &navigator);
     });
     navigator.setRedirect(
         [](const QString &location) { return Session::instance().isSignedIn() ? location : QStringLiteral("/login"); });

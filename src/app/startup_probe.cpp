@@ -65,13 +65,18 @@ void StartupProbe::afterFirstFrame(QWidget *window, std::function<void()> then)
     qApp->installEventFilter(new FirstFrame(window, std::move(then)));
 }
 
+Q_NEVER_INLINE void StartupProbe::reportFirstFrame()
+{
+    std::printf("first-frame-epoch-ms %lld\n", static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
+    std::fflush(stdout);
+}
+
 void StartupProbe::attach(QWidget *window)
 {
     if (qEnvironmentVariableIsEmpty("QYC_STARTUP_PROBE"))
         return;
     afterFirstFrame(window, [] {
-        std::printf("first-frame-epoch-ms %lld\n", static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
-        std::fflush(stdout);
+        reportFirstFrame();
         // Idle memory is read once the start-up work has settled.
         QTimer::singleShot(1000, qApp, [] {
             std::printf("idle-rss-kb %ld\n", residentKb());

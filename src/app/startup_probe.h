@@ -16,4 +16,8 @@ void afterFirstFrame(QWidget *window, std::function<void()> then);
 // after a second of idling, its resident memory, then quits. Without it, nothing.
 void attach(QWidget *window);
 
+// Prints the first frame's time: a function of its own, so that callgrind can
+// count what a start did before it (bench/startup.sh, --dump-before).
+void reportFirstFrame();
+
 } // namespace StartupProbe

@@ -1,5 +1,6 @@
 #include "imaging/compress_image.h"
 
+#include "imaging/decode_budget.h"
 #include "imaging/exiv2_support.h"
 #include "imaging/image_geometry.h"
 #include "imaging/image_metadata.h"
@@ -69,7 +70,8 @@ Decoded decodeJpeg(const QByteArray &bytes, const PictureGuard::Verdict &seen, i
     QImage picture = JpegCodec::decodeUpright(bytes, seen.size, orientation, upright, nullptr, std::move(t_upright));
     if (picture.isNull())
         return {{}, kUndecodable};
-    t_upright = picture;
+    // Kept only up to a size: it lies outside the decode budget between photos.
+    t_upright = picture.sizeInBytes() <= 48LL * 1024 * 1024 ? picture : QImage();
     return {std::move(picture), {}};
 }
 
@@ -184,6 +186,23 @@ ImageResult compressImage(const CompressJob &job)
     if (!seen.ok())
         return ImageResult::failure(seen.refusal == PictureGuard::Refusal::TooLarge ? PictureGuard::tooLargeText(seen)
                                                                                     : kUndecodable);
+    // Its share of the memory all decodes have: a JPEG decoded at the scale
+    // above the budget's size (whole, when it cannot be shrunk row by row),
+    // GIF and BMP whole; the picture at the budget's size, a copy of it and
+    // its encodings.
+    const QSize budget = ImageGeometry::budgetSize(seen.size, job.maxPixels);
+    const qint64 kept = qint64(budget.width()) * budget.height();
+    qint64 whole = 0;
+    if (seen.format == PictureGuard::Format::Jpeg) {
+        const int denominator = JpegCodec::scaleDenominator(seen.size, budget);
+        whole = qint64(seen.size.width()) * seen.size.height() / (denominator * denominator) * 4;
+    } else if (seen.format != PictureGuard::Format::Png) {
+        whole = qint64(seen.size.width()) * seen.size.height() * 4;
+    }
+    const qint64 need = DecodeBudget::need(seen, source->size(), whole + kept * 14);
+    const DecodeBudget::Reservation held = DecodeBudget::reserve(need);
+    if (!held.granted())
+        return ImageResult::failure(DecodeBudget::tooLargeText(seen.size, need));
     const qint64 against = job.fileSize >= 0 ? job.fileSize : source->size();
     return job.output == CompressJob::Output::Jpeg ? compressToJpeg(job, std::move(*source), seen, against)
                                                    : compressByName(job, std::move(*source), seen, against);

@@ -1,6 +1,8 @@
 #include "imaging/data_url.h"
 
+#include "imaging/decode_budget.h"
 #include "imaging/imaging_pool.h"
+#include "imaging/jpeg_codec.h"
 #include "imaging/picture_guard.h"
 #include "imaging/png_rows.h"
 
@@ -34,8 +36,14 @@ QImage decodeImage(QStringView address)
     const PictureGuard::Verdict seen = PictureGuard::inspect(bytes, kMaxPixels);
     if (!seen.ok() || seen.size.width() > kMaxSide || seen.size.height() > kMaxSide)
         return {};
+    const DecodeBudget::Reservation held = DecodeBudget::reserve(
+        DecodeBudget::need(seen, bytes.size(), qint64(seen.size.width()) * seen.size.height() * 4));
+    if (!held.granted())
+        return {};
     if (seen.format == PictureGuard::Format::Png)
         return decodePng(bytes);
+    if (seen.format == PictureGuard::Format::Jpeg)
+        return JpegCodec::decode(bytes, 1); // libjpeg, which keeps no segment
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);

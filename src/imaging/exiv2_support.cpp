@@ -1,6 +1,7 @@
 #include "imaging/exiv2_support.h"
 
 #include "imaging/exiv2_module.h"
+#include "imaging/jpeg_segments.h"
 
 #include <cstdio>
 #include <cstring>
@@ -80,7 +81,15 @@ SourceMetadata read(QByteArrayView bytes)
     if (!m || bytes.isEmpty())
         return out;
     Exiv2Module::Read found;
-    m->read(bytes, found);
+    // A JPEG's tags reach exiv2 alone: it joins a colour profile split over
+    // many segments by growing it once a segment (the square of its size),
+    // and its reading of how the photo stands is the program's own.
+    const bool jpeg = bytes.size() >= 3 && std::memcmp(bytes.data(), "\xFF\xD8\xFF", 3) == 0;
+    m->read(jpeg ? QByteArrayView(JpegSegments::tagSegments(bytes)) : bytes, found);
+    if (jpeg) {
+        found.orientation = JpegSegments::orientation(bytes);
+        found.icc = JpegSegments::iccProfile(bytes);
+    }
     for (int i = 0; i < Exiv2Module::kTagCount; ++i) {
         if (found.values[i])
             out.map.set(QLatin1String(Exiv2Module::kTags[i].mapKey), std::move(found.values[i]));

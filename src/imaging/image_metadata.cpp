@@ -3,6 +3,7 @@
 #include "imaging/exiv2_support.h"
 #include "imaging/image_geometry.h"
 #include "imaging/imaging_pool.h"
+#include "imaging/jpeg_segments.h"
 #include "imaging/picture_guard.h"
 
 #include <QDateTime>
@@ -76,7 +77,9 @@ std::optional<QSize> readUprightSize(QByteArrayView bytes)
     const PictureGuard::Verdict seen = PictureGuard::inspect(bytes);
     if (seen.refusal == PictureGuard::Refusal::NotAPicture || seen.size.isEmpty())
         return std::nullopt;
-    return ImageGeometry::orientedSize(seen.size, Exiv2Support::read(bytes).orientation);
+    const int orientation = seen.format == PictureGuard::Format::Jpeg ? JpegSegments::orientation(bytes)
+                                                                      : Exiv2Support::read(bytes).orientation;
+    return ImageGeometry::orientedSize(seen.size, orientation);
 }
 
 QFuture<ExifMap> getExifMapAsync(QByteArray bytes)

@@ -204,6 +204,11 @@ bool JpegRows::multiScan() const
     return d->multiScan;
 }
 
+bool JpegRows::arithmetic() const
+{
+    return d->created && d->info.arith_code;
+}
+
 qsizetype JpegRows::consumed() const
 {
     if (!d->created || !d->info.src)

@@ -51,6 +51,8 @@ public:
     // Whether the file holds several scans (progressive, say): its data is
     // all read before the first row, so rows cannot be had cheaply by part.
     [[nodiscard]] bool multiScan() const;
+    // Whether its data is arithmetic-coded (it may then end anywhere: libjpeg reads zeros past it).
+    [[nodiscard]] bool arithmetic() const;
     // How many bytes from the start the decoder has read so far; it never
     // looks before that again.
     [[nodiscard]] qsizetype consumed() const;

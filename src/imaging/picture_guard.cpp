@@ -104,6 +104,18 @@ qint64 coefficientBytes(const Frame &f)
     return blocks * 128;
 }
 
+// libjpeg's rows at full size, the most it holds beside the coefficients:
+// for each component a few row groups of samples (the context its
+// upsampling looks at), and the colours of a row group, four bytes a pixel.
+qint64 decoderRowBytes(const Frame &f)
+{
+    const int vMax = *std::max_element(f.v, f.v + f.components);
+    qint64 rows = 0;
+    for (int c = 0; c < f.components; ++c)
+        rows += (f.width + 7) / 8 * 8 * f.h[c] * f.v[c] * 8 * 4;
+    return rows + f.width * 4 * vMax * 8 * 2;
+}
+
 bool readFrame(QByteArrayView body, int marker, Frame &f)
 {
     // Baseline, extended and progressive, Huffman or arithmetic: what
@@ -163,6 +175,7 @@ Verdict inspectJpeg(QByteArrayView bytes, qint64 maxPixels)
     const qsizetype n = bytes.size();
     Frame frame;
     int scans = 0;
+    int segments = 0;
     bool multiScan = false;
     qint64 scanBytes = 0;
     qint64 work = 0; // blocks walked, over every scan
@@ -186,6 +199,12 @@ Verdict inspectJpeg(QByteArrayView bytes, qint64 maxPixels)
             continue;
         if (marker == 0xD8 || pos + 2 > n)
             return refused(Format::Jpeg);
+        // Scans have their own bound; every other segment is counted.
+        if (marker != 0xDA && ++segments > kMaxSegments) {
+            Verdict flood = refused(Format::Jpeg);
+            flood.tooManySegments = true;
+            return flood;
+        }
         const qsizetype length = be16(bytes, pos);
         // An application segment or a comment that says it is shorter than
         // its own length field: libjpeg skips nothing and reads on after it.
@@ -225,8 +244,10 @@ Verdict inspectJpeg(QByteArrayView bytes, qint64 maxPixels)
     }
     if (!frame.seen || scans == 0)
         return refused(Format::Jpeg);
-    const Verdict sized = judged(Format::Jpeg, frame.width, frame.height, maxPixels, kMaxPixels,
-                                 frame.arithmetic ? kAllOfThem : scanBytes * kJpegPixelsPerByte);
+    const qint64 holds = !frame.arithmetic ? scanBytes * kJpegPixelsPerByte
+                         : multiScan       ? scanBytes * kArithmeticPixelsPerByte
+                                           : kAllOfThem;
+    Verdict sized = judged(Format::Jpeg, frame.width, frame.height, maxPixels, kMaxPixels, holds);
     if (!sized.ok())
         return sized;
     // Within its pixels, a frame may still ask more than the largest real
@@ -237,6 +258,7 @@ Verdict inspectJpeg(QByteArrayView bytes, qint64 maxPixels)
         return tooLarge(Format::Jpeg, sized.size, pixels * kMaxCoefficientBytes / coefficients);
     if (work > kMaxScanBlocks)
         return tooLarge(Format::Jpeg, sized.size, pixels * kMaxScanBlocks / work);
+    sized.decoderBytes = decoderRowBytes(frame) + (multiScan ? coefficients : 0);
     return sized;
 }
 
@@ -306,7 +328,7 @@ Verdict inspectPng(QByteArrayView bytes, qint64 maxPixels)
     }
     if (!header || idat == 0)
         return refused(Format::Png);
-    const Verdict sized = judged(Format::Png, width, height, maxPixels, kMaxPixels, kAllOfThem);
+    Verdict sized = judged(Format::Png, width, height, maxPixels, kMaxPixels, kAllOfThem);
     if (!sized.ok())
         return sized;
     // The filtered rows deflate must give: a filter byte and the row's bits, each row.
@@ -316,6 +338,10 @@ Verdict inspectPng(QByteArrayView bytes, qint64 maxPixels)
         return tooLarge(Format::Png, sized.size, 0, kMaxPngSide);
     if (interlaced && width * height > kMaxInterlacedPngPixels)
         return tooLarge(Format::Png, sized.size, kMaxInterlacedPngPixels);
+    // libpng's row and the one before it, and a row as we lay it out; an
+    // interlaced picture decoded whole.
+    const qint64 row = (width * bitsPerPixel + 7) / 8 + 1;
+    sized.decoderBytes = 2 * row + width * 8 + (interlaced ? width * height * 4 : 0);
     return sized;
 }
 
@@ -362,7 +388,10 @@ Verdict inspectGif(QByteArrayView bytes, qint64 maxPixels)
             qint64 coded = 0;
             if (pos > bytes.size() || gifBlocks(bytes, pos, &coded) < 0)
                 return refused(Format::Gif);
-            return judged(Format::Gif, width, height, maxPixels, kMaxOtherPixels, coded * kOtherPixelsPerByte);
+            Verdict seen = judged(Format::Gif, width, height, maxPixels, kMaxOtherPixels, coded * kOtherPixelsPerByte);
+            if (seen.ok())
+                seen.decoderBytes = width * height * 4 * 2; // Qt's reader holds its canvas twice
+            return seen;
         } else {
             break; // the trailer, or no GIF
         }
@@ -409,7 +438,10 @@ Verdict inspectBmp(QByteArrayView bytes, qint64 maxPixels)
     } else if (compression != 1 && compression != 2) {
         return refused(Format::Bmp); // JPEG or PNG inside, or unknown
     }
-    return judged(Format::Bmp, width, height, maxPixels, kMaxOtherPixels, holds);
+    Verdict seen = judged(Format::Bmp, width, height, maxPixels, kMaxOtherPixels, holds);
+    if (seen.ok())
+        seen.decoderBytes = width * height * 4; // decoded whole by Qt's reader
+    return seen;
 }
 
 } // namespace

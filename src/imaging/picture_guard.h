@@ -25,10 +25,26 @@ inline constexpr qint64 kMaxPixels = 200'000'000;
 inline constexpr qint64 kAnyPixels = 64 * 64;
 // A Huffman-coded JPEG spends at least one bit on every 8 x 8 block of its
 // first scan, so a frame of more pixels than this many a byte of scan data
-// cannot be complete; what is missing would come out grey. Arithmetic coding
-// can hold a flat block in a small part of a bit: its frames are held to the
-// bounds below alone.
+// cannot be complete; what is missing would come out grey.
 inline constexpr qint64 kJpegPixelsPerByte = 512;
+// Arithmetic coding can hold a flat block in a small part of a bit, so its
+// data may end anywhere. A frame read in one scan costs its rows alone and
+// stays free of a bound on bytes; one read in several keeps every
+// coefficient (below), and is held to this many pixels a byte of scan data.
+// `jpegtran -arithmetic -progressive` (libjpeg-turbo 2.1) writes real
+// photos in 5 to 20 pixels a byte, a white product shot with a photo in a
+// twentieth of its width in 258, and a blank white page from an editor's
+// JPEG in 255: twice the flattest. Only a picture of one exact value, which
+// no camera makes, holds less (200 MP in a few hundred bytes, the frame
+// this bound stops).
+inline constexpr qint64 kArithmeticPixelsPerByte = 512;
+// Marker segments (application data, comments, tables) before and between
+// the scans. libjpeg keeps each segment it is asked to save at the end of a
+// list it walks every time, and Qt's reader asks it to save comments, EXIF
+// and colour profiles, so their cost grows with the square of their number.
+// Cameras write a few dozen; a colour profile takes at most 255 and an
+// editor's long XMP packet a few hundred more.
+inline constexpr int kMaxSegments = 512;
 // A JPEG read in several scans (progressive, or one component a scan) keeps
 // every coefficient of the frame, 128 bytes a block, until its last scan:
 // at most this much, what three full-size components of kMaxPixels take
@@ -83,6 +99,13 @@ struct Verdict
     // have, or (when set) the longest side.
     qint64 maxPixels = 0;
     qint64 maxSide = 0;
+    // Admitted: the most memory its decoder holds beside the rows it gives
+    // (a JPEG's coefficients and row buffers, a picture decoded whole), for
+    // the decode budget; the caller adds what it keeps of the pixels.
+    qint64 decoderBytes = 0;
+    // Refused as not a picture for its number of segments alone (its decoder
+    // might read it whole, at the square of their number).
+    bool tooManySegments = false;
 
     [[nodiscard]] bool ok() const { return refusal == Refusal::None; }
     // The name Qt's reader knows the format by ("jpeg", "png"...): a reader
@@ -93,7 +116,8 @@ struct Verdict
 // Walks `bytes` and admits a JPEG, PNG, GIF or BMP whose headers are whole,
 // whose pixels are at most `maxPixels` (and the bounds above) and whose data
 // can hold them; anything else is refused: as too large when only a bound of
-// size (pixels, sides, a JPEG's coefficients or scan work) stops it. The
+// size (pixels, sides, a JPEG's coefficients or scan work) stops it, as not
+// a picture otherwise (more segments than kMaxSegments among them). The
 // first call also sets Qt's reader allocation limit (one setting for the
 // whole process) to what kMaxPixels needs.
 [[nodiscard]] Verdict inspect(QByteArrayView bytes, qint64 maxPixels = kMaxPixels);

@@ -1,6 +1,7 @@
 #include "imaging/tool_compress.h"
 
 #include "imaging/compress_image.h"
+#include "imaging/decode_budget.h"
 #include "imaging/exiv2_support.h"
 #include "imaging/image_geometry.h"
 #include "imaging/imaging_pool.h"
@@ -43,6 +44,14 @@ struct WorkerPictures
     QImage scaled;
 };
 thread_local WorkerPictures t_pictures;
+// Kept only up to this size: what a worker keeps between photos is outside
+// the decode budget, and ten of them keeping a large photo's would not be.
+constexpr qsizetype kMaxKeptBytes = 48LL * 1024 * 1024;
+
+QImage keptIfSmall(const QImage &image)
+{
+    return image.sizeInBytes() <= kMaxKeptBytes ? image : QImage();
+}
 
 // Sampling, not filtering: the tool trades smoothness for speed. A plain
 // loop on this worker, not Qt's scaler, which would borrow the global pool
@@ -66,7 +75,7 @@ QImage nearest(const QImage &image, QSize size)
         for (int x = 0; x < size.width(); ++x)
             to[x] = from[columns[size_t(x)]];
     }
-    t_pictures.scaled = out;
+    t_pictures.scaled = keptIfSmall(out);
     return out;
 }
 
@@ -97,7 +106,7 @@ Decoded decodeJpeg(const QByteArray &bytes, QSize stored, int orientation, qint6
     const QSize target = scaledTarget(stored, orientation, maxPixels);
     const int denominator = JpegCodec::scaleDenominator(stored, target);
     QImage decoded = JpegCodec::decode(bytes, denominator, nullptr, std::move(t_pictures.decoded));
-    t_pictures.decoded = decoded;
+    t_pictures.decoded = keptIfSmall(decoded);
     return finish(std::move(decoded), target, orientation, mustTurn);
 }
 
@@ -205,6 +214,24 @@ ToolCompressResult compressToolImage(const ToolCompressJob &job)
     }
     Exiv2Support::SourceMetadata metadata = Exiv2Support::read(source);
     metadata.icc.clear(); // the tool writes no colour profile
+    // Its share of the memory all decodes have: the picture decoded at the
+    // scale above the tool's size (GIF and BMP whole), the scaled and turned
+    // copies, and the encodings.
+    const QSize target = scaledTarget(seen.size, metadata.orientation, job.maxPixels);
+    const QSize kept = target.isEmpty() ? seen.size : target;
+    const int denominator = seen.format == PictureGuard::Format::Jpeg ? JpegCodec::scaleDenominator(seen.size, target)
+                            : seen.format == PictureGuard::Format::Png
+                                ? qMax(1, seen.size.width() / qMax(1, kept.width()))
+                                : 1;
+    const qint64 decodedBytes =
+        qint64(seen.size.width()) * seen.size.height() / (qint64(denominator) * denominator) * 4;
+    const qint64 need =
+        DecodeBudget::need(seen, source.size(), decodedBytes + qint64(kept.width()) * kept.height() * 14);
+    const DecodeBudget::Reservation held = DecodeBudget::reserve(need);
+    if (!held.granted()) {
+        out.error = DecodeBudget::tooLargeText(seen.size, need);
+        return out;
+    }
     // A PNG carries no EXIF here, so its pixels must stand upright themselves.
     Decoded decoded = seen.format == PictureGuard::Format::Jpeg
                           ? decodeJpeg(source, seen.size, metadata.orientation, job.maxPixels, pngOut)

@@ -1,9 +1,11 @@
 #include "imaging/watermark_export.h"
 
 #include "imaging/compress_image.h"
+#include "imaging/decode_budget.h"
 #include "imaging/image_geometry.h"
 #include "imaging/imaging_pool.h"
 #include "imaging/jpeg_codec.h"
+#include "imaging/jpeg_segments.h"
 #include "imaging/jpeg_strips.h"
 #include "imaging/page_buffer.h"
 #include "imaging/picture_guard.h"
@@ -44,6 +46,7 @@ struct Photo
     Kind kind = Kind::Other;
     const char *format = ""; // as Qt's reader knows it
     QString error;
+    DecodeBudget::Reservation held; // its share of the memory all decodes have
 };
 
 Photo failed(QString error)
@@ -53,7 +56,14 @@ Photo failed(QString error)
     return photo;
 }
 
-Photo inspect(const WatermarkJob &job)
+// How the photo becomes the result: whole on a canvas, or band by band.
+enum class Rendering
+{
+    Whole,
+    Bands
+};
+
+Photo inspect(const WatermarkJob &job, Rendering rendering)
 {
     Photo photo;
     bool notAFile = false;
@@ -68,17 +78,25 @@ Photo inspect(const WatermarkJob &job)
                                                                       : kUndecodable);
     photo.format = seen.qtFormat();
     if (seen.format == PictureGuard::Format::Jpeg) {
-        // Only a JPEG says how it stands (its EXIF), read as a JPEG whatever reader plug-ins say.
-        QBuffer buffer;
-        buffer.setData(photo.bytes);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer, photo.format);
-        photo.orientation = ImageGeometry::orientationOf(reader.transformation());
+        photo.orientation = JpegSegments::orientation(photo.bytes); // only a JPEG says how it stands
         photo.kind = Photo::Kind::Jpeg;
     } else if (seen.format == PictureGuard::Format::Png) {
         photo.kind = Photo::Kind::Png;
     }
     photo.upright = ImageGeometry::orientedSize(seen.size, photo.orientation);
+    // Its share of the memory all decodes have: band by band, a photo on its
+    // side decoded into strips (three bytes a pixel) and the file (at most a
+    // byte and a half a pixel) with the bands that wait to be joined; whole,
+    // the canvas, and GIF and BMP decoded beside it first.
+    const qint64 pixels = qint64(seen.size.width()) * seen.size.height();
+    const bool bands = rendering == Rendering::Bands && photo.kind != Photo::Kind::Other;
+    const qint64 pictures = bands ? pixels * (photo.orientation >= 5 ? 6 : 3)
+                                  : pixels * (photo.kind == Photo::Kind::Other ? 8 : 4) +
+                                        (rendering == Rendering::Bands ? pixels * 3 / 2 : 0);
+    const qint64 need = DecodeBudget::need(seen, photo.bytes.size(), pictures);
+    photo.held = DecodeBudget::reserve(need);
+    if (!photo.held.granted())
+        return failed(DecodeBudget::tooLargeText(seen.size, need));
     return photo;
 }
 
@@ -161,7 +179,7 @@ WatermarkResult renderWhole(const WatermarkJob &job, const Photo &photo)
 WatermarkResult renderWatermark(const WatermarkJob &job)
 {
     try {
-        const Photo photo = inspect(job);
+        const Photo photo = inspect(job, Rendering::Whole);
         if (!photo.error.isEmpty())
             return WatermarkResult::failure(photo.error);
         return renderWhole(job, photo);
@@ -178,14 +196,17 @@ WatermarkJpeg encodeWatermark(const WatermarkJob &job)
     };
     try {
         stage(WatermarkStage::Reading);
-        Photo photo = inspect(job);
+        Photo photo = inspect(job, Rendering::Bands);
         if (!photo.error.isEmpty())
             return {{}, photo.error};
         if (photo.kind != Photo::Kind::Other) {
             // A photo on its side has its marks drawn while it is decoded: it paints nothing before then.
             const bool marksAlongside = photo.orientation >= 5;
             WatermarkPattern::Made made;
-            const auto drawMarks = [&] { made = patternFor(job, photo.upright); };
+            const auto drawMarks = [&] {
+                const DecodeBudget::OnBehalf forThePhoto; // a mark picture never waits on the photo's share
+                made = patternFor(job, photo.upright);
+            };
             if (!marksAlongside) {
                 stage(WatermarkStage::Marking);
                 drawMarks();

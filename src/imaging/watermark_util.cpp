@@ -1,7 +1,11 @@
 #include "imaging/watermark_util.h"
 
 #include "imaging/compress_image.h"
+#include "imaging/decode_budget.h"
+#include "imaging/image_geometry.h"
 #include "imaging/imaging_pool.h"
+#include "imaging/jpeg_codec.h"
+#include "imaging/jpeg_segments.h"
 #include "imaging/jpeg_strips.h"
 #include "imaging/picture_guard.h"
 #include "imaging/png_codec.h"
@@ -182,19 +186,13 @@ QImage WaterMarkUtil::loadImageByUint8List(const QByteArray &bytes, std::optiona
         return {};
     }
     const bool png = seen.format == PictureGuard::Format::Png;
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, seen.qtFormat());
-    reader.setAutoTransform(true);
+    const bool jpeg = seen.format == PictureGuard::Format::Jpeg;
+    // Only a JPEG is turned (its EXIF), read the one way every path reads it.
+    const int orientation = jpeg ? JpegSegments::orientation(bytes) : 1;
     const QSize stored = seen.size;
+    const QSize upright = ImageGeometry::orientedSize(stored, orientation);
     QSize scaled;
     if (targetWidth && *targetWidth > 0) {
-        // The reader scales the picture as stored; the width asked for is the
-        // upright one. Only a JPEG is turned (its EXIF); a PNG never meets
-        // Qt's reader, which would inflate every text chunk to learn that.
-        const bool turned = !png && (reader.transformation() & QImageIOHandler::TransformationRotate90);
-        const QSize upright = turned ? stored.transposed() : stored;
         // A picture a pixel wide asked at a wide mark is tall past what int holds: clamped while a double.
         const int height = clampedInt(std::round(qreal(upright.height()) * *targetWidth / upright.width()), 1,
                                       std::numeric_limits<int>::max());
@@ -204,17 +202,38 @@ QImage WaterMarkUtil::loadImageByUint8List(const QByteArray &bytes, std::optiona
             return {};
         }
         scaled = QSize(*targetWidth, height);
-        // JPEG's reader scales as it decodes and never holds the picture at
-        // full size; a PNG is shrunk as its rows are read; the others scale
-        // after decoding, through 32 bits.
-        if (seen.format == PictureGuard::Format::Jpeg)
-            reader.setScaledSize(turned ? scaled.transposed() : scaled);
     }
+    // Its share of the memory all decodes have: a JPEG decoded at the scale
+    // above the mark (whole, when it cannot be shrunk row by row), GIF and
+    // BMP whole; the mark, its premultiplied and its scaled copies.
+    const QSize mark = scaled.isValid() ? scaled : upright;
+    const int denominator =
+        jpeg ? JpegCodec::scaleDenominator(stored, ImageGeometry::orientedSize(mark, orientation)) : 1;
+    const qint64 decoded = png ? 0 : qint64(stored.width()) * stored.height() / (denominator * denominator) * 4;
+    const qint64 need = DecodeBudget::need(seen, bytes.size(), decoded + qint64(mark.width()) * mark.height() * 12);
+    const DecodeBudget::Reservation held = DecodeBudget::reserve(need);
+    if (!held.granted()) {
+        if (error)
+            *error = DecodeBudget::tooLargeText(seen.size, need);
+        return {};
+    }
+    // A JPEG is scaled as it is decoded and never held at full size; a PNG
+    // is shrunk as its rows are read; GIF and BMP scale after decoding,
+    // through 32 bits.
     QImage image;
-    if (png)
+    if (png) {
         image = decodePng(bytes, scaled);
-    else if (!reader.read(&image))
-        image = QImage();
+    } else if (jpeg) {
+        image = scaled.isValid() ? JpegCodec::decodeUpright(bytes, stored, orientation, scaled)
+                                 : ImageGeometry::applyOrientation(JpegCodec::decode(bytes, 1), orientation);
+    } else {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, seen.qtFormat());
+        if (!reader.read(&image))
+            image = QImage();
+    }
     if (image.isNull()) {
         if (error)
             *error = kUndecodable;

@@ -9,22 +9,18 @@
 #include "page/widget/combo/combo_settings_view.h"
 #include "page/widget/combo/combo_title_bar.h"
 
-#include <QDynamicPropertyChangeEvent>
-
 ComboPage::ComboPage(Combo combo, HomeController *home, QWidget *parent)
-    : QWidget(parent)
-    , m_id(combo.id)
+    : ItemDetailPage(QStringLiteral("comboPage"), combo.id, parent)
 {
-    setObjectName(QStringLiteral("comboPage"));
     auto *detail = ControllerRegistry::instance().put(std::make_unique<ComboDetailController>(this, std::move(combo)),
-                                                      idTag(m_id));
+                                                      idTag(itemId()));
     m_controller = detail;
-    m_owns = detail->context() == this;
+    setOwnsControllers(detail->context() == this);
 
     m_titleBar = new ComboTitleBar(detail, home, this);
-    m_phone = new ComboPhoneView(m_id, detail, this);
+    m_phone = new ComboPhoneView(itemId(), detail, this);
     m_settings = new ComboSettingsView(detail, this);
-    buildDetailPageFrame(this, m_titleBar, kTitleBarHeight, m_phone, m_settings);
+    buildFrame(m_titleBar, m_phone, m_settings);
 }
 
 ComboPage::~ComboPage()
@@ -32,24 +28,9 @@ ComboPage::~ComboPage()
     releaseControllers();
 }
 
-bool ComboPage::event(QEvent *event)
+void ComboPage::removeControllers(const QString &tag)
 {
-    if (event->type() == QEvent::DynamicPropertyChange &&
-        static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName() == Controller::kUnmountedProperty &&
-        property(Controller::kUnmountedProperty).toBool())
-        releaseControllers();
-    return QWidget::event(event);
-}
-
-void ComboPage::releaseControllers()
-{
-    if (m_released)
-        return;
-    m_released = true;
-    if (!m_owns)
-        return;
     auto &registry = ControllerRegistry::instance();
-    const QString tag = idTag(m_id);
     registry.remove<PhotoComboController>(tag);
     registry.remove<PhotoComboUploadController>(tag); // nothing when its dialog has gone
     if (m_controller && registry.find<ComboDetailController>(tag) == m_controller)

@@ -9,26 +9,21 @@
 #include "page/widget/portfolio/portfolio_title_bar.h"
 #include "page/widget/portfolio/preview_phone.h"
 
-#include <QDynamicPropertyChangeEvent>
-
 PortfolioPage::PortfolioPage(Portfolio portfolio, HomeController *home, QWidget *parent)
-    : QWidget(parent)
-    , m_id(portfolio.id)
+    : ItemDetailPage(QStringLiteral("portfolioPage"), portfolio.id, parent)
 {
-    setObjectName(QStringLiteral("portfolioPage"));
-
     auto &registry = ControllerRegistry::instance();
-    const QString tag = idTag(m_id);
+    const QString tag = idTag(itemId());
     auto *detail = registry.put(std::make_unique<PortfolioDetailController>(this, std::move(portfolio)), tag);
     m_controller = detail;
-    m_owns = detail->context() == this;
-    auto *photos = registry.put(std::make_unique<PhotoPortController>(m_id, this), tag);
+    setOwnsControllers(detail->context() == this);
+    auto *photos = registry.put(std::make_unique<PhotoPortController>(itemId(), this), tag);
 
     m_titleBar = new PortfolioTitleBar(detail, home, this);
     m_preview = new PreviewPhone(detail, photos, this);
-    m_pane = new PaneMain(m_id, detail, photos, this);
+    m_pane = new PaneMain(itemId(), detail, photos, this);
     connect(m_pane, &PaneMain::settingsMade, m_titleBar, &PortfolioTitleBar::setSettings);
-    buildDetailPageFrame(this, m_titleBar, kTitleBarHeight, m_preview, m_pane);
+    buildFrame(m_titleBar, m_preview, m_pane);
 }
 
 PortfolioPage::~PortfolioPage()
@@ -36,26 +31,9 @@ PortfolioPage::~PortfolioPage()
     releaseControllers();
 }
 
-bool PortfolioPage::event(QEvent *event)
+void PortfolioPage::removeControllers(const QString &tag)
 {
-    // The navigator marks a page it takes off the screen before deleting it;
-    // the controllers go at once, so the portfolio can be opened again at once.
-    if (event->type() == QEvent::DynamicPropertyChange &&
-        static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName() == Controller::kUnmountedProperty &&
-        property(Controller::kUnmountedProperty).toBool())
-        releaseControllers();
-    return QWidget::event(event);
-}
-
-void PortfolioPage::releaseControllers()
-{
-    if (m_released)
-        return;
-    m_released = true;
-    if (!m_owns)
-        return;
     auto &registry = ControllerRegistry::instance();
-    const QString tag = idTag(m_id);
     registry.remove<PhotoPortController>(tag);
     registry.remove<PortfolioSettingController>(tag);
     if (m_controller && registry.find<PortfolioDetailController>(tag) == m_controller)

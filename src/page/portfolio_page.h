@@ -2,9 +2,9 @@
 
 #include "controller/portfolio/portfolio_detail_controller.h"
 #include "model/portfolio.h"
+#include "page/widget/catalog/detail_page_frame.h"
 
 #include <QPointer>
-#include <QWidget>
 
 class HomeController;
 
@@ -17,33 +17,25 @@ class PreviewPhone;
 // photos and settings. It registers the portfolio's detail and photos
 // controllers under idTag(id) and removes them, with the settings', when it
 // is taken off the screen.
-class PortfolioPage final : public QWidget
+class PortfolioPage final : public ItemDetailPage
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PortfolioPage)
 public:
-    static constexpr int kTitleBarHeight = 44;
-
     // `home` goes to the title bar (its share card names the photographer).
     PortfolioPage(Portfolio portfolio, HomeController *home, QWidget *parent = nullptr);
     ~PortfolioPage() override;
 
-    [[nodiscard]] qint64 portfolioId() const { return m_id; }
+    [[nodiscard]] qint64 portfolioId() const { return itemId(); }
     [[nodiscard]] PortfolioDetailController *controller() const { return m_controller; }
     [[nodiscard]] PortfolioTitleBar *titleBar() const { return m_titleBar; }
     [[nodiscard]] PreviewPhone *preview() const { return m_preview; }
     [[nodiscard]] PaneMain *paneMain() const { return m_pane; }
 
-protected:
-    bool event(QEvent *event) override;
-
 private:
-    void releaseControllers();
+    void removeControllers(const QString &tag) override;
 
-    const qint64 m_id;
     QPointer<PortfolioDetailController> m_controller;
-    bool m_owns = false;
-    bool m_released = false;
     PortfolioTitleBar *m_titleBar = nullptr;
     PreviewPhone *m_preview = nullptr;
     PaneMain *m_pane = nullptr;

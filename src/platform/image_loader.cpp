@@ -1,9 +1,11 @@
 #include "platform/image_loader.h"
 
 #include "imaging/compress_image.h"
+#include "imaging/decode_budget.h"
 #include "imaging/image_geometry.h"
 #include "imaging/imaging_pool.h"
 #include "imaging/jpeg_codec.h"
+#include "imaging/jpeg_segments.h"
 #include "imaging/picture_guard.h"
 #include "imaging/png_rows.h"
 #include "platform/app_paths.h"
@@ -100,10 +102,11 @@ QSize largestWindow()
 // A JPEG (RGB, grey or CMYK) decoded by libjpeg-turbo at the DCT scale
 // just above the size wanted and shrunk on this thread: Qt's reader ends a
 // scaled read with its smooth scaling, which splits across the global
-// thread pool that the UI thread paints with.
-QImage readJpegScaled(QImageReader &reader, QByteArrayView bytes, QSize stored, QSize target)
+// thread pool that the UI thread paints with, and asks libjpeg to keep
+// every comment and EXIF segment in a list it walks for each one.
+QImage readJpegScaled(QByteArrayView bytes, QSize stored, QSize target)
 {
-    const int orientation = ImageGeometry::orientationOf(reader.transformation());
+    const int orientation = JpegSegments::orientation(bytes);
     const QSize upright = ImageGeometry::orientedSize(stored, orientation);
     return JpegCodec::decodeUpright(bytes, stored, orientation, fitSize(upright, target));
 }
@@ -332,14 +335,27 @@ QImage ImageLoader::decode(const QByteArray &bytes, QSize targetPx)
     const PictureGuard::Verdict seen = PictureGuard::inspect(bytes, kMaxSourcePixels);
     if (!seen.ok())
         return {};
+    // Its share of the memory all decodes have, before any decoder starts:
+    // a JPEG decoded at the scale above the box (whole, when it cannot be
+    // shrunk row by row), anything else whole; and the box's picture twice.
+    const qint64 stored = qint64(seen.size.width()) * seen.size.height();
+    const QSize box = fitSize(seen.size, targetPx.width() > 0 ? targetPx : seen.size);
+    const int denominator = seen.format == PictureGuard::Format::Jpeg  ? JpegCodec::scaleDenominator(seen.size, box)
+                            : seen.format == PictureGuard::Format::Png ? 0
+                                                                       : 1;
+    const qint64 whole = denominator > 0 ? stored / (denominator * denominator) * 4 : 0;
+    const DecodeBudget::Reservation held =
+        DecodeBudget::reserve(DecodeBudget::need(seen, bytes.size(), whole + 8 * qint64(box.width()) * box.height()));
+    if (!held.granted())
+        return {};
     if (seen.format == PictureGuard::Format::Png)
         return readPngScaled(bytes, seen.size, targetPx);
+    if (seen.format == PictureGuard::Format::Jpeg)
+        return readJpegScaled(bytes, seen.size, targetPx);
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, seen.qtFormat());
-    if (seen.format == PictureGuard::Format::Jpeg)
-        return readJpegScaled(reader, bytes, seen.size, targetPx);
     return readScaled(reader, targetPx);
 }
 

@@ -1,8 +1,8 @@
 #include "platform/upload_file_feed.h"
 
+#include "platform/hand_over.h"
 #include "platform/native_file.h"
 
-#include <QFutureWatcher>
 #include <QList>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -49,11 +49,9 @@ public:
     {
         readAhead();
     }
-    ~FileSource() override
-    {
-        // A read still running keeps the file open until it ends; nobody hears of it.
-        delete m_reading;
-    }
+    // A read still running keeps the file open until it ends; nobody hears of
+    // it (its watcher goes with m_receiver).
+    ~FileSource() override = default;
 
     qint64 length() const override { return m_file->length(); }
 
@@ -85,17 +83,15 @@ private:
         if (m_reading || m_failed || m_next >= m_file->length() || m_pieces.size() >= 2)
             return;
         const qint64 n = std::min(kPiece, m_file->length() - m_next);
-        m_reading = new QFutureWatcher<std::optional<QByteArray>>;
-        QObject::connect(m_reading, &QFutureWatcherBase::finished, m_reading, [this] { arrived(); });
-        m_reading->setFuture(QtConcurrent::run(&readerPool(), &readPiece, m_file, m_next, n));
+        m_reading = true;
+        handOver(QtConcurrent::run(&readerPool(), &readPiece, m_file, m_next, n), &m_receiver,
+                 [this](std::optional<QByteArray> piece) { arrived(std::move(piece)); });
         m_next += n;
     }
 
-    void arrived()
+    void arrived(std::optional<QByteArray> piece)
     {
-        std::optional<QByteArray> piece = m_reading->result();
-        m_reading->deleteLater();
-        m_reading = nullptr;
+        m_reading = false;
         if (piece)
             m_pieces.append(std::move(*piece));
         else
@@ -114,9 +110,11 @@ private:
     QList<QByteArray> m_pieces;
     qint64 m_at = 0;   // taken of the first piece
     qint64 m_next = 0; // where the next read starts
-    QFutureWatcher<std::optional<QByteArray>> *m_reading = nullptr;
+    bool m_reading = false;
     bool m_waiting = false; // take() gave nothing: the body waits to hear
     bool m_failed = false;
+    // Owns the watcher of the read under way; goes first, so no read arrives in a source half gone.
+    QObject m_receiver;
 };
 
 } // namespace

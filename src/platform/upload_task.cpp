@@ -3,11 +3,11 @@
 #include "platform/app_settings.h"
 #include "platform/clock.h"
 #include "platform/cloud_uploader.h"
+#include "platform/hand_over.h"
 #include "platform/network_rules.h"
 #include "platform/upload_file_feed.h"
 
 #include <QCoroSignal>
-#include <QFutureWatcher>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -125,10 +125,7 @@ void UploadTask::start()
         return;
     }
     // Opened on a worker, once for every attempt.
-    auto *opening = new QFutureWatcher<UploadFileFeed::OpenFilePtr>(this);
-    connect(opening, &QFutureWatcherBase::finished, this, [this, opening] {
-        UploadFileFeed::OpenFilePtr file = opening->result();
-        opening->deleteLater();
+    handOver(UploadFileFeed::open(m_path), this, [this](UploadFileFeed::OpenFilePtr file) {
         if (isFinished())
             return; // cancelled meanwhile: the file closes here
         if (!file) {
@@ -139,7 +136,6 @@ void UploadTask::start()
         m_file = std::move(file);
         sendAttempt();
     });
-    opening->setFuture(UploadFileFeed::open(m_path));
 }
 
 void UploadTask::cancel()

@@ -3,35 +3,14 @@
 #include "platform/app_settings.h"
 #include "service/session.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
-#include <QList>
 
 namespace CreateLookups {
 
 namespace {
 
-struct Unsettled
-{
-    QString key;
-    QSet<qint64> before;
-};
-
-// On the UI loop only, as every request is.
-QList<Unsettled> &unsettledCreates()
-{
-    static QList<Unsettled> list;
-    return list;
-}
-
-qsizetype indexOf(const QString &key)
-{
-    const QList<Unsettled> &list = unsettledCreates();
-    for (qsizetype i = 0; i < list.size(); ++i) {
-        if (list.at(i).key == key)
-            return i;
-    }
-    return -1;
-}
+const QString kBeforeKey = QStringLiteral("before");
 
 } // namespace
 
@@ -51,28 +30,37 @@ QString keyOf(const QString &path, const QJsonObject &body)
            QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact));
 }
 
-std::optional<QSet<qint64>> unsettled(const QString &key)
+std::optional<Unsettled> unsettled(const QString &key)
 {
-    const qsizetype i = indexOf(key);
-    if (i < 0)
+    const std::optional<LostAnswers::Entry> entry = LostAnswers::instance().find(LostAnswers::Kind::Create, key);
+    if (!entry)
         return std::nullopt;
-    return unsettledCreates().at(i).before;
+    Unsettled out{entry->sentMs, {}};
+    for (const QJsonValue &id : entry->detail.value(kBeforeKey).toArray())
+        out.before.insert(id.toInteger());
+    return out;
 }
 
-void remember(const QString &key, const QSet<qint64> &before)
+QCoro::Task<> remember(QString key, QSet<qint64> before)
 {
-    forget(key);
-    QList<Unsettled> &list = unsettledCreates();
-    if (list.size() >= kMaxUnsettled)
-        list.removeFirst();
-    list.append({key, before});
+    QJsonArray ids;
+    for (const qint64 id : std::as_const(before))
+        ids.append(id);
+    const std::optional<Photog> &photog = Session::instance().photog();
+    LostAnswers::Entry entry{.kind = LostAnswers::Kind::Create,
+                             .key = std::move(key),
+                             .photogId = photog ? photog->id : 0,
+                             .sentMs = Clock::instance().nowMs(),
+                             .detail = QJsonObject{{kBeforeKey, ids}}};
+    // A store that cannot keep it still lets the create go: this run
+    // remembers it, and a record made twice is better undone than none made.
+    QCoro::Task<LostAnswers::Kept> keeping = LostAnswers::instance().keepSaved(std::move(entry));
+    co_await std::move(keeping);
 }
 
 void forget(const QString &key)
 {
-    const qsizetype i = indexOf(key);
-    if (i >= 0)
-        unsettledCreates().removeAt(i);
+    LostAnswers::instance().forget(LostAnswers::Kind::Create, key);
 }
 
 } // namespace detail

@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "service/base_service.h"
+#include "service/lost_answers.h"
 
 #include <QJsonObject>
 #include <QSet>
@@ -29,21 +30,27 @@ template <class T> struct CreateLookup
 // already there that look like the one asked for; when it cannot be read to
 // its end, nothing is sent ("网络不佳" at once): without that read a lost
 // answer could not be settled, and the user's retry would make a second
-// record. When no answer that could be read came back (or it came without the
-// record), the list is read again: a record that looks as sent and was not
-// there before is the new one, and the create counts as done. Otherwise the
-// answer stands, and the create stays unsettled: the same create asked again
-// (the user's retry) first reads the list against the same earlier read, and
-// goes out only when the first one plainly made nothing. Nothing is ever sent
-// again without the user.
+// record. The create is kept in the record of lost answers (LostAnswers, in
+// the store) before it goes out, with that read. When no answer that could
+// be read came back (or it came without the record), the list is read again:
+// a record that looks as sent and was not there before is the new one, and
+// the create counts as done. Otherwise the answer stands, and the create
+// stays unsettled, across a restart too: the same create asked again (the
+// user's retry) first reads the list against the same earlier read; within
+// the agreement span the earlier request may still reach the service, so
+// nothing goes out and the user is told its outcome is not known yet; after
+// it, a read that finds nothing sends. Nothing is ever sent again without
+// the user.
 namespace CreateLookups {
 
 // A list longer than this many pages, or slower than this to read, is not
 // read to its end: what it holds is then unknown, and no create goes out.
 inline constexpr int kMaxPages = 50;
 inline constexpr std::chrono::milliseconds kReadBudget{20000};
-// Unsettled creates kept at most, the oldest forgotten first.
-inline constexpr int kMaxUnsettled = 32;
+// A retry within the agreement span of an unsettled create that the list
+// does not show yet: the client's own code, and what the user is told.
+inline const QString kEarlierUnknownCode = QStringLiteral("-2");
+inline const QString kEarlierUnknownText = QStringLiteral("上一次的创建请求结果尚未确定，请稍后再试");
 
 // Texts compared as the service may have stored them: without blanks around.
 [[nodiscard]] bool sameText(const QString &a, const QString &b);
@@ -68,6 +75,8 @@ template <class T> bool mayHaveMade(const Result<T> &reply)
 // settle is the network's ("网络不佳"); another failure says `otherwise`.
 template <class T> QString failureText(const Result<T> &reply, const QString &otherwise)
 {
+    if (reply.code == kEarlierUnknownCode)
+        return kEarlierUnknownText;
     return reply.code == ResultCode::network ? ResultText::network : otherwise;
 }
 
@@ -76,9 +85,15 @@ namespace detail {
 // Names one create: the service, the signed-in photographer, the path and the
 // body sent.
 [[nodiscard]] QString keyOf(const QString &path, const QJsonObject &body);
-// The earlier read of an unsettled create, if it is one.
-[[nodiscard]] std::optional<QSet<qint64>> unsettled(const QString &key);
-void remember(const QString &key, const QSet<qint64> &before);
+// An unsettled create: when it went out, and its earlier read.
+struct Unsettled
+{
+    qint64 sentMs = 0;
+    QSet<qint64> before;
+};
+[[nodiscard]] std::optional<Unsettled> unsettled(const QString &key);
+// Kept before the create goes out, and until it is settled; saved at once.
+QCoro::Task<> remember(QString key, QSet<qint64> before);
 void forget(const QString &key);
 
 } // namespace detail
@@ -138,8 +153,8 @@ template <class T> QCoro::Task<Result<T>> create(QString path, QJsonObject body,
     using State = typename Seen<T>::State;
     const QString key = detail::keyOf(path, body);
     const HttpHeaders session = BaseService::getHeaders();
-    const std::optional<QSet<qint64>> earlier = detail::unsettled(key);
-    QCoro::Task<Seen<T>> reading = look(lookup, earlier);
+    const std::optional<detail::Unsettled> earlier = detail::unsettled(key);
+    QCoro::Task<Seen<T>> reading = look(lookup, earlier ? std::optional<QSet<qint64>>(earlier->before) : std::nullopt);
     Seen<T> seen = co_await std::move(reading);
     if (earlier && seen.state == State::Found) {
         detail::forget(key);
@@ -150,24 +165,40 @@ template <class T> QCoro::Task<Result<T>> create(QString path, QJsonObject body,
     // settled. Nor does a create go out under a session that ended meanwhile.
     if (seen.state != State::Absent || BaseService::getHeaders() != session)
         co_return Result<T>::failure(ResultCode::network, ResultText::network);
-    detail::forget(key);
+    // The earlier create may still reach the service: nothing goes out until
+    // a read after its span shows it made nothing.
+    if (earlier && Clock::instance().nowMs() < earlier->sentMs + LostAnswers::kAgreementSpan.count())
+        co_return Result<T>::failure(kEarlierUnknownCode, kEarlierUnknownText);
     const QSet<qint64> before = std::move(seen.asSent);
+    // Kept before it goes out: a crash or a lost answer from here on leaves
+    // it unsettled for the next try, this run's or a later one's.
+    QCoro::Task<> keeping = detail::remember(key, before);
+    co_await std::move(keeping);
+    if (BaseService::getHeaders() != session) {
+        detail::forget(key);
+        co_return Result<T>::failure(ResultCode::network, ResultText::network);
+    }
 
     const QJsonObject answer = co_await BaseService::postData(path, body);
     Result<T> reply = Reduce::envelope<T>(answer);
-    if (!mayHaveMade(reply))
+    if (!mayHaveMade(reply)) {
+        detail::forget(key);
         co_return reply;
+    }
     // Nothing is read for a session that has ended meanwhile; the create stays
     // unsettled for the photographer's next sign-in.
     if (BaseService::getHeaders() == session) {
         QCoro::Task<Seen<T>> again = look(lookup, before);
         Seen<T> after = co_await std::move(again);
-        if (after.state == State::Found)
+        if (after.state == State::Found) {
+            detail::forget(key);
             co_return Result<T>{ResultCode::ok, QString(), std::move(after.record), false};
+        }
     }
     // Not seen (yet): the service may still be at it, or the list unreadable.
-    if (!reply.isOk())
-        detail::remember(key, before);
+    // A "0000" without a record that could be read made it all the same.
+    if (reply.isOk())
+        detail::forget(key);
     co_return reply;
 }
 

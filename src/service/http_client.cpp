@@ -155,6 +155,14 @@ int openExchanges()
     return int(runningReplies().size());
 }
 
+QStringList openPaths()
+{
+    QStringList paths;
+    for (const QNetworkReply *r : runningReplies())
+        paths.append(r->url().path());
+    return paths;
+}
+
 int pendingReplies()
 {
     // A reply is deleted once its caller has taken what it brought.

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QNetworkRequest>
 #include <QPair>
+#include <QStringList>
 #include <QUrl>
 
 #include <chrono>
@@ -57,6 +58,8 @@ QNetworkAccessManager *restManager();
 int abortAll();
 // How many exchanges are open now.
 int openExchanges();
+// The paths of the exchanges open now, one per exchange.
+QStringList openPaths();
 // How many replies have not been handed back to their callers yet: open ones,
 // and ended ones whose end is still on its way from the network thread.
 int pendingReplies();

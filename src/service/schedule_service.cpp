@@ -83,6 +83,13 @@ QCoro::Task<RecordList<Plan>> ScheduleService::getPlanList(qint64 startTime)
     co_return Reduce::list<Plan>(reply);
 }
 
+QCoro::Task<std::optional<RecordList<Plan>>> ScheduleService::readPlanList(qint64 startTime)
+{
+    const Query query{{QStringLiteral("startTime"), startTime}};
+    const QJsonObject reply = co_await getData(QStringLiteral("/plan/list"), query);
+    co_return Reduce::page<Plan>(reply);
+}
+
 QCoro::Task<QList<Plan>> ScheduleService::getPlanListByDay(qint64 dayTime)
 {
     const Query query{{QStringLiteral("dayTime"), dayTime}};

@@ -30,6 +30,8 @@ class ScheduleService final : public BaseService
 public:
     // Plans of the month starting at `startTime` (local midnight of the 1st).
     static QCoro::Task<RecordList<Plan>> getPlanList(qint64 startTime);
+    // The same; nothing when the list could not be read.
+    static QCoro::Task<std::optional<RecordList<Plan>>> readPlanList(qint64 startTime);
     static QCoro::Task<QList<Plan>> getPlanListByDay(qint64 dayTime);
     // A body without "id" makes a new plan: sent once, and an answer lost on
     // the way is settled by the day's plans (CreateLookups).

@@ -5,20 +5,16 @@
 #include "service/project_order_service.h"
 #include "service/session.h"
 
-#include <QJsonArray>
 #include <QJsonObject>
+#include <QSet>
 
 #include <algorithm>
 #include <tuple>
 
 namespace {
 
-const QString kOrderKey = QStringLiteral("orderId");
 const QString kPayTimeKey = QStringLiteral("payTime");
-const QString kPhotogKey = QStringLiteral("photogId");
-const QString kSentKey = QStringLiteral("sentAt");
 const QString kTooMany = QStringLiteral("收账结果待确认的订单过多，本机无法再记下新的收账");
-const QString kNoStore = QStringLiteral("设置文件没有打开，本机无法记下这笔收账");
 
 // No answer from the service (none at all, a time-out, a broken one): unlike
 // a refusal, it may have paid the order all the same.
@@ -39,16 +35,40 @@ bool awaitsWord(WithdrawKeeper::State state)
     return state == WithdrawKeeper::State::Unconfirmed || state == WithdrawKeeper::State::Lapsed;
 }
 
-// A whole number the store holds, or nothing (a damaged store).
-std::optional<qint64> wholeNumber(const QJsonValue &v)
+// A window of the orders' list a pass reads: from, to; none: the newest.
+struct Window
 {
-    constexpr double kLimit = 9'007'199'254'740'992.0; // 2^53: every whole double below is exact
-    if (!v.isDouble())
-        return std::nullopt;
-    const double d = v.toDouble();
-    if (!(d > -kLimit && d < kLimit) || d != double(qint64(d)))
-        return std::nullopt;
-    return qint64(d);
+    std::optional<qint64> from;
+    std::optional<qint64> to;
+};
+
+// Days around each payment and around now, those that overlap read as one
+// while together they span at most three days: a wider window would hold more
+// than its pages can read.
+QList<Window> windowsFor(const QList<ProjectOrder> &orders, qint64 now, qint64 margin)
+{
+    QList<QPair<qint64, qint64>> spans;
+    for (const ProjectOrder &o : orders)
+        spans.append({o.payTime - margin, o.payTime + margin});
+    std::sort(spans.begin(), spans.end());
+    spans.append({now - margin, now + margin});
+    QList<QPair<qint64, qint64>> merged;
+    for (const auto &span : std::as_const(spans)) {
+        const auto joins = [&span, margin](const QPair<qint64, qint64> &m) {
+            return span.first <= m.second && span.second >= m.first &&
+                   std::max(m.second, span.second) - std::min(m.first, span.first) <= 3 * margin;
+        };
+        const auto it = std::find_if(merged.begin(), merged.end(), joins);
+        if (it == merged.end())
+            merged.append(span);
+        else
+            *it = {std::min(it->first, span.first), std::max(it->second, span.second)};
+    }
+    QList<Window> out;
+    for (const auto &m : std::as_const(merged))
+        out.append(Window{m.first, m.second});
+    out.append(Window{}); // then the newest, whatever the filter goes by
+    return out;
 }
 
 } // namespace
@@ -63,12 +83,19 @@ WithdrawKeeper::WithdrawKeeper()
 {
     // Nobody's orders are read while nobody is signed in.
     connect(&Session::instance(), &Session::signedOut, this, &WithdrawKeeper::disarm);
+    LostAnswers::instance().setReader(LostAnswers::Kind::Withdrawal, this,
+                                      [this](QList<LostAnswers::Entry> due) { return lookUpDue(std::move(due)); });
 }
 
 WithdrawKeeper::State WithdrawKeeper::state(const QString &orderId) const
 {
     const auto it = m_orders.constFind(orderId);
     return it == m_orders.cend() ? State::Free : it->state;
+}
+
+WithdrawKeeper::Known WithdrawKeeper::known(const QString &orderId) const
+{
+    return Known{state(orderId), sentAt(orderId), earlierUnknown(orderId)};
 }
 
 std::optional<qint64> WithdrawKeeper::sentAt(const QString &orderId) const
@@ -94,33 +121,13 @@ bool WithdrawKeeper::recheckable(const Entry &entry) const
     return entry.state == State::Unconfirmed && Session::instance().isSignedIn() && entry.photogId == signedInId();
 }
 
-bool WithdrawKeeper::keep(bool now, const QString &mustKeep)
+LostAnswers::Entry WithdrawKeeper::recordOf(const Entry &entry)
 {
-    QList<const Entry *> unknown;
-    for (const Entry &entry : std::as_const(m_orders)) {
-        if (isUnknown(entry.state))
-            unknown.append(&entry);
-    }
-    // Past kMaxKept, the signed-in photographer's stay, and of them the oldest.
-    const qint64 me = Session::instance().isSignedIn() ? signedInId() : 0;
-    std::sort(unknown.begin(), unknown.end(), [me](const Entry *a, const Entry *b) {
-        return std::tuple(a->photogId != me, a->sentMs, a->order.id) <
-               std::tuple(b->photogId != me, b->sentMs, b->order.id);
-    });
-    if (unknown.size() > kMaxKept)
-        unknown.resize(kMaxKept);
-    QJsonArray kept;
-    bool found = mustKeep.isEmpty();
-    for (const Entry *entry : std::as_const(unknown)) {
-        found = found || entry->order.id == mustKeep;
-        kept.append(QJsonObject{{kOrderKey, entry->order.id},
-                                {kPayTimeKey, entry->order.payTime},
-                                {kPhotogKey, entry->photogId},
-                                {kSentKey, entry->sentMs}});
-    }
-    KvStore &store = KvStore::instance();
-    const bool held = kept.isEmpty() ? store.remove(kStoreKey) : store.setValue(kStoreKey, kept);
-    return (now ? store.flush() && held : held) && found;
+    return LostAnswers::Entry{.kind = LostAnswers::Kind::Withdrawal,
+                              .key = entry.order.id,
+                              .photogId = entry.photogId,
+                              .sentMs = entry.sentMs,
+                              .detail = QJsonObject{{kPayTimeKey, entry.order.payTime}}};
 }
 
 void WithdrawKeeper::settle(const QString &orderId, State state)
@@ -131,7 +138,8 @@ void WithdrawKeeper::settle(const QString &orderId, State state)
         m_orders[orderId].state = state;
     if (state == State::Done)
         m_earlier.remove(orderId);
-    keep(false);
+    if (!isUnknown(state))
+        LostAnswers::instance().forget(LostAnswers::Kind::Withdrawal, orderId);
     if (state == State::Done)
         Q_EMIT withdrawn(orderId);
     Q_EMIT changed(orderId);
@@ -140,21 +148,25 @@ void WithdrawKeeper::settle(const QString &orderId, State state)
 QCoro::Task<WithdrawKeeper::Reply> WithdrawKeeper::withdraw(ProjectOrder order, int payWay)
 {
     if (state(order.id) != State::Free)
-        co_return Reply{WithdrawOutcome::Blocked, {}};
+        co_return Reply{WithdrawOutcome::Blocked, {}, {}};
     const quint64 epoch = m_epoch;
-    m_orders.insert(
-        order.id,
-        Entry{.state = State::Out, .order = order, .photogId = signedInId(), .sentMs = Clock::instance().nowMs()});
+    const Entry out{.state = State::Out, .order = order, .photogId = signedInId(), .sentMs = Clock::instance().nowMs()};
+    m_orders.insert(order.id, out);
+    // Sent again: what was said of an earlier request has been seen.
+    m_earlier.remove(order.id);
     // On disk before the request leaves: a crash from here on finds the
     // order not known at the next start. A store that cannot keep it (a
     // read-only or full folder, a folder in the file's place) sends nothing:
     // after a crash the order would read free and go out again.
-    if (!keep(true, order.id)) {
+    QCoro::Task<LostAnswers::Kept> keeping = LostAnswers::instance().keepSaved(recordOf(out));
+    const LostAnswers::Kept kept = co_await std::move(keeping);
+    if (epoch != m_epoch)
+        co_return Reply{WithdrawOutcome::Blocked, {}, {}};
+    if (!kept.ok) {
         m_orders.remove(order.id);
-        keep(false);
-        const KvStore &store = KvStore::instance();
-        const QString why = !store.problem().isEmpty() ? store.problem() : store.isOpen() ? kTooMany : kNoStore;
-        co_return Reply{WithdrawOutcome::Unkept, why};
+        LostAnswers::instance().forget(LostAnswers::Kind::Withdrawal, order.id);
+        Q_EMIT changed(order.id);
+        co_return Reply{WithdrawOutcome::Unkept, kept.full ? kTooMany : kept.why, kept.reason};
     }
     Q_EMIT changed(order.id);
 
@@ -164,30 +176,31 @@ QCoro::Task<WithdrawKeeper::Reply> WithdrawKeeper::withdraw(ProjectOrder order, 
     if (reply.isOk() && reply.data.value_or(false)) {
         if (current)
             settle(order.id, State::Done);
-        co_return Reply{WithdrawOutcome::Done, {}};
+        co_return Reply{WithdrawOutcome::Done, {}, {}};
     }
     if (reply.code == ProjectOrderService::kCodeTaken) {
         // Taken by an earlier request: the rows and the figures say so now.
         if (current)
             settle(order.id, State::Done);
-        co_return Reply{WithdrawOutcome::Taken, reply.message};
+        co_return Reply{WithdrawOutcome::Taken, reply.message, {}};
     }
     if (!isLostReply(reply)) {
         if (current)
             settle(order.id, State::Free);
-        co_return Reply{WithdrawOutcome::Refused, reply.message};
+        co_return Reply{WithdrawOutcome::Refused, reply.message, {}};
     }
     if (!current)
-        co_return Reply{WithdrawOutcome::Unsettled, reply.message};
+        co_return Reply{WithdrawOutcome::Unsettled, reply.message, {}};
     Entry &entry = m_orders[order.id];
     entry.state = State::Unconfirmed;
     entry.lostAt = m_reads;
     entry.unpaidMs.reset();
     Q_EMIT changed(order.id);
-    arm();
-    QCoro::Task<> looking = lookUp(order);
+    QCoro::Task<> looking = lookUp({order});
     co_await std::move(looking);
-    co_return Reply{state(order.id) == State::Done ? WithdrawOutcome::Done : WithdrawOutcome::Unsettled, reply.message};
+    arm(Clock::instance().nowMs() + kRecheckEvery.count());
+    co_return Reply{
+        state(order.id) == State::Done ? WithdrawOutcome::Done : WithdrawOutcome::Unsettled, reply.message, {}};
 }
 
 WithdrawKeeper::Read WithdrawKeeper::beginRead()
@@ -228,47 +241,29 @@ QCoro::Task<WithdrawKeeper::State> WithdrawKeeper::recheck(ProjectOrder order)
 {
     if (!mayRecheck(order.id))
         co_return state(order.id);
-    QCoro::Task<> looking = lookUp(order);
+    QCoro::Task<> looking = lookUp({order});
     co_await std::move(looking);
     co_return state(order.id);
-}
-
-QList<WithdrawKeeper::Kept> WithdrawKeeper::keptIn(const QJsonValue &stored)
-{
-    QList<Kept> out;
-    const QJsonArray kept = stored.toArray();
-    for (const QJsonValue &v : kept) {
-        if (out.size() == kMaxKept)
-            break;
-        const QJsonObject o = v.toObject();
-        const QJsonValue id = o.value(kOrderKey);
-        const std::optional<qint64> payTime = wholeNumber(o.value(kPayTimeKey));
-        const std::optional<qint64> photogId = wholeNumber(o.value(kPhotogKey));
-        const std::optional<qint64> sentMs = wholeNumber(o.value(kSentKey));
-        if (id.isString() && !id.toString().isEmpty() && payTime && photogId)
-            out.append(Kept{id.toString(), *payTime, *photogId, sentMs.value_or(0)});
-    }
-    return out;
 }
 
 void WithdrawKeeper::resume()
 {
     const qint64 now = Clock::instance().nowMs();
-    for (const Kept &kept : keptIn(KvStore::instance().value(kStoreKey))) {
+    for (const LostAnswers::Entry &kept : LostAnswers::instance().entries(LostAnswers::Kind::Withdrawal)) {
         // An order this run knows already stays as this run knows it.
-        if (m_orders.contains(kept.orderId))
+        if (m_orders.contains(kept.key))
             continue;
-        // A store that did not say when starts the wait now.
+        // A time ahead of this clock starts the wait now.
         const qint64 sentMs = kept.sentMs > 0 && kept.sentMs <= now ? kept.sentMs : now;
         const bool lapsed = now - sentMs >= kGiveUpAfter.count();
         Entry entry{.state = lapsed ? State::Lapsed : State::Unconfirmed,
                     .photogId = kept.photogId,
                     .sentMs = sentMs,
                     .lostAt = m_reads};
-        entry.order.id = kept.orderId;
-        entry.order.payTime = kept.payTime;
-        m_orders.insert(kept.orderId, entry);
-        Q_EMIT changed(kept.orderId);
+        entry.order.id = kept.key;
+        entry.order.payTime = kept.detail.value(kPayTimeKey).toInteger();
+        m_orders.insert(kept.key, entry);
+        Q_EMIT changed(kept.key);
     }
     // Lapsed ones too, once: a start or a sign-in may find them told.
     QList<ProjectOrder> due;
@@ -277,9 +272,9 @@ void WithdrawKeeper::resume()
         if (awaitsWord(entry.state) && !entry.reading && Session::instance().isSignedIn() && entry.photogId == me)
             due.append(entry.order);
     }
-    for (const ProjectOrder &order : std::as_const(due))
-        lookUp(order);
-    arm();
+    if (!due.isEmpty())
+        lookUp(due);
+    arm(now + kRecheckEvery.count());
 }
 
 void WithdrawKeeper::recheckAll()
@@ -289,8 +284,8 @@ void WithdrawKeeper::recheckAll()
         if (recheckable(entry) && !entry.reading)
             due.append(entry.order);
     }
-    for (const ProjectOrder &order : std::as_const(due))
-        lookUp(order);
+    if (!due.isEmpty())
+        lookUp(due);
 }
 
 int WithdrawKeeper::unknownCount() const
@@ -314,83 +309,98 @@ void WithdrawKeeper::lapse()
             lapsed.append(it.key());
         }
     }
-    for (const QString &orderId : std::as_const(lapsed))
+    for (const QString &orderId : std::as_const(lapsed)) {
+        LostAnswers::instance().dropLook(LostAnswers::Kind::Withdrawal, orderId);
         Q_EMIT changed(orderId);
+    }
 }
 
-void WithdrawKeeper::arm()
+void WithdrawKeeper::arm(qint64 atMs)
 {
     lapse();
-    const bool due = std::any_of(m_orders.cbegin(), m_orders.cend(), [this](const Entry &e) { return recheckable(e); });
-    if (!due) {
-        disarm();
-        return;
+    LostAnswers &record = LostAnswers::instance();
+    for (const Entry &entry : std::as_const(m_orders)) {
+        if (recheckable(entry))
+            record.lookAt(LostAnswers::Kind::Withdrawal, entry.order.id, atMs);
     }
-    // A timer of a clock that went away (tests swap clocks) never fires: make another.
-    if (m_timer && m_timer->isActive())
-        return;
-    disarm();
-    m_timer = Clock::instance().createTimer(this);
-    connect(m_timer, &Timer::timeout, this, [this] {
-        lapse();
-        recheckAll();
-        arm();
-    });
-    m_timer->start(kRecheckEvery);
 }
 
 void WithdrawKeeper::disarm()
 {
-    if (!m_timer)
-        return;
-    m_timer->stop();
-    m_timer->deleteLater();
-    m_timer = nullptr;
+    LostAnswers &record = LostAnswers::instance();
+    for (const Entry &entry : std::as_const(m_orders))
+        record.dropLook(LostAnswers::Kind::Withdrawal, entry.order.id);
 }
 
-QCoro::Task<> WithdrawKeeper::lookUp(ProjectOrder order)
+QCoro::Task<> WithdrawKeeper::lookUpDue(QList<LostAnswers::Entry> due)
+{
+    lapse();
+    QList<ProjectOrder> orders;
+    for (const LostAnswers::Entry &e : std::as_const(due)) {
+        const auto it = m_orders.constFind(e.key);
+        if (it != m_orders.cend() && recheckable(*it) && !it->reading)
+            orders.append(it->order);
+    }
+    if (!orders.isEmpty()) {
+        QPointer<WithdrawKeeper> self(this);
+        QCoro::Task<> looking = lookUp(orders);
+        co_await std::move(looking);
+        if (!self)
+            co_return;
+    }
+    arm(Clock::instance().nowMs() + kRecheckEvery.count());
+}
+
+QCoro::Task<> WithdrawKeeper::lookUp(QList<ProjectOrder> orders)
 {
     const quint64 epoch = m_epoch;
-    const QString id = order.id;
-    if (const auto it = m_orders.find(id); it != m_orders.end())
-        it->reading = true;
+    QSet<QString> sought;
+    for (const ProjectOrder &order : std::as_const(orders)) {
+        sought.insert(order.id);
+        if (const auto it = m_orders.find(order.id); it != m_orders.end())
+            it->reading = true;
+    }
+    const QSet<QString> all = sought;
     const Read read = beginRead();
-    // The service does not say which time its filter goes by: first the
-    // orders within a day of the payment and of now (paid, made or settled
-    // then), then the newest, each pass a bounded number of pages.
-    const qint64 now = Clock::instance().nowMs();
-    const std::optional<qint64> starts[] = {order.payTime - kLookupMarginMs, std::nullopt};
-    const std::optional<qint64> ends[] = {std::max(order.payTime, now) + kLookupMarginMs, std::nullopt};
-    bool stop = false;
-    for (int pass = 0; pass < 2 && !stop; ++pass) {
-        for (qint64 pageNum = 1; pageNum <= kLookupPages && !stop; ++pageNum) {
+    // The service does not say which time its filter goes by: the orders
+    // within a day of now and of each payment (paid, made or settled then),
+    // then the newest, each window a bounded number of pages; one pass for
+    // every order looked for.
+    const QList<Window> windows = windowsFor(orders, Clock::instance().nowMs(), kLookupMarginMs);
+    bool failed = false;
+    for (const Window &window : windows) {
+        for (qint64 pageNum = 1; pageNum <= kLookupPages && !sought.isEmpty() && !failed; ++pageNum) {
             QCoro::Task<std::optional<QJsonObject>> reading =
-                ProjectOrderService::readPage(pageNum, kLookupSize, starts[pass], ends[pass]);
+                ProjectOrderService::readPage(pageNum, kLookupSize, window.from, window.to);
             const std::optional<QJsonObject> page = co_await std::move(reading);
             if (epoch != m_epoch)
                 co_return; // forgotten meanwhile
             if (!page) {
-                stop = true; // nothing to learn now; the next look-up tries again
+                failed = true; // nothing to learn now; the next pass tries again
                 break;
             }
-            const RecordList<ProjectOrder> orders = ProjectOrderService::orders(*page);
-            observe(read, orders);
-            const bool found =
-                std::any_of(orders.cbegin(), orders.cend(), [&id](const ProjectOrder &o) { return o.id == id; });
-            // Found, or settled meanwhile (by this page or another read): nothing more to look for.
-            stop = found || !awaitsWord(state(id));
-            if (orders.size() + orders.unreadable < kLookupSize)
+            const RecordList<ProjectOrder> listed = ProjectOrderService::orders(*page);
+            observe(read, listed);
+            for (const ProjectOrder &o : listed)
+                sought.remove(o.id);
+            // Settled meanwhile (by this page or another read): nothing more to look for.
+            sought.removeIf([this](const QString &id) { return !awaitsWord(state(id)); });
+            if (listed.size() + listed.unreadable < kLookupSize)
                 break; // the last page
         }
+        if (sought.isEmpty() || failed)
+            break;
     }
-    if (const auto it = m_orders.find(id); it != m_orders.end())
-        it->reading = false;
+    for (const QString &id : all) {
+        if (const auto it = m_orders.find(id); it != m_orders.end())
+            it->reading = false;
+    }
 }
 
 void WithdrawKeeper::reset()
 {
+    disarm();
     ++m_epoch;
     m_orders.clear();
     m_earlier.clear();
-    disarm();
 }

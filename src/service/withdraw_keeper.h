@@ -2,6 +2,7 @@
 
 #include "model/project_order.h"
 #include "model/withdraw_outcome.h"
+#include "service/lost_answers.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -29,11 +30,12 @@ class Timer;
 // it agrees with an earlier unpaid read at least kConfirmAfter before it.
 // Reads begun while the request was out never count.
 //
-// An order is kept in the store from the moment before its request goes out
-// until it is settled, so a start after a crash or a close finds it
-// unconfirmed; a request whose order the store cannot keep is not sent.
-// While the signed-in photographer has one, the keeper looks it up again
-// every kRecheckEvery, until kGiveUpAfter after its request: an order not
+// An order is kept in the record of lost answers (LostAnswers, in the store)
+// from the moment before its request goes out until it is settled, so a
+// start after a crash or a close finds it unconfirmed; a request whose order
+// the store cannot keep is not sent. While the signed-in photographer has
+// one, the record's look-up reads the orders again every kRecheckEvery, one
+// pass for all of them, until kGiveUpAfter after its request: an order not
 // told by then has lapsed, is looked up only at a start, a sign-in or when
 // the photographer asks, and the photographer is told to ask the service.
 class WithdrawKeeper final : public QObject
@@ -47,29 +49,41 @@ public:
     // longer than a request of this program may still be on its way to the
     // service (the client gives up after seconds; the service or a proxy
     // between may hold it much longer).
-    static constexpr std::chrono::milliseconds kConfirmAfter{std::chrono::minutes(2)};
+    static constexpr std::chrono::milliseconds kConfirmAfter = LostAnswers::kAgreementSpan;
     // How often an order whose outcome is not known is read again.
     static constexpr std::chrono::milliseconds kRecheckEvery{std::chrono::seconds(30)};
     // How long after its request an order not told is read again by itself.
     static constexpr std::chrono::milliseconds kGiveUpAfter{std::chrono::minutes(10)};
-    // A look-up pages through the orders paid or settled within a day of the
-    // order's time and of now, then through the newest orders, each pass at
-    // most kLookupPages pages of kLookupSize: whatever time the service's
-    // filter goes by, and however many orders share a minute.
+    // A pass of the look-up reads, for every order it looks for at once, the
+    // orders paid or settled within a day of now, then within a day of each
+    // order's payment (days that overlap read once), then the newest orders;
+    // each window at most kLookupPages pages of kLookupSize: whatever time the
+    // service's filter goes by, however long ago the order was paid and
+    // however many orders share a minute.
     static constexpr qint64 kLookupMarginMs = 86'400'000;
     static constexpr qint64 kLookupSize = 100;
     static constexpr int kLookupPages = 3;
-    // The store's key, and the most orders taken from it.
+    // Where the orders were kept before the record of lost answers: a store
+    // of then is read once and moved. The most orders taken.
     static inline const QString kStoreKey = QStringLiteral("withdrawalsUnsettled");
-    static constexpr int kMaxKept = 50;
+    static constexpr int kMaxKept = LostAnswers::kMaxKept;
 
     using State = WithdrawState;
     [[nodiscard]] State state(const QString &orderId) const;
+    // All this program knows of an order's withdrawal, in one answer.
+    struct Known
+    {
+        State state = State::Free;
+        std::optional<qint64> sentMs;  // see sentAt
+        std::optional<qint64> earlier; // see earlierUnknown
+    };
+    [[nodiscard]] Known known(const QString &orderId) const;
 
     struct Reply
     {
         WithdrawOutcome outcome = WithdrawOutcome::Blocked;
         QString message; // the service's, with a refusal; why the store could not keep it
+        QString detail;  // Unkept: the system's reason, with the path
     };
     // Sends the withdrawal of `order` to WeChat (1) or Alipay (2) when the
     // order is free, once the store holds it (Unkept when it cannot); after
@@ -97,21 +111,10 @@ public:
     // from a store that did not say, when this run took it).
     [[nodiscard]] std::optional<qint64> sentAt(const QString &orderId) const;
     // When a request for the order went out whose outcome was never told
-    // before unpaid reads freed it: a later request may meet it at the service.
+    // before unpaid reads freed it: a later request may meet it at the
+    // service. Said until the photographer sends the order again.
     [[nodiscard]] std::optional<qint64> earlierUnknown(const QString &orderId) const;
 
-    // One order the store keeps as not known.
-    struct Kept
-    {
-        QString orderId;
-        qint64 payTime = 0;
-        qint64 photogId = 0;
-        qint64 sentMs = 0; // 0: not said
-        bool operator==(const Kept &) const = default;
-    };
-    // The orders a value of the store's key holds, as far as they read, at
-    // most kMaxKept: whatever the store holds, nothing else.
-    [[nodiscard]] static QList<Kept> keptIn(const QJsonValue &stored);
     // Takes the orders the store keeps as not known (a start, a sign-in) and
     // looks those of the signed-in photographer up now, and every
     // kRecheckEvery until they are settled or lapse.
@@ -150,25 +153,23 @@ private:
         std::optional<qint64> unpaidMs;
         bool reading = false; // a look-up of it is out
     };
-    // Looks the order up, whatever page the wallet shows.
-    QCoro::Task<> lookUp(ProjectOrder order);
+    // One pass of the look-up for `orders`, whatever page the wallet shows.
+    QCoro::Task<> lookUp(QList<ProjectOrder> orders);
+    // The record's look-up hands over the orders due.
+    QCoro::Task<> lookUpDue(QList<LostAnswers::Entry> due);
     void settle(const QString &orderId, State state);
-    // Writes the orders not known to the store, the signed-in photographer's
-    // and the oldest first; at once (before a request goes out) when `now`.
-    // False when the store could not keep them, or `mustKeep` is not among
-    // those it keeps.
-    bool keep(bool now, const QString &mustKeep = {});
+    [[nodiscard]] static LostAnswers::Entry recordOf(const Entry &entry);
     [[nodiscard]] static qint64 signedInId();
     [[nodiscard]] bool recheckable(const Entry &entry) const;
     // Orders not told for kGiveUpAfter lapse.
     void lapse();
-    // Reads again every kRecheckEvery while an order may be read again.
-    void arm();
+    // Asks the record's look-up for the next pass of every order that may be
+    // read again.
+    void arm(qint64 atMs);
     void disarm();
 
     QHash<QString, Entry> m_orders;
     QHash<QString, qint64> m_earlier; // see earlierUnknown
     quint64 m_reads = 0;
     quint64 m_epoch = 0;
-    QPointer<Timer> m_timer;
 };

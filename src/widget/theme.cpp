@@ -1,8 +1,10 @@
 #include "widget/theme.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QStyleFactory>
+#include <QThread>
 
 namespace Theme {
 
@@ -22,6 +24,26 @@ QString scrollBarSheet()
         .arg(css(scrollHandle))
         .arg(kScrollBarWidth / 2)
         .arg(css(scrollHandleHover));
+}
+
+QThread *g_fontReader = nullptr;
+
+// Reads the font database (fontconfig's configuration and caches, the list of
+// installed faces: a quarter of a start's work) on a thread of its own while
+// the window is built. Qt reads it under its own lock, so the first text the
+// window measures waits for this read rather than reading it again. Done
+// before the application goes, which happens after its post routines.
+void readFontsMeanwhile()
+{
+    if (g_fontReader)
+        return;
+    g_fontReader = QThread::create([] { (void)QFontDatabase::families(); });
+    g_fontReader->start();
+    qAddPostRoutine([] {
+        g_fontReader->wait();
+        delete g_fontReader;
+        g_fontReader = nullptr;
+    });
 }
 
 } // namespace
@@ -152,6 +174,7 @@ void apply(QApplication &app)
     // The family is a name of our own, so every text asks for the same face
     // whatever the locale's fallback for Han characters would pick.
     QFont::insertSubstitution(QString::fromLatin1(kFontFamily), QString::fromLatin1(kFontFace));
+    readFontsMeanwhile();
     // Fusion follows the palette everywhere, so the dark colours hold on every platform.
     if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         app.setStyle(fusion);

@@ -84,7 +84,8 @@ struct LabelStyle
 // all its lines at the width it really gets.
 [[nodiscard]] QLabel *label(const QString &text, const LabelStyle &style = {}, QWidget *parent = nullptr);
 
-// Installs the font family, palette, font and base sheet on the application.
+// Installs the font family, palette, font and base sheet on the application,
+// and starts reading the machine's fonts on a thread of their own.
 void apply(QApplication &app);
 
 } // namespace Theme

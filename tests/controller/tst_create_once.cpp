@@ -18,7 +18,9 @@
 #include "fake_schedule.h"
 #include "fake_service.h"
 #include "recording_shell.h"
+#include "service/create_lookup.h"
 #include "service/http_client.h"
+#include "service/lost_answers.h"
 #include "service/session.h"
 #include "test_env.h"
 
@@ -38,7 +40,8 @@ enum class Answer
     HangUp,        // the connection closes once the service acted
     HeldPastWait,  // the answer comes only after the program stopped waiting
     HeldSignedOut, // as the last, and the photographer signs out and in again meanwhile
-    Unreadable     // "0000" with a record that cannot be read
+    Unreadable,    // "0000" with a record that cannot be read
+    HeldUnacted    // held before the service acts: it acts when the test lets it land
 };
 
 // One kind of record: where it is listed and created, how the service lists
@@ -114,6 +117,7 @@ struct Store
     bool listDown = false;
     Answer answer = Answer::Normal;
     qint64 nextId = 500;
+    QList<QJsonObject> landing; // held creates the service has not acted on yet
 
     QJsonArray listed(const FakeService::Recorded &r) const
     {
@@ -138,6 +142,10 @@ struct Store
             return listDown ? FakeService::status(500) : FakeService::ok(listed(r));
         if (r.path != kind.create)
             return std::nullopt;
+        if (answer == Answer::HeldUnacted) {
+            landing.append(r.json());
+            return FakeService::held(FakeService::ok());
+        }
         QJsonObject made;
         if (acts) {
             made = kind.record(nextId++, r.json());
@@ -152,9 +160,18 @@ struct Store
         case Answer::Unreadable:
             return FakeService::ok(QJsonObject{{QStringLiteral("id"), made.value(QStringLiteral("id"))}});
         case Answer::Normal:
+        case Answer::HeldUnacted:
             break;
         }
         return FakeService::ok(made);
+    }
+
+    // The held creates reach the service, which acts on them now.
+    void land()
+    {
+        for (const QJsonObject &sent : std::as_const(landing))
+            records.append(kind.record(nextId++, sent));
+        landing.clear();
     }
 
     // The records that look like `sent`, but the one there before.
@@ -302,6 +319,15 @@ struct Fixture
     {
         const int creates = service.count(store.kind.create);
         const auto outcome = start();
+        if (store.answer == Answer::HeldUnacted) {
+            if (!spinUntil([&] { return service.count(store.kind.create) > creates && service.heldCount() > 0; }))
+                return std::nullopt;
+            clock.advance(HttpClient::kTimeout + std::chrono::milliseconds(1));
+            if (!spinUntil([&] { return outcome->has_value(); }))
+                return std::nullopt;
+            waitForQuiet(&service);
+            return **outcome;
+        }
         if (store.answer == Answer::HeldPastWait || store.answer == Answer::HeldSignedOut) {
             if (!spinUntil([&] { return service.count(store.kind.create) > creates && service.heldCount() > 0; }))
                 return std::nullopt;
@@ -376,6 +402,7 @@ private slots:
 
         // A name of its own per row: what one row left unsettled is not another's.
         Fixture f(kind, QStringLiteral("样片 %1").arg(QString::fromLatin1(QTest::currentDataTag())));
+        LostAnswers::instance().reset();
         const QJsonObject sent = f.store.kind.sent(f.title);
         if (namesake)
             f.store.records.append(f.store.kind.record(kNamesakeId, sent));
@@ -401,8 +428,17 @@ private slots:
             f.store.listDown = false;
             f.store.acts = true;
             f.store.answer = Answer::Normal;
-            const std::optional<Outcome> again = f.create();
+            std::optional<Outcome> again = f.create();
             QVERIFY(again);
+            // A create that went out and was not seen may still reach the
+            // service: within its span the retry sends nothing and says so;
+            // after it, a read that finds nothing sends.
+            if (!again->done && listDown != 2) {
+                QVERIFY2(f.told().contains(CreateLookups::kEarlierUnknownText), qPrintable(f.told()));
+                f.clock.advance(LostAnswers::kAgreementSpan);
+                again = f.create();
+                QVERIFY(again);
+            }
             QVERIFY(again->done);
             if (again->id)
                 QCOMPARE(f.store.madeLike(sent), QList<qint64>{again->id});
@@ -426,6 +462,78 @@ private slots:
                 return false;
             }));
         }
+    }
+
+    // The create is held by the service before it acts: the program stops
+    // waiting, the list does not show it yet, and the user retries at 11 s.
+    // The retry reads the list and sends nothing: the earlier create may still
+    // land, and does at 30 s. A retry then finds it. Dropped instead, the
+    // earlier one never lands, and a retry after the span sends (a real
+    // absence). The same after a restart between: the record is in the store.
+    void aHeldCreateIsNotSentAgainWithinItsSpan_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("lands");   // the held create reaches the service at 30 s
+        QTest::addColumn<bool>("restart"); // the program starts again before the retries
+        for (const QString kind : {"project", "portfolio", "combo", "category", "plan"}) {
+            for (const bool restart : {false, true}) {
+                const char *when = restart ? ", restarted" : "";
+                QTest::addRow("%s: lands at 30 s%s", qPrintable(kind), when) << kind << true << restart;
+                QTest::addRow("%s: never lands%s", qPrintable(kind), when) << kind << false << restart;
+            }
+        }
+    }
+
+    void aHeldCreateIsNotSentAgainWithinItsSpan()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, lands);
+        QFETCH(bool, restart);
+
+        Fixture f(kind, QStringLiteral("样片 %1").arg(QString::fromLatin1(QTest::currentDataTag())));
+        LostAnswers::instance().reset();
+        const QJsonObject sent = f.store.kind.sent(f.title);
+        const qint64 start = f.clock.nowMs();
+        f.store.answer = Answer::HeldUnacted;
+        const std::optional<Outcome> first = f.create();
+        QVERIFY(first);
+        QVERIFY(!first->done);
+        QVERIFY2(f.told().contains(QStringLiteral("网络不佳")), qPrintable(f.told()));
+        QCOMPARE(f.service.count(f.store.kind.create), 1);
+        if (restart)
+            LostAnswers::instance().reset(); // memory gone, the store kept
+
+        // 确定 again at 11 s: nothing goes out.
+        f.store.answer = Answer::Normal;
+        f.clock.setNow(start + 11'000);
+        const std::optional<Outcome> early = f.create();
+        QVERIFY(early);
+        QVERIFY(!early->done);
+        QVERIFY2(f.told().contains(CreateLookups::kEarlierUnknownText), qPrintable(f.told()));
+        QCOMPARE(f.service.count(f.store.kind.create), 1);
+
+        if (lands) {
+            // At 30 s the held create reaches the service; its answer goes nowhere.
+            f.clock.setNow(start + 30'000);
+            f.store.land();
+            while (f.service.release()) {
+            }
+            const std::optional<Outcome> found = f.create();
+            QVERIFY(found);
+            QVERIFY(found->done);
+            QCOMPARE(f.service.count(f.store.kind.create), 1);
+        } else {
+            while (f.service.release()) {
+            }
+            f.clock.setNow(start + LostAnswers::kAgreementSpan.count() + 1);
+            const std::optional<Outcome> sentAgain = f.create();
+            QVERIFY(sentAgain);
+            QVERIFY(sentAgain->done);
+            QCOMPARE(f.service.count(f.store.kind.create), 2);
+        }
+        QCOMPARE(f.store.madeLike(sent).size(), 1);
+        // Settled: the record lets it go.
+        QVERIFY(LostAnswers::instance().entries(LostAnswers::Kind::Create).isEmpty());
     }
 };
 

@@ -9,13 +9,13 @@
 #include "fuzz_support.h"
 #include "imaging/image_geometry.h"
 #include "imaging/jpeg_codec.h"
+#include "imaging/jpeg_segments.h"
 #include "imaging/picture_guard.h"
 #include "imaging/tool_compress.h"
 #include "imaging/watermark_export.h"
 
 #include <QBuffer>
 #include <QImage>
-#include <QImageReader>
 #include <QPainter>
 
 namespace {
@@ -38,7 +38,7 @@ QString markFile()
     return FuzzSupport::writeScratch(QStringLiteral("mark.png"), png);
 }
 
-// The size the photo shows at, upright, as the tool reads it: the guard's,
+// The size the photo shows at, upright, as every path reads it: the guard's,
 // turned by a JPEG's EXIF; empty when unreadable.
 QSize uprightSizeOf(const QByteArray &bytes)
 {
@@ -47,11 +47,7 @@ QSize uprightSizeOf(const QByteArray &bytes)
         return {};
     if (seen.format != PictureGuard::Format::Jpeg)
         return seen.size;
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, seen.qtFormat());
-    return ImageGeometry::orientationOf(reader.transformation()) >= 5 ? seen.size.transposed() : seen.size;
+    return ImageGeometry::swapsAxes(JpegSegments::orientation(bytes)) ? seen.size.transposed() : seen.size;
 }
 
 } // namespace

@@ -162,6 +162,62 @@ private slots:
             QCOMPARE(seen.size, size);
     }
 
+    // Each bound of the guard's, as docs/architecture.md lays them out: a
+    // picture like a real one just inside it, and a crafted one just outside.
+    void eachBoundBothWays_data()
+    {
+        using namespace HostilePictures;
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("refusal");
+        const auto row = [](const char *bound, const char *side, const QByteArray &bytes, Refusal refusal) {
+            QTest::addRow("%s: %s", bound, side) << bytes << int(refusal);
+        };
+        const QByteArray baseline = jpeg(QSize(24, 16), Coding::Baseline);
+        const QByteArray tiny = jpeg(QSize(24, 16), Coding::Progressive);
+        const QByteArray flat = jpeg(QSize(24, 16), Coding::ArithmeticProgressive444);
+        row("pixels", "inside", paddedScan(claimingSize(baseline, {14142, 14142}), 400'000), Refusal::None);
+        row("pixels", "outside", paddedScan(claimingSize(baseline, {20000, 15000}), 600'000), Refusal::TooLarge);
+        row("Huffman data", "inside", paddedScan(claimingSize(baseline, {1000, 1000}), 2'000), Refusal::None);
+        row("Huffman data", "outside", paddedScan(claimingSize(baseline, {1000, 1000}), 1'500), Refusal::NotAPicture);
+        row("arithmetic data", "inside", mostlyWhite(QSize(6000, 4000), Coding::ArithmeticProgressive444),
+            Refusal::None);
+        row("arithmetic data", "outside", claimingSize(flat, {14142, 14142}), Refusal::NotAPicture);
+        row("arithmetic data, one scan", "inside",
+            claimingSize(jpeg(QSize(24, 16), Coding::Arithmetic), {14000, 14000}), Refusal::None);
+        row("coefficients", "inside",
+            paddedScan(claimingSize(jpeg(QSize(24, 16), Coding::Progressive444), {14142, 14142}), 400'000),
+            Refusal::None);
+        row("coefficients", "outside",
+            paddedScan(claimingSize(jpeg(QSize(24, 16), Coding::ProgressiveCmyk), {14142, 14142}), 400'000),
+            Refusal::TooLarge);
+        row("scans", "inside", withScans(tiny, 100), Refusal::None);
+        row("scans", "outside", withScans(tiny, 101), Refusal::NotAPicture);
+        row("scan work", "inside", paddedScan(claimingSize(withScans(tiny, 100), {1000, 1000}), 2'000), Refusal::None);
+        row("scan work", "outside", paddedScan(claimingSize(withScans(tiny, 100), {14142, 14142}), 400'000),
+            Refusal::TooLarge);
+        // libjpeg's own eight (JFIF, two quantisation tables, the frame, four
+        // Huffman tables), a profile in 255 and an XMP packet in 249: 512.
+        const QByteArray segments = withProfile(withSegments(baseline, 0xE1, 249, "XMP"), 255 * 2000, 255);
+        row("segments", "inside", segments, Refusal::None);
+        row("segments", "outside", withSegments(segments, 0xFE, 1), Refusal::NotAPicture);
+        row("PNG data", "inside", flatPng({14142, 14142}, 1, 0), Refusal::None);
+        row("PNG data", "outside", pngClaiming({14000, 14000}), Refusal::NotAPicture);
+        row("PNG sides", "inside", flatPng({1'000'000, 10}, 1, 0), Refusal::None);
+        row("PNG sides", "outside", flatPng({1'000'001, 10}, 1, 0), Refusal::TooLarge);
+        row("interlaced PNG", "inside", flatPng({7071, 7071}, 1, 0, true), Refusal::None);
+        row("interlaced PNG", "outside", flatPng({7072, 7072}, 1, 0, true), Refusal::TooLarge);
+        row("GIF and BMP pixels", "inside", bmpBlankPage({7016, 9921}), Refusal::None); // A3 at 600 dpi
+        row("GIF and BMP pixels", "outside", gifHolding({9000, 9000}, 20'000), Refusal::TooLarge);
+        row("GIF and BMP data", "inside", gifHolding({4960, 7016}, 9'000), Refusal::None);
+        row("GIF and BMP data", "outside", gifHolding({4960, 7016}, 8'000), Refusal::NotAPicture);
+    }
+    void eachBoundBothWays()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, refusal);
+        QCOMPARE(int(PictureGuard::inspect(bytes).refusal), refusal);
+    }
+
     // The caller's own bound: a data address takes 4096 x 4096 at most.
     void callersBound()
     {

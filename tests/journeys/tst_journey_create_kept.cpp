@@ -7,8 +7,10 @@
 // "确定" again makes it once. A portfolio whose save fails keeps its dialog
 // the same way. The fake counts the creates and saves it received.
 
+#include "business_samples.h"
 #include "fake_catalog.h"
 #include "fake_schedule.h"
+#include "page/pane/schedule/schedule_day_item.h"
 #include "page/widget/catalog/item_card.h"
 #include "service/http_client.h"
 #include "ui_home_fixture.h"
@@ -145,6 +147,112 @@ private slots:
         QCOMPARE(schedule.plans.size(), 3);
     }
 
+    // Plans on three days of the month, then plans saved on two of them, the
+    // answers as the row says; the month's plans read again after each save
+    // are held until the dialog has closed and the calendar has been painted.
+    // Every day's cell keeps showing its plans meanwhile, and after.
+    void planSavesKeepEveryDaysPlans_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("answered") << int(Answer::Normal);
+        QTest::newRow("answer lost") << int(Answer::HangUp);
+        QTest::newRow("answer after the wait") << int(Answer::HeldPastWait);
+    }
+
+    void planSavesKeepEveryDaysPlans()
+    {
+        QFETCH(int, answer);
+        HomeFixture home;
+        FakeSchedule schedule;
+        const QDate today = home.app.clock.now().date();
+        const QList<QDate> days{today, today.addDays(1), today.addDays(2)};
+        if (days.last().month() != today.month())
+            QSKIP("the days must share a month");
+        QHash<QDate, int> shown;
+        qint64 nextId = 800;
+        for (int d = 0; d < days.size(); ++d) {
+            for (int i = 0; i <= d; ++i)
+                schedule.plans << FakeSchedule::plan(nextId++, FakeSchedule::at(days[d], 10 + i));
+            shown[days[d]] = d + 1;
+        }
+        bool holdMonth = false;
+        schedule.hold = [&holdMonth](const FakeService::Recorded &r) {
+            return holdMonth && r.path == QStringLiteral("/plan/list");
+        };
+        home.service.setHandler([&](const FakeService::Recorded &r) -> std::optional<FakeService::Reply> {
+            if (r.path != kPlanSave) {
+                std::optional<FakeService::Reply> reply = schedule.answer(r);
+                if (reply && schedule.hold(r))
+                    reply->hold = true;
+                return reply;
+            }
+            const QJsonObject sent = r.json();
+            QJsonObject made = FakeSchedule::plan(nextId++, sent.value(QStringLiteral("time")).toInteger(),
+                                                  sent.value(QStringLiteral("name")).toString());
+            made.insert(QStringLiteral("mobile"), sent.value(QStringLiteral("mobile")));
+            schedule.plans << made;
+            if (Answer(answer) == Answer::HangUp)
+                return FakeService::hangUp();
+            if (Answer(answer) == Answer::HeldPastWait)
+                return FakeService::held(FakeService::ok(made));
+            return FakeService::ok(made);
+        });
+        QVERIFY(home.start());
+        QVERIFY(settleAtHome(home.app));
+        QWidget *window = home.app.window.get();
+        window->resize(1600, 900);
+        QVERIFY(openPaneEntry(QStringLiteral("档期管理")));
+        const auto cellOf = [window](QDate day) -> ScheduleDayItem * {
+            for (ScheduleDayItem *c : window->findChildren<ScheduleDayItem *>()) {
+                if (User::isOnScreen(c) && c->dateModel().date() == day)
+                    return c;
+            }
+            return nullptr;
+        };
+        const auto everyDayShown = [&] {
+            return std::all_of(days.cbegin(), days.cend(), [&](QDate day) {
+                const ScheduleDayItem *c = cellOf(day);
+                return c && c->chipsShown() == shown.value(day);
+            });
+        };
+        QVERIFY(spinUntil(everyDayShown, kPatience));
+
+        for (const QDate day : {days[0], days[2]}) {
+            QVERIFY(clickOn(cellOf(day)));
+            QVERIFY(clickText(QStringLiteral("+  添加计划")));
+            QVERIFY(shows(QStringLiteral("创建计划")));
+            QVERIFY(typeInto(QStringLiteral("输入客户的姓名"), QStringLiteral("赵女士")));
+            QVERIFY(typeInto(QStringLiteral("输入客户的联系电话"), QStringLiteral("13900139000")));
+            holdMonth = true;
+            const int saves = home.service.count(kPlanSave);
+            QVERIFY(clickText(QStringLiteral("保存")));
+            QVERIFY(home.service.waitForRequests(kPlanSave, saves + 1));
+            if (Answer(answer) == Answer::HeldPastWait) {
+                QVERIFY(spinUntil([&] { return home.service.heldCount() > 0; }));
+                QVERIFY(HomeFixture::quiet(1));
+                home.advance(HttpClient::kTimeout + std::chrono::milliseconds(1));
+            }
+            Bars bars(home.app);
+            QVERIFY(bars.waitFor(QStringLiteral("已保存")));
+            QVERIFY(goneFromScreen(QStringLiteral("创建计划")));
+            // The month is read again; the calendar, painted meanwhile, still
+            // shows every day's plans.
+            QVERIFY(spinUntil([&] { return home.service.heldCount() > (Answer(answer) == Answer::HeldPastWait); }));
+            QVERIFY(home.settle());
+            QVERIFY2(everyDayShown(), qPrintable(QStringLiteral("%1 %2 %3")
+                                                     .arg(cellOf(days[0])->chipsShown())
+                                                     .arg(cellOf(days[1])->chipsShown())
+                                                     .arg(cellOf(days[2])->chipsShown())));
+            holdMonth = false;
+            while (home.service.release())
+                ;
+            QVERIFY(home.settle());
+            ++shown[day];
+            QVERIFY(spinUntil(everyDayShown, kPatience));
+        }
+        QCOMPARE(home.service.count(kPlanSave), 2);
+    }
+
     void aFailedPortfolioCreateKeepsTheDialog_data()
     {
         QTest::addColumn<int>("answer");
@@ -197,13 +305,96 @@ private slots:
         QVERIFY(dialogHolds(name, intro));
         QCOMPARE(home.service.count(kPortfolioCreate), Answer(answer) == Answer::Down ? 0 : 1);
 
-        // The service answers again: "确定" makes it, and its page opens.
+        // The service answers again: "确定" makes it, and its page opens. A
+        // create that went out unseen may still land: within its span
+        // nothing goes out and the window says so; after it, it is made.
         failing = false;
+        if (Answer(answer) == Answer::HangUp) {
+            Bars early(home.app);
+            QVERIFY(clickText(QStringLiteral("确定")));
+            QVERIFY(early.waitFor(QStringLiteral("上一次的创建请求结果尚未确定，请稍后再试")));
+            QVERIFY(home.settle());
+            QVERIFY(dialogHolds(name, intro));
+            QCOMPARE(home.service.count(kPortfolioCreate), 1);
+            home.advance(std::chrono::minutes(2));
+        }
         QVERIFY(clickText(QStringLiteral("确定")));
         QVERIFY(shows(QStringLiteral("点击导入或拖入作品（JPG）")));
         QVERIFY(goneFromScreen(QStringLiteral("输入作品名称")));
         QVERIFY(home.settle());
         QCOMPARE(home.service.count(kPortfolioCreate), creates);
+    }
+
+    // "创建套系" whose create fails: the list cannot be read (nothing is
+    // sent), the answer is lost, or the service refuses. The dialog stays
+    // with the name typed; "确定" again makes it once the service answers.
+    void aFailedPackageCreateKeepsTheDialog_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("creates"); // the service received, the last "确定" included
+        QTest::newRow("the list unreadable: nothing sent") << int(Answer::Down) << 1;
+        QTest::newRow("answer lost, nothing made") << int(Answer::HangUp) << 2;
+        QTest::newRow("refused") << int(Answer::Refused) << 2;
+    }
+
+    void aFailedPackageCreateKeepsTheDialog()
+    {
+        QFETCH(int, answer);
+        QFETCH(int, creates);
+        HomeFixture home;
+        FakeCatalog catalog(QStringLiteral("combo"));
+        catalog.fill(2);
+        bool failing = false;
+        const QString create = QStringLiteral("/combo/create");
+        home.service.setHandler([&](const FakeService::Recorded &r) -> std::optional<FakeService::Reply> {
+            if (failing && Answer(answer) == Answer::Down && r.path == QStringLiteral("/combo/list"))
+                return FakeService::status(500);
+            if (failing && r.path == create)
+                return failedAnswer(Answer(answer), QStringLiteral("套系数量已达上限"));
+            if (r.path == QStringLiteral("/photo/combo/list"))
+                return FakeService::ok(QJsonArray());
+            std::optional<FakeService::Reply> reply = catalog.answer(r);
+            if (reply && r.path == create) {
+                const QJsonObject made = QJsonDocument::fromJson(reply->body).object().value("data").toObject();
+                catalog.items.prepend(
+                    Samples::with(catalog.item(made.value("id").toInteger(), 1000), "title", made.value("title")));
+            }
+            return reply;
+        });
+        QVERIFY(home.start());
+        QVERIFY(settleAtHome(home.app));
+        QVERIFY(openPaneEntry(QStringLiteral("我的套系")));
+        QVERIFY(clickText(QStringLiteral("创建套系")));
+        QVERIFY(shows(QStringLiteral("输入套系名称")));
+        const QString name = QStringLiteral("海边旅拍");
+        QVERIFY(typeInto(QStringLiteral("输入套系名称"), name));
+        const auto holds = [&name] {
+            const auto *box = qobject_cast<QLineEdit *>(field(QStringLiteral("输入套系名称"), 0));
+            return box && User::isOnScreen(box) && box->text() == name;
+        };
+        failing = true;
+        Bars bars(home.app);
+        QVERIFY(clickText(QStringLiteral("确定")));
+        QVERIFY(bars.waitFor(Answer(answer) == Answer::Refused ? QStringLiteral("系统繁忙，请稍后再试")
+                                                               : QStringLiteral("网络不佳")));
+        QVERIFY(home.settle());
+        QVERIFY(holds());
+        QCOMPARE(home.service.count(create), Answer(answer) == Answer::Down ? 0 : 1);
+
+        failing = false;
+        if (Answer(answer) == Answer::HangUp) {
+            Bars early(home.app);
+            QVERIFY(clickText(QStringLiteral("确定")));
+            QVERIFY(early.waitFor(QStringLiteral("上一次的创建请求结果尚未确定，请稍后再试")));
+            QVERIFY(home.settle());
+            QVERIFY(holds());
+            QCOMPARE(home.service.count(create), 1);
+            home.advance(std::chrono::minutes(2));
+        }
+        QVERIFY(clickText(QStringLiteral("确定")));
+        QVERIFY(goneFromScreen(QStringLiteral("输入套系名称")));
+        QVERIFY(home.settle());
+        QCOMPARE(home.service.count(create), creates);
     }
 
     // "编辑" on a portfolio's card: a save the service refuses, or whose

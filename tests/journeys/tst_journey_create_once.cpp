@@ -13,6 +13,7 @@
 #include "service/http_client.h"
 #include "ui_home_fixture.h"
 #include "ui_journey.h"
+#include "ui_screenshot.h"
 #include "ui_user.h"
 
 #include <QLineEdit>
@@ -111,14 +112,26 @@ struct CreateWindow
         return n;
     }
 
-    // "新建项目", the title typed, Enter.
+    // "新建项目", the title typed, Enter; or, the dialog still open with the
+    // title typed before, Enter again.
     bool create(const QString &title)
     {
-        if (!clickText(QStringLiteral("新建项目")) || !shows(QStringLiteral("创建新的项目")) ||
-            !typeInto(QStringLiteral("输入项目名称"), title))
-            return false;
-        press(Qt::Key_Return);
-        return goneFromScreen(QStringLiteral("创建新的项目"));
+        if (!shows(QStringLiteral("创建新的项目"), window(), 0)) {
+            if (!clickText(QStringLiteral("新建项目")) || !shows(QStringLiteral("创建新的项目")) ||
+                !typeInto(QStringLiteral("输入项目名称"), title))
+                return false;
+            press(Qt::Key_Return);
+            return true;
+        }
+        // Still open with the title typed: 确定 again.
+        return dialogHolds(title) && clickText(QStringLiteral("确定"));
+    }
+
+    // The dialog is still open with the title as typed.
+    [[nodiscard]] bool dialogHolds(const QString &title) const
+    {
+        const auto *box = qobject_cast<QLineEdit *>(field(QStringLiteral("输入项目名称"), 0));
+        return box && User::isOnScreen(box) && box->text() == title;
     }
 
     // What the window comes to as time passes: the new project's page (its
@@ -218,11 +231,28 @@ private slots:
             w.listDown = false;
             w.acts = true;
             w.answer = Answer::Normal;
-            QVERIFY(closeDialogs(w.window()));
+            // The dialog stayed with the title typed.
+            QVERIFY(w.dialogHolds(title));
             QVERIFY(waitWhileTimePasses(w.home.app, [&] { return w.home.bars().isEmpty(); }));
-            QVERIFY(w.create(title));
             Bars again(w.home.app);
-            QVERIFY(w.projectOpens(again));
+            QVERIFY(w.create(title));
+            // A create that went out unseen may still land: within its span
+            // nothing goes out, and the window says so; after it, it is made.
+            if (listDown != 2 && !acts) {
+                QVERIFY(!w.projectOpens(again));
+                QVERIFY2(again.seen().contains(QStringLiteral("上一次的创建请求结果尚未确定，请稍后再试")),
+                         qPrintable(again.seen().values().join(u',')));
+                QVERIFY(w.dialogHolds(title));
+                QCOMPARE(w.creates(), 1);
+                w.home.advance(std::chrono::minutes(2));
+                QVERIFY(waitWhileTimePasses(w.home.app, [&] { return w.home.bars().isEmpty(); }));
+                Bars last(w.home.app);
+                QVERIFY(w.create(title));
+                QVERIFY(w.projectOpens(last));
+            } else {
+                QVERIFY(w.projectOpens(again));
+            }
+            QVERIFY(goneFromScreen(QStringLiteral("创建新的项目")));
         }
 
         // The page is the new project's, and the list holds it once beside
@@ -232,6 +262,56 @@ private slots:
         QVERIFY(clickText(QStringLiteral("主页")));
         QVERIFY(spinUntil([&] { return w.cardsReading(title) == 2; }));
         QCOMPARE(w.creates(), creates);
+    }
+
+    // "/project/create" held by the service before it acts: "网络不佳" once
+    // the window stops waiting, the dialog still open with the title; 确定
+    // again at 11 s sends nothing and says the earlier request's outcome is
+    // not known yet. The held create lands at 30 s; 确定 then finds it and
+    // opens it. One create, one project.
+    void aCreateHeldThirtySecondsIsMadeOnce()
+    {
+        CreateWindow w;
+        const QString title = QStringLiteral("海边婚纱");
+        QVERIFY(w.home.start());
+        QVERIFY(settleAtHome(w.home.app));
+        QVERIFY(openPaneEntry(QStringLiteral("在线选片")));
+        w.acts = false; // it acts when it lands
+        w.answer = Answer::HeldPastWait;
+        const qint64 start = w.home.app.clock.nowMs();
+        Bars bars(w.home.app);
+        QVERIFY(w.create(title));
+        QVERIFY(w.home.service.waitForRequests(kCreate, 1));
+        QVERIFY(spinUntil([&] { return w.home.service.heldCount() > 0; }));
+        w.home.advance(HttpClient::kTimeout + std::chrono::milliseconds(1));
+        QVERIFY(bars.waitFor(QStringLiteral("失败：")));
+        QVERIFY(bars.seen().contains(QStringLiteral("网络不佳")));
+        QVERIFY(w.dialogHolds(title));
+
+        w.home.advance(std::chrono::milliseconds(start + 11'000 - w.home.app.clock.nowMs()));
+        QVERIFY(waitWhileTimePasses(w.home.app, [&] { return w.home.bars().isEmpty(); }));
+        Bars early(w.home.app);
+        QVERIFY(w.create(title));
+        QVERIFY(early.waitFor(QStringLiteral("失败：")));
+        QVERIFY(early.seen().contains(QStringLiteral("上一次的创建请求结果尚未确定，请稍后再试")));
+        QVERIFY(w.home.settle());
+        QCOMPARE(w.creates(), 1);
+        QVERIFY(w.dialogHolds(title));
+        QVERIFY(!saveScreenshot(w.window(), QStringLiteral("project-create-earlier-unknown")).isEmpty());
+
+        // At 30 s the held create reaches the service; its answer, nobody.
+        w.home.advance(std::chrono::milliseconds(start + 30'000 - w.home.app.clock.nowMs()));
+        w.projects.prepend(FakeProjects::project(w.nextId++, title, QDate(2024, 6, 1), 1));
+        while (w.home.service.release())
+            ;
+        w.answer = Answer::Normal;
+        w.acts = true;
+        QVERIFY(waitWhileTimePasses(w.home.app, [&] { return w.home.bars().isEmpty(); }));
+        Bars found(w.home.app);
+        QVERIFY(w.create(title));
+        QVERIFY(w.projectOpens(found));
+        QCOMPARE(w.creates(), 1);
+        QCOMPARE(w.projectsTitled(title), 1);
     }
 };
 

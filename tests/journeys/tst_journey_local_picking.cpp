@@ -41,6 +41,18 @@ class TestJourneyLocalPicking : public QObject
     }
 
     // Opens the big view of the tile at `index` with a double click.
+    // 小工具's 本地选片 on `folder`, signed in: the grid once the title says
+    // `title` (the folder's name and its count), or nullptr.
+    static PickPhotoGrid *pickFrom(AppFixture &f, DevServerProcess &dev, const QString &folder, const QString &title)
+    {
+        if (!start(f, dev) || !openPaneEntry(QStringLiteral("小工具")) ||
+            !User::click(QStringLiteral("本地选片"), f.window.get()) ||
+            !User::click(button(QStringLiteral("点击选择照片所在文件夹"))) || !UserFileDialog::chooseFolder(folder) ||
+            !shows(title))
+            return nullptr;
+        return shownChild<PickPhotoGrid>(f.window.get());
+    }
+
     static void openBigView(AppFixture &f, PickPhotoGrid *grid, int index)
     {
         QWindow *window = f.window->windowHandle();
@@ -69,13 +81,7 @@ private slots:
 
         DevServerProcess dev;
         AppFixture f;
-        QVERIFY(start(f, dev) && openPaneEntry(QStringLiteral("小工具")));
-
-        QVERIFY(User::click(QStringLiteral("本地选片"), f.window.get()));
-        QVERIFY(User::click(button(QStringLiteral("点击选择照片所在文件夹"))));
-        QVERIFY(UserFileDialog::chooseFolder(folder));
-        QVERIFY(shows(QStringLiteral("本地选片\\樱花_0402(共6张)")));
-        auto *grid = shownChild<PickPhotoGrid>(f.window.get());
+        auto *grid = pickFrom(f, dev, folder, QStringLiteral("本地选片\\樱花_0402(共6张)"));
         QVERIFY(grid);
         QCOMPARE(grid->tiles().size(), 6);
         // The five-star photos wear the ribbon.
@@ -160,12 +166,7 @@ private slots:
 
         DevServerProcess dev;
         AppFixture f;
-        QVERIFY(start(f, dev) && openPaneEntry(QStringLiteral("小工具")));
-        QVERIFY(User::click(QStringLiteral("本地选片"), f.window.get()));
-        QVERIFY(User::click(button(QStringLiteral("点击选择照片所在文件夹"))));
-        QVERIFY(UserFileDialog::chooseFolder(folder));
-        QVERIFY(shows(QStringLiteral("本地选片\\双份(共2张)")));
-        auto *grid = shownChild<PickPhotoGrid>(f.window.get());
+        auto *grid = pickFrom(f, dev, folder, QStringLiteral("本地选片\\双份(共2张)"));
         QVERIFY(grid);
         QCOMPARE(grid->tiles().size(), 2);
         QVERIFY(spinUntil([grid] { return grid->visibleThumbnailsReady(); }, kPatience));

@@ -45,19 +45,12 @@ private slots:
     {
         JourneyWalk w(dev);
         QVERIFY(w.start());
-        QStringList chosen{w.photo(QStringLiteral("IMG_5001.JPG"))};
-        for (const auto &[name, bytes] : bombs()) {
-            chosen << w.dir.filePath(name);
-            QVERIFY(ImageFixtures::writeFile(chosen.last(), bytes));
-        }
-        auto *dialog = chooseForUpload(w.window(), chosen);
-        QVERIFY(dialog);
-        QStringList shown;
-        QStringList unreadable;
-        QVERIFY(uploadCellsSettled(dialog, chosen.size(), shown, unreadable));
-        QCOMPARE(shown, QStringList{QStringLiteral("IMG_5001.JPG")});
-        QCOMPARE(unreadable, (QStringList{"IMG_5002.jpg", "IMG_5003.png", "IMG_5004.jpg"}));
-        QVERIFY(User::find(QStringLiteral("无法识别的图片"), dialog));
+        const UploadCells cells = w.chooseForUpload({w.photo(QStringLiteral("IMG_5001.JPG"))}, bombs());
+        QVERIFY(cells.dialog);
+        QVERIFY(cells.settled);
+        QCOMPARE(cells.shown, QStringList{QStringLiteral("IMG_5001.JPG")});
+        QCOMPARE(cells.unreadable, (QStringList{"IMG_5002.jpg", "IMG_5003.png", "IMG_5004.jpg"}));
+        QVERIFY(User::find(QStringLiteral("无法识别的图片"), cells.dialog));
     }
 
     // Compressed as a folder: the photo comes out, the others fail, and the

@@ -4,11 +4,15 @@
 // 1-bit PNG of 24 KB, an editor's PNG full of texts) show and upload as any
 // photo, one too large for what it is is refused by how much, and a
 // watermark picture replaced by a 400 MP one after it was chosen fails the
-// run with the reason its choice gives, not as unreadable.
+// run with the reason its choice gives, not as unreadable; and a photo that
+// needs more memory than the computer gives its decodes is refused with
+// that reason.
 
 #include "dev_server_process.h"
 #include "hostile_pictures.h"
 #include "image_fixtures.h"
+#include "imaging/decode_budget.h"
+#include "imaging/tool_compress.h"
 #include "page/widget/upload/uploading_dialog.h"
 #include "ui_app_fixture.h"
 #include "ui_file_dialogs.h"
@@ -18,6 +22,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -42,19 +47,12 @@ private slots:
             {QStringLiteral("product.jpg"), mostlyWhite({3000, 2000}, Coding::Arithmetic)},
             {QStringLiteral("lineart.png"), flatPng({14142, 14142}, 1, 0)},
             {QStringLiteral("edited.png"), pngWithTexts(Text::Compressed, 20, 7'000'000)}};
-        QStringList chosen;
-        for (const auto &[name, bytes] : photos) {
-            chosen << w.dir.filePath(name);
-            QVERIFY(ImageFixtures::writeFile(chosen.last(), bytes));
-        }
-        auto *dialog = chooseForUpload(w.window(), chosen);
-        QVERIFY(dialog);
-        QStringList shown;
-        QStringList unreadable;
         // A 200 MP picture's tile takes its time under the sanitizers on a busy machine.
-        QVERIFY(spinUntil([&] { return uploadCellsSettled(dialog, chosen.size(), shown, unreadable); }, 4 * kPatience));
-        QCOMPARE(unreadable, QStringList());
-        QCOMPARE(shown, (QStringList{"edited.png", "lineart.png", "product.jpg"}));
+        const UploadCells cells = w.chooseForUpload({}, photos, 5 * kPatience);
+        QVERIFY(cells.dialog);
+        QVERIFY(cells.settled);
+        QCOMPARE(cells.unreadable, QStringList());
+        QCOMPARE(cells.shown, (QStringList{"edited.png", "lineart.png", "product.jpg"}));
     }
 
     // In the compress tool a mostly white product shot coded arithmetically
@@ -86,6 +84,45 @@ private slots:
         QImageReader made(out.filePath(QStringLiteral("product.jpg")), "jpeg");
         QVERIFY(!made.read().isNull());
         QCOMPARE(hashes(shoot), before);
+    }
+
+    // On a computer that gives its decodes 16 MB, a photo whose decoder
+    // would keep 72 MB of coefficients is refused in the compress tool by
+    // what it needs, and the photo beside it is compressed.
+    void aPhotoLargerThanTheBudgetSaysSo()
+    {
+        using namespace HostilePictures;
+        QTemporaryDir dir;
+        const QString shoot = dir.filePath(QStringLiteral("商品_0602"));
+        const QString target = dir.filePath(QStringLiteral("压缩"));
+        QVERIFY(QDir().mkpath(shoot) && QDir().mkpath(target));
+        const QString large = QDir(shoot).filePath(QStringLiteral("large.jpg"));
+        const QByteArray tiny = jpeg(QSize(24, 16), Coding::Progressive444);
+        QVERIFY(ImageFixtures::writeFile(large, paddedScan(claimingSize(tiny, {4000, 3000}), 30'000)));
+        QVERIFY(ImageFixtures::writeFile(QDir(shoot).filePath(QStringLiteral("small.jpg")),
+                                         jpeg(QSize(600, 400), Coding::Baseline)));
+        DecodeBudget::setCapacity(16 * 1024 * 1024);
+        const auto restore = qScopeGuard([] { DecodeBudget::setCapacity(0); });
+        const QString why = compressToolImage({large, 75, 5'000'000}).error;
+        QVERIFY2(why.startsWith(QStringLiteral("图片过大（4000×3000），需要约")) &&
+                     why.endsWith(QStringLiteral("内存，超过这台电脑能给的16 MB")),
+                 qPrintable(why));
+
+        AppFixture f;
+        QVERIFY(start(f, dev) && openPaneEntry(QStringLiteral("小工具")));
+        QVERIFY(User::click(QStringLiteral("批量压缩"), f.window.get()));
+        QVERIFY(User::click(QStringLiteral("点击导入或拖入待压缩的照片（JPG，PNG）")));
+        QVERIFY(User::chooseMenuEntry(QStringLiteral("选择文件夹")));
+        QVERIFY(UserFileDialog::chooseFolder(shoot));
+        QVERIFY(listShowing({"large.jpg", "small.jpg"}, true));
+        QVERIFY(User::click(QStringLiteral("压缩后图片存放在哪")));
+        QVERIFY(UserFileDialog::chooseFolder(target));
+        QVERIFY(showsPath(target));
+        QVERIFY(User::click(QStringLiteral("开始压缩")));
+        QVERIFY(shows(QStringLiteral("1张照片压缩失败")));
+        QVERIFY(shows(QStringLiteral("large.jpg：") + why));
+        QCOMPARE(QDir(QDir(target).filePath(QStringLiteral("压缩图"))).entryList(QDir::Files),
+                 QStringList{QStringLiteral("small.jpg")});
     }
 
     // The mark is chosen, then replaced on disk by a picture of 400 MP (a

@@ -185,38 +185,7 @@ struct WithdrawWindow
         }
         return true;
     }
-    // The program is killed and started again on the same configuration
-    // folder: nothing of the first run is left but what it had saved by then.
-    bool restart()
-    {
-        const QString path = KvStore::instance().path();
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return false;
-        const QByteArray onDisk = file.readAll();
-        file.close();
-        AppFixture &a = home.app;
-        WithdrawKeeper::instance().reset(); // its memory goes with the process
-        a.app.reset();
-        a.window.reset();
-        ControllerRegistry::instance().clear();
-        HttpClient::abortAll(); // and so do its connections
-        AppFixture::settle();
-        // What the store had not saved yet is lost.
-        KvStore::instance().open(QString());
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(onDisk) != onDisk.size())
-            return false;
-        file.close();
-        if (!KvStore::instance().open(path))
-            return false;
-        Session::instance().load();
-        a.window = std::make_unique<MainWindow>();
-        a.app = std::make_unique<MyApp>(a.window.get());
-        a.app->start();
-        a.window->resize(MainWindow::kWidth, MainWindow::kHeight);
-        a.window->show();
-        return spinUntil([this] { return home.home() && home.home()->photog(); }) && settleAtHome(a);
-    }
+    bool restart() { return home.restart(); }
     bool escOnTop()
     {
         QPointer<QWidget> top = dialogOver(window());
@@ -472,6 +441,7 @@ private slots:
     // The configuration folder cannot keep the order as on its way (a folder
     // where store.json should be, a folder nobody can write in): nothing is
     // sent, the dialog says why and stays, and closing promises nothing.
+    // Once the folder can be written again, the next try sends.
     void aStoreThatCannotKeepTheOrderSendsNothing_data()
     {
         QTest::addColumn<bool>("folderInPlace");
@@ -495,10 +465,23 @@ private slots:
         QVERIFY(w.sendToWx(0));
         QVERIFY(bars.waitFor(QStringLiteral("未能收账")));
         QVERIFY(spinUntil([] { return dialogSays().startsWith(QStringLiteral("本机无法记下这笔收账")); }));
-        QVERIFY(dialogSays().contains(store.path()));
+        // The sentence is the program's own; what the system said, and
+        // where, follows on a detail line of its own.
+        const QStringList lines = dialogSays().split(QLatin1Char('\n'));
+        QCOMPARE(lines.first(), QStringLiteral("本机无法记下这笔收账，为免重复收账，请求没有发出。"));
+        QVERIFY2(lines.value(1).startsWith(QStringLiteral("详情：")) && lines.value(1).contains(store.path()),
+                 qPrintable(dialogSays()));
         QVERIFY(shows(QStringLiteral("收账到微信"))); // the dialog stays
         QVERIFY(w.home.settle());
         QCOMPARE(w.withdrawals(), 0);
+        if (folderInPlace) {
+            // The folder can be written again: the next try sends, once.
+            QVERIFY(QDir().rmdir(store.path()));
+            QVERIFY(w.sendToWx(1));
+            QVERIFY(w.home.settle());
+            QCOMPARE(w.withdrawals(), 1);
+            return;
+        }
         QVERIFY(w.escOnTop());
         QVERIFY(rowSays(QStringLiteral("收账")));
         // Nothing is said to be confirmed at the next start.
@@ -520,8 +503,9 @@ private slots:
         QTest::addColumn<QString>("list");
         QTest::addColumn<int>("lookUps"); // list requests of the look-up after the loss
         QTest::newRow("150 orders paid that minute") << "crowded" << 2;
-        QTest::newRow("the list filters by another time") << "another time" << 2;
-        QTest::newRow("the order is gone") << "gone" << 2;
+        // Around the payment, around now, then the newest.
+        QTest::newRow("the list filters by another time") << "another time" << 3;
+        QTest::newRow("the order is gone") << "gone" << 3;
     }
     void anOrderTheListHidesIsLookedUpOrEnds()
     {

@@ -12,6 +12,7 @@
 #include "hostile_folders.h"
 #include "image_fixtures.h"
 #include "page/widget/upload/upload_overlay.h"
+#include "platform/kv_store.h"
 #include "platform/upload_file_feed.h"
 #include "sample_json.h"
 #include "service/http_client.h"
@@ -201,6 +202,16 @@ private slots:
         for (const FakeService::Recorded &r : s.requests(kRegister))
             keys.insert(r.json().value(QStringLiteral("key")).toString());
         QCOMPARE(keys.size(), registered);
+
+        // Closing says the failed ones go with the program.
+        QVERIFY(closeDialogs(w.home.app.window.get()));
+        QVERIFY(clickText(QStringLiteral("关闭")));
+        QVERIFY(
+            shows(QStringLiteral("期待下次再见~\n有%1张照片上传失败，退出后将不再保留，可先在任务中心重试或导出名单")
+                      .arg(kPhotos)));
+        if (QTest::currentDataTag() == QByteArrayLiteral("store answers 500"))
+            QVERIFY(!saveScreenshot(w.home.app.window.get(), QStringLiteral("close-uploads-failed")).isEmpty());
+        QVERIFY(clickText(QStringLiteral("点错了")));
     }
 
     // Each photo's registration goes out and its answer is lost on the way
@@ -217,6 +228,9 @@ private slots:
         QTest::addColumn<QString>("service");
         QTest::addColumn<int>("registrations"); // the service received
         QTest::newRow("registered: found once it cannot be on its way") << "acts" << 3;
+        // A coarse timer fires a little before its time: the look is still
+        // made when due, by itself.
+        QTest::newRow("registered, the timer fires early") << "acts, early timer" << 3;
         QTest::newRow("registered, the list unreadable then: the retry finds them") << "acts, list down" << 3;
         QTest::newRow("the service acts after the program gave up") << "acts later" << 3;
         QTest::newRow("never registered: failed, and the retry registers") << "never acts" << 6;
@@ -226,6 +240,8 @@ private slots:
         QFETCH(QString, service);
         QFETCH(int, registrations);
         UploadWindow w;
+        if (service == QLatin1String("acts, early timer"))
+            w.home.app.clock.setFireEarly(5);
         FakeService &s = w.home.service;
         const QString list = QStringLiteral("/photo/draft/list/all");
         QJsonArray drafts;
@@ -282,6 +298,16 @@ private slots:
         QVERIFY(w.home.settle());
         QCOMPARE(s.count(list), reads);
         QCOMPARE(taskCentreRows(), unsure);
+        if (service == QLatin1String("acts")) {
+            // 移除 on a photo whose outcome is not known: it may be in the project already.
+            QVERIFY(clickText(QStringLiteral("移除")));
+            QVERIFY(shows(
+                QStringLiteral("这张照片已上传，可能已经在项目中；移除后将不再确认它的上传结果，请到项目中查看")));
+            QVERIFY(!saveScreenshot(w.home.app.window.get(), QStringLiteral("upload-remove-unconfirmed")).isEmpty());
+            QVERIFY(clickText(QStringLiteral("再想想")));
+            QVERIFY(goneFromScreen(QStringLiteral("确定移除该任务吗？")));
+            QCOMPARE(taskCentreRows(), unsure);
+        }
         if (service == QLatin1String("acts later")) {
             // The service acts on them now; its answers reach nobody.
             for (const QJsonObject &draft : std::as_const(actedLater))
@@ -488,6 +514,53 @@ private slots:
         QCOMPARE(UploadFileFeed::readerPool().activeThreadCount(), 0);
     }
 
+    // The registration's answer is lost after the service acted, and the
+    // program is killed before the photo could be looked for. Started again,
+    // the photo is back in the task centre, 「上传结果待确认」, looked for by
+    // itself when due, and done: one upload, one registration.
+    void aLostRegistrationOutlivesARestart()
+    {
+        UploadWindow w;
+        FakeService &s = w.home.service;
+        const QString list = QStringLiteral("/photo/draft/list/all");
+        QJsonArray drafts;
+        s.setHandler([&](const FakeService::Recorded &r) -> std::optional<FakeService::Reply> {
+            if (r.path == list)
+                return FakeService::ok(drafts);
+            if (r.path != kRegister)
+                return std::nullopt;
+            QJsonObject draft = SampleJson::draft(int(drafts.size()) + 1);
+            draft.insert(QStringLiteral("projectId"), 31);
+            draft.insert(QStringLiteral("originalName"), r.json().value(QStringLiteral("name")));
+            draft.insert(QStringLiteral("url"),
+                         s.origin() + QStringLiteral("/img/") + r.json().value("key").toString());
+            drafts.append(draft);
+            return FakeService::hangUp();
+        });
+        const QStringList chosen = photos(1);
+        const QString name = QFileInfo(chosen.first()).fileName();
+        QVERIFY(w.upload(chosen));
+        QVERIFY(s.waitForRequests(kRegister, 1, kPatience));
+        QVERIFY(w.home.settle());
+        w.home.advance(KvStore::kSaveDelay);
+        QTRY_VERIFY(KvStore::instance().isIdle());
+
+        QVERIFY(w.home.restart());
+        QVERIFY(clickText(QStringLiteral("任务中心")));
+        QVERIFY(openPaneEntry(QStringLiteral("正在上传")));
+        const QList<QPair<QString, QString>> unsure{{name, QStringLiteral("上传结果待确认")}};
+        QVERIFY(spinUntil([&] { return taskCentreRows() == unsure; }, kPatience));
+        const int reads = s.count(list);
+        w.home.advance(UploadController::kOutcomeSettles);
+        QVERIFY(s.waitForRequests(list, reads + 1));
+        QVERIFY(openPaneEntry(QStringLiteral("已完成")));
+        const QList<QPair<QString, QString>> done{{name, QStringLiteral("已完成")}};
+        QVERIFY(spinUntil([&] { return taskCentreRows() == done; }, kPatience));
+        QVERIFY(w.home.settle());
+        QCOMPARE(s.count(kUpload), 1);
+        QCOMPARE(s.count(kRegister), 1);
+    }
+
     // The registration is out, its answer held, while the photographer
     // closes and reopens the task centre and signs out. The answer is then
     // lost after the service acted: nothing follows it, neither a look at
@@ -514,7 +587,7 @@ private slots:
         QVERIFY(clickText(QStringLiteral("用户菜单")));
         QVERIFY(User::chooseMenuEntry(QStringLiteral("退出登录")));
         // Uploaded, its registration out: counted apart from those not uploaded.
-        QVERIFY(shows(QStringLiteral("有1张照片已上传，结果待确认，退出后请到其所在的项目、作品或套系中查看")));
+        QVERIFY(shows(QStringLiteral("有1张照片已上传，结果待确认，下次登录后将继续确认")));
         QVERIFY(goneFromScreen(QStringLiteral("还有1张照片未上传完成，退出后这些照片将不会上传"), nullptr, 0));
         QVERIFY(clickText(QStringLiteral("退出登录")));
         QVERIFY(shows(QStringLiteral("验证码快捷登录")));

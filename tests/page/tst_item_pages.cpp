@@ -17,6 +17,7 @@
 #include "page/item_photo_gallery_page.h"
 #include "page/portfolio_page.h"
 #include "page/widget/catalog/item_photo_grid.h"
+#include "page/widget/catalog/share_dialogs.h"
 #include "page/widget/combo/combo_title_bar.h"
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/custom/photo_thumbs.h"
@@ -166,7 +167,7 @@ private slots:
         QVERIFY(f.service.waitForRequests(kind == "portfolio" ? "/portfolio/setting/save" : "/combo/setting/save", 1));
         QVERIFY(f.drain());
         QCOMPARE(f.nav().currentPage(), page);
-        QVERIFY(!f.app.window->findChild<QWidget *>(QStringLiteral("itemQrCodeDialog")));
+        QVERIFY(!f.app.window->findChild<ItemQrCodeDialog *>()); // a failed save shares nothing
         QCOMPARE(f.nav().top()->widget(), page);
         f.nav().pop();
     }

@@ -8,13 +8,13 @@
 #include "page/home_page.h"
 #include "page/photog_page.h"
 #include "page/portfolio_page.h"
+#include "page/widget/catalog/share_kinds.h"
 #include "page/widget/custom/info_bar.h"
 #include "page/widget/custom/virtual_grid.h"
 #include "page/widget/photog/photog_page_header.h"
 #include "page/widget/photog/portfolio_create_dialog.h"
 #include "page/widget/portfolio/portfolio_dialogs.h"
 #include "page/widget/portfolio/portfolio_item.h"
-#include "page/widget/portfolio/portfolio_share_dialogs.h"
 #include "ui_home_fixture.h"
 #include "ui_showcase_fixture.h"
 #include "ui_type_text.h"
@@ -268,7 +268,7 @@ private slots:
 
         rightClick(card(2));
         QVERIFY(User::chooseMenuEntry(QStringLiteral("分享")));
-        QVERIFY(shownChild<PortQrCodeDialog>(f.app.window.get()));
+        QVERIFY(shownChild<ItemQrCodeDialog>(f.app.window.get()));
         f.nav().pop();
 
         rightClick(card(3));

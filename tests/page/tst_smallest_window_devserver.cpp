@@ -1,10 +1,12 @@
 // Every pane, page and dialog at the window's own size, 1280×720 (also its
-// smallest), against the local stand-in service and reached by clicks: no
-// sideways scroll bar shows, nothing visible sticks out of the window, out of
-// its parent's sides or out of the sides of the area that scrolls it, and a
-// dialog lies inside the window.
+// smallest), against the local stand-in service and reached by clicks: the
+// window keeps that size, no sideways scroll bar shows, no widget shown lies
+// out of the window (wholly or in part), out of its parent (at any side) or
+// out of the sides of the area that scrolls it, and a dialog lies inside the
+// window.
 
 #include "app/main_window.h"
+#include "controller/controller.h"
 #include "dev_server_process.h"
 #include "page/widget/catalog/item_card.h"
 #include "page/widget/custom/viewer_strip.h"
@@ -54,24 +56,40 @@ QAbstractScrollArea *scrollingAreaOf(const QWidget *w)
     return nullptr;
 }
 
-// What does not fit in `window` as it shows now: a dialog out of it, a
-// sideways scroll bar on screen, and a widget on screen that reaches past the
-// window's edge, past the sides of its parent or, inside a scrolling area,
-// past the sides of what the area shows (its height may run on below: that
-// is what the area scrolls).
+// Whether `w` is shown: it and every parent visible, on the route on top,
+// wherever its geometry puts it (in the window or out of it).
+bool isShown(const QWidget *w)
+{
+    if (!w->isVisible() || !w->window()->isVisible())
+        return false;
+    for (const QWidget *p = w; p; p = p->parentWidget()) {
+        if (!Controller::isShown(p))
+            return false;
+    }
+    return true;
+}
+
+// What does not fit in `window` as it shows now: a window grown past its
+// size, a dialog out of it, a sideways scroll bar on screen, and a widget
+// shown whose geometry reaches past the window's edge (or lies wholly out of
+// it), past any side of its parent or, inside a scrolling area, past the
+// sides of what the area shows (its height may run on below: that is what
+// the area scrolls).
 QStringList misfits(QWidget *window)
 {
     QStringList found;
+    if (window->size() != QSize(MainWindow::kWidth, MainWindow::kHeight))
+        found << QStringLiteral("the window grew to %1").arg(describe(window->geometry()));
     const QRect inside = window->rect();
     // A dialog itself, not its barrier (which covers the window), lies inside it.
     for (DialogHost *host : window->findChildren<DialogHost *>()) {
         QWidget *dialog = host->content();
         const QRect at = dialog ? QRect(dialog->mapTo(window, QPoint(0, 0)), dialog->size()) : QRect();
-        if (User::isOnScreen(host) && dialog && !inside.contains(at))
+        if (isShown(host) && dialog && !inside.contains(at))
             found << QStringLiteral("the dialog %1 at %2 out of the window").arg(describe(dialog), describe(at));
     }
     for (QWidget *w : window->findChildren<QWidget *>()) {
-        if (!User::isOnScreen(w) || w->width() <= 0 || w->height() <= 0)
+        if (!isShown(w) || w->width() <= 0 || w->height() <= 0)
             continue;
         // The viewers' strip of thumbnails runs sideways by design: its bar
         // is how one moves along a shoot's photos.
@@ -93,8 +111,7 @@ QStringList misfits(QWidget *window)
         }
         if (!inside.contains(at))
             found << QStringLiteral("%1 at %2 out of the window").arg(describe(w), describe(at));
-        else if (QWidget *p = w->parentWidget();
-                 p && !p->isWindow() && (w->geometry().left() < 0 || w->geometry().right() > p->width() - 1))
+        else if (QWidget *p = w->parentWidget(); p && !p->isWindow() && !p->rect().contains(w->geometry()))
             found << QStringLiteral("%1 at %2 cut by %3 %4")
                          .arg(describe(w), describe(w->geometry()), describe(p), describe(p->rect()));
     }

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -172,15 +173,48 @@ private slots:
         }
         for (const auto &thread : threads)
             QVERIFY(thread->wait());
-        QFuture<void> read = reading.drained();
-        read.waitForFinished();
-        QFuture<void> wrote = writing.drained();
-        wrote.waitForFinished();
+        QFuture<bool> read = reading.drained();
+        QVERIFY(read.result());
+        QFuture<bool> wrote = writing.drained();
+        QVERIFY(wrote.result());
         QCOMPARE(overlapped.load(), 0);
         QCOMPARE(outOfOrder, 0);
         QCOMPARE(written, kThreads * kJobsEach / 100);
         for (int last : lastOf)
             QCOMPARE(last, kJobsEach - 1);
+    }
+
+    // A job that throws ends nothing but its own run: on SerialJobs the jobs
+    // queued behind it are dropped and the drain that follows says false,
+    // the next drain starts afresh; through handOver the receiver is given
+    // what a job without a result gives.
+    void aJobThatThrowsIsAFailureForItsReceiver()
+    {
+        QThreadPool pool;
+        SerialJobs jobs(&pool);
+        std::vector<int> ran; // the jobs' own, one at a time
+        jobs.queue([&ran] { ran.push_back(1); });
+        jobs.queue([] { throw std::runtime_error("disk gone"); });
+        jobs.queue([&ran] { ran.push_back(2); });
+        QFuture<bool> failed = jobs.drained();
+        jobs.queue([&ran] { ran.push_back(3); });
+        jobs.queue([] { throw 7; }); // not an exception class
+        QFuture<bool> failedAgain = jobs.drained();
+        jobs.queue([&ran] { ran.push_back(4); });
+        QFuture<bool> clean = jobs.drained();
+        QCOMPARE(failed.result(), false);
+        QCOMPARE(failedAgain.result(), false);
+        QCOMPARE(clean.result(), true);
+        QCOMPARE(ran, (std::vector<int>{1, 3, 4}));
+
+        QObject receiver;
+        std::optional<int> got;
+        bool voidGot = false;
+        handOver(QtConcurrent::run(&pool, []() -> int { throw std::runtime_error("no"); }), &receiver,
+                 [&got](int n) { got = n; });
+        handOver(QtConcurrent::run(&pool, [] { throw std::bad_alloc(); }), &receiver, [&voidGot] { voidGot = true; });
+        QVERIFY(waitAsleep([&] { return got.has_value() && voidGot; }, kWaitLimitMs));
+        QCOMPARE(*got, 0);
     }
 };
 

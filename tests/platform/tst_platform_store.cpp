@@ -4,17 +4,23 @@
 #include "platform/start_problems.h"
 #include "platform/token_protector.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QFuture>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <algorithm>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,6 +34,7 @@ struct FolderSyncs
     QString folder;       // the one watched
     QString file;         // its store's file
     QList<QByteArray> at; // the file's bytes at each sync of the folder
+    QList<bool> onMain;   // whether each was made on the main thread
 };
 FolderSyncs *g_syncs = nullptr;
 
@@ -43,6 +50,7 @@ extern "C" int fsync(int fd)
             QFileInfo(g_syncs->folder).canonicalFilePath()) {
         QFile f(g_syncs->file);
         g_syncs->at.append(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
+        g_syncs->onMain.append(QThread::currentThread() == QCoreApplication::instance()->thread());
     }
     return real(fd);
 }
@@ -111,7 +119,7 @@ private slots:
         clock.advance(KvStore::kSaveDelay - std::chrono::milliseconds(1));
         QVERIFY(!QFile::exists(path));
         clock.advance(std::chrono::milliseconds(1));
-        QCOMPARE(onDisk(QStringLiteral("slider")), QJsonValue(100));
+        QTRY_COMPARE(onDisk(QStringLiteral("slider")), QJsonValue(100));
 
         QVERIFY(s.setValue(QStringLiteral("slider"), 7));
         QVERIFY(s.flush());
@@ -165,6 +173,7 @@ private slots:
         clock.advance(KvStore::kSaveDelay * 4);
         s.holdSaves(false);
         clock.advance(KvStore::kSaveDelay);
+        QTRY_VERIFY(s.isIdle());
         KvStore again;
         QVERIFY(again.open(path));
         QCOMPARE(again.text(QStringLiteral("token")), QStringLiteral("t"));
@@ -214,6 +223,7 @@ private slots:
         QVERIFY(mine.remove(QStringLiteral("desc")));
         QVERIFY(mine.setValue(QStringLiteral("isHomeDrawerOpen"), true));
         clock.advance(KvStore::kSaveDelay);
+        QTRY_VERIFY(mine.isIdle());
         // ...keeps the other's mark, its change and its removal.
         QCOMPARE(st.onDisk(QStringLiteral("withdrawalsUnsettled")), QJsonValue(mark));
         QCOMPARE(st.onDisk(QStringLiteral("title")), QJsonValue(QStringLiteral("他们的")));
@@ -236,7 +246,7 @@ private slots:
     void theFolderIsSyncedAfterTheFileIsInPlace()
     {
         ClockedStore st;
-        FolderSyncs syncs{st.dir.path(), st.path, {}};
+        FolderSyncs syncs{st.dir.path(), st.path, {}, {}};
         g_syncs = &syncs;
         QVERIFY(st.s.open(st.path));
         QVERIFY(st.s.setValue(QStringLiteral("withdrawalsUnsettled"), QJsonArray{QStringLiteral("o1")}));
@@ -246,6 +256,93 @@ private slots:
         QVERIFY(!syncs.at.isEmpty());
         QCOMPARE(QJsonDocument::fromJson(syncs.at.constLast()).object().value(QStringLiteral("withdrawalsUnsettled")),
                  QJsonValue(QJsonArray{QStringLiteral("o1")}));
+    }
+
+    // A save takes a lock, reads the file, writes and syncs it and its folder:
+    // on the store's worker, never on the window's thread, whether the clock
+    // or a caller that awaits it asks for it.
+    void savesRunOffTheWindowsThread()
+    {
+        ClockedStore st;
+        FolderSyncs syncs{st.dir.path(), st.path, {}, {}};
+        g_syncs = &syncs;
+        QVERIFY(st.s.open(st.path));
+        QVERIFY(st.s.setValue(QStringLiteral("slider"), 1));
+        st.clock.advance(KvStore::kSaveDelay);
+        QTRY_VERIFY(st.s.isIdle());
+        QVERIFY(st.s.setValue(QStringLiteral("slider"), 2));
+        QFuture<bool> saved = st.s.saveNow();
+        QTRY_VERIFY(saved.isFinished());
+        g_syncs = nullptr;
+        QVERIFY(saved.result());
+        QCOMPARE(syncs.onMain, (QList<bool>{false, false}));
+        QCOMPARE(st.onDisk(QStringLiteral("slider")), QJsonValue(2));
+    }
+
+    // Two writers at once on one file, one changing the same key as the
+    // other and one of its own each, while a third writes under the lock:
+    // every key that one changed alone stays, and the shared one is that of
+    // the writer that saved last.
+    void twoWritersAtOnceKeepEachOthersKeys()
+    {
+        ClockedStore st;
+        KvStore &a = st.s;
+        KvStore b;
+        QVERIFY(a.open(st.path));
+        QVERIFY(b.open(st.path));
+        const int lock = ::open(QFile::encodeName(KvStore::lockPath(st.path)).constData(), O_RDWR | O_CREAT, 0600);
+        QVERIFY(lock >= 0);
+        QCOMPARE(::flock(lock, LOCK_EX), 0);
+        QVERIFY(a.setValue(QStringLiteral("shared"), QStringLiteral("a")));
+        QVERIFY(a.setValue(QStringLiteral("onlyA"), 1));
+        QVERIFY(b.setValue(QStringLiteral("shared"), QStringLiteral("b")));
+        QVERIFY(b.setValue(QStringLiteral("onlyB"), 2));
+        QFuture<bool> savedA = a.saveNow();
+        QFuture<bool> savedB = b.saveNow();
+        // Both wait for the lock; the third writer saves meanwhile.
+        QFile third(st.path);
+        QVERIFY(third.open(QIODevice::WriteOnly));
+        third.write(R"({"third":3})");
+        third.close();
+        QVERIFY(!savedA.isFinished() && !savedB.isFinished());
+        QCOMPARE(::flock(lock, LOCK_UN), 0);
+        ::close(lock);
+        QTRY_VERIFY(savedA.isFinished() && savedB.isFinished());
+        QVERIFY(savedA.result() && savedB.result());
+        QCOMPARE(st.onDisk(QStringLiteral("onlyA")), QJsonValue(1));
+        QCOMPARE(st.onDisk(QStringLiteral("onlyB")), QJsonValue(2));
+        QCOMPARE(st.onDisk(QStringLiteral("third")), QJsonValue(3));
+        const QJsonValue shared = st.onDisk(QStringLiteral("shared"));
+        QVERIFY(shared == QJsonValue(QStringLiteral("a")) || shared == QJsonValue(QStringLiteral("b")));
+        // The last to save holds what the file holds.
+        const bool aLast = shared == QJsonValue(QStringLiteral("a"));
+        const KvStore &last = aLast ? a : b;
+        QCOMPARE(last.value(QStringLiteral("third")), QJsonValue(3));
+        QCOMPARE(last.value(aLast ? QStringLiteral("onlyB") : QStringLiteral("onlyA")), QJsonValue(aLast ? 2 : 1));
+    }
+
+    // A disk that does not let the save through (another writer holding the
+    // lock, a stuck mount): flush gives up within its bound, so closing ends
+    // the program in time, and says it could not save; the save goes on and
+    // lands once it can.
+    void aFlushGivesUpWithinItsBound()
+    {
+        ClockedStore st;
+        QVERIFY(st.s.open(st.path));
+        const int lock = ::open(QFile::encodeName(KvStore::lockPath(st.path)).constData(), O_RDWR | O_CREAT, 0600);
+        QVERIFY(lock >= 0);
+        QCOMPARE(::flock(lock, LOCK_EX), 0);
+        QVERIFY(st.s.setValue(QStringLiteral("token"), QStringLiteral("t")));
+        QElapsedTimer took;
+        took.start();
+        QVERIFY(!st.s.flush());
+        QVERIFY(took.elapsed() < 2000);
+        QVERIFY(!st.s.problem().isEmpty());
+        ::flock(lock, LOCK_UN);
+        ::close(lock);
+        QTRY_VERIFY(st.s.isIdle());
+        QCOMPARE(st.onDisk(QStringLiteral("token")), QJsonValue(QStringLiteral("t")));
+        QVERIFY(st.s.problem().isEmpty());
     }
 
     void brokenStoreIsKeptAsideNotOverwritten()

@@ -1,7 +1,7 @@
 #include "business_samples.h"
 #include "service/combo_category_service.h"
 #include "service/combo_service.h"
-#include "service/photo_combo_service.h"
+#include "service/item_photo_service.h"
 #include "service_case.h"
 
 #include <QJsonArray>

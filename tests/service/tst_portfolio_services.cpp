@@ -1,5 +1,5 @@
 #include "business_samples.h"
-#include "service/photo_port_service.h"
+#include "service/item_photo_service.h"
 #include "service/portfolio_category_service.h"
 #include "service/portfolio_service.h"
 #include "service_case.h"

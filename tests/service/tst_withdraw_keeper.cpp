@@ -9,6 +9,7 @@
 #include "fake_clock.h"
 #include "platform/kv_store.h"
 #include "service/http_client.h"
+#include "service/lost_answers.h"
 #include "service/project_order_service.h"
 #include "service/session.h"
 #include "service/withdraw_keeper.h"
@@ -89,9 +90,22 @@ QStringList keptOnDisk()
     if (!file.open(QIODevice::ReadOnly))
         return {};
     QStringList ids;
-    for (const QJsonValue &v :
-         QJsonDocument::fromJson(file.readAll()).object().value(WithdrawKeeper::kStoreKey).toArray())
-        ids << v.toObject().value("orderId").toString();
+    const QJsonValue kept = QJsonDocument::fromJson(file.readAll()).object().value(LostAnswers::kStoreKey);
+    for (const LostAnswers::Entry &e : LostAnswers::readFrom(kept)) {
+        if (e.kind == LostAnswers::Kind::Withdrawal)
+            ids << e.key;
+    }
+    return ids;
+}
+
+// The orders the store keeps as not known, in memory.
+QStringList keptInStore()
+{
+    QStringList ids;
+    for (const LostAnswers::Entry &e : LostAnswers::readFrom(KvStore::instance().value(LostAnswers::kStoreKey))) {
+        if (e.kind == LostAnswers::Kind::Withdrawal)
+            ids << e.key;
+    }
     return ids;
 }
 
@@ -193,11 +207,10 @@ private slots:
         const WithdrawKeeper::Reply reply = await(keeper().withdraw(order(), 1));
         QCOMPARE(reply.outcome, lookedUp == 1 ? Outcome::Done : Outcome::Unsettled);
         QCOMPARE(f.service->count(kList), 1);
-        // Within a day of its payment and of now, whatever time the service filters by.
+        // Within a day of its payment first, whatever time the service filters by.
         const QJsonObject body = f.service->requests(kList).constFirst().json();
         QCOMPARE(body.value("startTime").toInteger(), kPayTime - WithdrawKeeper::kLookupMarginMs);
-        QCOMPARE(body.value("endTime").toInteger(),
-                 std::max(kPayTime, clock->nowMs()) + WithdrawKeeper::kLookupMarginMs);
+        QCOMPARE(body.value("endTime").toInteger(), kPayTime + WithdrawKeeper::kLookupMarginMs);
         QCOMPARE(body.value("size").toInt(), WithdrawKeeper::kLookupSize);
 
         if (lookedUp != 1) {
@@ -211,6 +224,9 @@ private slots:
         const Outcome again = await(keeper().withdraw(order(), 1)).outcome;
         QCOMPARE(again == Outcome::Blocked, state != State::Free);
         QCOMPARE(f.service->count(kWithdraw), state == State::Free ? 2 : 1);
+        // Sent again, the earlier request has been told of: nothing repeats it.
+        if (state == State::Free)
+            QVERIFY(!keeper().earlierUnknown("o1"));
     }
 
     // A store that cannot keep the order as on its way (a folder where its
@@ -256,11 +272,33 @@ private slots:
         const int unknown = keeper().unknownCount();
         const WithdrawKeeper::Reply reply = await(keeper().withdraw(order(), 1));
         QCOMPARE(reply.outcome, Outcome::Unkept);
-        QVERIFY2(reply.message.contains(why), qPrintable(reply.message));
+        QVERIFY2((reply.message + reply.detail).contains(why), qPrintable(reply.message + reply.detail));
         QCOMPARE(f.service->count(kWithdraw), 0);
         QCOMPARE(keeper().state("o1"), State::Free);
         QCOMPARE(keeper().unknownCount(), unknown);
         QVERIFY(!keeper().sentAt("o1"));
+    }
+
+    // The store could not be written, and now can: the next try sends, once.
+    // The refusal said what the system said and where, apart from its sentence.
+    void aStoreThatRecoversLetsTheNextTrySend()
+    {
+        signIn();
+        f.service->on("POST", kWithdraw, FakeService::ok(true));
+        KvStore &kv = KvStore::instance();
+        QVERIFY(kv.flush());
+        QVERIFY(QFile::remove(kv.path()));
+        QVERIFY(QDir().mkpath(kv.path()));
+        const WithdrawKeeper::Reply refused = await(keeper().withdraw(order(), 1));
+        QCOMPARE(refused.outcome, Outcome::Unkept);
+        QVERIFY2(refused.detail.contains(kv.path()), qPrintable(refused.detail));
+        QVERIFY(!refused.message.contains(kv.path()));
+        QCOMPARE(f.service->count(kWithdraw), 0);
+
+        QVERIFY(QDir().rmdir(kv.path()));
+        const WithdrawKeeper::Reply sent = await(keeper().withdraw(order(), 1));
+        QCOMPARE(sent.outcome, Outcome::Done);
+        QCOMPARE(f.service->count(kWithdraw), 1);
     }
 
     // The look-up pages through the orders near the payment and now, then
@@ -289,9 +327,9 @@ private slots:
             placed.append(with(v.toObject(), "createTime", QString::number(payTime - 7 * 86'400'000LL)));
         }
         QTest::newRow("the filter goes by another time")
-            << placed << "createTime" << false << QList<int>{1, -1} << State::Done;
+            << placed << "createTime" << false << QList<int>{1, 1, -1} << State::Done;
         QTest::newRow("the order is not there")
-            << others(150) << "payTime" << false << QList<int>{1, 2, -1, -2} << State::Unconfirmed;
+            << others(150) << "payTime" << false << QList<int>{1, 2, 1, -1, -2} << State::Unconfirmed;
         QTest::newRow("a page fails") << crowded << "payTime" << true << QList<int>{1} << State::Unconfirmed;
     }
     void theLookUpFindsTheOrderWhateverTheFilter()
@@ -321,6 +359,46 @@ private slots:
         QCOMPARE(f.service->count(kWithdraw), 1);
     }
 
+    // Two orders whose replies were lost: one paid a month ago in a busy
+    // studio (three hundred orders paid since), one an hour ago. A pass of
+    // the look-up reads the days around each payment and around now once
+    // for both, and finds both.
+    void onePassLooksForEveryOrder()
+    {
+        signIn();
+        constexpr qint64 kDay = 86'400'000;
+        const qint64 now = kPayTime + 30 * kDay;
+        clock->setNow(now);
+        const QJsonObject o5 = with(projectOrder("o5"), "payTime", QString::number(now - 3'600'000));
+        QJsonArray orders;
+        for (int i = 0; i < 300; ++i) {
+            const qint64 at = kPayTime + 2 * kDay + i * (27 * kDay / 300);
+            orders.append(with(projectOrder(QStringLiteral("x%1").arg(i)), "payTime", QString::number(at)));
+        }
+        orders.append(with(projectOrder("o1"), "statusWithdraw", 1));
+        orders.append(with(o5, "statusWithdraw", 1));
+        const OrderList list{orders};
+        bool down = true;
+        f.service->on("POST", kWithdraw, FakeService::hangUp());
+        f.service->setHandler([&](const FakeService::Recorded &r) -> std::optional<FakeService::Reply> {
+            if (r.path != kList)
+                return std::nullopt;
+            return down ? FakeService::status(500) : list.page(r);
+        });
+        QCOMPARE(await(keeper().withdraw(order(), 1)).outcome, Outcome::Unsettled);
+        QCOMPARE(await(keeper().withdraw(*ProjectOrder::fromJson(o5), 1)).outcome, Outcome::Unsettled);
+        const int reads = f.service->count(kList);
+        QCOMPARE(reads, 2); // one failed read at each loss
+
+        down = false;
+        clock->advance(WithdrawKeeper::kRecheckEvery);
+        QVERIFY(spinUntil([&] { return keeper().state("o1") == State::Done && keeper().state("o5") == State::Done; }));
+        QVERIFY(waitForQuiet(f.service.get()));
+        // The days around o1's payment, then those around o5's and now together.
+        QCOMPARE(f.service->count(kList) - reads, 2);
+        QCOMPARE(f.service->count(kWithdraw), 2);
+    }
+
     // An order the look-ups never find is read again by itself only until
     // kGiveUpAfter after its request: then it lapses, is no longer read but
     // when the photographer asks or the program starts, and still follows
@@ -332,15 +410,15 @@ private slots:
         f.service->on("POST", kList, FakeService::ok(QJsonObject{{"total", 0}, {"list", QJsonArray()}}));
         const qint64 sent = clock->nowMs();
         QCOMPARE(await(keeper().withdraw(order(), 1)).outcome, Outcome::Unsettled);
-        QCOMPARE(f.service->count(kList), 2); // near the payment, then the newest
+        QCOMPARE(f.service->count(kList), 3); // near the payment, near now, then the newest
         const int ticks = int(WithdrawKeeper::kGiveUpAfter / WithdrawKeeper::kRecheckEvery);
         for (int tick = 1; tick <= ticks + 4; ++tick) {
             clock->advance(WithdrawKeeper::kRecheckEvery);
             QVERIFY(waitForQuiet(f.service.get()));
             QCOMPARE(keeper().state("o1"), tick < ticks ? State::Unconfirmed : State::Lapsed);
         }
-        // Read at each tick before it lapsed, two pages a time; none after.
-        QCOMPARE(f.service->count(kList), 2 * ticks);
+        // Read at each tick before it lapsed, three pages a time; none after.
+        QCOMPARE(f.service->count(kList), 3 * ticks);
         QCOMPARE(keeper().sentAt("o1"), std::optional<qint64>(sent));
         QCOMPARE(keeper().unknownCount(), 1);
         QCOMPARE(keptOnDisk(), QStringList{"o1"});
@@ -349,7 +427,7 @@ private slots:
         // The photographer asks: it is looked up once.
         QVERIFY(keeper().mayRecheck("o1"));
         QCOMPARE(await(keeper().recheck(order())), State::Lapsed);
-        QCOMPARE(f.service->count(kList), 2 * ticks + 2);
+        QCOMPARE(f.service->count(kList), 3 * ticks + 3);
         // The next run takes it as lapsed, looks it up once, then leaves it.
         QVERIFY(KvStore::instance().flush());
         keeper().reset();
@@ -358,7 +436,7 @@ private slots:
         QVERIFY(waitForQuiet(f.service.get()));
         clock->advance(WithdrawKeeper::kRecheckEvery * 4);
         QVERIFY(waitForQuiet(f.service.get()));
-        QCOMPARE(f.service->count(kList), 2 * ticks + 4);
+        QCOMPARE(f.service->count(kList), 3 * ticks + 6);
         // A page that shows it paid still settles it.
         pageRead(keeper().beginRead(), 1);
         QCOMPARE(keeper().state("o1"), State::Done);
@@ -478,12 +556,13 @@ private slots:
         }
         QVERIFY(spinUntil([&] { return sending->has_value(); }));
         QVERIFY(waitForQuiet(f.service.get()));
-        QCOMPARE(KvStore::instance().value(WithdrawKeeper::kStoreKey).toArray().size(), kept ? 1 : 0);
+        QCOMPARE(keptInStore().size(), kept ? 1 : 0);
 
         // The next run on the same store.
         QVERIFY(KvStore::instance().flush());
         keeper().reset();
         QVERIFY(KvStore::instance().open(KvStore::instance().path()));
+        LostAnswers::instance().reset(); // taken from the store again
         const int reads = f.service->count(kList);
         keeper().resume();
         QCOMPARE(keeper().state("o1"), kept ? State::Unconfirmed : State::Free);
@@ -544,7 +623,7 @@ private slots:
         }
         QCOMPARE(keeper().state("o1"), state);
         QCOMPARE(withdrawn.size(), state == State::Done ? 1 : 0);
-        QCOMPARE(KvStore::instance().value(WithdrawKeeper::kStoreKey).toArray().isEmpty(), state != State::Unconfirmed);
+        QCOMPARE(keptInStore().isEmpty(), state != State::Unconfirmed);
         QCOMPARE(f.service->count(kWithdraw), 1);
     }
 

@@ -6,6 +6,12 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 #define QYC_ALLOCATION_HOOKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) // clang's way of saying it
+#define QYC_ALLOCATION_HOOKS 1
+#endif
+#endif
+#ifdef QYC_ALLOCATION_HOOKS
 extern "C" {
 int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void *, size_t),
                                               void (*free_hook)(const volatile void *));

@@ -86,7 +86,8 @@ void FakeTimer::start(std::chrono::milliseconds interval)
     if (!m_clock)
         return;
     m_interval = interval.count();
-    m_due = m_clock->nowMs() + m_interval;
+    // A coarse timer may fire a little before its time.
+    m_due = m_clock->nowMs() + m_interval - m_interval * m_clock->m_earlyPercent / 100;
     m_order = ++g_startOrder;
     m_active = true;
 }

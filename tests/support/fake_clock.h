@@ -21,6 +21,9 @@ public:
     // Moves time forward, firing every timer that falls due on the way.
     void advance(std::chrono::milliseconds by);
     [[nodiscard]] int activeTimers() const;
+    // Timers started from now on fire this share of their interval early,
+    // as the system's coarse timers may (up to 5 %).
+    void setFireEarly(int percent) { m_earlyPercent = percent; }
     // Fires every pending single-shot timer, however far ahead, so that no
     // wait is left hanging when a test winds down. Repeating timers stay put.
     void finishSingleShots();
@@ -34,6 +37,7 @@ private:
     friend class FakeTimer;
     QList<QPointer<class FakeTimer>> m_timers;
     qint64 m_now;
+    int m_earlyPercent = 0;
 };
 
 class FakeTimer final : public Timer

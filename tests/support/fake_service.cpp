@@ -98,7 +98,27 @@ int FakeService::unansweredCount() const
 {
     const auto waiting = [](const MiniHttp::Responder &r) { return r.isConnected(); };
     return int(std::count_if(m_held.cbegin(), m_held.cend(), [&](const Held &h) { return waiting(h.responder); }) +
-               std::count_if(m_silent.cbegin(), m_silent.cend(), waiting));
+               std::count_if(m_silent.cbegin(), m_silent.cend(), [&](const Held &h) { return waiting(h.responder); }));
+}
+
+QStringList FakeService::unansweredPaths() const
+{
+    QStringList paths;
+    for (const QList<Held> *list : {&m_held, &m_silent}) {
+        for (const Held &h : *list) {
+            if (h.responder.isConnected())
+                paths.append(h.path);
+        }
+    }
+    return paths;
+}
+
+QStringList FakeService::unansweredPathsInAll()
+{
+    QStringList paths;
+    for (const FakeService *service : alive())
+        paths += service->unansweredPaths();
+    return paths;
 }
 
 int FakeService::unansweredInAll()
@@ -212,7 +232,7 @@ void FakeService::handle(const MiniHttp::Request &request, MiniHttp::Responder r
     else if (reply->hangUp)
         responder.hangUp();
     else if (reply->noReply)
-        m_silent.append(responder);
+        m_silent.append({request.path, *reply, responder});
     else
         responder.send({reply->status, reply->body, reply->contentType, reply->headers, reply->cutAfter});
     Q_EMIT requestArrived(request.path);

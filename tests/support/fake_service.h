@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QQueue>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -99,6 +100,12 @@ public:
     [[nodiscard]] int unansweredCount() const;
     // The same over every fake service alive in this process.
     [[nodiscard]] static int unansweredInAll();
+    // The paths of those requests, one per request: a caller that gave up
+    // may leave its connection open (Qt keeps it after an abort), so only
+    // the path tells it from an exchange still waited for.
+    [[nodiscard]] QStringList unansweredPaths() const;
+    // The same over every fake service alive in this process.
+    [[nodiscard]] static QStringList unansweredPathsInAll();
     // Sends the oldest held reply (of `path` when given), or closes its
     // connection when it is a hang-up; false if none.
     bool release(const QString &path = {});
@@ -121,5 +128,5 @@ private:
         MiniHttp::Responder responder;
     };
     QList<Held> m_held;
-    QList<MiniHttp::Responder> m_silent; // kept so their sockets stay open
+    QList<Held> m_silent; // kept so their sockets stay open
 };

@@ -16,48 +16,15 @@ namespace HostilePictures {
 
 namespace {
 
-QByteArray compress(const QImage &rgb, Coding coding)
+// A photo's pixels as the writer wants them: R, G, B, or C, M, Y, K
+// inverted as Adobe stores it (255 is no ink).
+JpegSpec::Row rowsOf(const QImage &rgb, bool cmyk)
 {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char *out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &out, &size);
-    info.image_width = JDIMENSION(rgb.width());
-    info.image_height = JDIMENSION(rgb.height());
-    const bool cmyk = coding == Coding::Cmyk || coding == Coding::ProgressiveCmyk;
-    info.input_components = cmyk ? 4 : 3;
-    info.in_color_space = cmyk ? JCS_CMYK : JCS_RGB;
-    jpeg_set_defaults(&info); // CMYK goes out as YCCK with Adobe's marker
-    jpeg_set_quality(&info, 85, TRUE);
-    jpeg_scan_info scans[3] = {};
-    if (coding == Coding::Progressive444) {
-        for (int c = 0; c < 3; ++c)
-            info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
-    }
-    info.arith_code = coding == Coding::Arithmetic ? TRUE : FALSE;
-    if (coding == Coding::Progressive || coding == Coding::Progressive444 || coding == Coding::ProgressiveCmyk) {
-        jpeg_simple_progression(&info);
-    } else if (coding == Coding::ComponentScans) {
-        for (int c = 0; c < 3; ++c) {
-            scans[c].comps_in_scan = 1;
-            scans[c].component_index[0] = c;
-            scans[c].Ss = 0;
-            scans[c].Se = 63;
-        }
-        info.scan_info = scans;
-        info.num_scans = 3;
-    }
-    jpeg_start_compress(&info, TRUE);
-    std::vector<uchar> row(size_t(rgb.width()) * info.input_components);
-    for (int y = 0; y < rgb.height(); ++y) {
+    return [rgb, cmyk](int y, uchar *to) {
         const auto *pixels = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
-        uchar *to = row.data();
         for (int x = 0; x < rgb.width(); ++x) {
             const QRgb p = pixels[x];
-            if (cmyk) { // inverted, as Adobe stores it: 255 is no ink
+            if (cmyk) {
                 const int k = std::max({qRed(p), qGreen(p), qBlue(p)});
                 *to++ = uchar(k ? qRed(p) * 255 / k : 0);
                 *to++ = uchar(k ? qGreen(p) * 255 / k : 0);
@@ -69,14 +36,25 @@ QByteArray compress(const QImage &rgb, Coding coding)
                 *to++ = uchar(qBlue(p));
             }
         }
-        JSAMPROW rows[] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
+    };
+}
+
+QByteArray compress(const QImage &rgb, Coding coding)
+{
+    JpegSpec spec;
+    spec.size = rgb.size();
+    const bool cmyk = coding == Coding::Cmyk || coding == Coding::ProgressiveCmyk;
+    spec.components = cmyk ? 4 : 3;
+    spec.full444 = coding == Coding::Progressive444 || coding == Coding::ArithmeticProgressive444;
+    spec.arithmetic = coding == Coding::Arithmetic || coding == Coding::ArithmeticProgressive444;
+    spec.progressive = coding == Coding::Progressive || coding == Coding::Progressive444 ||
+                       coding == Coding::ProgressiveCmyk || coding == Coding::ArithmeticProgressive444;
+    if (coding == Coding::ComponentScans) {
+        for (int c = 0; c < 3; ++c)
+            spec.scans.push_back({c});
     }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    QByteArray bytes(reinterpret_cast<const char *>(out), qsizetype(size));
-    free(out);
-    return bytes;
+    spec.row = rowsOf(rgb, cmyk);
+    return writeJpeg(spec);
 }
 
 // Where each marker segment starts (its 0xFF), up to the end-of-image.
@@ -145,6 +123,60 @@ void putLe32(QByteArray &out, quint32 v)
 }
 
 } // namespace
+
+QByteArray writeJpeg(const JpegSpec &spec)
+{
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char *out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = JDIMENSION(spec.size.width());
+    info.image_height = JDIMENSION(spec.size.height());
+    info.input_components = spec.components;
+    info.in_color_space = spec.components == 1 ? JCS_GRAYSCALE : spec.components == 4 ? JCS_CMYK : JCS_RGB;
+    jpeg_set_defaults(&info); // CMYK goes out as YCCK with Adobe's marker
+    jpeg_set_quality(&info, spec.quality, TRUE);
+    if (spec.components == 3 && (spec.full444 || spec.lumaAcross > 1)) {
+        info.comp_info[0].h_samp_factor = spec.full444 ? 1 : spec.lumaAcross;
+        info.comp_info[0].v_samp_factor = 1;
+        for (int c = 1; c < 3; ++c)
+            info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
+    }
+    info.arith_code = spec.arithmetic ? TRUE : FALSE;
+    info.optimize_coding = spec.optimize && !spec.arithmetic ? TRUE : FALSE;
+    std::vector<jpeg_scan_info> script;
+    for (const JpegSpec::Scan &scan : spec.scans) {
+        jpeg_scan_info s{};
+        s.comps_in_scan = 1;
+        s.component_index[0] = scan.component;
+        s.Ss = scan.ss;
+        s.Se = scan.se;
+        s.Ah = scan.ah;
+        s.Al = scan.al;
+        script.push_back(s);
+    }
+    if (!script.empty()) {
+        info.scan_info = script.data();
+        info.num_scans = int(script.size());
+    } else if (spec.progressive) {
+        jpeg_simple_progression(&info);
+    }
+    jpeg_start_compress(&info, TRUE);
+    std::vector<uchar> row(size_t(spec.size.width()) * size_t(spec.components));
+    for (int y = 0; y < spec.size.height(); ++y) {
+        spec.row(y, row.data());
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    QByteArray bytes(reinterpret_cast<const char *>(out), qsizetype(size));
+    free(out);
+    return bytes;
+}
 
 QByteArray jpeg(QSize size, Coding coding)
 {
@@ -288,19 +320,11 @@ QByteArray paddedScan(QByteArray jpeg, qsizetype bytes)
     return jpeg;
 }
 
-QByteArray flatProgressive(QSize size, int scans)
+QByteArray flatProgressive(QSize size, int scans, bool arithmetic)
 {
     scans = std::clamp(scans, 4, 127);
-    std::vector<jpeg_scan_info> script;
-    const auto add = [&script](int ss, int se, int ah, int al) {
-        jpeg_scan_info s{};
-        s.comps_in_scan = 1;
-        s.Ss = ss;
-        s.Se = se;
-        s.Ah = ah;
-        s.Al = al;
-        script.push_back(s);
-    };
+    JpegSpec spec;
+    const auto add = [&spec](int ss, int se, int ah, int al) { spec.scans.push_back({0, ss, se, ah, al}); };
     add(0, 0, 0, 0);
     const int ac = scans - 1;
     if (ac <= 63) {
@@ -313,34 +337,15 @@ QByteArray flatProgressive(QSize size, int scans)
     } else {
         for (int k = 1; k <= 63; ++k)
             add(k, k, 0, 1);
-        for (int k = 1; int(script.size()) < scans; ++k)
+        for (int k = 1; int(spec.scans.size()) < scans; ++k)
             add(k, k, 1, 0);
     }
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char *out = nullptr;
-    unsigned long length = 0;
-    jpeg_mem_dest(&info, &out, &length);
-    info.image_width = JDIMENSION(size.width());
-    info.image_height = JDIMENSION(size.height());
-    info.input_components = 1;
-    info.in_color_space = JCS_GRAYSCALE;
-    jpeg_set_defaults(&info);
-    info.scan_info = script.data();
-    info.num_scans = int(script.size());
-    jpeg_start_compress(&info, TRUE);
-    std::vector<uchar> row(size_t(size.width()), 128);
-    for (int y = 0; y < size.height(); ++y) {
-        JSAMPROW rows[] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    QByteArray bytes(reinterpret_cast<const char *>(out), qsizetype(length));
-    free(out);
-    return bytes;
+    spec.size = size;
+    spec.components = 1;
+    spec.quality = 75;
+    spec.arithmetic = arithmetic;
+    spec.row = [width = size.width()](int, uchar *to) { std::memset(to, 128, size_t(width)); };
+    return writeJpeg(spec);
 }
 
 QByteArray mostlyWhite(QSize size, Coding coding)
@@ -508,6 +513,64 @@ QByteArray gifHolding(QSize screen, qsizetype coded)
     }
     gif += '\0';
     return gif + ';';
+}
+
+namespace {
+
+QByteArray segment(int marker, const QByteArray &body)
+{
+    QByteArray out;
+    out += char(0xFF);
+    out += char(marker);
+    out += char((body.size() + 2) >> 8);
+    out += char((body.size() + 2) & 0xFF);
+    return out + body;
+}
+
+} // namespace
+
+QByteArray withSegments(const QByteArray &jpeg, int marker, int count, const QByteArray &body)
+{
+    const QByteArray one = segment(marker, body);
+    QByteArray all;
+    all.reserve(one.size() * count);
+    for (int i = 0; i < count; ++i)
+        all += one;
+    return jpeg.left(2) + all + jpeg.mid(2);
+}
+
+QByteArray withProfile(const QByteArray &jpeg, qsizetype bytes, int segments)
+{
+    QByteArray profile(bytes, '\0');
+    for (qsizetype i = 128; i < bytes; ++i)
+        profile[i] = char(i * 7 % 251); // a table's worth of values, not a run deflate would shrink
+    for (int i = 0; i < 4; ++i)
+        profile[i] = char(quint32(bytes) >> (24 - 8 * i));
+    profile.replace(36, 4, "acsp");
+    QByteArray all;
+    const qsizetype per = (bytes + segments - 1) / segments;
+    for (int n = 0; n < segments; ++n) {
+        QByteArray body("ICC_PROFILE", 12);
+        body += char(n + 1);
+        body += char(segments);
+        body += profile.mid(n * per, per);
+        all += segment(0xE2, body);
+    }
+    return jpeg.left(2) + all + jpeg.mid(2);
+}
+
+QByteArray withOrientation(const QByteArray &jpeg, int orientation, int claimedEntries)
+{
+    QByteArray exif("Exif\0\0II*\0", 10);
+    putLe32(exif, 8);
+    putLe16(exif, quint16(claimedEntries > 0 ? claimedEntries : 1));
+    putLe16(exif, 0x0112); // Orientation
+    putLe16(exif, 3);      // SHORT
+    putLe32(exif, 1);
+    putLe16(exif, quint16(orientation));
+    putLe16(exif, 0);
+    putLe32(exif, 0); // no next directory
+    return jpeg.left(2) + segment(0xE1, exif) + jpeg.mid(2);
 }
 
 } // namespace HostilePictures

@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QSize>
 
+#include <functional>
+#include <vector>
+
 // Small pictures that claim more than they hold, made by the tests: real
 // JPEGs, PNGs, GIFs and BMPs with one header field changed, the way a
 // damaged or hostile file arrives in a photographer's folder or from a
@@ -13,12 +16,38 @@ enum class Coding
 {
     Baseline,
     Progressive,
-    ComponentScans,  // sequential, one component a scan (read in several scans, like progressive)
-    Cmyk,            // Adobe CMYK (stored as YCCK), as Photoshop writes it
-    Progressive444,  // progressive with full-size chroma, as an editor's highest qualities write it
-    ProgressiveCmyk, // CMYK in libjpeg's 18 progressive scans
-    Arithmetic       // arithmetic-coded, as `jpegtran -arithmetic` writes it
+    ComponentScans,          // sequential, one component a scan (read in several scans, like progressive)
+    Cmyk,                    // Adobe CMYK (stored as YCCK), as Photoshop writes it
+    Progressive444,          // progressive with full-size chroma, as an editor's highest qualities write it
+    ProgressiveCmyk,         // CMYK in libjpeg's 18 progressive scans
+    Arithmetic,              // arithmetic-coded, as `jpegtran -arithmetic` writes it
+    ArithmeticProgressive444 // arithmetic-coded progressive 4:4:4, as `jpegtran -arithmetic -progressive` writes it
 };
+
+// How writeJpeg writes a JPEG: libjpeg's encoder with these settings.
+struct JpegSpec
+{
+    // Fills row `y`: `components` bytes a pixel (grey; R, G, B; or C, M, Y, K inverted, as Adobe stores it).
+    using Row = std::function<void(int y, uchar *row)>;
+    QSize size;
+    int components = 3; // 1 grey, 3 RGB (stored as YCbCr), 4 CMYK (stored as YCCK with Adobe's marker)
+    int quality = 85;
+    bool full444 = false; // full-size chroma; else libjpeg's 4:2:0
+    int lumaAcross = 1;   // 2: 4:2:2 (unless full444)
+    bool progressive = false;
+    bool arithmetic = false;
+    bool optimize = false; // Huffman tables made for the picture
+    // A scan script of its own, one component a scan; empty: libjpeg's.
+    struct Scan
+    {
+        int component = 0;
+        int ss = 0, se = 63, ah = 0, al = 0; // spectral selection, successive approximation
+    };
+    std::vector<Scan> scans;
+    Row row;
+};
+// The one JPEG writer of the tests and the benchmarks.
+[[nodiscard]] QByteArray writeJpeg(const JpegSpec &spec);
 
 // A real photo-like JPEG of `size` pixels in `coding`.
 [[nodiscard]] QByteArray jpeg(QSize size, Coding coding);
@@ -30,8 +59,18 @@ enum class Coding
 // file that holds data enough for its frame, whatever the data is.
 [[nodiscard]] QByteArray paddedScan(QByteArray jpeg, qsizetype bytes);
 // A flat grey progressive JPEG of `size` in `scans` scans (4 to 128): the DC
-// in one scan, then each AC coefficient alone, in halves refined after.
-[[nodiscard]] QByteArray flatProgressive(QSize size, int scans);
+// in one scan, then each AC coefficient alone, in halves refined after;
+// Huffman-coded, or arithmetic-coded (a few hundred bytes, whatever its size).
+[[nodiscard]] QByteArray flatProgressive(QSize size, int scans, bool arithmetic = false);
+// `jpeg` with `count` segments of `marker` (0xFE a comment, 0xE0 + n an
+// APPn) holding `body` each, right after its start.
+[[nodiscard]] QByteArray withSegments(const QByteArray &jpeg, int marker, int count, const QByteArray &body = {});
+// `jpeg` with a colour profile of `bytes` split over `segments` APP2
+// segments (ICC_PROFILE, numbered), right after its start.
+[[nodiscard]] QByteArray withProfile(const QByteArray &jpeg, qsizetype bytes, int segments);
+// `jpeg` with an EXIF block holding only `orientation`, its directory
+// claiming `claimedEntries` entries (0: the one it holds).
+[[nodiscard]] QByteArray withOrientation(const QByteArray &jpeg, int orientation, int claimedEntries = 0);
 // A flat white JPEG of `size` in `coding` with a photo-like patch of a
 // twentieth of it in its middle: as little as a high-key product shot holds.
 [[nodiscard]] QByteArray mostlyWhite(QSize size, Coding coding);

@@ -5,6 +5,7 @@
 #include "platform/kv_store.h"
 #include "platform/token_protector.h"
 #include "service/http_client.h"
+#include "service/lost_answers.h"
 #include "service/session.h"
 #include "service/withdraw_keeper.h"
 #include "wait_asleep.h"
@@ -43,6 +44,7 @@ TestEnv::TestEnv()
 {
     qputenv("QYC_CONFIG_DIR", m_dir.path().toUtf8());
     KvStore::instance().open(m_dir.filePath(QStringLiteral("store.json")));
+    LostAnswers::instance().reset(); // taken from this store
     TokenProtector::instance().setKeyFile(m_dir.filePath(QStringLiteral("secret.key")));
     AppSettings s = AppSettings::load(QString(), QProcessEnvironment());
     AppSettings::setInstance(s);
@@ -58,6 +60,7 @@ TestEnv::~TestEnv()
     Session::instance().load();
     // The withdrawals a case sent are no concern of the next one.
     WithdrawKeeper::instance().reset();
+    LostAnswers::instance().reset();
 }
 
 void TestEnv::useService(const FakeService &service)
@@ -104,8 +107,16 @@ bool waitForQuiet(const FakeService *service, int timeoutMs)
 {
     // What a fake keeps unanswered on purpose stays open; a caller that gave
     // up on it no longer counts on either side.
+    // Matched by path: Qt may keep the connection of an exchange it
+    // aborted, so a request the fake holds for a caller that gave up still
+    // looks waited for, and must not pass for another exchange still open.
     const auto quiet = [service] {
-        return HttpClient::openExchanges() <= (service ? service->unansweredCount() : FakeService::unansweredInAll());
+        QStringList waited = service ? service->unansweredPaths() : FakeService::unansweredPathsInAll();
+        for (const QString &path : HttpClient::openPaths()) {
+            if (!waited.removeOne(path))
+                return false;
+        }
+        return true;
     };
     QDeadlineTimer deadline(timeoutMs);
     for (;;) {

@@ -4,10 +4,16 @@
 #include "controller/home_controller.h"
 #include "page/home_page.h"
 #include "page/widget/custom/info_bar.h"
+#include "platform/kv_store.h"
 #include "sample_json.h"
 #include "service/http_client.h"
+#include "service/lost_answers.h"
+#include "service/session.h"
+#include "service/withdraw_keeper.h"
+#include "ui_journey.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 
@@ -74,6 +80,39 @@ QJsonObject HomeFixture::photog(qint64 storageUsed, qint64 storage) const
     p.insert(QStringLiteral("storageUsed"), storageUsed);
     p.insert(QStringLiteral("storage"), storage);
     return p;
+}
+
+bool HomeFixture::restart()
+{
+    const QString path = KvStore::instance().path();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray onDisk = file.readAll();
+    file.close();
+    // Its memory goes with the process, and so do its connections.
+    WithdrawKeeper::instance().reset();
+    LostAnswers::instance().reset();
+    app.app.reset();
+    app.window.reset();
+    ControllerRegistry::instance().clear();
+    HttpClient::abortAll();
+    AppFixture::settle();
+    // What the store had not saved yet is lost.
+    KvStore::instance().open(QString());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(onDisk) != onDisk.size())
+        return false;
+    file.close();
+    if (!KvStore::instance().open(path))
+        return false;
+    LostAnswers::instance().reset();
+    Session::instance().load();
+    app.window = std::make_unique<MainWindow>();
+    app.app = std::make_unique<MyApp>(app.window.get());
+    app.app->start();
+    app.window->resize(MainWindow::kWidth, MainWindow::kHeight);
+    app.window->show();
+    return spinUntil([this] { return home() && home()->photog(); }) && Journey::settleAtHome(app);
 }
 
 bool HomeFixture::start()

@@ -26,6 +26,10 @@ struct HomeFixture
 
     // Signs in, shows the home page and waits until the photographer is loaded.
     bool start();
+    // The program is killed and started again on the same configuration
+    // folder, signed in as it was: nothing of the first run is left but what
+    // it had saved by then.
+    bool restart();
     [[nodiscard]] HomeController *home() const;
     [[nodiscard]] HomePage *page() const;
     [[nodiscard]] Navigator &nav() const { return app.nav(); }

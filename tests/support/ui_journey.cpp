@@ -488,34 +488,35 @@ bool compressFolder(QWidget *window, const QString &folder, const QStringList &l
                                      UserFileDialog::chooseFolder(destination) && showsPath(destination));
 }
 
-UploadingDialog *chooseForUpload(QWidget *window, const QStringList &files)
+UploadCells chooseForUpload(QWidget *window, const QStringList &files, int patience)
 {
+    UploadCells cells;
     const std::optional<JourneyService::Item> project = JourneyService::project(false);
     if (!project || !openProject(project->title) || !User::click(QStringLiteral("全部底片")) || !clickUploadTile() ||
         !User::chooseMenuEntry(QStringLiteral("选择文件")) || !UserFileDialog::chooseFiles(files))
-        return nullptr;
-    return shownChild<UploadingDialog>(window);
-}
-
-bool uploadCellsSettled(UploadingDialog *dialog, qsizetype count, QStringList &shown, QStringList &unreadable)
-{
-    const bool settled = spinUntil(
+        return cells;
+    cells.dialog = shownChild<UploadingDialog>(window);
+    if (!cells.dialog)
+        return cells;
+    cells.settled = spinUntil(
         [&] {
-            shown.clear();
-            unreadable.clear();
-            for (QWidget *item : dialog->grid()->items()) {
+            cells.shown.clear();
+            cells.unreadable.clear();
+            for (QWidget *item : cells.dialog->grid()->items()) {
                 auto *cell = static_cast<UploadingFileCell *>(item);
                 if (cell->isUnreadable())
-                    unreadable << QFileInfo(cell->path()).fileName();
+                    cells.unreadable << QFileInfo(cell->path()).fileName();
                 else if (cell->hasPicture())
-                    shown << QFileInfo(cell->path()).fileName();
+                    cells.shown << QFileInfo(cell->path()).fileName();
             }
-            return dialog->grid()->items().size() == count && shown.size() + unreadable.size() == count;
+            const qsizetype count = files.size();
+            return cells.dialog->grid()->items().size() == count &&
+                   cells.shown.size() + cells.unreadable.size() == count;
         },
-        kPatience);
-    shown.sort();
-    unreadable.sort();
-    return settled;
+        patience);
+    cells.shown.sort();
+    cells.unreadable.sort();
+    return cells;
 }
 
 QStringList photoNamesShown()
@@ -835,3 +836,14 @@ double changedShare(const QImage &a, const QImage &b, int tolerance)
 }
 
 } // namespace Journey
+
+Journey::UploadCells JourneyWalk::chooseForUpload(QStringList chosen, const QList<QPair<QString, QByteArray>> &files,
+                                                  int patience)
+{
+    for (const auto &[name, bytes] : files) {
+        chosen << dir.filePath(name);
+        if (!ImageFixtures::writeFile(chosen.last(), bytes))
+            return {};
+    }
+    return Journey::chooseForUpload(window(), chosen, patience);
+}

@@ -184,13 +184,19 @@ bool compressFolder(QWidget *window, const QString &folder, const QStringList &l
 // Clicks the upload tile of the project pane shown: the empty pane's, or
 // the first of its photo grid.
 bool clickUploadTile();
+// What the upload dialog made of the files chosen, once each of its photos
+// showed its picture or said it cannot be read: their file names, sorted.
+struct UploadCells
+{
+    UploadingDialog *dialog = nullptr; // none: the dialog did not open
+    bool settled = false;
+    QStringList shown;
+    QStringList unreadable;
+};
 // Chooses `files` for upload in a draft project of the stand-in's, by its
-// 全部底片 upload tile and 选择文件: the upload dialog, or nullptr.
-UploadingDialog *chooseForUpload(QWidget *window, const QStringList &files);
-// Waits until each of the upload dialog's `count` photos shows its picture
-// or says it cannot be read; `shown` and `unreadable` get their file names,
-// sorted.
-bool uploadCellsSettled(UploadingDialog *dialog, qsizetype count, QStringList &shown, QStringList &unreadable);
+// 全部底片 upload tile and 选择文件, and waits up to `patience` ms for the
+// dialog's photos to settle.
+UploadCells chooseForUpload(QWidget *window, const QStringList &files, int patience = kPatience);
 // The names under the cards of the photo grids on screen (a project's
 // drafts or picks), sorted.
 QStringList photoNamesShown();
@@ -287,6 +293,12 @@ public:
     {
         return Journey::writePhoto(dir.filePath(name), size, seed);
     }
+    // `files` (names and bytes) written into `dir`, after the paths `chosen`,
+    // all chosen for upload as chooseForUpload does; the dialog's cells
+    // settled, or what stood when `patience` ran out (settled false, or no
+    // dialog when a file could not be written).
+    Journey::UploadCells chooseForUpload(QStringList chosen, const QList<QPair<QString, QByteArray>> &files,
+                                         int patience = Journey::kPatience);
 
 private:
     DevServerProcess &m_dev;

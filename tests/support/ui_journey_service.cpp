@@ -1,10 +1,9 @@
 #include "ui_journey_service.h"
 
 #include "service/combo_service.h"
-#include "service/photo_combo_service.h"
+#include "service/item_photo_service.h"
 #include "service/photo_draft_service.h"
 #include "service/photo_final_service.h"
-#include "service/photo_port_service.h"
 #include "service/photog_service.h"
 #include "service/portfolio_service.h"
 #include "service/project_service.h"

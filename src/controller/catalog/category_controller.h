@@ -27,8 +27,9 @@ public:
     // Each of these sends one request; when the service accepts, the list is
     // reloaded (not awaited) and the change announced. A refusal shows
     // nothing and announces nothing; a create whose answer was lost and is
-    // not in the list says "网络不佳" over the view.
-    virtual QCoro::Task<> createCat(QString title) = 0;
+    // not in the list says "网络不佳" over the view, and one whose earlier
+    // request is not told yet says so. The create: whether it was made.
+    virtual QCoro::Task<bool> createCat(QString title) = 0;
     virtual QCoro::Task<> updateCat(qint64 id, QString title) = 0;
     virtual QCoro::Task<> remove(qint64 id) = 0;
     // The order-number move of the chips, shown at once; then the request.
@@ -40,6 +41,7 @@ protected:
 
 // The categories of one kind. `Traits` names the record, the event and the
 // service: Category; changedEvent(); list(), create(title) (the envelope),
+// createFailure(reply) (what a failed create tells, when anything),
 // update(id, title), remove(id), reorder(oldId, newId).
 template <class Traits> class CategoryController : public CategoryControllerBase
 {
@@ -65,14 +67,18 @@ public:
         self->update();
     }
 
-    QCoro::Task<> createCat(QString title) override
+    QCoro::Task<bool> createCat(QString title) override
     {
         QPointer<CategoryController> self(this);
         const Result<Category> reply = co_await Traits::create(title);
-        if (reply.isOk())
+        if (reply.isOk()) {
             accepted(self);
-        else if (reply.code == ResultCode::network && self && !self->isClosed() && self->isMounted())
-            self->shell().notify(self->context(), {.title = ResultText::network});
+            co_return true;
+        }
+        const std::optional<QString> said = Traits::createFailure(reply);
+        if (said && self && !self->isClosed() && self->isMounted())
+            self->shell().notify(self->context(), {.title = *said});
+        co_return false;
     }
 
     QCoro::Task<> updateCat(qint64 id, QString title) override

@@ -2,8 +2,7 @@
 
 #include "controller/catalog/item_list_controller.h"
 #include "platform/clock.h"
-#include "service/photo_combo_service.h"
-#include "service/photo_port_service.h"
+#include "service/item_photo_service.h"
 #include "service/portfolio_service.h"
 #include "utils/order_move.h"
 

@@ -1,6 +1,7 @@
 #include "controller/combo/combo_category_controller.h"
 
 #include "service/combo_category_service.h"
+#include "service/create_lookup.h"
 
 QCoro::Task<QList<ComboCategory>> ComboCategoryTraits::list()
 {
@@ -10,6 +11,13 @@ QCoro::Task<QList<ComboCategory>> ComboCategoryTraits::list()
 QCoro::Task<Result<ComboCategory>> ComboCategoryTraits::create(QString title)
 {
     return ComboCategoryService::create(std::move(title));
+}
+
+std::optional<QString> ComboCategoryTraits::createFailure(const Result<ComboCategory> &reply)
+{
+    if (reply.code != ResultCode::network && reply.code != CreateLookups::kEarlierUnknownCode)
+        return std::nullopt;
+    return CreateLookups::failureText(reply, reply.message);
 }
 
 QCoro::Task<std::optional<ComboCategory>> ComboCategoryTraits::update(qint64 id, QString title)

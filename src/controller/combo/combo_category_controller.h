@@ -10,6 +10,8 @@ struct ComboCategoryTraits
     static const QString &changedEvent() { return Events::catComboChanged; }
     static QCoro::Task<QList<ComboCategory>> list();
     static QCoro::Task<Result<ComboCategory>> create(QString title);
+    // A lost answer not settled, or an earlier create not told yet; nothing for a refusal.
+    static std::optional<QString> createFailure(const Result<ComboCategory> &reply);
     static QCoro::Task<std::optional<ComboCategory>> update(qint64 id, QString title);
     static QCoro::Task<bool> remove(qint64 id);
     static QCoro::Task<bool> reorder(qint64 oldId, qint64 newId);

@@ -1,5 +1,6 @@
 #include "controller/portfolio/portfolio_category_controller.h"
 
+#include "service/create_lookup.h"
 #include "service/portfolio_category_service.h"
 
 QCoro::Task<QList<PortfolioCategory>> PortfolioCategoryTraits::list()
@@ -10,6 +11,13 @@ QCoro::Task<QList<PortfolioCategory>> PortfolioCategoryTraits::list()
 QCoro::Task<Result<PortfolioCategory>> PortfolioCategoryTraits::create(QString title)
 {
     return PortfolioCategoryService::create(std::move(title));
+}
+
+std::optional<QString> PortfolioCategoryTraits::createFailure(const Result<PortfolioCategory> &reply)
+{
+    if (reply.code != ResultCode::network && reply.code != CreateLookups::kEarlierUnknownCode)
+        return std::nullopt;
+    return CreateLookups::failureText(reply, reply.message);
 }
 
 QCoro::Task<std::optional<PortfolioCategory>> PortfolioCategoryTraits::update(qint64 id, QString title)

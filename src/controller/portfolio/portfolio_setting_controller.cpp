@@ -5,6 +5,7 @@
 #include "controller/watermark/watermark_upload.h"
 #include "event_bus.h"
 #include "platform/app_settings.h"
+#include "service/create_lookup.h"
 #include "service/portfolio_category_service.h"
 #include "service/portfolio_service.h"
 
@@ -118,8 +119,9 @@ QCoro::Task<bool> PortfolioSettingController::createCat(QString name)
     if (!self || self->isClosed())
         co_return false;
     if (!made.isOk()) {
-        if (made.code == ResultCode::network && self->isMounted())
-            self->shell().notify(self->context(), {.title = ResultText::network});
+        const bool told = made.code == ResultCode::network || made.code == CreateLookups::kEarlierUnknownCode;
+        if (told && self->isMounted())
+            self->shell().notify(self->context(), {.title = CreateLookups::failureText(made, made.message)});
         co_return false;
     }
     self->loadCatList();

@@ -121,6 +121,16 @@ QList<Plan> ScheduleController::plansOf(const DateModel &day) const
     return isInShownMonth(day) ? m_planMap.value(day.day) : QList<Plan>();
 }
 
+ScheduleController::DayShown ScheduleController::dayShown(const DateModel &day) const
+{
+    DayShown shown{.inMonth = isInShownMonth(day), .current = day == m_current};
+    if (shown.inMonth) {
+        shown.open = isOpen(day);
+        shown.plans = m_planMap.value(day.day);
+    }
+    return shown;
+}
+
 bool ScheduleController::isInShownMonth(const DateModel &day) const
 {
     return day.year == m_year && day.month == m_month;
@@ -158,12 +168,14 @@ QCoro::Task<> ScheduleController::loadPlans()
 {
     QPointer<ScheduleController> self(this);
     const quint64 ticket = ++m_planTicket;
-    m_planMap.clear();
-    RecordList<Plan> plans = co_await ScheduleService::getPlanList(monthStart());
-    if (!self || ticket != m_planTicket)
+    // The plans shown stay until the new ones are here: a cell painted
+    // meanwhile (a dialog closing over it) keeps them, and a read that
+    // failed leaves them as they were.
+    std::optional<RecordList<Plan>> plans = co_await ScheduleService::readPlanList(monthStart());
+    if (!self || ticket != m_planTicket || !plans)
         co_return;
-    UnreadableNotice::tell(*this, plans.unreadable);
-    m_plans = std::move(plans);
+    UnreadableNotice::tell(*this, plans->unreadable);
+    m_plans = std::move(*plans);
     m_planMap.clear();
     for (const Plan &plan : std::as_const(m_plans))
         m_planMap[QDateTime::fromMSecsSinceEpoch(plan.time).date().day()].append(plan);

@@ -50,6 +50,15 @@ public:
 
     // The plans of a day of the shown month (none for other days).
     [[nodiscard]] QList<Plan> plansOf(const DateModel &day) const;
+    // What a day's cell shows, in one answer.
+    struct DayShown
+    {
+        bool inMonth = false;
+        bool current = false; // the selected day
+        bool open = true;
+        QList<Plan> plans; // shared with the month's: the same list until the plans change
+    };
+    [[nodiscard]] DayShown dayShown(const DateModel &day) const;
     [[nodiscard]] bool isInShownMonth(const DateModel &day) const;
 
     // Each load replaces its part of the state when it answers; an answer to

@@ -7,7 +7,9 @@
 #include "filetools/plain_folder.h"
 #include "filetools/watermark_output.h"
 #include "imaging/compress_image.h"
+#include "imaging/image_geometry.h"
 #include "imaging/imaging_pool.h"
+#include "imaging/jpeg_segments.h"
 #include "imaging/picture_guard.h"
 #include "imaging/png_codec.h"
 #include "imaging/watermark_marks.h"
@@ -16,13 +18,11 @@
 #include "platform/native_file.h"
 #include "utils/color_util.h"
 
-#include <QBuffer>
 #include <QCoroFuture>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QImageReader>
 #include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -35,24 +35,16 @@ constexpr int kPatternPngLevel = 1;
 constexpr int kFailureNoticeSeconds = 5;
 
 // The size a viewer shows (EXIF orientation applied), from the header alone:
-// the size the guard read, turned by a JPEG's EXIF, which Qt's reader reads
-// as a JPEG whatever reader plug-ins claim (a PNG or another format carries
-// no orientation that Qt applies, and never meets its reader here).
+// the size the guard read, turned by a JPEG's EXIF as every path reads it (a
+// PNG or another format is not turned).
 QSizeF uprightSize(const QByteArray &bytes)
 {
     const PictureGuard::Verdict seen = PictureGuard::inspect(bytes);
     if (seen.refusal == PictureGuard::Refusal::NotAPicture || seen.size.isEmpty())
         return {};
     QSize size = seen.size;
-    if (seen.format == PictureGuard::Format::Jpeg) {
-        QBuffer buffer;
-        buffer.setData(bytes);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer, seen.qtFormat());
-        reader.setAutoTransform(true);
-        if (reader.transformation() & QImageIOHandler::TransformationRotate90)
-            size.transpose();
-    }
+    if (seen.format == PictureGuard::Format::Jpeg && ImageGeometry::swapsAxes(JpegSegments::orientation(bytes)))
+        size.transpose();
     return QSizeF(size);
 }
 

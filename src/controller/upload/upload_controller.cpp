@@ -3,6 +3,7 @@
 #include "imaging/compress_image.h"
 #include "imaging/unchanged_image.h"
 #include "platform/clock.h"
+#include "service/lost_answers.h"
 #include "service/qiniu_service.h"
 
 #include <QCoroFuture>
@@ -12,6 +13,16 @@ UploadController::~UploadController() = default;
 
 void UploadController::onInit()
 {
+    // The record's look-up hands over the registrations due; their reads
+    // (one per list) go on apart.
+    LostAnswers::instance().setReader(LostAnswers::Kind::Registration, this,
+                                      [this](const QList<LostAnswers::Entry> &due) {
+                                          QStringList keys;
+                                          for (const LostAnswers::Entry &e : due)
+                                              keys << e.key;
+                                          return lookUpDue(keys);
+                                      });
+    resumeLost();
     // The first token, then its refresh every 1800 seconds.
     QPointer<UploadController> self(this);
     QCoro::connect(refreshToken(), this, [self] {
@@ -242,15 +253,47 @@ QString UploadController::leavingText() const
 {
     const int unsettled = getUnsettledCount();
     const int notUploaded = getCount() - unsettled;
+    // Failed ones whose registration may have been taken come back at the
+    // next start (the record of lost answers keeps them); the others go.
+    int failed = 0;
+    int failedKept = 0;
+    for (const UploadItemPtr &item : m_items) {
+        if (item->status == UploadStatus::error)
+            ++(item->unconfirmed ? failedKept : failed);
+    }
     QStringList lines;
     if (notUploaded > 0)
         lines << QStringLiteral("还有%1张照片未上传完成，退出后这些照片将不会上传").arg(notUploaded);
-    // Their registration may yet be, or have been, taken: the photographer looks later.
-    if (unsettled > 0)
-        lines << QStringLiteral("%1%2张照片已上传，结果待确认，退出后请到其所在的项目、作品或套系中查看")
+    if (failed > 0)
+        lines << QStringLiteral("%1%2张照片上传失败，退出后将不再保留，可先在任务中心重试或导出名单")
                      .arg(notUploaded > 0 ? QStringLiteral("另有") : QStringLiteral("有"))
-                     .arg(unsettled);
+                     .arg(failed);
+    // Their registration may yet be, or have been, taken: the photographer looks later.
+    if (unsettled + failedKept > 0)
+        lines << QStringLiteral("%1%2张照片已上传，结果待确认，下次登录后将继续确认")
+                     .arg(notUploaded + failed > 0 ? QStringLiteral("另有") : QStringLiteral("有"))
+                     .arg(unsettled + failedKept);
     return lines.join(QLatin1Char('\n'));
+}
+
+QString UploadController::removeNote(const UploadItemPtr &item)
+{
+    if (!item || !item->unconfirmed)
+        return kRemoveNote;
+    switch (item->type) {
+    case UploadItem::Port:
+        return kRemoveUnconfirmedNote.arg(QStringLiteral("作品"));
+    case UploadItem::Combo:
+        return kRemoveUnconfirmedNote.arg(QStringLiteral("套系"));
+    default:
+        return kRemoveUnconfirmedNote.arg(QStringLiteral("项目"));
+    }
+}
+
+void UploadController::forgetLost(const UploadItemPtr &item)
+{
+    if (item->unconfirmed && item->key)
+        LostAnswers::instance().forget(LostAnswers::Kind::Registration, *item->key);
 }
 
 int UploadController::getUploadingCount() const
@@ -315,6 +358,7 @@ void UploadController::removeItem(const UploadItemPtr &item)
     // Cancelling reports at once; the attempt then ends and a new pass starts.
     const UploadTaskPtr task = item->putController;
     item->status = UploadStatus::cancel;
+    forgetLost(item);
     takeOut(item);
     if (task)
         task->cancel();
@@ -343,6 +387,7 @@ void UploadController::removeAllUploading()
         if (item->putController && !item->putController->isCancelled())
             toCancel << item->putController;
         item->status = UploadStatus::cancel;
+        forgetLost(item);
         m_items.removeAt(i);
     }
     for (const UploadTaskPtr &task : std::as_const(toCancel))
@@ -365,8 +410,10 @@ void UploadController::removeAllComplete()
 void UploadController::removeAllError()
 {
     for (qsizetype i = m_items.size() - 1; i >= 0; --i) {
-        if (m_items.at(i)->status == UploadStatus::error)
+        if (m_items.at(i)->status == UploadStatus::error) {
+            forgetLost(m_items.at(i));
             m_items.removeAt(i);
+        }
     }
     update();
 }

@@ -11,6 +11,7 @@
 #include <QPair>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <chrono>
@@ -46,12 +47,17 @@ public:
     // waits): its photo is looked for in the list once that time is past, and
     // once no other photo of the same list is on its way, all of them in one
     // read of the list.
+    // The record of lost answers' agreement span (checked where both are seen).
     static constexpr std::chrono::milliseconds kOutcomeSettles{120 * 1000};
     // Registrations in a burst tell the views to reload once per window:
     // each reload refetches a list and rebuilds its model on the UI loop.
     static constexpr std::chrono::milliseconds kReloadWindow{1000};
     static inline const QString kNetworkError = QStringLiteral("网络异常");
     static inline const QString kExportFailed = QStringLiteral("导出失败，请检查保存位置");
+    static inline const QString kRemoveNote = QStringLiteral("移除后将不再上传");
+    // %1: 项目, 作品 or 套系.
+    static inline const QString kRemoveUnconfirmedNote =
+        QStringLiteral("这张照片已上传，可能已经在%1中；移除后将不再确认它的上传结果，请到%1中查看");
 
     UploadController() = default;
     ~UploadController() override;
@@ -98,6 +104,9 @@ public:
     // A waiting, in-flight or failed item: its upload is cancelled and it
     // leaves the queue (a registration under way still completes).
     void removeItem(const UploadItemPtr &item);
+    // What removing the item means, for the question that asks: a photo whose
+    // registration's outcome is not known may be in its project already.
+    [[nodiscard]] static QString removeNote(const UploadItemPtr &item);
     // A finished item leaves the queue ("清除").
     void clearItem(const UploadItemPtr &item);
     void removeAllUploading();
@@ -150,6 +159,11 @@ private:
     // The item's registration may have reached the service: it waits,
     // holding no place, to be looked for in its list.
     void awaitOutcome(const UploadItemPtr &item, bool retry);
+    // The record's look-up: registrations whose time has come, by key.
+    QCoro::Task<> lookUpDue(QStringList keys);
+    // Photos of the signed-in photographer whose registration's answer was
+    // lost before this queue began (a start, a sign-in): they wait again.
+    void resumeLost();
     // Reads the list of `owner` for every photo waiting on it once the batch
     // allows (see kOutcomeSettles); one read at a time a list.
     void lookWhenDue(LookOwner owner);
@@ -164,6 +178,8 @@ private:
     void setStatus(const UploadItemPtr &item, UploadStatus status);
     void fail(const UploadItemPtr &item, std::optional<QString> message, UploadFailure why = UploadFailure::network);
     void resetForRetry(const UploadItemPtr &item);
+    // The record of lost answers lets go of a photo taken out of the queue.
+    static void forgetLost(const UploadItemPtr &item);
     void takeOut(const UploadItemPtr &item);
     // Events that make their listeners reload (storage, a project, a
     // portfolio, a package), with their arguments: the first registration

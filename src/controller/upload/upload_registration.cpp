@@ -6,10 +6,11 @@
 #include "imaging/image_metadata.h"
 #include "platform/clock.h"
 #include "service/combo_service.h"
-#include "service/photo_combo_service.h"
+#include "service/item_photo_service.h"
+#include "service/lost_answers.h"
 #include "service/photo_draft_service.h"
 #include "service/photo_final_service.h"
-#include "service/photo_port_service.h"
+#include "service/session.h"
 
 #include <QPointer>
 
@@ -77,6 +78,30 @@ const KindEvents &eventsOf(int type)
     default:
         return draft;
     }
+}
+
+// What the record of lost answers keeps of a registration: all it takes to
+// show the photo again after a restart, look it up and register it again.
+QJsonObject detailOf(const UploadItem &item, const ImageFile &image)
+{
+    return {{QStringLiteral("type"), item.type},
+            {QStringLiteral("ownerId"), item.target.id},
+            {QStringLiteral("ownerTitle"), item.target.title},
+            {QStringLiteral("name"), item.name},
+            {QStringLiteral("file"), item.file},
+            {QStringLiteral("fileSize"), item.fileSize},
+            {QStringLiteral("size"), image.size},
+            {QStringLiteral("width"), image.width},
+            {QStringLiteral("height"), image.height},
+            {QStringLiteral("extension"), image.extension},
+            {QStringLiteral("exif"), image.exif.toJson()},
+            {QStringLiteral("message"), item.errorMsg.value_or(QString())}};
+}
+
+qint64 signedInId()
+{
+    const std::optional<Photog> &photog = Session::instance().photog();
+    return Session::instance().isSignedIn() && photog ? photog->id : 0;
 }
 
 bool isKnownKind(int type)
@@ -158,10 +183,24 @@ QCoro::Task<> UploadController::registerItem(UploadItemPtr item, ImageFile image
     const qint64 pid = item->target.id;
     const QString key = item->key.value_or(QString());
 
+    // Kept in the record of lost answers while it is out and until its
+    // outcome is told: a sign-out, a close or a crash meanwhile leaves it to
+    // the next session, which shows it again and looks it up.
+    LostAnswers &record = LostAnswers::instance();
+    LostAnswers::Entry entry{.kind = LostAnswers::Kind::Registration,
+                             .key = key,
+                             .photogId = signedInId(),
+                             .sentMs = Clock::instance().nowMs(),
+                             .detail = detailOf(*item, image)};
+    record.keep(entry);
+
     // The reply's code decides, and its message is what a failure shows. The
     // events follow a success, once the item shows it.
     QCoro::Task<Registered> call = sendRegistration(type, pid, key, item->name, image);
     const Registered r = co_await std::move(call);
+    const bool told = checkServerSuccess(r.code) || !answerLost(r.code);
+    if (told)
+        record.forget(LostAnswers::Kind::Registration, key);
     if (!self || !self->live())
         co_return;
     if (checkServerSuccess(r.code)) {
@@ -181,10 +220,15 @@ QCoro::Task<> UploadController::registerItem(UploadItemPtr item, ImageFile image
     // It is kept for a retry, which registers it again only when the list
     // showed it is not there.
     image.bytes = QByteArray();
+    item->errorMsg = r.message; // what it says should it fail
+    // Its span runs from the loss: the client may have been the one holding it.
+    const qint64 sentMs = Clock::instance().nowMs();
+    entry.sentMs = sentMs;
+    entry.detail = detailOf(*item, image);
+    record.keep(entry);
     item->unconfirmed = std::move(image);
     item->seenAbsent = false;
-    item->settlesAtMs = Clock::instance().nowMs() + qint64(kOutcomeSettles.count());
-    item->errorMsg = r.message; // what it says should it fail
+    item->settlesAtMs = sentMs + qint64(kOutcomeSettles.count());
     self->awaitOutcome(item, false);
 }
 
@@ -193,13 +237,59 @@ void UploadController::awaitOutcome(const UploadItemPtr &item, bool retry)
     const LookOwner owner{item->type, item->target.id};
     m_looks[owner].waiting.append({item, retry});
     setStatus(item, UploadStatus::confirming);
-    QPointer<UploadController> self(this);
-    const qint64 wait = std::max<qint64>(0, item->settlesAtMs - Clock::instance().nowMs());
-    Clock::instance().singleShot(std::chrono::milliseconds(wait), this, [self, owner] {
-        if (self)
-            self->lookWhenDue(owner);
-    });
+    // The record's look-up says when it is due, whatever the timer does.
+    LostAnswers::instance().lookAt(LostAnswers::Kind::Registration, item->key.value_or(QString()),
+                                   std::max(item->settlesAtMs, Clock::instance().nowMs()));
     lookWhenDue(owner);
+}
+
+static_assert(UploadController::kOutcomeSettles == LostAnswers::kAgreementSpan);
+
+QCoro::Task<> UploadController::lookUpDue(QStringList keys)
+{
+    QSet<LookOwner> owners;
+    for (auto it = m_looks.cbegin(); it != m_looks.cend(); ++it) {
+        for (const Looked &l : it->waiting) {
+            if (l.item->key && keys.contains(*l.item->key))
+                owners.insert(it.key());
+        }
+    }
+    for (const LookOwner &owner : std::as_const(owners))
+        lookWhenDue(owner);
+    co_return;
+}
+
+void UploadController::resumeLost()
+{
+    const qint64 me = signedInId();
+    for (const LostAnswers::Entry &entry : LostAnswers::instance().entries(LostAnswers::Kind::Registration)) {
+        const QJsonObject d = entry.detail;
+        const bool known = std::any_of(m_items.cbegin(), m_items.cend(),
+                                       [&entry](const UploadItemPtr &i) { return i->key == entry.key; });
+        if (entry.photogId != me || known || !isKnownKind(d.value(QStringLiteral("type")).toInt()))
+            continue;
+        auto item = std::make_shared<UploadItem>();
+        item->type = d.value(QStringLiteral("type")).toInt();
+        item->target.id = d.value(QStringLiteral("ownerId")).toInteger();
+        item->target.title = d.value(QStringLiteral("ownerTitle")).toString();
+        item->name = d.value(QStringLiteral("name")).toString();
+        item->file = d.value(QStringLiteral("file")).toString();
+        item->fileSize = d.value(QStringLiteral("fileSize")).toInteger();
+        item->key = entry.key;
+        if (const QString message = d.value(QStringLiteral("message")).toString(); !message.isEmpty())
+            item->errorMsg = message;
+        ImageFile image;
+        image.size = d.value(QStringLiteral("size")).toInteger();
+        item->uploadSize = image.size;
+        image.width = d.value(QStringLiteral("width")).toInt();
+        image.height = d.value(QStringLiteral("height")).toInt();
+        image.extension = d.value(QStringLiteral("extension")).toString();
+        image.exif = ExifMap::fromJson(d.value(QStringLiteral("exif")).toObject());
+        item->unconfirmed = std::move(image);
+        item->settlesAtMs = entry.settledAtMs();
+        m_items.append(item);
+        awaitOutcome(item, false);
+    }
 }
 
 void UploadController::lookWhenDue(LookOwner owner)
@@ -248,7 +338,11 @@ QCoro::Task<> UploadController::readOutcomes(LookOwner owner, QList<Looked> look
         const UploadItemPtr &item = l.item;
         if (item->status != UploadStatus::confirming)
             continue; // removed meanwhile
-        const auto found = read.found.constFind(item->key.value_or(QString()));
+        const QString key = item->key.value_or(QString());
+        const auto found = read.found.constFind(key);
+        // Told, one way or the other: the record lets it go.
+        if (found != read.found.cend() || read.state == PhotoLookState::Absent)
+            LostAnswers::instance().forget(LostAnswers::Kind::Registration, key);
         if (found != read.found.cend()) {
             item->unconfirmed.reset();
             self->succeed(item, found->value_or(QVariant()));

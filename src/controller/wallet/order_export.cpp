@@ -130,8 +130,8 @@ public:
             [self = shared_from_this(), piece, length]() mutable { self->read(std::exchange(piece, {}), length); });
     }
     // On the UI loop, once the reply is over: when it came whole, the reader
-    // sees its end. The future ends with the last read.
-    QFuture<void> endReading(bool whole)
+    // sees its end. The future ends with the last read, false when a read failed.
+    QFuture<bool> endReading(bool whole)
     {
         m_reading.queue([self = shared_from_this(), whole] {
             if (whole)
@@ -139,8 +139,8 @@ public:
         });
         return m_reading.drained();
     }
-    // Once reading has ended: every batch has been queued.
-    [[nodiscard]] QFuture<void> writing() { return m_writing.drained(); }
+    // Once reading has ended: every batch has been queued. False when a write failed.
+    [[nodiscard]] QFuture<bool> writing() { return m_writing.drained(); }
     // Once both have ended: the stream may outlive the page in the sink the
     // request holds, and the writer must go with the run (a part file with it).
     void releaseWriter() { m_writer.reset(); }
@@ -302,12 +302,12 @@ QCoro::Task<Outcome> run(QString path, Filters filters, qint64 now, ProgressFn p
             const QJsonObject failure = co_await std::move(asking);
             // Whatever came, the workers end before the page is judged (and
             // before a part file could go with the writer).
-            QFuture<void> reading = stream->endReading(failure.isEmpty());
-            co_await reading;
-            QFuture<void> writing = stream->writing();
-            co_await writing;
+            QFuture<bool> reading = stream->endReading(failure.isEmpty());
+            const bool readAll = co_await reading;
+            QFuture<bool> writing = stream->writing();
+            const bool wroteAll = co_await writing;
             stream->releaseWriter();
-            if (!failure.isEmpty()) {
+            if (!failure.isEmpty() || !readAll || !wroteAll) {
                 outcome.error = failureText(failure.value(QLatin1String("message")).toString());
                 co_return outcome; // the part file goes with the writer
             }

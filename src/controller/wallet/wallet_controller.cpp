@@ -226,9 +226,12 @@ WithdrawState WalletController::withdrawState(const QString &orderId)
     return WithdrawKeeper::instance().state(orderId);
 }
 
-QString WalletController::withdrawBlock(const QString &orderId)
+namespace {
+
+// Why an order in `state` cannot be withdrawn now; empty when it can.
+QString blockOf(WithdrawState state)
 {
-    switch (WithdrawKeeper::instance().state(orderId)) {
+    switch (state) {
     case WithdrawState::Out:
         return kWithdrawBusy;
     case WithdrawState::Unconfirmed:
@@ -243,44 +246,62 @@ QString WalletController::withdrawBlock(const QString &orderId)
     return {};
 }
 
-QString WalletController::withdrawNote(const QString &orderId)
+QString labelOf(WithdrawState state)
 {
-    const WithdrawKeeper &keeper = WithdrawKeeper::instance();
-    switch (keeper.state(orderId)) {
-    case WithdrawState::Lapsed: {
-        const qint64 minutes = std::chrono::duration_cast<std::chrono::minutes>(WithdrawKeeper::kGiveUpAfter).count();
-        return QStringLiteral("该订单于%1发出的收账请求没有收到回复，此后%2分钟内也没有查到已收账。"
-                              "请先查看收款账户是否已到账；如未到账，请联系客服核实（订单号 %3）。")
-            .arg(whenText(keeper.sentAt(orderId).value_or(0)))
-            .arg(minutes)
-            .arg(orderId);
-    }
+    switch (state) {
     case WithdrawState::Free:
-        if (const std::optional<qint64> earlier = keeper.earlierUnknown(orderId)) {
-            return QStringLiteral("该订单于%1发出的收账请求一直没有收到结果，此后的查询都显示未收账。"
-                                  "再次收账前，请先确认收款账户没有收到这笔款项。")
-                .arg(whenText(*earlier));
-        }
-        return {};
+        return QStringLiteral("收账");
     case WithdrawState::Out:
-    case WithdrawState::Unconfirmed:
+        return QStringLiteral("收账中");
+    case WithdrawState::Lapsed:
+        return QStringLiteral("待核实");
     case WithdrawState::Done:
+        return QStringLiteral("已收账");
+    case WithdrawState::Unconfirmed:
         break;
     }
-    return withdrawBlock(orderId);
+    return QStringLiteral("待确认");
+}
+
+} // namespace
+
+WithdrawLook WalletController::withdrawLook(const ProjectOrder &order)
+{
+    const WithdrawKeeper::Known known = WithdrawKeeper::instance().known(order.id);
+    WithdrawLook look{.state = known.state,
+                      .withdrawn = order.statusWithdraw != 0 || known.state == WithdrawState::Done,
+                      .label = labelOf(known.state),
+                      .note = {},
+                      .block = blockOf(known.state),
+                      .askService = known.state == WithdrawState::Lapsed};
+    if (known.state == WithdrawState::Lapsed) {
+        const qint64 minutes = std::chrono::duration_cast<std::chrono::minutes>(WithdrawKeeper::kGiveUpAfter).count();
+        look.note = QStringLiteral("该订单于%1发出的收账请求没有收到回复，此后%2分钟内也没有查到已收账。"
+                                   "请先查看收款账户是否已到账；如未到账，请联系客服核实（订单号 %3）。")
+                        .arg(whenText(known.sentMs.value_or(0)))
+                        .arg(minutes)
+                        .arg(order.id);
+    } else if (known.state == WithdrawState::Free && known.earlier) {
+        look.note = QStringLiteral("该订单于%1发出的收账请求一直没有收到结果，此后的查询都显示未收账。"
+                                   "再次收账前，请先确认收款账户没有收到这笔款项。")
+                        .arg(whenText(*known.earlier));
+    } else {
+        look.note = look.block;
+    }
+    return look;
 }
 
 QCoro::Task<QString> WalletController::recheckWithdraw(ProjectOrder order, QObject *dialog)
 {
     WithdrawKeeper &keeper = WithdrawKeeper::instance();
     if (!keeper.mayRecheck(order.id))
-        co_return withdrawBlock(order.id);
+        co_return withdrawLook(order).block;
     QPointer<QObject> view(dialog);
     Shell::Loading loading = isShown(view) ? shell().showLoading(dialog) : Shell::Loading();
     QCoro::Task<WithdrawKeeper::State> checking = keeper.recheck(order);
     co_await std::move(checking);
     loading.hide();
-    co_return withdrawBlock(order.id);
+    co_return withdrawLook(order).block;
 }
 
 void WalletController::shown()
@@ -316,7 +337,7 @@ QCoro::Task<WithdrawOutcome> WalletController::withdraw(ProjectOrder order, int 
 {
     QPointer<WalletController> self(this);
     QPointer<QObject> view(dialog);
-    if (const QString block = withdrawBlock(order.id); !block.isEmpty()) {
+    if (const QString block = withdrawLook(order).block; !block.isEmpty()) {
         if (isShown(view))
             shell().notify(view, {.title = block, .severity = Shell::Severity::Info});
         co_return WithdrawOutcome::Blocked;
@@ -352,8 +373,13 @@ QCoro::Task<WithdrawOutcome> WalletController::withdraw(ProjectOrder order, int 
             shell().notify(view, {.title = kWithdrawFailed, .content = reply.message});
         co_return WithdrawOutcome::Refused;
     case WithdrawOutcome::Unkept:
-        if (self)
-            m_unkeptWhy = kWithdrawUnkeptNote + reply.message;
+        // The sentence says what happened; what the system said, and where,
+        // comes after, on a line of its own.
+        if (self) {
+            const QString detail =
+                reply.detail.isEmpty() ? reply.message : reply.message + QStringLiteral("：") + reply.detail;
+            m_unkeptWhy = kWithdrawUnkeptNote + QStringLiteral("\n详情：") + detail;
+        }
         if (shown)
             shell().notify(view, {.title = kWithdrawUnkept, .content = m_unkeptWhy, .seconds = 8});
         co_return WithdrawOutcome::Unkept;
@@ -361,7 +387,7 @@ QCoro::Task<WithdrawOutcome> WalletController::withdraw(ProjectOrder order, int 
         break;
     }
     if (shown)
-        shell().notify(view, {.title = withdrawBlock(order.id), .severity = Shell::Severity::Info});
+        shell().notify(view, {.title = withdrawLook(order).block, .severity = Shell::Severity::Info});
     co_return WithdrawOutcome::Blocked;
 }
 

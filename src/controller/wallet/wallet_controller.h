@@ -75,12 +75,11 @@ public:
     [[nodiscard]] const QString &unkeptWhy() const { return m_unkeptWhy; }
     // Where the order's withdrawal stands, as this program knows it.
     [[nodiscard]] static WithdrawState withdrawState(const QString &orderId);
-    // Why the order cannot be withdrawn now; empty when it can.
-    [[nodiscard]] static QString withdrawBlock(const QString &orderId);
-    // What the withdraw dialog says of the order: why it cannot go now, what
-    // is known of a request whose outcome was not told in time, or of an
-    // earlier request never told; empty when there is nothing to say.
-    [[nodiscard]] static QString withdrawNote(const QString &orderId);
+    // Everything a row or the dialog shows of the order's withdrawal, in one
+    // answer: where it stands, its cell's text, why it cannot go now, and
+    // what the dialog says of it (a request whose outcome was not told in
+    // time, an earlier request never told).
+    [[nodiscard]] static WithdrawLook withdrawLook(const ProjectOrder &order);
     // The same, once an order whose outcome is not known has been read again
     // (when its last read is old enough to be agreed with), with the loading
     // ring over `dialog`.

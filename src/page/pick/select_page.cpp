@@ -4,7 +4,6 @@
 #include "controller/tools/pick/select_controller.h"
 #include "iconfont/icon_font.h"
 #include "page/pick/pick_galleries.h"
-#include "page/widget/custom/buttons.h"
 #include "page/widget/navigation/navigator.h"
 #include "page/widget/navigation/view_util.h"
 #include "page/widget/pick/photo_remark_dialog.h"
@@ -13,11 +12,9 @@
 #include "page/widget/pick/pick_title_parts.h"
 #include "page/widget/tools/filter_tool_dialog.h"
 #include "platform/file_dialogs.h"
-#include "widget/my_move_window.h"
 #include "widget/theme.h"
 
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
@@ -57,43 +54,11 @@ protected:
 } // namespace
 
 SelectPage::SelectPage(QWidget *parent)
-    : QWidget(parent)
+    : PickPage(QStringLiteral("selectPage"), PickPhotoGrid::Layout::Square,
+               {QStringLiteral("导出选片"), QStringLiteral("exportButton")}, parent)
 {
-    setObjectName(QStringLiteral("selectPage"));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Theme::windowBg);
-    setPalette(pal);
     m_controller = ControllerRegistry::instance().put(std::make_unique<SelectController>());
     m_controller->setContext(this);
-
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    auto *bar = new QWidget(this);
-    bar->setFixedHeight(kTitleHeight);
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(20, 0, 0, 0);
-    row->setSpacing(0);
-    m_title = Theme::label(QString(), {.px = 15, .weight = QFont::Medium}, bar);
-    m_title->setObjectName(QStringLiteral("pickTitle"));
-    row->addWidget(m_title);
-    row->addWidget(new MyMoveWindow(bar), 1);
-    m_count = new PickCountButton(bar);
-    connect(m_count, &QAbstractButton::clicked, this, &SelectPage::openPicks);
-    row->addWidget(m_count);
-    row->addSpacing(20);
-    auto *exportButton = new FilledButton(QStringLiteral("导出选片"), bar);
-    exportButton->setObjectName(QStringLiteral("exportButton"));
-    exportButton->setFixedSize(110, 30);
-    connect(exportButton, &QAbstractButton::clicked, this, &SelectPage::openExport);
-    m_export = exportButton;
-    row->addWidget(exportButton);
-    row->addSpacing(20);
-    m_close = new PickCloseButton(bar);
-    connect(m_close, &QAbstractButton::clicked, this, [this] { requestClose(); });
-    row->addWidget(m_close);
-    column->addWidget(bar);
 
     m_body = new QStackedWidget(this);
     m_folderView = new QWidget(m_body);
@@ -127,19 +92,8 @@ SelectPage::SelectPage(QWidget *parent)
     progress->addStretch(1);
     m_body->addWidget(m_progressView);
 
-    m_grid = new PickPhotoGrid(PickPhotoGrid::Layout::Square, m_body);
-    m_body->addWidget(m_grid);
-    column->addWidget(m_body, 1);
-    connect(m_grid, &PickPhotoGrid::tapped, this, [this](int i) {
-        if (m_controller && i < m_controller->photoList().size())
-            m_controller->check(m_grid, m_controller->photoList().at(i));
-    });
-    connect(m_grid, &PickPhotoGrid::doubleTapped, this,
-            [](int i) { Navigator::root()->push(new SelectGalleryPage(i)); });
-    connect(m_grid, &PickPhotoGrid::remarkRequested, this, [this](int i) {
-        if (m_controller && i < m_controller->photoList().size())
-            PhotoRemarkDialog::open(new PhotoRemarkDialog(m_controller->photoList().at(i), m_controller, m_grid));
-    });
+    m_body->addWidget(grid());
+    column()->addWidget(m_body, 1);
     connect(m_controller, &Controller::changed, this, &SelectPage::refresh);
     refresh();
 }
@@ -147,13 +101,6 @@ SelectPage::SelectPage(QWidget *parent)
 SelectPage::~SelectPage()
 {
     releaseController();
-}
-
-void SelectPage::hideEvent(QHideEvent *event)
-{
-    QWidget::hideEvent(event);
-    if (!Controller::isShown(this))
-        releaseController();
 }
 
 void SelectPage::releaseController()
@@ -165,7 +112,24 @@ void SelectPage::releaseController()
 
 bool SelectPage::showsGrid() const
 {
-    return m_body->currentWidget() == m_grid;
+    return m_body->currentWidget() == grid();
+}
+
+void SelectPage::tapTile(int i)
+{
+    if (m_controller && i < m_controller->photoList().size())
+        m_controller->check(grid(), m_controller->photoList().at(i));
+}
+
+void SelectPage::openTile(int i)
+{
+    Navigator::root()->push(new SelectGalleryPage(i));
+}
+
+void SelectPage::remarkTile(int i)
+{
+    if (m_controller && i < m_controller->photoList().size())
+        PhotoRemarkDialog::open(new PhotoRemarkDialog(m_controller->photoList().at(i), m_controller, grid()));
 }
 
 void SelectPage::refresh()
@@ -177,10 +141,10 @@ void SelectPage::refresh()
         QStringLiteral("本地选片\\") + (c.folderPath() ? QFileInfo(*c.folderPath()).fileName() : QStringLiteral("..."));
     if (c.total() > 0)
         title += QStringLiteral("(共%1张)").arg(c.total());
-    m_title->setText(title);
+    this->title()->setText(title);
     const int picked = c.getSelectedCount();
-    m_count->setCount(picked);
-    m_export->setEnabled(picked >= 1);
+    countButton()->setCount(picked);
+    actionButton()->setEnabled(picked >= 1);
 
     if (!c.folderPath() || c.photoList().isEmpty() || c.isLoading()) {
         if (c.isLoading()) {
@@ -198,11 +162,11 @@ void SelectPage::refresh()
     for (const LocalPhoto &p : c.photoList())
         tiles << PickPhotoGrid::Tile{p.path, p.path, 1, p.selected == 1,
                                      p.rating == 5 ? QStringLiteral("5星") : QString()};
-    m_grid->setTiles(std::move(tiles));
-    m_grid->setRemarkOffered(
+    grid()->setTiles(std::move(tiles));
+    grid()->setRemarkOffered(
         c.projectSetting() &&
         ((c.projectSetting()->tags && !c.projectSetting()->tags->isEmpty()) || c.projectSetting()->statusRemark > 0));
-    m_body->setCurrentWidget(m_grid);
+    m_body->setCurrentWidget(grid());
 }
 
 QCoro::Task<> SelectPage::chooseFolder()
@@ -214,15 +178,19 @@ QCoro::Task<> SelectPage::chooseFolder()
     co_await m_controller->chooseFolder(m_folderView, *folder);
 }
 
-void SelectPage::openPicks()
+qint64 SelectPage::pickedCount() const
 {
-    if (!m_controller)
-        return;
-    if (m_controller->getSelectedCount() == 0) {
-        ViewUtil::showInfoBar(this, {.title = QStringLiteral("尚未选择任何照片")});
-        return;
-    }
-    Navigator::root()->push(new SelectedGalleryPage);
+    return m_controller ? m_controller->getSelectedCount() : -1;
+}
+
+QWidget *SelectPage::picksPage()
+{
+    return new SelectedGalleryPage;
+}
+
+PickPage::LeaveQuestion SelectPage::leaveQuestion() const
+{
+    return {true, QStringLiteral("退出后选择记录（包括标签、备注）将会被清除")};
 }
 
 void SelectPage::openExport()
@@ -248,18 +216,4 @@ void SelectPage::exportPicks()
     inputs.srcPath = *m_controller->folderPath();
     inputs.desPath = *m_controller->folderPath();
     FilterToolDialog::open(inputs, false);
-}
-
-QCoro::Task<> SelectPage::requestClose()
-{
-    QPointer self(this);
-    const bool leave =
-        co_await ViewUtil::confirm(this, QStringLiteral("确认退出选片吗？"),
-                                   {.content = QStringLiteral("退出后选择记录（包括标签、备注）将会被清除"),
-                                    .cancelText = QStringLiteral("继续选片"),
-                                    .confirmText = QStringLiteral("确认退出")});
-    if (!self || !leave)
-        co_return;
-    if (Navigator *nav = Navigator::of(this))
-        nav->popRouteOf(this);
 }

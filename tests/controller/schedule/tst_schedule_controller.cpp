@@ -227,6 +227,43 @@ private slots:
         QVERIFY(c->isOpen(DateModel::of(2024, 4, 20)));
     }
 
+    // A save reloads the month's plans: while that read is out, and when it
+    // fails, every day keeps the plans it shows (a cell painted meanwhile, a
+    // dialog closing over it, shows them); the answer replaces them.
+    void otherDaysKeepTheirPlansWhileTheMonthIsReadAgain_data()
+    {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("answered late") << false;
+        QTest::newRow("the read fails") << true;
+    }
+    void otherDaysKeepTheirPlansWhileTheMonthIsReadAgain()
+    {
+        QFETCH(bool, fails);
+        Fixture f;
+        f.addPlans(QDate(2024, 3, 13), 1, 1);
+        f.addPlans(QDate(2024, 3, 18), 3, 5);
+        ScheduleController *c = f.start();
+        QCOMPARE(c->plansOf(DateModel::of(2024, 3, 18)).size(), 3);
+
+        // A plan saved on the 13th; the month's read again is held.
+        f.addPlans(QDate(2024, 3, 13), 1, 20);
+        f.schedule.hold = [](const FakeService::Recorded &r) { return r.path == kPlans; };
+        if (fails) {
+            f.service.setHandler([](const FakeService::Recorded &r) -> std::optional<FakeService::Reply> {
+                return r.path == kPlans ? std::optional(FakeService::held(FakeService::status(500))) : std::nullopt;
+            });
+        }
+        bus().emit(Events::planUpdated);
+        QVERIFY(spinUntil([&] { return f.service.heldCount() == 1; }));
+        QCOMPARE(planIds(c->plansOf(DateModel::of(2024, 3, 18))), (QList<qint64>{5, 6, 7}));
+        QCOMPARE(planIds(c->plansOf(DateModel::of(2024, 3, 13))), QList<qint64>{1});
+        f.schedule.hold = {};
+        QVERIFY(f.service.release());
+        QVERIFY(Fixture::quiet());
+        QCOMPARE(planIds(c->plansOf(DateModel::of(2024, 3, 18))), (QList<qint64>{5, 6, 7}));
+        QCOMPARE(planIds(c->plansOf(DateModel::of(2024, 3, 13))), fails ? QList<qint64>{1} : (QList<qint64>{1, 20}));
+    }
+
     void refreshIsSequentialWhereTheStartIsSideBySide()
     {
         Fixture f;

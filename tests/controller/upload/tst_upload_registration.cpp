@@ -17,6 +17,7 @@
 #include "recording_shell.h"
 #include "sample_json.h"
 #include "service/http_client.h"
+#include "service/lost_answers.h"
 #include "service_fixture.h"
 
 #include <QTest>
@@ -328,6 +329,70 @@ private slots:
         QCOMPARE(f.service->count(k.list), 21);
         QCOMPARE(f.service->count(k.create), kPhotos + 2);
         QCOMPARE(store->uploadCount(), kPhotos);
+    }
+
+    // A registration whose answer was lost is looked up when it is due, by
+    // itself: whether the timer fires early (a coarse timer), late (the
+    // computer asleep), or the program started again before it was due (the
+    // photo comes back, kept in the record of lost answers). Nothing else
+    // happens meanwhile: no other photo goes up, none is removed.
+    void aLostRegistrationSettlesByItself_data()
+    {
+        QTest::addColumn<int>("firesEarly"); // percent
+        QTest::addColumn<int>("lateBy");     // spans past the due time
+        QTest::addColumn<bool>("restart");
+        QTest::addColumn<bool>("acted");
+        QTest::newRow("the timer fires early, registered") << 5 << 0 << false << true;
+        QTest::newRow("the timer fires early, not registered") << 5 << 0 << false << false;
+        QTest::newRow("the timer fires late") << 0 << 3 << false << true;
+        QTest::newRow("restarted before it was due") << 0 << 0 << true << true;
+        QTest::newRow("restarted, the timer fires early, not registered") << 5 << 0 << true << false;
+    }
+    void aLostRegistrationSettlesByItself()
+    {
+        QFETCH(int, firesEarly);
+        QFETCH(int, lateBy);
+        QFETCH(bool, restart);
+        QFETCH(bool, acted);
+        const Kind &k = kinds().first();
+        service.lost = acted ? Lost::AfterActing : Lost::BeforeActing;
+        serve(k);
+        clock->setFireEarly(firesEarly);
+        queue = ControllerRegistry::instance().put(std::make_unique<UploadController>());
+        UploadItemPtr it = item(k.type);
+        queue->addList({it});
+        clock->advance(UploadController::kStartDelay);
+        QVERIFY(settled(it));
+        QCOMPARE(it->status, UploadStatus::confirming);
+        if (restart) {
+            ControllerRegistry::instance().remove<UploadController>();
+            QVERIFY(waitForQuiet(f.service.get()));
+            LostAnswers::instance().reset(); // this run's memory gone; the store kept
+            queue = ControllerRegistry::instance().put(std::make_unique<UploadController>());
+            QCOMPARE(queue->items().size(), 1);
+            const UploadItemPtr back = queue->items().constFirst();
+            QCOMPARE(back->key, it->key);
+            QCOMPARE(back->name, it->name);
+            QCOMPARE(back->target.title, it->target.title);
+            QCOMPARE(back->status, UploadStatus::confirming);
+            it = back;
+        }
+        QCOMPARE(f.service->count(k.list), 0);
+
+        if (lateBy > 0) {
+            // The computer slept: the timer fires only once it wakes, long after.
+            clock->setNow(clock->nowMs() + UploadController::kOutcomeSettles.count() * (1 + lateBy));
+            clock->advance(std::chrono::milliseconds(0));
+        } else {
+            clock->advance(UploadController::kOutcomeSettles);
+        }
+        QVERIFY(spinUntil([&] { return it->status != UploadStatus::confirming; }));
+        QVERIFY(settled(it));
+        QCOMPARE(it->status, acted ? UploadStatus::success : UploadStatus::error);
+        QCOMPARE(f.service->count(k.list), 2); // 61 photos, pages of 50: one read
+        QCOMPARE(f.service->count(k.create), 1);
+        QCOMPARE(store->uploadCount(), 1);
+        QVERIFY(LostAnswers::instance().entries(LostAnswers::Kind::Registration).isEmpty());
     }
 
     // An item waiting for its outcome is removed, or the session ends: the

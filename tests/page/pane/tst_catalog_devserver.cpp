@@ -11,12 +11,12 @@
 #include "page/pane/combo/combo_pane.h"
 #include "page/pane/portfolio/portfolio_pane.h"
 #include "page/widget/catalog/code_cards.h"
+#include "page/widget/catalog/share_kinds.h"
 #include "page/widget/custom/multi_line_text_box.h"
 #include "page/widget/custom/reorderable_grid.h"
 #include "page/widget/portfolio/portfolio_category_dialog.h"
 #include "page/widget/portfolio/portfolio_dialogs.h"
 #include "page/widget/portfolio/portfolio_item.h"
-#include "page/widget/portfolio/portfolio_share_dialogs.h"
 #include "service/portfolio_service.h"
 #include "ui_app_fixture.h"
 #include "ui_screenshot.h"
@@ -111,7 +111,7 @@ private slots:
         QCOMPARE(c->catList().first().count, total);
 
         // The list share goes out with the index of the bar.
-        auto *share = new portfolio::ShareDialog(2);
+        auto *share = new ListShare(ShareKinds::portfolio(), 2);
         QVERIFY(m_dev.waitForOutput(
             QStringLiteral("list code for portfolio tab 2: category %1").arg(c->catList().at(2).id)));
         QVERIFY(spinUntil([share] { return share->card()->hasCode(); }));
@@ -128,7 +128,7 @@ private slots:
         QVERIFY(spinUntil([this] { return m_app->window->findChild<CategoryChip *>() != nullptr; }));
         QVERIFY(!saveScreenshot(m_app->window.get(), QStringLiteral("portfolio-categories")).isEmpty());
         m_app->nav().pop();
-        PortQrCodeDialog::open(c->portfolioList().at(1), home());
+        ItemQrCodeDialog::open(ShareKinds::portfolio(), c->portfolioList().at(1), home());
         auto *card = m_app->window->findChild<ItemCodeCard *>();
         QVERIFY(card);
         QVERIFY(card->sourceText().size() > 3); // "来源：" and the nickname
@@ -137,11 +137,11 @@ private slots:
         m_app->nav().pop();
 
         // The list's share: the category choice, then the list's code.
-        portfolio::SelectCatToShareDialog::open(c);
+        SelectCategoryToShare::open(c, ShareKinds::portfolio());
         AppFixture::settle();
         QVERIFY(!saveScreenshot(m_app->window.get(), QStringLiteral("portfolio-share-choice")).isEmpty());
-        m_app->window->findChild<portfolio::SelectCatToShareDialog *>()->shareNow();
-        auto *list = m_app->window->findChild<portfolio::ShareDialog *>();
+        m_app->window->findChild<SelectCategoryToShare *>()->shareNow();
+        auto *list = m_app->window->findChild<ListShare *>();
         QVERIFY(list);
         QVERIFY(spinUntil([list] { return list->card()->hasCode(); }));
         QVERIFY(!saveScreenshot(m_app->window.get(), QStringLiteral("portfolio-list-share")).isEmpty());

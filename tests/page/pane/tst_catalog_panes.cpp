@@ -9,6 +9,7 @@
 #include "page/pane/combo/combo_pane.h"
 #include "page/pane/portfolio/portfolio_pane.h"
 #include "page/widget/catalog/category_bar.h"
+#include "page/widget/catalog/share_kinds.h"
 #include "page/widget/combo/combo_dialogs.h"
 #include "page/widget/combo/combo_item.h"
 #include "page/widget/custom/menu_flyout.h"
@@ -17,7 +18,6 @@
 #include "page/widget/navigation/confirm_dialog.h"
 #include "page/widget/portfolio/portfolio_dialogs.h"
 #include "page/widget/portfolio/portfolio_item.h"
-#include "page/widget/portfolio/portfolio_share_dialogs.h"
 #include "ui_catalog_support.h"
 #include "ui_type_text.h"
 
@@ -110,7 +110,7 @@ private slots:
         pane->refresh();
         Portfolio p;
         p.id = 2;
-        PortQrCodeDialog::open(p, nullptr);
+        ItemQrCodeDialog::open(ShareKinds::portfolio(), p, nullptr);
         QVERIFY(f.service.waitForRequests(f.catalog.path(QStringLiteral("/mini/code")), 1, 20000));
         f.nav().popUntilFirst();
         ControllerRegistry::instance().remove<PortfolioController>();

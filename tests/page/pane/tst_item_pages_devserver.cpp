@@ -16,6 +16,7 @@
 #include "page/widget/catalog/item_photo_grid.h"
 #include "page/widget/catalog/watermark_preset_dialog.h"
 #include "page/widget/combo/combo_phone_view.h"
+#include "page/widget/combo/combo_title_bar.h"
 #include "page/widget/custom/zoom_image_view.h"
 #include "page/widget/portfolio/pane_main.h"
 #include "page/widget/portfolio/portfolio_setting_view.h"
@@ -171,6 +172,15 @@ private slots:
         page->controller()->edit([](ComboForm &f) { f.priceText = QStringLiteral("1999.5"); });
         AppFixture::settle();
         QVERIFY(!saveScreenshot(m_app->window.get(), QStringLiteral("package-page-unsaved")).isEmpty());
+        // "分享" with the edit unsaved asks first; closed, it shares nothing.
+        QCoro::Task<> sharing = page->titleBar()->share();
+        QWidget *prompt = nullptr;
+        QVERIFY(spinUntil(
+            [&] { return (prompt = m_app->window->findChild<QWidget *>(QStringLiteral("unsavedShareDialog"))); }));
+        AppFixture::settle();
+        QVERIFY(!saveScreenshot(m_app->window.get(), QStringLiteral("package-share-unsaved")).isEmpty());
+        m_app->nav().pop();
+        await(std::move(sharing));
         QVERIFY(await(page->controller()->save()));
         QVERIFY(spinUntil([page] { return page->controller()->combo().price == 199950; }));
         m_app->nav().pop();

@@ -27,6 +27,7 @@
 #include "platform/kv_store.h"
 #include "service/base_service.h"
 #include "service/http_client.h"
+#include "service/lost_answers.h"
 #include "service/withdraw_keeper.h"
 #include "ui_app_fixture.h"
 #include "ui_file_dialogs.h"
@@ -133,7 +134,6 @@ private slots:
         const QJsonObject page = await(BaseService::postData(
             QStringLiteral("/project/order/list"), {{QStringLiteral("pageNum"), 1}, {QStringLiteral("size"), 20}}));
         const qint64 dayAgo = f.clock.nowMs() - 86'400'000;
-        QJsonArray kept;
         QStringList ids;
         for (const QJsonValue &v :
              page.value(QStringLiteral("data")).toObject().value(QStringLiteral("list")).toArray()) {
@@ -143,13 +143,13 @@ private slots:
                 continue;
             ids << o.value(QStringLiteral("id")).toString();
             const qint64 sent = f.clock.nowMs() - (ids.size() == 1 ? 60'000 : 3'600'000);
-            kept.append(QJsonObject{{QStringLiteral("orderId"), ids.constLast()},
-                                    {QStringLiteral("payTime"), paid},
-                                    {QStringLiteral("photogId"), me->value(QStringLiteral("id")).toInteger()},
-                                    {QStringLiteral("sentAt"), sent}});
+            LostAnswers::instance().keep({.kind = LostAnswers::Kind::Withdrawal,
+                                          .key = ids.constLast(),
+                                          .photogId = me->value(QStringLiteral("id")).toInteger(),
+                                          .sentMs = sent,
+                                          .detail = QJsonObject{{QStringLiteral("payTime"), paid}}});
         }
         QCOMPARE(ids.size(), 2);
-        KvStore::instance().setValue(WithdrawKeeper::kStoreKey, kept);
         HomePage *homePage = homeShown(f);
         QVERIFY(homePage);
         ControllerRegistry::instance().find<HomeController>()->changeIndex(HomePage::kWallet);

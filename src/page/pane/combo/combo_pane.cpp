@@ -4,11 +4,13 @@
 #include "controller/controller_registry.h"
 #include "controller/home_controller.h"
 #include "page/item_page_opener.h"
+#include "page/widget/catalog/share_kinds.h"
 #include "page/widget/combo/combo_category_dialog.h"
 #include "page/widget/combo/combo_dialogs.h"
 #include "page/widget/combo/combo_item.h"
-#include "page/widget/combo/combo_share_dialogs.h"
 #include "service/combo_service.h"
+
+#include <functional>
 
 ComboPane::ComboPane(HomeController *home, QWidget *parent)
     : ItemListPane(
@@ -44,17 +46,28 @@ void ComboPane::createFlow()
 QCoro::Task<> ComboPane::toCreateCombo(QPointer<QWidget> view, QPointer<ComboController> controller,
                                        QPointer<HomeController> home)
 {
-    const std::optional<QVariantMap> texts = co_await combo::NewDialog::open();
-    if (!texts || !controller)
+    // Named before the wait: g++ 12 frees a temporary inside an awaited call twice.
+    NameDialog::Maker maker = std::bind_front(&ComboPane::makeCombo, QPointer<ComboController>(controller));
+    QCoro::Task<std::optional<QVariant>> asking = combo::NewDialog::open(std::move(maker));
+    const std::optional<QVariant> made = co_await std::move(asking);
+    if (!made || made->metaType() != QMetaType::fromType<ComboSimple>() || !view || !Controller::isShown(view))
         co_return;
-    const std::optional<ComboSimple> created =
-        co_await controller->createCombo(texts->value(combo::NewDialog::kTitleKey).toString());
-    if (!created || !view || !Controller::isShown(view))
-        co_return;
+    const std::optional<ComboSimple> created = made->value<ComboSimple>();
     // The summary is not enough for the page: the whole package first.
     const std::optional<Combo> full = co_await ComboService::getInfo(created->id);
     if (full && view && Controller::isShown(view))
         openComboPage(view, *full, home);
+}
+
+QCoro::Task<std::optional<QVariant>> ComboPane::makeCombo(QPointer<ComboController> controller, QString title, QString)
+{
+    if (!controller)
+        co_return std::nullopt;
+    QCoro::Task<std::optional<ComboSimple>> making = controller->createCombo(title);
+    const std::optional<ComboSimple> created = co_await std::move(making);
+    if (!created)
+        co_return std::nullopt;
+    co_return QVariant::fromValue(*created);
 }
 
 void ComboPane::openCategories()
@@ -69,5 +82,5 @@ void ComboPane::openPresets()
 
 void ComboPane::openShare()
 {
-    combo::SelectCatToShareDialog::open(controller());
+    SelectCategoryToShare::open(controller(), ShareKinds::combo());
 }

@@ -22,6 +22,9 @@ public:
 
     // The create flow: "创建套系", the creation in the current category, the
     // whole package fetched, then its page while `view` is still shown.
+    // The new-package dialog's maker: the package made, as a QVariant.
+    static QCoro::Task<std::optional<QVariant>> makeCombo(QPointer<ComboController> controller, QString title,
+                                                          QString desc);
     static QCoro::Task<> toCreateCombo(QPointer<QWidget> view, QPointer<ComboController> controller,
                                        QPointer<HomeController> home);
 

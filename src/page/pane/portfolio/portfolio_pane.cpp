@@ -4,10 +4,10 @@
 #include "controller/home_controller.h"
 #include "controller/portfolio/portfolio_controller.h"
 #include "page/item_page_opener.h"
+#include "page/widget/catalog/share_kinds.h"
 #include "page/widget/portfolio/portfolio_category_dialog.h"
 #include "page/widget/portfolio/portfolio_dialogs.h"
 #include "page/widget/portfolio/portfolio_item.h"
-#include "page/widget/portfolio/portfolio_share_dialogs.h"
 
 PortfolioPane::PortfolioPane(HomeController *home, QWidget *parent)
     : ItemListPane(
@@ -60,5 +60,5 @@ void PortfolioPane::openPresets()
 
 void PortfolioPane::openShare()
 {
-    portfolio::SelectCatToShareDialog::open(controller());
+    SelectCategoryToShare::open(controller(), ShareKinds::portfolio());
 }

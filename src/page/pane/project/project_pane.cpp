@@ -24,6 +24,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace {
 constexpr int kHeaderMargin = 32;
 constexpr int kSearchWidth = 260;
@@ -228,17 +230,26 @@ QCoro::Task<> ProjectPane::refresh()
 QCoro::Task<> ProjectPane::createProjectFlow()
 {
     QPointer<ProjectPane> self(this);
-    const std::optional<QVariantMap> result = co_await ProjectCreateDialog::open(std::nullopt);
-    if (!result || !self || !self->m_controller)
-        co_return;
-    const QString title = result->value(ProjectCreateDialog::kTitleKey).toString();
-    const QVariant planValue = result->value(ProjectCreateDialog::kPlanIdKey);
-    const std::optional<qint64> planId =
-        planValue.isValid() ? std::optional<qint64>(planValue.toLongLong()) : std::nullopt;
-    QPointer<ProjectController> controller = self->m_controller;
-    const std::optional<Project> project = co_await controller->createProject(planId, title);
-    if (project && self && Controller::isShown(self))
-        ProjectPage::open(*project, self);
+    // The dialog makes the project and stays open with what was typed until it is made.
+    // Named before the wait: g++ 12 frees a temporary inside an awaited call twice.
+    ProjectCreateDialog::Maker maker =
+        std::bind_front(&ProjectPane::makeProject, QPointer<ProjectController>(m_controller));
+    QCoro::Task<std::optional<QVariant>> asking = ProjectCreateDialog::openToMake(std::nullopt, std::move(maker));
+    const std::optional<QVariant> made = co_await std::move(asking);
+    if (made && made->metaType() == QMetaType::fromType<Project>() && self && Controller::isShown(self))
+        ProjectPage::open(made->value<Project>(), self);
+}
+
+QCoro::Task<std::optional<QVariant>> ProjectPane::makeProject(QPointer<ProjectController> controller, QString title,
+                                                              std::optional<qint64> planId)
+{
+    if (!controller)
+        co_return std::nullopt;
+    QCoro::Task<std::optional<Project>> making = controller->createProject(planId, title);
+    const std::optional<Project> project = co_await std::move(making);
+    if (!project)
+        co_return std::nullopt;
+    co_return QVariant::fromValue(*project);
 }
 
 void ProjectPane::openPreset()

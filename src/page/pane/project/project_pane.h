@@ -3,7 +3,10 @@
 #include <QCoroTask>
 #include <QPointer>
 #include <QStringList>
+#include <QVariant>
 #include <QWidget>
+
+#include <optional>
 
 class AutoSuggestBox;
 class FilledButton;
@@ -46,6 +49,9 @@ public:
     QCoro::Task<> refresh();
     // 新建项目: the create dialog, the creation, then the new project's page.
     QCoro::Task<> createProjectFlow();
+    // The new-project dialog's maker: the project made, as a QVariant.
+    static QCoro::Task<std::optional<QVariant>> makeProject(QPointer<ProjectController> controller, QString title,
+                                                            std::optional<qint64> planId);
     // 项目预设.
     void openPreset();
     void openStatusMenu();

@@ -72,14 +72,12 @@ ScheduleDayItem::Look ScheduleDayItem::look() const
     l.day = m_day;
     if (!m_controller)
         return l;
-    l.inMonth = m_controller->isInShownMonth(m_day);
-    l.current = m_day == m_controller->current();
-    if (l.inMonth) {
-        l.open = m_controller->isOpen(m_day);
-        const QList<Plan> plans = m_controller->plansOf(m_day);
-        l.plans = plans.constData();
-        l.planCount = plans.size();
-    }
+    // Asked once; the paint draws what it said.
+    const ScheduleController::DayShown shown = m_controller->dayShown(m_day);
+    l.inMonth = shown.inMonth;
+    l.current = shown.current;
+    l.open = shown.open;
+    l.plans = shown.plans;
     return l;
 }
 
@@ -104,7 +102,7 @@ const ScheduleDayItem::Fonts &ScheduleDayItem::fonts()
 
 const ScheduleDayItem::Content &ScheduleDayItem::content_(bool isToday, qreal width)
 {
-    const QList<Plan> plans = m_controller ? m_controller->plansOf(m_day) : QList<Plan>();
+    const QList<Plan> &plans = m_look.plans;
     if (m_content.valid && m_content.day == m_day && m_content.today == isToday &&
         m_content.plans.constData() == plans.constData() && m_content.plans.size() == plans.size() &&
         m_content.width == width)
@@ -172,7 +170,7 @@ QRectF ScheduleDayItem::chipArea() const
 
 int ScheduleDayItem::chipContentHeight() const
 {
-    const int n = m_controller ? int(m_controller->plansOf(m_day).size()) : 0;
+    const int n = int(m_look.plans.size());
     return n == 0 ? 0 : n * kChipHeight + (n - 1) * kChipGap;
 }
 
@@ -180,16 +178,15 @@ void ScheduleDayItem::paintEvent(QPaintEvent *)
 {
     if (!m_controller)
         return;
-    const ScheduleController &c = *m_controller;
     QPainter p(this);
     const QRectF cell = QRectF(rect()).adjusted(0, 0, -CalendarStyle::kCellGap, -CalendarStyle::kCellGap);
     p.fillRect(rect(), Theme::windowBg);
-    const bool inMonth = isInShownMonth();
+    const bool inMonth = m_look.inMonth;
     const QDate today = Clock::instance().now().date();
     p.fillRect(cell, inMonth && !(m_day.date() < today) ? CalendarStyle::dayBg : CalendarStyle::otherMonthDayBg);
 
     if (inMonth) {
-        if (!c.isOpen(m_day)) {
+        if (!m_look.open) {
             p.save();
             p.setClipRect(cell);
             p.translate(cell.topLeft());
@@ -252,7 +249,7 @@ void ScheduleDayItem::paintEvent(QPaintEvent *)
     }
 
     QColor border = Qt::transparent;
-    if (m_day == c.current())
+    if (m_look.current)
         border = CalendarStyle::selectedBorder;
     else if (m_hovering)
         border = CalendarStyle::hoverBorder;

@@ -34,6 +34,11 @@ public:
     [[nodiscard]] const QString &lunarLabel() const { return m_lunar; }
     [[nodiscard]] MenuFlyout *menu() const { return m_menu; }
     [[nodiscard]] int tapCount() const { return m_tapCount; }
+    // The plan chips the cell showed when it was last painted.
+    [[nodiscard]] int chipsShown() const
+    {
+        return m_content.valid && m_content.day == m_day ? int(m_content.chips.size()) : 0;
+    }
 
     // A primary tap at the clock's "now", as a release on the cell does.
     void tap();
@@ -111,9 +116,15 @@ private:
         bool inMonth = false;
         bool open = true;
         bool current = false;
-        const void *plans = nullptr;
-        qsizetype planCount = 0;
-        friend bool operator==(const Look &, const Look &) = default;
+        // The day's plans as the controller holds them, shared: held here, a
+        // list replaced by another can never come back at the same address
+        // and pass for the one painted.
+        QList<Plan> plans;
+        friend bool operator==(const Look &a, const Look &b)
+        {
+            return a.day == b.day && a.inMonth == b.inMonth && a.open == b.open && a.current == b.current &&
+                   a.plans.constData() == b.plans.constData() && a.plans.size() == b.plans.size();
+        }
     };
     Look m_look;
     [[nodiscard]] Look look() const;

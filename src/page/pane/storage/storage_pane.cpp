@@ -4,6 +4,7 @@
 #include "page/pane/storage/my_pack_list.h"
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/custom/buttons.h"
+#include "page/widget/custom/fit_scroll_area.h"
 #include "page/widget/custom/kit_glyphs.h"
 #include "page/widget/custom/progress_ring.h"
 #include "page/widget/custom/text_button.h"
@@ -85,13 +86,7 @@ StoragePane::StoragePane(HomeController *home, QWidget *parent)
     , m_home(home)
 {
     setObjectName(QStringLiteral("storagePane"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    outer->addWidget(scroll);
+    QScrollArea *scroll = fillWithScroll(this);
     auto *content = new QWidget(scroll);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(24, 20, 24, 24);

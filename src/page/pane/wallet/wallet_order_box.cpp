@@ -47,22 +47,6 @@ QWidget *line(QWidget *parent)
     return l;
 }
 
-// The action cell of an order whose withdrawal is on its way or not told.
-QString pendingText(WithdrawState state)
-{
-    switch (state) {
-    case WithdrawState::Out:
-        return QStringLiteral("收账中");
-    case WithdrawState::Lapsed:
-        return QStringLiteral("待核实");
-    case WithdrawState::Unconfirmed:
-    case WithdrawState::Free:
-    case WithdrawState::Done:
-        break;
-    }
-    return QStringLiteral("待确认");
-}
-
 QHBoxLayout *columns(QWidget *row)
 {
     auto *layout = new QHBoxLayout(row);
@@ -261,21 +245,21 @@ QWidget *WalletOrderBox::buildRow(const ProjectOrder &order)
     amount->setObjectName(QStringLiteral("orderAmount"));
     cells->addWidget(amount, kShares[3]);
 
-    const WithdrawState state = WalletController::withdrawState(order.id);
-    if (order.statusWithdraw != 0 || state == WithdrawState::Done) {
+    // What the row shows of the withdrawal, asked once.
+    const WithdrawLook look = WalletController::withdrawLook(order);
+    if (look.withdrawn) {
         auto *done = Theme::label(QStringLiteral("已收账"), {.px = 13, .color = Theme::textDisabled}, row);
         done->setObjectName(QStringLiteral("withdrawn"));
         cells->addWidget(done, kShares[4]);
     } else {
         // An order on its way or whose outcome is not known says so, and
         // opens the dialog that tells what is known.
-        const bool open = state == WithdrawState::Free;
-        auto *take = new TextButton(open ? QStringLiteral("收账") : pendingText(state),
-                                    open ? TextButton::Tone::Accent : TextButton::Tone::Plain, row);
+        const bool open = look.state == WithdrawState::Free;
+        auto *take = new TextButton(look.label, open ? TextButton::Tone::Accent : TextButton::Tone::Plain, row);
         take->setObjectName(open ? QStringLiteral("withdrawButton") : QStringLiteral("withdrawPending"));
         if (!open) {
             take->setUnderline(TextButton::Underline::OnHover);
-            take->setToolTip(WalletController::withdrawNote(order.id));
+            take->setToolTip(look.note);
         }
         take->setCursor(Qt::PointingHandCursor);
         connect(take, &QAbstractButton::clicked, this, [this, order] { Q_EMIT withdrawRequested(order); });

@@ -16,6 +16,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace {
 
 constexpr int kChipHeight = 32;
@@ -216,12 +218,26 @@ void CategoryDialogBody::rebuild()
     updateGeometry();
 }
 
+QCoro::Task<std::optional<QVariant>> CategoryDialogBody::makeCategory(QPointer<CategoryControllerBase> controller,
+                                                                      QString name, QString)
+{
+    if (!controller || name.isEmpty())
+        co_return std::nullopt;
+    QCoro::Task<bool> making = controller->createCat(name);
+    const bool made = co_await std::move(making);
+    if (!made)
+        co_return std::nullopt;
+    co_return QVariant(name);
+}
+
 QCoro::Task<> CategoryDialogBody::addCategory()
 {
-    QPointer<CategoryControllerBase> controller = m_controller;
-    const std::optional<QString> name = co_await catalog::CategoryNameDialog::open();
-    if (name && !name->isEmpty() && controller)
-        co_await controller->createCat(*name);
+    // The dialog makes the category and stays open with the name until it is made.
+    // Named before the wait: g++ 12 frees a temporary inside an awaited call twice.
+    NameDialog::Maker maker =
+        std::bind_front(&CategoryDialogBody::makeCategory, QPointer<CategoryControllerBase>(m_controller));
+    QCoro::Task<std::optional<QString>> asking = catalog::CategoryNameDialog::openToMake(std::move(maker));
+    co_await std::move(asking);
 }
 
 QCoro::Task<> CategoryDialogBody::renameCategory(qint64 id, QString title)

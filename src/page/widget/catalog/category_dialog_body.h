@@ -2,7 +2,10 @@
 
 #include <QCoroTask>
 #include <QPointer>
+#include <QVariant>
 #include <QWidget>
+
+#include <optional>
 
 class CategoryControllerBase;
 class FitScrollArea;
@@ -61,6 +64,9 @@ public:
 
     // "#添加": the name, then the creation.
     QCoro::Task<> addCategory();
+    // The new-category dialog's maker.
+    static QCoro::Task<std::optional<QVariant>> makeCategory(QPointer<CategoryControllerBase> controller, QString name,
+                                                             QString desc);
     // A tap on a chip: the new name, then the rename.
     QCoro::Task<> renameCategory(qint64 id, QString title);
     // The chip's "×": the confirmation, then the removal.

@@ -1,22 +1,32 @@
 #include "page/widget/catalog/detail_page_frame.h"
 
+#include "controller/controller.h"
+#include "controller/controller_registry.h"
 #include "widget/theme.h"
 
+#include <QDynamicPropertyChangeEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-void buildDetailPageFrame(QWidget *page, QWidget *titleBar, int titleBarHeight, QWidget *phone, QWidget *main)
+ItemDetailPage::ItemDetailPage(const QString &name, qint64 id, QWidget *parent)
+    : QWidget(parent)
+    , m_id(id)
 {
-    page->setAutoFillBackground(true);
-    QPalette pal = page->palette();
-    pal.setColor(QPalette::Window, Theme::windowBg);
-    page->setPalette(pal);
+    setObjectName(name);
+}
 
-    auto *column = new QVBoxLayout(page);
+void ItemDetailPage::buildFrame(QWidget *titleBar, QWidget *phone, QWidget *main)
+{
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Theme::windowBg);
+    setPalette(pal);
+
+    auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    titleBar->setFixedHeight(titleBarHeight);
+    titleBar->setFixedHeight(kTitleBarHeight);
     titleBar->setAutoFillBackground(true);
     auto *shadow = new QGraphicsDropShadowEffect(titleBar);
     shadow->setBlurRadius(12);
@@ -32,4 +42,23 @@ void buildDetailPageFrame(QWidget *page, QWidget *titleBar, int titleBarHeight, 
     body->addWidget(main, 1);
     column->addLayout(body, 1);
     titleBar->raise();
+}
+
+void ItemDetailPage::releaseControllers()
+{
+    if (m_released)
+        return;
+    m_released = true;
+    if (m_owns)
+        removeControllers(idTag(m_id));
+}
+
+bool ItemDetailPage::event(QEvent *event)
+{
+    // The navigator marks a page it takes off the screen before deleting it.
+    if (event->type() == QEvent::DynamicPropertyChange &&
+        static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName() == Controller::kUnmountedProperty &&
+        property(Controller::kUnmountedProperty).toBool())
+        releaseControllers();
+    return QWidget::event(event);
 }

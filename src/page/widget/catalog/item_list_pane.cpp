@@ -5,6 +5,7 @@
 #include "iconfont/icon_font.h"
 #include "page/widget/catalog/category_bar.h"
 #include "page/widget/custom/buttons.h"
+#include "page/widget/custom/click_area.h"
 #include "page/widget/custom/progress_ring.h"
 #include "page/widget/custom/reorderable_grid.h"
 #include "page/widget/navigation/view_util.h"
@@ -24,21 +25,6 @@
 namespace {
 constexpr int kEmptyBox = 236;
 constexpr int kRing = 40;
-
-// The empty state's box: clicks anywhere on it create.
-class ClickArea final : public QWidget
-{
-public:
-    std::function<void()> onClick;
-    using QWidget::QWidget;
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onClick)
-            onClick();
-    }
-};
 
 void paintPlusBox(QPainter &p, const QRectF &box, bool hover, qreal plus);
 

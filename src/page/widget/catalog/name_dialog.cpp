@@ -1,5 +1,6 @@
 #include "page/widget/catalog/name_dialog.h"
 
+#include "controller/controller.h"
 #include "page/widget/custom/multi_line_text_box.h"
 #include "page/widget/navigation/view_util.h"
 #include "page/widget/project/project_dialog_actions.h"
@@ -38,10 +39,47 @@ NameDialog::NameDialog(const QString &title, const QString &namePlaceholder, con
     connect(m_confirm, &QPushButton::clicked, this, [this] { submit(); });
 }
 
+bool NameDialog::settleEdit(QPointer<NameDialog> dialog, bool saved)
+{
+    if (!dialog || !Controller::isShown(dialog))
+        return saved;
+    if (!saved) {
+        ViewUtil::showInfoBar(dialog, {.title = QStringLiteral("修改失败，请稍后再试")});
+        return saved;
+    }
+    QWidget *window = dialog->window();
+    dialog->closeWith();
+    ViewUtil::showInfoBar(window, {.title = QStringLiteral("修改成功"), .severity = ViewUtil::Severity::Success});
+    return saved;
+}
+
 void NameDialog::closeWith(const QVariant &result)
 {
     if (Navigator *nav = Navigator::root())
         nav->popRouteOf(this, result);
+}
+
+void NameDialog::make(const Maker &maker, const QString &name, const QString &desc)
+{
+    if (m_making || !maker)
+        return; // one create at a time
+    makeThenClose(this, maker, name, desc);
+}
+
+QCoro::Task<> NameDialog::makeThenClose(QPointer<NameDialog> self, Maker maker, QString name, QString desc)
+{
+    self->m_making = true;
+    std::optional<QVariant> made;
+    {
+        ViewUtil::LoadingScope loading(self);
+        QCoro::Task<std::optional<QVariant>> making = maker(name, desc);
+        made = co_await std::move(making);
+    }
+    if (!self)
+        co_return;
+    self->m_making = false;
+    if (made && Controller::isShown(self))
+        self->closeWith(*made);
 }
 
 void NameDialog::warn(const QString &text)
@@ -75,9 +113,10 @@ RouteHandle openNameDialog(NameDialog *dialog)
 
 namespace catalog {
 
-CategoryNameDialog::CategoryNameDialog(std::optional<QString> currentTitle, QWidget *parent)
+CategoryNameDialog::CategoryNameDialog(std::optional<QString> currentTitle, Maker maker, QWidget *parent)
     : NameDialog(currentTitle ? QStringLiteral("修改分类名称") : QStringLiteral("新建分类"),
                  QStringLiteral("输入分类名称"), QString(), parent)
+    , m_maker(std::move(maker))
 {
     setObjectName(currentTitle ? QStringLiteral("updateCatDialog") : QStringLiteral("newCatDialog"));
     if (currentTitle)
@@ -91,7 +130,21 @@ void CategoryNameDialog::submit()
         ViewUtil::showInfoBar(this, {.title = QStringLiteral("请填写分类名称")});
         return;
     }
-    closeWith(name);
+    if (m_maker)
+        make(m_maker, name, QString());
+    else
+        closeWith(name);
+}
+
+QCoro::Task<std::optional<QString>> CategoryNameDialog::openToMake(Maker maker)
+{
+    const RouteHandle route = openNameDialog(new CategoryNameDialog(std::nullopt, std::move(maker)));
+    if (!route.isOpen())
+        co_return std::nullopt;
+    const QVariant result = co_await route.result();
+    if (result.typeId() != QMetaType::QString)
+        co_return std::nullopt;
+    co_return result.toString();
 }
 
 QCoro::Task<std::optional<QString>> CategoryNameDialog::open(std::optional<QString> currentTitle)

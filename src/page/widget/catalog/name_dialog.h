@@ -4,8 +4,11 @@
 #include "page/widget/navigation/navigator.h"
 
 #include <QCoroTask>
+#include <QPointer>
 #include <QString>
+#include <QVariant>
 
+#include <functional>
 #include <optional>
 
 class MultiLineTextBox;
@@ -32,6 +35,12 @@ public:
     // "确定".
     virtual void submit() = 0;
 
+    // Makes the record a new-item dialog asks for, from the name and the
+    // description as typed: what it made, or nothing (its controller has
+    // said why over the window).
+    using Maker = std::function<QCoro::Task<std::optional<QVariant>>(QString name, QString desc)>;
+    [[nodiscard]] bool isMaking() const { return m_making; }
+
 protected:
     // An empty `descPlaceholder` leaves the description box out.
     NameDialog(const QString &title, const QString &namePlaceholder, const QString &descPlaceholder,
@@ -39,11 +48,23 @@ protected:
 
     // Closes the dialog's route with `result`.
     void closeWith(const QVariant &result = {});
+    // Makes the record through `maker` while the dialog stays, one at a time
+    // under the loading ring: made, the dialog closes with it; not made
+    // ("网络不佳", a refusal, an earlier request not told yet), it stays with
+    // what was typed, for another try.
+    void make(const Maker &maker, const QString &name, const QString &desc);
     // A warning bar over the window.
     void warn(const QString &text);
+    // The end of an edit's save, with the dialog gone or not: shown, it says
+    // "修改失败，请稍后再试" and stays, or closes and says "修改成功" over the
+    // window. Returns `saved`.
+    static bool settleEdit(QPointer<NameDialog> dialog, bool saved);
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    static QCoro::Task<> makeThenClose(QPointer<NameDialog> self, Maker maker, QString name, QString desc);
+
+    bool m_making = false;
     QLineEdit *m_name;
     MultiLineTextBox *m_desc = nullptr;
     QPushButton *m_confirm;
@@ -57,20 +78,29 @@ namespace catalog {
 
 // "新建分类" (no name at first) or "修改分类名称" (the current title at first):
 // "确定" closes with the name as typed when it is not blank, and otherwise
-// says "请填写分类名称" and stays. Closed any other way, it gives nothing.
-// Both kinds of categories use these, the same in every text and rule.
+// says "请填写分类名称" and stays; given a maker, the new-category dialog
+// makes the category itself and stays open until it is made. Closed any
+// other way, it gives nothing. Both kinds of categories use these, the same
+// in every text and rule.
 class CategoryNameDialog final : public NameDialog
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CategoryNameDialog)
 public:
     // Without a current title it is the new-category dialog.
-    explicit CategoryNameDialog(std::optional<QString> currentTitle = std::nullopt, QWidget *parent = nullptr);
+    explicit CategoryNameDialog(std::optional<QString> currentTitle = std::nullopt, Maker maker = {},
+                                QWidget *parent = nullptr);
 
     void submit() override;
 
     // Shows the dialog; the accepted name, or nothing.
     static QCoro::Task<std::optional<QString>> open(std::optional<QString> currentTitle = std::nullopt);
+    // The new-category dialog that makes the category through `maker`; the
+    // name made, or nothing.
+    static QCoro::Task<std::optional<QString>> openToMake(Maker maker);
+
+private:
+    Maker m_maker;
 };
 
 } // namespace catalog

@@ -42,14 +42,14 @@ QPushButton *makeSaveButton(const QSize &size, QWidget *parent)
 
 // --- ItemQrCodeDialog
 
-ItemQrCodeDialog::ItemQrCodeDialog(const QString &filePrefix, const QString &cover, const QString &title,
+ItemQrCodeDialog::ItemQrCodeDialog(const ShareKind &kind, qint64 id, const QString &cover, const QString &title,
                                    const QString &desc, const HomeController *home, QWidget *parent)
     : QWidget(parent)
-    , m_fileName(filePrefix + title + QStringLiteral(".png"))
+    , m_fileName(kind.itemFilePrefix + title + QStringLiteral(".png"))
     , m_card(new ItemCodeCard(cover, title, desc, sourceLine(home), this))
     , m_save(makeSaveButton(QSize(120, 30), this))
 {
-    setObjectName(QStringLiteral("itemQrCodeDialog"));
+    setObjectName(kind.itemDialogName);
     setAttribute(Qt::WA_TranslucentBackground);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(kShadow, kShadow, kShadow, kShadow);
@@ -58,6 +58,7 @@ ItemQrCodeDialog::ItemQrCodeDialog(const QString &filePrefix, const QString &cov
     column->addWidget(m_save, 0, Qt::AlignHCenter);
     setMaximumSize(kMaxWidth + 2 * kShadow, kMaxHeight + 2 * kShadow);
     connect(m_save, &QPushButton::clicked, this, [this] { saveToLocal(); });
+    CodeCard::loadCode(QPointer<CodeCard>(m_card), kind.itemCode(id));
 }
 
 QString ItemQrCodeDialog::suggestedName() const
@@ -68,11 +69,6 @@ QString ItemQrCodeDialog::suggestedName() const
 QCoro::Task<bool> ItemQrCodeDialog::saveToLocal()
 {
     return PictureSaver::save(QPointer<QWidget>(m_card), m_fileName, QStringLiteral("已保存"));
-}
-
-void ItemQrCodeDialog::loadCode(QCoro::Task<std::optional<QString>> reply)
-{
-    CodeCard::loadCode(QPointer<CodeCard>(m_card), std::move(reply));
 }
 
 RouteHandle ItemQrCodeDialog::openFramed(ItemQrCodeDialog *dialog)
@@ -99,12 +95,13 @@ void ItemQrCodeDialog::paintEvent(QPaintEvent *)
 
 // --- SelectCategoryToShare
 
-SelectCategoryToShare::SelectCategoryToShare(ItemListControllerBase *controller, QWidget *parent)
+SelectCategoryToShare::SelectCategoryToShare(ItemListControllerBase *controller, const ShareKind &kind, QWidget *parent)
     : QWidget(parent)
+    , m_kind(kind)
     , m_box(new DropDown(this))
     , m_share(new FilledButton(QStringLiteral("立即分享"), this))
 {
-    setObjectName(QStringLiteral("selectCatToShare"));
+    setObjectName(kind.selectName);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 60, 20, 40);
     column->setSpacing(40);
@@ -141,23 +138,26 @@ void SelectCategoryToShare::choose(int index)
         m_box->setCurrentIndex(index);
 }
 
-RouteHandle SelectCategoryToShare::openFramed(SelectCategoryToShare *dialog, const QString &title)
+RouteHandle SelectCategoryToShare::open(ItemListControllerBase *controller, const ShareKind &kind)
 {
-    return CommonDialog::open(new CommonDialog({.width = 360, .height = 400, .title = title}, dialog));
+    return CommonDialog::open(new CommonDialog({.width = 360, .height = 400, .title = kind.selectTitle},
+                                               new SelectCategoryToShare(controller, kind)));
 }
 
 void SelectCategoryToShare::shareNow()
 {
     const int index = m_chosen;
+    const ShareKind &kind = m_kind;
     CommonDialog::closeOf(this);
-    openShare(index);
+    ListShare::open(kind, index);
 }
 
 // --- ListShare
 
-RouteHandle ListShare::openFramed(ListShare *dialog, const QString &title)
+RouteHandle ListShare::open(const ShareKind &kind, int tab)
 {
-    return CommonDialog::open(new CommonDialog({.width = 360, .height = 500, .title = title}, dialog));
+    return CommonDialog::open(
+        new CommonDialog({.width = 360, .height = 500, .title = kind.listTitle}, new ListShare(kind, tab)));
 }
 
 ListShare::ListShare(const ShareKind &kind, int tab, QWidget *parent)
@@ -167,7 +167,7 @@ ListShare::ListShare(const ShareKind &kind, int tab, QWidget *parent)
     , m_card(new ListCodeCard(kind.listHint, this))
     , m_save(makeSaveButton(QSize(140, 36), this))
 {
-    setObjectName(QStringLiteral("listShare"));
+    setObjectName(kind.listName);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 40, 20, 40);
     column->setSpacing(40);
@@ -175,6 +175,8 @@ ListShare::ListShare(const ShareKind &kind, int tab, QWidget *parent)
     column->addWidget(m_save, 0, Qt::AlignHCenter);
     column->addStretch(1);
     connect(m_save, &QPushButton::clicked, this, [this] { saveToLocal(); });
+    // The index of the category bar, as the list's code is asked by it.
+    CodeCard::loadCode(QPointer<CodeCard>(m_card), kind.listCode(tab));
 }
 
 QString ListShare::suggestedName() const
@@ -187,11 +189,6 @@ QString ListShare::suggestedName() const
 QCoro::Task<bool> ListShare::saveToLocal()
 {
     return PictureSaver::save(QPointer<QWidget>(m_card), suggestedName(), QStringLiteral("图片已保存"));
-}
-
-void ListShare::loadCode(QCoro::Task<std::optional<QString>> reply)
-{
-    CodeCard::loadCode(QPointer<CodeCard>(m_card), std::move(reply));
 }
 
 void ListShare::paintEvent(QPaintEvent *)

@@ -17,7 +17,8 @@ class ListCodeCard;
 class QComboBox;
 class QPushButton;
 
-// What the share dialogs of one kind (portfolios or packages) say and ask.
+// What the share dialogs of one kind (portfolios or packages, share_kinds.h)
+// say, how they are named, and where they ask for the codes.
 struct ShareKind
 {
     QString itemFilePrefix; // "作品-": the saved item card is "作品-<title>.png"
@@ -25,18 +26,35 @@ struct ShareKind
     QString listTitle;      // "分享作品集"
     QString listHint;       // "使用微信扫码观看作品"
     QString listFilePrefix; // "作品集分享_": then the time to the millisecond
+    QString itemDialogName; // the dialogs' object names
+    QString selectName;
+    QString listName;
+    // The mini-program code of one item, and of the list at a category bar's index.
+    QCoro::Task<std::optional<QString>> (*itemCode)(qint64 id);
+    QCoro::Task<std::optional<QString>> (*listCode)(qint64 tab);
 };
 
 // The dialog of one item's code: its card and "保存到本地" under it, on no
 // frame of its own. It asks for the code once as it opens; a reply that comes
-// after it has closed is dropped.
-class ItemQrCodeDialog : public QWidget
+// after it has closed is dropped. Opened from a card's "分享" and the item
+// page's share button.
+class ItemQrCodeDialog final : public QWidget
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ItemQrCodeDialog)
 public:
     static constexpr int kMaxWidth = 360;
     static constexpr int kMaxHeight = 550;
+
+    // `home` names the photographer on the card ("来源：<nickname>").
+    ItemQrCodeDialog(const ShareKind &kind, qint64 id, const QString &cover, const QString &title, const QString &desc,
+                     const HomeController *home, QWidget *parent = nullptr);
+    // A portfolio's or a package's, in the window-drag area; a click outside closes it.
+    template <class Item> static RouteHandle open(const ShareKind &kind, const Item &item, const HomeController *home)
+    {
+        return openFramed(
+            new ItemQrCodeDialog(kind, item.id, item.cover, item.title, item.desc.value_or(QString()), home));
+    }
 
     [[nodiscard]] ItemCodeCard *card() const { return m_card; }
     [[nodiscard]] QPushButton *saveButton() const { return m_save; }
@@ -46,18 +64,11 @@ public:
     QCoro::Task<bool> saveToLocal();
 
 protected:
-    // `home` names the photographer on the card ("来源：<nickname>").
-    ItemQrCodeDialog(const QString &filePrefix, const QString &cover, const QString &title, const QString &desc,
-                     const HomeController *home, QWidget *parent);
-
-    // Asks for the code (started by the subclass once it is built).
-    void loadCode(QCoro::Task<std::optional<QString>> reply);
-    // Shows `dialog` in the window-drag area; a click outside closes it.
-    static RouteHandle openFramed(ItemQrCodeDialog *dialog);
-
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    static RouteHandle openFramed(ItemQrCodeDialog *dialog);
+
     QString m_fileName;
     ItemCodeCard *m_card;
     QPushButton *m_save;
@@ -68,11 +79,16 @@ private:
 // The category choice before a list is shared: "分类：" with every entry of
 // the pane's category bar (its first, "全部…", included), set to the one the
 // pane shows; "立即分享" closes it and opens the list's code.
-class SelectCategoryToShare : public QWidget
+class SelectCategoryToShare final : public QWidget
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SelectCategoryToShare)
 public:
+    // Reads the categories of `controller` (none when it is not there).
+    SelectCategoryToShare(ItemListControllerBase *controller, const ShareKind &kind, QWidget *parent = nullptr);
+    // In a dialog frame titled with the kind's selectTitle.
+    static RouteHandle open(ItemListControllerBase *controller, const ShareKind &kind);
+
     [[nodiscard]] int chosenIndex() const { return m_chosen; }
     [[nodiscard]] QComboBox *categoryBox() const { return m_box; }
     [[nodiscard]] QPushButton *shareButton() const { return m_share; }
@@ -80,15 +96,8 @@ public:
     // "立即分享".
     void shareNow();
 
-protected:
-    // Reads the categories of `controller` (none when it is not there).
-    SelectCategoryToShare(ItemListControllerBase *controller, QWidget *parent);
-    // Shows `dialog` in a dialog frame titled `title`.
-    static RouteHandle openFramed(SelectCategoryToShare *dialog, const QString &title);
-    // Opens the list's code for the chosen index.
-    virtual void openShare(int index) = 0;
-
 private:
+    const ShareKind &m_kind;
     QComboBox *m_box;
     QPushButton *m_share;
     int m_chosen = 0;
@@ -96,11 +105,15 @@ private:
 
 // The code of a whole list ("tab" = the chosen index of the category bar) on
 // its card, with "保存到本地" under it.
-class ListShare : public QWidget
+class ListShare final : public QWidget
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ListShare)
 public:
+    ListShare(const ShareKind &kind, int tab, QWidget *parent = nullptr);
+    // In a dialog frame titled with the kind's listTitle.
+    static RouteHandle open(const ShareKind &kind, int tab);
+
     [[nodiscard]] int tab() const { return m_tab; }
     [[nodiscard]] ListCodeCard *card() const { return m_card; }
     [[nodiscard]] QPushButton *saveButton() const { return m_save; }
@@ -109,10 +122,6 @@ public:
     QCoro::Task<bool> saveToLocal();
 
 protected:
-    ListShare(const ShareKind &kind, int tab, QWidget *parent);
-    // Shows `dialog` in a dialog frame titled `title`.
-    static RouteHandle openFramed(ListShare *dialog, const QString &title);
-    void loadCode(QCoro::Task<std::optional<QString>> reply);
     void paintEvent(QPaintEvent *event) override;
 
 private:

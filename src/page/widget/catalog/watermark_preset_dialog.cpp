@@ -4,7 +4,6 @@
 #include "page/widget/catalog/watermark_section.h"
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/custom/buttons.h"
-#include "page/widget/custom/toggle_switch.h"
 #include "page/widget/navigation/navigator.h"
 #include "widget/theme.h"
 
@@ -35,16 +34,9 @@ WatermarkPresetBody::WatermarkPresetBody(GlobalWatermarkController *controller, 
     auto *column = new QVBoxLayout(m_form);
     column->setContentsMargins(30, 20, 30, 20);
     column->setSpacing(18);
-    auto *switchRow = new QHBoxLayout;
-    switchRow->addWidget(Theme::label(QStringLiteral("水印设置"), {.px = 15, .weight = QFont::DemiBold}));
-    switchRow->addSpacing(12);
-    m_switch = new ToggleSwitch;
-    m_switch->setObjectName(QStringLiteral("markSwitch"));
-    switchRow->addWidget(m_switch);
-    switchRow->addStretch(1);
-    column->addLayout(switchRow);
-    m_section = new WatermarkSection(2);
-    column->addWidget(m_section);
+    m_watermark = new WatermarkSettingRows(2, 18);
+    m_watermark->sendTo(controller, &GlobalWatermarkController::shownOpacity);
+    column->addWidget(m_watermark);
     column->addSpacing(60);
     auto *save = new FilledButton(QStringLiteral("保存"));
     save->setObjectName(QStringLiteral("savePresetButton"));
@@ -54,26 +46,20 @@ WatermarkPresetBody::WatermarkPresetBody(GlobalWatermarkController *controller, 
     scroll->setWidget(m_form);
     m_form->setAutoFillBackground(false);
 
-    connect(m_switch, &ToggleSwitch::toggled, this, [this](bool on) {
-        if (m_controller)
-            m_controller->changeMarkCheck(on);
-    });
-    connect(m_section, &WatermarkSection::typeChosen, this, [this](int type) {
-        if (m_controller)
-            m_controller->changeWatermarkType(type);
-    });
-    connect(m_section, &WatermarkSection::opacityChosen, this, [this](int value) {
-        if (m_controller && value != m_controller->shownOpacity())
-            m_controller->changeWatermarkOpacity(value);
-    });
-    connect(m_section, &WatermarkSection::picked, this, [this](const QString &file) {
-        if (m_controller)
-            m_controller->uploadWatermark(file);
-    });
     connect(save, &QPushButton::clicked, this, [this] { this->save(); });
     if (m_controller)
         connect(m_controller, &Controller::changed, this, &WatermarkPresetBody::refresh);
     refresh();
+}
+
+ToggleSwitch *WatermarkPresetBody::markSwitch() const
+{
+    return m_watermark->markSwitch();
+}
+
+WatermarkSection *WatermarkPresetBody::section() const
+{
+    return m_watermark->section();
 }
 
 void WatermarkPresetBody::refresh()
@@ -85,13 +71,12 @@ void WatermarkPresetBody::refresh()
     if (!c.setting())
         return;
     const auto &s = *c.setting();
-    m_switch->setChecked(c.watermarkCheck());
-    m_section->setVisible(c.watermarkCheck());
-    m_section->show({.file = c.watermarkFile(),
-                     .stored = s.watermark.value_or(QString()),
-                     .fallback = c.defaultWatermark(),
-                     .type = s.watermarkType ? std::optional<int>(int(*s.watermarkType)) : std::nullopt,
-                     .opacity = c.shownOpacity()});
+    m_watermark->show(c.watermarkCheck(),
+                      {.file = c.watermarkFile(),
+                       .stored = s.watermark.value_or(QString()),
+                       .fallback = c.defaultWatermark(),
+                       .type = s.watermarkType ? std::optional<int>(int(*s.watermarkType)) : std::nullopt,
+                       .opacity = c.shownOpacity()});
 }
 
 QCoro::Task<> WatermarkPresetBody::save()

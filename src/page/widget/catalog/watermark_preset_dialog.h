@@ -9,6 +9,7 @@
 class QPushButton;
 class ToggleSwitch;
 class WatermarkSection;
+class WatermarkSettingRows;
 
 // The body of "作品水印预设" and "套系水印预设": the photographer's global
 // watermark preset of one kind, loaded when the dialog opens and saved by
@@ -23,8 +24,8 @@ public:
 
     [[nodiscard]] GlobalWatermarkController *controller() const { return m_controller; }
     [[nodiscard]] QWidget *form() const { return m_form; }
-    [[nodiscard]] ToggleSwitch *markSwitch() const { return m_switch; }
-    [[nodiscard]] WatermarkSection *section() const { return m_section; }
+    [[nodiscard]] ToggleSwitch *markSwitch() const;
+    [[nodiscard]] WatermarkSection *section() const;
     QCoro::Task<> save();
 
     // Opens the dialog of that kind over the window; completes when it closed.
@@ -35,6 +36,5 @@ private:
 
     QPointer<GlobalWatermarkController> m_controller;
     QWidget *m_form = nullptr;
-    ToggleSwitch *m_switch = nullptr;
-    WatermarkSection *m_section = nullptr;
+    WatermarkSettingRows *m_watermark = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "page/widget/custom/check_controls.h"
 #include "page/widget/custom/my_num_text_box.h"
 #include "page/widget/custom/slider.h"
+#include "page/widget/custom/toggle_switch.h"
 #include "page/widget/navigation/view_util.h"
 #include "page/widget/project/watermark_preview.h"
 #include "platform/app_settings.h"
@@ -114,4 +115,30 @@ QCoro::Task<> WatermarkSection::choose()
         co_return;
     }
     Q_EMIT self->picked(file);
+}
+
+WatermarkSettingRows::WatermarkSettingRows(int gap, int spacing, QWidget *parent)
+    : QWidget(parent)
+    , m_switch(new ToggleSwitch)
+    , m_section(new WatermarkSection(gap))
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(spacing);
+    auto *switchRow = new QHBoxLayout;
+    switchRow->addWidget(Theme::label(QStringLiteral("水印设置"), {.px = 15, .weight = QFont::DemiBold}));
+    switchRow->addSpacing(12);
+    m_switch->setObjectName(QStringLiteral("markSwitch"));
+    switchRow->addWidget(m_switch);
+    switchRow->addStretch(1);
+    column->addLayout(switchRow);
+    column->addWidget(m_section);
+    connect(m_switch, &ToggleSwitch::toggled, this, &WatermarkSettingRows::markChosen);
+}
+
+void WatermarkSettingRows::show(bool marked, const WatermarkSection::State &state)
+{
+    m_switch->setChecked(marked);
+    m_section->setVisible(marked);
+    m_section->show(state);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -9,6 +10,7 @@
 class MyNumTextBox;
 class QRadioButton;
 class Slider;
+class ToggleSwitch;
 class WatermarkPreview;
 
 // The watermark rows of a portfolio's or package's settings and of the
@@ -48,4 +50,50 @@ private:
     QRadioButton *m_tiled;
     Slider *m_opacity;
     MyNumTextBox *m_opacityBox;
+};
+
+// "水印设置" with its switch, and the watermark section under it while the
+// switch is on: the watermark of a portfolio's settings and of the global
+// presets. The user's changes go to the controller given.
+class WatermarkSettingRows final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(WatermarkSettingRows)
+public:
+    // `gap` as the section's; `spacing` between the switch's row and the section.
+    WatermarkSettingRows(int gap, int spacing, QWidget *parent = nullptr);
+
+    [[nodiscard]] ToggleSwitch *markSwitch() const { return m_switch; }
+    [[nodiscard]] WatermarkSection *section() const { return m_section; }
+    void show(bool marked, const WatermarkSection::State &state);
+
+    // The switch, the type, the opacity (unless it is what `shownOpacity`
+    // gives already) and a picture picked, to `controller` while it lives.
+    template <class Controller> void sendTo(Controller *controller, int (Controller::*shownOpacity)() const)
+    {
+        const QPointer<Controller> c(controller);
+        connect(this, &WatermarkSettingRows::markChosen, this, [c](bool on) {
+            if (c)
+                c->changeMarkCheck(on);
+        });
+        connect(m_section, &WatermarkSection::typeChosen, this, [c](int type) {
+            if (c)
+                c->changeWatermarkType(type);
+        });
+        connect(m_section, &WatermarkSection::opacityChosen, this, [c, shownOpacity](int value) {
+            if (c && value != (c.data()->*shownOpacity)())
+                c->changeWatermarkOpacity(value);
+        });
+        connect(m_section, &WatermarkSection::picked, this, [c](const QString &file) {
+            if (c)
+                c->uploadWatermark(file);
+        });
+    }
+
+signals:
+    void markChosen(bool on);
+
+private:
+    ToggleSwitch *m_switch;
+    WatermarkSection *m_section;
 };

@@ -14,8 +14,9 @@ const QString kNameMissing = QStringLiteral("请输入套系名称");
 const QString kNamePlaceholder = QStringLiteral("输入套系名称");
 } // namespace
 
-NewDialog::NewDialog(QWidget *parent)
+NewDialog::NewDialog(Maker maker, QWidget *parent)
     : NameDialog(QStringLiteral("创建套系"), kNamePlaceholder, QString(), parent)
+    , m_maker(std::move(maker))
 {
     setObjectName(QStringLiteral("comboNewDialog"));
 }
@@ -27,18 +28,18 @@ void NewDialog::submit()
         warn(kNameMissing);
         return;
     }
-    closeWith(QVariantMap{{kTitleKey, title}});
+    make(m_maker, title, QString());
 }
 
-QCoro::Task<std::optional<QVariantMap>> NewDialog::open()
+QCoro::Task<std::optional<QVariant>> NewDialog::open(Maker maker)
 {
-    const RouteHandle route = openNameDialog(new NewDialog);
+    const RouteHandle route = openNameDialog(new NewDialog(std::move(maker)));
     if (!route.isOpen())
         co_return std::nullopt;
     const QVariant result = co_await route.result();
-    if (result.typeId() != QMetaType::QVariantMap)
+    if (!result.isValid())
         co_return std::nullopt;
-    co_return result.toMap();
+    co_return result;
 }
 
 EditDialog::EditDialog(const Combo &combo, QWidget *parent)
@@ -66,18 +67,8 @@ QCoro::Task<> EditDialog::save(QPointer<EditDialog> self, qint64 id, QString tit
     const std::optional<Combo> saved = co_await ComboService::update(id, title);
     if (self)
         self->m_saving = false;
-    const bool shown = self && Controller::isShown(self);
-    if (!saved) {
-        if (shown)
-            ViewUtil::showInfoBar(self, {.title = QStringLiteral("修改失败，请稍后再试")});
-        co_return;
-    }
-    if (shown) {
-        QWidget *window = self->window();
-        self->closeWith();
-        ViewUtil::showInfoBar(window, {.title = QStringLiteral("修改成功"), .severity = ViewUtil::Severity::Success});
-    }
-    bus().emit(Events::comboUpdated, id);
+    if (settleEdit(self.data(), saved.has_value()))
+        bus().emit(Events::comboUpdated, id);
 }
 
 RouteHandle EditDialog::open(const Combo &combo)

@@ -10,20 +10,23 @@
 
 namespace combo {
 
-// "创建套系": the name only, required (not blank). It closes with {"title"}
-// as typed, and its opener creates the package.
+// "创建套系": the name only, required (not blank). "确定" makes the package
+// through the maker while the dialog stays: made, it closes with what the
+// maker gave; not made, it stays with the name typed.
 class NewDialog final : public NameDialog
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(NewDialog)
 public:
-    static inline const QString kTitleKey = QStringLiteral("title");
-
-    explicit NewDialog(QWidget *parent = nullptr);
+    explicit NewDialog(Maker maker, QWidget *parent = nullptr);
 
     void submit() override;
 
-    static QCoro::Task<std::optional<QVariantMap>> open();
+    // What the maker made, or nothing when the dialog was closed otherwise.
+    static QCoro::Task<std::optional<QVariant>> open(Maker maker);
+
+private:
+    Maker m_maker;
 };
 
 // "重命名：<title>": the package's name, saved as typed; a blank one is

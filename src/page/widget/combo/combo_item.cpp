@@ -5,8 +5,8 @@
 #include "event_bus.h"
 #include "page/item_page_opener.h"
 #include "page/widget/catalog/item_actions.h"
+#include "page/widget/catalog/share_kinds.h"
 #include "page/widget/combo/combo_dialogs.h"
-#include "page/widget/combo/combo_share_dialogs.h"
 #include "page/widget/custom/menu_flyout.h"
 #include "service/combo_service.h"
 #include "utils/common_util.h"
@@ -67,7 +67,7 @@ QList<MenuEntry> ComboItem::menuEntries()
     const Combo item = m_combo;
     return ItemActions::menu(
         QStringLiteral("重命名"), [item] { combo::EditDialog::open(item); },
-        [item, home = m_home] { ComboQrCodeDialog::open(item, home); }, m_list, item.id,
+        [item, home = m_home] { ItemQrCodeDialog::open(ShareKinds::combo(), item, home); }, m_list, item.id,
         [self, item] { remove(self, item); });
 }
 

@@ -4,6 +4,7 @@
 #include "page/widget/catalog/watermark_section.h"
 #include "page/widget/custom/check_controls.h"
 #include "page/widget/custom/drop_down.h"
+#include "page/widget/custom/fit_scroll_area.h"
 #include "page/widget/custom/multi_line_text_box.h"
 #include "page/widget/custom/toggle_switch.h"
 #include "widget/theme.h"
@@ -88,13 +89,7 @@ ComboSettingsView::ComboSettingsView(ComboDetailController *controller, QWidget 
     , m_controller(controller)
 {
     setObjectName(QStringLiteral("comboSettingsView"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    outer->addWidget(scroll);
+    QScrollArea *scroll = fillWithScroll(this);
     m_content = new QWidget;
     auto *column = new QVBoxLayout(m_content);
     column->setContentsMargins(20, 20, 30, 30);

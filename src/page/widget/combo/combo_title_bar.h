@@ -1,19 +1,17 @@
 #pragma once
 
+#include "page/widget/catalog/item_title_bar.h"
+
 #include <QCoroTask>
 #include <QPointer>
-#include <QWidget>
 
 class ComboDetailController;
 class HomeController;
-class NetworkImage;
-class QLabel;
 class QPushButton;
 
-// The package page's title bar: back (with the guard of unsaved settings),
-// the cover and title, "分享", "保存" while something is unsaved, and the
-// window buttons.
-class ComboTitleBar final : public QWidget
+// The package page's title bar: the item's bar with "保存" beside "分享"
+// while something is unsaved.
+class ComboTitleBar final : public ItemTitleBar
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ComboTitleBar)
@@ -23,16 +21,14 @@ public:
 
     [[nodiscard]] QPushButton *saveButton() const { return m_save; }
 
-    QCoro::Task<> leave();
-    QCoro::Task<> share();
     QCoro::Task<> save();
 
 private:
     void refresh();
+    [[nodiscard]] bool hasUnsavedSettings() const override;
+    QCoro::Task<bool> saveSettings() override;
+    void openShare(const HomeController *home) override;
 
     QPointer<ComboDetailController> m_controller;
-    QPointer<HomeController> m_home;
-    NetworkImage *m_cover = nullptr;
-    QLabel *m_title = nullptr;
     QPushButton *m_save = nullptr;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QScrollArea>
+#include <QVBoxLayout>
 
 // A scroll area that asks for all of its content's size, so a dialog frame
 // sized to its body grows with the content up to the frame's bound and
@@ -36,3 +37,17 @@ public:
         return widget() ? widget()->heightForWidth(width) : QScrollArea::heightForWidth(width);
     }
 };
+
+// A frameless scroll area filling `owner` (its only content), scrolling up and
+// down only, its content resized to its width.
+inline QScrollArea *fillWithScroll(QWidget *owner)
+{
+    auto *outer = new QVBoxLayout(owner);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(owner);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    outer->addWidget(scroll);
+    return scroll;
+}

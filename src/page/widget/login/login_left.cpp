@@ -56,8 +56,7 @@ QWidget *featuresRow(QWidget *parent)
         item->addWidget(Theme::label(text, {.color = Theme::textSecondary}, row));
         layout->addLayout(item);
     }
-    row->adjustSize();
-    return row;
+    return row; // sized with the half it sits in, once its texts can be measured
 }
 
 // The slogan is on the first frame: it is drawn at build time at its size.

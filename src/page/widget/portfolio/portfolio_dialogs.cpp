@@ -95,18 +95,8 @@ QCoro::Task<> EditDialog::save(QPointer<EditDialog> self, qint64 id, QString tit
     const std::optional<Portfolio> saved = co_await PortfolioService::update(id, title, desc);
     if (self)
         self->m_saving = false;
-    const bool shown = self && Controller::isShown(self);
-    if (!saved) {
-        if (shown)
-            ViewUtil::showInfoBar(self, {.title = QStringLiteral("修改失败，请稍后再试")});
-        co_return;
-    }
-    if (shown) {
-        QWidget *window = self->window();
-        self->closeWith();
-        ViewUtil::showInfoBar(window, {.title = QStringLiteral("修改成功"), .severity = ViewUtil::Severity::Success});
-    }
-    bus().emit(Events::portfolioUpdated, id);
+    if (settleEdit(self.data(), saved.has_value()))
+        bus().emit(Events::portfolioUpdated, id);
 }
 
 RouteHandle EditDialog::open(const Portfolio &portfolio)

@@ -5,9 +5,9 @@
 #include "event_bus.h"
 #include "page/item_page_opener.h"
 #include "page/widget/catalog/item_actions.h"
+#include "page/widget/catalog/share_kinds.h"
 #include "page/widget/custom/menu_flyout.h"
 #include "page/widget/portfolio/portfolio_dialogs.h"
-#include "page/widget/portfolio/portfolio_share_dialogs.h"
 #include "service/portfolio_service.h"
 #include "widget/theme.h"
 
@@ -74,7 +74,7 @@ QList<MenuEntry> PortfolioItem::menuEntries()
     const Portfolio item = m_portfolio;
     return ItemActions::menu(
         QStringLiteral("编辑"), [item] { portfolio::EditDialog::open(item); },
-        [item, home = m_home] { PortQrCodeDialog::open(item, home); }, m_list, item.id,
+        [item, home = m_home] { ItemQrCodeDialog::open(ShareKinds::portfolio(), item, home); }, m_list, item.id,
         [self, item] { remove(self, item); });
 }
 

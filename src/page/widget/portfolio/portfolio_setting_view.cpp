@@ -5,6 +5,7 @@
 #include "page/widget/catalog/watermark_section.h"
 #include "page/widget/custom/buttons.h"
 #include "page/widget/custom/drop_down.h"
+#include "page/widget/custom/fit_scroll_area.h"
 #include "page/widget/custom/flow_layout.h"
 #include "page/widget/custom/toggle_switch.h"
 #include "widget/theme.h"
@@ -15,6 +16,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace {
 
@@ -47,13 +50,7 @@ PortfolioSettingView::PortfolioSettingView(PortfolioSettingController *controlle
     , m_controller(controller)
 {
     setObjectName(QStringLiteral("portfolioSettingView"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    outer->addWidget(scroll);
+    QScrollArea *scroll = fillWithScroll(this);
     auto *content = new QWidget;
     content->setMaximumWidth(kWidth + 60);
     auto *column = new QVBoxLayout(content);
@@ -67,12 +64,10 @@ PortfolioSettingView::PortfolioSettingView(PortfolioSettingController *controlle
     m_chipFlow = new FlowLayout(m_chips, 10, 10);
     column->addWidget(m_chips);
 
-    m_markSwitch = new ToggleSwitch;
-    m_markSwitch->setObjectName(QStringLiteral("markSwitch"));
+    m_watermark = new WatermarkSettingRows(4, 16);
+    m_watermark->sendTo(controller, &PortfolioSettingController::watermarkOpacity);
     column->addSpacing(8);
-    column->addWidget(switchRow(QStringLiteral("水印设置"), m_markSwitch));
-    m_section = new WatermarkSection(4);
-    column->addWidget(m_section);
+    column->addWidget(m_watermark);
 
     m_public = new ToggleSwitch;
     m_public->setObjectName(QStringLiteral("publicSwitch"));
@@ -108,22 +103,6 @@ PortfolioSettingView::PortfolioSettingView(PortfolioSettingController *controlle
     m_save->setObjectName(QStringLiteral("saveSettingButton"));
     m_save->setFixedSize(110, 34);
 
-    connect(m_markSwitch, &ToggleSwitch::toggled, this, [this](bool on) {
-        if (m_controller)
-            m_controller->changeMarkCheck(on);
-    });
-    connect(m_section, &WatermarkSection::typeChosen, this, [this](int type) {
-        if (m_controller)
-            m_controller->changeWatermarkType(type);
-    });
-    connect(m_section, &WatermarkSection::opacityChosen, this, [this](int value) {
-        if (m_controller && value != m_controller->watermarkOpacity())
-            m_controller->changeWatermarkOpacity(value);
-    });
-    connect(m_section, &WatermarkSection::picked, this, [this](const QString &file) {
-        if (m_controller)
-            m_controller->uploadWatermark(file);
-    });
     connect(m_public, &ToggleSwitch::toggled, this, [this](bool on) {
         if (m_controller)
             m_controller->changePublic(on);
@@ -141,6 +120,11 @@ PortfolioSettingView::PortfolioSettingView(PortfolioSettingController *controlle
     if (m_controller)
         connect(m_controller, &Controller::changed, this, &PortfolioSettingView::refresh);
     refresh();
+}
+
+WatermarkSection *PortfolioSettingView::watermarkSection() const
+{
+    return m_watermark->section();
 }
 
 void PortfolioSettingView::refresh()
@@ -183,13 +167,11 @@ void PortfolioSettingView::refresh()
         if (chip->property("catId").isValid())
             chip->setStyleSheet(chipStyle(c.categoryId() == chip->property("catId").toLongLong()));
     }
-    m_markSwitch->setChecked(c.watermarkCheck());
-    m_section->setVisible(c.watermarkCheck());
-    m_section->show({.file = c.watermarkFile(),
-                     .stored = c.portfolio().watermark.value_or(QString()),
-                     .fallback = c.defaultWatermark(),
-                     .type = c.watermarkType(),
-                     .opacity = c.watermarkOpacity()});
+    m_watermark->show(c.watermarkCheck(), {.file = c.watermarkFile(),
+                                           .stored = c.portfolio().watermark.value_or(QString()),
+                                           .fallback = c.defaultWatermark(),
+                                           .type = c.watermarkType(),
+                                           .opacity = c.watermarkOpacity()});
     m_public->setChecked(c.publicCheck());
     m_publicHint->setVisible(c.publicCheck());
     m_down->setChecked(c.downEnable());
@@ -206,13 +188,26 @@ void PortfolioSettingView::resizeEvent(QResizeEvent *event)
     m_save->raise();
 }
 
+QCoro::Task<std::optional<QVariant>> PortfolioSettingView::makeCategory(QPointer<PortfolioSettingController> controller,
+                                                                        QString name, QString)
+{
+    if (!controller || name.isEmpty())
+        co_return std::nullopt;
+    QCoro::Task<bool> making = controller->createCat(name);
+    const bool made = co_await std::move(making);
+    if (!made)
+        co_return std::nullopt;
+    co_return QVariant(name);
+}
+
 QCoro::Task<> PortfolioSettingView::addCategory()
 {
-    QPointer<PortfolioSettingView> self(this);
-    const std::optional<QString> name = co_await catalog::CategoryNameDialog::open();
-    if (!self || !name || name->isEmpty() || !m_controller)
-        co_return;
-    co_await m_controller->createCat(*name);
+    // The dialog makes the category and stays open with the name until it is made.
+    // Named before the wait: g++ 12 frees a temporary inside an awaited call twice.
+    NameDialog::Maker maker =
+        std::bind_front(&PortfolioSettingView::makeCategory, QPointer<PortfolioSettingController>(m_controller));
+    QCoro::Task<std::optional<QString>> asking = catalog::CategoryNameDialog::openToMake(std::move(maker));
+    co_await std::move(asking);
 }
 
 QCoro::Task<> PortfolioSettingView::save()

@@ -2,7 +2,10 @@
 
 #include <QCoroTask>
 #include <QPointer>
+#include <QVariant>
 #include <QWidget>
+
+#include <optional>
 
 class FlowLayout;
 class PortfolioSettingController;
@@ -11,6 +14,7 @@ class QLabel;
 class QPushButton;
 class ToggleSwitch;
 class WatermarkSection;
+class WatermarkSettingRows;
 
 // The "设置" tab of a portfolio page: category chips with "#添加", the
 // watermark, "是否公开", "开启长按保存", "默认布局", and "保存设置" while
@@ -25,8 +29,11 @@ public:
     explicit PortfolioSettingView(PortfolioSettingController *controller, QWidget *parent = nullptr);
 
     [[nodiscard]] QPushButton *saveButton() const { return m_save; }
-    [[nodiscard]] WatermarkSection *watermarkSection() const { return m_section; }
+    [[nodiscard]] WatermarkSection *watermarkSection() const;
     QCoro::Task<> addCategory();
+    // The new-category dialog's maker.
+    static QCoro::Task<std::optional<QVariant>> makeCategory(QPointer<PortfolioSettingController> controller,
+                                                             QString name, QString desc);
     QCoro::Task<> save();
 
 protected:
@@ -38,8 +45,7 @@ private:
     QPointer<PortfolioSettingController> m_controller;
     QWidget *m_chips = nullptr;
     FlowLayout *m_chipFlow = nullptr;
-    ToggleSwitch *m_markSwitch = nullptr;
-    WatermarkSection *m_section = nullptr;
+    WatermarkSettingRows *m_watermark = nullptr;
     ToggleSwitch *m_public = nullptr;
     QLabel *m_publicHint = nullptr;
     ToggleSwitch *m_down = nullptr;

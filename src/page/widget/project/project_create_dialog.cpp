@@ -1,5 +1,6 @@
 #include "page/widget/project/project_create_dialog.h"
 
+#include "controller/controller.h"
 #include "iconfont/icon_font.h"
 #include "page/widget/navigation/navigator.h"
 #include "page/widget/navigation/view_util.h"
@@ -21,11 +22,12 @@ namespace {
 constexpr int kFieldIconPx = 12;
 }
 
-ProjectCreateDialog::ProjectCreateDialog(std::optional<Plan> plan, QWidget *parent)
+ProjectCreateDialog::ProjectCreateDialog(std::optional<Plan> plan, Maker maker, QWidget *parent)
     : ContentDialog(parent)
     , m_plan(std::move(plan))
     , m_title(ProjectTextBox::make(QStringLiteral("输入项目名称"), kTitleMaxLength))
     , m_planField(ProjectTextBox::make(QStringLiteral("选择档期计划（可选）"), kPlanFieldMaxLength))
+    , m_maker(std::move(maker))
 {
     setObjectName(QStringLiteral("projectCreateDialog"));
     setFocusPolicy(Qt::StrongFocus);
@@ -88,9 +90,34 @@ void ProjectCreateDialog::complete()
         ViewUtil::showInfoBar(this, {.title = QStringLiteral("请填写项目名称")});
         return;
     }
+    if (m_maker) {
+        if (!m_making)
+            make(this, m_maker, title, m_plan ? std::optional<qint64>(m_plan->id) : std::nullopt);
+        return;
+    }
     QVariantMap result{{kTitleKey, title}, {kPlanIdKey, m_plan ? QVariant(m_plan->id) : QVariant()}};
     if (Navigator *nav = Navigator::root())
         nav->popRouteOf(this, result);
+}
+
+QCoro::Task<> ProjectCreateDialog::make(QPointer<ProjectCreateDialog> self, Maker maker, QString title,
+                                        std::optional<qint64> planId)
+{
+    self->m_making = true;
+    std::optional<QVariant> made;
+    {
+        ViewUtil::LoadingScope loading(self);
+        QCoro::Task<std::optional<QVariant>> making = maker(title, planId);
+        made = co_await std::move(making);
+    }
+    if (!self)
+        co_return;
+    self->m_making = false;
+    // Not made: the dialog stays with what was typed, for another try.
+    if (made && Controller::isShown(self)) {
+        if (Navigator *nav = Navigator::root())
+            nav->popRouteOf(self, *made);
+    }
 }
 
 void ProjectCreateDialog::choosePlan(const Plan &plan)
@@ -157,4 +184,18 @@ QCoro::Task<std::optional<QVariantMap>> ProjectCreateDialog::open(std::optional<
     if (result.typeId() != QMetaType::QVariantMap)
         co_return std::nullopt;
     co_return result.toMap();
+}
+
+QCoro::Task<std::optional<QVariant>> ProjectCreateDialog::openToMake(std::optional<Plan> plan, Maker maker)
+{
+    Navigator *nav = Navigator::root();
+    if (!nav)
+        co_return std::nullopt;
+    auto *dialog = new ProjectCreateDialog(std::move(plan), std::move(maker));
+    const RouteHandle route = nav->showDialog(new MyDragToMoveArea(dialog));
+    dialog->titleBox()->setFocus();
+    const QVariant result = co_await route.result();
+    if (!result.isValid())
+        co_return std::nullopt;
+    co_return result;
 }

@@ -179,17 +179,8 @@ void ProjectTitleBar::resizeEvent(QResizeEvent *event)
 
 QCoro::Task<> ProjectTitleBar::leave()
 {
-    QPointer<ProjectTitleBar> self(this);
-    if (m_controller && m_controller->isSettingChanged()) {
-        ViewUtil::ConfirmOptions options;
-        options.content = QStringLiteral("你修改了项目设置尚未保存");
-        options.cancelText = QStringLiteral("去保存");
-        const bool leaving = co_await ViewUtil::confirm(this, QStringLiteral("确定关闭该页面吗？"), options);
-        if (!self || !leaving)
-            co_return;
-    }
-    if (Navigator *nav = Navigator::of(self); nav && Controller::isShown(self))
-        nav->popRouteOf(self);
+    return TitleBarParts::leave(this, m_controller && m_controller->isSettingChanged(),
+                                QStringLiteral("你修改了项目设置尚未保存"));
 }
 
 QCoro::Task<> ProjectTitleBar::rename()

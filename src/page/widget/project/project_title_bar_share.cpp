@@ -2,6 +2,7 @@
 #include "controller/project/project_detail_controller.h"
 #include "controller/project/project_setting_controller.h"
 #include "page/widget/common/common_dialog.h"
+#include "page/widget/common/title_bar_parts.h"
 #include "page/widget/custom/buttons.h"
 #include "page/widget/custom/kit_glyphs.h"
 #include "page/widget/custom/text_button.h"
@@ -21,44 +22,10 @@ enum Choice
     Second = 2
 };
 
-QPushButton *choiceButton(QPushButton *button, QWidget *body, int choice, QSize size)
-{
-    button->setFixedSize(size);
-    button->setMinimumHeight(size.height());
-    button->setFont(Theme::font(13, QFont::Medium));
-    QObject::connect(button, &QPushButton::clicked, body, [button, choice] { CommonDialog::closeOf(button, choice); });
-    return button;
-}
+using TitleBarParts::choiceButton;
 
-// The lines of the two questions: centred, wrapped when long.
+// The lines of the question: centred, wrapped when long.
 constexpr Theme::LabelStyle kQuestion{.wrap = true, .align = Qt::AlignCenter};
-
-// "温馨提示" with unsaved settings: 1 "继续", 2 "保存并继续", 0 closed.
-QCoro::Task<int> askUnsaved()
-{
-    auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(20, 20, 20, 24);
-    column->setSpacing(20);
-    QLabel *text = Theme::label(QStringLiteral("当前项目设置尚未保存，是否继续分享？"), kQuestion, body);
-    text->setFixedWidth(200);
-    column->addWidget(text, 0, Qt::AlignHCenter);
-    auto *row = new QHBoxLayout;
-    row->setSpacing(16);
-    auto *goOn = choiceButton(new PlainButton(QStringLiteral("继续")), body, First, {80, 26});
-    goOn->setObjectName(QStringLiteral("continueButton"));
-    auto *saveFirst = choiceButton(new FilledButton(QStringLiteral("保存并继续")), body, Second, {80, 26});
-    saveFirst->setObjectName(QStringLiteral("saveContinueButton"));
-    row->addStretch();
-    row->addWidget(goOn);
-    row->addWidget(saveFirst);
-    row->addStretch();
-    column->addLayout(row);
-    auto *dialog = new CommonDialog({.width = 280, .height = 340, .title = QStringLiteral("温馨提示")}, body);
-    dialog->setObjectName(QStringLiteral("unsavedShareDialog"));
-    const RouteHandle route = CommonDialog::open(dialog);
-    co_return (co_await route.result()).toInt();
-}
 
 // "温馨提示" without a basic number: 1 "去设置", 2 "我已知道，继续分享", 0 closed.
 QCoro::Task<int> askNoBasicNumber(qint64 basicNumber)
@@ -102,7 +69,8 @@ QCoro::Task<> ProjectTitleBar::share()
     if (!m_controller)
         co_return;
     if (m_controller->isSettingChanged()) {
-        const int choice = co_await askUnsaved();
+        const int choice =
+            co_await TitleBarParts::askShareUnsaved(QStringLiteral("当前项目设置尚未保存，是否继续分享？"));
         if (!self || !m_controller)
             co_return;
         if (choice == First) {

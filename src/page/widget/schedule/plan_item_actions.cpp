@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace PlanItemActions {
 
 namespace {
@@ -168,21 +170,31 @@ QCoro::Task<> remove(QPointer<QWidget> card, Plan plan)
         ViewUtil::showInfoBar(card, {.title = QStringLiteral("删除失败")});
 }
 
-QCoro::Task<> createProject(QPointer<QWidget> card, Plan plan)
+// The new-project dialog's maker: made, the project as a QVariant (an
+// invalid one when the service made it without a readable record).
+QCoro::Task<std::optional<QVariant>> makeProject(QPointer<QWidget> card, QString title, std::optional<qint64> planId)
 {
-    const std::optional<QVariantMap> chosen = co_await ProjectCreateDialog::open(plan);
-    if (!chosen)
-        co_return;
-    const QString title = chosen->value(ProjectCreateDialog::kTitleKey).toString();
-    const Result<Project> reply = co_await ProjectService::create(title, plan.id);
+    QCoro::Task<Result<Project>> making = ProjectService::create(title, planId);
+    const Result<Project> reply = co_await std::move(making);
     if (reply.isOk()) {
         bus().emit(Events::projectCreated);
         bus().emit(Events::planUpdated);
-        if (reply.data && shown(card))
-            ProjectPage::open(*reply.data, card.data());
-    } else if (shown(card)) {
-        ViewUtil::showInfoBar(card, {.title = QStringLiteral("失败："), .content = reply.message});
+        co_return reply.data ? QVariant::fromValue(*reply.data) : QVariant(true);
     }
+    if (shown(card))
+        ViewUtil::showInfoBar(card, {.title = QStringLiteral("失败："), .content = reply.message});
+    co_return std::nullopt;
+}
+
+QCoro::Task<> createProject(QPointer<QWidget> card, Plan plan)
+{
+    // The dialog makes the project and stays open with what was typed until it is made.
+    // Named before the wait: g++ 12 frees a temporary inside an awaited call twice.
+    ProjectCreateDialog::Maker maker = std::bind_front(&makeProject, card);
+    QCoro::Task<std::optional<QVariant>> asking = ProjectCreateDialog::openToMake(plan, std::move(maker));
+    const std::optional<QVariant> made = co_await std::move(asking);
+    if (made && made->metaType() == QMetaType::fromType<Project>() && shown(card))
+        ProjectPage::open(made->value<Project>(), card.data());
 }
 
 QCoro::Task<> openProject(QPointer<QWidget> card, qint64 projectId)

@@ -32,30 +32,13 @@ std::optional<ScheduleDay> copyOf(const ScheduleDay &day)
 
 ScheduleDaySettingDialog::ScheduleDaySettingDialog(const DateModel &dateModel, ScheduleController *schedule,
                                                    QWidget *parent)
-    : QWidget(parent)
-    , m_schedule(schedule)
+    : ScheduleSettingForm(schedule, kWidth, parent)
     , m_dateModel(dateModel)
     , m_time(ScheduleController::midnight(dateModel))
     , m_weekday(OpenDays::weekdayOf(dateModel.date()))
 {
     setObjectName(QStringLiteral("scheduleDaySettingDialog"));
-    setFixedWidth(kWidth);
-    m_stack = new QStackedLayout(this);
-    m_empty = new QWidget;
-    m_empty->setFixedHeight(600);
-    m_stack->addWidget(m_empty);
-
-    m_content = new QWidget;
-    m_content->setFixedHeight(610);
-    auto *outer = new QVBoxLayout(m_content);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    auto *body = new QWidget;
-    body->setObjectName(QStringLiteral("daySettingBody"));
-    addScrolledBody(outer, body);
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(30, 20, 30, 20);
-    column->setSpacing(12);
+    QVBoxLayout *column = addBody(QStringLiteral("daySettingBody"));
 
     auto *headingRow = new QHBoxLayout;
     headingRow->setSpacing(10);
@@ -81,35 +64,20 @@ ScheduleDaySettingDialog::ScheduleDaySettingDialog(const DateModel &dateModel, S
     column->addLayout(openRow);
     column->addSpacing(8);
 
-    m_openTime = OpenTypeControls::add(column, [this]() -> std::optional<QList<OpenTime>> * {
-        return m_daySetting ? &m_daySetting->openTimes : nullptr;
-    });
+    addOpenTime(column);
     column->addStretch(1);
 
     auto *note = settingNote(QStringLiteral("*当全局设置与本日设置冲突时，优先生效本日设置"));
     note->setContentsMargins(30, 6, 30, 0);
-    outer->addWidget(note);
-    m_save = addSaveBar(outer);
-    m_stack->addWidget(m_content);
-
+    outer()->addWidget(note);
     connect(m_open, &ToggleSwitch::toggled, this, &ScheduleDaySettingDialog::setOpen);
-    connect(m_openTime.openType, &OpenTypeRow::openTypeChosen, this, &ScheduleDaySettingDialog::setOpenType);
-    connect(m_openTime.limit, &PlanLimitRow::valueChosen, this, &ScheduleDaySettingDialog::setPlanLimit);
-    connect(m_openTime.slotList, &OpenTimeList::changed, this, &ScheduleDaySettingDialog::refresh);
-    connect(m_save, &QPushButton::clicked, this, [this] { save(); });
-    refresh();
-    loadSetting();
+    finish();
 }
 
 void ScheduleDaySettingDialog::open(const DateModel &dateModel, ScheduleController *schedule)
 {
     CommonDialog::open(new CommonDialog({.width = kWidth, .height = 660, .title = QStringLiteral("本日档期设置")},
                                         new ScheduleDaySettingDialog(dateModel, schedule)));
-}
-
-bool ScheduleDaySettingDialog::showsControls() const
-{
-    return m_stack->currentWidget() == m_content;
 }
 
 QCoro::Task<> ScheduleDaySettingDialog::loadSetting()
@@ -119,8 +87,8 @@ QCoro::Task<> ScheduleDaySettingDialog::loadSetting()
     if (!self)
         co_return;
     if (own) {
-        m_daySetting = std::move(own);
-        m_loadedSetting = copyOf(*m_daySetting);
+        m_setting = std::move(own);
+        m_loadedSetting = copyOf(*m_setting);
         refresh();
         co_return;
     }
@@ -134,66 +102,30 @@ QCoro::Task<> ScheduleDaySettingDialog::loadSetting()
     day.openTimes = global->openTimes;
     day.time = m_time;
     day.isOpen = OpenDays::contains(global->openDays, m_weekday) ? 1 : 0;
-    m_daySetting = day;
+    m_setting = day;
     m_loadedSetting = copyOf(day);
     refresh();
 }
 
 void ScheduleDaySettingDialog::setOpen(bool open)
 {
-    if (!m_daySetting)
-        return;
-    m_daySetting->isOpen = open ? 1 : 0;
-    refresh();
+    edit([open](ScheduleDay &d) { d.isOpen = open ? 1 : 0; });
 }
 
-void ScheduleDaySettingDialog::setOpenType(int type)
+void ScheduleDaySettingDialog::showSetting(const ScheduleDay &day)
 {
-    if (!m_daySetting)
-        return;
-    m_daySetting->openType = type;
-    refresh();
-}
-
-void ScheduleDaySettingDialog::setPlanLimit(int limit)
-{
-    if (!m_daySetting)
-        return;
-    m_daySetting->planLimit = limit;
-    refresh();
-}
-
-void ScheduleDaySettingDialog::refresh()
-{
-    if (!m_daySetting) {
-        m_stack->setCurrentWidget(m_empty);
-        return;
-    }
-    const ScheduleDay &d = *m_daySetting;
-    m_stack->setCurrentWidget(m_content);
-    fitDialogFrame(this);
-    m_open->setChecked(d.isOpen > 0);
-    m_openTime.show(d.openType, d.planLimit);
+    m_open->setChecked(day.isOpen > 0);
 }
 
 QCoro::Task<bool> ScheduleDaySettingDialog::saveSetting()
 {
-    if (m_daySetting == m_loadedSetting)
+    if (m_setting == m_loadedSetting)
         co_return true;
-    const QJsonObject body = ScheduleService::daySettingBody(*m_daySetting);
+    const QJsonObject body = ScheduleService::daySettingBody(*m_setting);
     // Taken before the wait: the dialog may be gone when the answer comes.
     const QPointer<ScheduleController> schedule = m_schedule;
     const std::optional<ScheduleDay> saved = co_await ScheduleService::updateDaySetting(body);
     if (schedule)
         co_await schedule->loadSetting();
     co_return saved.has_value();
-}
-
-QCoro::Task<> ScheduleDaySettingDialog::save()
-{
-    if (!m_daySetting)
-        co_return;
-    const bool hasSlots = m_daySetting->openTimes && !m_daySetting->openTimes->isEmpty();
-    QCoro::Task<> saving = saveSettingsDialog(this, m_daySetting->openType, hasSlots, [this] { return saveSetting(); });
-    co_await std::move(saving);
 }

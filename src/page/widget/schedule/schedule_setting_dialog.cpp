@@ -48,27 +48,11 @@ const QList<std::pair<QString, qint64>> &ScheduleSettingDialog::remindChoices()
 }
 
 ScheduleSettingDialog::ScheduleSettingDialog(ScheduleController *schedule, QWidget *parent)
-    : QWidget(parent)
-    , m_schedule(schedule)
+    : ScheduleSettingForm(schedule, kWidth, parent)
 {
     setObjectName(QStringLiteral("scheduleSettingDialog"));
-    setFixedWidth(kWidth);
-    m_stack = new QStackedLayout(this);
-    m_empty = new QWidget;
-    m_empty->setFixedHeight(600);
-    m_stack->addWidget(m_empty);
-
-    m_content = new QWidget;
-    auto *outer = new QVBoxLayout(m_content);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    outer->addWidget(new MsgCloseTips(QStringLiteral("您未开启消息提醒，无法及时收到档期提醒！")));
-    auto *body = new QWidget;
-    body->setObjectName(QStringLiteral("settingBody"));
-    addScrolledBody(outer, body);
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(30, 20, 30, 20);
-    column->setSpacing(12);
+    outer()->addWidget(new MsgCloseTips(QStringLiteral("您未开启消息提醒，无法及时收到档期提醒！")));
+    QVBoxLayout *column = addBody(QStringLiteral("settingBody"));
 
     auto *reservableRow = new QHBoxLayout;
     reservableRow->addWidget(settingCaption(QStringLiteral("开放小程序预约")));
@@ -93,8 +77,7 @@ ScheduleSettingDialog::ScheduleSettingDialog(ScheduleController *schedule, QWidg
     column->addWidget(chipBox);
     column->addSpacing(8);
 
-    m_openTime = OpenTypeControls::add(
-        column, [this]() -> std::optional<QList<OpenTime>> * { return m_setting ? &m_setting->openTimes : nullptr; });
+    addOpenTime(column);
     column->addSpacing(8);
 
     column->addWidget(settingCaption(QStringLiteral("档期提醒")));
@@ -112,36 +95,19 @@ ScheduleSettingDialog::ScheduleSettingDialog(ScheduleController *schedule, QWidg
     column->addLayout(remindRow);
     column->addStretch(1);
 
-    m_save = addSaveBar(outer);
-    m_stack->addWidget(m_content);
-
-    connect(m_reservable, &ToggleSwitch::toggled, this, [this](bool on) {
-        if (m_setting) {
-            m_setting->reservable = on ? 1 : 0;
-            refresh();
-        }
-    });
-    connect(m_openTime.openType, &OpenTypeRow::openTypeChosen, this, &ScheduleSettingDialog::setOpenType);
-    connect(m_openTime.limit, &PlanLimitRow::valueChosen, this, &ScheduleSettingDialog::setPlanLimit);
-    connect(m_openTime.slotList, &OpenTimeList::changed, this, &ScheduleSettingDialog::refresh);
+    connect(m_reservable, &ToggleSwitch::toggled, this,
+            [this](bool on) { edit([on](ScheduleSetting &s) { s.reservable = on ? 1 : 0; }); });
     connect(m_remind, &QComboBox::activated, this, [this](int index) {
         if (m_setting && index >= 0)
             m_setting->remindTime = m_remind->itemData(index).toLongLong();
     });
-    connect(m_save, &QPushButton::clicked, this, [this] { save(); });
-    refresh();
-    loadSetting();
+    finish();
 }
 
 void ScheduleSettingDialog::open(ScheduleController *schedule)
 {
     CommonDialog::open(new CommonDialog({.width = kWidth, .height = 700, .title = QStringLiteral("全局档期设置")},
                                         new ScheduleSettingDialog(schedule)));
-}
-
-bool ScheduleSettingDialog::showsControls() const
-{
-    return m_stack->currentWidget() == m_content;
 }
 
 QCoro::Task<> ScheduleSettingDialog::loadSetting()
@@ -156,42 +122,19 @@ QCoro::Task<> ScheduleSettingDialog::loadSetting()
 
 void ScheduleSettingDialog::toggleDay(int weekday)
 {
-    if (!m_setting)
-        return;
-    m_setting->openDays = OpenDays::toggle(m_setting->openDays, weekday);
-    refresh();
+    edit([weekday](ScheduleSetting &s) { s.openDays = OpenDays::toggle(s.openDays, weekday); });
 }
 
-void ScheduleSettingDialog::setOpenType(int type)
+int ScheduleSettingDialog::contentHeight(const ScheduleSetting &setting) const
 {
-    if (!m_setting)
-        return;
-    m_setting->openType = type;
-    refresh();
+    return setting.openType == 1 ? 650 : 660;
 }
 
-void ScheduleSettingDialog::setPlanLimit(int limit)
+void ScheduleSettingDialog::showSetting(const ScheduleSetting &s)
 {
-    if (!m_setting)
-        return;
-    m_setting->planLimit = limit;
-    refresh();
-}
-
-void ScheduleSettingDialog::refresh()
-{
-    if (!m_setting) {
-        m_stack->setCurrentWidget(m_empty);
-        return;
-    }
-    const ScheduleSetting &s = *m_setting;
-    m_content->setFixedHeight(s.openType == 1 ? 650 : 660);
-    m_stack->setCurrentWidget(m_content);
-    fitDialogFrame(this);
     m_reservable->setChecked(s.reservable > 0);
     for (WeekdayChip *chip : std::as_const(m_chips))
         chip->setSelected(OpenDays::contains(s.openDays, chip->value()));
-    m_openTime.show(s.openType, s.planLimit);
     int remind = -1;
     for (int i = 0; i < remindChoices().size(); ++i) {
         if (s.remindTime && remindChoices().at(i).second == *s.remindTime)
@@ -210,13 +153,4 @@ QCoro::Task<bool> ScheduleSettingDialog::saveSetting()
     if (schedule)
         co_await schedule->loadSetting();
     co_return saved.has_value();
-}
-
-QCoro::Task<> ScheduleSettingDialog::save()
-{
-    if (!m_setting)
-        co_return;
-    const bool hasSlots = m_setting->openTimes && !m_setting->openTimes->isEmpty();
-    QCoro::Task<> saving = saveSettingsDialog(this, m_setting->openType, hasSlots, [this] { return saveSetting(); });
-    co_await std::move(saving);
 }

@@ -322,7 +322,7 @@ void UploadListPane::askRemove(const UploadItemPtr &item)
                                     if (queue)
                                         queue->removeItem(item);
                                 },
-                                kRemoveQuestion, {.content = kNotUploaded});
+                                kRemoveQuestion, {.content = UploadController::removeNote(item)});
 }
 
 void UploadListPane::askRemoveAll()

@@ -176,13 +176,14 @@ void WithdrawDialog::rebuild()
         it->setEnabled(able);
         it->setToolTip(able ? QString() : reason(m_preCheck, payWay));
     }
-    const WithdrawState state = WalletController::withdrawState(m_order.id);
-    if (state != WithdrawState::Free)
+    // What the dialog shows of the withdrawal, asked once.
+    const WithdrawLook look = WalletController::withdrawLook(m_order);
+    if (look.state != WithdrawState::Free)
         m_unkept.clear();
-    const QString note = m_unkept.isEmpty() ? WalletController::withdrawNote(m_order.id) : m_unkept;
+    const QString note = m_unkept.isEmpty() ? look.note : m_unkept;
     m_state->setText(note);
     m_state->setVisible(!note.isEmpty());
-    m_askService->setVisible(state == WithdrawState::Lapsed);
+    m_askService->setVisible(look.askService);
 }
 
 QCoro::Task<> WithdrawDialog::preWithdraw()
@@ -207,7 +208,7 @@ QCoro::Task<> WithdrawDialog::choose(int payWay)
     // from one closed meanwhile or from before a sign-out, or its outcome not
     // known yet: it goes out once.
     if (m_choosing) {
-        if (const QString block = WalletController::withdrawBlock(m_order.id); !block.isEmpty())
+        if (const QString block = WalletController::withdrawLook(m_order).block; !block.isEmpty())
             ViewUtil::showInfoBar(this, {.title = block, .severity = ViewUtil::Severity::Info});
         co_return;
     }

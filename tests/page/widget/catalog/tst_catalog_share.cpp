@@ -6,9 +6,8 @@
 #include "controller/controller_registry.h"
 #include "controller/portfolio/portfolio_controller.h"
 #include "page/widget/catalog/code_cards.h"
-#include "page/widget/combo/combo_share_dialogs.h"
+#include "page/widget/catalog/share_kinds.h"
 #include "page/widget/custom/progress_ring.h"
-#include "page/widget/portfolio/portfolio_share_dialogs.h"
 #include "ui_catalog_support.h"
 #include "ui_file_dialogs.h"
 
@@ -73,11 +72,9 @@ private slots:
         CatalogFixture f(kind);
         f.catalog.codePicture = codeAddress();
         ItemListControllerBase *list = registerList(f);
+        const ShareKind &shareKind = f.catalog.isCombo() ? ShareKinds::combo() : ShareKinds::portfolio();
         await(list->changeCurrent(2));
-        if (f.catalog.isCombo())
-            combo::SelectCatToShareDialog::open(static_cast<ComboController *>(list));
-        else
-            portfolio::SelectCatToShareDialog::open(static_cast<PortfolioController *>(list));
+        SelectCategoryToShare::open(list, shareKind);
         auto *choice = f.top<SelectCategoryToShare>();
         QVERIFY(choice);
         QCOMPARE(choice->categoryBox()->count(), 4);
@@ -99,10 +96,7 @@ private slots:
         f.nav().pop();
 
         // "全部…" is tab 0; the list itself is not changed by the choice.
-        if (f.catalog.isCombo())
-            combo::SelectCatToShareDialog::open(static_cast<ComboController *>(list));
-        else
-            portfolio::SelectCatToShareDialog::open(static_cast<PortfolioController *>(list));
+        SelectCategoryToShare::open(list, shareKind);
         choice = f.top<SelectCategoryToShare>();
         choice->choose(0);
         choice->shareNow();
@@ -120,7 +114,7 @@ private slots:
         p.id = 8;
         p.title = QStringLiteral("西湖");
         p.cover = QStringLiteral("http://127.0.0.1:9/a-10x10-.jpg,http://127.0.0.1:9/b-10x10-.jpg");
-        PortQrCodeDialog::open(p, nullptr); // no code in the reply
+        ItemQrCodeDialog::open(ShareKinds::portfolio(), p, nullptr); // no code in the reply
         auto *card = f.top<ItemCodeCard>();
         QVERIFY(card);
         QCOMPARE(card->coverAddress(), QStringLiteral("http://127.0.0.1:9/a-10x10-.jpg"));
@@ -137,7 +131,7 @@ private slots:
 
         f.catalog.codePicture = codeAddress();
         p.desc = QStringLiteral("春日");
-        PortQrCodeDialog::open(p, nullptr);
+        ItemQrCodeDialog::open(ShareKinds::portfolio(), p, nullptr);
         card = f.top<ItemCodeCard>();
         QVERIFY(spinUntil([card] { return card->hasCode(); }));
         QVERIFY(!card->ring()->isVisible());
@@ -156,8 +150,8 @@ private slots:
         Combo c;
         c.id = 3;
         c.title = QStringLiteral("../婚纱/旅拍");
-        ComboQrCodeDialog::open(c, nullptr);
-        auto *item = f.top<ComboQrCodeDialog>();
+        ItemQrCodeDialog::open(ShareKinds::combo(), c, nullptr);
+        auto *item = f.top<ItemQrCodeDialog>();
         QVERIFY(item);
         QVERIFY(spinUntil([item] { return item->card()->hasCode(); }));
         {
@@ -171,8 +165,8 @@ private slots:
         QCOMPARE(f.bars(), QStringList{QStringLiteral("已保存")});
         f.nav().pop();
 
-        combo::ShareDialog::open(1);
-        auto *list = f.top<combo::ShareDialog>();
+        ListShare::open(ShareKinds::combo(), 1);
+        auto *list = f.top<ListShare>();
         QVERIFY(list);
         {
             SaveAnswer answer(dir.filePath(QStringLiteral("list.png")));
@@ -186,8 +180,8 @@ private slots:
     {
         CatalogFixture f;
         QTemporaryDir dir;
-        portfolio::ShareDialog::open(0);
-        auto *list = f.top<portfolio::ShareDialog>();
+        ListShare::open(ShareKinds::portfolio(), 0);
+        auto *list = f.top<ListShare>();
         QVERIFY(list);
         {
             SaveAnswer cancelled{QString()};

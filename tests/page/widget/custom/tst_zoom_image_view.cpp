@@ -1,6 +1,8 @@
 // The pan-and-zoom picture view of the control kit, on a fake clock.
 
 #include "fake_clock.h"
+#include "global_pool_held.h"
+#include "imaging/imaging_pool.h"
 #include "page/widget/custom/zoom_image_view.h"
 #include "test_env.h"
 
@@ -104,10 +106,16 @@ private slots:
         clock.advance(1s);
         QCOMPARE(view->grab().toImage().pixelColor(centre), QColor(Qt::red));
         // For another box the picture is drawn scaled while a copy for that
-        // box is smoothed on the imaging pool, not in the paint (a pool that
-        // is quicker than the paint may have it ready before the paint ends).
-        view->resize(200, 300);
-        QCOMPARE(view->grab().toImage().pixelColor(view->rect().center()), QColor(Qt::darkGreen));
+        // box is smoothed on the imaging pool, not in the paint: with every
+        // worker of the pool held across the paint, the paint ends and no
+        // copy is made; once they are let go, the copy comes.
+        {
+            GlobalPoolHeld held(&imagingPool());
+            view->resize(200, 300);
+            QCOMPARE(view->grab().toImage().pixelColor(view->rect().center()), QColor(Qt::darkGreen));
+            QCoreApplication::processEvents();
+            QVERIFY(!view->isFittedToBox());
+        }
         QVERIFY(spinUntil([this] { return view->isFittedToBox(); }));
         QCOMPARE(view->grab().toImage().pixelColor(view->rect().center()), QColor(Qt::darkGreen));
     }

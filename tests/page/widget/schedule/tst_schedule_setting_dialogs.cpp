@@ -206,8 +206,8 @@ private slots:
         QTEST(d->openSwitch()->isChecked(), "open");
         QTEST(d->heading()->text(), "heading");
         QTEST(d->weekdayLabel()->text(), "weekday");
-        QCOMPARE(d->daySetting()->time, FakeSchedule::at(day));
-        QCOMPARE(d->daySetting()->openTimes->size(), 2); // the global slots become the day's
+        QCOMPARE(d->setting()->time, FakeSchedule::at(day));
+        QCOMPARE(d->setting()->openTimes->size(), 2); // the global slots become the day's
     }
 
     void anUnchangedDaySendsNothing()

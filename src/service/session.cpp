@@ -40,16 +40,43 @@ void Session::open(std::chrono::milliseconds wait)
     connect(m_wait.get(), &Timer::timeout, this, [this, attempt] {
         if (attempt != m_attempt || !m_opening)
             return;
-        TokenProtector::instance().keeper().stopWaiting();
+        KeyKeeper &keeper = TokenProtector::instance().keeper();
+        // A person typing the keyring's password is not cut off: the start
+        // goes on, and the key is taken when it comes.
+        if (keeper.isPrompting()) {
+            keeper.keepWaiting();
+            finishOpening(KeyringTrouble::Unlocking);
+            return;
+        }
+        keeper.stopWaiting();
         finishOpening(KeyringTrouble::TooSlow);
     });
     m_wait->start(wait);
     handOver(keeper.askKeyring(), this, [this, attempt](const Keyring::Lookup &found) {
-        if (attempt != m_attempt || !m_opening)
-            return; // too late: the start has gone on without it
-        TokenProtector::instance().keeper().takeAnswer(found);
-        finishOpening(troubleOf(found));
+        if (attempt != m_attempt)
+            return; // an earlier start's
+        if (m_opening) {
+            TokenProtector::instance().keeper().takeAnswer(found);
+            finishOpening(troubleOf(found));
+        } else if (m_trouble == KeyringTrouble::Unlocking) {
+            settleLate(found);
+        } // else too late: the start has gone on without it
     });
+}
+
+void Session::settleLate(const Keyring::Lookup &found)
+{
+    TokenProtector::instance().keeper().takeAnswer(found);
+    m_trouble = KeyringTrouble::None;
+    // Signed in meanwhile: that sign-in replaced what the key would open.
+    if (m_photog)
+        return;
+    load();
+    KeyringTrouble trouble = troubleOf(found);
+    if (trouble == KeyringTrouble::None && !m_photog && KvStore::instance().value(CommonUtil::kPhotogKey).isObject())
+        trouble = KeyringTrouble::KeyMissing;
+    m_trouble = trouble;
+    Q_EMIT keyringSettled();
 }
 
 Session::KeyringTrouble Session::troubleOf(const Keyring::Lookup &found)

@@ -110,11 +110,9 @@ QCoro::Task<> CompressToolController::chooseFolder()
     if (!canAdd())
         co_return;
     QPointer<CompressToolController> self(this);
-    const std::optional<QString> folder = co_await FileDialogs::pickFolder(context());
-    if (!self || !folder || !canAdd())
-        co_return;
-    QCoro::Task<bool> refusing = refusedChoice(this, *folder);
-    if (co_await std::move(refusing) || !self || !canAdd())
+    QCoro::Task<std::optional<QString>> choosing = ::chooseFolder(this, [this] { return canAdd(); });
+    const std::optional<QString> folder = co_await std::move(choosing);
+    if (!self || !folder)
         co_return;
     const ListedPhotos listed = co_await QtConcurrent::run(&fileWorkPool(), &listPhotosIn, *folder);
     if (!self || !canAdd())
@@ -134,11 +132,9 @@ QCoro::Task<> CompressToolController::chooseFiles()
     if (!canAdd())
         co_return;
     QPointer<CompressToolController> self(this);
-    const QStringList chosen = co_await FileDialogs::openFiles(FileFilter::images(), context());
+    QCoro::Task<QStringList> choosing = ::chooseFiles(this, FileFilter::images(), [this] { return canAdd(); });
+    const QStringList chosen = co_await std::move(choosing);
     if (!self || chosen.isEmpty())
-        co_return;
-    QCoro::Task<bool> refusing = refusedChoice(this, chosen.constFirst());
-    if (co_await std::move(refusing) || !self)
         co_return;
     const QList<ListedPhoto> photos = co_await QtConcurrent::run(&fileWorkPool(), &listFiles, chosen);
     if (self)
@@ -204,11 +200,9 @@ QCoro::Task<> CompressToolController::selectDesPath()
     if (m_status != Idle)
         co_return;
     QPointer<CompressToolController> self(this);
-    const std::optional<QString> folder = co_await FileDialogs::pickFolder(context());
-    if (!self || !folder || m_status != Idle)
-        co_return;
-    QCoro::Task<bool> refusing = refusedChoice(this, *folder);
-    if (co_await std::move(refusing) || !self || m_status != Idle)
+    QCoro::Task<std::optional<QString>> choosing = ::chooseFolder(this, [this] { return m_status == Idle; });
+    const std::optional<QString> folder = co_await std::move(choosing);
+    if (!self || !folder)
         co_return;
     m_desPath = *folder;
     update();
@@ -238,12 +232,18 @@ QCoro::Task<> CompressToolController::start()
     if (!self || m_status != Idle)
         co_return;
     // The photos were found in a folder that another has replaced since (or
-    // its card was taken out and another put in): its files of the same
-    // names are not the ones shown.
+    // its card was taken out and another put in), or that cannot be read
+    // now: its files of the same names are not the ones shown. They leave
+    // the batch, so that the photographer can choose them again at once.
     if (!prepared.sources.ok()) {
-        shell().notify(context(),
-                       {.content = QStringLiteral("照片所在") + kFolderReplaced + QStringLiteral("，请重新导入照片"),
-                        .severity = Shell::Severity::Warning});
+        const Listed refused = prepared.sources.refused;
+        if (m_items.removeIf([&refused](const CompressItem &i) { return !refused || i.folder == refused; }) > 0)
+            ++m_itemsRevision;
+        update();
+        shell().notify(context(), {.content = prepared.sources.replaced ? QStringLiteral("照片所在") + kFolderReplaced +
+                                                                              QStringLiteral("，请重新导入照片")
+                                                                        : prepared.sources.refusal,
+                                   .severity = Shell::Severity::Warning});
         co_return;
     }
     FolderOpening opened = std::move(prepared.out);

@@ -113,8 +113,11 @@ QCoro::Task<bool> SelectController::chooseFolder(QObject *context, QString folde
     if (!self || m_cancelled)
         co_return false;
     if (listed.paths.isEmpty()) {
+        // A folder that cannot be read is no empty folder.
         shell().notify(context,
-                       {.content = QStringLiteral("未找到相应的图片文件"), .severity = Shell::Severity::Warning});
+                       {.content = listed.error.isEmpty() ? QStringLiteral("未找到相应的图片文件") : listed.error,
+                        .severity = Shell::Severity::Warning,
+                        .seconds = listed.error.isEmpty() ? 2 : 5});
         co_return false;
     }
     loadPhotos(folder, std::move(listed.paths), std::move(listed.names));

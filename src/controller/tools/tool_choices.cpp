@@ -1,19 +1,18 @@
 #include "controller/tools/tool_choices.h"
 
 #include "controller/controller.h"
-#include "filetools/file_work_pool.h"
 #include "filetools/plain_folder.h"
+#include "imaging/work_pools.h"
 #include "platform/native_file.h"
 #include "platform/url_opener.h"
 
 #include <QCoroFuture>
-#include <QtConcurrent/QtConcurrentRun>
 
 QCoro::Task<bool> refusedChoice(QPointer<Controller> controller, QString path)
 {
     if (!mayHaveLostName(path))
         co_return false;
-    QFuture<QString> looking = QtConcurrent::run(&fileWorkPool(), &lostNameRefusal, path);
+    QFuture<QString> looking = onFilePool(&lostNameRefusal, path);
     const QString refusal = co_await looking;
     if (refusal.isEmpty())
         co_return false;

@@ -190,6 +190,7 @@ class TestWorkPools : public QObject
             c->areaKey.attach([] { return QSizeF(300, 200); });
             c->photoKey.attach([] { return QSizeF(240, 160); });
             c->addPhotos({photo(QStringLiteral("a.jpg"))});
+            c->changeDisplayType(WatermarkToolController::Tiled); // a preview of the pattern
             if (kind == WatermarkTextPreview) {
                 return {[c] {
                             c->changeWaterText(QStringLiteral("青柚册"));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pool_threads.h"
+#include "imaging/imaging_pool.h"
 
 #include <QThreadPool>
 

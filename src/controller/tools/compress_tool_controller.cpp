@@ -2,10 +2,10 @@
 
 #include "controller/tools/tool_choices.h"
 #include "filetools/compress_output.h"
-#include "filetools/file_work_pool.h"
 #include "filetools/folder_listing.h"
 #include "filetools/plain_folder.h"
 #include "imaging/tool_compress.h"
+#include "imaging/work_pools.h"
 #include "platform/file_dialogs.h"
 #include "utils/common_util.h"
 
@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -114,7 +113,7 @@ QCoro::Task<> CompressToolController::chooseFolder()
     const std::optional<QString> folder = co_await std::move(choosing);
     if (!self || !folder)
         co_return;
-    const ListedPhotos listed = co_await QtConcurrent::run(&fileWorkPool(), &listPhotosIn, *folder);
+    const ListedPhotos listed = co_await onFilePool(&listPhotosIn, *folder);
     if (!self || !canAdd())
         co_return;
     if (listed.photos.isEmpty()) {
@@ -136,7 +135,7 @@ QCoro::Task<> CompressToolController::chooseFiles()
     const QStringList chosen = co_await std::move(choosing);
     if (!self || chosen.isEmpty())
         co_return;
-    const QList<ListedPhoto> photos = co_await QtConcurrent::run(&fileWorkPool(), &listFiles, chosen);
+    const QList<ListedPhoto> photos = co_await onFilePool(&listFiles, chosen);
     if (self)
         pushListed(photos);
 }
@@ -146,7 +145,7 @@ QCoro::Task<> CompressToolController::drop(QStringList paths)
     if (!canAdd())
         co_return;
     QPointer<CompressToolController> self(this);
-    const Dropped dropped = co_await QtConcurrent::run(&fileWorkPool(), &readDrop, paths);
+    const Dropped dropped = co_await onFilePool(&readDrop, paths);
     if (!self)
         co_return;
     if (!dropped.refusal.isEmpty()) {
@@ -228,7 +227,7 @@ QCoro::Task<> CompressToolController::start()
     for (const CompressItem &item : std::as_const(m_items))
         photos.append({{item.file, item.native}, item.folder, item.entry, true});
     QPointer<CompressToolController> self(this);
-    RunFolders prepared = co_await QtConcurrent::run(&fileWorkPool(), &openRunFolders, outDir, photos);
+    RunFolders prepared = co_await onFilePool(&openRunFolders, outDir, photos);
     if (!self || m_status != Idle)
         co_return;
     // The photos were found in a folder that another has replaced since (or
@@ -287,8 +286,8 @@ QCoro::Task<> CompressToolController::compressItem(int index)
     QPointer<CompressToolController> self(this);
     // A named future: GCC 12 destroys a temporary of a co_await expression
     // twice, which would let go of the run's folders once too often.
-    QFuture<CompressOutcome> compressing = QtConcurrent::run(
-        &toolCompressPool(), [job, photo, folder = m_outFolder] { return compressInto(job, photo, *folder); });
+    QFuture<CompressOutcome> compressing =
+        onCompressToolPool([job, photo, folder = m_outFolder] { return compressInto(job, photo, *folder); });
     const CompressOutcome outcome = co_await compressing;
     if (!self || index >= m_items.size())
         co_return;
@@ -319,8 +318,7 @@ QCoro::Task<> CompressToolController::finish()
     QPointer<CompressToolController> self(this);
     SafeFileOps::Folder out = std::exchange(m_outFolder, {});
     QList<SourcePhoto> sources = std::exchange(m_sources, {});
-    QFuture<OutputsAfterRun> looking =
-        QtConcurrent::run(&fileWorkPool(), &outputsAfterRun, std::move(out), std::move(sources));
+    QFuture<OutputsAfterRun> looking = onFilePool(&outputsAfterRun, std::move(out), std::move(sources));
     const OutputsAfterRun after = co_await looking;
     const QString &lost = after.lost;
     if (!self || m_status != Running)

@@ -3,14 +3,13 @@
 #include "controller/tools/tool_choices.h"
 #include "filetools/delete_run.h"
 #include "filetools/file_names.h"
-#include "filetools/file_work_pool.h"
 #include "filetools/folder_listing.h"
 #include "filetools/plain_folder.h"
+#include "imaging/work_pools.h"
 #include "platform/clock.h"
 
 #include <QCoroFuture>
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -83,7 +82,7 @@ QCoro::Task<> DeleteToolController::chooseFolder()
     const std::optional<QString> folder = co_await std::move(choosing);
     if (!self || !folder)
         co_return;
-    const Chosen chosen = co_await QtConcurrent::run(&fileWorkPool(), &sortedPhotos, *folder);
+    const Chosen chosen = co_await onFilePool(&sortedPhotos, *folder);
     if (!self || !m_photoList.isEmpty())
         co_return;
     if (chosen.photos.isEmpty()) {
@@ -192,7 +191,7 @@ QCoro::Task<bool> DeleteToolController::deleteSelected()
     for (const QString &path : std::as_const(m_selectedList))
         names << m_entryNames.value(path);
     QPointer<DeleteToolController> self(this);
-    const DeleteOutcome outcome = co_await QtConcurrent::run(&fileWorkPool(), &planAndRun, m_folder, names);
+    const DeleteOutcome outcome = co_await onFilePool(&planAndRun, m_folder, names);
     if (!self)
         co_return outcome.allWent();
     m_deleting = false;

@@ -2,13 +2,13 @@
 
 #include "controller/tools/tool_choices.h"
 #include "event_bus.h"
-#include "filetools/file_work_pool.h"
 #include "filetools/folder_listing.h"
 #include "filetools/name_list.h"
 #include "filetools/plain_folder.h"
 #include "filetools/safe_file_ops.h"
 #include "filetools/split_match.h"
 #include "filetools/split_run.h"
+#include "imaging/work_pools.h"
 #include "platform/clock.h"
 #include "platform/file_dialogs.h"
 #include "platform/kv_store.h"
@@ -23,7 +23,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -163,7 +162,7 @@ struct FilterToolRun
         auto *relay = new Relay(to.data());
         const Once<SplitEnd> done = relay->done;
         // The job reports through the relay; its future is not needed.
-        static_cast<void>(QtConcurrent::run(&fileWorkPool(), &FilterToolRun::work, run, relay));
+        static_cast<void>(onFilePool(&FilterToolRun::work, run, relay));
         const SplitEnd end = co_await done;
         relay->deleteLater();
         if (to)
@@ -249,7 +248,7 @@ QCoro::Task<> FilterToolController::importTxt(QString file)
     ++m_namesRevision;
     update();
     QPointer<FilterToolController> self(this);
-    QStringList names = co_await QtConcurrent::run(&fileWorkPool(), &NameList::readFile, file);
+    QStringList names = co_await onFilePool(&NameList::readFile, file);
     if (!self || isClosed())
         co_return;
     // An unreadable list leaves no names, says nothing and matches nothing.
@@ -282,7 +281,7 @@ QCoro::Task<> FilterToolController::choosePhotoFolder()
     const std::optional<QString> folder = co_await std::move(choosing);
     if (!self || !folder)
         co_return;
-    const QStringList photos = co_await QtConcurrent::run(&fileWorkPool(), &listPhotos, *folder);
+    const QStringList photos = co_await onFilePool(&listPhotos, *folder);
     if (!self || isClosed())
         co_return;
     if (photos.isEmpty()) {
@@ -307,7 +306,7 @@ QCoro::Task<> FilterToolController::drop(QStringList paths)
     if (m_status >= Running)
         co_return;
     QPointer<FilterToolController> self(this);
-    const Dropped dropped = co_await QtConcurrent::run(&fileWorkPool(), &readDrop, paths);
+    const Dropped dropped = co_await onFilePool(&readDrop, paths);
     if (!self || isClosed())
         co_return;
     if (!dropped.refusal.isEmpty()) {
@@ -402,7 +401,7 @@ QCoro::Task<> FilterToolController::match()
     ++m_matchRevision;
     update();
     QPointer<FilterToolController> self(this);
-    const Found found = co_await QtConcurrent::run(&fileWorkPool(), &listAndMatch, *m_srcPath, m_nameList, m_desType);
+    const Found found = co_await onFilePool(&listAndMatch, *m_srcPath, m_nameList, m_desType);
     loading.hide();
     if (!self)
         co_return;
@@ -618,7 +617,7 @@ QCoro::Task<> FilterToolController::exportUnmatched()
         co_return;
     const QString path = *chosen;
     const QString text = m_unmatchedText;
-    const bool written = co_await QtConcurrent::run(&fileWorkPool(), &writeList, path, text);
+    const bool written = co_await onFilePool(&writeList, path, text);
     if (!self || !isMounted())
         co_return;
     if (written)

@@ -1,13 +1,12 @@
 #include "controller/tools/tool_choices.h"
 
 #include "controller/controller.h"
-#include "filetools/file_work_pool.h"
 #include "filetools/plain_folder.h"
+#include "imaging/work_pools.h"
 #include "platform/native_file.h"
 #include "platform/url_opener.h"
 
 #include <QCoroFuture>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -30,7 +29,7 @@ QCoro::Task<bool> refusedChoice(QPointer<Controller> controller, QStringList pat
 {
     if (std::none_of(paths.cbegin(), paths.cend(), &mayHaveLostName))
         co_return false;
-    QFuture<QString> looking = QtConcurrent::run(&fileWorkPool(), &lostNameRefusalAmong, std::move(paths));
+    QFuture<QString> looking = onFilePool(&lostNameRefusalAmong, std::move(paths));
     const QString refusal = co_await looking;
     if (refusal.isEmpty())
         co_return false;

@@ -2,18 +2,17 @@
 
 #include "controller/tools/tool_choices.h"
 #include "filetools/file_names.h"
-#include "filetools/file_work_pool.h"
 #include "filetools/folder_listing.h"
 #include "filetools/plain_folder.h"
 #include "filetools/watermark_output.h"
 #include "imaging/compress_image.h"
 #include "imaging/image_geometry.h"
-#include "imaging/imaging_pool.h"
 #include "imaging/jpeg_segments.h"
 #include "imaging/picture_guard.h"
 #include "imaging/png_codec.h"
 #include "imaging/watermark_marks.h"
 #include "imaging/watermark_pattern.h"
+#include "imaging/work_pools.h"
 #include "platform/file_dialogs.h"
 #include "platform/native_file.h"
 #include "utils/color_util.h"
@@ -24,7 +23,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <sys/stat.h>
@@ -299,12 +297,12 @@ QString WatermarkToolController::outputName(const QString &photoPath)
 
 QFuture<ChosenPhotos> WatermarkToolController::gatherPhotos(QStringList paths)
 {
-    return QtConcurrent::run(&fileWorkPool(), &gatherChosen, std::move(paths));
+    return onFilePool(&gatherChosen, std::move(paths));
 }
 
 QFuture<ChosenPhotos> WatermarkToolController::gatherFiles(QStringList files)
 {
-    return QtConcurrent::run(&fileWorkPool(), &gatherFileList, std::move(files));
+    return onFilePool(&gatherFileList, std::move(files));
 }
 
 void WatermarkToolController::onClose()
@@ -468,7 +466,7 @@ QCoro::Task<> WatermarkToolController::chooseWaterImage()
 QCoro::Task<bool> WatermarkToolController::setWaterImage(QString path)
 {
     QPointer<WatermarkToolController> self(this);
-    const QString refusal = co_await QtConcurrent::run(&fileWorkPool(), &markRefusal, path);
+    const QString refusal = co_await onFilePool(&markRefusal, path);
     if (!self || !self->isEditable())
         co_return false;
     if (!refusal.isEmpty()) {
@@ -511,9 +509,8 @@ QCoro::Task<> WatermarkToolController::updateWatermarkData()
             update();
             co_return;
         }
-        job = QtConcurrent::run(&imagingPool(), [color = markColor(m_waterTextColor), text = m_waterText,
-                                                 size = m_waterTextSize, opacity = m_opacity / 100.0, canvas,
-                                                 rotation = m_rotate] {
+        job = onPicturePool([color = markColor(m_waterTextColor), text = m_waterText, size = m_waterTextSize,
+                             opacity = m_opacity / 100.0, canvas, rotation = m_rotate] {
             return finish(WaterMarkUtil::textPattern(color, text, size, opacity, canvas, rotation));
         });
     } else {
@@ -525,8 +522,8 @@ QCoro::Task<> WatermarkToolController::updateWatermarkData()
             update();
             co_return;
         }
-        job = QtConcurrent::run(&imagingPool(), [bytes = *bytes, scale = m_scale, opacity = m_opacity / 100.0,
-                                                 canvas = canvas * kTiledCanvasTimes, rotation = m_rotate] {
+        job = onPicturePool([bytes = *bytes, scale = m_scale, opacity = m_opacity / 100.0,
+                             canvas = canvas * kTiledCanvasTimes, rotation = m_rotate] {
             const QSizeF mark = tiledMarkSize(bytes, scale);
             return mark.isEmpty() ? Pattern{}
                                   : finish(WaterMarkUtil::imagePattern(bytes, mark, opacity, canvas, rotation));
@@ -617,7 +614,7 @@ QCoro::Task<> WatermarkToolController::addWatermark()
     const QString outDir = outputFolder(*m_desPath);
     const QList<ListedPhoto> photos = m_held; // adding and removing wait for the run
     // The folder is read and prepared on the workers that write the outputs.
-    const OutputsBefore before = co_await QtConcurrent::run(&imagingPool(), &inspectOutputs, outDir, photos);
+    const OutputsBefore before = co_await onFilePool(&inspectOutputs, outDir, photos);
     if (!self || self->m_status != Running)
         co_return;
     if (!before.refusal.isEmpty()) {
@@ -643,7 +640,7 @@ QCoro::Task<> WatermarkToolController::addWatermark()
     // Opened once: every photo of the run is read from its folder as
     // opened now, and written into this folder; a link put in the place of
     // either meanwhile leads nowhere.
-    QFuture<RunFolders> opening = QtConcurrent::run(&imagingPool(), &openRunFolders, outDir, photos);
+    QFuture<RunFolders> opening = onFilePool(&openRunFolders, outDir, photos);
     RunFolders folders = co_await opening;
     if (!self || self->m_status != Running)
         co_return;
@@ -668,7 +665,7 @@ QCoro::Task<> WatermarkToolController::addWatermark()
     values.singleMark = markKey.size();
     values.patterns = std::make_shared<WatermarkPatterns>();
     if (m_waterImage) {
-        QFuture<QSizeF> measuring = QtConcurrent::run(&imagingPool(), [path = *m_waterImage, scale = m_scale] {
+        QFuture<QSizeF> measuring = onFilePool([path = *m_waterImage, scale = m_scale] {
             const std::optional<QByteArray> bytes = readMark(path);
             return bytes ? tiledMarkSize(*bytes, scale) : QSizeF();
         });
@@ -722,7 +719,7 @@ QCoro::Task<> WatermarkToolController::addWatermark()
     }
     // Where the outputs are, looked at on a worker: "水印" may have gone
     // with its card while the run wrote into it.
-    QFuture<OutputsAfterRun> looking = QtConcurrent::run(&fileWorkPool(), &outputsAfterRun, opened.folder, sources);
+    QFuture<OutputsAfterRun> looking = onFilePool(&outputsAfterRun, opened.folder, sources);
     const OutputsAfterRun after = co_await looking;
     if (!self)
         co_return;

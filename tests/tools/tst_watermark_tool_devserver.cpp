@@ -92,7 +92,7 @@ private slots:
         saveScreenshot(f.window.get(), QStringLiteral("watermark"));
 
         tool->startExport();
-        QVERIFY(spinUntil([&] { return tool->status() == WatermarkToolController::Done; }, 20000));
+        QVERIFY(spinUntil([&] { return tool->status() == WatermarkToolController::Done; }));
         QVERIFY(tool->failures().isEmpty());
         const QDir out(dir.filePath(QStringLiteral("交付/水印")));
         QCOMPARE(out.entryList(QDir::Files, QDir::Name),

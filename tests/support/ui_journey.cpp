@@ -38,6 +38,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -589,9 +590,13 @@ namespace {
 
 // The pixels of `screen` within `area` that `isBadge` takes for a badge's,
 // and the count whose badge, drawn there by `paint`, matches the middle of
-// them (the rest is the edge, blended with what lies beneath).
+// them (the rest is the edge, blended with what lies beneath). Telling the
+// count draws every badge from 1 to 999: the count of pixels read before is
+// taken from `known`, or a wait that looks at the badge again and again would
+// keep the loop (which the program needs to get there) busy drawing badges.
 std::pair<QRect, int> readBadge(const QImage &screen, const QRect &area, const std::function<bool(QColor)> &isBadge,
-                                const std::function<void(QPainter &, const QRectF &, int)> &paint)
+                                const std::function<void(QPainter &, const QRectF &, int)> &paint,
+                                QHash<QByteArray, int> &known)
 {
     QRect badge;
     for (int y = std::max(area.top(), 0); y <= std::min(area.bottom(), screen.height() - 1); ++y) {
@@ -604,6 +609,10 @@ std::pair<QRect, int> readBadge(const QImage &screen, const QRect &area, const s
         return {badge, 0};
     const QRect middle = QRect(QPoint(0, 0), badge.size()).adjusted(4, 4, -4, -4);
     const QImage painted = screen.copy(badge);
+    const QByteArray pixels = QByteArray::number(badge.width()) + 'x' + QByteArray::number(badge.height()) + ':' +
+                              QByteArray(reinterpret_cast<const char *>(painted.constBits()), painted.sizeInBytes());
+    if (const auto it = known.constFind(pixels); it != known.cend())
+        return {badge, *it};
     double best = 1;
     int count = -1;
     for (int n = 1; n <= 999; ++n) {
@@ -618,6 +627,7 @@ std::pair<QRect, int> readBadge(const QImage &screen, const QRect &area, const s
             count = differs < 0.02 ? n : -1;
         }
     }
+    known.insert(pixels, count);
     return {badge, count};
 }
 
@@ -625,6 +635,8 @@ std::pair<QRect, int> readBadge(const QImage &screen, const QRect &area, const s
 
 TaskCentreBadge taskCentreBadge(QWidget *window)
 {
+    static QHash<QByteArray, int> readCounts;
+    static QHash<QByteArray, int> readFailedCounts;
     TaskCentreBadge shown;
     auto *overlay = window ? window->findChild<UploadOverlay *>() : nullptr;
     if (!overlay || !window->windowHandle())
@@ -638,11 +650,11 @@ TaskCentreBadge taskCentreBadge(QWidget *window)
     std::tie(shown.badge, shown.count) = readBadge(
         screen, area,
         [](QColor c) { return c.green() >= 100 && c.green() > 2 * c.red() + 20 && c.green() > 2 * c.blue() + 20; },
-        &UploadOverlay::paintBadge);
+        &UploadOverlay::paintBadge, readCounts);
     std::tie(shown.failedBadge, shown.failed) = readBadge(
         screen, area,
         [](QColor c) { return c.red() >= 100 && c.red() > 2 * c.green() + 20 && c.red() > 2 * c.blue() + 20; },
-        &UploadOverlay::paintFailedBadge);
+        &UploadOverlay::paintFailedBadge, readFailedCounts);
     return shown;
 }
 

@@ -73,7 +73,7 @@ struct KeyringStart
         file.close();
         TokenProtector::instance().setKeyFile(keyFile);
         const auto photog = Photog::fromJson(SampleJson::photog());
-        if (!photog || !CommonUtil::storeLocalPhotog(*photog) || !KvStore::instance().flush())
+        if (!photog || !CommonUtil::storeLocalPhotog(*photog) || !savedToDisk())
             qFatal("cannot store the sign-in");
         sealed = KvStore::instance().value(CommonUtil::kPhotogKey);
         QFile::remove(keyFile);
@@ -177,7 +177,7 @@ private slots:
         // The sealed sign-in stays, also on disk; the keyring keeps its key
         // and was asked once.
         QCOMPARE(KvStore::instance().value(CommonUtil::kPhotogKey), t.sealed);
-        QVERIFY(KvStore::instance().flush());
+        QVERIFY(savedToDisk());
         QCOMPARE(t.storedOnDisk(), t.sealed);
         QCOMPARE(t.keyring->finds(), 1);
         QCOMPARE(t.keyring->keeps(), 0);

@@ -98,7 +98,7 @@ private slots:
 
         TestEnv config; // the sign-in sealed under the folder's key file
         const auto photog = Photog::fromJson(record);
-        QVERIFY(photog && CommonUtil::storeLocalPhotog(*photog) && KvStore::instance().flush());
+        QVERIFY(photog && CommonUtil::storeLocalPhotog(*photog) && savedToDisk());
         QTemporaryDir runtime;
         QProcess program;
         startProgram(program, config.configDir(), runtime.path(), service.origin());

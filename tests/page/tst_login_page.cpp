@@ -479,7 +479,7 @@ private slots:
         LoginFixture t;
         t.service.on("POST", kLoginPath, FakeService::ok(SampleJson::photog()));
         QVERIFY(TokenProtector::instance().protect("an earlier start made the key"));
-        QVERIFY(KvStore::instance().flush());
+        QVERIFY(savedToDisk());
         HostileFolders::ReadOnlyFolder locked(t.f.env.configDir());
         if (!locked.ok())
             QSKIP("this file system lets everyone write into a read-only folder");
@@ -509,7 +509,7 @@ private slots:
         LoginFixture t;
         t.service.on("POST", kLoginPath, FakeService::ok(SampleJson::photog()));
         t.service.on("GET", QStringLiteral("/photog/info"), FakeService::ok(SampleJson::photog()));
-        QVERIFY(KvStore::instance().flush());
+        QVERIFY(savedToDisk());
         const QString path = KvStore::instance().path();
         const int lock = ::open(QFile::encodeName(KvStore::lockPath(path)).constData(), O_RDWR | O_CREAT, 0600);
         QVERIFY(lock >= 0);

@@ -456,7 +456,7 @@ private:
 QByteArray sealInKeyringOnly(const TestEnv &config)
 {
     const auto photog = Photog::fromJson(SampleJson::photog());
-    if (!photog || !CommonUtil::storeLocalPhotog(*photog) || !KvStore::instance().flush())
+    if (!photog || !CommonUtil::storeLocalPhotog(*photog) || !savedToDisk())
         return {};
     QFile file(config.path(QStringLiteral("secret.key")));
     if (!file.open(QIODevice::ReadOnly))
@@ -500,7 +500,7 @@ bool firstStartMovesTheKey(const TestEnv &config, FakeService &service, const Pr
 {
     const auto photog = Photog::fromJson(SampleJson::photog());
     const QString keyFile = config.path(QStringLiteral("secret.key"));
-    if (!photog || !CommonUtil::storeLocalPhotog(*photog) || !KvStore::instance().flush() || !QFile::exists(keyFile))
+    if (!photog || !CommonUtil::storeLocalPhotog(*photog) || !savedToDisk() || !QFile::exists(keyFile))
         return false;
     Program first(config, service, session);
     return signedIn(service) && spinUntil([&] { return !QFile::exists(keyFile); }, kLimitMs);
@@ -637,7 +637,7 @@ private slots:
         Desk desk; // its session not started: the program finds no bus
         QVERIFY(desk.open().isEmpty());
         const auto photog = Photog::fromJson(SampleJson::photog());
-        QVERIFY(photog && CommonUtil::storeLocalPhotog(*photog) && KvStore::instance().flush());
+        QVERIFY(photog && CommonUtil::storeLocalPhotog(*photog) && savedToDisk());
         {
             Program start(desk.config, desk.service, desk.session);
             QVERIFY(signedIn(desk.service));

@@ -429,7 +429,7 @@ private slots:
         QCOMPARE(await(keeper().recheck(order())), State::Lapsed);
         QCOMPARE(f.service->count(kList), 3 * ticks + 3);
         // The next run takes it as lapsed, looks it up once, then leaves it.
-        QVERIFY(KvStore::instance().flush());
+        QVERIFY(savedToDisk());
         keeper().reset();
         keeper().resume();
         QCOMPARE(keeper().state("o1"), State::Lapsed);
@@ -559,7 +559,7 @@ private slots:
         QCOMPARE(keptInStore().size(), kept ? 1 : 0);
 
         // The next run on the same store.
-        QVERIFY(KvStore::instance().flush());
+        QVERIFY(savedToDisk());
         keeper().reset();
         QVERIFY(KvStore::instance().open(KvStore::instance().path()));
         LostAnswers::instance().reset(); // taken from the store again

@@ -88,6 +88,12 @@ bool spinUntil(const std::function<bool()> &done, int timeoutMs)
     return waitAsleep(done, timeoutMs);
 }
 
+bool savedToDisk(int timeoutMs)
+{
+    const QFuture<bool> saved = KvStore::instance().saveNow();
+    return spinUntil([&saved] { return saved.isFinished(); }, timeoutMs) && saved.result();
+}
+
 bool endExchanges(int timeoutMs)
 {
     return spinUntil(

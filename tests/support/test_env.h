@@ -74,6 +74,11 @@ template <class T> std::shared_ptr<std::optional<T>> launch(QCoro::Task<T> &&tas
 // Turns the event loop until `done()` holds or `timeoutMs` of real time pass.
 bool spinUntil(const std::function<bool()> &done, int timeoutMs = kWaitLimitMs);
 
+// Saves what the store holds and waits for it as long as any wait: true once
+// it is on disk. (The store's flush() gives up after the bound meant for
+// closing, which the disk of a busy machine can pass.)
+bool savedToDisk(int timeoutMs = kWaitLimitMs);
+
 // Turns the event loop until no exchange with a service is open, but those
 // `service` (without one: any fake service) keeps unanswered on purpose (held
 // or silent, while the program still waits for them), and what the last replies set

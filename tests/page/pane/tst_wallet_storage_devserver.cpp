@@ -192,7 +192,7 @@ private slots:
 
         // Sent where the store cannot keep it: nothing goes out, and the dialog says why.
         const QString path = KvStore::instance().path();
-        QVERIFY(KvStore::instance().flush());
+        QVERIFY(savedToDisk());
         QVERIFY(QFile::remove(path));
         QVERIFY(QDir().mkpath(path));
         click(again->item(1));

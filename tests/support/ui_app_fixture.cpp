@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDebug>
 #include <QTest>
 
 AppFixture::AppFixture()
@@ -35,12 +36,15 @@ AppFixture::~AppFixture()
     // and exchanges still open fail. A reply that ended while the loop was
     // busy elsewhere has its end still queued from the network thread: it is
     // waited for, or its caller would never resume and outlive the test.
-    spinUntil([this] {
+    const bool ended = spinUntil([this] {
         clock.finishSingleShots();
         HttpClient::abortAll();
         settle();
         return HttpClient::pendingReplies() == 0;
     });
+    // Said, since what is left then shows only as a leak at the process's end.
+    if (!ended)
+        qWarning() << "exchanges still open at the fixture's end:" << HttpClient::openPaths();
 }
 
 void AppFixture::signIn()

@@ -290,6 +290,8 @@ private slots:
         QTest::newRow("local picking: the folder's listing") << int(LocalPickingListsAndReadsRatings);
         QTest::newRow("local picking: a name the dialog lost") << int(LocalPickingChecksALostName);
         QTest::newRow("picture saver: the write") << int(PictureSaverEncodesAndWrites);
+        QTest::newRow("watermark tool: the chosen mark read for its preview")
+            << int(WatermarkPictureMarkChosenAndPreviewed);
     }
     void aHungLookHoldsNoPictureWorker()
     {
@@ -302,6 +304,20 @@ private slots:
         auto *run = ControllerRegistry::instance().put(std::make_unique<SelectController>());
         QWidget area;
         area.resize(120, 80);
+        // The mark is chosen while its card answers; the mount that stops
+        // answering then stands over its folder.
+        WatermarkToolController *marks = nullptr;
+        if (kind == WatermarkPictureMarkChosenAndPreviewed) {
+            marks = ControllerRegistry::instance().put(std::make_unique<WatermarkToolController>());
+            marks->areaKey.attach([] { return QSizeF(300, 200); });
+            marks->photoKey.attach([] { return QSizeF(240, 160); });
+            marks->addPhotos({photo(QStringLiteral("a.jpg"))});
+            marks->changeDisplayType(WatermarkToolController::Tiled);
+            marks->changeWaterType(WatermarkToolController::ImageMark);
+            const QString mark = photo(QStringLiteral("network/mark.png"), QSize(100, 50));
+            QVERIFY(await(marks->setWaterImage(mark)));
+            QVERIFY(spinUntil([marks] { return !marks->isPreviewLoading() && !marks->previewData().isEmpty(); }));
+        }
         HostileFolders::HungMount hung(network, ::gettid());
         if (!hung.ok())
             QSKIP("no FUSE mounts here (/dev/fuse)");
@@ -312,6 +328,11 @@ private slots:
                 co_await PictureSaver::save(a, QStringLiteral("card.png"), QStringLiteral("已保存"));
                 *out = true;
             }(&area, over);
+        } else if (marks) {
+            [](WatermarkToolController *c, std::shared_ptr<bool> out) -> QCoro::Task<> {
+                co_await c->updateWatermarkData();
+                *out = true;
+            }(marks, over);
         } else {
             const QString folder =
                 kind == LocalPickingChecksALostName ? network + QStringLiteral("/\uFFFD/shoot") : network;

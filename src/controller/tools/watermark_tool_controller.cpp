@@ -502,6 +502,7 @@ QCoro::Task<> WatermarkToolController::updateWatermarkData()
     m_previewLoading = true;
     update();
 
+    QPointer<WatermarkToolController> self(this);
     QFuture<Pattern> job;
     if (m_waterType == TextMark) {
         if (m_waterText.isEmpty()) {
@@ -514,22 +515,28 @@ QCoro::Task<> WatermarkToolController::updateWatermarkData()
             return finish(WaterMarkUtil::textPattern(color, text, size, opacity, canvas, rotation));
         });
     } else {
-        // The picture is read here, at most 2 MiB; its size is learnt on the
-        // worker (a first decoder lookup can take a while).
-        const std::optional<QByteArray> bytes = m_waterImage ? readMark(*m_waterImage) : std::nullopt;
+        // The picture (at most 2 MiB) is read on a file worker, as the card
+        // it lies on may not answer; its size is learnt on a picture worker
+        // (a first decoder lookup can take a while).
+        std::optional<QByteArray> bytes;
+        if (m_waterImage) {
+            QFuture<std::optional<QByteArray>> reading = onFilePool(&readMark, *m_waterImage);
+            bytes = co_await reading;
+            if (!self || generation != self->m_previewGeneration)
+                co_return; // a later call owns the preview now
+        }
         if (!bytes || bytes->isEmpty()) {
-            m_previewLoading = false;
-            update();
+            self->m_previewLoading = false;
+            self->update();
             co_return;
         }
-        job = onPicturePool([bytes = *bytes, scale = m_scale, opacity = m_opacity / 100.0,
-                             canvas = canvas * kTiledCanvasTimes, rotation = m_rotate] {
+        job = onPicturePool([bytes = *std::move(bytes), scale = self->m_scale, opacity = self->m_opacity / 100.0,
+                             canvas = canvas * kTiledCanvasTimes, rotation = self->m_rotate] {
             const QSizeF mark = tiledMarkSize(bytes, scale);
             return mark.isEmpty() ? Pattern{}
                                   : finish(WaterMarkUtil::imagePattern(bytes, mark, opacity, canvas, rotation));
         });
     }
-    QPointer<WatermarkToolController> self(this);
     Pattern pattern = co_await job;
     if (!self || generation != self->m_previewGeneration)
         co_return; // a later call owns the preview now

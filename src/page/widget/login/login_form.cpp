@@ -63,6 +63,8 @@ QLineEdit *digitBox(const QString &placeholder, int maxDigits, QWidget *parent)
     edit->setPlaceholderText(placeholder);
     edit->setMaxLength(maxDigits);
     edit->setValidator(new DigitsValidator(maxDigits, edit));
+    // The body size, as the text around it: each other size or weight on this
+    // page is one more font engine set up before the first frame.
     edit->setFont(Theme::font());
     edit->setFixedHeight(kFieldHeight);
     edit->setStyleSheet(QStringLiteral("QLineEdit { padding: 0 %1px; }").arg(kFieldPadding));

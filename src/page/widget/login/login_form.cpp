@@ -63,7 +63,9 @@ QLineEdit *digitBox(const QString &placeholder, int maxDigits, QWidget *parent)
     edit->setPlaceholderText(placeholder);
     edit->setMaxLength(maxDigits);
     edit->setValidator(new DigitsValidator(maxDigits, edit));
-    edit->setFont(Theme::font(15));
+    // The body size, as the text around it: each other size or weight on this
+    // page is one more font engine set up before the first frame.
+    edit->setFont(Theme::font());
     edit->setFixedHeight(kFieldHeight);
     edit->setStyleSheet(QStringLiteral("QLineEdit { padding: 0 %1px; }").arg(kFieldPadding));
     return edit;
@@ -124,11 +126,9 @@ LoginForm::LoginForm(QWidget *parent)
     m_agree->setObjectName(QStringLiteral("agreeBox"));
     m_agree->setAccessibleName(QStringLiteral("已阅读并同意青柚册《用户协议》")); // the words beside the box
     row->addWidget(m_agree);
-    row->addWidget(
-        Theme::label(QStringLiteral("已阅读并同意青柚册"), {.px = 13, .color = Theme::textMuted}, m_agreeRow));
+    row->addWidget(Theme::label(QStringLiteral("已阅读并同意青柚册"), {.color = Theme::textMuted}, m_agreeRow));
     m_agreement = new TextButton(QStringLiteral("《用户协议》"), TextButton::Tone::Accent, m_agreeRow);
     m_agreement->setObjectName(QStringLiteral("agreementLink"));
-    m_agreement->setPixelSize(13);
     row->addWidget(m_agreement);
     row->addStretch(1);
     m_agreeSlot = new QWidget(this);

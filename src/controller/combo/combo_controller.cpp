@@ -1,6 +1,6 @@
 #include "controller/combo/combo_controller.h"
 
-#include "service/combo_category_service.h"
+#include "service/catalog_service.h"
 #include "service/combo_service.h"
 #include "service/create_lookup.h"
 

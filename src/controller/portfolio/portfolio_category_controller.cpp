@@ -1,7 +1,7 @@
 #include "controller/portfolio/portfolio_category_controller.h"
 
 #include "service/create_lookup.h"
-#include "service/portfolio_category_service.h"
+#include "service/catalog_service.h"
 
 QCoro::Task<QList<PortfolioCategory>> PortfolioCategoryTraits::list()
 {

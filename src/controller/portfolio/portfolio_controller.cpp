@@ -1,7 +1,7 @@
 #include "controller/portfolio/portfolio_controller.h"
 
 #include "service/create_lookup.h"
-#include "service/portfolio_category_service.h"
+#include "service/catalog_service.h"
 #include "service/portfolio_service.h"
 
 QCoro::Task<QList<PortfolioCategory>> PortfolioListTraits::categories()

@@ -6,28 +6,13 @@
 
 #include <QList>
 
-// What a portfolio's and a package's requests name besides the record itself.
-template <class Item> struct CatalogKind;
-
-template <> struct CatalogKind<Portfolio>
-{
-    using Category = PortfolioCategory;
-    using Setting = PortfolioSetting;
-};
-
-template <> struct CatalogKind<Combo>
-{
-    using Category = ComboCategory;
-    using Setting = ComboSetting;
-};
-
 // The requests portfolios (under "/portfolio") and packages (under "/combo")
 // answer alike: one set, the kind's path before each. PortfolioService and
 // ComboService add what only their kind has.
 template <class Item> class CatalogService : public BaseService
 {
 public:
-    using Setting = typename CatalogKind<Item>::Setting;
+    using Setting = CatalogSetting<Item>;
 
     // The page of a list a settling read asks for.
     static constexpr int kPageSize = 20;
@@ -51,7 +36,7 @@ public:
 template <class Item> class CatalogCategoryService final : public BaseService
 {
 public:
-    using Category = typename CatalogKind<Item>::Category;
+    using Category = CatalogCategory<Item>;
 
     static QCoro::Task<QList<Category>> getList();
     // Sent once; an answer lost on the way is settled by the list

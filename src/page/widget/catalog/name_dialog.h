@@ -98,8 +98,29 @@ public:
     // The new-category dialog that makes the category through `maker`; the
     // name made, or nothing.
     static QCoro::Task<std::optional<QString>> openToMake(Maker maker);
+    // The new-category dialog that makes the category through `controller`'s
+    // createCat(name); the name made, or nothing.
+    template <class Controller> static QCoro::Task<std::optional<QString>> openToMakeIn(QPointer<Controller> controller)
+    {
+        // Named before the wait: g++ 12 frees a temporary inside an awaited call twice.
+        Maker maker = std::bind_front(&CategoryNameDialog::makeIn<Controller>, std::move(controller));
+        QCoro::Task<std::optional<QString>> asking = openToMake(std::move(maker));
+        co_return co_await std::move(asking);
+    }
 
 private:
+    template <class Controller>
+    static QCoro::Task<std::optional<QVariant>> makeIn(QPointer<Controller> controller, QString name, QString)
+    {
+        if (!controller || name.isEmpty())
+            co_return std::nullopt;
+        QCoro::Task<bool> making = controller->createCat(name);
+        const bool made = co_await std::move(making);
+        if (!made)
+            co_return std::nullopt;
+        co_return QVariant(name);
+    }
+
     Maker m_maker;
 };
 

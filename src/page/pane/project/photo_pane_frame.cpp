@@ -67,6 +67,15 @@ PhotoPaneFrame::PhotoPaneFrame(qint64 projectId, ProjectDetailController *detail
 
 PhotoPaneFrame::~PhotoPaneFrame() = default;
 
+void PhotoPaneFrame::leadWithUploadTile(const QMargins &insets, int vSpacing)
+{
+    PhotoGridView::Options options = m_grid->options();
+    options.leadingTile = true;
+    options.insets = insets;
+    options.vSpacing = vSpacing;
+    m_grid->setOptions(options);
+}
+
 void PhotoPaneFrame::finishBuild(PhotoPaneController *controller)
 {
     m_controller = controller;

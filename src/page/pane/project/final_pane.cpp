@@ -69,19 +69,5 @@ void FinalPane::leadingTileTapped(const QPoint &globalPos)
 
 QList<MenuEntry> FinalPane::menuEntries(int index)
 {
-    QPointer<FinalController> c = controller();
-    return {MenuEntry::item(QStringLiteral("预览"),
-                            [this, index] {
-                                if (paneController())
-                                    openGallery(index);
-                            }),
-            MenuEntry::item(QStringLiteral("设为封面"),
-                            [c, index] {
-                                if (c)
-                                    c->setCoverFromMenu(index);
-                            }),
-            MenuEntry::item(QStringLiteral("删除"), [c] {
-                if (c)
-                    c->deletePhotos();
-            })};
+    return previewAndCoverEntries(index) << deleteEntry();
 }

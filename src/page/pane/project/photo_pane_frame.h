@@ -86,6 +86,10 @@ protected:
     // menu over `hint`. `tileName` names the tile.
     [[nodiscard]] QWidget *uploadEmptyView(QWidget *parent, const QString &hint, const QString &tileName = {});
     virtual QList<MenuEntry> menuEntries(int index) = 0;
+    // "预览" and "设为封面" for the card at `index`, first in every pane's menu.
+    [[nodiscard]] QList<MenuEntry> previewAndCoverEntries(int index);
+    // "删除": the chosen photos.
+    [[nodiscard]] MenuEntry deleteEntry() const;
     virtual void leadingTileTapped(const QPoint &globalPos) { showUploadMenu(mapFromGlobal(globalPos)); }
     // The message when a folder holds no photo.
     [[nodiscard]] virtual QString noPhotoInFolderText() const { return QStringLiteral("未找到相应的图片文件"); }

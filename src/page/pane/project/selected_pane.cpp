@@ -160,16 +160,7 @@ PhotoCard SelectedPane::cardOf(const PhotoDraft &photo) const
 
 QList<MenuEntry> SelectedPane::menuEntries(int index)
 {
-    QPointer<SelectedController> c = controller();
-    return {MenuEntry::item(QStringLiteral("预览"),
-                            [this, index] {
-                                if (paneController())
-                                    openGallery(index);
-                            }),
-            MenuEntry::item(QStringLiteral("设为封面"), [c, index] {
-                if (c)
-                    c->setCoverFromMenu(index);
-            })};
+    return previewAndCoverEntries(index);
 }
 
 bool SelectedPane::handOverAllowed()

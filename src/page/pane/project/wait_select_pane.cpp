@@ -102,27 +102,15 @@ QList<MenuEntry> WaitSelectPane::menuEntries(int index)
 {
     QPointer<WaitSelectController> c = controller();
     const bool all = c && c->isAllRecommend();
-    return {MenuEntry::item(QStringLiteral("预览"),
-                            [this, index] {
-                                if (paneController())
-                                    openGallery(index);
-                            }),
-            MenuEntry::item(QStringLiteral("设为封面"),
-                            [c, index] {
-                                if (c)
-                                    c->setCoverFromMenu(index);
-                            }),
-            MenuEntry::item(all ? QStringLiteral("取消推荐") : QStringLiteral("设为推荐"),
-                            [c, all] {
-                                if (!c)
-                                    return;
-                                if (all)
-                                    c->unRecommendPhotos();
-                                else
-                                    c->recommendPhotos();
-                            }),
-            MenuEntry::item(QStringLiteral("删除"), [c] {
-                if (c)
-                    c->deletePhotos();
-            })};
+    QList<MenuEntry> entries = previewAndCoverEntries(index);
+    entries << MenuEntry::item(all ? QStringLiteral("取消推荐") : QStringLiteral("设为推荐"), [c, all] {
+        if (!c)
+            return;
+        if (all)
+            c->unRecommendPhotos();
+        else
+            c->recommendPhotos();
+    });
+    entries << deleteEntry();
+    return entries;
 }

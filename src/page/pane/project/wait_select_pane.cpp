@@ -104,12 +104,8 @@ QList<MenuEntry> WaitSelectPane::menuEntries(int index)
     const bool all = c && c->isAllRecommend();
     QList<MenuEntry> entries = previewAndCoverEntries(index);
     entries << MenuEntry::item(all ? QStringLiteral("取消推荐") : QStringLiteral("设为推荐"), [c, all] {
-        if (!c)
-            return;
-        if (all)
-            c->unRecommendPhotos();
-        else
-            c->recommendPhotos();
+        if (c)
+            c->setRecommend(!all);
     });
     entries << deleteEntry();
     return entries;

@@ -21,3 +21,15 @@ bool Noti::contains(const QList<Noti> &batch, qint64 type, qint64 action)
     return std::any_of(batch.cbegin(), batch.cend(),
                        [type, action](const Noti &n) { return n.type == type && n.action == action; });
 }
+
+QList<Noti> Noti::listOf(const QVariant &argument)
+{
+    if (argument.metaType() == QMetaType::fromType<QList<Noti>>())
+        return argument.value<QList<Noti>>();
+    QList<Noti> out;
+    for (const QVariant &v : argument.toList()) {
+        if (v.metaType() == QMetaType::fromType<Noti>())
+            out.append(v.value<Noti>());
+    }
+    return out;
+}

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QMetaType>
 #include <QString>
+#include <QVariant>
 
 #include <optional>
 
@@ -22,6 +23,9 @@ struct Noti
     // Whether a batch holds a notification of this type and action (the
     // feature controllers react to their own pair once per batch).
     [[nodiscard]] static bool contains(const QList<Noti> &batch, qint64 type, qint64 action);
+    // The notifications an event argument carries: a list of Noti, or a list
+    // of QVariants holding them.
+    [[nodiscard]] static QList<Noti> listOf(const QVariant &argument);
 };
 
 Q_DECLARE_METATYPE(Noti)

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "model/combo.h"
-#include "service/base_service.h"
+#include "service/catalog_service.h"
 #include "service/watermark_preset_form.h"
 
 #include <QList>
@@ -35,29 +34,17 @@ struct ComboSettingForm
     [[nodiscard]] QJsonObject toBody() const;
 };
 
-// The package resource (套系).
-class ComboService final : public BaseService
+// The package resource (套系): what only packages have beside the requests
+// they share with portfolios.
+class ComboService final : public CatalogService<Combo>
 {
 public:
-    static constexpr int kMiniCodeWidth = 375;
-    // The page of the packages' list a settling read asks for.
-    static constexpr int kPageSize = 20;
-
     // `status` goes out only when given (1: on sale).
     static QCoro::Task<RecordList<Combo>> getList(qint64 catId, qint64 offset, qint64 limit,
                                                   std::optional<qint64> status = std::nullopt);
-    static QCoro::Task<qint64> getCount();
-    static QCoro::Task<std::optional<Combo>> getInfo(qint64 id);
     // Sent once; an answer lost on the way is settled by the list of `catId`
     // (CreateLookups). The whole envelope, so that a lost answer reads as one.
     static QCoro::Task<Result<ComboSimple>> create(QString title, qint64 catId);
     static QCoro::Task<std::optional<Combo>> update(qint64 id, QString title);
-    static QCoro::Task<bool> reorder(qint64 oldId, qint64 newId);
-    static QCoro::Task<Result<bool>> removeComboForever(qint64 id);
     static QCoro::Task<bool> uploadCover(qint64 pid, QString key);
-    static QCoro::Task<Result<Combo>> updateSetting(QJsonObject body);
-    static QCoro::Task<std::optional<ComboSetting>> getGlobalSetting();
-    static QCoro::Task<Result<ComboSetting>> updateGlobalSetting(QJsonObject body);
-    static QCoro::Task<std::optional<QString>> getMiniCode(qint64 pid);
-    static QCoro::Task<std::optional<QString>> getListMiniCode(qint64 tab);
 };

@@ -44,16 +44,9 @@ QCoro::Task<Result<PhotoDraft>> PhotoDraftService::create(qint64 pid, QString ke
                                                           QJsonObject exif, std::optional<qint64> score,
                                                           std::optional<qint64> shootingTime)
 {
-    QJsonObject body{
-        {kPid, pid},
-        {QStringLiteral("key"), key},
-        {QStringLiteral("name"), name},
-        {QStringLiteral("size"), size},
-        {QStringLiteral("exif"), jsonTextOf(exif)},
-        // Always sent: null tells the service the rating did not read as a number.
-        {QStringLiteral("score"), jsonOrNull(score)},
-    };
-    putIfGiven(body, QStringLiteral("shootingTime"), shootingTime);
+    QJsonObject body = photoCreateBody(pid, key, name, size, exif, shootingTime);
+    // Always sent: null tells the service the rating did not read as a number.
+    body.insert(QStringLiteral("score"), jsonOrNull(score));
     co_return Reduce::envelope<PhotoDraft>(co_await postData(QStringLiteral("/photo/draft/create"), body));
 }
 

@@ -24,14 +24,7 @@ QCoro::Task<std::optional<RecordList<PhotoFinal>>> PhotoFinalService::getPage(qi
 QCoro::Task<Result<PhotoFinal>> PhotoFinalService::create(qint64 pid, QString key, QString name, qint64 size,
                                                           QJsonObject exif, std::optional<qint64> shootingTime)
 {
-    QJsonObject body{
-        {kPid, pid},
-        {QStringLiteral("key"), key},
-        {QStringLiteral("name"), name},
-        {QStringLiteral("size"), size},
-        {QStringLiteral("exif"), jsonTextOf(exif)},
-    };
-    putIfGiven(body, QStringLiteral("shootingTime"), shootingTime);
+    const QJsonObject body = photoCreateBody(pid, key, name, size, exif, shootingTime);
     co_return Reduce::envelope<PhotoFinal>(co_await postData(QStringLiteral("/photo/final/create"), body));
 }
 

@@ -31,19 +31,6 @@ QCoro::Task<RecordList<Portfolio>> PortfolioService::getList(qint64 catId, qint6
     co_return Reduce::list<Portfolio>(reply);
 }
 
-QCoro::Task<qint64> PortfolioService::getCount()
-{
-    const QJsonObject reply = co_await getData(QStringLiteral("/portfolio/count"));
-    co_return Reduce::count(reply);
-}
-
-QCoro::Task<std::optional<Portfolio>> PortfolioService::getInfo(qint64 id)
-{
-    const Query query{{QStringLiteral("id"), id}};
-    const QJsonObject reply = co_await getData(QStringLiteral("/portfolio/info/v2"), query);
-    co_return Reduce::record<Portfolio>(reply);
-}
-
 QCoro::Task<Result<Portfolio>> PortfolioService::create(QString title, QString desc, qint64 catId)
 {
     QJsonObject body{
@@ -69,55 +56,9 @@ QCoro::Task<std::optional<Portfolio>> PortfolioService::update(qint64 id, QStrin
     co_return Reduce::record<Portfolio>(reply);
 }
 
-QCoro::Task<bool> PortfolioService::reorder(qint64 oldId, qint64 newId)
-{
-    const QJsonObject body{{QStringLiteral("oldId"), oldId}, {QStringLiteral("newId"), newId}};
-    const QJsonObject reply = co_await postData(QStringLiteral("/portfolio/reorder"), body);
-    co_return Reduce::flag(reply);
-}
-
 QCoro::Task<bool> PortfolioService::setCover(qint64 pid, QString cover)
 {
     const QJsonObject body{{QStringLiteral("pid"), pid}, {QStringLiteral("cover"), cover}};
     const QJsonObject reply = co_await postData(QStringLiteral("/portfolio/cover/set"), body);
     co_return Reduce::success(reply);
-}
-
-QCoro::Task<Result<bool>> PortfolioService::removePortfolioForever(qint64 id)
-{
-    const QJsonObject body{{QStringLiteral("id"), id}};
-    const QJsonObject reply = co_await postData(QStringLiteral("/portfolio/remove/forever"), body);
-    co_return Reduce::envelope<bool>(reply);
-}
-
-QCoro::Task<Result<Portfolio>> PortfolioService::updateSetting(QJsonObject body)
-{
-    const QJsonObject reply = co_await postData(QStringLiteral("/portfolio/setting/save"), body);
-    co_return Reduce::envelope<Portfolio>(reply);
-}
-
-QCoro::Task<std::optional<PortfolioSetting>> PortfolioService::getGlobalSetting()
-{
-    const QJsonObject reply = co_await getData(QStringLiteral("/portfolio/global/setting"));
-    co_return Reduce::record<PortfolioSetting>(reply);
-}
-
-QCoro::Task<Result<PortfolioSetting>> PortfolioService::updateGlobalSetting(QJsonObject body)
-{
-    const QJsonObject reply = co_await postData(QStringLiteral("/portfolio/global/setting/save"), body);
-    co_return Reduce::envelope<PortfolioSetting>(reply);
-}
-
-QCoro::Task<std::optional<QString>> PortfolioService::getMiniCode(qint64 pid)
-{
-    const QJsonObject body{{QStringLiteral("width"), kMiniCodeWidth}, {QStringLiteral("pid"), pid}};
-    const QJsonObject reply = co_await postData(QStringLiteral("/portfolio/mini/code"), body);
-    co_return Reduce::data<QString>(reply);
-}
-
-QCoro::Task<std::optional<QString>> PortfolioService::getListMiniCode(qint64 tab)
-{
-    const QJsonObject body{{QStringLiteral("width"), kMiniCodeWidth}, {QStringLiteral("tab"), tab}};
-    const QJsonObject reply = co_await postData(QStringLiteral("/portfolio/list/mini/code"), body);
-    co_return Reduce::data<QString>(reply);
 }

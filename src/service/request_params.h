@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/json_reader.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -30,6 +32,22 @@ template <class T> void putIfGiven(QJsonObject &body, const QString &key, const 
 {
     if (value)
         body.insert(key, *value);
+}
+
+// The body that registers a photo uploaded to project `pid`: its object key,
+// file name, bytes, EXIF values as JSON text, and the shooting time when known.
+[[nodiscard]] inline QJsonObject photoCreateBody(qint64 pid, const QString &key, const QString &name, qint64 size,
+                                                 const QJsonObject &exif, const std::optional<qint64> &shootingTime)
+{
+    QJsonObject body{
+        {QStringLiteral("pid"), pid},
+        {QStringLiteral("key"), key},
+        {QStringLiteral("name"), name},
+        {QStringLiteral("size"), size},
+        {QStringLiteral("exif"), jsonTextOf(exif)},
+    };
+    putIfGiven(body, QStringLiteral("shootingTime"), shootingTime);
+    return body;
 }
 
 } // namespace RequestParams

@@ -13,18 +13,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-class TestWatermarkBombs : public QObject
+class TestWatermarkBombs : public QObject, ImageFixtures::PictureFolder
 {
     Q_OBJECT
-
-    QTemporaryDir dir;
-
-    QString file(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = dir.filePath(name);
-        ImageFixtures::writeFile(path, bytes);
-        return path;
-    }
 
 private slots:
     void marks()

@@ -135,18 +135,9 @@ enum class Damage
 };
 Q_DECLARE_METATYPE(Damage)
 
-class TestWatermarkUtil : public QObject
+class TestWatermarkUtil : public QObject, ImageFixtures::PictureFolder
 {
     Q_OBJECT
-
-    QTemporaryDir dir;
-
-    QString file(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = dir.filePath(name);
-        ImageFixtures::writeFile(path, bytes);
-        return path;
-    }
 
 private slots:
     void scaleFactor_data()

@@ -52,17 +52,6 @@ QStringList drawerTexts(ProjectDrawer *drawer)
     return out;
 }
 
-template <class T> T *waitForDialog(Navigator &nav)
-{
-    T *found = nullptr;
-    spinUntil([&] {
-        QWidget *top = topDialog(nav);
-        found = top ? (qobject_cast<T *>(top) ? qobject_cast<T *>(top) : top->findChild<T *>()) : nullptr;
-        return found != nullptr;
-    });
-    return found;
-}
-
 void click(QWidget *w, const QString &name)
 {
     auto *b = w->findChild<QAbstractButton *>(name);

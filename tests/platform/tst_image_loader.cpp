@@ -7,7 +7,6 @@
 #include "platform/image_loader.h"
 #include "test_env.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,13 +14,7 @@
 namespace {
 QByteArray jpeg(int w, int h)
 {
-    QImage img(w, h, QImage::Format_RGB32);
-    img.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    img.save(&buffer, "JPG", 80);
-    return bytes;
+    return ImageFixtures::jpeg(ImageFixtures::filled(QSize(w, h), QImage::Format_RGB32, Qt::darkCyan), 80);
 }
 } // namespace
 

@@ -6,7 +6,6 @@
 #include "pool_threads.h"
 #include "test_env.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QPointer>
 #include <QSignalSpy>
@@ -18,13 +17,8 @@
 namespace {
 FakeService::Reply jpeg(int w, int h)
 {
-    QImage img(w, h, QImage::Format_RGB32);
-    img.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    img.save(&buffer, "JPG", 80);
-    FakeService::Reply reply = FakeService::status(200, bytes);
+    FakeService::Reply reply = FakeService::status(
+        200, ImageFixtures::jpeg(ImageFixtures::filled(QSize(w, h), QImage::Format_RGB32, Qt::darkCyan), 80));
     reply.contentType = "image/jpeg";
     return reply;
 }

@@ -2,11 +2,10 @@
 // against the local stand-in service: every read gives records the program
 // accepts, and the simple writes are applied.
 #include "dev_server_process.h"
-#include "service/combo_category_service.h"
+#include "service/catalog_service.h"
 #include "service/combo_service.h"
 #include "service/item_photo_service.h"
 #include "service/plan_service.h"
-#include "service/portfolio_category_service.h"
 #include "service/portfolio_service.h"
 #include "service/project_order_service.h"
 #include "service/reservation_service.h"
@@ -102,7 +101,7 @@ private slots:
         QVERIFY(saved.data->watermark);
 
         QVERIFY(await(PortfolioService::reorder(created->id, 2005)));
-        QVERIFY(await(PortfolioService::removePortfolioForever(created->id)).isOk());
+        QVERIFY(await(PortfolioService::removeForever(created->id)).isOk());
         QVERIFY(!await(PortfolioService::getInfo(created->id)));
     }
 
@@ -129,7 +128,7 @@ private slots:
         QVERIFY(saved.isOk() && saved.data);
         QCOMPARE(saved.data->price, 88800);
         QCOMPARE(saved.data->tips, QStringLiteral("自备服装"));
-        QVERIFY(await(ComboService::removeComboForever(created->id)).isOk());
+        QVERIFY(await(ComboService::removeForever(created->id)).isOk());
     }
 
     void scheduleReadsAndWrites()

@@ -1,5 +1,5 @@
 #include "business_samples.h"
-#include "service/combo_category_service.h"
+#include "service/catalog_service.h"
 #include "service/combo_service.h"
 #include "service/item_photo_service.h"
 #include "service_case.h"
@@ -56,9 +56,9 @@ private slots:
         QTest::newRow("reorder") << call([] { return ComboService::reorder(21, 22); }) << QByteArray("POST")
                                  << "/combo/reorder" << OrderedParams{{"oldId", 21}, {"newId", 22}} << QJsonValue(true)
                                  << Rule::flag;
-        QTest::newRow("removeComboForever")
-            << call([] { return ComboService::removeComboForever(21); }) << QByteArray("POST")
-            << "/combo/remove/forever" << OrderedParams{{"id", 21}} << QJsonValue(true) << Rule::envelope;
+        QTest::newRow("removeForever") << call([] { return ComboService::removeForever(21); }) << QByteArray("POST")
+                                       << "/combo/remove/forever" << OrderedParams{{"id", 21}} << QJsonValue(true)
+                                       << Rule::envelope;
         QTest::newRow("uploadCover") << call([] { return ComboService::uploadCover(21, "photo/combo/c-1x1-.jpg"); })
                                      << QByteArray("POST") << "/combo/cover/upload"
                                      << OrderedParams{{"pid", 21}, {"key", "photo/combo/c-1x1-.jpg"}}

@@ -1,6 +1,6 @@
 #include "business_samples.h"
+#include "service/catalog_service.h"
 #include "service/item_photo_service.h"
-#include "service/portfolio_category_service.h"
 #include "service/portfolio_service.h"
 #include "service_case.h"
 
@@ -62,9 +62,9 @@ private slots:
                                   << QByteArray("POST") << "/portfolio/cover/set"
                                   << OrderedParams{{"pid", 11}, {"cover", "http://img/a-1x1-.jpg"}} << QJsonValue(false)
                                   << Rule::flag;
-        QTest::newRow("removePortfolioForever")
-            << call([] { return PortfolioService::removePortfolioForever(11); }) << QByteArray("POST")
-            << "/portfolio/remove/forever" << OrderedParams{{"id", 11}} << QJsonValue(true) << Rule::envelope;
+        QTest::newRow("removeForever") << call([] { return PortfolioService::removeForever(11); }) << QByteArray("POST")
+                                       << "/portfolio/remove/forever" << OrderedParams{{"id", 11}} << QJsonValue(true)
+                                       << Rule::envelope;
         QTest::newRow("updateSetting") << call([] { return PortfolioService::updateSetting(kSettingBody); })
                                        << QByteArray("POST") << "/portfolio/setting/save" << OrderedParams(kSettingBody)
                                        << QJsonValue(portfolio()) << Rule::envelope;

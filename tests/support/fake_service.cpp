@@ -1,8 +1,13 @@
 #include "fake_service.h"
 
+#include "image_fixtures.h"
+
+#include <QColor>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QImage>
 #include <QJsonDocument>
+#include <QUuid>
 
 #include <algorithm>
 
@@ -92,6 +97,18 @@ FakeService::Reply FakeService::status(int code, const QByteArray &body)
     r.status = code;
     r.body = body;
     return r;
+}
+
+QString FakeService::servePicture(QSize size, const QColor &color, const QString &suffix)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    Reply reply;
+    reply.body = ImageFixtures::png(image);
+    reply.contentType = "image/png";
+    const QString path = QStringLiteral("/%1%2").arg(QUuid::createUuid().toString(QUuid::Id128), suffix);
+    on("GET", path, reply);
+    return origin() + path;
 }
 
 int FakeService::unansweredCount() const

@@ -9,8 +9,11 @@
 #include <QList>
 #include <QObject>
 #include <QQueue>
+#include <QSize>
 #include <QString>
 #include <QStringList>
+
+class QColor;
 
 #include <functional>
 #include <optional>
@@ -57,6 +60,10 @@ public:
     // Listens on 127.0.0.1, on `port` (0 picks a free one); false on failure.
     bool start(quint16 port = 0);
     [[nodiscard]] QString origin() const { return m_server.origin(); }
+    // Serves a picture of `size` filled with `color`, as PNG, at a fresh
+    // address ending in `suffix` (a picture cache on disk outlives the test
+    // and the port may come round again), and returns the whole address.
+    QString servePicture(QSize size, const QColor &color, const QString &suffix);
     [[nodiscard]] quint16 port() const { return m_server.port(); }
 
     // The standing reply of a route (used whenever no queued reply is left).

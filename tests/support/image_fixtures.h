@@ -7,6 +7,7 @@
 #include <QPair>
 #include <QSize>
 #include <QString>
+#include <QTemporaryDir>
 
 // Pictures made by the tests themselves: JPEGs and PNGs with chosen EXIF tags
 // and XMP packets, written into a test's temporary folder.
@@ -36,6 +37,20 @@ QByteArray withXmpPacket(const QByteArray &picture, const QString &packet);
 QString exifValue(const QByteArray &picture, const QString &key);
 
 bool writeFile(const QString &path, const QByteArray &bytes);
+
+// A test's temporary folder of pictures.
+struct PictureFolder
+{
+    QTemporaryDir dir;
+
+    // Writes `bytes` as `name` in the folder; its path.
+    QString file(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = dir.filePath(name);
+        writeFile(path, bytes);
+        return path;
+    }
+};
 
 // `png` (as png() gives it) with its header claiming `size`: what a reader
 // learns before it decodes, from a file of a few hundred bytes.

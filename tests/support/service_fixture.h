@@ -1,6 +1,8 @@
 #pragma once
 
+#include "fake_clock.h"
 #include "fake_service.h"
+#include "platform/clock.h"
 #include "test_env.h"
 
 #include <memory>
@@ -27,5 +29,26 @@ struct ServiceFixture
         endExchanges();
         service.reset();
         env.reset();
+    }
+};
+
+// A fake service for each test function beside one fake clock for every one
+// of the class: a request of one function may still be winding down (its
+// time-out timer comes from the clock) when the next begins. installClock()
+// in initTestCase(), removeClock() in cleanupTestCase().
+struct ClockedServiceFixture : ServiceFixture
+{
+    std::unique_ptr<FakeClock> clock;
+
+    void installClock()
+    {
+        clock = std::make_unique<FakeClock>();
+        clock->install();
+    }
+    void removeClock()
+    {
+        waitForQuiet();
+        Clock::setInstance(nullptr);
+        clock.reset();
     }
 };

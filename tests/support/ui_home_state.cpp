@@ -6,11 +6,8 @@
 #include "platform/url_opener.h"
 #include "sample_json.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <QJsonArray>
 #include <QTest>
-#include <QUuid>
 
 QList<QUrl> HomeState::opened;
 
@@ -125,18 +122,5 @@ QWidget *HomeState::topDialog() const
 
 QString HomeState::servePicture(const QString &path, QSize size, QColor color)
 {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    FakeService::Reply reply;
-    reply.body = bytes;
-    reply.contentType = "image/png";
-    // The picture cache on disk outlives the test and the port may come round
-    // again: a fresh address every time keeps an old picture out.
-    const QString unique = QStringLiteral("/%1%2").arg(QUuid::createUuid().toString(QUuid::Id128), path);
-    service.on("GET", unique, reply);
-    return service.origin() + unique;
+    return service.servePicture(size, color, path);
 }

@@ -41,3 +41,16 @@ QList<InfoBar *> infoBars(QWidget *window);
 QStringList infoBarTitles(QWidget *window);
 // The content of the topmost dialog route, if any.
 QWidget *topDialog(Navigator &nav);
+
+// Waits for a `T` on top: the topmost dialog route's content or within it;
+// nothing when none comes.
+template <class T> T *waitForDialog(Navigator &nav)
+{
+    T *found = nullptr;
+    spinUntil([&] {
+        QWidget *top = topDialog(nav);
+        found = top ? (qobject_cast<T *>(top) ? qobject_cast<T *>(top) : top->findChild<T *>()) : nullptr;
+        return found != nullptr;
+    });
+    return found;
+}

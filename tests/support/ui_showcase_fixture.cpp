@@ -6,12 +6,9 @@
 #include "sample_json.h"
 #include "service/http_client.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
-#include <QUuid>
 
 ShowcaseFixture::ShowcaseFixture()
 {
@@ -112,16 +109,5 @@ bool ShowcaseFixture::quiet(int open)
 
 QString ShowcaseFixture::servePicture(const QString &name, QSize size)
 {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(QColor(0x33, 0x99, 0xFF));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    FakeService::Reply reply;
-    reply.body = bytes;
-    reply.contentType = "image/png";
-    const QString path = QStringLiteral("/%1/%2").arg(QUuid::createUuid().toString(QUuid::Id128), name);
-    service.on("GET", path, reply);
-    return service.origin() + path;
+    return service.servePicture(size, QColor(0x33, 0x99, 0xFF), QLatin1Char('/') + name);
 }

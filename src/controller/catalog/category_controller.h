@@ -2,6 +2,7 @@
 
 #include "controller/controller.h"
 #include "event_bus.h"
+#include "model/catalog_item.h"
 #include "model/result.h"
 #include "utils/order_move.h"
 
@@ -37,6 +38,22 @@ public:
 
 protected:
     CategoryControllerBase() = default;
+};
+
+// The service calls of the category dialog that portfolio (`Item` Portfolio)
+// and package (Combo) categories make alike; defined beside the services, out
+// of the views' sight.
+template <class Item> struct CatalogCategoryCalls
+{
+    using Category = CatalogCategory<Item>;
+
+    static QCoro::Task<QList<Category>> list();
+    static QCoro::Task<Result<Category>> create(QString title);
+    // A lost answer not settled, or an earlier create not told yet; nothing for a refusal.
+    static std::optional<QString> createFailure(const Result<Category> &reply);
+    static QCoro::Task<std::optional<Category>> update(qint64 id, QString title);
+    static QCoro::Task<bool> remove(qint64 id);
+    static QCoro::Task<bool> reorder(qint64 oldId, qint64 newId);
 };
 
 // The categories of one kind. `Traits` names the record, the event and the

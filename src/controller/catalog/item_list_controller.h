@@ -3,6 +3,7 @@
 #include "controller/controller.h"
 #include "controller/unreadable_notice.h"
 #include "event_bus.h"
+#include "model/catalog_item.h"
 #include "model/result.h"
 #include "utils/order_move.h"
 
@@ -63,6 +64,9 @@ public:
 protected:
     ItemListControllerBase() = default;
 
+    // A refused create: `text` over the pane while it is shown.
+    void tellCreateFailed(const QString &text);
+
     bool m_isLoading = true;
     bool m_isLoadingMore = false;
     int m_current = 0;
@@ -75,6 +79,19 @@ protected:
 
 // The id an item event carries: the bare id, or {"value": id}.
 [[nodiscard]] qint64 itemEventId(const QVariant &argument);
+
+// The service calls of the list that portfolios (`Item` Portfolio) and
+// packages (Combo) make alike; defined beside the services, out of the views' sight.
+template <class ItemT> struct CatalogListCalls
+{
+    using Item = ItemT;
+    using Category = CatalogCategory<ItemT>;
+
+    static QCoro::Task<QList<Category>> categories();
+    static QCoro::Task<qint64> count();
+    static QCoro::Task<std::optional<Item>> info(qint64 id);
+    static QCoro::Task<bool> reorderCall(qint64 oldId, qint64 newId);
+};
 
 // The list of one kind. `Traits` names the records, the synthetic entry's
 // title, the events and the service calls:
@@ -254,6 +271,22 @@ public:
 
 protected:
     ItemListController() = default;
+
+    // Settles a create the service answered (`failure`: what to tell should
+    // it be refused): a record made, also one whose record could not be read,
+    // is counted and shows in the list; a refusal is told over the pane.
+    template <class T>
+    static std::optional<T> settleCreate(QPointer<ItemListController> self, Result<T> reply, const QString &failure)
+    {
+        if (!self || self->isClosed())
+            return std::move(reply.data);
+        if (!reply.isOk()) {
+            self->tellCreateFailed(failure);
+            return std::nullopt;
+        }
+        self->countCreated();
+        return std::move(reply.data);
+    }
 
     // After a create in the current category: the total rises once, and the
     // current category too when it is another one; then the first page again.

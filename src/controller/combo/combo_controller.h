@@ -4,22 +4,15 @@
 #include "model/combo.h"
 
 // The package side of the list: records, events and service calls.
-struct ComboListTraits
+struct ComboListTraits : CatalogListCalls<Combo>
 {
-    using Item = Combo;
-    using Category = ComboCategory;
-
     static QString allTitle() { return QStringLiteral("全部套系"); }
     static const QString &catChangedEvent() { return Events::catComboChanged; }
     static const QString &updatedEvent() { return Events::comboUpdated; }
     static const QString &deletedEvent() { return Events::comboDeleted; }
 
-    static QCoro::Task<QList<ComboCategory>> categories();
-    static QCoro::Task<qint64> count();
     // Every package, on sale or not: no "status" goes out.
     static QCoro::Task<RecordList<Combo>> page(qint64 catId, qint64 offset);
-    static QCoro::Task<std::optional<Combo>> info(qint64 id);
-    static QCoro::Task<bool> reorderCall(qint64 oldId, qint64 newId);
 };
 
 // What the pane "我的套系" shows: the twin of PortfolioController for packages.

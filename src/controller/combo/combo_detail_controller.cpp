@@ -3,7 +3,7 @@
 #include "controller/catalog/item_list_controller.h"
 #include "controller/watermark/watermark_upload.h"
 #include "platform/app_settings.h"
-#include "service/combo_category_service.h"
+#include "service/catalog_service.h"
 #include "service/combo_service.h"
 
 ComboDetailController::ComboDetailController(QObject *context, Combo combo)

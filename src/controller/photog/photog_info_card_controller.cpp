@@ -3,9 +3,7 @@
 #include "controller/controller_registry.h"
 #include "controller/home_controller.h"
 #include "controller/photog/photog_upload.h"
-#include "platform/clock.h"
 #include "service/photog_service.h"
-#include "service/qiniu_service.h"
 
 namespace {
 const QString kUploadFailed = QStringLiteral("背景图上传失败");
@@ -71,21 +69,18 @@ QCoro::Task<> PhotogInfoCardController::uploadCover(QString file)
             shell().notify(context(), {.title = kUploadFailed, .content = why});
         update();
     };
-    const QString token = co_await QiniuService::getUploadKey();
+    // Re-encoded bytes: the key ends in .jpg whatever the file's name.
+    const PhotogUpload::Ticket ticket = co_await PhotogUpload::ticket(PhotogUpload::kCardPrefix, m_home, file, true);
     if (!self)
         co_return;
-    if (token.isEmpty()) {
-        fail(PhotogUpload::kNoToken);
+    if (!ticket.error.isEmpty()) {
+        fail(ticket.error);
         co_return;
     }
-    const qint64 photogId = m_home && m_home->photog() ? m_home->photog()->id : 0;
-    // Re-encoded bytes: the key ends in .jpg whatever the file's name.
-    const QString key =
-        *PhotogUpload::objectKey(PhotogUpload::kCardPrefix, photogId, Clock::instance().nowMs(), file, true);
     const std::optional<QString> before = m_coverFile;
     m_coverFile = file;
     update();
-    const PhotogUpload::Outcome sent = co_await PhotogUpload::upload(file, key, token, kCoverMaxPixels);
+    const PhotogUpload::Outcome sent = co_await PhotogUpload::upload(file, ticket.key, ticket.token, kCoverMaxPixels);
     if (!self)
         co_return;
     if (!sent.key) {

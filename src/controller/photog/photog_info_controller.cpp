@@ -3,15 +3,12 @@
 #include "controller/controller_registry.h"
 #include "controller/home_controller.h"
 #include "controller/photog/photog_upload.h"
-#include "platform/clock.h"
 #include "service/photog_service.h"
-#include "service/qiniu_service.h"
 
 #include <QFileInfo>
 
 namespace {
 const QString kUploadFailed = QStringLiteral("图片上传失败");
-const QString kUnsupported = QStringLiteral("请选择jpg、jpeg或png格式的图片");
 } // namespace
 
 PhotogInfoController::PhotogInfoController(QObject *dialog)
@@ -59,18 +56,12 @@ QCoro::Task<> PhotogInfoController::upload(QString file, bool avatar)
             shell().notify(context(), {.title = kUploadFailed, .content = why});
         update();
     };
-    const QString token = co_await QiniuService::getUploadKey();
+    const PhotogUpload::Ticket ticket = co_await PhotogUpload::ticket(
+        avatar ? PhotogUpload::kAvatarPrefix : PhotogUpload::kWxQrPrefix, m_home, file, !avatar);
     if (!self)
         co_return;
-    if (token.isEmpty()) {
-        fail(PhotogUpload::kNoToken);
-        co_return;
-    }
-    const qint64 photogId = m_home && m_home->photog() ? m_home->photog()->id : 0;
-    const auto key = PhotogUpload::objectKey(avatar ? PhotogUpload::kAvatarPrefix : PhotogUpload::kWxQrPrefix, photogId,
-                                             Clock::instance().nowMs(), file, !avatar);
-    if (!key) {
-        fail(kUnsupported);
+    if (!ticket.error.isEmpty()) {
+        fail(ticket.error);
         co_return;
     }
     // The chosen picture shows at once; a failed upload puts back the one
@@ -79,8 +70,8 @@ QCoro::Task<> PhotogInfoController::upload(QString file, bool avatar)
     const std::optional<QString> before = shown;
     shown = file;
     update();
-    const PhotogUpload::Outcome sent =
-        co_await PhotogUpload::upload(file, *key, token, avatar ? std::nullopt : std::optional<qint64>(kQrMaxPixels));
+    const PhotogUpload::Outcome sent = co_await PhotogUpload::upload(
+        file, ticket.key, ticket.token, avatar ? std::nullopt : std::optional<qint64>(kQrMaxPixels));
     if (!self)
         co_return;
     if (!sent.key) {

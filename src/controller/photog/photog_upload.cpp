@@ -1,7 +1,10 @@
 #include "controller/photog/photog_upload.h"
 
+#include "controller/home_controller.h"
 #include "imaging/compress_image.h"
+#include "platform/clock.h"
 #include "platform/cloud_uploader.h"
+#include "service/qiniu_service.h"
 
 #include <QCoroFuture>
 #include <QFileInfo>
@@ -21,6 +24,23 @@ std::optional<QString> objectKey(const QString &prefix, qint64 photogId, qint64 
             return std::nullopt;
     }
     return QStringLiteral("%1%2-%3.%4").arg(prefix).arg(photogId).arg(nowMs).arg(extension);
+}
+
+QCoro::Task<Ticket> ticket(QString prefix, QPointer<HomeController> home, QString file, bool reencoded)
+{
+    Ticket ticket;
+    ticket.token = co_await QiniuService::getUploadKey();
+    if (ticket.token.isEmpty()) {
+        ticket.error = kNoToken;
+        co_return ticket;
+    }
+    const qint64 photogId = home && home->photog() ? home->photog()->id : 0;
+    const std::optional<QString> key = objectKey(prefix, photogId, Clock::instance().nowMs(), file, reencoded);
+    if (key)
+        ticket.key = *key;
+    else
+        ticket.error = kUnsupported;
+    co_return ticket;
 }
 
 QCoro::Task<Outcome> upload(QString file, QString key, QString token, std::optional<qint64> maxPixels)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QPointer>
 #include <QString>
 
 #include <optional>
@@ -8,6 +9,8 @@
 // The pictures of the profile and the business card go to the cloud store as
 // soon as they are chosen: an upload token, the bytes (as they are, or
 // re-encoded in a worker), then the stored key.
+class HomeController;
+
 namespace PhotogUpload {
 
 inline const QString kAvatarPrefix = QStringLiteral("image/avatar/");
@@ -28,6 +31,19 @@ struct Outcome
 };
 
 inline const QString kNoToken = QStringLiteral("无法获取上传凭证");
+inline const QString kUnsupported = QStringLiteral("请选择jpg、jpeg或png格式的图片");
+
+// What an upload goes with: a token and the key `file` is stored under.
+struct Ticket
+{
+    QString token;
+    QString key;
+    QString error; // why there is none, for the user: kNoToken, kUnsupported
+};
+
+// Asks for an upload token, then names `file` with objectKey() under `prefix`
+// for the signed-in photographer of `home` as it is then.
+QCoro::Task<Ticket> ticket(QString prefix, QPointer<HomeController> home, QString file, bool reencoded);
 
 // Uploads `file` under `key` with `token`: as it is, or, with `maxPixels`,
 // re-encoded as a JPEG within that many pixels in the imaging pool.

@@ -4,8 +4,7 @@
 #include "service/project_service.h"
 
 ProjectLocalSelectController::ProjectLocalSelectController(Project project, QObject *parent)
-    : Controller(parent)
-    , m_project(std::move(project))
+    : DraftPagesController(std::move(project), parent)
 {}
 
 ProjectLocalSelectController::~ProjectLocalSelectController()
@@ -13,6 +12,12 @@ ProjectLocalSelectController::~ProjectLocalSelectController()
     // Taps still waiting for an earlier request must not wait for ever.
     for (const Once<bool> &wait : std::as_const(m_waits))
         wait.fire(false);
+}
+
+QCoro::Task<std::optional<QList<PhotoDraft>>> ProjectLocalSelectController::fetchPage(qint64 offset)
+{
+    std::optional<QList<PhotoDraft>> page = co_await PhotoDraftService::getPage(m_project.id, offset);
+    co_return page;
 }
 
 void ProjectLocalSelectController::onInit()
@@ -26,25 +31,11 @@ void ProjectLocalSelectController::onClose()
         wait.fire(false);
 }
 
-const PhotoDraft *ProjectLocalSelectController::findDraft(qint64 id) const
-{
-    for (const PhotoDraft &d : m_photoList) {
-        if (d.id == id)
-            return &d;
-    }
-    return nullptr;
-}
-
-PhotoDraft *ProjectLocalSelectController::draftById(qint64 id)
-{
-    return const_cast<PhotoDraft *>(findDraft(id));
-}
-
 QCoro::Task<> ProjectLocalSelectController::loadPhotos()
 {
     const quint64 generation = ++m_generation;
     QPointer self(this);
-    std::optional<QList<PhotoDraft>> page = co_await PhotoDraftService::getPage(m_project.id, 0);
+    std::optional<QList<PhotoDraft>> page = co_await fetchPage(0);
     if (!self || generation != m_generation)
         co_return;
     if (!page) {
@@ -64,27 +55,6 @@ void ProjectLocalSelectController::reportLoadFailure()
                         if (self && !self->isClosed())
                             self->loadPhotos();
                     }});
-}
-
-QCoro::Task<> ProjectLocalSelectController::loadMore()
-{
-    m_loading = true;
-    const quint64 generation = m_generation;
-    QPointer self(this);
-    const std::optional<QList<PhotoDraft>> page = co_await PhotoDraftService::getPage(m_project.id, m_photoList.size());
-    if (!self)
-        co_return;
-    // A reload of the first page meanwhile makes this page stale.
-    if (page && generation == m_generation)
-        m_photoList.append(*page);
-    update();
-    m_loading = false;
-}
-
-void ProjectLocalSelectController::reachedEnd()
-{
-    if (!m_loading)
-        loadMore();
 }
 
 void ProjectLocalSelectController::adjustCount(qint64 newStatus)
@@ -190,13 +160,4 @@ QCoro::Task<> ProjectLocalSelectController::refreshData()
         m_project = *fresh;
     update();
     co_await loadPhotos();
-}
-
-void ProjectLocalSelectController::setNotes(qint64 id, std::optional<QString> tags, std::optional<QString> remark)
-{
-    if (PhotoDraft *d = draftById(id)) {
-        d->tags = std::move(tags);
-        d->remark = std::move(remark);
-        update();
-    }
 }

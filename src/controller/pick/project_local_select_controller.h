@@ -1,8 +1,6 @@
 #pragma once
 
-#include "controller/controller.h"
-#include "model/photo_draft.h"
-#include "model/project.h"
+#include "controller/pick/draft_pages_controller.h"
 #include "platform/once.h"
 
 #include <QCoroTask>
@@ -16,7 +14,7 @@
 // Picks of one draft go out one at a time, each carrying the state it asks
 // for, so quick taps reach the server in order; a failed one puts the draft
 // back to what the server last confirmed unless a later tap is still on its way.
-class ProjectLocalSelectController final : public Controller
+class ProjectLocalSelectController final : public DraftPagesController
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ProjectLocalSelectController)
@@ -28,10 +26,6 @@ public:
     // Taps waiting behind an earlier one are dropped.
     void onClose() override;
 
-    [[nodiscard]] const Project &project() const { return m_project; }
-    [[nodiscard]] const QList<PhotoDraft> &photoList() const { return m_photoList; }
-    [[nodiscard]] bool isLoading() const { return m_loading; }
-    [[nodiscard]] const PhotoDraft *findDraft(qint64 id) const;
     // Picks beyond the basic service are extra photos; an absent number counts as 0.
     [[nodiscard]] qint64 basicNum() const { return m_project.basicServiceNum.value_or(0); }
     [[nodiscard]] qint64 selectCount() const { return m_project.draftPhotoSelectCount; }
@@ -39,10 +33,6 @@ public:
 
     // The first page again (the list starts over).
     QCoro::Task<> loadPhotos();
-    // The next page, appended; its callers test isLoading().
-    QCoro::Task<> loadMore();
-    // The grid reached its bottom edge: the next page unless one is on its way.
-    void reachedEnd();
 
     // Toggles the pick of the draft with the same id; true when the server took it.
     QCoro::Task<bool> check(QObject *context, PhotoDraft draft);
@@ -51,10 +41,9 @@ public:
     // The project and the first page of drafts again.
     QCoro::Task<> refreshData();
 
-    // The remark dialog saved tags and a remark on a draft: the run's own record follows.
-    void setNotes(qint64 id, std::optional<QString> tags, std::optional<QString> remark);
-
 private:
+    QCoro::Task<std::optional<QList<PhotoDraft>>> fetchPage(qint64 offset) override;
+
     struct PickSync
     {
         qint64 local = 0;     // the state the last tap asked for
@@ -62,14 +51,9 @@ private:
         quint64 taps = 0;
         Once<bool> tail; // fires when the last tap's request has finished
     };
-    PhotoDraft *draftById(qint64 id);
     void adjustCount(qint64 newStatus);
     void reportLoadFailure();
 
-    Project m_project;
-    QList<PhotoDraft> m_photoList;
-    bool m_loading = false;
-    quint64 m_generation = 0;
     QHash<qint64, PickSync> m_sync;
     QList<Once<bool>> m_waits; // every tap's "finished", fired at the latest when this goes
 };

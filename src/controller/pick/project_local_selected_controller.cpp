@@ -5,9 +5,14 @@
 #include "service/photo_draft_service.h"
 
 ProjectLocalSelectedController::ProjectLocalSelectedController(Project project, QObject *parent)
-    : Controller(parent)
-    , m_project(std::move(project))
+    : DraftPagesController(std::move(project), parent)
 {}
+
+QCoro::Task<std::optional<QList<PhotoDraft>>> ProjectLocalSelectedController::fetchPage(qint64 offset)
+{
+    std::optional<QList<PhotoDraft>> page = co_await PhotoDraftService::getSelectPage(m_project.id, offset);
+    co_return page;
+}
 
 void ProjectLocalSelectedController::onInit()
 {
@@ -19,34 +24,13 @@ QCoro::Task<> ProjectLocalSelectedController::loadPhotos()
     const quint64 generation = ++m_generation;
     m_failed = false;
     QPointer self(this);
-    std::optional<QList<PhotoDraft>> page = co_await PhotoDraftService::getSelectPage(m_project.id, 0);
+    std::optional<QList<PhotoDraft>> page = co_await fetchPage(0);
     if (!self || generation != m_generation)
         co_return;
     m_loaded = true;
     m_failed = !page.has_value();
     m_photoList = page.value_or(QList<PhotoDraft>{});
     update();
-}
-
-QCoro::Task<> ProjectLocalSelectedController::loadMore()
-{
-    m_loading = true;
-    const quint64 generation = m_generation;
-    QPointer self(this);
-    const std::optional<QList<PhotoDraft>> page =
-        co_await PhotoDraftService::getSelectPage(m_project.id, m_photoList.size());
-    if (!self)
-        co_return;
-    if (page && generation == m_generation)
-        m_photoList.append(*page);
-    update();
-    m_loading = false;
-}
-
-void ProjectLocalSelectedController::reachedEnd()
-{
-    if (!m_loading)
-        loadMore();
 }
 
 QCoro::Task<bool> ProjectLocalSelectedController::check(QObject *context, PhotoDraft draft)
@@ -66,18 +50,6 @@ void ProjectLocalSelectedController::removePhoto(qint64 id)
     for (qsizetype i = 0; i < m_photoList.size(); ++i) {
         if (m_photoList.at(i).id == id) {
             m_photoList.removeAt(i);
-            update();
-            return;
-        }
-    }
-}
-
-void ProjectLocalSelectedController::setNotes(qint64 id, std::optional<QString> tags, std::optional<QString> remark)
-{
-    for (PhotoDraft &d : m_photoList) {
-        if (d.id == id) {
-            d.tags = std::move(tags);
-            d.remark = std::move(remark);
             update();
             return;
         }

@@ -4,21 +4,14 @@
 #include "model/portfolio.h"
 
 // The portfolio side of the list: records, events and service calls.
-struct PortfolioListTraits
+struct PortfolioListTraits : CatalogListCalls<Portfolio>
 {
-    using Item = Portfolio;
-    using Category = PortfolioCategory;
-
     static QString allTitle() { return QStringLiteral("全部作品"); }
     static const QString &catChangedEvent() { return Events::catChanged; }
     static const QString &updatedEvent() { return Events::portfolioUpdated; }
     static const QString &deletedEvent() { return Events::portfolioDeleted; }
 
-    static QCoro::Task<QList<PortfolioCategory>> categories();
-    static QCoro::Task<qint64> count();
     static QCoro::Task<RecordList<Portfolio>> page(qint64 catId, qint64 offset);
-    static QCoro::Task<std::optional<Portfolio>> info(qint64 id);
-    static QCoro::Task<bool> reorderCall(qint64 oldId, qint64 newId);
 };
 
 // What the pane "我的作品" shows: the categories with their counts ("全部作品"

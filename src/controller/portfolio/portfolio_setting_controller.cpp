@@ -5,8 +5,8 @@
 #include "controller/watermark/watermark_upload.h"
 #include "event_bus.h"
 #include "platform/app_settings.h"
+#include "service/catalog_service.h"
 #include "service/create_lookup.h"
-#include "service/portfolio_category_service.h"
 #include "service/portfolio_service.h"
 
 #include <algorithm>

@@ -47,7 +47,7 @@ void ProjectController::onInit()
     m_unDeleted = EventBus::listener(reload);
     m_notified = EventBus::listener([self](const QVariant &arg) {
         if (self)
-            self->syncProjectLog(notisOf(arg));
+            self->syncProjectLog(Noti::listOf(arg));
     });
     bus().on(Events::projectCreated, m_created);
     bus().on(Events::projectUpdated, m_updated);
@@ -154,18 +154,6 @@ QCoro::Task<> ProjectController::loadAllProjectNames()
         co_return;
     self->m_projectNames = std::move(names);
     self->update();
-}
-
-QList<Noti> ProjectController::notisOf(const QVariant &argument)
-{
-    if (argument.metaType() == QMetaType::fromType<QList<Noti>>())
-        return argument.value<QList<Noti>>();
-    QList<Noti> out;
-    for (const QVariant &v : argument.toList()) {
-        if (v.metaType() == QMetaType::fromType<Noti>())
-            out.append(v.value<Noti>());
-    }
-    return out;
 }
 
 qint64 ProjectController::idOf(const QVariant &argument)

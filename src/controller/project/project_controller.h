@@ -52,8 +52,6 @@ public:
     QCoro::Task<> syncProjectLog(QList<Noti> notifications);
     QCoro::Task<> loadAllProjectNames();
 
-    // The notifications an event argument carries (a list of Noti).
-    [[nodiscard]] static QList<Noti> notisOf(const QVariant &argument);
     // The id of a {"value": id} argument; 0 when there is none.
     [[nodiscard]] static qint64 idOf(const QVariant &argument);
 

@@ -31,18 +31,6 @@ std::optional<QString> writeSheet(const QString &path, const XlsxSheet &sheet)
 constexpr qint64 kReservationType = 6;
 constexpr qint64 kReservationAction = 6;
 
-QList<Noti> notisOf(const QVariant &argument)
-{
-    if (argument.metaType() == QMetaType::fromType<QList<Noti>>())
-        return argument.value<QList<Noti>>();
-    QList<Noti> out;
-    for (const QVariant &v : argument.toList()) {
-        if (v.metaType() == QMetaType::fromType<Noti>())
-            out.append(v.value<Noti>());
-    }
-    return out;
-}
-
 } // namespace
 
 ScheduleController::ScheduleController() = default;
@@ -82,7 +70,7 @@ void ScheduleController::onInit()
     });
     m_notified = EventBus::listener([self](const QVariant &argument) {
         if (self)
-            self->syncNotification(notisOf(argument));
+            self->syncNotification(Noti::listOf(argument));
     });
     bus().on(Events::planUpdated, m_planUpdated);
     bus().on(Events::reservationHandled, m_reservationHandled);

@@ -14,6 +14,7 @@
 #include "platform/held_keys.h"
 #include "recording_shell.h"
 #include "sample_json.h"
+#include "service_fixture.h"
 #include "test_env.h"
 
 #include <QFile>
@@ -53,14 +54,11 @@ QList<qint64> idsOf(const QList<PhotoDraft> &list)
 
 } // namespace
 
-class TestPhotoPaneControllers : public QObject
+class TestPhotoPaneControllers : public QObject, ClockedServiceFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<FakeService> service;
     std::unique_ptr<RecordingShell> shell;
-    std::unique_ptr<FakeClock> clock;
 
     template <class C> C *open()
     {
@@ -80,24 +78,11 @@ class TestPhotoPaneControllers : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        clock = std::make_unique<FakeClock>();
-        clock->install();
-    }
-    void cleanupTestCase()
-    {
-        waitForQuiet();
-        Clock::setInstance(nullptr);
-        clock.reset();
-    }
+    void initTestCase() { installClock(); }
+    void cleanupTestCase() { removeClock(); }
     void init()
     {
-        env = std::make_unique<TestEnv>();
-        service = std::make_unique<FakeService>();
-        QVERIFY(service->start());
-        env->useService(*service);
-        env->writeVersionKeys();
+        QVERIFY(start());
         shell = std::make_unique<RecordingShell>();
         service->on("GET", QStringLiteral("/plan/info/project"), FakeService::ok());
         service->on("GET", QStringLiteral("/project/users"), FakeService::ok(QJsonArray{}));

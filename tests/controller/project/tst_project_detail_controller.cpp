@@ -6,6 +6,7 @@
 #include "fake_service.h"
 #include "platform/kv_store.h"
 #include "sample_json.h"
+#include "service_fixture.h"
 #include "test_env.h"
 
 #include <QTest>
@@ -23,13 +24,9 @@ QJsonObject projectWith(qint64 id, const QString &title)
 
 } // namespace
 
-class TestProjectDetailController : public QObject
+class TestProjectDetailController : public QObject, ClockedServiceFixture
 {
     Q_OBJECT
-
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<FakeService> service;
-    std::unique_ptr<FakeClock> clock;
 
     ProjectDetailController *open(qint64 id = kId)
     {
@@ -41,26 +38,11 @@ class TestProjectDetailController : public QObject
     void settle() { QVERIFY(waitForQuiet(service.get())); }
 
 private slots:
-    // One clock for every case: a request of one case may still be winding
-    // down (its time-out timer comes from the clock) when the next begins.
-    void initTestCase()
-    {
-        clock = std::make_unique<FakeClock>();
-        clock->install();
-    }
-    void cleanupTestCase()
-    {
-        waitForQuiet();
-        Clock::setInstance(nullptr);
-        clock.reset();
-    }
+    void initTestCase() { installClock(); }
+    void cleanupTestCase() { removeClock(); }
     void init()
     {
-        env = std::make_unique<TestEnv>();
-        service = std::make_unique<FakeService>();
-        QVERIFY(service->start());
-        env->useService(*service);
-        env->writeVersionKeys();
+        QVERIFY(start());
         service->on("GET", QStringLiteral("/project/info"),
                     FakeService::ok(projectWith(kId, QStringLiteral("西湖婚纱"))));
         // Other projects answer with their own record.

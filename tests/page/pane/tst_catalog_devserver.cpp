@@ -106,7 +106,7 @@ private slots:
         QCOMPARE(c->portfolioList().first().id, last);
 
         // Delete for ever; the pane's counts follow the event.
-        QVERIFY(await(PortfolioService::removePortfolioForever(created->id)).isOk());
+        QVERIFY(await(PortfolioService::removeForever(created->id)).isOk());
         bus().emit(Events::portfolioDeleted, created->id);
         QCOMPARE(c->catList().first().count, total);
 

@@ -37,17 +37,6 @@ QJsonArray drafts(int n)
     return out;
 }
 
-template <class T> T *waitForDialog(Navigator &nav)
-{
-    T *found = nullptr;
-    spinUntil([&] {
-        QWidget *top = topDialog(nav);
-        found = top ? (qobject_cast<T *>(top) ? qobject_cast<T *>(top) : top->findChild<T *>()) : nullptr;
-        return found != nullptr;
-    });
-    return found;
-}
-
 // How the two presses of a pair reach the grid: through the window system
 // with their own times (Qt turning a quick second press into its double-click
 // event), as QTest's double click, and handed over late by a busy loop.

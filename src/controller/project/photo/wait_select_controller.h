@@ -21,6 +21,8 @@ public:
     [[nodiscard]] bool isAllRecommend() const;
     QCoro::Task<> recommendPhotos();
     QCoro::Task<> unRecommendPhotos();
+    // Recommends the chosen drafts (on) or withdraws their recommendation.
+    QCoro::Task<> setRecommend(bool on);
     // Withdraws when all are recommended, else recommends.
     QCoro::Task<> toggleRecommend();
     // Sends the order (force: a new random order) and, when taken, reloads.
@@ -33,7 +35,4 @@ protected:
     bool clearsSelectionOnRefresh() const override { return true; }
     QString uploadEvent() const override { return Events::uploadDraftSuccess; }
     QCoro::Task<Result<bool>> removeCall(QList<qint64> ids) override;
-
-private:
-    QCoro::Task<> setRecommend(bool on);
 };

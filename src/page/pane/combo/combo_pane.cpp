@@ -15,8 +15,12 @@
 ComboPane::ComboPane(HomeController *home, QWidget *parent)
     : ItemListPane(
           [](QWidget *pane) { return ControllerRegistry::instance().put(std::make_unique<ComboController>(pane)); },
-          {.createTile = QStringLiteral("创建套系"), .emptyText = QStringLiteral("点击创建套系")}, parent)
-    , m_home(home)
+          {.createTile = QStringLiteral("创建套系"),
+           .emptyText = QStringLiteral("点击创建套系"),
+           .openCategories = [] { ComboCategoryDialog::open(); },
+           .openPresets = &openComboPresets,
+           .share = &ShareKinds::combo()},
+          home, parent)
 {
     setObjectName(QStringLiteral("comboPane"));
     start();
@@ -29,7 +33,7 @@ ComboController *ComboPane::controller() const
 
 QWidget *ComboPane::makeCard(QWidget *parent)
 {
-    return new ComboItem(controller(), m_home, {}, ComboItem::kCoverWidth, parent);
+    return new ComboItem(controller(), home(), {}, ComboItem::kCoverWidth, parent);
 }
 
 void ComboPane::bindCard(QWidget *card, int index)
@@ -40,7 +44,7 @@ void ComboPane::bindCard(QWidget *card, int index)
 
 void ComboPane::createFlow()
 {
-    toCreateCombo(this, controller(), m_home);
+    toCreateCombo(this, controller(), home());
 }
 
 QCoro::Task<> ComboPane::toCreateCombo(QPointer<QWidget> view, QPointer<ComboController> controller,
@@ -68,19 +72,4 @@ QCoro::Task<std::optional<QVariant>> ComboPane::makeCombo(QPointer<ComboControll
     if (!created)
         co_return std::nullopt;
     co_return QVariant::fromValue(*created);
-}
-
-void ComboPane::openCategories()
-{
-    ComboCategoryDialog::open();
-}
-
-void ComboPane::openPresets()
-{
-    openComboPresets(this);
-}
-
-void ComboPane::openShare()
-{
-    SelectCategoryToShare::open(controller(), ShareKinds::combo());
 }

@@ -15,7 +15,6 @@ class ComboPane final : public ItemListPane
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ComboPane)
 public:
-    // `home` goes to the cards and the pages they open.
     explicit ComboPane(HomeController *home, QWidget *parent = nullptr);
 
     [[nodiscard]] ComboController *controller() const;
@@ -32,10 +31,4 @@ protected:
     QWidget *makeCard(QWidget *parent) override;
     void bindCard(QWidget *card, int index) override;
     void createFlow() override;
-    void openCategories() override;
-    void openPresets() override;
-    void openShare() override;
-
-private:
-    QPointer<HomeController> m_home;
 };

@@ -12,8 +12,12 @@
 PortfolioPane::PortfolioPane(HomeController *home, QWidget *parent)
     : ItemListPane(
           [](QWidget *pane) { return ControllerRegistry::instance().put(std::make_unique<PortfolioController>(pane)); },
-          {.createTile = QStringLiteral("创建作品"), .emptyText = QStringLiteral("点击创建作品")}, parent)
-    , m_home(home)
+          {.createTile = QStringLiteral("创建作品"),
+           .emptyText = QStringLiteral("点击创建作品"),
+           .openCategories = [] { PortfolioCategoryDialog::open(); },
+           .openPresets = &openPortfolioPresets,
+           .share = &ShareKinds::portfolio()},
+          home, parent)
 {
     setObjectName(QStringLiteral("portfolioPane"));
     start();
@@ -26,7 +30,7 @@ PortfolioController *PortfolioPane::controller() const
 
 QWidget *PortfolioPane::makeCard(QWidget *parent)
 {
-    return new PortfolioItem(controller(), m_home, {}, PortfolioItem::kPaneCoverWidth, parent);
+    return new PortfolioItem(controller(), home(), {}, PortfolioItem::kPaneCoverWidth, parent);
 }
 
 void PortfolioPane::bindCard(QWidget *card, int index)
@@ -37,7 +41,7 @@ void PortfolioPane::bindCard(QWidget *card, int index)
 
 void PortfolioPane::createFlow()
 {
-    toCreatePort(this, controller(), m_home);
+    toCreatePort(this, controller(), home());
 }
 
 QCoro::Task<> PortfolioPane::toCreatePort(QPointer<QWidget> view, QPointer<PortfolioController> controller,
@@ -46,19 +50,4 @@ QCoro::Task<> PortfolioPane::toCreatePort(QPointer<QWidget> view, QPointer<Portf
     const std::optional<Portfolio> created = co_await portfolio::NewDialog::open(controller);
     if (created && view && Controller::isShown(view))
         openPortfolioPage(view, *created, home);
-}
-
-void PortfolioPane::openCategories()
-{
-    PortfolioCategoryDialog::open();
-}
-
-void PortfolioPane::openPresets()
-{
-    openPortfolioPresets(this);
-}
-
-void PortfolioPane::openShare()
-{
-    SelectCategoryToShare::open(controller(), ShareKinds::portfolio());
 }

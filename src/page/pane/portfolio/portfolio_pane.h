@@ -16,7 +16,6 @@ class PortfolioPane final : public ItemListPane
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PortfolioPane)
 public:
-    // `home` goes to the cards and the pages they open.
     explicit PortfolioPane(HomeController *home, QWidget *parent = nullptr);
 
     [[nodiscard]] PortfolioController *controller() const;
@@ -30,10 +29,4 @@ protected:
     QWidget *makeCard(QWidget *parent) override;
     void bindCard(QWidget *card, int index) override;
     void createFlow() override;
-    void openCategories() override;
-    void openPresets() override;
-    void openShare() override;
-
-private:
-    QPointer<HomeController> m_home;
 };

@@ -1,6 +1,5 @@
 #include "page/pane/project/final_pane.h"
 
-#include "controller/controller_registry.h"
 #include "controller/project/photo/final_controller.h"
 #include "controller/project/project_detail_controller.h"
 #include "iconfont/icon_font.h"
@@ -12,22 +11,11 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-namespace {
-FinalController *registered(qint64 projectId, QWidget *pane)
-{
-    return ControllerRegistry::instance().put(std::make_unique<FinalController>(projectId, pane), idTag(projectId));
-}
-} // namespace
-
 FinalPane::FinalPane(qint64 projectId, ProjectDetailController *detail, QWidget *parent)
     : PhotoPaneFrame(projectId, detail, PhotoCardStyle::Final, parent)
 {
-    auto options = grid()->options();
-    options.leadingTile = true;
-    options.insets = {25, 25, 25, 25};
-    options.vSpacing = 20;
-    grid()->setOptions(options);
-    finishBuild(registered(projectId, this));
+    leadWithUploadTile(QMargins(25, 25, 25, 25), 20);
+    finishBuildWith<FinalController>();
 }
 
 FinalController *FinalPane::controller() const
@@ -81,19 +69,5 @@ void FinalPane::leadingTileTapped(const QPoint &globalPos)
 
 QList<MenuEntry> FinalPane::menuEntries(int index)
 {
-    QPointer<FinalController> c = controller();
-    return {MenuEntry::item(QStringLiteral("预览"),
-                            [this, index] {
-                                if (paneController())
-                                    openGallery(index);
-                            }),
-            MenuEntry::item(QStringLiteral("设为封面"),
-                            [c, index] {
-                                if (c)
-                                    c->setCoverFromMenu(index);
-                            }),
-            MenuEntry::item(QStringLiteral("删除"), [c] {
-                if (c)
-                    c->deletePhotos();
-            })};
+    return previewAndCoverEntries(index) << deleteEntry();
 }

@@ -285,12 +285,8 @@ QWidget *PhotoPaneDrawer::buildRecommendButton()
                                          "QPushButton:hover { background: rgba(255,255,255,0.14); }"));
     QPointer<WaitSelectController> c(drafts);
     connect(button, &QPushButton::clicked, button, [c, all] {
-        if (!c)
-            return;
-        if (all)
-            c->unRecommendPhotos();
-        else
-            c->recommendPhotos();
+        if (c)
+            c->setRecommend(!all);
     });
     return button;
 }

@@ -67,6 +67,38 @@ PhotoPaneFrame::PhotoPaneFrame(qint64 projectId, ProjectDetailController *detail
 
 PhotoPaneFrame::~PhotoPaneFrame() = default;
 
+void PhotoPaneFrame::leadWithUploadTile(const QMargins &insets, int vSpacing)
+{
+    PhotoGridView::Options options = m_grid->options();
+    options.leadingTile = true;
+    options.insets = insets;
+    options.vSpacing = vSpacing;
+    m_grid->setOptions(options);
+}
+
+QList<MenuEntry> PhotoPaneFrame::previewAndCoverEntries(int index)
+{
+    QPointer<PhotoPaneController> c = m_controller;
+    return {MenuEntry::item(QStringLiteral("预览"),
+                            [this, index] {
+                                if (paneController())
+                                    openGallery(index);
+                            }),
+            MenuEntry::item(QStringLiteral("设为封面"), [c, index] {
+                if (c)
+                    c->setCoverFromMenu(index);
+            })};
+}
+
+MenuEntry PhotoPaneFrame::deleteEntry() const
+{
+    QPointer<PhotoPaneController> c = m_controller;
+    return MenuEntry::item(QStringLiteral("删除"), [c] {
+        if (c)
+            c->deletePhotos();
+    });
+}
+
 void PhotoPaneFrame::finishBuild(PhotoPaneController *controller)
 {
     m_controller = controller;

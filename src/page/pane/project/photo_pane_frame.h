@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controller/controller_registry.h"
 #include "controller/project/photo/photo_pane_controller.h"
 #include "page/widget/photo/photo_card.h"
 
@@ -61,6 +62,16 @@ protected:
     // Called once from the pane's constructor, after its own parts exist,
     // with the controller registered for it.
     void finishBuild(PhotoPaneController *controller);
+    // finishBuild() with a `Controller` of this project registered under
+    // idTag(project id) (the first registration wins).
+    template <class Controller> void finishBuildWith()
+    {
+        finishBuild(
+            ControllerRegistry::instance().put(std::make_unique<Controller>(m_projectId, this), idTag(m_projectId)));
+    }
+    // The grid with the upload tile first, `insets` around the cards and
+    // `vSpacing` between their rows.
+    void leadWithUploadTile(const QMargins &insets, int vSpacing);
     // Above the grid; none by default.
     virtual QWidget *buildHeader() { return nullptr; }
     // Follows the controllers: the header shown above the grid.
@@ -75,6 +86,10 @@ protected:
     // menu over `hint`. `tileName` names the tile.
     [[nodiscard]] QWidget *uploadEmptyView(QWidget *parent, const QString &hint, const QString &tileName = {});
     virtual QList<MenuEntry> menuEntries(int index) = 0;
+    // "预览" and "设为封面" for the card at `index`, first in every pane's menu.
+    [[nodiscard]] QList<MenuEntry> previewAndCoverEntries(int index);
+    // "删除": the chosen photos.
+    [[nodiscard]] MenuEntry deleteEntry() const;
     virtual void leadingTileTapped(const QPoint &globalPos) { showUploadMenu(mapFromGlobal(globalPos)); }
     // The message when a folder holds no photo.
     [[nodiscard]] virtual QString noPhotoInFolderText() const { return QStringLiteral("未找到相应的图片文件"); }

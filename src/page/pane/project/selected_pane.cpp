@@ -1,6 +1,5 @@
 #include "page/pane/project/selected_pane.h"
 
-#include "controller/controller_registry.h"
 #include "controller/project/photo/selected_controller.h"
 #include "controller/project/project_detail_controller.h"
 #include "iconfont/icon_art.h"
@@ -20,11 +19,6 @@
 #include <QVBoxLayout>
 
 namespace {
-SelectedController *registered(qint64 projectId, QWidget *pane)
-{
-    return ControllerRegistry::instance().put(std::make_unique<SelectedController>(projectId, pane), idTag(projectId));
-}
-
 const QString kChipStyle = QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: "
                                           "4px; padding: 4px 10px; font-size: 13px; }"
                                           "QPushButton:hover { background: rgba(255,255,255,0.06); }");
@@ -67,7 +61,7 @@ SelectedPane::SelectedPane(qint64 projectId, ProjectDetailController *detail, QW
     row->addWidget(m_split, 2);
     connect(m_export, &QPushButton::clicked, this, &SelectedPane::exportTxt);
     connect(m_split, &QPushButton::clicked, this, &SelectedPane::showFilterDialog);
-    finishBuild(registered(projectId, this));
+    finishBuildWith<SelectedController>();
     m_tools->raise();
 }
 
@@ -166,16 +160,7 @@ PhotoCard SelectedPane::cardOf(const PhotoDraft &photo) const
 
 QList<MenuEntry> SelectedPane::menuEntries(int index)
 {
-    QPointer<SelectedController> c = controller();
-    return {MenuEntry::item(QStringLiteral("预览"),
-                            [this, index] {
-                                if (paneController())
-                                    openGallery(index);
-                            }),
-            MenuEntry::item(QStringLiteral("设为封面"), [c, index] {
-                if (c)
-                    c->setCoverFromMenu(index);
-            })};
+    return previewAndCoverEntries(index);
 }
 
 bool SelectedPane::handOverAllowed()

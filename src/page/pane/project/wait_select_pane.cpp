@@ -1,6 +1,5 @@
 #include "page/pane/project/wait_select_pane.h"
 
-#include "controller/controller_registry.h"
 #include "controller/project/photo/wait_select_controller.h"
 #include "controller/project/project_detail_controller.h"
 #include "iconfont/icon_names.h"
@@ -15,25 +14,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
-namespace {
-WaitSelectController *registered(qint64 projectId, QWidget *pane)
-{
-    return ControllerRegistry::instance().put(std::make_unique<WaitSelectController>(projectId, pane),
-                                              idTag(projectId));
-}
-} // namespace
-
 WaitSelectPane::WaitSelectPane(qint64 projectId, ProjectDetailController *detail, QWidget *parent)
     : PhotoPaneFrame(projectId, detail, PhotoCardStyle::Draft, parent)
 {
-    auto options = grid()->options();
-    options.leadingTile = true;
-    options.insets = {25, 0, 25, 25};
-    options.vSpacing = 15;
-    grid()->setOptions(options);
+    leadWithUploadTile(QMargins(25, 0, 25, 25), 15);
     m_orderMenu = new MenuFlyout(this);
     m_orderMenu->setBarrierColor(Flyout::kMenuBarrier);
-    finishBuild(registered(projectId, this));
+    finishBuildWith<WaitSelectController>();
 }
 
 WaitSelectController *WaitSelectPane::controller() const
@@ -115,27 +102,11 @@ QList<MenuEntry> WaitSelectPane::menuEntries(int index)
 {
     QPointer<WaitSelectController> c = controller();
     const bool all = c && c->isAllRecommend();
-    return {MenuEntry::item(QStringLiteral("预览"),
-                            [this, index] {
-                                if (paneController())
-                                    openGallery(index);
-                            }),
-            MenuEntry::item(QStringLiteral("设为封面"),
-                            [c, index] {
-                                if (c)
-                                    c->setCoverFromMenu(index);
-                            }),
-            MenuEntry::item(all ? QStringLiteral("取消推荐") : QStringLiteral("设为推荐"),
-                            [c, all] {
-                                if (!c)
-                                    return;
-                                if (all)
-                                    c->unRecommendPhotos();
-                                else
-                                    c->recommendPhotos();
-                            }),
-            MenuEntry::item(QStringLiteral("删除"), [c] {
-                if (c)
-                    c->deletePhotos();
-            })};
+    QList<MenuEntry> entries = previewAndCoverEntries(index);
+    entries << MenuEntry::item(all ? QStringLiteral("取消推荐") : QStringLiteral("设为推荐"), [c, all] {
+        if (c)
+            c->setRecommend(!all);
+    });
+    entries << deleteEntry();
+    return entries;
 }

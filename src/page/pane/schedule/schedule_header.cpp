@@ -9,6 +9,7 @@
 #include "page/widget/custom/icon_button.h"
 #include "page/widget/custom/kit_glyphs.h"
 #include "page/widget/custom/my_schedule_date_picker.h"
+#include "page/widget/project/header_button.h"
 #include "page/widget/project/project_glyphs.h"
 #include "page/widget/schedule/schedule_glyphs.h"
 #include "widget/theme.h"
@@ -45,16 +46,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QColor fill = Theme::surfaceRaised;
-        if (isDown())
-            fill = fill.lighter(125);
-        else if (underMouse())
-            fill = fill.lighter(115);
-        p.setPen(QPen(Theme::divider, 1));
-        p.setBrush(fill);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Theme::kRadius, Theme::kRadius);
-        const QColor tint = underMouse() ? Theme::textPrimary : Theme::textSecondary;
+        const QColor tint = HeaderButton::paintFace(p, *this);
         const int textWidth = fontMetrics().horizontalAdvance(text());
         const qreal x = (width() - (kIconPx + kGap + textWidth)) / 2.0;
         m_icon.paint(p, QRectF(x, (height() - kIconPx) / 2.0, kIconPx, kIconPx), tint, isEnabled());

@@ -64,9 +64,6 @@ public:
 
     // "#添加": the name, then the creation.
     QCoro::Task<> addCategory();
-    // The new-category dialog's maker.
-    static QCoro::Task<std::optional<QVariant>> makeCategory(QPointer<CategoryControllerBase> controller, QString name,
-                                                             QString desc);
     // A tap on a chip: the new name, then the rename.
     QCoro::Task<> renameCategory(qint64 id, QString title);
     // The chip's "×": the confirmation, then the removal.

@@ -95,26 +95,18 @@ void ItemCard::showEvent(QShowEvent *)
 
 void ItemCard::loadCover()
 {
-    // A hidden card fetches nothing: it asks when it shows.
-    const QString url = coverUrl();
-    if (isVisible())
-        m_cover.setUrl(url, QSize(int(ViewUtil::getPxRatio(this) * m_coverWidth), 0));
-    else if (url != m_cover.source())
-        m_cover.clear();
+    CardPainting::loadCover(m_cover, this, coverUrl(), m_coverWidth);
 }
 
 void ItemCard::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
     const QPainterPath card = CardPainting::fillCard(p, rect(), kRadius);
 
     // The cover, rounded at the top only, with what lies over it.
     const QRectF cover = coverRect();
     p.save();
-    CardPainting::clipToCover(p, cover, kRadius);
-    CardPainting::paintCover(p, cover, m_cover.image(), devicePixelRatioF());
+    CardPainting::paintCover(p, cover, kRadius, m_cover.image(), devicePixelRatioF());
     if (!m_look.band.isEmpty()) {
         // Across the top-left corner, turned 45 degrees counter-clockwise.
         p.save();

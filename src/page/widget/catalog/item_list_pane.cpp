@@ -1,9 +1,11 @@
 #include "page/widget/catalog/item_list_pane.h"
 
 #include "controller/catalog/item_list_controller.h"
+#include "controller/home_controller.h"
 #include "iconfont/icon_art.h"
 #include "iconfont/icon_font.h"
 #include "page/widget/catalog/category_bar.h"
+#include "page/widget/catalog/share_dialogs.h"
 #include "page/widget/custom/buttons.h"
 #include "page/widget/custom/click_area.h"
 #include "page/widget/custom/progress_ring.h"
@@ -99,8 +101,10 @@ void CreateTile::mouseReleaseEvent(QMouseEvent *event)
 // --- ItemListPane
 
 ItemListPane::ItemListPane(const std::function<ItemListControllerBase *(QWidget *pane)> &makeController,
-                           const Texts &texts, QWidget *parent)
+                           const Kind &kind, HomeController *home, QWidget *parent)
     : QWidget(parent)
+    , m_home(home)
+    , m_kind(kind)
 {
     m_controller = makeController(this);
     // A pane built again serves the controller kept from before: messages go to the pane on screen.
@@ -124,12 +128,12 @@ ItemListPane::ItemListPane(const std::function<ItemListControllerBase *(QWidget 
     column->setSpacing(0);
     column->addWidget(buildHeader());
     m_list = new QStackedWidget(m_content);
-    m_empty = buildEmptyState(texts.emptyText);
+    m_empty = buildEmptyState(kind.emptyText);
     m_list->addWidget(m_empty);
     m_grid = new ReorderableGrid([this](QWidget *parent) { return makeCard(parent); },
                                  [this](QWidget *card, int index) { bindCard(card, index); },
                                  [this](int index) { return m_controller ? m_controller->itemId(index) : 0; }, m_list);
-    m_createTile = new CreateTile(texts.createTile);
+    m_createTile = new CreateTile(kind.createTile);
     m_grid->setLeading(m_createTile);
     m_list->addWidget(m_grid);
     column->addWidget(m_list, 1);
@@ -153,6 +157,11 @@ ItemListPane::~ItemListPane() = default;
 ItemListControllerBase *ItemListPane::listController() const
 {
     return m_controller;
+}
+
+HomeController *ItemListPane::home() const
+{
+    return m_home;
 }
 
 void ItemListPane::start()
@@ -181,19 +190,20 @@ QWidget *ItemListPane::buildHeader()
 
     m_categories = new HeaderButton(KitIcon::fromFont(IconNames::bianjisekuai), QStringLiteral("编辑分类"), header);
     m_categories->setObjectName(QStringLiteral("categoryButton"));
-    connect(m_categories, &QAbstractButton::clicked, this, [this] { openCategories(); });
+    connect(m_categories, &QAbstractButton::clicked, this, [this] { m_kind.openCategories(); });
     row->addWidget(m_categories);
 
     m_presets = new HeaderButton(KitIcon::fromFont(IconNames::shuiyin_1), QStringLiteral("水印预设"), header);
     m_presets->setObjectName(QStringLiteral("presetButton"));
-    connect(m_presets, &QAbstractButton::clicked, this, [this] { openPresets(); });
+    connect(m_presets, &QAbstractButton::clicked, this, [this] { m_kind.openPresets(this); });
     row->addWidget(m_presets);
 
     m_share = new FilledButton(QStringLiteral("分享"), header);
     m_share->setObjectName(QStringLiteral("shareButton"));
     m_share->setFixedSize(72, HeaderButton::kHeight);
     m_share->setFont(Theme::font(14, QFont::Medium));
-    connect(m_share, &QPushButton::clicked, this, [this] { openShare(); });
+    connect(m_share, &QPushButton::clicked, this,
+            [this] { SelectCategoryToShare::open(listController(), *m_kind.share); });
     row->addWidget(m_share);
     return header;
 }

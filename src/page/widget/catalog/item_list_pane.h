@@ -9,10 +9,12 @@
 class CategoryBar;
 class FilledButton;
 class HeaderButton;
+class HomeController;
 class ItemListControllerBase;
 class ProgressRing;
 class QStackedWidget;
 class ReorderableGrid;
+struct ShareKind;
 
 // The tile that creates an item ("创建作品"): a plus over the text, lighter
 // under the pointer; first in the grid, never dragged.
@@ -50,10 +52,14 @@ class ItemListPane : public QWidget
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ItemListPane)
 public:
-    struct Texts
+    // What tells the kinds apart beside their cards and their create flow.
+    struct Kind
     {
-        QString createTile; // "创建作品"
-        QString emptyText;  // "点击创建作品"
+        QString createTile;                           // "创建作品"
+        QString emptyText;                            // "点击创建作品"
+        void (*openCategories)() = nullptr;           // "编辑分类"
+        void (*openPresets)(QWidget *pane) = nullptr; // "水印预设"
+        const ShareKind *share = nullptr;             // "分享"
     };
 
     static constexpr int kHeaderHeight = 80;
@@ -81,9 +87,10 @@ public:
 
 protected:
     // `makeController` registers the pane's list controller (the first
-    // registration wins) and returns the registered one.
-    ItemListPane(const std::function<ItemListControllerBase *(QWidget *pane)> &makeController, const Texts &texts,
-                 QWidget *parent);
+    // registration wins) and returns the registered one. `home` goes to the
+    // cards and the pages they open.
+    ItemListPane(const std::function<ItemListControllerBase *(QWidget *pane)> &makeController, const Kind &kind,
+                 HomeController *home, QWidget *parent);
     // Shows the controller's state; the subclass calls it once it is built.
     void start();
 
@@ -91,11 +98,10 @@ protected:
     virtual void bindCard(QWidget *card, int index) = 0;
     // The create flow (the create tile and the empty state).
     virtual void createFlow() = 0;
-    virtual void openCategories() = 0;
-    virtual void openPresets() = 0;
-    virtual void openShare() = 0;
 
     void resizeEvent(QResizeEvent *event) override;
+
+    [[nodiscard]] HomeController *home() const;
 
 private:
     QWidget *buildHeader();
@@ -107,6 +113,8 @@ private:
     void fillIfShort();
 
     QPointer<ItemListControllerBase> m_controller;
+    QPointer<HomeController> m_home;
+    Kind m_kind;
     QStackedWidget *m_stack = nullptr;
     QWidget *m_loading = nullptr;
     QWidget *m_content = nullptr;

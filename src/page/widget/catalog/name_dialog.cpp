@@ -1,6 +1,7 @@
 #include "page/widget/catalog/name_dialog.h"
 
 #include "controller/controller.h"
+#include "event_bus.h"
 #include "page/widget/custom/multi_line_text_box.h"
 #include "page/widget/navigation/view_util.h"
 #include "page/widget/project/project_dialog_actions.h"
@@ -163,6 +164,38 @@ QCoro::Task<std::optional<QString>> CategoryNameDialog::open(std::optional<QStri
 {
     QCoro::Task<std::optional<QString>> naming = nameWhenClosed(openNameDialog(new CategoryNameDialog(currentTitle)));
     co_return co_await std::move(naming);
+}
+
+} // namespace catalog
+
+namespace catalog {
+
+ItemEditDialog::ItemEditDialog(const Kind &kind, qint64 id, QWidget *parent)
+    : NameDialog(kind.title, kind.namePlaceholder, kind.descPlaceholder, parent)
+    , m_kind(kind)
+    , m_id(id)
+{}
+
+void ItemEditDialog::submit()
+{
+    if (m_saving)
+        return; // one save at a time
+    if (nameBox()->text().trimmed().isEmpty()) {
+        warn(m_kind.nameMissing);
+        return;
+    }
+    save(this, m_id, nameBox()->text(), descBox() ? descBox()->text() : QString());
+}
+
+QCoro::Task<> ItemEditDialog::save(QPointer<ItemEditDialog> self, qint64 id, QString title, QString desc)
+{
+    self->m_saving = true;
+    const QString updated = self->m_kind.updatedEvent;
+    const bool saved = co_await self->m_kind.save(id, title, desc);
+    if (self)
+        self->m_saving = false;
+    if (settleEdit(self.data(), saved))
+        bus().emit(updated, id);
 }
 
 } // namespace catalog

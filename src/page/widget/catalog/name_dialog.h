@@ -70,6 +70,45 @@ private:
     QPushButton *m_confirm;
 };
 
+namespace catalog {
+
+// The edit dialogs of a portfolio and of a package: the fields as they stand
+// are saved by the kind's saver (true when the service took them), one save
+// at a time; a blank name is refused with `nameMissing`. A failed save says
+// "修改失败，请稍后再试" and stays; a saved one closes, says "修改成功" and
+// announces `updatedEvent` with the id.
+class ItemEditDialog : public NameDialog
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ItemEditDialog)
+public:
+    using Saver = QCoro::Task<bool> (*)(qint64 id, QString title, QString desc);
+
+    void submit() override;
+    [[nodiscard]] bool isSaving() const { return m_saving; }
+
+protected:
+    struct Kind
+    {
+        QString title;
+        QString namePlaceholder;
+        QString descPlaceholder; // empty: no description box
+        QString nameMissing;
+        QString updatedEvent;
+        Saver save = nullptr;
+    };
+    ItemEditDialog(const Kind &kind, qint64 id, QWidget *parent);
+
+private:
+    static QCoro::Task<> save(QPointer<ItemEditDialog> self, qint64 id, QString title, QString desc);
+
+    const Kind m_kind;
+    const qint64 m_id;
+    bool m_saving = false;
+};
+
+} // namespace catalog
+
 // Shows `dialog` as a modal route (a click outside does not close it) in the
 // window-drag area, with its name box focused.
 RouteHandle openNameDialog(NameDialog *dialog);
@@ -98,8 +137,29 @@ public:
     // The new-category dialog that makes the category through `maker`; the
     // name made, or nothing.
     static QCoro::Task<std::optional<QString>> openToMake(Maker maker);
+    // The new-category dialog that makes the category through `controller`'s
+    // createCat(name); the name made, or nothing.
+    template <class Controller> static QCoro::Task<std::optional<QString>> openToMakeIn(QPointer<Controller> controller)
+    {
+        // Named before the wait: g++ 12 frees a temporary inside an awaited call twice.
+        Maker maker = std::bind_front(&CategoryNameDialog::makeIn<Controller>, std::move(controller));
+        QCoro::Task<std::optional<QString>> asking = openToMake(std::move(maker));
+        co_return co_await std::move(asking);
+    }
 
 private:
+    template <class Controller>
+    static QCoro::Task<std::optional<QVariant>> makeIn(QPointer<Controller> controller, QString name, QString)
+    {
+        if (!controller || name.isEmpty())
+            co_return std::nullopt;
+        QCoro::Task<bool> making = controller->createCat(name);
+        const bool made = co_await std::move(making);
+        if (!made)
+            co_return std::nullopt;
+        co_return QVariant(name);
+    }
+
     Maker m_maker;
 };
 

@@ -43,32 +43,19 @@ QCoro::Task<std::optional<QVariant>> NewDialog::open(Maker maker)
 }
 
 EditDialog::EditDialog(const Combo &combo, QWidget *parent)
-    : NameDialog(QStringLiteral("重命名：") + combo.title, kNamePlaceholder, QString(), parent)
-    , m_id(combo.id)
+    : ItemEditDialog({.title = QStringLiteral("重命名：") + combo.title,
+                      .namePlaceholder = kNamePlaceholder,
+                      .nameMissing = kNameMissing,
+                      .updatedEvent = Events::comboUpdated,
+                      .save = [](qint64 id, QString title, QString) -> QCoro::Task<bool> {
+                          // Named before the wait: g++ 12 frees a temporary inside an awaited call twice.
+                          QCoro::Task<std::optional<Combo>> saving = ComboService::update(id, title);
+                          co_return (co_await std::move(saving)).has_value();
+                      }},
+                     combo.id, parent)
 {
     setObjectName(QStringLiteral("comboEditDialog"));
     nameBox()->setText(combo.title);
-}
-
-void EditDialog::submit()
-{
-    if (m_saving)
-        return; // one save at a time
-    if (nameBox()->text().trimmed().isEmpty()) {
-        warn(kNameMissing);
-        return;
-    }
-    save(this, m_id, nameBox()->text());
-}
-
-QCoro::Task<> EditDialog::save(QPointer<EditDialog> self, qint64 id, QString title)
-{
-    self->m_saving = true;
-    const std::optional<Combo> saved = co_await ComboService::update(id, title);
-    if (self)
-        self->m_saving = false;
-    if (settleEdit(self.data(), saved.has_value()))
-        bus().emit(Events::comboUpdated, id);
 }
 
 RouteHandle EditDialog::open(const Combo &combo)

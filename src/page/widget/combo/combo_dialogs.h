@@ -29,26 +29,16 @@ private:
     Maker m_maker;
 };
 
-// "重命名：<title>": the package's name, saved as typed; a blank one is
-// refused. A failed save says "修改失败，请稍后再试" and stays; a saved one
-// closes, says "修改成功" and announces "comboUpdated" with the id.
-class EditDialog final : public NameDialog
+// "重命名：<title>": the package's name, saved as typed (ItemEditDialog);
+// a saved one announces "comboUpdated".
+class EditDialog final : public catalog::ItemEditDialog
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(EditDialog)
 public:
     explicit EditDialog(const Combo &combo, QWidget *parent = nullptr);
 
-    void submit() override;
-    [[nodiscard]] bool isSaving() const { return m_saving; }
-
     static RouteHandle open(const Combo &combo);
-
-private:
-    static QCoro::Task<> save(QPointer<EditDialog> self, qint64 id, QString title);
-
-    const qint64 m_id;
-    bool m_saving = false;
 };
 
 } // namespace combo

@@ -75,6 +75,6 @@ QCoro::Task<> ComboItem::remove(QPointer<QWidget> card, Combo combo)
 {
     if (!co_await ItemActions::confirmRemove(card))
         co_return;
-    const Result<bool> reply = co_await ComboService::removeComboForever(combo.id);
+    const Result<bool> reply = co_await ComboService::removeForever(combo.id);
     ItemActions::removed(card, reply, Events::comboDeleted, combo.id);
 }

@@ -1,6 +1,8 @@
 #include "page/widget/common/card_tile_painting.h"
 
 #include "iconfont/icon_art.h"
+#include "page/widget/navigation/view_util.h"
+#include "platform/remote_picture.h"
 #include "widget/theme.h"
 
 #include <QImage>
@@ -10,8 +12,18 @@
 
 namespace CardPainting {
 
+void loadCover(RemotePicture &picture, QWidget *card, const QString &url, int width)
+{
+    if (card->isVisible())
+        picture.setUrl(url, QSize(int(ViewUtil::getPxRatio(card) * width), 0));
+    else if (url != picture.source())
+        picture.clear();
+}
+
 QPainterPath fillCard(QPainter &p, const QRect &rect, int radius)
 {
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF outline = QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath card;
     card.addRoundedRect(outline, radius, radius);
@@ -19,17 +31,14 @@ QPainterPath fillCard(QPainter &p, const QRect &rect, int radius)
     return card;
 }
 
-void clipToCover(QPainter &p, const QRectF &cover, int radius)
+void paintCover(QPainter &p, const QRectF &cover, int radius, const QImage &image, qreal pixelRatio)
 {
     QPainterPath coverClip;
     coverClip.addRoundedRect(cover.adjusted(0, 0, 0, radius), radius - 1, radius - 1);
     QPainterPath coverBox;
     coverBox.addRect(cover);
     p.setClipPath(coverClip.intersected(coverBox));
-}
 
-void paintCover(QPainter &p, const QRectF &cover, const QImage &image, qreal pixelRatio)
-{
     if (!image.isNull()) {
         const QSizeF img = image.size();
         const qreal scale = std::max(cover.width() / img.width(), cover.height() / img.height());

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "page/widget/custom/kit_icon.h"
+
 #include <QColor>
+#include <QPainter>
 #include <QPen>
 #include <QPointF>
 #include <QRectF>
@@ -26,6 +29,16 @@ inline constexpr qreal kGrid = 16.0;
 [[nodiscard]] inline QRectF rectIn(const QRectF &box, qreal x, qreal y, qreal w, qreal h)
 {
     return {at(box, x, y), at(box, x + w, y + h)};
+}
+
+// A line glyph: `draw(painter, box, tint)` paints with linePen() set and no fill.
+template <class Draw> [[nodiscard]] KitIcon lineGlyph(Draw draw)
+{
+    return KitIcon([draw](QPainter &p, const QRectF &box, const QColor &tint) {
+        p.setPen(linePen(box, tint));
+        p.setBrush(Qt::NoBrush);
+        draw(p, box, tint);
+    });
 }
 
 } // namespace GlyphGrid

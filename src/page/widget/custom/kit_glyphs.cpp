@@ -46,9 +46,7 @@ KitIcon cross()
 
 KitIcon search()
 {
-    return KitIcon([](QPainter &p, const QRectF &box, const QColor &tint) {
-        p.setPen(linePen(box, tint));
-        p.setBrush(Qt::NoBrush);
+    return GlyphGrid::lineGlyph([](QPainter &p, const QRectF &box, const QColor &) {
         const QPointF centre = at(box, 7, 7);
         const qreal r = 4.5 * box.width() / kGrid;
         p.drawEllipse(centre, r, r);

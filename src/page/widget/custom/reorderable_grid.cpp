@@ -158,9 +158,7 @@ int ReorderableGrid::displayPlace(int place) const
 void ReorderableGrid::place()
 {
     const int scroll = verticalScrollBar()->value();
-    const int margin = viewport()->height() / 2; // pictures load a little before they scroll in
-    const int top = scroll - margin;
-    const int bottom = scroll + viewport()->height() + margin;
+    const auto [top, bottom] = TileBand::of(*this);
     const int pitch = m_tile.height() + m_metrics.spacing;
     QList<Slot> wanted;
     if (pitch > 0 && m_count > 0) {

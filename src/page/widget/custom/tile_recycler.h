@@ -1,11 +1,30 @@
 #pragma once
 
+#include <QAbstractScrollArea>
 #include <QHash>
 #include <QList>
 #include <QRect>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <functional>
+
+// The band of a scrolled grid's content whose tiles are built: the viewport
+// and half its height above and below, so pictures load a little before they
+// scroll in. Content coordinates.
+struct TileBand
+{
+    int top = 0;
+    int bottom = 0;
+
+    [[nodiscard]] static TileBand of(const QAbstractScrollArea &area)
+    {
+        const int scroll = area.verticalScrollBar()->value();
+        const int height = area.viewport()->height();
+        const int margin = height / 2;
+        return {scroll - margin, scroll + height + margin};
+    }
+};
 
 // The widgets of a virtual grid: a grid asks for tiles only for the entries
 // on or near the screen, and the recycler hands them out. A tile that already

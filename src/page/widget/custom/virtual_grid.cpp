@@ -1,5 +1,7 @@
 #include "page/widget/custom/virtual_grid.h"
 
+#include "page/widget/custom/tile_recycler.h"
+
 #include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -134,9 +136,7 @@ void VirtualGrid::place()
     if (m_top) {
         m_top->setGeometry(0, -scroll, viewport()->width(), topHeight());
     }
-    const int margin = viewport()->height() / 2; // pictures load a little before they scroll in
-    const int top = scroll - margin;
-    const int bottom = scroll + viewport()->height() + margin;
+    const auto [top, bottom] = TileBand::of(*this);
     const Metrics &m = m_metrics;
     const int columns = std::max(1, m.columns);
     const int pitch = std::max(1, m.cell.height() + m.vSpacing);

@@ -9,7 +9,7 @@
 #include "page/widget/custom/virtual_grid.h"
 #include "page/widget/navigation/view_util.h"
 #include "page/widget/photog/portfolio_pick_tile.h"
-#include "service/portfolio_category_service.h"
+#include "service/catalog_service.h"
 #include "service/portfolio_service.h"
 #include "widget/theme.h"
 

@@ -13,9 +13,7 @@ using GlyphGrid::rectIn;
 
 KitIcon eye()
 {
-    return KitIcon([](QPainter &p, const QRectF &box, const QColor &tint) {
-        p.setPen(linePen(box, tint));
-        p.setBrush(Qt::NoBrush);
+    return GlyphGrid::lineGlyph([](QPainter &p, const QRectF &box, const QColor &) {
         QPainterPath lids;
         lids.moveTo(at(box, 1.5, 8));
         lids.quadTo(at(box, 8, 1), at(box, 14.5, 8));
@@ -27,9 +25,7 @@ KitIcon eye()
 
 KitIcon share()
 {
-    return KitIcon([](QPainter &p, const QRectF &box, const QColor &tint) {
-        p.setPen(linePen(box, tint));
-        p.setBrush(Qt::NoBrush);
+    return GlyphGrid::lineGlyph([](QPainter &p, const QRectF &box, const QColor &) {
         p.drawEllipse(rectIn(box, 10, 1.5, 4, 4));
         p.drawEllipse(rectIn(box, 2, 6, 4, 4));
         p.drawEllipse(rectIn(box, 10, 10.5, 4, 4));
@@ -40,9 +36,7 @@ KitIcon share()
 
 KitIcon trash()
 {
-    return KitIcon([](QPainter &p, const QRectF &box, const QColor &tint) {
-        p.setPen(linePen(box, tint));
-        p.setBrush(Qt::NoBrush);
+    return GlyphGrid::lineGlyph([](QPainter &p, const QRectF &box, const QColor &) {
         p.drawLine(at(box, 2.5, 4), at(box, 13.5, 4));
         QPolygonF lid;
         lid << at(box, 6, 4) << at(box, 6.5, 2) << at(box, 9.5, 2) << at(box, 10, 4);
@@ -57,9 +51,7 @@ KitIcon trash()
 
 KitIcon pencil()
 {
-    return KitIcon([](QPainter &p, const QRectF &box, const QColor &tint) {
-        p.setPen(linePen(box, tint));
-        p.setBrush(Qt::NoBrush);
+    return GlyphGrid::lineGlyph([](QPainter &p, const QRectF &box, const QColor &) {
         QPolygonF body;
         body << at(box, 3, 13) << at(box, 3.6, 10) << at(box, 11, 2.6) << at(box, 13.4, 5) << at(box, 6, 12.4)
              << at(box, 3, 13);

@@ -69,34 +69,21 @@ QCoro::Task<std::optional<Portfolio>> NewDialog::open(PortfolioController *contr
 }
 
 EditDialog::EditDialog(const Portfolio &portfolio, QWidget *parent)
-    : NameDialog(QStringLiteral("编辑作品"), QStringLiteral("输入作品名称"), QStringLiteral("作品简介，300字以内"),
-                 parent)
-    , m_id(portfolio.id)
+    : ItemEditDialog({.title = QStringLiteral("编辑作品"),
+                      .namePlaceholder = QStringLiteral("输入作品名称"),
+                      .descPlaceholder = QStringLiteral("作品简介，300字以内"),
+                      .nameMissing = kNameMissing,
+                      .updatedEvent = Events::portfolioUpdated,
+                      .save = [](qint64 id, QString title, QString desc) -> QCoro::Task<bool> {
+                          // Named before the wait: g++ 12 frees a temporary inside an awaited call twice.
+                          QCoro::Task<std::optional<Portfolio>> saving = PortfolioService::update(id, title, desc);
+                          co_return (co_await std::move(saving)).has_value();
+                      }},
+                     portfolio.id, parent)
 {
     setObjectName(QStringLiteral("portfolioEditDialog"));
     nameBox()->setText(portfolio.title);
     descBox()->setText(portfolio.desc.value_or(QString()));
-}
-
-void EditDialog::submit()
-{
-    if (m_saving)
-        return; // one save at a time
-    if (nameBox()->text().trimmed().isEmpty()) {
-        warn(kNameMissing);
-        return;
-    }
-    save(this, m_id, nameBox()->text(), descBox()->text());
-}
-
-QCoro::Task<> EditDialog::save(QPointer<EditDialog> self, qint64 id, QString title, QString desc)
-{
-    self->m_saving = true;
-    const std::optional<Portfolio> saved = co_await PortfolioService::update(id, title, desc);
-    if (self)
-        self->m_saving = false;
-    if (settleEdit(self.data(), saved.has_value()))
-        bus().emit(Events::portfolioUpdated, id);
 }
 
 RouteHandle EditDialog::open(const Portfolio &portfolio)

@@ -38,26 +38,15 @@ private:
 };
 
 // "编辑作品": the portfolio's name and description, saved with the texts as
-// they stand. A blank name is refused as in NewDialog. A failed save says
-// "修改失败，请稍后再试" and stays; a saved one closes, says "修改成功" and
-// announces "portfolioUpdated" with the id.
-class EditDialog final : public NameDialog
+// they stand (ItemEditDialog); a saved one announces "portfolioUpdated".
+class EditDialog final : public catalog::ItemEditDialog
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(EditDialog)
 public:
     explicit EditDialog(const Portfolio &portfolio, QWidget *parent = nullptr);
 
-    void submit() override;
-    [[nodiscard]] bool isSaving() const { return m_saving; }
-
     static RouteHandle open(const Portfolio &portfolio);
-
-private:
-    static QCoro::Task<> save(QPointer<EditDialog> self, qint64 id, QString title, QString desc);
-
-    const qint64 m_id;
-    bool m_saving = false;
 };
 
 } // namespace portfolio

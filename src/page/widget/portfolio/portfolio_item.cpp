@@ -82,6 +82,6 @@ QCoro::Task<> PortfolioItem::remove(QPointer<QWidget> card, Portfolio portfolio)
 {
     if (!co_await ItemActions::confirmRemove(card))
         co_return;
-    const Result<bool> reply = co_await PortfolioService::removePortfolioForever(portfolio.id);
+    const Result<bool> reply = co_await PortfolioService::removeForever(portfolio.id);
     ItemActions::removed(card, reply, Events::portfolioDeleted, portfolio.id);
 }

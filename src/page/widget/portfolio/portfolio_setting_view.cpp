@@ -188,25 +188,12 @@ void PortfolioSettingView::resizeEvent(QResizeEvent *event)
     m_save->raise();
 }
 
-QCoro::Task<std::optional<QVariant>> PortfolioSettingView::makeCategory(QPointer<PortfolioSettingController> controller,
-                                                                        QString name, QString)
-{
-    if (!controller || name.isEmpty())
-        co_return std::nullopt;
-    QCoro::Task<bool> making = controller->createCat(name);
-    const bool made = co_await std::move(making);
-    if (!made)
-        co_return std::nullopt;
-    co_return QVariant(name);
-}
-
 QCoro::Task<> PortfolioSettingView::addCategory()
 {
     // The dialog makes the category and stays open with the name until it is made.
     // Named before the wait: g++ 12 frees a temporary inside an awaited call twice.
-    NameDialog::Maker maker =
-        std::bind_front(&PortfolioSettingView::makeCategory, QPointer<PortfolioSettingController>(m_controller));
-    QCoro::Task<std::optional<QString>> asking = catalog::CategoryNameDialog::openToMake(std::move(maker));
+    QCoro::Task<std::optional<QString>> asking =
+        catalog::CategoryNameDialog::openToMakeIn(QPointer<PortfolioSettingController>(m_controller));
     co_await std::move(asking);
 }
 

@@ -31,9 +31,6 @@ public:
     [[nodiscard]] QPushButton *saveButton() const { return m_save; }
     [[nodiscard]] WatermarkSection *watermarkSection() const;
     QCoro::Task<> addCategory();
-    // The new-category dialog's maker.
-    static QCoro::Task<std::optional<QVariant>> makeCategory(QPointer<PortfolioSettingController> controller,
-                                                             QString name, QString desc);
     QCoro::Task<> save();
 
 protected:

@@ -31,19 +31,24 @@ QSize HeaderButton::sizeHint() const
     return {w, kHeight};
 }
 
-void HeaderButton::paintEvent(QPaintEvent *)
+QColor HeaderButton::paintFace(QPainter &p, const QAbstractButton &button)
 {
-    QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QColor fill = Theme::surfaceRaised;
-    if (isDown())
+    if (button.isDown())
         fill = fill.lighter(125);
-    else if (underMouse())
+    else if (button.underMouse())
         fill = fill.lighter(115);
     p.setPen(QPen(Theme::divider, 1));
     p.setBrush(fill);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Theme::kRadius, Theme::kRadius);
-    const QColor tint = underMouse() ? Theme::textPrimary : Theme::textSecondary;
+    p.drawRoundedRect(QRectF(button.rect()).adjusted(0.5, 0.5, -0.5, -0.5), Theme::kRadius, Theme::kRadius);
+    return button.underMouse() ? Theme::textPrimary : Theme::textSecondary;
+}
+
+void HeaderButton::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const QColor tint = paintFace(p, *this);
     int x = kPadding;
     const qreal iconTop = (height() - kIconPx) / 2.0;
     if (!m_icon.isNull()) {

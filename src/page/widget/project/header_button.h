@@ -24,6 +24,10 @@ public:
 
     [[nodiscard]] QSize sizeHint() const override;
 
+    // Paints `button`'s face: the raised surface with its border, lighter
+    // under the pointer and more so pressed. The tint of what goes on it.
+    static QColor paintFace(QPainter &p, const QAbstractButton &button);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 

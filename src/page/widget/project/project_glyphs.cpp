@@ -12,27 +12,33 @@ using GlyphGrid::kGrid;
 using GlyphGrid::linePen;
 using GlyphGrid::rectIn;
 
-KitIcon lock()
+namespace {
+
+// A padlock; an open one's right leg stops short.
+KitIcon padlock(bool open)
 {
-    return KitIcon([](QPainter &p, const QRectF &box, const QColor &tint) {
-        p.setPen(linePen(box, tint));
-        p.setBrush(Qt::NoBrush);
+    return GlyphGrid::lineGlyph([open](QPainter &p, const QRectF &box, const QColor &) {
         p.drawRoundedRect(rectIn(box, 3, 7, 10, 7.5), box.width() / 16, box.width() / 16);
         QPainterPath shackle;
         shackle.moveTo(at(box, 5, 7));
         shackle.lineTo(at(box, 5, 5));
         shackle.arcTo(rectIn(box, 5, 2, 6, 6), 180, -180);
-        shackle.lineTo(at(box, 11, 7));
+        shackle.lineTo(at(box, 11, open ? 4.5 : 7));
         p.drawPath(shackle);
         p.drawLine(at(box, 8, 10), at(box, 8, 11.5));
     });
 }
 
+} // namespace
+
+KitIcon lock()
+{
+    return padlock(false);
+}
+
 KitIcon refresh()
 {
-    return KitIcon([](QPainter &p, const QRectF &box, const QColor &tint) {
-        p.setPen(linePen(box, tint));
-        p.setBrush(Qt::NoBrush);
+    return GlyphGrid::lineGlyph([](QPainter &p, const QRectF &box, const QColor &) {
         const QRectF circle = rectIn(box, 3, 3, 10, 10);
         p.drawArc(circle, 60 * 16, 280 * 16);
         QPolygonF head;
@@ -43,9 +49,7 @@ KitIcon refresh()
 
 KitIcon calendar()
 {
-    return KitIcon([](QPainter &p, const QRectF &box, const QColor &tint) {
-        p.setPen(linePen(box, tint));
-        p.setBrush(Qt::NoBrush);
+    return GlyphGrid::lineGlyph([](QPainter &p, const QRectF &box, const QColor &) {
         p.drawRoundedRect(rectIn(box, 2.5, 3.5, 11, 10), box.width() / 16, box.width() / 16);
         p.drawLine(at(box, 2.5, 6.5), at(box, 13.5, 6.5));
         p.drawLine(at(box, 5.5, 2), at(box, 5.5, 4.5));
@@ -55,9 +59,7 @@ KitIcon calendar()
 
 KitIcon clock()
 {
-    return KitIcon([](QPainter &p, const QRectF &box, const QColor &tint) {
-        p.setPen(linePen(box, tint));
-        p.setBrush(Qt::NoBrush);
+    return GlyphGrid::lineGlyph([](QPainter &p, const QRectF &box, const QColor &) {
         p.drawEllipse(rectIn(box, 2, 2, 12, 12));
         QPolygonF hands;
         hands << at(box, 8, 4.8) << at(box, 8, 8) << at(box, 10.4, 9.4);
@@ -67,9 +69,7 @@ KitIcon clock()
 
 KitIcon link()
 {
-    return KitIcon([](QPainter &p, const QRectF &box, const QColor &tint) {
-        p.setPen(linePen(box, tint));
-        p.setBrush(Qt::NoBrush);
+    return GlyphGrid::lineGlyph([](QPainter &p, const QRectF &box, const QColor &) {
         p.save();
         p.translate(box.center());
         p.rotate(-45);
@@ -83,9 +83,7 @@ KitIcon link()
 
 KitIcon info()
 {
-    return KitIcon([](QPainter &p, const QRectF &box, const QColor &tint) {
-        p.setPen(linePen(box, tint));
-        p.setBrush(Qt::NoBrush);
+    return GlyphGrid::lineGlyph([](QPainter &p, const QRectF &box, const QColor &tint) {
         p.drawEllipse(rectIn(box, 2, 2, 12, 12));
         p.drawLine(at(box, 8, 7.2), at(box, 8, 11.2));
         p.setPen(Qt::NoPen);
@@ -96,9 +94,7 @@ KitIcon info()
 
 KitIcon qrCode()
 {
-    return KitIcon([](QPainter &p, const QRectF &box, const QColor &tint) {
-        p.setPen(linePen(box, tint));
-        p.setBrush(Qt::NoBrush);
+    return GlyphGrid::lineGlyph([](QPainter &p, const QRectF &box, const QColor &tint) {
         for (const QPointF &corner : {QPointF(2, 2), QPointF(9, 2), QPointF(2, 9)})
             p.drawRect(rectIn(box, corner.x(), corner.y(), 5, 5));
         p.setPen(Qt::NoPen);
@@ -110,9 +106,7 @@ KitIcon qrCode()
 
 KitIcon picking()
 {
-    return KitIcon([](QPainter &p, const QRectF &box, const QColor &tint) {
-        p.setPen(linePen(box, tint));
-        p.setBrush(Qt::NoBrush);
+    return GlyphGrid::lineGlyph([](QPainter &p, const QRectF &box, const QColor &) {
         p.drawRoundedRect(rectIn(box, 1.5, 2.5, 11, 9), box.width() / 16, box.width() / 16);
         QPolygonF hill;
         hill << at(box, 1.5, 10) << at(box, 5, 6.5) << at(box, 8, 9.5);
@@ -125,18 +119,7 @@ KitIcon picking()
 
 KitIcon unlock()
 {
-    return KitIcon([](QPainter &p, const QRectF &box, const QColor &tint) {
-        p.setPen(linePen(box, tint));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(rectIn(box, 3, 7, 10, 7.5), box.width() / 16, box.width() / 16);
-        QPainterPath shackle;
-        shackle.moveTo(at(box, 5, 7));
-        shackle.lineTo(at(box, 5, 5));
-        shackle.arcTo(rectIn(box, 5, 2, 6, 6), 180, -180);
-        shackle.lineTo(at(box, 11, 4.5)); // open: the right leg stops short
-        p.drawPath(shackle);
-        p.drawLine(at(box, 8, 10), at(box, 8, 11.5));
-    });
+    return padlock(true);
 }
 
 } // namespace ProjectGlyphs

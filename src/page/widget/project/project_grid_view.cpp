@@ -134,9 +134,7 @@ ProjectItem *ProjectGridView::makeCard()
 void ProjectGridView::placeCards()
 {
     const int scroll = verticalScrollBar()->value();
-    const int margin = viewport()->height() / 2; // covers load a little before they scroll in
-    const int top = scroll - margin;
-    const int bottom = scroll + viewport()->height() + margin;
+    const auto [top, bottom] = TileBand::of(*this);
     const int pitch = m_cardSize.height() + ProjectGrid::kSpacing;
 
     QList<TileRecycler<ProjectItem>::Slot> wanted;

@@ -116,26 +116,18 @@ void ProjectItem::showEvent(QShowEvent *)
 
 void ProjectItem::loadCover()
 {
-    // A hidden card fetches nothing: it asks when it shows.
-    const QString url = coverUrl();
-    if (isVisible())
-        m_cover.setUrl(url, QSize(int(kCoverRequestWidth * ViewUtil::getPxRatio(this)), 0));
-    else if (url != m_cover.source())
-        m_cover.clear();
+    CardPainting::loadCover(m_cover, this, coverUrl(), kCoverRequestWidth);
 }
 
 void ProjectItem::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
     const QPainterPath card = CardPainting::fillCard(p, rect(), kRadius);
 
     // Cover, rounded at the top only.
     const QRectF cover = coverRect();
     p.save();
-    CardPainting::clipToCover(p, cover, kRadius);
-    CardPainting::paintCover(p, cover, m_cover.image(), devicePixelRatioF());
+    CardPainting::paintCover(p, cover, kRadius, m_cover.image(), devicePixelRatioF());
     p.restore();
 
     // The photo count, bottom right of the cover.

@@ -5,7 +5,7 @@
 #include "page/widget/custom/buttons.h"
 #include "page/widget/custom/progress_ring.h"
 #include "page/widget/schedule/setting_controls.h"
-#include "service/combo_category_service.h"
+#include "service/catalog_service.h"
 #include "service/combo_service.h"
 #include "widget/theme.h"
 

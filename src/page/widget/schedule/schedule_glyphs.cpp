@@ -13,9 +13,7 @@ using GlyphGrid::rectIn;
 
 KitIcon sheet()
 {
-    return KitIcon([](QPainter &p, const QRectF &box, const QColor &tint) {
-        p.setPen(linePen(box, tint));
-        p.setBrush(Qt::NoBrush);
+    return GlyphGrid::lineGlyph([](QPainter &p, const QRectF &box, const QColor &) {
         p.drawRoundedRect(rectIn(box, 2.5, 2.5, 11, 11), box.width() / kGrid, box.width() / kGrid);
         p.drawLine(at(box, 2.5, 6.2), at(box, 13.5, 6.2));
         p.drawLine(at(box, 2.5, 9.8), at(box, 13.5, 9.8));
@@ -37,9 +35,7 @@ KitIcon info()
 
 KitIcon pencil()
 {
-    return KitIcon([](QPainter &p, const QRectF &box, const QColor &tint) {
-        p.setPen(linePen(box, tint));
-        p.setBrush(Qt::NoBrush);
+    return GlyphGrid::lineGlyph([](QPainter &p, const QRectF &box, const QColor &) {
         QPolygonF body;
         body << at(box, 10.5, 2.5) << at(box, 13.5, 5.5) << at(box, 5.5, 13.5) << at(box, 2.5, 13.5)
              << at(box, 2.5, 10.5);
@@ -50,9 +46,7 @@ KitIcon pencil()
 
 KitIcon bin()
 {
-    return KitIcon([](QPainter &p, const QRectF &box, const QColor &tint) {
-        p.setPen(linePen(box, tint));
-        p.setBrush(Qt::NoBrush);
+    return GlyphGrid::lineGlyph([](QPainter &p, const QRectF &box, const QColor &) {
         p.drawLine(at(box, 2.5, 4.5), at(box, 13.5, 4.5));
         p.drawLine(at(box, 6.5, 2.5), at(box, 9.5, 2.5));
         QPolygonF can;
@@ -65,9 +59,7 @@ KitIcon bin()
 
 KitIcon copy()
 {
-    return KitIcon([](QPainter &p, const QRectF &box, const QColor &tint) {
-        p.setPen(linePen(box, tint));
-        p.setBrush(Qt::NoBrush);
+    return GlyphGrid::lineGlyph([](QPainter &p, const QRectF &box, const QColor &) {
         const qreal r = box.width() / kGrid;
         p.drawRoundedRect(rectIn(box, 5.5, 5.5, 8, 8), r, r);
         QPolygonF back;

@@ -3,7 +3,6 @@
 #include "platform/image_loader.h"
 #include "test_env.h"
 
-#include <QBuffer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -54,18 +53,7 @@ private slots:
         TestEnv env;
         FakeService service;
         QVERIFY(service.start());
-        QImage picture(QSize(200, 40), QImage::Format_RGB32);
-        picture.fill(QColor(0xE8, 0x5D, 0x4A));
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        picture.save(&buffer, "PNG");
-        FakeService::Reply reply;
-        reply.body = bytes;
-        reply.contentType = "image/png";
-        const QString path = QStringLiteral("/pic/%1.png").arg(QDateTime::currentMSecsSinceEpoch());
-        service.on("GET", path, reply);
-        const QString url = service.origin() + path;
+        const QString url = service.servePicture(QSize(200, 40), QColor(0xE8, 0x5D, 0x4A), QStringLiteral("/pic.png"));
 
         NetworkImage first;
         first.resize(100, 20);

@@ -1,9 +1,9 @@
 #include "fake_service.h"
 #include "global_pool_held.h"
 #include "image_fixtures.h"
+#include "imaging/image_loader.h"
 #include "imaging/imaging_pool.h"
-#include "platform/image_loader.h"
-#include "platform/remote_picture.h"
+#include "imaging/remote_picture.h"
 #include "test_env.h"
 
 #include <QBuffer>

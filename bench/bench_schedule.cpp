@@ -115,7 +115,7 @@ struct Service
         const auto photog = Photog::fromJson(reply.value(QStringLiteral("data")).toObject());
         // Through the session, as the sign-in page does: the requests' headers
         // come from the session, not from the store.
-        return photog && Session::instance().signIn(*photog);
+        return photog && QCoro::waitFor(Session::instance().signIn(*photog));
     }
     ~Service()
     {

@@ -111,7 +111,7 @@ struct DevServer
         const auto photog = Photog::fromJson(reply.value(QStringLiteral("data")).toObject());
         // Through the session, as the sign-in page does: the requests' headers
         // come from the session, not from the store.
-        return photog && Session::instance().signIn(*photog);
+        return photog && await(Session::instance().signIn(*photog));
     }
 };
 

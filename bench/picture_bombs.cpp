@@ -47,19 +47,18 @@
 #include "imaging/data_url.h"
 #include "imaging/image_loader.h"
 #include "imaging/image_metadata.h"
-#include "imaging/imaging_pool.h"
 #include "imaging/jpeg_codec.h"
 #include "imaging/tool_compress.h"
 #include "imaging/unchanged_image.h"
 #include "imaging/watermark_export.h"
 #include "imaging/watermark_util.h"
+#include "imaging/work_pools.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QRandomGenerator>
-#include <QtConcurrent>
 
 #include <cstdio>
 #include <vector>
@@ -356,12 +355,13 @@ int main(int argc, char **argv)
         const int n = QByteArray(argv[2]).toInt();
         const QString entry = QString::fromLocal8Bit(argv[3]);
         const QString path = QString::fromLocal8Bit(argv[4]);
-        QThreadPool &pool = entry == QLatin1String("tool") ? toolCompressPool() : imagingPool();
+        const WorkPools::Pool pool =
+            entry == QLatin1String("tool") ? WorkPools::Pool::CompressTool : WorkPools::Pool::Pictures;
         QElapsedTimer timer;
         timer.start();
         QList<QFuture<QString>> runs;
         for (int i = 0; i < n; ++i)
-            runs << QtConcurrent::run(&pool, [entry, path] { return run(entry, path); });
+            runs << WorkPools::run(pool, 0, [entry, path] { return run(entry, path); });
         QStringList outcomes;
         for (QFuture<QString> &f : runs)
             outcomes << f.result();

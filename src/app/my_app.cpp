@@ -44,6 +44,7 @@ MyApp::MyApp(MainWindow *window, QObject *parent)
     connect(&Session::instance(), &Session::signedOut, this, [] { ViewUtil::clearInfoBars(); });
     // Why the stored sign-in could not be opened is over once a new one replaces it.
     connect(&Session::instance(), &Session::signedIn, this, [this] { ViewUtil::closeInfoBar(m_keyringLine); });
+    connect(&Session::instance(), &Session::keyringSettled, this, &MyApp::keyringSettled);
 
     HeldKeys &keys = HeldKeys::instance();
     keys.install();
@@ -67,6 +68,8 @@ QString MyApp::keyringTroubleText(Session::KeyringTrouble trouble)
     case Session::KeyringTrouble::TooSlow:
         return QStringLiteral(
             "系统钥匙串没有及时应答（可能尚未解锁），登录信息仍保留，钥匙串可用时重新启动青柚册即可打开");
+    case Session::KeyringTrouble::Unlocking:
+        return QStringLiteral("请在系统弹出的窗口中输入钥匙串密码，解锁后将自动打开上次的登录");
     case Session::KeyringTrouble::Locked:
         return QStringLiteral("系统钥匙串没有解锁，登录信息仍保留，解锁钥匙串后重新启动青柚册即可打开");
     case Session::KeyringTrouble::KeyMissing:
@@ -90,15 +93,33 @@ void MyApp::start()
 void MyApp::enter()
 {
     m_window->navigator()->go(QStringLiteral("/"));
-    const QString why = keyringTroubleText(Session::instance().keyringTrouble());
+    sayKeyringTrouble();
+}
+
+void MyApp::keyringSettled()
+{
+    ViewUtil::closeInfoBar(m_keyringLine);
+    if (Session::instance().isSignedIn())
+        m_window->navigator()->go(QStringLiteral("/")); // the home page now
+    else
+        sayKeyringTrouble();
+}
+
+void MyApp::sayKeyringTrouble()
+{
+    const Session::KeyringTrouble trouble = Session::instance().keyringTrouble();
+    const QString why = keyringTroubleText(trouble);
     if (why.isEmpty())
         return;
-    std::fprintf(stderr, "qingyouce: %s：%s\n", kKeyringTroubleTitle.toUtf8().constData(), why.toUtf8().constData());
+    const bool unlocking = trouble == Session::KeyringTrouble::Unlocking;
+    const QString title = unlocking ? kKeyringUnlockingTitle : kKeyringTroubleTitle;
+    std::fprintf(stderr, "qingyouce: %s：%s\n", title.toUtf8().constData(), why.toUtf8().constData());
     m_keyringLine =
-        ViewUtil::showInfoBar(m_window->navigator()->currentPage(), {.title = kKeyringTroubleTitle,
-                                                                     .content = why,
-                                                                     .severity = ViewUtil::Severity::Warning,
-                                                                     .seconds = kKeyringTroubleSeconds});
+        ViewUtil::showInfoBar(m_window->navigator()->currentPage(),
+                              {.title = title,
+                               .content = why,
+                               .severity = unlocking ? ViewUtil::Severity::Info : ViewUtil::Severity::Warning,
+                               .seconds = unlocking ? kKeyringUnlockingSeconds : kKeyringTroubleSeconds});
 }
 
 void MyApp::onKeyPressed()

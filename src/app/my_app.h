@@ -33,10 +33,14 @@ public:
     void start();
 
     // The line said when the stored sign-in could not be opened: its title,
-    // and why (empty for Session::KeyringTrouble::None).
+    // and why (empty for Session::KeyringTrouble::None). While a person
+    // answers the keyring's unlock prompt past the start's wait, the line
+    // says so under a title of its own, until the answer settles it.
     static inline const QString kKeyringTroubleTitle = QStringLiteral("未能打开上次的登录");
+    static inline const QString kKeyringUnlockingTitle = QStringLiteral("正在等待系统钥匙串解锁");
     [[nodiscard]] static QString keyringTroubleText(Session::KeyringTrouble trouble);
     static constexpr int kKeyringTroubleSeconds = 10;
+    static constexpr int kKeyringUnlockingSeconds = 300;
 
     // Every close request: the confirmation over the home or sign-in view.
     QCoro::Task<> onWindowClose();
@@ -44,6 +48,10 @@ public:
 private:
     void onKeyPressed();
     void enter();
+    // The answer of an unlock prompt the start went on without.
+    void keyringSettled();
+    // The line of Session::keyringTrouble(), over the page shown now, and on the terminal.
+    void sayKeyringTrouble();
 
     MainWindow *m_window;
     PlainTextFilter m_plainText;

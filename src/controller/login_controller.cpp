@@ -169,24 +169,31 @@ QCoro::Task<bool> LoginController::login()
         failure = reply.message;
     } else if (!reply.data) {
         failure = kLoginFailed;
-    } else if (!Session::instance().signIn(*reply.data)) {
-        // The service signed in but the sign-in cannot be kept here: said
-        // with the folder it needs to write, which the photographer can mend.
-        m_isLoggingIn = false;
-        update();
-        shell().notify(context(), {.title = kStoreFailed,
-                                   .content = storeFailedText(AppPaths::configDir()),
-                                   .severity = Shell::Severity::Warning,
-                                   .seconds = kStoreFailedSeconds});
-        co_return false;
+    } else {
+        // Saved on the store's worker while the form stays busy.
+        QCoro::Task<bool> signing = Session::instance().signIn(*reply.data);
+        const bool signedIn = co_await std::move(signing);
+        if (!self || !self->isMounted())
+            co_return false;
+        if (!signedIn) {
+            // The service signed in but the sign-in cannot be kept here: said
+            // with the folder it needs to write, which the photographer can mend.
+            self->m_isLoggingIn = false;
+            self->update();
+            self->shell().notify(self->context(), {.title = kStoreFailed,
+                                                   .content = storeFailedText(AppPaths::configDir()),
+                                                   .severity = Shell::Severity::Warning,
+                                                   .seconds = kStoreFailedSeconds});
+            co_return false;
+        }
     }
     if (failure.isEmpty()) {
-        shell().showHome(context());
+        self->shell().showHome(self->context());
         co_return true; // stays busy until the home page replaces the form
     }
-    m_isLoggingIn = false;
-    update();
-    warn(failure);
+    self->m_isLoggingIn = false;
+    self->update();
+    self->warn(failure);
     co_return false;
 }
 

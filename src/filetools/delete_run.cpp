@@ -65,7 +65,7 @@ DeletePlan planDeletion(const ListedFolder &listed, const QList<QByteArray> &sel
     if (!opened.ok()) {
         DeletePlan plan;
         plan.folder = listed.path;
-        plan.error = kDeleteFolderReplaced;
+        plan.error = opened.replaced ? kDeleteFolderReplaced : opened.error + QStringLiteral("，未删除任何文件");
         return plan;
     }
     return planDeletion(opened.folder, selectedNames);

@@ -281,6 +281,7 @@ OpenedPhotos openPhotos(const QList<ListedPhoto> &photos)
     for (const ListedPhoto &photo : photos) {
         if (!photo.folder) {
             out.refusal = kFolderReplaced;
+            out.replaced = true;
             break;
         }
         auto it = open.find(photo.folder.get());
@@ -288,6 +289,8 @@ OpenedPhotos openPhotos(const QList<ListedPhoto> &photos)
             FolderOpening opened = reopenListed(*photo.folder);
             if (!opened.ok()) {
                 out.refusal = opened.error;
+                out.replaced = opened.replaced;
+                out.refused = photo.folder;
                 break;
             }
             it = open.insert(photo.folder.get(), std::move(opened.folder));

@@ -112,6 +112,8 @@ struct OpenedPhotos
 {
     QList<SourcePhoto> photos; // in the order given
     QString refusal;
+    bool replaced = false; // the refusal is kFolderReplaced, not a folder that cannot be read
+    Listed refused;        // the folder refused (its photos are no longer the ones listed)
     [[nodiscard]] bool ok() const { return refusal.isEmpty(); }
 };
 [[nodiscard]] OpenedPhotos openPhotos(const QList<ListedPhoto> &photos);

@@ -92,7 +92,8 @@ FileBehind fileBehind(const OpenFolder &dir, const QByteArray &name)
     return out;
 }
 
-Result moveLink(const OpenFolder &from, const QByteArray &name, const OpenFolder &to, const QByteArray &target)
+Result moveLink(const OpenFolder &from, const QByteArray &name, const OpenFolder &to, const QByteArray &target,
+                const TargetCheck &check)
 {
     struct stat link;
     if (::fstatat(from.fd(), name.constData(), &link, AT_SYMLINK_NOFOLLOW) != 0)
@@ -110,6 +111,8 @@ Result moveLink(const OpenFolder &from, const QByteArray &name, const OpenFolder
             return {Status::Failed, QStringLiteral("无法确定链接指向的位置，未移动")};
         newText = folder->endsWith('/') ? *folder + behind.name : *folder + '/' + behind.name;
     }
+    if (check && !check())
+        return {Status::Failed, kTargetGone, true};
     if (newText == *text) {
         // The same text: the link itself is renamed, at once, where it can be.
         if (::renameat2(from.fd(), name.constData(), to.fd(), target.constData(), RENAME_NOREPLACE) == 0)
@@ -119,21 +122,40 @@ Result moveLink(const OpenFolder &from, const QByteArray &name, const OpenFolder
         if (errno != EXDEV && errno != EINVAL && errno != ENOSYS)
             return failedWith(errno);
     }
-    if (::symlinkat(newText.constData(), to.fd(), target.constData()) != 0)
-        return errno == EEXIST ? Result{Status::Exists, describe(Status::Exists)} : failedWith(errno);
+    if (::symlinkat(newText.constData(), to.fd(), target.constData()) != 0) {
+        if (errno == EEXIST)
+            return {Status::Exists, describe(Status::Exists)};
+        Result out = failedWith(errno);
+        out.atTarget = true;
+        return out;
+    }
     struct stat made;
     const bool madeKnown = ::fstatat(to.fd(), target.constData(), &made, AT_SYMLINK_NOFOLLOW) == 0;
+    // One link under two names is no move: the new one goes if it is still ours.
+    const auto takeBack = [&] {
+        struct stat again;
+        if (madeKnown && ::fstatat(to.fd(), target.constData(), &again, AT_SYMLINK_NOFOLLOW) == 0 &&
+            again.st_ino == made.st_ino && again.st_dev == made.st_dev)
+            ::unlinkat(to.fd(), target.constData(), 0);
+    };
+    // The new link on disk, and its folder still where the run writes, before the old one goes.
+    if (::fsync(to.fd()) != 0) {
+        Result out = failedWith(errno);
+        takeBack();
+        out.atTarget = true;
+        return out;
+    }
+    if (check && !check()) {
+        takeBack();
+        return {Status::Failed, kTargetGone, true};
+    }
     struct stat now;
     const bool same = ::fstatat(from.fd(), name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
                       now.st_ino == link.st_ino && now.st_dev == link.st_dev;
     if (same && ::unlinkat(from.fd(), name.constData(), 0) == 0)
         return {Status::Done, {}};
     const int error = errno;
-    // One link under two names is no move: the new one goes if it is still ours.
-    struct stat again;
-    if (madeKnown && ::fstatat(to.fd(), target.constData(), &again, AT_SYMLINK_NOFOLLOW) == 0 &&
-        again.st_ino == made.st_ino && again.st_dev == made.st_dev)
-        ::unlinkat(to.fd(), target.constData(), 0);
+    takeBack();
     if (!same)
         return {Status::Failed, QStringLiteral("原链接在移动时被改动，已保留原链接")};
     return {Status::Failed,

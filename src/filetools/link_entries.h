@@ -29,10 +29,11 @@ struct FileBehind
 // to the same file: the link's own text where it names the file from
 // anywhere (an absolute path), else the file's path as it is now, since a
 // relative link read from another folder would lead elsewhere. Never
-// replaces; the old link goes only once the new one is in place, and only
-// if it is still the link that was read. A link that leads to no file is
-// not moved.
+// replaces; the old link goes only once the new one is in place and on disk
+// with its folder, only while `check` finds the target where it was, and
+// only if it is still the link that was read. A link that leads to no file
+// is not moved.
 [[nodiscard]] Result moveLink(const OpenFolder &from, const QByteArray &name, const OpenFolder &to,
-                              const QByteArray &target);
+                              const QByteArray &target, const TargetCheck &check = {});
 
 } // namespace SafeFileOps

@@ -1,9 +1,7 @@
 #include "filetools/photo_files.h"
 
-#include "filetools/file_work_pool.h"
 #include "filetools/folder_listing.h"
-
-#include <QtConcurrent/QtConcurrentRun>
+#include "imaging/work_pools.h"
 
 namespace PhotoFiles {
 
@@ -15,7 +13,7 @@ QStringList gather(const QStringList &paths)
 
 QFuture<QStringList> gatherAsync(QStringList paths)
 {
-    return QtConcurrent::run(&fileWorkPool(), &gather, std::move(paths));
+    return onFilePool(&gather, std::move(paths));
 }
 
 } // namespace PhotoFiles

@@ -115,7 +115,7 @@ std::optional<SafeFileOps::FolderIdentity> identityAt(const QString &path, int *
 bool stillAtItsPath(const SafeFileOps::OpenFolder &folder)
 {
     const std::optional<SafeFileOps::FolderIdentity> now = identityAt(folder.path());
-    return now && *now == folder.identity();
+    return now && SafeFileOps::sameFolder(folder.identity(), *now);
 }
 
 QString outputsMissing(const SafeFileOps::OpenFolder &folder)
@@ -138,9 +138,15 @@ Listed listedOf(const SafeFileOps::OpenFolder &folder)
 FolderOpening reopenListed(const ListedFolder &listed)
 {
     FolderOpening opened = openFolder(listed.path);
-    if (opened.ok() && opened.folder->identity() == listed.identity)
+    if (opened.ok() && SafeFileOps::sameFolder(listed.identity, opened.folder->identity()))
         return opened;
-    return {{}, kFolderReplaced};
+    // Still there but closed to this program: not another folder.
+    const int error = opened.systemError;
+    if (!opened.ok() && error != 0 && error != ENOENT && error != ENOTDIR && error != ELOOP)
+        return {{}, unreadableFolder(listed.path, error), error};
+    FolderOpening refused{{}, kFolderReplaced};
+    refused.replaced = true;
+    return refused;
 }
 
 bool mayHaveLostName(const QString &path)
@@ -177,6 +183,15 @@ QString lostNameRefusal(const QString &path)
         return QStringLiteral("%1“%2”（位于 %3）的名称不是UTF-8编码，无法读取，请重命名后再选择")
             .arg(folder ? QStringLiteral("文件夹") : QStringLiteral("文件"), shown,
                  NativeFile::shownPath(NativeFile::pathText(at)));
+    }
+    return {};
+}
+
+QString lostNameRefusalAmong(const QStringList &paths)
+{
+    for (const QString &path : paths) {
+        if (QString refusal = lostNameRefusal(path); !refusal.isEmpty())
+            return refusal;
     }
     return {};
 }

@@ -3,6 +3,7 @@
 #include "filetools/safe_file_ops.h"
 
 #include <QString>
+#include <QStringList>
 
 // Why `path` cannot be a folder the tools write into: it is a file or a
 // link (a link could lead the outputs out of the chosen folder). Empty when
@@ -13,8 +14,9 @@
 struct FolderOpening
 {
     SafeFileOps::Folder folder;
-    QString error;       // for the user, when there is no folder
-    int systemError = 0; // errno, when the system refused it
+    QString error;         // for the user, when there is no folder
+    int systemError = 0;   // errno, when the system refused it
+    bool replaced = false; // a listed folder's path leads to another folder now, or to none (kFolderReplaced)
     [[nodiscard]] bool ok() const { return bool(folder); }
 };
 
@@ -57,8 +59,11 @@ using Listed = std::shared_ptr<const ListedFolder>;
 [[nodiscard]] Listed listedOf(const SafeFileOps::OpenFolder &folder);
 
 // Opens a listed folder for a run by its path as it stands now (a link to
-// it followed), and only when that is the folder listed; else the error is
-// kFolderReplaced. Blocking.
+// it followed), and only when that is the folder listed (SafeFileOps::
+// sameFolder: a card put back is); else `replaced`, with the error
+// kFolderReplaced, or, when the path leads to a folder the system will not
+// open (its permissions changed, an I/O error), the error says it cannot be
+// read. Blocking.
 [[nodiscard]] FolderOpening reopenListed(const ListedFolder &listed);
 
 // Why a tool does not start when that is no longer so.
@@ -74,3 +79,5 @@ inline const QString kFolderReplaced = QStringLiteral("文件夹已被移动或�
 // it says. Blocking.
 [[nodiscard]] bool mayHaveLostName(const QString &path);
 [[nodiscard]] QString lostNameRefusal(const QString &path);
+// The first of `paths` that cannot be used so; empty when none.
+[[nodiscard]] QString lostNameRefusalAmong(const QStringList &paths);

@@ -2,6 +2,7 @@
 
 #include "filetools/file_names.h"
 #include "filetools/link_entries.h"
+#include "filetools/volume_identity.h"
 #include "platform/native_file.h"
 
 #include <QFile>
@@ -17,12 +18,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
-#include <linux/magic.h>
-#include <linux/msdos_fs.h>
 #include <memory>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/statfs.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -39,6 +37,19 @@ Result failed(int error)
 {
     return {Status::Failed,
             describe(Status::Failed) + QStringLiteral("：") + QString::fromLocal8Bit(std::strerror(error))};
+}
+
+// A failure where the copy goes: the run writes nothing more there.
+Result failedAtTarget(int error)
+{
+    Result out = failed(error);
+    out.atTarget = true;
+    return out;
+}
+
+Result targetGone()
+{
+    return {Status::Failed, kTargetGone, true};
 }
 
 Result changedWhileCopied()
@@ -269,9 +280,10 @@ bool writeAll(int fd, const char *data, qint64 size)
 
 // Copies what `in` holds into the empty `out`: a clone where the file
 // system offers one, else in the kernel, else through a buffer. Gives the
-// bytes copied, or -1 (errno set).
-qint64 copyContents(int in, int out)
+// bytes copied, or -1 (errno set; `atTarget` unless reading failed).
+qint64 copyContents(int in, int out, bool *atTarget)
 {
+    *atTarget = true;
     if (const int cloneError = cloneInto(in, out); cloneError == 0) {
         struct stat st;
         if (::fstat(out, &st) != 0)
@@ -314,6 +326,7 @@ qint64 copyContents(int in, int out)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
+            *atTarget = false;
             return -1;
         }
         if (!writeAll(out, buffer.get(), n))
@@ -409,10 +422,11 @@ Result copyImpl(const OpenFolder &from, const QByteArray &name, const OpenFolder
         return {Status::Exists, describe(Status::Exists)}; // saves copying what cannot be linked in
     TempFile tmp(to);
     if (!tmp.ok())
-        return failed(errno);
-    const qint64 bytes = copyContents(inFd, tmp.fd());
+        return failedAtTarget(errno);
+    bool writing = true;
+    const qint64 bytes = copyContents(inFd, tmp.fd(), &writing);
     if (bytes < 0)
-        return failed(errno);
+        return writing ? failedAtTarget(errno) : failed(errno);
     // A photo still being written (a card reader, a sync client) would give
     // a copy of the wrong length under the right name.
     struct stat after;
@@ -424,19 +438,21 @@ Result copyImpl(const OpenFolder &from, const QByteArray &name, const OpenFolder
     const struct timespec times[2] = {before.st_atim, before.st_mtim};
     ::futimens(tmp.fd(), times);
     if (flush && ::fsync(tmp.fd()) != 0)
-        return failed(errno);
+        return failedAtTarget(errno);
     struct stat copy;
     if (::fstat(tmp.fd(), &copy) != 0)
-        return failed(errno);
+        return failedAtTarget(errno);
     if (!tmp.close())
-        return failed(errno);
-    const Result placed = linkIntoPlace(tmp, to, target);
-    if (!placed.ok())
+        return failedAtTarget(errno);
+    Result placed = linkIntoPlace(tmp, to, target);
+    if (!placed.ok()) {
+        placed.atTarget = placed.status == Status::Failed;
         return placed;
+    }
     if (flush && ::fsync(to.fd()) != 0) {
         const int error = errno;
         removeOwn(to, target, copy.st_ino, copy.st_dev);
-        return failed(error);
+        return failedAtTarget(error);
     }
     if (copied)
         *copied = {before, copy};
@@ -509,12 +525,25 @@ std::optional<FolderIdentity> identityOf(int fd)
         id.bornSeconds = st.stx_btime.tv_sec;
         id.bornNanoseconds = st.stx_btime.tv_nsec;
     }
-    // Asked of FAT alone: another file system (a FUSE one among them) may take the number for its own.
-    struct statfs fs;
-    __u32 volume = 0;
-    if (::fstatfs(fd, &fs) == 0 && fs.f_type == MSDOS_SUPER_MAGIC && ::ioctl(fd, FAT_IOCTL_GET_VOLUME_ID, &volume) == 0)
-        id.volume = volume;
+    id.volume = VolumeIdentity::volumeOf(fd);
+    if (!id.volume.isEmpty()) {
+        // The mount table knows mounts by the older id.
+        struct statx legacy;
+        if (::statx(fd, "", AT_EMPTY_PATH, STATX_MNT_ID, &legacy) == 0 && (legacy.stx_mask & STATX_MNT_ID))
+            id.withinVolume = VolumeIdentity::pathWithin(fd, legacy.stx_mnt_id);
+    }
     return id;
+}
+
+bool sameFolder(const FolderIdentity &listed, const FolderIdentity &now)
+{
+    if (listed == now)
+        return true;
+    // Another mount, perhaps another reader and inode number: the same card
+    // only by what the card itself keeps.
+    return !listed.volume.isEmpty() && !listed.withinVolume.isEmpty() && listed.volume == now.volume &&
+           listed.withinVolume == now.withinVolume && listed.bornSeconds == now.bornSeconds &&
+           listed.bornNanoseconds == now.bornNanoseconds;
 }
 
 OpenFolder::OpenFolder(int fd, QString path)
@@ -568,15 +597,20 @@ Result copyFile(const OpenFolder &from, const QByteArray &name, const OpenFolder
     return copyImpl(from, name, to, target, false, nullptr);
 }
 
-Result moveFile(const OpenFolder &from, const QByteArray &name, const OpenFolder &to, const QByteArray &target)
+Result moveFile(const OpenFolder &from, const QByteArray &name, const OpenFolder &to, const QByteArray &target,
+                const TargetCheck &check)
 {
     struct stat st;
     if (::fstatat(from.fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT ? Result{Status::Missing, describe(Status::Missing)} : failed(errno);
     if (S_ISLNK(st.st_mode))
-        return moveLink(from, name, to, target); // the link itself, never its file
+        return moveLink(from, name, to, target, check); // the link itself, never its file
     if (!S_ISREG(st.st_mode))
         return {Status::NotAFile, describe(Status::NotAFile)};
+    // On one device the rename takes the file from the source: only into
+    // the folder the run still reaches by its path.
+    if (st.st_dev == to.device() && check && !check())
+        return targetGone();
     if (::renameat2(from.fd(), name.constData(), to.fd(), target.constData(), RENAME_NOREPLACE) == 0)
         return {Status::Done, {}};
     const int error = errno;
@@ -594,16 +628,23 @@ Result moveFile(const OpenFolder &from, const QByteArray &name, const OpenFolder
         if (errno == EEXIST)
             return {Status::Exists, describe(Status::Exists)};
         if (errno != EXDEV && errno != EPERM)
-            return failed(errno);
+            return failedAtTarget(errno);
     } else if (error != EXDEV) {
-        return failed(error);
+        return failedAtTarget(error);
     }
     // Another device: the source goes only once its copy and the copy's
-    // folder entry are on disk, and only if it is still the file copied.
+    // folder entry are on disk, the copy's folder is still where the run
+    // writes, and only if the source is still the file copied.
     Copied copied;
     const Result copy = copyImpl(from, name, to, target, true, &copied);
     if (!copy.ok())
         return copy;
+    if (check && !check()) {
+        // Out of reach with its folder: a copy no one finds would only
+        // stand beside the original when the card comes back.
+        removeOwn(to, target, copied.copy.st_ino, copied.copy.st_dev);
+        return targetGone();
+    }
     struct stat now;
     if (::fstatat(from.fd(), name.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0 || now.st_ino != copied.source.st_ino ||
         now.st_dev != copied.source.st_dev || !sameVersion(now, copied.source)) {

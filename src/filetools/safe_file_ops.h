@@ -23,8 +23,11 @@ namespace SafeFileOps {
 // What tells one folder from another that may take its path later. The
 // device and inode alone do not: a card taken out and another put in the
 // same reader mounts on the same device, and a FAT card numbers its folders
-// afresh at every mount (its root is always 1). The mount, the time the file
-// system made the folder and a FAT card's volume serial tell them apart.
+// afresh at every mount (its root is always 1) and, once nothing holds a
+// folder, whenever the kernel reads it again. The mount, the time the file
+// system made the folder and the volume's own name tell them apart; the
+// volume, the folder's path within it and its birth tell the same card put
+// back (sameFolder).
 struct FolderIdentity
 {
     quint64 device = 0;
@@ -32,9 +35,16 @@ struct FolderIdentity
     quint64 mount = 0;           // the mount's id: each insertion of a card is a mount of its own
     qint64 bornSeconds = 0;      // when the folder was made, where the file system keeps it
     quint32 bornNanoseconds = 0; //
-    quint32 volume = 0;          // a FAT card's volume serial number; 0 elsewhere
+    QByteArray volume;           // a FAT card's serial or the file system's UUID (VolumeIdentity); empty: unknown
+    QByteArray withinVolume;     // the folder's path from the volume's root, where the volume is known
     bool operator==(const FolderIdentity &) const = default;
 };
+
+// Whether `now` is the folder `listed` was: the very same, or, on a volume
+// that names itself, the same path within it made at the same time (the
+// card put back, wherever its reader numbers it and whatever inode number
+// its folder has now).
+[[nodiscard]] bool sameFolder(const FolderIdentity &listed, const FolderIdentity &now);
 
 // The identity of the folder open as `fd`; nothing when it cannot be read.
 [[nodiscard]] std::optional<FolderIdentity> identityOf(int fd);
@@ -86,8 +96,19 @@ struct Result
 {
     Status status = Status::Failed;
     QString message; // for the user, empty when done
+    // Failed where the copy goes (creating, writing, flushing or placing it,
+    // or its folder no longer where the run writes): a sign that nothing
+    // more may be written there, nor an original removed for it.
+    bool atTarget = false;
     [[nodiscard]] bool ok() const { return status == Status::Done; }
 };
+
+// Asked, during a move, right before an original goes (its copy complete
+// and on disk): true while the folder the copy went into is still the one
+// the run writes in, reached by its path; false keeps the original (the
+// result is kTargetGone). Empty: not asked.
+using TargetCheck = std::function<bool()>;
+inline const QString kTargetGone = QStringLiteral("目标文件夹已不在原位置，已保留原文件");
 
 // Copies the regular file `name` of `from`, or the one it leads to when it
 // is a link, to `target` in `to` (its modification time kept): a clone
@@ -100,11 +121,12 @@ struct Result
 // Moves the regular file `name` of `from` to `target` in `to`; a link is
 // moved as a link (SafeFileOps::moveLink), never its file. Across
 // devices the file is copied and flushed with its folder entry, and the
-// source removed only then, and only if it is still the file that was
-// copied; when the move cannot finish, the copy goes again and the source
-// stays.
+// source removed only then, only if it is still the file that was copied,
+// and only while `check` finds the target where it was; when the move
+// cannot finish, the copy goes again and the source stays. On one device
+// the rename is the removal: `check` is asked before it.
 [[nodiscard]] Result moveFile(const OpenFolder &from, const QByteArray &name, const OpenFolder &to,
-                              const QByteArray &target);
+                              const QByteArray &target, const TargetCheck &check = {});
 
 // What writeNew does when the preferred name is taken.
 enum class IfTaken

@@ -34,12 +34,19 @@ struct SplitEnd
     enum Refusal
     {
         None,
-        SourceReplaced, // the source's path leads to another folder than the one matched now
-        SourceIsTarget  // the originals lie in the target folder itself
+        SourceReplaced,   // the source's path leads to another folder than the one matched now
+        SourceUnreadable, // the source's path leads to a folder the system will not open now (refusalText)
+        SourceIsTarget    // the originals lie in the target folder itself
     };
     Refusal refusal = None; // the run did not start: nothing was read or written
+    QString refusalText;    // why, for SourceUnreadable
     int count = 0;          // files transferred
-    QString outputLost;     // the target folder's path no longer leads to it (outputsMissing)
+    // Why a move stopped before its last file: the target folder was no
+    // longer where it writes, or writing or flushing there failed. No file
+    // after it was moved: their originals are in place.
+    QString stopped;
+    QString outputLost;       // the target folder's path no longer leads to it (outputsMissing)
+    bool outputFound = false; // with outputLost: the folder was moved, and its files are at its new path
 };
 
 // Opens the source folder again, refusing unless its path still leads to
@@ -49,7 +56,10 @@ struct SplitEnd
 // what an interrupted run left in it) once for the whole run; then
 // transfers each file and tells `onFile` (on this worker's thread, between
 // two files) how it went. A file keeps the name the folder gave it; a
-// renamed copy is named in UTF-8. At the end, looks whether the target's
-// path still leads to the folder written into.
+// renamed copy is named in UTF-8. A move removes an original only once its
+// copy is complete and on disk and the target's path still leads to the
+// folder written into; from the first sign that it does not (or that
+// writing or flushing there failed) the move stops, and every file after is
+// told untouched. At the end, looks whether the target's path still leads there.
 SplitEnd runSplit(const SplitRun &run,
                   const std::function<void(const QString &name, const SafeFileOps::Result &)> &onFile);

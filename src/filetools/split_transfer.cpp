@@ -49,10 +49,11 @@ QString targetName(const QString &fileName, const QList<SplitRecord> &records)
 } // namespace SplitRename
 
 SafeFileOps::Result transferFile(const SafeFileOps::OpenFolder &from, const QByteArray &fileName,
-                                 const SafeFileOps::OpenFolder &to, const QByteArray &targetName, TransferMode mode)
+                                 const SafeFileOps::OpenFolder &to, const QByteArray &targetName, TransferMode mode,
+                                 const SafeFileOps::TargetCheck &check)
 {
     if (!FileNames::isSafeEntryName(fileName) || !FileNames::isSafeEntryName(targetName))
         return {SafeFileOps::Status::Failed, QStringLiteral("文件名无效")};
-    return mode == TransferMode::Move ? SafeFileOps::moveFile(from, fileName, to, targetName)
+    return mode == TransferMode::Move ? SafeFileOps::moveFile(from, fileName, to, targetName, check)
                                       : SafeFileOps::copyFile(from, fileName, to, targetName);
 }

@@ -42,10 +42,11 @@ enum class TransferMode
 
 // Copies or moves `fileName` of `from` to `targetName` in `to`, never
 // replacing an existing file. Both names are the file system's bytes and
-// must be single folder entries.
+// must be single folder entries. A move asks `check` whether `to` is still
+// the folder the run writes in before the original goes.
 [[nodiscard]] SafeFileOps::Result transferFile(const SafeFileOps::OpenFolder &from, const QByteArray &fileName,
                                                const SafeFileOps::OpenFolder &to, const QByteArray &targetName,
-                                               TransferMode mode);
+                                               TransferMode mode, const SafeFileOps::TargetCheck &check = {});
 
 // The folder a split writes into: "已分片" inside the destination.
 inline const QString kSplitFolderName = QStringLiteral("已分片");

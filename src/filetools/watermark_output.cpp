@@ -1,7 +1,7 @@
 #include "filetools/watermark_output.h"
 
 #include "filetools/link_entries.h"
-#include "imaging/imaging_pool.h"
+#include "imaging/work_pools.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -61,7 +61,7 @@ WatermarkOutcome watermarkInto(WatermarkJob job, const SourcePhoto &photo, const
 
 QFuture<WatermarkOutcome> watermarkIntoAsync(WatermarkJob job, SourcePhoto photo, WatermarkOutput output)
 {
-    return onImagingPool([job = std::move(job), photo = std::move(photo), output = std::move(output)] {
+    return onPicturePool([job = std::move(job), photo = std::move(photo), output = std::move(output)] {
         return watermarkInto(job, photo, output);
     });
 }

@@ -4,11 +4,11 @@
 #include "imaging/exiv2_support.h"
 #include "imaging/image_geometry.h"
 #include "imaging/image_metadata.h"
-#include "imaging/imaging_pool.h"
 #include "imaging/jpeg_codec.h"
 #include "imaging/picture_guard.h"
 #include "imaging/png_codec.h"
 #include "imaging/png_rows.h"
+#include "imaging/work_pools.h"
 #include "platform/native_file.h"
 
 #include <QBuffer>
@@ -210,5 +210,5 @@ ImageResult compressImage(const CompressJob &job)
 
 QFuture<ImageResult> compressImageAsync(CompressJob job)
 {
-    return onImagingPool([job = std::move(job)] { return compressImage(job); });
+    return onPicturePool([job = std::move(job)] { return compressImage(job); });
 }

@@ -1,10 +1,10 @@
 #include "imaging/data_url.h"
 
 #include "imaging/decode_budget.h"
-#include "imaging/imaging_pool.h"
 #include "imaging/jpeg_codec.h"
 #include "imaging/picture_guard.h"
 #include "imaging/png_rows.h"
+#include "imaging/work_pools.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -53,7 +53,8 @@ QImage decodeImage(QStringView address)
 
 QFuture<QImage> decodeImageLater(QString address)
 {
-    return onImagingPool([address = std::move(address)] { return decodeImage(address); }, kDecodePriority);
+    return WorkPools::run(WorkPools::Pool::Pictures, kDecodePriority,
+                          [address = std::move(address)] { return decodeImage(address); });
 }
 
 } // namespace DataUrl

@@ -3,11 +3,11 @@
 #include "imaging/compress_image.h"
 #include "imaging/decode_budget.h"
 #include "imaging/image_geometry.h"
-#include "imaging/imaging_pool.h"
 #include "imaging/jpeg_codec.h"
 #include "imaging/jpeg_segments.h"
 #include "imaging/picture_guard.h"
 #include "imaging/png_rows.h"
+#include "imaging/work_pools.h"
 #include "platform/app_paths.h"
 #include "platform/hand_over.h"
 #include "platform/native_file.h"
@@ -29,9 +29,7 @@
 #include <QPromise>
 #include <QStandardPaths>
 #include <QThread>
-#include <QThreadPool>
 #include <QWindow>
-#include <QtConcurrent>
 
 #include <functional>
 #include <mutex>
@@ -154,13 +152,13 @@ public:
             // after this thread at exit (the application's clean-up runs
             // last-registered first): a reply finishing as the program
             // closes still finds it.
-            imagingPool();
+            static_cast<void>(WorkPools::workers(WorkPools::Pool::Pictures));
             auto *made = new Downloads;
             auto *thread = new QThread;
             thread->setObjectName(QStringLiteral("picture downloads"));
             made->moveToThread(thread);
             // Below the UI thread, like the decoders it feeds.
-            QObject::connect(thread, &QThread::started, made, giveWayToTheUi, Qt::DirectConnection);
+            QObject::connect(thread, &QThread::started, made, &WorkPools::giveWayToTheUi, Qt::DirectConnection);
             thread->start();
             // Stopped with the application, before Qt's own objects go.
             qAddPostRoutine([] { Downloads::instance().stop(); });
@@ -221,8 +219,8 @@ private:
                 return;
             }
             handOver(
-                onImagingPool([bytes = reply->readAll(), targetPx] { return ImageLoader::decode(bytes, targetPx); },
-                              kDecodePriority),
+                WorkPools::run(WorkPools::Pool::Pictures, kDecodePriority,
+                               [bytes = reply->readAll(), targetPx] { return ImageLoader::decode(bytes, targetPx); }),
                 this, [this, url, finalUrl = reply->url(), promise](const QImage &image) {
                     if (image.isNull()) {
                         forget(url, finalUrl, promise);
@@ -439,7 +437,8 @@ QCoro::Task<QImage> ImageLoader::loadFile(QString path, QSize targetPx)
         co_return co_await pending->done;
     auto pending = std::make_shared<Pending>();
     m_pending.insert(k, pending);
-    QFuture<QImage> decoding = onImagingPool([path, targetPx] { return decodeFile(path, targetPx); }, kDecodePriority);
+    QFuture<QImage> decoding = WorkPools::run(WorkPools::Pool::Pictures, kDecodePriority,
+                                              [path, targetPx] { return decodeFile(path, targetPx); });
     const QImage image = co_await decoding;
     remember(k, image);
     m_pending.remove(k);

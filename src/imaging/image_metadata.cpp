@@ -2,9 +2,9 @@
 
 #include "imaging/exiv2_support.h"
 #include "imaging/image_geometry.h"
-#include "imaging/imaging_pool.h"
 #include "imaging/jpeg_segments.h"
 #include "imaging/picture_guard.h"
+#include "imaging/work_pools.h"
 
 #include <QDateTime>
 #include <QXmlStreamReader>
@@ -84,7 +84,7 @@ std::optional<QSize> readUprightSize(QByteArrayView bytes)
 
 QFuture<ExifMap> getExifMapAsync(QByteArray bytes)
 {
-    return onImagingPool([bytes = std::move(bytes)] { return getExifMap(bytes); });
+    return onPicturePool([bytes = std::move(bytes)] { return getExifMap(bytes); });
 }
 
 std::optional<qint64> getShootingTime(const ExifMap &exif)

@@ -12,7 +12,6 @@
 
 #include <QList>
 #include <QRunnable>
-#include <QThreadPool>
 #include <QtEndian>
 
 #include <algorithm>
@@ -102,12 +101,12 @@ double skipShareOf(qsizetype bytes, QSize size)
 // the calling one) of those `otherJobs` leave.
 constexpr double kMinPartShare = 0.08;
 
-int decodersFor(QThreadPool *pool, double skipShare, int otherJobs)
+int decodersFor(PartsPool pool, double skipShare, int otherJobs)
 {
     int parts = 1;
     double share = 1;
     double sum = 1;
-    const int threads = pool ? std::max(1, pool->maxThreadCount() + 1 - otherJobs) : 1;
+    const int threads = pool ? std::max(1, pool.maxThreadCount() + 1 - otherJobs) : 1;
     // Shares fall by (1 - skipShare) from one part to the next.
     while (parts < threads) {
         share *= 1 - skipShare;
@@ -134,7 +133,7 @@ void mirrorRows(uchar *pixels, qsizetype stride, int width, int count)
 JpegStrips::Reencoded encodeStraight(const BandPlan &plan, int orientation,
                                      const std::function<bool(uchar **, int)> &read,
                                      const std::function<void()> &allRead, const JpegStrips::RowPainter &paint,
-                                     int quality, QThreadPool *pool, const JpegStrips::Reencoding &how)
+                                     int quality, PartsPool pool, const JpegStrips::Reencoding &how)
 {
     using Failure = JpegStrips::Reencoded::Failure;
     if (how.alongside)
@@ -209,7 +208,7 @@ bool decodeUprightInto(QByteArrayView bytes, int orientation, uchar *pixels, qsi
     return true;
 }
 
-QByteArray encode444(const QImage &image, int quality, QThreadPool *pool, int strips)
+QByteArray encode444(const QImage &image, int quality, PartsPool pool, int strips)
 {
     const auto single = [&] { return JpegCodec::encode(image, quality, JpegCodec::Chroma::Full444); };
     if (image.isNull() || !pool)
@@ -217,7 +216,7 @@ QByteArray encode444(const QImage &image, int quality, QThreadPool *pool, int st
     const int blockRows = (image.height() + kBlock - 1) / kBlock;
     const int blocksPerRow = (image.width() + kBlock - 1) / kBlock;
     if (strips <= 0)
-        strips = qint64(image.width()) * image.height() < kMinPixelsToSplit ? 1 : 2 * (pool->maxThreadCount() + 1);
+        strips = qint64(image.width()) * image.height() < kMinPixelsToSplit ? 1 : 2 * (pool.maxThreadCount() + 1);
     int rowsPerStrip = std::max(1, (blockRows + strips - 1) / std::max(1, strips));
     rowsPerStrip = std::min(rowsPerStrip, kMaxRestartInterval / std::max(1, blocksPerRow));
     if (rowsPerStrip <= 0 || rowsPerStrip >= blockRows)
@@ -248,7 +247,7 @@ QByteArray encode444(const QImage &image, int quality, QThreadPool *pool, int st
     return joiner.finish();
 }
 
-Reencoded reencode444(QByteArrayView bytes, int orientation, const RowPainter &paint, int quality, QThreadPool *pool,
+Reencoded reencode444(QByteArrayView bytes, int orientation, const RowPainter &paint, int quality, PartsPool pool,
                       const Reencoding &how)
 {
     using Failure = Reencoded::Failure;
@@ -358,7 +357,7 @@ Reencoded reencode444(QByteArrayView bytes, int orientation, const RowPainter &p
     // until none is left.
     BandPipeline banded(pool, picture, paint, quality,
                         [&strips, width](Band &b) { strips.layOut(b.index, b.pixels.data(), qsizetype(width) * 4); });
-    std::vector<Band> own(size_t(pool ? std::min(bands, pool->maxThreadCount() + 1) : 1));
+    std::vector<Band> own(size_t(pool ? std::min(bands, pool.maxThreadCount() + 1) : 1));
     for (Band &b : own) {
         if (!banded.prepare(b, rowsPerBand))
             return {{}, Failure::Memory, QStringLiteral("no room for the bands")};
@@ -383,7 +382,7 @@ Reencoded reencode444(QByteArrayView bytes, int orientation, const RowPainter &p
 }
 
 Reencoded encodeRows444(QSize size, const std::function<bool(uchar **rows, int count)> &read, const RowPainter &paint,
-                        int quality, QThreadPool *pool, const Reencoding &how)
+                        int quality, PartsPool pool, const Reencoding &how)
 {
     const std::optional<BandPlan> plan = BandPlan::of(size, how.bandRows, pool);
     if (!plan)

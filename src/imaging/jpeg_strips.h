@@ -1,5 +1,7 @@
 #pragma once
 
+#include "imaging/work_pools.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QImage>
@@ -7,8 +9,6 @@
 #include <QString>
 
 #include <functional>
-
-class QThreadPool;
 
 // Full-resolution-chroma (4:4:4) JPEG encoding spread over several threads.
 // The picture is cut into horizontal strips whose height is a whole number of
@@ -23,7 +23,7 @@ namespace JpegStrips {
 // would, on `pool` and the calling thread (which works too, so calling from
 // one of the pool's own threads cannot stall). One strip for small pictures,
 // and whenever the strips do not come out with the same tables. Empty on failure.
-[[nodiscard]] QByteArray encode444(const QImage &image, int quality, QThreadPool *pool, int strips = 0);
+[[nodiscard]] QByteArray encode444(const QImage &image, int quality, PartsPool pool, int strips = 0);
 
 // Draws on `count` rows of a picture `width` pixels wide, starting at its row
 // `y0`: `rows` is that row, R, G, B, A bytes a pixel (alpha premultiplied),
@@ -78,7 +78,7 @@ struct Reencoding
 // each taking a part of the rows), and the strips are given back, by whole
 // large pages, as their bands are laid out.
 [[nodiscard]] Reencoded reencode444(QByteArrayView bytes, int orientation, const RowPainter &paint, int quality,
-                                    QThreadPool *pool, const Reencoding &how = {});
+                                    PartsPool pool, const Reencoding &how = {});
 
 // Encodes a picture of `size` whose rows (R, G, B, A, alpha premultiplied)
 // `read` gives from the top, `count` at a time, as reencode444 encodes a
@@ -87,8 +87,7 @@ struct Reencoding
 // runs first; `how.doneWith` is not told. A failure of `read` is a
 // decoding failure.
 [[nodiscard]] Reencoded encodeRows444(QSize size, const std::function<bool(uchar **rows, int count)> &read,
-                                      const RowPainter &paint, int quality, QThreadPool *pool,
-                                      const Reencoding &how = {});
+                                      const RowPainter &paint, int quality, PartsPool pool, const Reencoding &how = {});
 
 // Decodes the JPEG `bytes` (RGB, grey or CMYK) band by band straight into
 // `pixels` turned upright by EXIF `orientation` (1..8): R, G, B, 255 a pixel,

@@ -6,7 +6,6 @@
 #include <QColorSpace>
 #include <QImageWriter>
 #include <QList>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <cstdlib>
@@ -230,7 +229,7 @@ QByteArray encodeOwn(const QImage &image, int level)
 {
     const int channels = image.hasAlphaChannel() ? 4 : 3;
     const qsizetype rowBytes = qsizetype(image.width()) * channels + 1;
-    QThreadPool &pool = imagingPool();
+    const PartsPool pool = PartsPool::pictures();
     const qsizetype total = rowBytes * image.height();
     const qsizetype most = 2 * (qsizetype(pool.maxThreadCount()) + 1);
     const int parts = int(std::clamp<qsizetype>(total / kMinPartBytes, 1, most));
@@ -247,7 +246,7 @@ QByteArray encodeOwn(const QImage &image, int level)
         }
     };
     Part *part = work.data();
-    runParts(&pool, int(work.size()), [part, &run](int i) { run(part[i]); });
+    runParts(pool, int(work.size()), [part, &run](int i) { run(part[i]); });
 
     QByteArray stream;
     qsizetype deflated = 2 + 4;

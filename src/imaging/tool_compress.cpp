@@ -4,7 +4,6 @@
 #include "imaging/decode_budget.h"
 #include "imaging/exiv2_support.h"
 #include "imaging/image_geometry.h"
-#include "imaging/imaging_pool.h"
 #include "imaging/jpeg_codec.h"
 #include "imaging/picture_guard.h"
 #include "imaging/png_codec.h"
@@ -12,12 +11,9 @@
 #include "platform/native_file.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QFile>
 #include <QImageReader>
-#include <QThreadPool>
 
-#include <mutex>
 #include <vector>
 
 namespace {
@@ -132,34 +128,11 @@ Decoded decodeOther(const QByteArray &bytes, const PictureGuard::Verdict &seen, 
     return finish(std::move(image), target, orientation, mustTurn);
 }
 
-QThreadPool *g_pool = nullptr;
-
-void dropPool()
-{
-    delete g_pool;
-    g_pool = nullptr;
-}
-
 } // namespace
 
 void ensureDecoderAllocationLimit()
 {
     PictureGuard::ensureReaderLimit();
-}
-
-QThreadPool &toolCompressPool()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        g_pool = new QThreadPool;
-        g_pool->setObjectName(QStringLiteral("compress-tool"));
-        g_pool->setMaxThreadCount(kMaxToolCompressJobs);
-        // A worker that has had no photo for a moment ends, and the pictures
-        // it kept for the next one go with it.
-        g_pool->setExpiryTimeout(2000);
-        qAddPostRoutine(dropPool);
-    });
-    return *g_pool;
 }
 
 namespace {
@@ -181,9 +154,6 @@ QString openForReading(QFile &file, const ToolCompressJob &job)
 
 ToolCompressResult compressToolImage(const ToolCompressJob &job)
 {
-    // A batch of photos runs beside the window: its workers give way to the
-    // UI thread (and to the photographer's other programs) when cores are busy.
-    giveWayToTheUi();
     ToolCompressResult out;
     QByteArray source;
     {

@@ -4,8 +4,6 @@
 #include <QSize>
 #include <QString>
 
-class QThreadPool;
-
 // The batch compress tool's job for one photo: values only, so the worker
 // shares nothing with the loop.
 struct ToolCompressJob
@@ -39,9 +37,9 @@ struct ToolCompressResult
 // quality 60 4:2:0) and kept whatever its length. Runs on a worker.
 [[nodiscard]] ToolCompressResult compressToolImage(const ToolCompressJob &job);
 
-// The workers of the compress tool: as many as its largest parallel setting.
+// The workers of the compress tool (WorkPools::Pool::CompressTool): as many
+// as its largest parallel setting.
 inline constexpr int kMaxToolCompressJobs = 10;
-QThreadPool &toolCompressPool();
 
 // Raises Qt's decoder allocation limit once, to a finite size that lets
 // 100-megapixel photos decode.

@@ -2,7 +2,7 @@
 
 #include "imaging/compress_image.h"
 #include "imaging/image_metadata.h"
-#include "imaging/imaging_pool.h"
+#include "imaging/work_pools.h"
 #include "platform/native_file.h"
 
 namespace {
@@ -49,5 +49,5 @@ ImageResult readUnchangedImage(const QString &path, qint64 fileSize)
 
 QFuture<ImageResult> readUnchangedImageAsync(QString path, qint64 fileSize)
 {
-    return onImagingPool([path = std::move(path), fileSize] { return readUnchangedImage(path, fileSize); });
+    return onFilePool([path = std::move(path), fileSize] { return readUnchangedImage(path, fileSize); });
 }

@@ -3,7 +3,6 @@
 #include "imaging/compress_image.h"
 #include "imaging/decode_budget.h"
 #include "imaging/image_geometry.h"
-#include "imaging/imaging_pool.h"
 #include "imaging/jpeg_codec.h"
 #include "imaging/jpeg_segments.h"
 #include "imaging/jpeg_strips.h"
@@ -12,6 +11,7 @@
 #include "imaging/png_rows.h"
 #include "imaging/watermark_marks.h"
 #include "imaging/watermark_pattern.h"
+#include "imaging/work_pools.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -234,7 +234,8 @@ WatermarkJpeg encodeWatermark(const WatermarkJob &job)
             JpegStrips::Reencoded out;
             if (photo.kind == Photo::Kind::Jpeg) {
                 how.doneWith = doneWith;
-                out = JpegStrips::reencode444(photo.bytes, photo.orientation, paint, kQuality, &imagingPool(), how);
+                out = JpegStrips::reencode444(photo.bytes, photo.orientation, paint, kQuality, PartsPool::pictures(),
+                                              how);
             } else {
                 PngRows rows;
                 int read = 0;
@@ -247,7 +248,7 @@ WatermarkJpeg encodeWatermark(const WatermarkJob &job)
                 };
                 if (rows.start(photo.bytes, PngRows::Layout::RgbaPremultiplied) &&
                     QSize(rows.width(), rows.height()) == photo.upright)
-                    out = JpegStrips::encodeRows444(photo.upright, next, paint, kQuality, &imagingPool(), how);
+                    out = JpegStrips::encodeRows444(photo.upright, next, paint, kQuality, PartsPool::pictures(), how);
                 else
                     out.failure = JpegStrips::Reencoded::Failure::Decoding;
             }

@@ -3,7 +3,6 @@
 #include "imaging/compress_image.h"
 #include "imaging/decode_budget.h"
 #include "imaging/image_geometry.h"
-#include "imaging/imaging_pool.h"
 #include "imaging/jpeg_codec.h"
 #include "imaging/jpeg_segments.h"
 #include "imaging/jpeg_strips.h"
@@ -13,6 +12,7 @@
 #include "imaging/watermark_export.h"
 #include "imaging/watermark_geometry.h"
 #include "imaging/watermark_marks.h"
+#include "imaging/work_pools.h"
 #include "utils/clamped_int.h"
 
 #include <QBuffer>
@@ -269,5 +269,5 @@ QByteArray getJpgData(const RawImageData &raw)
     const QImage view(reinterpret_cast<const uchar *>(raw.data.constData()), raw.width, raw.height, raw.width * 4,
                       QImage::Format_RGBA8888_Premultiplied);
     // The costliest step of a photo, spread over the imaging workers.
-    return JpegStrips::encode444(view, 100, &imagingPool());
+    return JpegStrips::encode444(view, 100, PartsPool::pictures());
 }

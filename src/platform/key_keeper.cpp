@@ -4,7 +4,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QSaveFile>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <sodium.h>
@@ -27,18 +29,29 @@ bool moveToKeyring(Keyring &keyring, const QString &folder, const QString &keyFi
     return file.remove();
 }
 
+// Pools whose thread a cancelled keyring call still holds at the keeper's
+// end: kept, never waited for, so that the program ends without them.
+void letGo(QThreadPool *pool)
+{
+    static QMutex mutex;
+    static QList<QThreadPool *> *kept = new QList<QThreadPool *>; // reachable until the process ends
+    QMutexLocker lock(&mutex);
+    kept->append(pool);
+}
+
 } // namespace
 
 KeyKeeper::KeyKeeper(QString keyFile, std::shared_ptr<Keyring> keyring)
     : m_keyFile(std::move(keyFile))
     , m_folder(QFileInfo(m_keyFile).absolutePath())
     , m_keyring(std::move(keyring))
+    , m_pool(new QThreadPool)
     , m_move(QtFuture::makeReadyFuture(false))
     , m_lookup(QtFuture::makeReadyFuture(Keyring::Lookup{}))
 {
     static const bool ready = sodium_init() >= 0;
     Q_UNUSED(ready);
-    m_pool.setMaxThreadCount(1);
+    m_pool->setMaxThreadCount(1);
 }
 
 KeyKeeper::~KeyKeeper()
@@ -48,7 +61,12 @@ KeyKeeper::~KeyKeeper()
     // program's exit; the file stays for the next start.
     if (m_keyring && (!m_move.isFinished() || !m_lookup.isFinished()))
         m_keyring->cancel();
-    m_pool.waitForDone();
+    // libsecret answers a cancel by dismissing the prompt and waiting for it
+    // to close, which a prompt may never do: its thread is let go.
+    if (m_pool->waitForDone(int(kEndWait.count())))
+        delete m_pool;
+    else
+        letGo(m_pool);
 }
 
 bool KeyKeeper::takeFileKey()
@@ -78,7 +96,11 @@ QFuture<Keyring::Lookup> KeyKeeper::askKeyring()
     if (!m_keyring || m_askedKeyring)
         return QtFuture::makeReadyFuture(Keyring::Lookup{});
     m_askedKeyring = true;
-    m_lookup = QtConcurrent::run(&m_pool, [keyring = m_keyring, folder = m_folder] { return keyring->find(folder); });
+    m_lookup = QtConcurrent::run(m_pool, [keyring = m_keyring, folder = m_folder, prompting = m_prompting] {
+        Keyring::Lookup found = keyring->find(folder, [prompting] { prompting->store(true); });
+        prompting->store(false);
+        return found;
+    });
     return m_lookup;
 }
 
@@ -98,6 +120,11 @@ void KeyKeeper::stopWaiting()
     m_keyringSilent = true;
     if (m_keyring && !m_lookup.isFinished())
         m_keyring->cancel();
+}
+
+void KeyKeeper::keepWaiting()
+{
+    m_keyringSilent = true;
 }
 
 std::optional<QByteArray> KeyKeeper::keyOrNew()
@@ -141,7 +168,7 @@ void KeyKeeper::startMove()
     // A keyring that did not answer this run is not asked again until the next.
     if (!m_keyring || m_keyringSilent || !m_move.isFinished())
         return;
-    m_move = QtConcurrent::run(&m_pool, [keyring = m_keyring, folder = m_folder, file = m_keyFile, key = m_key] {
+    m_move = QtConcurrent::run(m_pool, [keyring = m_keyring, folder = m_folder, file = m_keyFile, key = m_key] {
         return moveToKeyring(*keyring, folder, file, key);
     });
 }

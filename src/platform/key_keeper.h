@@ -5,10 +5,13 @@
 #include <QByteArray>
 #include <QFuture>
 #include <QString>
-#include <QThreadPool>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <optional>
+
+class QThreadPool;
 
 // Where the key that seals the sign-in lives: in the desktop's keyring, bound
 // to the user's login, and only where no keyring answers in a file beside the
@@ -21,6 +24,10 @@ class KeyKeeper
 {
 public:
     static constexpr qsizetype kKeySize = 32;
+    // How long the keeper's end waits for a call it has cancelled: libsecret
+    // may wait on after a cancel (a prompt that does not close), and the
+    // program's exit does not wait with it.
+    static constexpr std::chrono::milliseconds kEndWait{300};
 
     // Without a keyring, the file alone.
     KeyKeeper(QString keyFile, std::shared_ptr<Keyring> keyring);
@@ -39,8 +46,12 @@ public:
     [[nodiscard]] bool needsKeyring();
     // Asks the keyring for the key on the keeper's thread, once per keeper.
     // The caller waits on it as long as it will, then gives what it answered
-    // to takeAnswer, or calls stopWaiting, on its own thread.
+    // to takeAnswer, or calls stopWaiting (or keepWaiting while a person
+    // answers the unlock prompt), on its own thread.
     [[nodiscard]] QFuture<Keyring::Lookup> askKeyring();
+    // Whether the look-up is showing the desktop's unlock prompt: a person
+    // is typing the keyring's password. Safe from any thread.
+    [[nodiscard]] bool isPrompting() const { return m_prompting->load(); }
     // The keyring's answer: its key, when it holds one of the right size. A
     // keyring that did not answer, or was left locked, is neither asked nor
     // given a key again in this run; what it holds is left as it is.
@@ -50,6 +61,11 @@ public:
     // made meanwhile stays in the file and never takes the place of the one
     // the keyring holds for the sealed sign-in.
     void stopWaiting();
+    // The caller goes on without the answer while a person answers the
+    // unlock prompt: the look-up is left to finish (its answer is still
+    // taken), and until then the keyring is given no key, as after
+    // stopWaiting.
+    void keepWaiting();
     // The key, or a new one when there is none, written to the file first and
     // moved to the keyring from there. A new key is made without asking the
     // keyring for its old one: a key is wanted new only when nothing sealed
@@ -75,7 +91,10 @@ private:
     QByteArray m_key;
     bool m_askedKeyring = false;
     bool m_keyringSilent = false; // asked this run, and no keyring answered in time
-    QThreadPool m_pool;           // one thread: moves never overlap
+    // One thread: moves never overlap. Let go unfinished at the end when
+    // a cancelled call does not return (kEndWait).
+    QThreadPool *m_pool;
+    std::shared_ptr<std::atomic<bool>> m_prompting = std::make_shared<std::atomic<bool>>(false);
     QFuture<bool> m_move;
     QFuture<Keyring::Lookup> m_lookup;
 };

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 // A store of secrets bound to the user's login: the desktop's Secret Service
@@ -27,9 +28,14 @@ public:
 
     virtual ~Keyring() = default;
 
+    // Called, on the caller's thread, as the desktop's unlock prompt is
+    // about to show: from then on a person is answering.
+    using Prompting = std::function<void()>;
+
     // Found in the keyring whether it is locked or not; a locked one is
-    // asked to be unlocked (the desktop prompts the user) for it.
-    [[nodiscard]] virtual Lookup find(const QString &folder) = 0;
+    // asked to be unlocked (the desktop prompts the user, and `prompting`
+    // is told first) for it, for as long as the prompt shows.
+    [[nodiscard]] virtual Lookup find(const QString &folder, const Prompting &prompting = {}) = 0;
     // True only once the keyring has confirmed it holds `secret` for `folder`
     // (in place of what it held).
     [[nodiscard]] virtual bool keep(const QString &folder, const QByteArray &secret) = 0;

@@ -3,6 +3,8 @@
 #include <QLibrary>
 #include <QMutex>
 
+#include <optional>
+
 // Qt's `signals` keyword would rename a member of GIO's D-Bus structures.
 #pragma push_macro("signals")
 #undef signals
@@ -18,6 +20,7 @@ struct Secret
 {
     decltype(&::secret_attributes_build) attributes = nullptr;
     decltype(&::secret_service_search_sync) search = nullptr;
+    decltype(&::secret_service_unlock_sync) unlock = nullptr;
     decltype(&::secret_item_get_locked) isLocked = nullptr;
     decltype(&::secret_item_get_secret) itemSecret = nullptr;
     decltype(&::secret_value_get) valueBytes = nullptr;
@@ -32,8 +35,8 @@ struct Secret
 
     [[nodiscard]] bool complete() const
     {
-        return attributes && search && isLocked && itemSecret && valueBytes && freeValue && store && freeTable &&
-               freeList && freeError && newCancellable && cancel && unref;
+        return attributes && search && unlock && isLocked && itemSecret && valueBytes && freeValue && store &&
+               freeTable && freeList && freeError && newCancellable && cancel && unref;
     }
 };
 
@@ -50,6 +53,7 @@ const Secret *secret()
         };
         bind(table.attributes, "secret_attributes_build");
         bind(table.search, "secret_service_search_sync");
+        bind(table.unlock, "secret_service_unlock_sync");
         bind(table.isLocked, "secret_item_get_locked");
         bind(table.itemSecret, "secret_item_get_secret");
         bind(table.valueBytes, "secret_value_get");
@@ -98,50 +102,38 @@ public:
             secret()->unref(m_cancellable);
     }
 
-    Lookup find(const QString &folder) override
+    Lookup find(const QString &folder, const Prompting &prompting) override
     {
         GCancellable *cancellable = this->cancellable();
         if (!cancellable)
             return {};
         const Secret &api = *secret();
         const QByteArray where = folder.toUtf8();
-        GHashTable *attributes = api.attributes(&kFindSchema, "purpose", kPurpose, "folder", where.constData(),
-                                                static_cast<char *>(nullptr));
-        // One item, an unlocked one first; a locked one is unlocked for it
-        // (the desktop asks the user) and its secret loaded.
-        GError *error = nullptr;
-        GList *items = api.search(nullptr, &kFindSchema, attributes,
-                                  static_cast<SecretSearchFlags>(SECRET_SEARCH_UNLOCK | SECRET_SEARCH_LOAD_SECRETS),
-                                  cancellable, &error);
-        api.freeTable(attributes);
-        if (error) {
-            api.freeError(error);
-            api.freeList(items, api.unref);
+        // One item, an unlocked one first, as it stands; only when all are
+        // locked is the keyring asked to unlock them (the desktop asks the
+        // user, who may take their time), and they are read again after.
+        std::optional<GList *> items = search(where, cancellable);
+        if (!items)
             return {};
-        }
-        Lookup found{.answer = Answer::Missing};
-        for (GList *at = items; at; at = at->next) {
-            auto *item = static_cast<SecretItem *>(at->data);
-            if (api.isLocked(item)) {
-                found.answer = Answer::Locked; // the prompt was dismissed
-                continue;
+        Lookup found = read(*items);
+        if (found.answer == Answer::Locked) {
+            if (prompting)
+                prompting();
+            GList *unlocked = nullptr;
+            GError *error = nullptr;
+            api.unlock(nullptr, *items, cancellable, &unlocked, &error);
+            api.freeList(unlocked, api.unref);
+            api.freeList(*items, api.unref);
+            if (error) {
+                api.freeError(error);
+                return {};
             }
-            SecretValue *value = api.itemSecret(item);
-            if (!value)
-                continue;
-            gsize length = 0;
-            const gchar *text = api.valueBytes(value, &length);
-            // Stored as Base64 text: the keyring's tools show it as such. One
-            // that is not is not ours to read: replaced by the next key kept.
-            const auto decoded = QByteArray::fromBase64Encoding(QByteArray(text, qsizetype(length)),
-                                                                QByteArray::AbortOnBase64DecodingErrors);
-            api.freeValue(value);
-            if (decoded) {
-                found = {.answer = Answer::Found, .secret = *decoded};
-                break;
-            }
+            items = search(where, cancellable);
+            if (!items)
+                return {};
+            found = read(*items);
         }
-        api.freeList(items, api.unref);
+        api.freeList(*items, api.unref);
         return found;
     }
 
@@ -170,6 +162,53 @@ public:
     }
 
 private:
+    // The program's items for `folder`, their secrets loaded where they are
+    // unlocked; nothing when the keyring did not answer.
+    std::optional<GList *> search(const QByteArray &folder, GCancellable *cancellable)
+    {
+        const Secret &api = *secret();
+        GHashTable *attributes = api.attributes(&kFindSchema, "purpose", kPurpose, "folder", folder.constData(),
+                                                static_cast<char *>(nullptr));
+        GError *error = nullptr;
+        GList *items = api.search(nullptr, &kFindSchema, attributes,
+                                  static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_LOAD_SECRETS),
+                                  cancellable, &error);
+        api.freeTable(attributes);
+        if (error) {
+            api.freeError(error);
+            api.freeList(items, api.unref);
+            return std::nullopt;
+        }
+        return items;
+    }
+
+    // The first unlocked item's key; Locked when every item is locked.
+    static Lookup read(GList *items)
+    {
+        const Secret &api = *secret();
+        Lookup found{.answer = Answer::Missing};
+        for (GList *at = items; at; at = at->next) {
+            auto *item = static_cast<SecretItem *>(at->data);
+            if (api.isLocked(item)) {
+                found.answer = Answer::Locked;
+                continue;
+            }
+            SecretValue *value = api.itemSecret(item);
+            if (!value)
+                continue;
+            gsize length = 0;
+            const gchar *text = api.valueBytes(value, &length);
+            // Stored as Base64 text: the keyring's tools show it as such. One
+            // that is not is not ours to read: replaced by the next key kept.
+            const auto decoded = QByteArray::fromBase64Encoding(QByteArray(text, qsizetype(length)),
+                                                                QByteArray::AbortOnBase64DecodingErrors);
+            api.freeValue(value);
+            if (decoded)
+                return {.answer = Answer::Found, .secret = *decoded};
+        }
+        return found;
+    }
+
     // Made with the first call; null once cancelled or without libsecret.
     GCancellable *cancellable()
     {

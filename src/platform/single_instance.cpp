@@ -10,15 +10,19 @@
 #include <QLocalSocket>
 #include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <memory>
+#include <optional>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
 constexpr int kConnectTimeoutMs = 500;
-constexpr int kWriteTimeoutMs = 2000;
 constexpr int kRetryMs = 50;
 constexpr qint64 kMaxRecordedPath = 4096;
 
@@ -131,20 +135,51 @@ QString SingleInstance::recordedPath() const
     return !path.isEmpty() && isPrivateDir(QFileInfo(path).absolutePath()) ? path : QString();
 }
 
-bool SingleInstance::handOver(const QString &path, const QStringList &arguments)
+qint64 SingleInstance::holderPid() const
+{
+    // "1: FLOCK  ADVISORY  WRITE 1234 08:01:5678 0 EOF": the holder's process
+    // and the locked file's device and inode.
+    struct stat st = {};
+    if (::stat(QFile::encodeName(QDir(m_dir).filePath(kLockName)).constData(), &st) != 0)
+        return 0;
+    const QByteArray file = QByteArray::number(::major(st.st_dev), 16).rightJustified(2, '0') + ':' +
+                            QByteArray::number(::minor(st.st_dev), 16).rightJustified(2, '0') + ':' +
+                            QByteArray::number(quint64(st.st_ino));
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : locks.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 6 && fields.at(1) == "FLOCK" && fields.at(5) == file)
+            return fields.at(4).toLongLong();
+    }
+    return 0;
+}
+
+SingleInstance::Reach SingleInstance::handOver(const QString &path, const QStringList &arguments,
+                                               const QDeadlineTimer &deadline, qint64 *pid)
 {
     if (path.isEmpty())
-        return false;
+        return Reach::Nobody;
     QLocalSocket socket;
     socket.connectToServer(path);
     if (!socket.waitForConnected(kConnectTimeoutMs))
-        return false;
-    socket.write(message(arguments));
-    socket.waitForBytesWritten(kWriteTimeoutMs);
-    socket.disconnectFromServer();
-    if (socket.state() != QLocalSocket::UnconnectedState)
-        socket.waitForDisconnected(kWriteTimeoutMs);
-    return true;
+        return Reach::Nobody;
+    struct ucred peer = {};
+    socklen_t length = sizeof peer;
+    if (::getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.pid > 0)
+        *pid = peer.pid;
+    socket.write(message(arguments) + '\n');
+    // Its answer says it took them: a connection alone does not, since the
+    // system accepts one for a copy that is stopped or hangs.
+    QByteArray answer;
+    while (!answer.contains('\n') && socket.state() == QLocalSocket::ConnectedState && !deadline.hasExpired()) {
+        socket.waitForReadyRead(int(std::max<qint64>(1, std::min<qint64>(deadline.remainingTime(), kRetryMs))));
+        answer += socket.readAll();
+    }
+    answer += socket.readAll();
+    socket.abort();
+    return answer.startsWith(kRaised) ? Reach::Answered : Reach::Unanswered;
 }
 
 bool SingleInstance::ensureSingle(const QStringList &arguments)
@@ -156,14 +191,29 @@ bool SingleInstance::ensureSingle(const QStringList &arguments)
     case Lock::Held: {
         // The first copy may be starting and not listen yet.
         const QDeadlineTimer deadline(kHandOverMs);
+        qint64 pid = 0;
         for (;;) {
-            if (handOver(recordedPath(), arguments) || handOver(m_path, arguments))
+            Reach reach = handOver(recordedPath(), arguments, deadline, &pid);
+            if (reach == Reach::Nobody)
+                reach = handOver(m_path, arguments, deadline, &pid);
+            if (reach == Reach::Answered)
                 return false;
             if (deadline.hasExpired())
                 break;
-            QThread::msleep(kRetryMs);
+            if (reach == Reach::Nobody)
+                QThread::msleep(kRetryMs);
         }
-        m_problem = QStringLiteral("青柚册已在运行（设置文件夹 %1），但没有回应，这次启动不再打开窗口").arg(m_dir);
+        if (pid == 0)
+            pid = holderPid();
+        m_problem = pid > 0
+                        ? QStringLiteral("青柚册已在运行（进程号 %1，设置文件夹 %2），但没有回应。"
+                                         "如果它一直没有回应，可在终端执行 kill %1 结束它（仍不结束时执行 kill -9 "
+                                         "%1），再重新打开青柚册。")
+                              .arg(pid)
+                              .arg(m_dir)
+                        : QStringLiteral("青柚册已在运行（设置文件夹 %1），但没有回应。"
+                                         "如果它一直没有回应，可在系统监视器中结束 qingyouce 进程，再重新打开青柚册。")
+                              .arg(m_dir);
         return false;
     }
     case Lock::Unusable:
@@ -173,7 +223,8 @@ bool SingleInstance::ensureSingle(const QStringList &arguments)
     if (m_path.isEmpty())
         return true; // no private place for the socket: run unguarded
     // Always ask first: a second listener would silently take the name over.
-    if (handOver(m_path, arguments))
+    qint64 pid = 0;
+    if (handOver(m_path, arguments, QDeadlineTimer(kHandOverMs), &pid) != Reach::Nobody)
         return false;
     // Nobody answered: a socket file left here is stale (a crashed instance).
     QLocalServer::removeServer(m_path);
@@ -182,35 +233,62 @@ bool SingleInstance::ensureSingle(const QStringList &arguments)
     return true;
 }
 
+namespace {
+
+// The arguments of a message; nothing when it is not a JSON array of texts.
+std::optional<QStringList> argumentsOf(const QByteArray &message)
+{
+    if (message.isEmpty() || message.size() > SingleInstance::kMaxMessage)
+        return std::nullopt;
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(message, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isArray())
+        return std::nullopt;
+    QStringList args;
+    for (const QJsonValue &v : doc.array()) {
+        if (!v.isString())
+            return std::nullopt;
+        args << v.toString();
+    }
+    return args;
+}
+
+} // namespace
+
 void SingleInstance::onConnection()
 {
     while (QLocalSocket *socket = m_server.nextPendingConnection()) {
-        auto *buffer = new QByteArray;
-        connect(socket, &QLocalSocket::readyRead, socket, [socket, buffer] {
+        auto buffer = std::make_shared<QByteArray>();
+        auto taken = std::make_shared<bool>(false);
+        // A message ends at its line break, and is answered once the window
+        // is raised; one that ends with the connection (an older start) is
+        // taken then.
+        const auto take = [this, buffer, taken](const QByteArray &message) {
+            if (std::exchange(*taken, true))
+                return false;
+            buffer->clear();
+            const std::optional<QStringList> args = argumentsOf(message);
+            if (args)
+                Q_EMIT secondStart(*args);
+            return args.has_value();
+        };
+        connect(socket, &QLocalSocket::readyRead, socket, [socket, buffer, take] {
             *buffer += socket->readAll();
-            if (buffer->size() > kMaxMessage) {
+            if (const qsizetype end = buffer->indexOf('\n'); end >= 0) {
+                if (take(buffer->left(end))) {
+                    socket->write(kRaised);
+                    socket->flush();
+                }
+                socket->disconnectFromServer();
+            } else if (buffer->size() > kMaxMessage) {
                 buffer->clear();
                 socket->abort();
             }
         });
-        connect(socket, &QLocalSocket::disconnected, this, [this, socket, buffer] {
+        connect(socket, &QLocalSocket::disconnected, this, [socket, buffer, take] {
             *buffer += socket->readAll();
-            const QByteArray message = *buffer;
-            delete buffer;
+            take(*buffer);
             socket->deleteLater();
-            if (message.isEmpty() || message.size() > kMaxMessage)
-                return;
-            QJsonParseError error{};
-            const QJsonDocument doc = QJsonDocument::fromJson(message, &error);
-            if (error.error != QJsonParseError::NoError || !doc.isArray())
-                return;
-            QStringList args;
-            for (const QJsonValue &v : doc.array()) {
-                if (!v.isString())
-                    return;
-                args << v.toString();
-            }
-            Q_EMIT secondStart(args);
         });
     }
 }

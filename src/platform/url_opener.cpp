@@ -14,6 +14,12 @@ bool open(const QUrl &url)
     return g_handler ? g_handler(url) : QDesktopServices::openUrl(url);
 }
 
+bool isWebAddress(const QUrl &url)
+{
+    return url.isValid() && !url.host().isEmpty() &&
+           (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
+}
+
 // Runs `failed` on a later turn of the loop, while `context` lives.
 void failLater(QObject *context, std::function<void()> failed)
 {
@@ -27,11 +33,7 @@ namespace UrlOpener {
 
 bool openWeb(const QUrl &url)
 {
-    if (!url.isValid() || url.host().isEmpty())
-        return false;
-    if (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))
-        return false;
-    return open(url);
+    return isWebAddress(url) && open(url);
 }
 
 bool openWeb(const QString &address)
@@ -46,21 +48,18 @@ bool openLocal(const QString &path)
     return open(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
 }
 
-void openLocal(const QString &path, QObject *context, std::function<void()> failed)
+namespace {
+
+// What QDesktopServices runs, watched: it starts the opener and forgets it,
+// so a desktop without a program for the address printed its English
+// complaint to the terminal and the window said nothing.
+void openWatched(const QUrl &url, QObject *context, std::function<void()> failed)
 {
-    if (path.isEmpty() || !QFileInfo::exists(path)) {
-        failLater(context, std::move(failed));
-        return;
-    }
-    const QString absolute = QFileInfo(path).absoluteFilePath();
     if (g_handler) {
-        if (!g_handler(QUrl::fromLocalFile(absolute)))
+        if (!g_handler(url))
             failLater(context, std::move(failed));
         return;
     }
-    // What QDesktopServices runs, watched: it starts the opener and forgets
-    // it, so a desktop without a program for folders printed its English
-    // complaint to the terminal and the window said nothing.
     auto *opener = new QProcess(QCoreApplication::instance());
     opener->setStandardOutputFile(QProcess::nullDevice());
     opener->setStandardErrorFile(QProcess::nullDevice());
@@ -80,7 +79,27 @@ void openLocal(const QString &path, QObject *context, std::function<void()> fail
             (*report)();
         opener->deleteLater();
     });
-    opener->start(QStringLiteral("xdg-open"), {absolute});
+    opener->start(QStringLiteral("xdg-open"), {url.toString(QUrl::FullyEncoded)});
+}
+
+} // namespace
+
+void openLocal(const QString &path, QObject *context, std::function<void()> failed)
+{
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        failLater(context, std::move(failed));
+        return;
+    }
+    openWatched(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()), context, std::move(failed));
+}
+
+void openWeb(const QUrl &url, QObject *context, std::function<void()> failed)
+{
+    if (!isWebAddress(url)) {
+        failLater(context, std::move(failed));
+        return;
+    }
+    openWatched(url, context, std::move(failed));
 }
 
 void setHandlerForTests(Handler handler)

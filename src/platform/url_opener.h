@@ -14,6 +14,11 @@ namespace UrlOpener {
 // False (and nothing opened) for an empty, non-web or malformed address.
 bool openWeb(const QUrl &url);
 bool openWeb(const QString &address);
+// The same, for a caller that says in the window when no browser opened it:
+// `failed` runs on the loop, while `context` lives, for an address that is
+// refused, when the desktop's opener cannot be started, or when it ends
+// without opening it (no browser is registered).
+void openWeb(const QUrl &url, QObject *context, std::function<void()> failed);
 
 // Opening a local folder or file with its default application (tools, exports).
 bool openLocal(const QString &path);

@@ -6,6 +6,7 @@
 #include "platform/token_protector.h"
 #include "utils/common_util.h"
 
+#include <QCoroFuture>
 #include <QMetaObject>
 
 Session &Session::instance()
@@ -39,16 +40,43 @@ void Session::open(std::chrono::milliseconds wait)
     connect(m_wait.get(), &Timer::timeout, this, [this, attempt] {
         if (attempt != m_attempt || !m_opening)
             return;
-        TokenProtector::instance().keeper().stopWaiting();
+        KeyKeeper &keeper = TokenProtector::instance().keeper();
+        // A person typing the keyring's password is not cut off: the start
+        // goes on, and the key is taken when it comes.
+        if (keeper.isPrompting()) {
+            keeper.keepWaiting();
+            finishOpening(KeyringTrouble::Unlocking);
+            return;
+        }
+        keeper.stopWaiting();
         finishOpening(KeyringTrouble::TooSlow);
     });
     m_wait->start(wait);
     handOver(keeper.askKeyring(), this, [this, attempt](const Keyring::Lookup &found) {
-        if (attempt != m_attempt || !m_opening)
-            return; // too late: the start has gone on without it
-        TokenProtector::instance().keeper().takeAnswer(found);
-        finishOpening(troubleOf(found));
+        if (attempt != m_attempt)
+            return; // an earlier start's
+        if (m_opening) {
+            TokenProtector::instance().keeper().takeAnswer(found);
+            finishOpening(troubleOf(found));
+        } else if (m_trouble == KeyringTrouble::Unlocking) {
+            settleLate(found);
+        } // else too late: the start has gone on without it
     });
+}
+
+void Session::settleLate(const Keyring::Lookup &found)
+{
+    TokenProtector::instance().keeper().takeAnswer(found);
+    m_trouble = KeyringTrouble::None;
+    // Signed in meanwhile: that sign-in replaced what the key would open.
+    if (m_photog)
+        return;
+    load();
+    KeyringTrouble trouble = troubleOf(found);
+    if (trouble == KeyringTrouble::None && !m_photog && KvStore::instance().value(CommonUtil::kPhotogKey).isObject())
+        trouble = KeyringTrouble::KeyMissing;
+    m_trouble = trouble;
+    Q_EMIT keyringSettled();
 }
 
 Session::KeyringTrouble Session::troubleOf(const Keyring::Lookup &found)
@@ -78,25 +106,40 @@ void Session::finishOpening(KeyringTrouble trouble)
     Q_EMIT opened();
 }
 
-bool Session::signIn(const Photog &photog)
+QCoro::Task<bool> Session::signIn(Photog photog)
 {
-    if (!CommonUtil::storeLocalPhotog(photog)) {
+    const quint64 turn = ++m_signTurn;
+    bool saved = CommonUtil::storeLocalPhotog(photog);
+    if (saved) {
+        // On disk before anyone acts on it, awaited off the window's thread:
+        // a sign-in the next start would not find is refused now. What is
+        // saved after it (a withdrawal kept before it goes out) lands after it.
+        QFuture<bool> saving = KvStore::instance().saveNow();
+        saved = co_await saving;
+    }
+    // A later sign-in or sign-out meanwhile has the last word.
+    if (turn != m_signTurn)
+        co_return false;
+    if (!saved) {
         // A half-saved sign-in would vanish at the next start: drop it now.
         CommonUtil::removeLocalPhotog();
         m_photog.reset();
-        return false;
+        co_return false;
     }
-    m_photog = photog;
+    m_photog = std::move(photog);
     Q_EMIT signedIn();
-    return true;
+    co_return true;
 }
 
 void Session::signOut()
 {
     // Nobody signed in: a sign-in the store still holds is one this start
-    // could not open (its keyring did not answer), kept for a later start.
+    // could not open (its keyring did not answer), kept for a later start;
+    // and one being saved now stays (a late word that an earlier session
+    // ended is not about it).
     if (!m_photog)
         return;
+    ++m_signTurn;
     m_photog.reset();
     CommonUtil::removeLocalPhotog();
     Q_EMIT signedOut();

@@ -5,6 +5,7 @@
 #include "platform/keyring.h"
 #include "service/http_client.h"
 
+#include <QCoroTask>
 #include <QObject>
 
 #include <chrono>
@@ -26,7 +27,8 @@ public:
     {
         None,
         NoKeyring,  // no D-Bus session, no Secret Service
-        TooSlow,    // the keyring did not answer within the start's wait (an unlock prompt unanswered)
+        TooSlow,    // the keyring did not answer within the start's wait, and showed no unlock prompt
+        Unlocking,  // past the start's wait, a person is still answering the keyring's unlock prompt
         Locked,     // the keyring holds a key but was left locked (its unlock prompt dismissed)
         KeyMissing, // the keyring answered without the key that opens it
     };
@@ -42,7 +44,11 @@ public:
     // the program's clock. Past the wait, with no keyring, with one left
     // locked or without the key, nobody is signed in, keyringTrouble() says
     // why, and the sealed sign-in stays in the store for a later start whose
-    // keyring answers. Otherwise as load(), at once.
+    // keyring answers. A keyring showing its unlock prompt when the wait
+    // passes is not cut off: the start goes on (Unlocking), the answer is
+    // taken whenever the person gives it, and keyringSettled() follows, the
+    // stored sign-in opened when the key came and nobody signed in meanwhile.
+    // Otherwise as load(), at once.
     void open(std::chrono::milliseconds wait = kKeyringWait);
     [[nodiscard]] bool isOpening() const { return m_opening; }
     [[nodiscard]] KeyringTrouble keyringTrouble() const { return m_trouble; }
@@ -50,9 +56,10 @@ public:
     [[nodiscard]] bool isSignedIn() const { return m_photog.has_value(); }
     [[nodiscard]] const std::optional<Photog> &photog() const { return m_photog; }
 
-    // Stores the photographer as the sign-in, then signedIn; false, and
-    // nobody signed in, when it could not be saved.
-    bool signIn(const Photog &photog);
+    // Stores the photographer as the sign-in and, once it is on disk,
+    // signedIn; false, and nobody signed in, when it could not be saved (or
+    // a later sign-in, or a sign-out of a session then open, has the last word).
+    QCoro::Task<bool> signIn(Photog photog);
     // Forgets the sign-in here and in the store, then signedOut. Does nothing
     // while nobody is signed in: the store may hold a sign-in this start
     // could not open, for a later one. Harmless when repeated.
@@ -71,15 +78,21 @@ signals:
     void signedOut();
     // The keyring's look-up of open() has settled.
     void opened();
+    // A look-up the start went on without (Unlocking) has its answer, and
+    // nobody signed in meanwhile: signed in with the key it gave, or
+    // keyringTrouble() says why not.
+    void keyringSettled();
 
 private:
     Session() = default;
     void finishOpening(KeyringTrouble trouble);
+    void settleLate(const Keyring::Lookup &found);
     [[nodiscard]] static KeyringTrouble troubleOf(const Keyring::Lookup &found);
 
     std::optional<Photog> m_photog;
     bool m_opening = false;
-    quint64 m_attempt = 0; // an answer of an earlier open() changes nothing
+    quint64 m_attempt = 0;  // an answer of an earlier open() changes nothing
+    quint64 m_signTurn = 0; // an earlier signIn() still saving changes nothing
     KeyringTrouble m_trouble = KeyringTrouble::None;
     std::unique_ptr<Timer, DeleteLater> m_wait;
 };

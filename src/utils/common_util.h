@@ -15,9 +15,12 @@ inline const QString kPhotogKey = QStringLiteral("photog");
 // The stored photographer, or nothing. A stored token that cannot be opened
 // with this user's key (a store copied from elsewhere) reads as "not signed in".
 std::optional<Photog> getLocalPhotog();
-// Stores the photographer as the sign-in: the token and the payout account
-// fields protected for this user, no password. False when it could not be saved.
+// Keeps the photographer as the sign-in in the store, saved soon: the token
+// and the payout account fields protected for this user, no password. False
+// when they could not be protected. A caller that must know the sign-in is
+// on disk awaits the store's saveNow().
 bool storeLocalPhotog(const Photog &photog);
+// Drops the sign-in from the store and has it saved at once, without waiting.
 void removeLocalPhotog();
 
 // Thumbnail address: the cloud store scales the photo proportionally to

@@ -72,15 +72,16 @@ bool storeLocalPhotog(const Photog &photog)
             return false;
     }
     o.insert(QStringLiteral("wallet"), wallet);
-    // A sign-in or sign-out reaches the disk before anything else happens.
     KvStore::instance().setValue(kPhotogKey, o);
-    return KvStore::instance().flush();
+    return true;
 }
 
 void removeLocalPhotog()
 {
     KvStore::instance().remove(kPhotogKey);
-    KvStore::instance().flush();
+    // At once, without waiting: a sign-out leaves no token on disk for long,
+    // and a close saves what is still pending.
+    (void)KvStore::instance().saveNow();
 }
 
 } // namespace CommonUtil

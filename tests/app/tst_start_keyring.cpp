@@ -43,6 +43,8 @@ const QString kTooSlow =
 const QString kNoKeyring = QStringLiteral("无法连接系统钥匙串，登录信息仍保留，钥匙串可用时重新启动青柚册即可打开");
 const QString kLocked = QStringLiteral("系统钥匙串没有解锁，登录信息仍保留，解锁钥匙串后重新启动青柚册即可打开");
 const QString kKeyMissing = QStringLiteral("系统钥匙串中没有打开上次登录所需的密钥，请重新登录");
+const QString kUnlockingTitle = QStringLiteral("正在等待系统钥匙串解锁");
+const QString kUnlocking = QStringLiteral("请在系统弹出的窗口中输入钥匙串密码，解锁后将自动打开上次的登录");
 
 // The window over a store an earlier start sealed under the key that the
 // keyring now holds (the key file has gone to it).
@@ -71,7 +73,7 @@ struct KeyringStart
         file.close();
         TokenProtector::instance().setKeyFile(keyFile);
         const auto photog = Photog::fromJson(SampleJson::photog());
-        if (!photog || !CommonUtil::storeLocalPhotog(*photog))
+        if (!photog || !CommonUtil::storeLocalPhotog(*photog) || !KvStore::instance().flush())
             qFatal("cannot store the sign-in");
         sealed = KvStore::instance().value(CommonUtil::kPhotogKey);
         QFile::remove(keyFile);
@@ -250,26 +252,110 @@ private slots:
     void screenshotOverTheDevServer_data()
     {
         QTest::addColumn<FakeKeyring::Mode>("mode");
+        QTest::addColumn<bool>("unlocking"); // its unlock question still up past the start's wait
         QTest::addColumn<QString>("name");
-        QTest::newRow("no keyring") << FakeKeyring::Mode::Silent << QStringLiteral("sign-in-keyring-unanswered");
-        QTest::newRow("left locked") << FakeKeyring::Mode::Locked << QStringLiteral("sign-in-keyring-locked");
+        QTest::newRow("no keyring") << FakeKeyring::Mode::Silent << false
+                                    << QStringLiteral("sign-in-keyring-unanswered");
+        QTest::newRow("left locked") << FakeKeyring::Mode::Locked << false << QStringLiteral("sign-in-keyring-locked");
+        QTest::newRow("waiting to be unlocked")
+            << FakeKeyring::Mode::Answers << true << QStringLiteral("sign-in-keyring-unlocking");
     }
     void screenshotOverTheDevServer()
     {
         QFETCH(FakeKeyring::Mode, mode);
+        QFETCH(bool, unlocking);
         QFETCH(QString, name);
         KeyringStart t(mode);
         DevServerProcess dev;
         QVERIFY(dev.start());
         AppSettings::setInstance(dev.settings());
+        if (unlocking) {
+            t.keyring->holdFinds();
+            t.keyring->promptWhileHeld();
+        }
         QSignalSpy opened(&Session::instance(), &Session::opened);
         t.start();
+        if (unlocking) {
+            t.keyring->waitForFind();
+            t.f.clock.advance(Session::kKeyringWait);
+        }
         QVERIFY(opened.count() == 1 || opened.wait(kWaitLimitMs));
         auto *page = qobject_cast<LoginPage *>(t.f.nav().currentPage());
         QVERIFY(page);
         QVERIFY(spinUntil([&] { return Journey::picturesLoadedIn(page); }, 20000));
         AppFixture::settle();
         QVERIFY(!saveScreenshot(t.f.window.get(), name).isEmpty());
+        if (unlocking) {
+            QSignalSpy settled(&Session::instance(), &Session::keyringSettled);
+            t.keyring->answerFinds(); // the person unlocks it
+            QVERIFY(settled.wait(kWaitLimitMs));
+        }
+    }
+
+    // A person still answering the keyring's unlock question when the
+    // start's wait passes is not cut off: the start goes on to the sign-in
+    // page, which says the keyring waits to be unlocked, the look-up is not
+    // cancelled, and its answer counts whenever it comes: the key opens the
+    // stored sign-in (the home page), a dismissed question says so; a
+    // sign-in made meanwhile stays, and the late key opens nothing.
+    void aPersonAtTheUnlockQuestionIsNotCutOff_data()
+    {
+        QTest::addColumn<FakeKeyring::Mode>("mode");
+        QTest::addColumn<bool>("signInMeanwhile");
+        QTest::addColumn<QString>("trouble"); // the line once answered; empty: none
+        QTest::newRow("unlocked past the wait") << FakeKeyring::Mode::Answers << false << QString();
+        QTest::newRow("dismissed past the wait") << FakeKeyring::Mode::Locked << false << kLocked;
+        QTest::newRow("a sign-in meanwhile") << FakeKeyring::Mode::Answers << true << QString();
+    }
+    void aPersonAtTheUnlockQuestionIsNotCutOff()
+    {
+        QFETCH(FakeKeyring::Mode, mode);
+        QFETCH(bool, signInMeanwhile);
+        QFETCH(QString, trouble);
+        KeyringStart t(mode);
+        t.keyring->holdFinds();
+        t.keyring->promptWhileHeld();
+        QSignalSpy opened(&Session::instance(), &Session::opened);
+        t.start();
+        t.keyring->waitForFind();
+        // Far past the start's wait: a person reads the question, looks for the password.
+        t.f.clock.advance(Session::kKeyringWait * 5);
+        QVERIFY(opened.count() == 1 || opened.wait(kWaitLimitMs));
+        AppFixture::settle();
+        using Bars = QList<std::pair<QString, QString>>;
+        QCOMPARE(t.f.nav().currentLocation(), QStringLiteral("/login"));
+        QCOMPARE(t.bars(), (Bars{{kUnlockingTitle, kUnlocking}}));
+        QCOMPARE(t.keyring->cancels(), 0); // the question stays up
+        if (signInMeanwhile) {
+            auto *page = qobject_cast<LoginPage *>(t.f.nav().currentPage());
+            QVERIFY(page);
+            User::typeInto(page->form()->mobileEdit(), QStringLiteral("13800138000"));
+            User::typeInto(page->form()->codeEdit(), QStringLiteral("012345"));
+            QVERIFY(User::click(page->form()->agreeBox()));
+            QVERIFY(User::click(page->form()->loginButton()));
+            QVERIFY(spinUntil([&] { return t.f.nav().currentLocation() == QLatin1String("/"); }));
+        }
+        const QJsonValue storedBefore = KvStore::instance().value(CommonUtil::kPhotogKey);
+
+        QSignalSpy settled(&Session::instance(), &Session::keyringSettled);
+        t.keyring->answerFinds();
+        // Settled by the answer's arrival (told by the signal), or, after a
+        // sign-in meanwhile, by nothing: the keeper's look-up ends either way.
+        QVERIFY(signInMeanwhile ? spinUntil([&] { return !TokenProtector::instance().keeper().isPrompting(); })
+                                : settled.wait(kWaitLimitMs));
+        AppFixture::settle();
+        QCOMPARE(settled.count(), signInMeanwhile ? 0 : 1);
+        const bool signedIn = signInMeanwhile || trouble.isEmpty();
+        QCOMPARE(Session::instance().isSignedIn(), signedIn);
+        QCOMPARE(t.f.nav().currentLocation(), signedIn ? QStringLiteral("/") : QStringLiteral("/login"));
+        const Bars expected = trouble.isEmpty() ? Bars() : Bars{{kTroubleTitle, trouble}};
+        QCOMPARE(t.bars(), expected);
+        QCOMPARE(t.keyring->finds(), 1);
+        QCOMPARE(t.keyring->keeps(), 0);
+        if (signInMeanwhile)
+            QCOMPARE(KvStore::instance().value(CommonUtil::kPhotogKey), storedBefore); // the new sign-in's
+        else
+            QCOMPARE(KvStore::instance().value(CommonUtil::kPhotogKey), t.sealed);
     }
 
     // Closing while the ring turns closes the window: nothing is under way

@@ -1,9 +1,10 @@
 #include "fake_service.h"
 #include "image_fixtures.h"
 #include "imaging/exiv2_support.h"
-#include "imaging/imaging_pool.h"
 #include "imaging/tool_compress.h"
 #include "model/photog.h"
+#include "platform/kv_store.h"
+#include "pool_threads.h"
 #include "sample_json.h"
 #include "test_env.h"
 #include "utils/common_util.h"
@@ -97,7 +98,7 @@ private slots:
 
         TestEnv config; // the sign-in sealed under the folder's key file
         const auto photog = Photog::fromJson(record);
-        QVERIFY(photog && CommonUtil::storeLocalPhotog(*photog));
+        QVERIFY(photog && CommonUtil::storeLocalPhotog(*photog) && KvStore::instance().flush());
         QTemporaryDir runtime;
         QProcess program;
         startProgram(program, config.configDir(), runtime.path(), service.origin());

@@ -296,7 +296,7 @@ struct Fixture
         p.id = 1;
         p.sessionToken = token;
         p.mobileNum = kMobile;
-        Session::instance().signIn(p);
+        QVERIFY(await(Session::instance().signIn(p)));
     }
 
     // Starts the user's create: the dialog confirmed with `title`.

@@ -4,7 +4,7 @@
 #include "controller/controller_registry.h"
 #include "controller/tools/watermark_tool_controller.h"
 #include "image_fixtures.h"
-#include "imaging/imaging_pool.h"
+#include "pool_threads.h"
 #include "recording_shell.h"
 #include "test_env.h"
 #include "ui_file_dialogs.h"

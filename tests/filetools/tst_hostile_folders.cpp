@@ -425,10 +425,12 @@ private slots:
     }
 
     // A folder swapped for a link to another folder between two files of a
-    // run: the run goes on in the folder it opened, now moved aside. Nothing
-    // is read, written, replaced, moved or deleted in the other folder, and
-    // every source is where the tool leaves it, bytes unchanged. The
-    // swapped folder is the outputs' or the photos' (the delete's only one).
+    // run: the run goes on in the folder it opened, now moved aside; but a
+    // move whose outputs' folder is no longer at its path removes no
+    // original more, and stops. Nothing is read, written, replaced, moved or
+    // deleted in the other folder, and every source is where the tool leaves
+    // it, bytes unchanged. The swapped folder is the outputs' or the
+    // photos' (the delete's only one).
     void folderSwappedMidRun_data()
     {
         QTest::addColumn<Tool>("tool");
@@ -535,8 +537,13 @@ private slots:
         }
         }
         QVERIFY2(!moved.isEmpty(), "the folder was not swapped");
-        QCOMPARE(errors, QStringList{});
-        QCOMPARE(done, inPlace ? 6 : 3);
+        // A move stops at the first file after its outputs' folder went: the
+        // rest stay where they were.
+        const bool stopped = tool == Tool::SplitMove && !source;
+        const QList<QByteArray> went = stopped ? stems.mid(0, 1) : stems;
+        const QStringList kept{SafeFileOps::kTargetGone, QStringLiteral("分片已停止，原文件仍在原处")};
+        QCOMPARE(errors, stopped ? kept : QStringList());
+        QCOMPARE(done, inPlace ? 6 : int(went.size()));
         QCOMPARE(snapshot(s.outside), outsideBefore);
         QVERIFY(isLink(QFileInfo(swapped).path(), QFileInfo(swapped).fileName().toUtf8()));
         // A swapped photos' folder is told: a run starting after this would be refused.
@@ -548,6 +555,8 @@ private slots:
         auto sourceExpected = sourceBefore;
         for (const QByteArray &stem : stems) {
             if (tool == Tool::SplitMove) {
+                if (!went.contains(stem))
+                    continue;
                 QCOMPARE(snapshot(outNow).value(stem + ".CR2"), sourceBefore.value(stem + ".CR2"));
                 sourceExpected.remove(stem + ".CR2");
             } else if (tool == Tool::Delete) {
@@ -560,7 +569,7 @@ private slots:
             return;
 
         // Every output in the folder the run opened, made of the photos listed.
-        for (const QByteArray &stem : stems) {
+        for (const QByteArray &stem : went) {
             const QByteArray name = stem + (split ? ".CR2" : ".jpg");
             QVERIFY2(exists(outNow, name), name.constData());
             QVERIFY(read(outNow, name) != "an earlier run's file");

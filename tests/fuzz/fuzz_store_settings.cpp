@@ -9,6 +9,8 @@
 #include "platform/kv_store.h"
 #include "utils/clamped_int.h"
 
+#include <QCoreApplication>
+#include <QFuture>
 #include <QProcessEnvironment>
 
 namespace {
@@ -58,7 +60,12 @@ void readStore(const QString &path)
 
     const QString marker = QStringLiteral("fuzzSaved");
     store.setValue(marker, true);
-    FUZZ_CHECK(store.flush(), "a store that was read can be saved");
+    // Awaited to its end, not flushed: a flush gives up after a bound meant
+    // for closing, which a loaded machine can pass.
+    QFuture<bool> saved = store.saveNow();
+    while (!saved.isFinished())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    FUZZ_CHECK(saved.result(), "a store that was read can be saved");
     KvStore again;
     FUZZ_CHECK(again.open(path), "a saved store opens");
     FUZZ_CHECK(again.flag(marker, false), "a saved store holds what was set");

@@ -4,10 +4,10 @@
 #include "image_fixtures.h"
 #include "imaging/compress_image.h"
 #include "imaging/image_geometry.h"
-#include "imaging/imaging_pool.h"
 #include "imaging/jpeg_strips.h"
 #include "imaging/png_codec.h"
 #include "imaging/unchanged_image.h"
+#include "pool_threads.h"
 #include "test_env.h"
 
 #include <QCoroFuture>
@@ -592,7 +592,7 @@ private slots:
             auto started = std::make_shared<std::latch>(workers);
             QList<QFuture<int>> jobs;
             for (int i = 0; i < workers; ++i) {
-                jobs << onImagingPool([started, niceHere] {
+                jobs << onPicturePool([started, niceHere] {
                     started->arrive_and_wait();
                     return niceHere();
                 });
@@ -611,7 +611,7 @@ private slots:
         QCOMPARE(::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), ui + 3), 0);
         for (int nice : workerNices())
             QCOMPARE(nice, workerNiceFor(ui + 3));
-        giveWayToTheUi();
+        WorkPools::giveWayToTheUi();
         QVERIFY(!JpegStrips::encode444(ImageFixtures::photoLike(QSize(640, 480), 3), 80, &imagingPool(), 8).isEmpty());
         QCOMPARE(niceHere(), ui + 3);
     }

@@ -3,7 +3,7 @@
 #include "hostile_pictures.h"
 #include "image_fixtures.h"
 #include "imaging/data_url.h"
-#include "imaging/imaging_pool.h"
+#include "pool_threads.h"
 
 #include <QTest>
 

@@ -9,11 +9,11 @@
 #include "imaging/compress_image.h"
 #include "imaging/decode_budget.h"
 #include "imaging/image_loader.h"
-#include "imaging/imaging_pool.h"
 #include "imaging/picture_guard.h"
 #include "imaging/tool_compress.h"
 #include "imaging/watermark_export.h"
 #include "imaging/watermark_util.h"
+#include "pool_threads.h"
 
 #include <QSemaphore>
 #include <QTemporaryDir>
@@ -155,7 +155,7 @@ private slots:
         AllocationPeak allocated;
         QList<QFuture<bool>> runs;
         for (int i = 0; i < 5; ++i) {
-            runs << onImagingPool([bytes] { return !ImageLoader::decode(bytes, QSize(128, 128)).isNull(); });
+            runs << onPicturePool([bytes] { return !ImageLoader::decode(bytes, QSize(128, 128)).isNull(); });
             runs << QtConcurrent::run(&toolCompressPool(), [path] {
                 return compressToolImage({path, 75, 200'000}).ok();
             });

@@ -1,6 +1,6 @@
 #include "image_fixtures.h"
-#include "imaging/imaging_pool.h"
 #include "imaging/png_codec.h"
+#include "pool_threads.h"
 #include "wait_asleep.h"
 
 #include <QBuffer>

@@ -68,14 +68,8 @@ private slots:
         const auto before = hashes(shoot);
 
         QVERIFY(openPaneEntry(QStringLiteral("小工具")));
-        QVERIFY(User::click(QStringLiteral("批量压缩"), w.window()));
-        QVERIFY(User::click(QStringLiteral("点击导入或拖入待压缩的照片（JPG，PNG）")));
-        QVERIFY(User::chooseMenuEntry(QStringLiteral("选择文件夹")));
-        QVERIFY(UserFileDialog::chooseFolder(shoot));
-        QVERIFY(listShowing({"IMG_5001.JPG", "IMG_5002.jpg", "IMG_5003.png", "IMG_5004.jpg"}, true));
-        QVERIFY(User::click(QStringLiteral("压缩后图片存放在哪")));
-        QVERIFY(UserFileDialog::chooseFolder(out));
-        QVERIFY(showsPath(out));
+        QVERIFY(
+            compressFolder(w.window(), shoot, {"IMG_5001.JPG", "IMG_5002.jpg", "IMG_5003.png", "IMG_5004.jpg"}, out));
         QVERIFY(User::click(QStringLiteral("开始压缩")));
         QVERIFY(shows(QStringLiteral("压缩完成(4/4)")));
         QVERIFY(shows(QStringLiteral("3张失败")));

@@ -75,14 +75,7 @@ private slots:
 
         AppFixture f;
         QVERIFY(start(f, dev) && openPaneEntry(QStringLiteral("小工具")));
-        QVERIFY(User::click(QStringLiteral("批量压缩"), f.window.get()));
-        QVERIFY(User::click(QStringLiteral("点击导入或拖入待压缩的照片（JPG，PNG）")));
-        QVERIFY(User::chooseMenuEntry(QStringLiteral("选择文件夹")));
-        QVERIFY(UserFileDialog::chooseFolder(shoot));
-        QVERIFY(listShowing({"product.jpg", "scans.jpg"}, true));
-        QVERIFY(User::click(QStringLiteral("压缩后图片存放在哪")));
-        QVERIFY(UserFileDialog::chooseFolder(target));
-        QVERIFY(showsPath(target));
+        QVERIFY(compressFolder(f.window.get(), shoot, {"product.jpg", "scans.jpg"}, target));
         QVERIFY(User::click(QStringLiteral("开始压缩")));
         QVERIFY(shows(QStringLiteral("1张照片压缩失败")));
         QVERIFY(shows(QStringLiteral("scans.jpg：图片像素过多（14142×14142），不能超过4896万像素")));
@@ -117,14 +110,7 @@ private slots:
 
         AppFixture f;
         QVERIFY(start(f, dev) && openPaneEntry(QStringLiteral("小工具")));
-        QVERIFY(User::click(QStringLiteral("批量压缩"), f.window.get()));
-        QVERIFY(User::click(QStringLiteral("点击导入或拖入待压缩的照片（JPG，PNG）")));
-        QVERIFY(User::chooseMenuEntry(QStringLiteral("选择文件夹")));
-        QVERIFY(UserFileDialog::chooseFolder(shoot));
-        QVERIFY(listShowing({"large.jpg", "small.jpg"}, true));
-        QVERIFY(User::click(QStringLiteral("压缩后图片存放在哪")));
-        QVERIFY(UserFileDialog::chooseFolder(target));
-        QVERIFY(showsPath(target));
+        QVERIFY(compressFolder(f.window.get(), shoot, {"large.jpg", "small.jpg"}, target));
         QVERIFY(User::click(QStringLiteral("开始压缩")));
         QVERIFY(shows(QStringLiteral("1张照片压缩失败")));
         QVERIFY(shows(QStringLiteral("large.jpg：") + why));

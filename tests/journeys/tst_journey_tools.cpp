@@ -16,6 +16,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QDir>
+#include <QFile>
 #include <QImageReader>
 #include <QTemporaryDir>
 #include <QTest>
@@ -73,14 +74,8 @@ private slots:
         QVERIFY(start(f, dev) && openPaneEntry(QStringLiteral("小工具")));
 
         // Compress the folder.
-        QVERIFY(User::click(QStringLiteral("批量压缩"), f.window.get()));
-        QVERIFY(User::click(QStringLiteral("点击导入或拖入待压缩的照片（JPG，PNG）")));
-        QVERIFY(User::chooseMenuEntry(QStringLiteral("选择文件夹")));
-        QVERIFY(UserFileDialog::chooseFolder(shoot));
-        QVERIFY(listShowing({"IMG_2001.JPG", "IMG_2002.jpg", "IMG_2003.jpg", "IMG_2004.png"}, true));
-        QVERIFY(User::click(QStringLiteral("压缩后图片存放在哪")));
-        QVERIFY(UserFileDialog::chooseFolder(compressed));
-        QVERIFY(showsPath(compressed));
+        QVERIFY(compressFolder(f.window.get(), shoot, {"IMG_2001.JPG", "IMG_2002.jpg", "IMG_2003.jpg", "IMG_2004.png"},
+                               compressed));
         QVERIFY(User::click(QStringLiteral("开始压缩")));
         QVERIFY(shows(QStringLiteral("压缩完成(4/4)")));
         const QDir compressedOut(QDir(compressed).filePath(QStringLiteral("压缩图")));
@@ -155,6 +150,51 @@ private slots:
             QVERIFY(kept.remove(gone) == 1);
         QCOMPARE(hashes(shoot), kept);
         saveScreenshot(f.window.get(), QStringLiteral("journey-tools"));
+    }
+
+    // 快速上手 and 帮助中心 on a desktop where nothing opens a web page
+    // (xdg-open finds no browser and says so in English on the terminal):
+    // the window says no browser opened, with the address to open by hand.
+    void webPagesWithNothingToOpenThem_data()
+    {
+        QTest::addColumn<QString>("entry"); // a link of the title bar, or an entry of its settings menu
+        QTest::addColumn<QString>("address");
+        QTest::newRow("快速上手") << QStringLiteral("快速上手")
+                                  << QStringLiteral("https://help.qingyouce.test/quick-start");
+        QTest::newRow("帮助中心") << QStringLiteral("帮助中心") << QStringLiteral("https://help.qingyouce.test");
+    }
+    void webPagesWithNothingToOpenThem()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, address);
+        QTemporaryDir dir;
+        const QString bin = dir.filePath(QStringLiteral("bin"));
+        QVERIFY(QDir().mkpath(bin));
+        QVERIFY(ImageFixtures::writeFile(bin + "/xdg-open",
+                                         "#!/bin/sh\n"
+                                         "echo \"xdg-open: no method available for opening '$1'\" >&2\n"
+                                         "exit 3\n"));
+        QVERIFY(QFile::setPermissions(bin + "/xdg-open", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        DevServerProcess dev;
+        AppFixture f;
+        QVERIFY(start(f, dev));
+        AppSettings settings = AppSettings::instance();
+        settings.helpCenterUrl = QUrl(QStringLiteral("https://help.qingyouce.test"));
+        settings.quickStartUrl = QUrl(QStringLiteral("https://help.qingyouce.test/quick-start"));
+        f.env.setSettings(settings);
+
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin) + ':' + path);
+        const bool inMenu = entry == QStringLiteral("帮助中心"); // an entry of the settings menu
+        const bool clicked = inMenu ? User::click(shownNamed(QStringLiteral("settingButton"))) && User::click(entry)
+                                    : User::click(entry, f.window.get());
+        const bool said =
+            shows(QStringLiteral("无法打开浏览器")) && shows(QStringLiteral("请在浏览器中打开：") + address);
+        qputenv("PATH", path);
+        QVERIFY(clicked);
+        QVERIFY(said);
+        if (inMenu)
+            saveScreenshot(f.window.get(), QStringLiteral("web-page-no-browser"));
     }
 };
 

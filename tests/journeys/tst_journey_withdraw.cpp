@@ -588,7 +588,11 @@ private slots:
     {
         WithdrawWindow w;
         QVERIFY(w.startAtTheOrder());
-        QVERIFY(w.sendToWx(1));
+        QVERIFY(clickText(QStringLiteral("收账到微信")));
+        QVERIFY(shows(QStringLiteral("确认收款到微信账户？")));
+        QVERIFY(!shownNamed(QStringLiteral("confirmEarlier"))); // nothing earlier to say yet
+        QVERIFY(clickText(QStringLiteral("确定")));
+        QVERIFY(w.home.service.waitForRequests(kWithdraw, 1));
         QVERIFY(HomeFixture::quiet(1));
         Bars bars(w.home.app);
         w.home.advance(HttpClient::kTimeout);
@@ -601,9 +605,17 @@ private slots:
         // The held request reaches the service now.
         w.paid = true;
         QVERIFY(w.openOrder());
-        QVERIFY(dialogSays().contains(QStringLiteral("收账请求一直没有收到结果")));
+        const QString said = dialogSays();
+        QVERIFY(said.contains(QStringLiteral("收账请求一直没有收到结果")));
         const int pages = w.home.service.count(kList);
-        QVERIFY(w.sendToWx(2));
+        // The confirmation, the last thing read before it goes, says it again.
+        QVERIFY(clickText(QStringLiteral("收账到微信")));
+        QVERIFY(shows(QStringLiteral("确认收款到微信账户？")));
+        QWidget *again = shownNamed(QStringLiteral("confirmEarlier"));
+        QVERIFY(again);
+        QCOMPARE(User::textOf(again), said);
+        QVERIFY(clickText(QStringLiteral("确定")));
+        QVERIFY(w.home.service.waitForRequests(kWithdraw, 2));
         QVERIFY(bars.waitFor(QStringLiteral("该订单已收账")));
         QVERIFY(showsPaid());
         QVERIFY(shows(kPendingAfter));

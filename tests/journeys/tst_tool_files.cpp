@@ -6,6 +6,7 @@
 #include "dev_server_process.h"
 #include "hostile_folders.h"
 #include "image_fixtures.h"
+#include "page/widget/navigation/view_util.h"
 #include "page/widget/tools/tile_tap_resolver.h"
 #include "ui_app_fixture.h"
 #include "ui_file_dialogs.h"
@@ -20,6 +21,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -27,6 +29,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -86,6 +89,9 @@ const QStringList kShots{"P1", "P2", "P3", "P4"};
 // Taken before any thread starts, so that the cards this test puts in and
 // takes out are mounts of its own, seen by no other program.
 [[maybe_unused]] const bool g_ownMounts = HostileFolders::enterPrivateMounts();
+// And, before any thread starts, folders' permissions bind this process as
+// they bind a photographer's, root or not.
+const bool g_permissionsHeeded = HostileFolders::heedPermissions();
 
 // What each tool's start says when the folder it listed is not at its path.
 QString refusalOf(const QString &tool)
@@ -110,6 +116,21 @@ QString outputsOf(const QString &tool)
     return tool == QLatin1String("split")      ? QStringLiteral("已分片")
            : tool == QLatin1String("compress") ? QStringLiteral("压缩图")
                                                : QStringLiteral("水印");
+}
+
+// What a tool shows where the photographer chooses its photos' folder.
+QString chooserOf(const QString &tool)
+{
+    return tool == QLatin1String("delete")     ? QStringLiteral("点击选择照片所在文件夹")
+           : tool == QLatin1String("split")    ? QStringLiteral("点击选择 底片 所在文件夹")
+           : tool == QLatin1String("compress") ? QStringLiteral("点击导入或拖入待压缩的照片（JPG，PNG）")
+                                               : QStringLiteral("点击导入需加水印的照片（JPG，PNG）");
+}
+
+// The words of a folder the system will not open for this program.
+QString unreadable(const QString &folder)
+{
+    return QStringLiteral("无法读取文件夹“%1”：%2").arg(folder, QString::fromLocal8Bit(std::strerror(EACCES)));
 }
 
 // Chooses `folder` as the desktop's dialog hands it over when its name is
@@ -280,9 +301,7 @@ class TestToolFiles : public QObject
         }
         if (tool == QLatin1String("compress")) {
             *start = QStringLiteral("开始压缩");
-            return openCompressMenuEntry(QStringLiteral("选择文件夹")) && UserFileDialog::chooseFolder(shoot) &&
-                   listShowing(jpegs, true) && User::click(QStringLiteral("压缩后图片存放在哪")) &&
-                   UserFileDialog::chooseFolder(out) && showsPath(out);
+            return compressFolder(f->window.get(), shoot, jpegs, out);
         }
         *start = QStringLiteral("导出");
         return openWatermarkMenuEntry(QStringLiteral("选择文件夹")) && UserFileDialog::chooseFolder(shoot) &&
@@ -303,6 +322,26 @@ class TestToolFiles : public QObject
                    f->clock.advance(DeleteToolController::kSuccessDelay);
                    return shows(words, nullptr, 0);
                });
+    }
+
+    // After a start refused its folder, the tool shows its chooser again at
+    // once: the photographer chooses `shoot` there, and it is listed anew.
+    bool chooseAgain(const QString &tool, const QString &shoot)
+    {
+        const QStringList jpegs{"P1.jpg", "P2.jpg", "P3.jpg", "P4.jpg"};
+        if (!(tool == QLatin1String("watermark") ? User::click(button(chooserOf(tool))) : User::click(chooserOf(tool))))
+            return false;
+        if (tool == QLatin1String("compress") || tool == QLatin1String("watermark")) {
+            if (!User::chooseMenuEntry(QStringLiteral("选择文件夹")))
+                return false;
+        }
+        if (!UserFileDialog::chooseFolder(shoot))
+            return false;
+        if (tool == QLatin1String("split"))
+            return shows(QStringLiteral("中找到同名RAW文件(4)"));
+        if (tool == QLatin1String("watermark"))
+            return shows(QStringLiteral("1/4"));
+        return listShowing(jpegs, true) != nullptr;
     }
 
 private slots:
@@ -337,6 +376,8 @@ private slots:
             UserFileDialog::cancel();
         while (f->nav().depth() > 1)
             f->nav().pop();
+        // A row's notices (on the program's clock, which rows do not move) go with it.
+        ViewUtil::clearInfoBars();
         AppFixture::settle();
         QVERIFY(shows(QStringLiteral("快捷工具")));
     }
@@ -441,10 +482,8 @@ private slots:
             QVERIFY(listShowing({"DSC_0101.JPG", "DSC_0103.png"}));
             break;
         case Walk::CompressFolder:
-            QVERIFY(openCompressMenuEntry(QStringLiteral("选择文件夹")));
-            QVERIFY(UserFileDialog::chooseFolder(shoot));
             // In the folder's own order.
-            QVERIFY(listShowing({"DSC_0101.JPG", "DSC_0102.jpg", "DSC_0103.png"}, true));
+            QVERIFY(compressFolder(f->window.get(), shoot, {"DSC_0101.JPG", "DSC_0102.jpg", "DSC_0103.png"}));
             break;
         case Walk::CompressDestination: {
             const QString target = freshFolder(QStringLiteral("压缩到这里"));
@@ -591,6 +630,7 @@ private slots:
             QVERIFY(!listedNow.isEmpty());
             const auto everything = HostileFolders::snapshot(rowDir.path());
             QVERIFY(startAndSee(tool, start, refusal));
+            QVERIFY(shows(chooserOf(tool))); // to choose again at once
             QVERIFY(waitForQuiet());
             QCOMPARE(HostileFolders::snapshot(rowDir.path()), everything);
             QCOMPARE(HostileFolders::snapshot(listedNow), shootBefore);
@@ -858,20 +898,176 @@ private slots:
         QVERIFY(startAndSee(tool, start, refusalOf(tool)));
         QVERIFY(waitForQuiet());
         QCOMPARE(HostileFolders::snapshot(rowDir.path()), everything);
+        // The card in the reader now can be chosen at once.
+        QVERIFY(chooseAgain(tool, w.shoot));
+    }
+
+    // The photos' card taken out while a tool that listed it is open, and
+    // put back at the same place (a mount of its own, as every insertion; on
+    // FAT and exFAT its folders numbered afresh once the kernel forgets
+    // them, which dropping its inode cache forces where the machine allows):
+    // the same card is the same folder, and the run goes on it. Another
+    // card at that place, with the same names, is still refused.
+    void cardPutBack_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("same"); // the same card put back; else another
+        for (const char *tool : {"delete", "split", "compress", "watermark"}) {
+            for (const char *type : {"vfat", "exfat", "ext4"}) {
+                QTest::addRow("%s: the same %s card put back", tool, type)
+                    << QString::fromLatin1(tool) << QString::fromLatin1(type) << true;
+                QTest::addRow("%s: another %s card", tool, type)
+                    << QString::fromLatin1(tool) << QString::fromLatin1(type) << false;
+            }
+        }
+    }
+    void cardPutBack()
+    {
+        QFETCH(QString, tool);
+        QFETCH(QString, type);
+        QFETCH(bool, same);
+        HostileFolders::TempDir rowDir;
+        const Swap w{rowDir.path()};
+        QVERIFY(QDir().mkpath(w.card) && QDir().mkpath(w.out));
+        auto card = std::make_unique<HostileFolders::ImageCard>(w.card, type);
+        if (!card->ok())
+            QSKIP(qPrintable(QStringLiteral("no %1 card here: %2").arg(type, card->why())));
+        QVERIFY(w.make());
+        const auto shootBefore = HostileFolders::snapshot(w.shoot);
+        QString start;
+        QVERIFY(listForRun(tool, w.shoot, rowDir.filePath("names.txt"), w.out, &start));
+
+        // Ejected as the desktop does; a thumbnail being read a moment more is waited for.
+        QVERIFY(spinUntil([&] { return card->eject(); }));
+        std::unique_ptr<HostileFolders::ImageCard> other;
+        if (same) {
+            QVERIFY2(card->putBack(), qPrintable(card->why()));
+        } else {
+            other = std::make_unique<HostileFolders::ImageCard>(w.card, type);
+            QVERIFY2(other->ok(), qPrintable(other->why()));
+            QVERIFY(QDir().mkpath(w.shoot));
+            for (int i = 0; i < kShots.size(); ++i) {
+                QVERIFY(ImageFixtures::writeFile(w.shoot + "/" + kShots.at(i) + ".jpg", ratedJpeg({50, 50}, i + 21)));
+                QVERIFY(writeRaw(w.shoot + "/" + kShots.at(i) + ".CR2", i + 21));
+            }
+        }
+        if (const QString why = HostileFolders::dropInodeCache(); !why.isEmpty())
+            qInfo("the inode cache stays: %s", qPrintable(why));
+        const auto everything = HostileFolders::snapshot(rowDir.path());
+        if (!same) {
+            QVERIFY(startAndSee(tool, start, refusalOf(tool)));
+            QVERIFY(waitForQuiet());
+            QCOMPARE(HostileFolders::snapshot(rowDir.path()), everything);
+            return;
+        }
+        if (tool == QLatin1String("delete")) {
+            QVERIFY(startAndSee(tool, start, QStringLiteral("删除成功")));
+            auto kept = shootBefore;
+            for (const char *gone : {"P2.jpg", "P2.CR2", "P3.jpg", "P3.CR2"})
+                QVERIFY(kept.remove(gone) == 1);
+            QCOMPARE(HostileFolders::snapshot(w.shoot), kept);
+            return;
+        }
+        QVERIFY(startAndSee(tool, start, doneButtonOf(tool)));
+        const QString outputs = w.out + "/" + outputsOf(tool);
+        QStringList made = QDir(outputs).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        for (const QString &shot : kShots) {
+            const QString name = shot + (tool == QLatin1String("split") ? ".CR2" : ".jpg");
+            QVERIFY2(made.removeOne(name), qPrintable(name));
+            if (tool == QLatin1String("split"))
+                QCOMPARE(read(outputs + "/" + name), read(w.shoot + "/" + name));
+            else
+                QCOMPARE(QImageReader(outputs + "/" + name).size(), QSize(240, 160));
+        }
+        QCOMPARE(made, QStringList{});
+        QCOMPARE(HostileFolders::snapshot(w.shoot), shootBefore);
+    }
+
+    // A folder made unreadable after the tool listed it (its permissions
+    // taken away): the start says that it cannot be read, not that it was
+    // moved, touches nothing, and offers to choose again.
+    void unreadableFolderIsSaidSo_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<QString>("after"); // what the refusal says after the folder's words
+        QTest::newRow("delete") << QStringLiteral("delete") << QStringLiteral("，未删除任何文件");
+        QTest::newRow("split") << QStringLiteral("split") << QStringLiteral("，请重新选择");
+        QTest::newRow("compress") << QStringLiteral("compress") << QString();
+        QTest::newRow("watermark") << QStringLiteral("watermark") << QString();
+    }
+    void unreadableFolderIsSaidSo()
+    {
+        QFETCH(QString, tool);
+        QFETCH(QString, after);
+        if (!g_permissionsHeeded)
+            QSKIP("permissions do not stop this process here (root without a capability set of its own)");
+        HostileFolders::TempDir rowDir;
+        const Swap w{rowDir.path()};
+        QVERIFY(w.make());
+        QString start;
+        QVERIFY(listForRun(tool, w.shoot, rowDir.filePath("names.txt"), w.out, &start));
+        const auto everything = HostileFolders::snapshot(rowDir.path());
+        QVERIFY(QFile::setPermissions(w.shoot, {}));
+        const bool refused = startAndSee(tool, start, unreadable(w.shoot) + after);
+        QVERIFY(QFile::setPermissions(w.shoot, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QVERIFY(refused);
+        QVERIFY(shows(chooserOf(tool)));
+        QVERIFY(waitForQuiet());
+        QCOMPARE(HostileFolders::snapshot(rowDir.path()), everything);
+    }
+
+    // 选择文件 with several photos, one of which bears a name the dialog
+    // lost: every name is looked at, not only the first, and the choice is
+    // refused as a whole, naming that file.
+    void everyChosenFileNameIsLookedAt_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::newRow("compress") << QStringLiteral("compress");
+        QTest::newRow("split") << QStringLiteral("split");
+    }
+    void everyChosenFileNameIsLookedAt()
+    {
+        QFETCH(QString, tool);
+        HostileFolders::TempDir rowDir;
+        const QString root = rowDir.path();
+        QVERIFY(ImageFixtures::writeFile(root + "/P1.jpg", ratedJpeg({240, 160}, 1)));
+        QVERIFY(HostileFolders::write(root, HostileFolders::kGbkStem + ".jpg", ratedJpeg({240, 160}, 2)));
+        const QString lost = QFile::decodeName(HostileFolders::native(root, HostileFolders::kGbkStem + ".jpg"));
+        QVERIFY(lost.contains(QChar::ReplacementCharacter));
+        if (tool == QLatin1String("compress")) {
+            QVERIFY(openCompressMenuEntry(QStringLiteral("选择文件")));
+        } else {
+            QVERIFY(openSplit());
+            QVERIFY(User::click(QStringLiteral("从已有JPG获取文件名")));
+            QVERIFY(User::chooseMenuEntry(QStringLiteral("选择文件")));
+        }
+        // The good one first: a look at the first name alone lets both through.
+        QVERIFY(UserFileDialog::chooseByName({root + "/P1.jpg", lost}));
+        QVERIFY(shows(
+            QStringLiteral("文件“测试.jpg”（位于 %1）的名称不是UTF-8编码，无法读取，请重命名后再选择").arg(root)));
+        QVERIFY(waitForQuiet());
+        // Nothing was taken.
+        QVERIFY(shows(tool == QLatin1String("compress") ? chooserOf(tool) : QStringLiteral("从已有JPG获取文件名")));
+        QVERIFY(!shows(QStringLiteral("P1.jpg"), nullptr, 0));
     }
 
     // The destination's card taken out (lazily, as a desktop does when a
-    // program still writes) while a run writes into it: the run's end says
-    // that the outputs are not in the folder the photographer chose.
+    // program still writes) while a run writes into it: the run stops, and
+    // its end page tells every output the photographer will not find as a
+    // failure, with where they went missing: no success page, nothing to open.
     void destinationGoneDuringRun_data()
     {
         QTest::addColumn<QString>("tool");
-        for (const char *tool : {"split", "compress", "watermark"})
-            QTest::newRow(tool) << QString::fromLatin1(tool);
+        QTest::addColumn<QString>("end"); // what the end page says
+        QTest::newRow("split") << QStringLiteral("split") << QStringLiteral("已复制0个文件，4个文件未能分片");
+        QTest::newRow("compress") << QStringLiteral("compress") << QStringLiteral("4张失败");
+        QTest::newRow("watermark") << QStringLiteral("watermark") << QStringLiteral("4张照片未能添加水印");
     }
     void destinationGoneDuringRun()
     {
         QFETCH(QString, tool);
+        QFETCH(QString, end);
         if (!HostileFolders::hasPrivateMounts())
             QSKIP(qPrintable(QStringLiteral("no cards to take out here: ") + HostileFolders::noPrivateMountsReason()));
         HostileFolders::TempDir rowDir;
@@ -885,15 +1081,104 @@ private slots:
         {
             HostileFolders::ChangeDuringCopy ejectAtFirstWrite(0, [&card] { card.ejectLazily(); });
             QVERIFY(User::click(start));
-            QVERIFY(button(doneButtonOf(tool), 30000));
+            QVERIFY(shows(end, nullptr, 30000));
         }
         const QString outputs = w.out + "/" + outputsOf(tool);
-        QVERIFY(shows(QStringLiteral("“%1”文件夹已不在原位置").arg(outputsOf(tool))));
         QVERIFY(shows(QStringLiteral("“%1”在写入时被移走或卸载，已完成的文件不在该位置").arg(outputs)));
-        if (tool == QLatin1String("compress"))
-            QVERIFY(shows(QStringLiteral("4张失败"))); // no photo told done
+        if (tool != QLatin1String("compress"))
+            QVERIFY(!button(doneButtonOf(tool), 0)); // nothing to look at
+        if (tool == QLatin1String("watermark"))
+            saveScreenshot(f->window.get(), QStringLiteral("watermark-outputs-gone"));
         QVERIFY(!QFileInfo::exists(outputs));
         QCOMPARE(HostileFolders::snapshot(w.shoot), shootBefore);
+    }
+
+    // A split that moves the shoot's RAW files onto a card taken out as it
+    // writes (lazily, as a desktop does while a program still writes): from
+    // the first file whose copy is not where the run writes, nothing more
+    // is moved. Every original not safely on the card stays in the source,
+    // by hash; those moved before are on the card when it is put back (a
+    // tmpfs loses its files with its mount, as it would). The page says how
+    // many went and how many stayed, and why: no success page.
+    void moveToACardTakenOutMidRun_data()
+    {
+        QTest::addColumn<QString>("card"); // "tmpfs", or the file system of an image
+        for (const char *card : {"tmpfs", "ext4", "vfat", "exfat"})
+            QTest::newRow(card) << QString::fromLatin1(card);
+    }
+    void moveToACardTakenOutMidRun()
+    {
+        QFETCH(QString, card);
+        constexpr int kShots = 12;
+        constexpr int kTakenOutAt = 5; // the card goes as the fifth file's copy starts
+        if (!HostileFolders::hasPrivateMounts())
+            QSKIP(qPrintable(QStringLiteral("no cards to take out here: ") + HostileFolders::noPrivateMountsReason()));
+        HostileFolders::TempDir rowDir;
+        const QString shoot = rowDir.filePath("shoot");
+        const QString out = rowDir.filePath("card");
+        QVERIFY(QDir().mkpath(shoot) && QDir().mkpath(out));
+        QStringList names;
+        for (int i = 1; i <= kShots; ++i) {
+            const QString shot = QStringLiteral("P%1").arg(i, 2, 10, QLatin1Char('0'));
+            names << shot + ".jpg";
+            QVERIFY(ImageFixtures::writeFile(shoot + "/" + shot + ".jpg", ratedJpeg({60, 40}, i)));
+            QVERIFY(writeRaw(shoot + "/" + shot + ".CR2", i));
+        }
+        QVERIFY(ImageFixtures::writeFile(rowDir.filePath("names.txt"), names.join(QLatin1Char('\n')).toUtf8()));
+        const auto before = HostileFolders::snapshot(shoot);
+        std::unique_ptr<HostileFolders::Card> tmpfs;
+        std::unique_ptr<HostileFolders::ImageCard> image;
+        if (card == QLatin1String("tmpfs")) {
+            tmpfs = std::make_unique<HostileFolders::Card>(out);
+            QVERIFY2(tmpfs->ok(), std::strerror(tmpfs->error()));
+        } else {
+            image = std::make_unique<HostileFolders::ImageCard>(out, card);
+            if (!image->ok())
+                QSKIP(qPrintable(QStringLiteral("no %1 card here: %2").arg(card, image->why())));
+        }
+
+        QVERIFY(openSplit());
+        QVERIFY(User::click(QStringLiteral("从TXT文本获取文件名")) &&
+                UserFileDialog::chooseFile(rowDir.filePath("names.txt")));
+        QVERIFY(User::click(QStringLiteral("点击选择 底片 所在文件夹")) && UserFileDialog::chooseFolder(shoot));
+        QVERIFY(shows(QStringLiteral("中找到同名RAW文件(%1)").arg(kShots)));
+        QVERIFY(User::click(button(QStringLiteral("选择分片保存位置"))) && UserFileDialog::chooseFolder(out));
+        QVERIFY(showsPath(out));
+        QVERIFY(User::click(QStringLiteral("移动")));
+        {
+            HostileFolders::ChangeAtCopy takeOut(kTakenOutAt, [&] {
+                if (tmpfs)
+                    tmpfs->ejectLazily();
+                else
+                    image->ejectLazily();
+            });
+            QVERIFY(User::click(QStringLiteral("开始分片")));
+            const bool said = shows(QStringLiteral("已移动%1个文件，%2个原文件保留在原处")
+                                        .arg(kTakenOutAt - 1)
+                                        .arg(kShots - kTakenOutAt + 1),
+                                    nullptr, 30000);
+            QVERIFY(said);
+        }
+        QVERIFY(shows(QStringLiteral("“%1/已分片”在写入时被移走或卸载，已完成的文件不在该位置").arg(out)));
+        QVERIFY(shows(QStringLiteral("%1个文件未能分片，点击查看").arg(kShots - kTakenOutAt + 1)));
+        QVERIFY(!button(QStringLiteral("查看分片文件"), 0));
+        if (card == QLatin1String("tmpfs"))
+            saveScreenshot(f->window.get(), QStringLiteral("split-move-card-taken-out"));
+
+        // Every original from the one the card went with on is where it was.
+        auto kept = before;
+        QMap<QByteArray, QByteArray> moved;
+        for (int i = 1; i < kTakenOutAt; ++i) {
+            const QByteArray raw = QStringLiteral("P%1.CR2").arg(i, 2, 10, QLatin1Char('0')).toUtf8();
+            moved.insert(raw, kept.take(raw));
+        }
+        QCOMPARE(HostileFolders::snapshot(shoot), kept);
+        if (image) {
+            // The card put back holds the ones moved before it went, whole.
+            QVERIFY(spinUntil([&] { return !image->holdsImage(); }));
+            QVERIFY2(image->putBack(), qPrintable(image->why()));
+            QCOMPARE(HostileFolders::snapshot(out + "/已分片"), moved);
+        }
     }
 
     // The photos' folder on a network mount that stops answering after the
@@ -971,8 +1256,7 @@ private slots:
         QVERIFY(HostileFolders::write(shoot, HostileFolders::kGbkStem + ".jpg", ratedJpeg({240, 160}, 2)));
         const QStringList names{QStringLiteral("测试.jpg"), QStringLiteral("测试 (2).jpg")};
         if (tool == QLatin1String("compress")) {
-            QVERIFY(openCompressMenuEntry(QStringLiteral("选择文件夹")) && UserFileDialog::chooseFolder(shoot));
-            QVERIFY(listShowing(names, true));
+            QVERIFY(compressFolder(f->window.get(), shoot, names));
         } else if (tool == QLatin1String("watermark")) {
             QVERIFY(openWatermarkMenuEntry(QStringLiteral("选择文件夹")) && UserFileDialog::chooseFolder(shoot));
             QVERIFY(listShowing({shoot + "/" + names.at(0), shoot + "/" + names.at(1)}, true));

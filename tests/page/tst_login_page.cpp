@@ -19,6 +19,7 @@
 #include "platform/url_opener.h"
 #include "sample_json.h"
 #include "service/http_client.h"
+#include "service/session.h"
 #include "ui_app_fixture.h"
 #include "ui_screenshot.h"
 #include "ui_user.h"
@@ -38,6 +39,10 @@
 #include <QRadialGradient>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -493,6 +498,44 @@ private slots:
         QVERIFY(!t.form()->loginRing()->isVisible());
         QVERIFY(!KvStore::instance().contains(CommonUtil::kPhotogKey));
         QCOMPARE(t.service.count(kLoginPath), 1);
+    }
+
+    // A disk slow to take the sign-in (another writer holds the store's
+    // lock): the window does not wait on it. The form stays busy while the
+    // sign-in is saved, and the home page comes once it is on disk, nothing
+    // refused meanwhile, not by a late word that an earlier session ended.
+    void aSlowDiskHoldsTheSignInNotTheWindow()
+    {
+        LoginFixture t;
+        t.service.on("POST", kLoginPath, FakeService::ok(SampleJson::photog()));
+        t.service.on("GET", QStringLiteral("/photog/info"), FakeService::ok(SampleJson::photog()));
+        QVERIFY(KvStore::instance().flush());
+        const QString path = KvStore::instance().path();
+        const int lock = ::open(QFile::encodeName(KvStore::lockPath(path)).constData(), O_RDWR | O_CREAT, 0600);
+        QVERIFY(lock >= 0);
+        QCOMPARE(::flock(lock, LOCK_EX), 0);
+        User::typeInto(t.form()->mobileEdit(), kMobile);
+        User::typeInto(t.form()->codeEdit(), QStringLiteral("012345"));
+        QVERIFY(User::click(t.form()->agreeBox()));
+        QVERIFY(User::click(t.form()->loginButton()));
+        QVERIFY(t.service.waitForRequests(kLoginPath, 1));
+        // The service's answer is in: the sign-in is kept and on its way to the disk.
+        QVERIFY(spinUntil([] { return KvStore::instance().contains(CommonUtil::kPhotogKey); }));
+        AppFixture::settle();
+        // Waiting for the disk, and saying nothing went wrong.
+        QVERIFY(t.controller()->isLoggingIn());
+        QVERIFY(t.form()->loginRing()->isVisible());
+        QCOMPARE(t.bars(), QStringList());
+        QCOMPARE(t.f.nav().currentLocation(), QStringLiteral("/login"));
+        // A late reply of an earlier session says it has ended: not this one.
+        Session::instance().signOut();
+        QCOMPARE(::flock(lock, LOCK_UN), 0);
+        ::close(lock);
+        QVERIFY(spinUntil([&] { return t.f.nav().currentLocation() == QStringLiteral("/"); }));
+        QCOMPARE(t.bars(), QStringList());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(QJsonDocument::fromJson(file.readAll()).object().contains(CommonUtil::kPhotogKey));
     }
 
     void lateRepliesChangeNothing_data()

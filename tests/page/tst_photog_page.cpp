@@ -146,7 +146,9 @@ private slots:
         QVERIFY(f.barTitles().contains(PhotogController::kTitleMissing));
         QCOMPARE(f.service.count(QStringLiteral("/portfolio/create")), 0);
 
-        f.service.once("POST", QStringLiteral("/portfolio/create"), FakeService::status(500));
+        // Refused by the service: nothing was made, so the retry goes out.
+        f.service.once("POST", QStringLiteral("/portfolio/create"),
+                       FakeService::envelope(QStringLiteral("0102"), QStringLiteral("创建失败")));
         dialog->titleBox()->clear();
         typeText(dialog->titleBox(), QStringLiteral(" 春日 "));
         typeText(dialog->descBox(), QStringLiteral("简介"));

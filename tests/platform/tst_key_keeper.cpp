@@ -1,11 +1,15 @@
 #include "fake_keyring.h"
 #include "platform/key_keeper.h"
 #include "platform/token_protector.h"
+#include "test_env.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <atomic>
+#include <thread>
 
 // Where the sign-in's key lives: the keyring when one answers, the file only
 // where none does, and a key found in the file moved to the keyring without
@@ -218,6 +222,34 @@ private slots:
         }
         QCOMPARE(readKeyFile(keyFile), keyOf('f'));
         QCOMPARE(keyring->held(), std::nullopt);
+    }
+
+    // A look-up whose keyring call does not return even once cancelled (a
+    // dismissed unlock prompt that never closes) does not hold the keeper's
+    // end, nor the program's exit with it: the end waits kEndWait, then
+    // lets the call go.
+    void theEndDoesNotWaitOnACallThatNeverReturns()
+    {
+        QTemporaryDir dir;
+        auto keyring = std::make_shared<FakeKeyring>(FakeKeyring::Mode::Answers);
+        keyring->hold(keyOf('k'));
+        keyring->holdFinds();
+        keyring->holdPastCancel();
+        auto keeper = std::make_unique<KeyKeeper>(dir.filePath(QStringLiteral("secret.key")), keyring);
+        QVERIFY(keeper->needsKeyring());
+        QFuture<Keyring::Lookup> asked = keeper->askKeyring();
+        keyring->waitForFind();
+        std::atomic_bool ended = false;
+        std::thread end([&] {
+            keeper.reset();
+            ended = true;
+        });
+        const bool endedWhileHeld = spinUntil([&] { return ended.load(); });
+        keyring->answerFinds(); // the call returns at last, whatever the keeper's end did
+        end.join();
+        asked.waitForFinished();
+        QVERIFY(endedWhileHeld);
+        QCOMPARE(keyring->cancels(), 1);
     }
 
     // Tests and benchmarks name a key file of their own and never reach the

@@ -1,9 +1,17 @@
+#include "app/my_app.h"
 #include "fake_service.h"
 #include "model/photog.h"
+#include "page/login_page.h"
+#include "page/starting_page.h"
+#include "platform/kv_store.h"
+#include "platform/token_protector.h"
+#include "program_with_user.h"
 #include "sample_json.h"
 #include "test_env.h"
+#include "ui_user.h"
 #include "utils/common_util.h"
 
+#include <QApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -12,15 +20,18 @@
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QLibrary>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
 
+#include <algorithm>
 #include <cstdio>
 
 // The program started on a store sealed under the old key file, against a
@@ -31,8 +42,9 @@
 // late or is not there at all, the start says why it could not open the
 // sign-in, keeps it, and a later start whose keyring answers opens it. With
 // its keyring locked since the daemon started (an auto-login desktop), the
-// start finds the key all the same, has the desktop ask to unlock it, and
-// says why when the user does not.
+// start finds the key all the same, has the desktop ask to unlock it, waits
+// on the person answering however long they take, and says why when they do
+// not. Closed at any point, the program ends within two seconds.
 namespace {
 
 // Limits only, so a broken start cannot hang the run.
@@ -40,6 +52,11 @@ constexpr int kLimitMs = 120000;
 constexpr char kKeyringPassword[] = "test-password";
 // Set when this program is started again as the desktop's password prompt.
 constexpr char kPrompterVariable[] = "QYC_TEST_PROMPTER";
+// How long that prompt waits before it answers, in milliseconds.
+constexpr char kPrompterDelayVariable[] = "QYC_TEST_PROMPTER_DELAY";
+// Set when this program is started again as the program with a person at its
+// window, naming what the person does (userScript).
+constexpr char kUserVariable[] = "QYC_TEST_USER";
 
 // A session bus with gnome-keyring on it, in a folder of its own: the user's
 // own keyring and bus are never touched. The bus starts no service by itself,
@@ -51,7 +68,8 @@ public:
 
     // Ends the bus, and with it the keyring daemon; its keyrings stay on
     // disk. A daemon started next would otherwise find this one by its
-    // control socket, which it takes away as it leaves.
+    // control socket, which it takes away as it leaves (or leaves behind
+    // with nobody listening, when it is ended before it could).
     void stop()
     {
         if (m_bus.state() != QProcess::NotRunning) {
@@ -59,7 +77,15 @@ public:
             m_bus.waitForFinished(-1);
         }
         const QString control = m_dir.filePath(QStringLiteral("run/keyring/control"));
-        spinUntil([&control] { return !QFile::exists(control); }, kLimitMs);
+        spinUntil(
+            [&control] {
+                if (!QFile::exists(control))
+                    return true;
+                QLocalSocket probe;
+                probe.connectToServer(control);
+                return !probe.waitForConnected(100) && probe.error() == QLocalSocket::ConnectionRefusedError;
+            },
+            kLimitMs);
     }
 
     // The bus and gnome-keyring on it; empty, or what failed.
@@ -173,11 +199,15 @@ public:
     }
 
     // Its bus name; empty, with why in `problem`, when it could not start.
-    [[nodiscard]] QString start(const PrivateSecretService &session, Answer answer, QString &problem)
+    // It answers `delay` after the question shows: a person reading it, then
+    // typing or closing it.
+    [[nodiscard]] QString start(const PrivateSecretService &session, Answer answer, QString &problem,
+                                std::chrono::milliseconds delay = {})
     {
         QProcessEnvironment env = session.environment();
         env.insert(QString::fromLatin1(kPrompterVariable),
                    answer == Answer::Password ? QStringLiteral("password") : QStringLiteral("dismiss"));
+        env.insert(QString::fromLatin1(kPrompterDelayVariable), QString::number(delay.count()));
         env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
         m_process.setProcessEnvironment(env);
         m_process.start(QCoreApplication::applicationFilePath());
@@ -196,10 +226,11 @@ public:
     // In the started program: serves the prompt from gcr's own thread until
     // the test ends this process (or its bus goes). Prints its bus name, or
     // an empty line and why on standard error.
-    static int serve(const QByteArray &answer)
+    static int serve(const QByteArray &answer, unsigned delayMs)
     {
         static QLibrary gcr(QStringLiteral("gcr-base-3"), 1);
         using Start = const char *(*)();
+        using SetDelay = void (*)(unsigned);
         using ExpectPassword = void (*)(const char *password, const char *firstProperty, ...);
         using ExpectDismiss = void (*)();
         const auto start = reinterpret_cast<Start>(gcr.resolve("gcr_mock_prompter_start"));
@@ -207,12 +238,14 @@ public:
             reinterpret_cast<ExpectPassword>(gcr.resolve("gcr_mock_prompter_expect_password_ok"));
         const auto expectDismiss =
             reinterpret_cast<ExpectDismiss>(gcr.resolve("gcr_mock_prompter_expect_password_cancel"));
-        if (!start || !expectPassword || !expectDismiss) {
+        const auto setDelay = reinterpret_cast<SetDelay>(gcr.resolve("gcr_mock_prompter_set_delay_msec"));
+        if (!start || !expectPassword || !expectDismiss || !setDelay) {
             std::fprintf(stderr, "gcr's prompt cannot be loaded: %s\n", qPrintable(gcr.errorString()));
             std::printf("\n");
             return 1;
         }
         const char *name = start();
+        setDelay(delayMs);
         if (answer == "password")
             expectPassword(kKeyringPassword, static_cast<const char *>(nullptr));
         else
@@ -228,20 +261,24 @@ private:
     QProcess m_process;
 };
 
-// One start of the program on `config`, against `service`, in `session`.
+// One start of the program on `config`, against `service`, in `session`:
+// the program itself, or, with a `user` script, the same program run by
+// this test's executable with a person at its window (userScript).
 class Program
 {
 public:
     Program(const TestEnv &config, const FakeService &service, const PrivateSecretService &session,
-            const QString &instance = QUuid::createUuid().toString(QUuid::Id128))
+            const QString &instance = QUuid::createUuid().toString(QUuid::Id128), const QString &user = {})
     {
         QProcessEnvironment env = session.environment();
         env.insert(QStringLiteral("QYC_CONFIG_DIR"), config.configDir());
         env.insert(QStringLiteral("QYC_API_BASE_URL"), service.origin());
         env.insert(QStringLiteral("QYC_INSTANCE_NAME"), instance);
         env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        if (!user.isEmpty())
+            env.insert(QString::fromLatin1(kUserVariable), user);
         m_process.setProcessEnvironment(env);
-        m_process.start(qEnvironmentVariable("QYC_PROGRAM"));
+        m_process.start(user.isEmpty() ? qEnvironmentVariable("QYC_PROGRAM") : QCoreApplication::applicationFilePath());
     }
     ~Program()
     {
@@ -255,21 +292,32 @@ public:
         m_told += m_process.readAllStandardError();
         return QString::fromUtf8(m_told);
     }
-    [[nodiscard]] QProcess &process() { return m_process; }
-    // Waits until it has said why the last sign-in was not opened, or ended.
-    bool toldTheSignInWasNotOpened()
+    // Waits until the person at its window has said `line` (or it ended).
+    bool said(const QString &line)
     {
         return spinUntil(
-            [&] {
-                return told().contains(QStringLiteral("未能打开上次的登录")) ||
-                       m_process.state() == QProcess::NotRunning;
-            },
-            kLimitMs);
+                   [&] {
+                       m_said += m_process.readAllStandardOutput();
+                       return m_said.split('\n').contains(line.toUtf8()) || m_process.state() == QProcess::NotRunning;
+                   },
+                   kLimitMs) &&
+               m_said.split('\n').contains(line.toUtf8());
+    }
+    [[nodiscard]] QProcess &process() { return m_process; }
+    // Waits until it has said why the last sign-in was not opened, or ended.
+    bool toldTheSignInWasNotOpened() { return toldOrEnded(MyApp::kKeyringTroubleTitle); }
+    // Waits until it has said `text` on its terminal, or ended.
+    bool toldOrEnded(const QString &text)
+    {
+        return spinUntil([&] { return told().contains(text) || m_process.state() == QProcess::NotRunning; },
+                         kLimitMs) &&
+               told().contains(text);
     }
 
 private:
     QProcess m_process;
     QByteArray m_told;
+    QByteArray m_said;
 };
 
 // A secret as the Secret Service hands it over: (oayays).
@@ -408,7 +456,7 @@ private:
 QByteArray sealInKeyringOnly(const TestEnv &config)
 {
     const auto photog = Photog::fromJson(SampleJson::photog());
-    if (!photog || !CommonUtil::storeLocalPhotog(*photog))
+    if (!photog || !CommonUtil::storeLocalPhotog(*photog) || !KvStore::instance().flush())
         return {};
     QFile file(config.path(QStringLiteral("secret.key")));
     if (!file.open(QIODevice::ReadOnly))
@@ -452,10 +500,114 @@ bool firstStartMovesTheKey(const TestEnv &config, FakeService &service, const Pr
 {
     const auto photog = Photog::fromJson(SampleJson::photog());
     const QString keyFile = config.path(QStringLiteral("secret.key"));
-    if (!photog || !CommonUtil::storeLocalPhotog(*photog) || !QFile::exists(keyFile))
+    if (!photog || !CommonUtil::storeLocalPhotog(*photog) || !KvStore::instance().flush() || !QFile::exists(keyFile))
         return false;
     Program first(config, service, session);
     return signedIn(service) && spinUntil([&] { return !QFile::exists(keyFile); }, kLimitMs);
+}
+
+// What every start here stands on: a session of its own (its bus, and a
+// keyring or a stand-in on it), a configuration folder, and the service of
+// a signed-in photographer.
+struct Desk
+{
+    PrivateSecretService session;
+    TestEnv config;
+    FakeService service;
+
+    // The service answering; empty, or what failed.
+    QString open()
+    {
+        if (!service.start())
+            return QStringLiteral("the fake service did not start");
+        answerSignedIn(service);
+        return {};
+    }
+    // The session's keyring, unlocked, holding the key of the stored sign-in
+    // (a first start moved it there from its file).
+    QString withKeyInTheKeyring()
+    {
+        QString problem = open();
+        if (problem.isEmpty())
+            problem = session.start();
+        if (problem.isEmpty() && !firstStartMovesTheKey(config, service, session))
+            problem = QStringLiteral("the first start did not move the key to the keyring");
+        return problem;
+    }
+    // The keyring's daemon started anew, locked since (a desktop signed in
+    // without its password: its file stays), with `prompt` as the desktop's
+    // unlock question, answered `delay` after it shows.
+    QString relockedWith(DesktopPrompt &prompt, DesktopPrompt::Answer answer, std::chrono::milliseconds delay = {})
+    {
+        session.stop();
+        QString why = session.startBus();
+        if (why.isEmpty()) {
+            const QString name = prompt.start(session, answer, why, delay);
+            session.setPrompter(name);
+            if (!name.isEmpty())
+                why = session.startKeyring(PrivateSecretService::Keyrings::Locked);
+        }
+        service.clearRequests();
+        return why;
+    }
+};
+
+// gnome-keyring is not installed here: the rest cannot say anything.
+bool keyringMissing(const QString &problem)
+{
+    return problem.contains(QLatin1String("missing"));
+}
+
+// A person who answers in their own time: the desktop's question is
+// answered this long after it shows.
+constexpr std::chrono::seconds kPersonsPace{10};
+// One who never does while the test lasts.
+constexpr std::chrono::minutes kNeverAnswers{10};
+
+// Where, in the program with a person at its window, the person closes it:
+// over the ring while the keyring's unlock question shows, or on the
+// sign-in page the start went on to past its wait (the question still up).
+const QString kCloseAtTheQuestion = QStringLiteral("closes at the unlock question");
+const QString kCloseAfterTheWait = QStringLiteral("closes after the start's wait");
+
+template <class Page> bool pageOnScreen()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        const QList<Page *> pages = window->findChildren<Page *>();
+        if (std::any_of(pages.cbegin(), pages.cend(), [](Page *p) { return User::isOnScreen(p); }))
+            return true;
+    }
+    return false;
+}
+
+// The person at the program's window, in this executable started again:
+// waits for the moment `script` names, says "closing" and closes the window
+// as a person does (its close button, and the question that follows
+// confirmed), then leaves the program to end.
+void closeTheWindow(const QString &script)
+{
+    const bool atTheQuestion = script == kCloseAtTheQuestion;
+    const bool ready = waitAsleep(
+        [&] {
+            return atTheQuestion ? TokenProtector::instance().keeper().isPrompting() && pageOnScreen<StartingPage>()
+                                 : pageOnScreen<LoginPage>();
+        },
+        kLimitMs);
+    if (!ready) {
+        ProgramWithUser::say(QStringLiteral("never saw the moment to close"));
+        return;
+    }
+    if (atTheQuestion) {
+        ProgramWithUser::say(QStringLiteral("closing"));
+        User::click(QStringLiteral("关闭"));
+        return;
+    }
+    if (!User::click(QStringLiteral("关闭")) || !User::find(QStringLiteral("确定要退出青柚册吗？"))) {
+        ProgramWithUser::say(QStringLiteral("no question to confirm"));
+        return;
+    }
+    ProgramWithUser::say(QStringLiteral("closing"));
+    User::click(QStringLiteral("确定"));
 }
 
 } // namespace
@@ -466,40 +618,31 @@ class TestKeyringStart : public QObject
 private slots:
     void aStoreSealedUnderTheFileMovesToTheKeyring()
     {
-        PrivateSecretService session;
-        const QString problem = session.start();
+        Desk desk;
+        const QString problem = desk.withKeyInTheKeyring();
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        QVERIFY(QFile::exists(desk.config.path(QStringLiteral("store.json"))));
 
-        TestEnv config;
-        FakeService service;
-        QVERIFY(service.start());
-        answerSignedIn(service);
-        QVERIFY(firstStartMovesTheKey(config, service, session));
-        QVERIFY(QFile::exists(config.path(QStringLiteral("store.json"))));
-
-        service.clearRequests();
+        desk.service.clearRequests();
         {
-            Program next(config, service, session);
-            QVERIFY(signedIn(service));
+            Program next(desk.config, desk.service, desk.session);
+            QVERIFY(signedIn(desk.service));
         }
-        QVERIFY(!QFile::exists(config.path(QStringLiteral("secret.key")))); // nothing made a new one
+        QVERIFY(!QFile::exists(desk.config.path(QStringLiteral("secret.key")))); // nothing made a new one
     }
 
     // With no D-Bus session, the file keeps the key and signs the start in.
     void withNoKeyringTheFileSignsIn()
     {
-        PrivateSecretService noSession; // not started: the program finds no bus
-        TestEnv config;
+        Desk desk; // its session not started: the program finds no bus
+        QVERIFY(desk.open().isEmpty());
         const auto photog = Photog::fromJson(SampleJson::photog());
-        QVERIFY(photog && CommonUtil::storeLocalPhotog(*photog));
-        FakeService service;
-        QVERIFY(service.start());
-        answerSignedIn(service);
+        QVERIFY(photog && CommonUtil::storeLocalPhotog(*photog) && KvStore::instance().flush());
         {
-            Program start(config, service, noSession);
-            QVERIFY(signedIn(service));
+            Program start(desk.config, desk.service, desk.session);
+            QVERIFY(signedIn(desk.service));
         }
-        QVERIFY(QFile::exists(config.path(QStringLiteral("secret.key"))));
+        QVERIFY(QFile::exists(desk.config.path(QStringLiteral("secret.key"))));
     }
 
     // The keyring holds the sign-in's key but does not answer in time, or
@@ -523,24 +666,21 @@ private slots:
         QFETCH(int, mode);
         QFETCH(bool, holdsKey);
         QFETCH(QString, said);
-        PrivateSecretService session;
+        Desk desk;
+        QVERIFY(desk.open().isEmpty());
         std::unique_ptr<StubSecretService> keyring;
-        TestEnv config;
-        const QByteArray kept = sealInKeyringOnly(config);
+        const QByteArray kept = sealInKeyringOnly(desk.config);
         QVERIFY(!kept.isEmpty());
-        const QJsonValue sealed = storedSignIn(config);
+        const QJsonValue sealed = storedSignIn(desk.config);
         QVERIFY(sealed.isObject());
         if (mode >= 0) {
-            QVERIFY(session.startBus().isEmpty());
+            QVERIFY(desk.session.startBus().isEmpty());
             keyring =
                 std::make_unique<StubSecretService>(StubSecretService::Mode(mode), holdsKey ? kept : QByteArray());
-            QVERIFY(keyring->start(session.address()));
+            QVERIFY(keyring->start(desk.session.address()));
         }
-        FakeService service;
-        QVERIFY(service.start());
-        answerSignedIn(service);
         {
-            Program start(config, service, session);
+            Program start(desk.config, desk.service, desk.session);
             QVERIFY(start.toldTheSignInWasNotOpened());
             QVERIFY2(start.told().contains(said), qPrintable(start.told()));
             if (keyring) {
@@ -548,19 +688,20 @@ private slots:
                 keyring->release(); // too late: the program has gone on without it
             }
             // The window saves its store once shown; the sign-in in it is the sealed one.
-            QVERIFY(spinUntil([&] { return QFile(config.path(QStringLiteral("store.json"))).size() > 0; }, kLimitMs));
+            QVERIFY(
+                spinUntil([&] { return QFile(desk.config.path(QStringLiteral("store.json"))).size() > 0; }, kLimitMs));
         }
-        QCOMPARE(service.count(QStringLiteral("/photog/info")), 0);
-        QCOMPARE(storedSignIn(config), sealed);
-        QVERIFY(!QFile::exists(config.path(QStringLiteral("secret.key"))));
+        QCOMPARE(desk.service.count(QStringLiteral("/photog/info")), 0);
+        QCOMPARE(storedSignIn(desk.config), sealed);
+        QVERIFY(!QFile::exists(desk.config.path(QStringLiteral("secret.key"))));
 
         // The next start, its keyring answering, opens the sign-in kept.
         PrivateSecretService next;
         QVERIFY(next.startBus().isEmpty());
         StubSecretService answering(StubSecretService::Mode::Answers, kept);
         QVERIFY(answering.start(next.address()));
-        Program again(config, service, next);
-        QVERIFY(signedIn(service));
+        Program again(desk.config, desk.service, next);
+        QVERIFY(signedIn(desk.service));
     }
 
     // The key moved to the keyring at an earlier start; the daemon has since
@@ -581,74 +722,138 @@ private slots:
     {
         QFETCH(DesktopPrompt::Answer, answer);
         QFETCH(QString, said);
-        PrivateSecretService session;
-        QString problem = session.start();
-        if (problem.contains(QLatin1String("missing")))
+        Desk desk;
+        QString problem = desk.withKeyInTheKeyring();
+        if (keyringMissing(problem))
             QSKIP(qPrintable(problem));
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
-        TestEnv config;
-        FakeService service;
-        QVERIFY(service.start());
-        answerSignedIn(service);
-        QVERIFY(firstStartMovesTheKey(config, service, session));
-        const QJsonValue sealed = storedSignIn(config);
+        const QJsonValue sealed = storedSignIn(desk.config);
         QVERIFY(sealed.isObject());
-
-        // The keyring's file stays; its daemon goes with the bus.
-        const auto lockedStart = [&session](DesktopPrompt &prompt, DesktopPrompt::Answer answering) {
-            session.stop();
-            QString why = session.startBus();
-            if (why.isEmpty()) {
-                const QString name = prompt.start(session, answering, why);
-                session.setPrompter(name);
-                if (!name.isEmpty())
-                    why = session.startKeyring(PrivateSecretService::Keyrings::Locked);
-            }
-            return why;
-        };
-        service.clearRequests();
         {
             DesktopPrompt prompt;
-            problem = lockedStart(prompt, answer);
+            problem = desk.relockedWith(prompt, answer);
             QVERIFY2(problem.isEmpty(), qPrintable(problem));
-            Program start(config, service, session);
+            Program start(desk.config, desk.service, desk.session);
             if (said.isEmpty()) {
-                QVERIFY2(signedIn(service), qPrintable(start.told()));
+                QVERIFY2(signedIn(desk.service), qPrintable(start.told()));
                 return;
             }
             QVERIFY(start.toldTheSignInWasNotOpened());
             QVERIFY2(start.told().contains(said), qPrintable(start.told()));
-            QVERIFY(spinUntil([&] { return QFile(config.path(QStringLiteral("store.json"))).size() > 0; }, kLimitMs));
+            QVERIFY(
+                spinUntil([&] { return QFile(desk.config.path(QStringLiteral("store.json"))).size() > 0; }, kLimitMs));
         }
-        QCOMPARE(service.count(QStringLiteral("/photog/info")), 0);
-        QCOMPARE(storedSignIn(config), sealed);
-        QVERIFY(!QFile::exists(config.path(QStringLiteral("secret.key"))));
+        QCOMPARE(desk.service.count(QStringLiteral("/photog/info")), 0);
+        QCOMPARE(storedSignIn(desk.config), sealed);
+        QVERIFY(!QFile::exists(desk.config.path(QStringLiteral("secret.key"))));
 
         DesktopPrompt unlocking;
-        problem = lockedStart(unlocking, DesktopPrompt::Answer::Password);
+        problem = desk.relockedWith(unlocking, DesktopPrompt::Answer::Password);
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
-        Program again(config, service, session);
-        QVERIFY2(signedIn(service), qPrintable(again.told()));
+        Program again(desk.config, desk.service, desk.session);
+        QVERIFY2(signedIn(desk.service), qPrintable(again.told()));
+    }
+
+    // A person answers the unlock question in their own time, well past the
+    // start's wait (driven by the desktop prompt's own delay): the start
+    // goes on to the sign-in page saying that the keyring waits to be
+    // unlocked, and the answer still counts: the password typed signs the
+    // start in; the question dismissed says so, as at once.
+    void aPersonAnswersTheUnlockQuestionInTheirOwnTime_data()
+    {
+        QTest::addColumn<DesktopPrompt::Answer>("answer");
+        QTest::addColumn<QString>("said"); // empty: signed in
+        QTest::newRow("unlocked after 10 s") << DesktopPrompt::Answer::Password << QString();
+        QTest::newRow("dismissed after 10 s")
+            << DesktopPrompt::Answer::Dismiss << QStringLiteral("系统钥匙串没有解锁，登录信息仍保留");
+    }
+    void aPersonAnswersTheUnlockQuestionInTheirOwnTime()
+    {
+        QFETCH(DesktopPrompt::Answer, answer);
+        QFETCH(QString, said);
+        Desk desk;
+        QString problem = desk.withKeyInTheKeyring();
+        if (keyringMissing(problem))
+            QSKIP(qPrintable(problem));
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        const QJsonValue sealed = storedSignIn(desk.config);
+        DesktopPrompt prompt;
+        problem = desk.relockedWith(prompt, answer, kPersonsPace);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        Program start(desk.config, desk.service, desk.session);
+        QVERIFY2(start.toldOrEnded(MyApp::kKeyringUnlockingTitle), qPrintable(start.told()));
+        QVERIFY(!start.told().contains(QStringLiteral("没有及时应答")));
+        QCOMPARE(desk.service.count(QStringLiteral("/photog/info")), 0); // not yet
+        if (said.isEmpty()) {
+            QVERIFY2(signedIn(desk.service), qPrintable(start.told()));
+        } else {
+            QVERIFY(start.toldTheSignInWasNotOpened());
+            QVERIFY2(start.told().contains(said), qPrintable(start.told()));
+            QCOMPARE(desk.service.count(QStringLiteral("/photog/info")), 0);
+            QCOMPARE(storedSignIn(desk.config), sealed);
+        }
+        QVERIFY(!QFile::exists(desk.config.path(QStringLiteral("secret.key"))));
+    }
+
+    // The program closed while its keyring's unlock question shows, over the
+    // ring or on the sign-in page past the start's wait: the process ends
+    // within two seconds of the close, every run, its store as it was.
+    // QYC_CLOSING_RUNS sets how many runs a row makes.
+    void closingEndsTheProgramWithinTwoSeconds_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::newRow("closed at the unlock question") << kCloseAtTheQuestion;
+        QTest::newRow("closed after the start's wait") << kCloseAfterTheWait;
+    }
+    void closingEndsTheProgramWithinTwoSeconds()
+    {
+        QFETCH(QString, user);
+        Desk desk;
+        QString problem = desk.withKeyInTheKeyring();
+        if (keyringMissing(problem))
+            QSKIP(qPrintable(problem));
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        const QJsonValue sealed = storedSignIn(desk.config);
+        const int runs = qEnvironmentVariableIsSet("QYC_CLOSING_RUNS")
+                             ? std::max(1, qEnvironmentVariableIntValue("QYC_CLOSING_RUNS"))
+                             : 3;
+        QList<qint64> took; // from the close to the process's end, in milliseconds
+        for (int run = 0; run < runs; ++run) {
+            DesktopPrompt prompt;
+            problem = desk.relockedWith(prompt, DesktopPrompt::Answer::Password, kNeverAnswers);
+            QVERIFY2(problem.isEmpty(), qPrintable(problem));
+            Program start(desk.config, desk.service, desk.session, QUuid::createUuid().toString(QUuid::Id128), user);
+            QVERIFY2(start.said(QStringLiteral("closing")), qPrintable(start.told()));
+            QElapsedTimer since;
+            since.start();
+            QVERIFY(spinUntil([&] { return start.process().state() == QProcess::NotRunning; }, kLimitMs));
+            took << since.elapsed();
+            QCOMPARE(start.process().exitStatus(), QProcess::NormalExit);
+        }
+        QStringList shown;
+        for (qint64 ms : std::as_const(took))
+            shown << QString::number(ms);
+        qInfo("%s: ended %s ms after the close", QTest::currentDataTag(), qPrintable(shown.join(QLatin1Char(' '))));
+        QVERIFY2(std::all_of(took.cbegin(), took.cend(), [](qint64 ms) { return ms < 2000; }),
+                 qPrintable(shown.join(QLatin1Char(' '))));
+        QCOMPARE(storedSignIn(desk.config), sealed);
     }
 
     // A second start while the first still waits on a keyring that does not
     // answer hands over to the first and ends, without asking the keyring.
     void aSecondStartAsksNoKeyring()
     {
-        PrivateSecretService session;
-        QVERIFY(session.startBus().isEmpty());
-        TestEnv config;
-        const QByteArray kept = sealInKeyringOnly(config);
+        Desk desk;
+        QVERIFY(desk.open().isEmpty());
+        QVERIFY(desk.session.startBus().isEmpty());
+        const QByteArray kept = sealInKeyringOnly(desk.config);
         QVERIFY(!kept.isEmpty());
         StubSecretService keyring(StubSecretService::Mode::Silent, kept);
-        QVERIFY(keyring.start(session.address()));
-        FakeService service;
-        QVERIFY(service.start());
-        answerSignedIn(service);
+        QVERIFY(keyring.start(desk.session.address()));
         const QString instance = QUuid::createUuid().toString(QUuid::Id128);
-        Program first(config, service, session, instance);
+        Program first(desk.config, desk.service, desk.session, instance);
         QVERIFY(spinUntil([&] { return keyring.calls(QStringLiteral("GetAll")) == 1; }, kLimitMs));
-        Program second(config, service, session, instance);
+        Program second(desk.config, desk.service, desk.session, instance);
         QVERIFY(spinUntil([&] { return second.process().state() == QProcess::NotRunning; }, kLimitMs));
         QCOMPARE(second.process().exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.process().exitCode(), 0);
@@ -661,7 +866,13 @@ int main(int argc, char *argv[])
 {
     // Started again by the test as the desktop's password prompt.
     if (qEnvironmentVariableIsSet(kPrompterVariable))
-        return DesktopPrompt::serve(qgetenv(kPrompterVariable));
+        return DesktopPrompt::serve(qgetenv(kPrompterVariable),
+                                    unsigned(qEnvironmentVariableIntValue(kPrompterDelayVariable)));
+    // Started again as the program with a person at its window.
+    if (qEnvironmentVariableIsSet(kUserVariable)) {
+        const QString script = qEnvironmentVariable(kUserVariable);
+        return ProgramWithUser::run(argc, argv, [script] { closeTheWindow(script); });
+    }
     QCoreApplication app(argc, argv);
     TestKeyringStart test;
     QTEST_SET_MAIN_SOURCE_PATH

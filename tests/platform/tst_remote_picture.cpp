@@ -2,8 +2,8 @@
 #include "global_pool_held.h"
 #include "image_fixtures.h"
 #include "imaging/image_loader.h"
-#include "imaging/imaging_pool.h"
 #include "imaging/remote_picture.h"
+#include "pool_threads.h"
 #include "test_env.h"
 
 #include <QBuffer>

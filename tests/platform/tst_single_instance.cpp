@@ -1,6 +1,11 @@
 #include "platform/single_instance.h"
+#include "program_with_user.h"
 #include "test_env.h"
+#include "ui_screenshot.h"
+#include "ui_user.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,11 +13,13 @@
 #include <QJsonDocument>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
 
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <optional>
@@ -23,7 +30,10 @@
 // Real processes: this executable run with --peer CONFIG NAME [args...] is
 // one copy on the configuration folder CONFIG; with --hold CONFIG it holds
 // that folder's lock without listening (a first copy that hangs); with
-// --squat PATH... it is another user's listener on those paths.
+// --hang CONFIG NAME it is a first copy that listens and then hangs (its
+// loop never turns again, as one stuck at its end); with --squat PATH... it
+// is another user's listener on those paths. With QYC_TEST_USER set it is
+// the program itself with a person at its window (readsTheWindow).
 static int runPeer(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
@@ -53,6 +63,42 @@ static int runHolder(int argc, char *argv[])
     std::printf("holding\n");
     std::fflush(stdout);
     return app.exec();
+}
+
+static int runHanging(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    SingleInstance guard(app.arguments().at(2), app.arguments().at(3));
+    if (!guard.ensureSingle({}))
+        return 1;
+    std::printf("first\n");
+    std::fflush(stdout);
+    for (int c = 0; c != EOF;)
+        c = std::getchar(); // until the test ends it
+    return 0;
+}
+
+// The person at a later start's window: reads what it says, and closes it.
+static void readsTheWindow()
+{
+    QMessageBox *box = nullptr;
+    waitAsleep(
+        [&box] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (auto *b = qobject_cast<QMessageBox *>(w); b && User::isOnScreen(b))
+                    box = b;
+            }
+            return box != nullptr;
+        },
+        kWaitLimitMs);
+    if (!box) {
+        ProgramWithUser::say(QStringLiteral("no window"));
+        return;
+    }
+    ProgramWithUser::say(QStringLiteral("window: ") + box->text().replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    if (const QString shot = qEnvironmentVariable("QYC_TEST_SCREENSHOT"); !shot.isEmpty())
+        saveScreenshot(box, shot);
+    User::click(box->button(QMessageBox::Ok));
 }
 
 static int runSquatter(int argc, char *argv[])
@@ -343,6 +389,59 @@ private slots:
         QCOMPARE(first.state(), QProcess::Running);
         kill(&first);
     }
+
+    // A first copy that holds the folder and takes connections but does not
+    // answer: stopped (SIGSTOP), or hung with its loop never turning again
+    // (as one stuck at its end). A later start of the program waits a few
+    // seconds for its word, then says in a window that 青柚册 runs but does
+    // not answer, naming its process and how to end it, and ends with 1
+    // once the person has read it: never silently, never 0.
+    void aCopyThatDoesNotAnswerIsSaidInAWindow_data()
+    {
+        QTest::addColumn<bool>("stopped"); // the program stopped; else a copy hung at its end
+        QTest::newRow("the first copy stopped") << true;
+        QTest::newRow("the first copy hung") << false;
+    }
+    void aCopyThatDoesNotAnswerIsSaidInAWindow()
+    {
+        QFETCH(bool, stopped);
+        QProcessEnvironment env = runtimeEnvironment();
+        env.insert(QStringLiteral("QYC_CONFIG_DIR"), config->path());
+        env.insert(QStringLiteral("QYC_INSTANCE_NAME"), name);
+        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        QProcess *first = nullptr;
+        if (stopped) {
+            first = new QProcess(this);
+            first->setProcessEnvironment(env);
+            first->start(qEnvironmentVariable("QYC_PROGRAM"));
+            QVERIFY(first->waitForStarted(kChildLimitMs));
+            const QString socket = socketPath();
+            QVERIFY(spinUntil([&] { return QFile::exists(socket); }, kChildLimitMs));
+            QVERIFY(::kill(pid_t(first->processId()), SIGSTOP) == 0);
+        } else {
+            first = start({QStringLiteral("--hang"), config->path(), name}, runtimeEnvironment());
+            QCOMPARE(readLine(first), QStringLiteral("first"));
+        }
+        const QString pid = QString::number(first->processId());
+
+        QProcess second;
+        env.insert(QStringLiteral("QYC_TEST_USER"), QStringLiteral("1"));
+        if (!stopped)
+            env.insert(QStringLiteral("QYC_TEST_SCREENSHOT"), QStringLiteral("second-start-not-answering"));
+        second.setProcessEnvironment(env);
+        second.start(QCoreApplication::applicationFilePath(), {QStringLiteral("arg")});
+        const QString said = readLine(&second);
+        QVERIFY2(said.startsWith(QStringLiteral("window: 青柚册已在运行（进程号 ") + pid), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("但没有回应")) && said.contains(QStringLiteral("kill ") + pid),
+                 qPrintable(said));
+        QVERIFY(ended(&second));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 1);
+        QVERIFY(QString::fromUtf8(second.readAllStandardError()).contains(QStringLiteral("青柚册已在运行")));
+        if (stopped)
+            ::kill(pid_t(first->processId()), SIGCONT);
+        kill(first);
+    }
 };
 
 int main(int argc, char *argv[])
@@ -353,6 +452,10 @@ int main(int argc, char *argv[])
         return runHolder(argc, argv);
     if (argc >= 3 && qstrcmp(argv[1], "--squat") == 0)
         return runSquatter(argc, argv);
+    if (argc >= 4 && qstrcmp(argv[1], "--hang") == 0)
+        return runHanging(argc, argv);
+    if (qEnvironmentVariableIsSet("QYC_TEST_USER"))
+        return ProgramWithUser::run(argc, argv, &readsTheWindow);
     QCoreApplication app(argc, argv);
     TestSingleInstance t;
     return QTest::qExec(&t, argc, argv);

@@ -8,6 +8,8 @@
 #include "fake_service.h"
 #include "model/result.h"
 #include "ordered_params.h"
+#include "platform/kv_store.h"
+#include "service/lost_answers.h"
 #include "test_env.h"
 
 #include <QJsonDocument>
@@ -198,6 +200,10 @@ inline void checkRow(FakeService &service)
         {QStringLiteral("unreadable data"), FakeService::ok(bad), reduction.unreadable},
     };
     for (const Scenario &s : scenarios) {
+        // Each scenario is a first try: a create an earlier scenario left
+        // unsettled would otherwise hold this one back for its span.
+        QVERIFY(KvStore::instance().remove(LostAnswers::kStoreKey));
+        LostAnswers::instance().reset();
         service.clearRequests();
         service.on(method, path, s.reply);
         const QString got = await(call.run());

@@ -100,7 +100,7 @@ private slots:
     {
         service->on("GET", QStringLiteral("/x"), FakeService::ok());
         await(BaseService::getData(QStringLiteral("/x")));
-        QVERIFY(Session::instance().signIn(samplePhotog()));
+        QVERIFY(await(Session::instance().signIn(samplePhotog())));
         await(BaseService::getData(QStringLiteral("/x")));
 
         const auto reqs = service->requests(QStringLiteral("/x"));
@@ -234,7 +234,7 @@ private slots:
         QCOMPARE(signedOut.count(), 0);
 
         // Signed in: the caller gets the reply unchanged, then the session ends.
-        QVERIFY(Session::instance().signIn(samplePhotog()));
+        QVERIFY(await(Session::instance().signIn(samplePhotog())));
         QCOMPARE(await(BaseService::getData(QStringLiteral("/me"))), body);
         QTRY_COMPARE(signedOut.count(), 1);
         QVERIFY(!Session::instance().isSignedIn());

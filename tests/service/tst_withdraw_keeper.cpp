@@ -115,7 +115,7 @@ void signIn()
     Photog p;
     p.id = 10086;
     p.sessionToken = QStringLiteral("t");
-    QVERIFY(Session::instance().signIn(p));
+    QVERIFY(await(Session::instance().signIn(p)));
 }
 
 enum class Ending

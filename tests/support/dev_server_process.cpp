@@ -91,7 +91,7 @@ std::optional<QJsonObject> DevServerProcess::signIn(const QString &mobile)
         QStringLiteral("/login/code"), {{QStringLiteral("mobileNum"), mobile}, {QStringLiteral("code"), *code}}));
     const QJsonObject data = reply.value(QStringLiteral("data")).toObject();
     const auto photog = Photog::fromJson(data);
-    if (!photog || !Session::instance().signIn(*photog))
+    if (!photog || !await(Session::instance().signIn(*photog)))
         return std::nullopt;
     return data;
 }

@@ -30,14 +30,17 @@ public:
         : m_mode(mode)
     {}
 
-    Lookup find(const QString &folder) override
+    Lookup find(const QString &folder, const Prompting &prompting) override
     {
         QMutexLocker lock(&m_mutex);
         m_folders << folder;
         ++m_finds;
         if (m_holdFinds) {
+            // A held look-up of a keyring that prompts shows its unlock prompt first.
+            if (m_prompts && prompting)
+                prompting();
             m_findWaiting.release();
-            while (m_holdFinds && !m_cancelled)
+            while (m_holdFinds && (!m_cancelled || m_holdPastCancel))
                 m_wake.wait(&m_mutex);
             if (m_cancelled)
                 return {};
@@ -121,11 +124,26 @@ public:
         QMutexLocker lock(&m_mutex);
         m_holdFinds = true;
     }
+    // A held look-up shows the desktop's unlock prompt while it waits: a
+    // person is typing (answerFinds with the key held) or will dismiss it
+    // (Mode::Locked).
+    void promptWhileHeld()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_prompts = true;
+    }
     void answerFinds()
     {
         QMutexLocker lock(&m_mutex);
         m_holdFinds = false;
         m_wake.wakeAll();
+    }
+    // A held look-up stays held when cancelled, as libsecret's does while a
+    // dismissed prompt never closes, until answerFinds().
+    void holdPastCancel()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_holdPastCancel = true;
     }
     // Blocks until a look-up is held.
     void waitForFind() { m_findWaiting.acquire(); }
@@ -144,5 +162,7 @@ private:
     int m_cancels = 0;
     bool m_cancelled = false;
     bool m_holdFinds = false;
+    bool m_prompts = false;
+    bool m_holdPastCancel = false;
     QStringList m_folders;
 };

@@ -4,6 +4,9 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <atomic>
@@ -11,8 +14,10 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <linux/fs.h>
 #include <linux/fuse.h>
+#include <linux/loop.h>
 #include <memory>
 #include <mutex>
 #include <poll.h>
@@ -20,6 +25,8 @@
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -256,6 +263,23 @@ ChangeDuringCopy::~ChangeDuringCopy()
     SafeFileOps::setWriteProbe({});
 }
 
+ChangeAtCopy::ChangeAtCopy(int file, std::function<void()> change)
+{
+    // Every copy asks first whether to share the source's blocks, once:
+    // counted there, and the file system asked as without the probe.
+    auto started = std::make_shared<std::atomic_int>(0);
+    SafeFileOps::setCloneProbe([file, change = std::move(change), started] {
+        if (started->fetch_add(1) + 1 == file)
+            change();
+        return 0;
+    });
+}
+
+ChangeAtCopy::~ChangeAtCopy()
+{
+    SafeFileOps::setCloneProbe({});
+}
+
 namespace {
 
 struct PrivateMounts
@@ -292,6 +316,20 @@ bool enterPrivateMounts()
     }
     state.entered = true;
     return true;
+}
+
+bool heedPermissions()
+{
+    if (::geteuid() != 0)
+        return true;
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    if (::syscall(SYS_capget, &header, data) != 0)
+        return false;
+    // Only the effective set: this thread, and every thread it starts later.
+    for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+        data[CAP_TO_INDEX(capability)].effective &= ~CAP_TO_MASK(capability);
+    return ::syscall(SYS_capset, &header, data) == 0;
 }
 
 bool hasPrivateMounts()
@@ -342,6 +380,152 @@ bool Card::ejectLazily()
     }
     m_mounted = false;
     return true;
+}
+
+namespace {
+
+// A free loop device attached to `image`, let go by itself once unmounted
+// and closed: its number, and in `fd` the device held open until it is
+// mounted (closed unmounted, it would let go at once); -1 with `why` set.
+int attachLoop(const QString &image, int *fd, QString *why)
+{
+    const int control = ::open("/dev/loop-control", O_RDWR | O_CLOEXEC);
+    if (control < 0) {
+        *why = systemReason("no loop devices (/dev/loop-control)");
+        return -1;
+    }
+    const int file = ::open(QFile::encodeName(image).constData(), O_RDWR | O_CLOEXEC);
+    int number = -1;
+    // Other tests take loop devices too: a device taken between the two calls is passed over.
+    for (int attempt = 0; attempt < 20 && number < 0 && file >= 0; ++attempt) {
+        const int free = ::ioctl(control, LOOP_CTL_GET_FREE);
+        if (free < 0) {
+            *why = systemReason("no free loop device");
+            break;
+        }
+        const QByteArray node = "/dev/loop" + QByteArray::number(free);
+        // A container may lack the node of a device the kernel has made.
+        if (::access(node.constData(), F_OK) != 0 && ::mknod(node.constData(), S_IFBLK | 0660, makedev(7, free)) != 0) {
+            *why = systemReason("cannot make a loop device's node");
+            break;
+        }
+        const int loop = ::open(node.constData(), O_RDWR | O_CLOEXEC);
+        if (loop < 0)
+            continue;
+        if (::ioctl(loop, LOOP_SET_FD, file) == 0) {
+            loop_info64 info{};
+            info.lo_flags = LO_FLAGS_AUTOCLEAR;
+            ::ioctl(loop, LOOP_SET_STATUS64, &info);
+            number = free;
+            *fd = loop;
+            break;
+        }
+        ::close(loop);
+    }
+    if (file >= 0)
+        ::close(file);
+    ::close(control);
+    return number;
+}
+
+} // namespace
+
+ImageCard::ImageCard(const QString &at, const QString &type)
+    : m_at(QFile::encodeName(at))
+    , m_type(type)
+    , m_image(m_dir.filePath(QStringLiteral("card.img")))
+{
+    if (!hasPrivateMounts()) {
+        m_why = noPrivateMountsReason();
+        return;
+    }
+    const QString mkfs = QStandardPaths::findExecutable(QStringLiteral("mkfs.") + type,
+                                                        {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
+    if (mkfs.isEmpty()) {
+        m_why = QStringLiteral("mkfs.%1 is not installed (scripts/setup-deps installs it)").arg(type);
+        return;
+    }
+    QFile image(m_image);
+    if (!image.open(QIODevice::WriteOnly) || !image.resize(32 << 20)) {
+        m_why = QStringLiteral("cannot make the card's image");
+        return;
+    }
+    image.close();
+    QProcess format;
+    format.start(mkfs, type == QLatin1String("ext4") ? QStringList{QStringLiteral("-q"), QStringLiteral("-F"), m_image}
+                                                     : QStringList{m_image});
+    if (!format.waitForFinished(60000) || format.exitCode() != 0) {
+        m_why = QStringLiteral("mkfs.%1 failed: %2").arg(type, QString::fromLocal8Bit(format.readAllStandardError()));
+        return;
+    }
+    mount();
+}
+
+ImageCard::~ImageCard()
+{
+    if (m_mounted)
+        ::umount2(m_at.constData(), MNT_DETACH);
+}
+
+bool ImageCard::mount()
+{
+    int loop = -1;
+    m_loop = attachLoop(m_image, &loop, &m_why);
+    if (m_loop < 0)
+        return false;
+    const QByteArray device = "/dev/loop" + QByteArray::number(m_loop);
+    // Names as a desktop mounts a card: UTF-8.
+    const char *options = m_type == QLatin1String("ext4") ? nullptr : "utf8";
+    m_mounted = ::mount(device.constData(), m_at.constData(), m_type.toLatin1().constData(), MS_NOSUID | MS_NODEV,
+                        options) == 0;
+    if (!m_mounted)
+        m_why = errno == ENODEV ? QStringLiteral("this kernel has no %1").arg(m_type)
+                                : systemReason("the card's image cannot be mounted");
+    // Mounted, the device is held by its mount; else it lets go now.
+    ::close(loop);
+    return m_mounted;
+}
+
+bool ImageCard::eject()
+{
+    if (!m_mounted || ::umount2(m_at.constData(), 0) != 0)
+        return false;
+    m_mounted = false;
+    return true;
+}
+
+bool ImageCard::ejectLazily()
+{
+    if (!m_mounted || ::umount2(m_at.constData(), MNT_DETACH) != 0)
+        return false;
+    m_mounted = false;
+    return true;
+}
+
+bool ImageCard::holdsImage() const
+{
+    // The loop device clears itself once its file system has gone.
+    // (Another test may have taken the device since: it must be this image.)
+    QFile backing(QStringLiteral("/sys/block/loop%1/loop/backing_file").arg(m_loop));
+    return m_loop >= 0 && backing.open(QIODevice::ReadOnly) &&
+           backing.readAll().trimmed() == QFile::encodeName(QFileInfo(m_image).canonicalFilePath());
+}
+
+bool ImageCard::putBack()
+{
+    return !m_mounted && mount();
+}
+
+QString dropInodeCache()
+{
+    const int fd = ::open("/proc/sys/vm/drop_caches", O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return systemReason("the kernel's caches cannot be dropped here (/proc/sys/vm/drop_caches)");
+    ::sync();
+    const bool written = ::write(fd, "2", 1) == 1;
+    const QString why = written ? QString() : systemReason("the kernel refused to drop its caches");
+    ::close(fd);
+    return why;
 }
 
 struct HungMount::State

@@ -97,6 +97,18 @@ public:
     ChangeDuringCopy &operator=(const ChangeDuringCopy &) = delete;
 };
 
+// A run's copies counted as they start: `change` runs (on the copying
+// thread) once the copy of the `file`-th file (from 1) starts writing,
+// before its first byte. While alive.
+class ChangeAtCopy
+{
+public:
+    ChangeAtCopy(int file, std::function<void()> change);
+    ~ChangeAtCopy();
+    ChangeAtCopy(const ChangeAtCopy &) = delete;
+    ChangeAtCopy &operator=(const ChangeAtCopy &) = delete;
+};
+
 // Mounts of the tests that take a card out or hang a network folder: the
 // test's process gets mounts of its own (a private mount namespace), so
 // nothing it mounts is seen outside it. Called before any thread starts (a
@@ -104,6 +116,11 @@ public:
 // leave the shared namespace. False where the system does not allow it (not
 // root, or a container without mounts): such tests skip and say so.
 bool enterPrivateMounts();
+// Makes folders' permissions bind this process as they bind a photographer
+// (root passes them over: its capabilities to do so are given up, all but
+// the others a test needs, such as mounting). Called before any thread
+// starts, as enterPrivateMounts. False where that cannot be done.
+bool heedPermissions();
 // Whether enterPrivateMounts succeeded; the reason it did not, for a skip.
 bool hasPrivateMounts();
 QString noPrivateMountsReason();
@@ -131,6 +148,50 @@ private:
     bool m_mounted = false;
     int m_error = 0;
 };
+
+// A memory card that keeps its files when taken out: an image of `type`
+// ("vfat", "exfat", "ext4"), made with the system's mkfs in a temporary
+// folder, loop-mounted at `at` (an existing, empty folder) while in. Taken
+// out (the folder then empty again) and put back at the same place, it is
+// the same card; another ImageCard is another card. ok() is false, with
+// why() for a skip, where it cannot be made or mounted here (no mkfs, a
+// kernel without that file system, no loop devices).
+class ImageCard
+{
+public:
+    ImageCard(const QString &at, const QString &type);
+    ~ImageCard();
+    ImageCard(const ImageCard &) = delete;
+    ImageCard &operator=(const ImageCard &) = delete;
+    [[nodiscard]] bool ok() const { return m_mounted; }
+    [[nodiscard]] const QString &why() const { return m_why; }
+    // Takes it out as the desktop's eject does: false while a program holds it.
+    bool eject();
+    // Takes it out lazily (umount -l): gone from its path at once; what is
+    // written meanwhile reaches the image once nothing holds it.
+    bool ejectLazily();
+    // Puts it back at the same place: a mount of its own, as every insertion.
+    bool putBack();
+    // Whether a lazily taken-out card still holds its image (a run holds
+    // its folder): it can be put back once it does not.
+    [[nodiscard]] bool holdsImage() const;
+
+private:
+    bool mount();
+
+    QTemporaryDir m_dir; // holds the image
+    QByteArray m_at;
+    QString m_type;
+    QString m_image;
+    int m_loop = -1; // the loop device's number while attached
+    bool m_mounted = false;
+    QString m_why;
+};
+
+// Drops the kernel's cache of folder entries and inodes (as memory pressure
+// does), so that a FAT card's folders are numbered afresh when next read.
+// Empty, or why it could not be done here.
+QString dropInodeCache();
 
 // A network folder whose server stops answering: a FUSE mount at `at` (an
 // existing folder) whose every request after the handshake waits until

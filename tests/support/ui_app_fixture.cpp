@@ -50,7 +50,7 @@ void AppFixture::signIn()
     p.sessionToken = QStringLiteral("t");
     p.mobileNum = QStringLiteral("13800138000");
     p.wallet.photogId = 1;
-    Session::instance().signIn(p);
+    await(Session::instance().signIn(p));
 }
 
 bool AppFixture::showOffScreenHome(QObject &offScreen, HomeController *&home, QWidget *&page)

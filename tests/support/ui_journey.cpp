@@ -477,6 +477,17 @@ bool clickUploadTile()
     return tile ? User::click(tile) : grid && User::click(grid->viewport(), grid->leadingTileRect().center());
 }
 
+bool compressFolder(QWidget *window, const QString &folder, const QStringList &listed, const QString &destination)
+{
+    if (!User::click(QStringLiteral("批量压缩"), window) ||
+        !User::click(QStringLiteral("点击导入或拖入待压缩的照片（JPG，PNG）")) ||
+        !User::chooseMenuEntry(QStringLiteral("选择文件夹")) || !UserFileDialog::chooseFolder(folder) ||
+        !listShowing(listed, true))
+        return false;
+    return destination.isEmpty() || (User::click(QStringLiteral("压缩后图片存放在哪")) &&
+                                     UserFileDialog::chooseFolder(destination) && showsPath(destination));
+}
+
 UploadCells chooseForUpload(QWidget *window, const QStringList &files, int patience)
 {
     UploadCells cells;

@@ -176,6 +176,11 @@ private:
 
 // --- Photos, uploads and lists ----------------------------------------------
 
+// From the tools pane: 批量压缩, its 选择文件夹 and `folder`, until its photos
+// show as `listed` (in the folder's own order); then, when given, where the
+// outputs go (压缩后图片存放在哪). Everything before the start.
+bool compressFolder(QWidget *window, const QString &folder, const QStringList &listed, const QString &destination = {});
+
 // Clicks the upload tile of the project pane shown: the empty pane's, or
 // the first of its photo grid.
 bool clickUploadTile();

@@ -7,9 +7,9 @@
 #include "controller/tools/watermark_tool_controller.h"
 #include "dev_server_process.h"
 #include "image_fixtures.h"
-#include "imaging/imaging_pool.h"
 #include "page/widget/tools/watermark_photo_view.h"
 #include "page/widget/tools/watermark_tool_dialog.h"
+#include "pool_threads.h"
 #include "ui_app_fixture.h"
 #include "ui_file_dialogs.h"
 #include "ui_project_support.h"
@@ -92,7 +92,7 @@ private slots:
         saveScreenshot(f.window.get(), QStringLiteral("watermark"));
 
         tool->startExport();
-        QVERIFY(spinUntil([&] { return tool->status() == WatermarkToolController::Done; }, 20000));
+        QVERIFY(spinUntil([&] { return tool->status() == WatermarkToolController::Done; }));
         QVERIFY(tool->failures().isEmpty());
         const QDir out(dir.filePath(QStringLiteral("交付/水印")));
         QCOMPARE(out.entryList(QDir::Files, QDir::Name),

@@ -3,7 +3,6 @@
 #include "controller/controller.h"
 #include "controller/watermark/watermark_upload.h"
 #include "imaging/image_metadata.h"
-#include "imaging/imaging_pool.h"
 #include "platform/clock.h"
 #include "platform/cloud_uploader.h"
 #include "service/qiniu_service.h"

@@ -4,7 +4,7 @@
 #include "controller/unreadable_notice.h"
 #include "custom_calendar/model/calendar_controller.h"
 #include "custom_calendar/model/calendar_logic.h"
-#include "filetools/file_work_pool.h"
+#include "imaging/work_pools.h"
 #include "platform/clock.h"
 #include "platform/file_dialogs.h"
 #include "service/reservation_service.h"
@@ -13,7 +13,6 @@
 #include "utils/date_format_util.h"
 
 #include <QCoroFuture>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -329,8 +328,7 @@ QCoro::Task<> ScheduleController::exportTo(QString proposedName, QList<Plan> pla
     if (!self || !path)
         co_return;
     // Named, not a temporary in the co_await: g++ 12 frees its captures twice.
-    QFuture<std::optional<QString>> writing =
-        QtConcurrent::run(&fileWorkPool(), &writeSheet, *path, exportSheet(plans));
+    QFuture<std::optional<QString>> writing = onFilePool(&writeSheet, *path, exportSheet(plans));
     const std::optional<QString> failure = co_await writing;
     // A written file says nothing; one that could not be written says so.
     if (!self || !failure || !isMounted())

@@ -2,10 +2,10 @@
 
 #include "controller/tools/tool_choices.h"
 #include "filetools/compress_output.h"
-#include "filetools/file_work_pool.h"
 #include "filetools/folder_listing.h"
 #include "filetools/plain_folder.h"
 #include "imaging/tool_compress.h"
+#include "imaging/work_pools.h"
 #include "platform/file_dialogs.h"
 #include "utils/common_util.h"
 
@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -110,13 +109,11 @@ QCoro::Task<> CompressToolController::chooseFolder()
     if (!canAdd())
         co_return;
     QPointer<CompressToolController> self(this);
-    const std::optional<QString> folder = co_await FileDialogs::pickFolder(context());
-    if (!self || !folder || !canAdd())
+    QCoro::Task<std::optional<QString>> choosing = ::chooseFolder(this, [this] { return canAdd(); });
+    const std::optional<QString> folder = co_await std::move(choosing);
+    if (!self || !folder)
         co_return;
-    QCoro::Task<bool> refusing = refusedChoice(this, *folder);
-    if (co_await std::move(refusing) || !self || !canAdd())
-        co_return;
-    const ListedPhotos listed = co_await QtConcurrent::run(&fileWorkPool(), &listPhotosIn, *folder);
+    const ListedPhotos listed = co_await onFilePool(&listPhotosIn, *folder);
     if (!self || !canAdd())
         co_return;
     if (listed.photos.isEmpty()) {
@@ -134,13 +131,11 @@ QCoro::Task<> CompressToolController::chooseFiles()
     if (!canAdd())
         co_return;
     QPointer<CompressToolController> self(this);
-    const QStringList chosen = co_await FileDialogs::openFiles(FileFilter::images(), context());
+    QCoro::Task<QStringList> choosing = ::chooseFiles(this, FileFilter::images(), [this] { return canAdd(); });
+    const QStringList chosen = co_await std::move(choosing);
     if (!self || chosen.isEmpty())
         co_return;
-    QCoro::Task<bool> refusing = refusedChoice(this, chosen.constFirst());
-    if (co_await std::move(refusing) || !self)
-        co_return;
-    const QList<ListedPhoto> photos = co_await QtConcurrent::run(&fileWorkPool(), &listFiles, chosen);
+    const QList<ListedPhoto> photos = co_await onFilePool(&listFiles, chosen);
     if (self)
         pushListed(photos);
 }
@@ -150,7 +145,7 @@ QCoro::Task<> CompressToolController::drop(QStringList paths)
     if (!canAdd())
         co_return;
     QPointer<CompressToolController> self(this);
-    const Dropped dropped = co_await QtConcurrent::run(&fileWorkPool(), &readDrop, paths);
+    const Dropped dropped = co_await onFilePool(&readDrop, paths);
     if (!self)
         co_return;
     if (!dropped.refusal.isEmpty()) {
@@ -204,11 +199,9 @@ QCoro::Task<> CompressToolController::selectDesPath()
     if (m_status != Idle)
         co_return;
     QPointer<CompressToolController> self(this);
-    const std::optional<QString> folder = co_await FileDialogs::pickFolder(context());
-    if (!self || !folder || m_status != Idle)
-        co_return;
-    QCoro::Task<bool> refusing = refusedChoice(this, *folder);
-    if (co_await std::move(refusing) || !self || m_status != Idle)
+    QCoro::Task<std::optional<QString>> choosing = ::chooseFolder(this, [this] { return m_status == Idle; });
+    const std::optional<QString> folder = co_await std::move(choosing);
+    if (!self || !folder)
         co_return;
     m_desPath = *folder;
     update();
@@ -234,16 +227,22 @@ QCoro::Task<> CompressToolController::start()
     for (const CompressItem &item : std::as_const(m_items))
         photos.append({{item.file, item.native}, item.folder, item.entry, true});
     QPointer<CompressToolController> self(this);
-    RunFolders prepared = co_await QtConcurrent::run(&fileWorkPool(), &openRunFolders, outDir, photos);
+    RunFolders prepared = co_await onFilePool(&openRunFolders, outDir, photos);
     if (!self || m_status != Idle)
         co_return;
     // The photos were found in a folder that another has replaced since (or
-    // its card was taken out and another put in): its files of the same
-    // names are not the ones shown.
+    // its card was taken out and another put in), or that cannot be read
+    // now: its files of the same names are not the ones shown. They leave
+    // the batch, so that the photographer can choose them again at once.
     if (!prepared.sources.ok()) {
-        shell().notify(context(),
-                       {.content = QStringLiteral("照片所在") + kFolderReplaced + QStringLiteral("，请重新导入照片"),
-                        .severity = Shell::Severity::Warning});
+        const Listed refused = prepared.sources.refused;
+        if (m_items.removeIf([&refused](const CompressItem &i) { return !refused || i.folder == refused; }) > 0)
+            ++m_itemsRevision;
+        update();
+        shell().notify(context(), {.content = prepared.sources.replaced ? QStringLiteral("照片所在") + kFolderReplaced +
+                                                                              QStringLiteral("，请重新导入照片")
+                                                                        : prepared.sources.refusal,
+                                   .severity = Shell::Severity::Warning});
         co_return;
     }
     FolderOpening opened = std::move(prepared.out);
@@ -287,8 +286,8 @@ QCoro::Task<> CompressToolController::compressItem(int index)
     QPointer<CompressToolController> self(this);
     // A named future: GCC 12 destroys a temporary of a co_await expression
     // twice, which would let go of the run's folders once too often.
-    QFuture<CompressOutcome> compressing = QtConcurrent::run(
-        &toolCompressPool(), [job, photo, folder = m_outFolder] { return compressInto(job, photo, *folder); });
+    QFuture<CompressOutcome> compressing =
+        onCompressToolPool([job, photo, folder = m_outFolder] { return compressInto(job, photo, *folder); });
     const CompressOutcome outcome = co_await compressing;
     if (!self || index >= m_items.size())
         co_return;
@@ -319,8 +318,7 @@ QCoro::Task<> CompressToolController::finish()
     QPointer<CompressToolController> self(this);
     SafeFileOps::Folder out = std::exchange(m_outFolder, {});
     QList<SourcePhoto> sources = std::exchange(m_sources, {});
-    QFuture<OutputsAfterRun> looking =
-        QtConcurrent::run(&fileWorkPool(), &outputsAfterRun, std::move(out), std::move(sources));
+    QFuture<OutputsAfterRun> looking = onFilePool(&outputsAfterRun, std::move(out), std::move(sources));
     const OutputsAfterRun after = co_await looking;
     const QString &lost = after.lost;
     if (!self || m_status != Running)

@@ -1,16 +1,15 @@
 #include "controller/tools/delete_tool_controller.h"
 
+#include "controller/tools/tool_choices.h"
 #include "filetools/delete_run.h"
 #include "filetools/file_names.h"
-#include "filetools/file_work_pool.h"
 #include "filetools/folder_listing.h"
 #include "filetools/plain_folder.h"
+#include "imaging/work_pools.h"
 #include "platform/clock.h"
-#include "platform/file_dialogs.h"
 
 #include <QCoroFuture>
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -25,8 +24,6 @@ struct Chosen
 
 Chosen sortedPhotos(const QString &folder)
 {
-    if (QString refusal = lostNameRefusal(folder); !refusal.isEmpty())
-        return {{}, {}, refusal};
     const ListedPhotos listed = listPhotosIn(folder);
     Chosen out{{}, listed.photos.isEmpty() ? Listed() : listed.photos.constFirst().folder, listed.error};
     for (const ListedPhoto &photo : listed.photos)
@@ -81,10 +78,11 @@ QCoro::Task<> DeleteToolController::chooseFolder()
     if (!m_photoList.isEmpty())
         co_return;
     QPointer<DeleteToolController> self(this);
-    const std::optional<QString> folder = co_await FileDialogs::pickFolder(context());
-    if (!self || !folder || !m_photoList.isEmpty())
+    QCoro::Task<std::optional<QString>> choosing = ::chooseFolder(this, [this] { return m_photoList.isEmpty(); });
+    const std::optional<QString> folder = co_await std::move(choosing);
+    if (!self || !folder)
         co_return;
-    const Chosen chosen = co_await QtConcurrent::run(&fileWorkPool(), &sortedPhotos, *folder);
+    const Chosen chosen = co_await onFilePool(&sortedPhotos, *folder);
     if (!self || !m_photoList.isEmpty())
         co_return;
     if (chosen.photos.isEmpty()) {
@@ -170,6 +168,19 @@ QCoro::Task<> DeleteToolController::confirmAndDelete()
     });
 }
 
+void DeleteToolController::forgetFolder()
+{
+    m_srcPath.reset();
+    m_folder.reset();
+    m_photoList.clear();
+    m_entryNames.clear();
+    m_sources.clear();
+    m_selectedList.clear();
+    m_selected.clear();
+    ++m_photosRevision;
+    update();
+}
+
 QCoro::Task<bool> DeleteToolController::deleteSelected()
 {
     if (!m_srcPath || m_selectedList.isEmpty() || m_deleting)
@@ -180,14 +191,16 @@ QCoro::Task<bool> DeleteToolController::deleteSelected()
     for (const QString &path : std::as_const(m_selectedList))
         names << m_entryNames.value(path);
     QPointer<DeleteToolController> self(this);
-    const DeleteOutcome outcome = co_await QtConcurrent::run(&fileWorkPool(), &planAndRun, m_folder, names);
+    const DeleteOutcome outcome = co_await onFilePool(&planAndRun, m_folder, names);
     if (!self)
         co_return outcome.allWent();
     m_deleting = false;
     m_lastRefusal = outcome.refusal;
     if (!outcome.refusal.isEmpty()) {
-        // Nothing happened: the grid and the selection stay as they were.
-        update();
+        // Nothing was deleted, and the folder listed is not there to act on
+        // (another took its path, or it cannot be read): the listing goes,
+        // so that the photographer chooses the folder again at once.
+        forgetFolder();
         co_return false;
     }
     // Every shown photo whose file is no longer there leaves the grid, selected or not.

@@ -54,6 +54,9 @@ signals:
     void selectionChanged(int index);
 
 private:
+    // Drops the folder listed and its photos (the chooser shows again).
+    void forgetFolder();
+
     std::optional<QString> m_srcPath;
     Listed m_folder; // the folder listed: the run opens it again and deletes from it
     QStringList m_photoList;

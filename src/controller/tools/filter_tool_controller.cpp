@@ -2,13 +2,13 @@
 
 #include "controller/tools/tool_choices.h"
 #include "event_bus.h"
-#include "filetools/file_work_pool.h"
 #include "filetools/folder_listing.h"
 #include "filetools/name_list.h"
 #include "filetools/plain_folder.h"
 #include "filetools/safe_file_ops.h"
 #include "filetools/split_match.h"
 #include "filetools/split_run.h"
+#include "imaging/work_pools.h"
 #include "platform/clock.h"
 #include "platform/file_dialogs.h"
 #include "platform/kv_store.h"
@@ -23,7 +23,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -66,6 +65,7 @@ Dropped readDrop(const QStringList &paths)
 struct Found
 {
     bool ok = false;
+    QString error; // why the folder could not be read, when !ok
     SplitMatch match;
     QList<QByteArray> native; // the matched files' names as the folder gave them
     Listed folder;            // the folder as listed: the run opens it again and transfers from it
@@ -75,13 +75,13 @@ Found listAndMatch(const QString &folder, const QStringList &names, FileNames::T
 {
     const FolderOpening opened = openFolder(folder);
     if (!opened.ok())
-        return {};
+        return {false, unreadableFolder(folder, opened.systemError)};
     const FolderListing listing = listFolder(*opened.folder);
     if (!listing.ok)
-        return {};
+        return {false, unreadableFolder(folder, listing.systemError)};
     // Files and links to files (a "selects" folder of links to the
     // originals); folders are never transferred.
-    Found found{true, matchNames(names, listing.readableFiles(), type), {}, listedOf(*opened.folder)};
+    Found found{true, {}, matchNames(names, listing.readableFiles(), type), {}, listedOf(*opened.folder)};
     QHash<QString, QByteArray> native; // shown names are unique within a listing
     for (const FolderEntry &e : listing.entries)
         native.insert(e.name, e.native);
@@ -162,7 +162,7 @@ struct FilterToolRun
         auto *relay = new Relay(to.data());
         const Once<SplitEnd> done = relay->done;
         // The job reports through the relay; its future is not needed.
-        static_cast<void>(QtConcurrent::run(&fileWorkPool(), &FilterToolRun::work, run, relay));
+        static_cast<void>(onFilePool(&FilterToolRun::work, run, relay));
         const SplitEnd end = co_await done;
         relay->deleteLater();
         if (to)
@@ -248,7 +248,7 @@ QCoro::Task<> FilterToolController::importTxt(QString file)
     ++m_namesRevision;
     update();
     QPointer<FilterToolController> self(this);
-    QStringList names = co_await QtConcurrent::run(&fileWorkPool(), &NameList::readFile, file);
+    QStringList names = co_await onFilePool(&NameList::readFile, file);
     if (!self || isClosed())
         co_return;
     // An unreadable list leaves no names, says nothing and matches nothing.
@@ -268,25 +268,20 @@ QCoro::Task<> FilterToolController::importFiles(QStringList files)
 QCoro::Task<> FilterToolController::chooseTxt()
 {
     QPointer<FilterToolController> self(this);
-    const std::optional<QString> chosen = co_await FileDialogs::openFile(kTxtFilter, context());
-    if (!self || !chosen || m_status != Idle)
-        co_return;
-    QCoro::Task<bool> refusing = refusedChoice(this, *chosen);
-    if (co_await std::move(refusing) || !self || m_status != Idle)
-        co_return;
-    co_await importTxt(*chosen);
+    QCoro::Task<std::optional<QString>> choosing = chooseFile(this, kTxtFilter, [this] { return m_status == Idle; });
+    const std::optional<QString> chosen = co_await std::move(choosing);
+    if (self && chosen)
+        co_await importTxt(*chosen);
 }
 
 QCoro::Task<> FilterToolController::choosePhotoFolder()
 {
     QPointer<FilterToolController> self(this);
-    const std::optional<QString> folder = co_await FileDialogs::pickFolder(context());
-    if (!self || !folder || m_status != Idle)
+    QCoro::Task<std::optional<QString>> choosing = chooseFolder(this, [this] { return m_status == Idle; });
+    const std::optional<QString> folder = co_await std::move(choosing);
+    if (!self || !folder)
         co_return;
-    QCoro::Task<bool> refusing = refusedChoice(this, *folder);
-    if (co_await std::move(refusing) || !self || m_status != Idle)
-        co_return;
-    const QStringList photos = co_await QtConcurrent::run(&fileWorkPool(), &listPhotos, *folder);
+    const QStringList photos = co_await onFilePool(&listPhotos, *folder);
     if (!self || isClosed())
         co_return;
     if (photos.isEmpty()) {
@@ -300,13 +295,10 @@ QCoro::Task<> FilterToolController::choosePhotoFolder()
 QCoro::Task<> FilterToolController::choosePhotoFiles()
 {
     QPointer<FilterToolController> self(this);
-    const QStringList chosen = co_await FileDialogs::openFiles(FileFilter::images(), context());
-    if (!self || chosen.isEmpty() || m_status != Idle)
-        co_return;
-    QCoro::Task<bool> refusing = refusedChoice(this, chosen.constFirst());
-    if (co_await std::move(refusing) || !self || m_status != Idle)
-        co_return;
-    co_await importFiles(chosen);
+    QCoro::Task<QStringList> choosing = chooseFiles(this, FileFilter::images(), [this] { return m_status == Idle; });
+    const QStringList chosen = co_await std::move(choosing);
+    if (self && !chosen.isEmpty())
+        co_await importFiles(chosen);
 }
 
 QCoro::Task<> FilterToolController::drop(QStringList paths)
@@ -314,7 +306,7 @@ QCoro::Task<> FilterToolController::drop(QStringList paths)
     if (m_status >= Running)
         co_return;
     QPointer<FilterToolController> self(this);
-    const Dropped dropped = co_await QtConcurrent::run(&fileWorkPool(), &readDrop, paths);
+    const Dropped dropped = co_await onFilePool(&readDrop, paths);
     if (!self || isClosed())
         co_return;
     if (!dropped.refusal.isEmpty()) {
@@ -333,11 +325,9 @@ QCoro::Task<> FilterToolController::selectSrcPath()
     if (m_status != Idle)
         co_return;
     QPointer<FilterToolController> self(this);
-    const std::optional<QString> folder = co_await FileDialogs::pickFolder(context());
-    if (!self || !folder || m_status != Idle)
-        co_return;
-    QCoro::Task<bool> refusing = refusedChoice(this, *folder);
-    if (co_await std::move(refusing) || !self || m_status != Idle)
+    QCoro::Task<std::optional<QString>> choosing = chooseFolder(this, [this] { return m_status == Idle; });
+    const std::optional<QString> folder = co_await std::move(choosing);
+    if (!self || !folder)
         co_return;
     m_srcPath = *folder;
     m_srcName = QFileInfo(*folder).fileName();
@@ -353,11 +343,10 @@ QCoro::Task<> FilterToolController::selectDesPath()
     if (m_status != Idle)
         co_return;
     QPointer<FilterToolController> self(this);
-    const std::optional<QString> folder = co_await FileDialogs::pickFolder(context(), m_desPath.value_or(QString()));
-    if (!self || !folder || m_status != Idle)
-        co_return;
-    QCoro::Task<bool> refusing = refusedChoice(this, *folder);
-    if (co_await std::move(refusing) || !self || m_status != Idle)
+    QCoro::Task<std::optional<QString>> choosing = chooseFolder(
+        this, [this] { return m_status == Idle; }, m_desPath.value_or(QString()));
+    const std::optional<QString> folder = co_await std::move(choosing);
+    if (!self || !folder)
         co_return;
     m_desPath = *folder;
     update();
@@ -412,7 +401,7 @@ QCoro::Task<> FilterToolController::match()
     ++m_matchRevision;
     update();
     QPointer<FilterToolController> self(this);
-    const Found found = co_await QtConcurrent::run(&fileWorkPool(), &listAndMatch, *m_srcPath, m_nameList, m_desType);
+    const Found found = co_await onFilePool(&listAndMatch, *m_srcPath, m_nameList, m_desType);
     loading.hide();
     if (!self)
         co_return;
@@ -420,10 +409,14 @@ QCoro::Task<> FilterToolController::match()
     if (generation != m_matchGeneration || isClosed())
         co_return; // a later match owns the lists now
     if (!found.ok) {
-        m_unmatchedCount = 0;
+        // Said as it is (gone, or closed to this program), and chosen again.
+        forgetSource();
         update();
         if (isMounted())
-            shell().notify(context(), {.title = QStringLiteral("无法读取底片文件夹")});
+            shell().notify(context(), {.title = QStringLiteral("无法读取底片文件夹"),
+                                       .content = found.error,
+                                       .severity = Shell::Severity::Warning,
+                                       .seconds = 5});
         co_return;
     }
     m_matchList = found.match.matched;
@@ -491,7 +484,11 @@ QCoro::Task<bool> FilterToolController::filtrate()
     m_status = Running;
     m_count = 0;
     m_failures.clear();
+    m_transferred.clear();
+    m_runMode = m_filterType;
     m_outputLost.clear();
+    m_outputFound = false;
+    m_stopped.clear();
     update();
     SplitRun run;
     // The names were matched in the folder listed then: the run opens it
@@ -511,10 +508,12 @@ QCoro::Task<bool> FilterToolController::filtrate()
 void FilterToolController::runProgress(const QList<Outcome> &outcomes)
 {
     for (const Outcome &o : outcomes) {
-        if (o.transferred)
+        if (o.transferred) {
             ++m_count;
-        else
+            m_transferred << o.name;
+        } else {
             m_failures.append({o.name, o.reason});
+        }
     }
     update();
 }
@@ -522,13 +521,18 @@ void FilterToolController::runProgress(const QList<Outcome> &outcomes)
 void FilterToolController::runFinished(const SplitEnd &end)
 {
     if (end.refusal != SplitEnd::None) {
-        // Nothing was read or written: the photographer chooses again.
+        // Nothing was read or written: the photographer chooses again, and
+        // a source that is not the one matched is dropped, so its chooser shows.
         if (m_status == Running)
             m_status = Idle;
+        if (end.refusal != SplitEnd::SourceIsTarget)
+            forgetSource();
         update();
         if (isMounted()) {
             notifyWarning(end.refusal == SplitEnd::SourceReplaced
                               ? QStringLiteral("底片") + kFolderReplaced + QStringLiteral("，请重新选择")
+                          : end.refusal == SplitEnd::SourceUnreadable
+                              ? end.refusalText + QStringLiteral("，请重新选择")
                               : QStringLiteral("底片所在文件夹就是“已分片”，请选择其他分片保存位置"));
         }
         return;
@@ -536,19 +540,63 @@ void FilterToolController::runFinished(const SplitEnd &end)
     if (m_status == Running)
         m_status = Done;
     m_outputLost = end.outputLost;
+    m_outputFound = end.outputFound;
+    m_stopped = end.stopped;
+    // Copies whose folder went away with its card are no copies: each is told as not made.
+    if (!outputsReachable() && m_runMode == TransferMode::Copy) {
+        for (const QString &name : std::as_const(m_transferred))
+            m_failures.append({name, QStringLiteral("“已分片”文件夹已不在原位置")});
+        m_transferred.clear();
+        m_count = 0;
+    }
     update();
-    if (!end.outputLost.isEmpty() && isMounted()) {
-        shell().notify(context(), {.title = QStringLiteral("“已分片”文件夹已不在原位置"),
-                                   .content = end.outputLost,
+    if (!isMounted())
+        return;
+    if (const QString summary = endSummary(); !summary.isEmpty()) {
+        shell().notify(context(), {.title = summary,
+                                   .content = endReason(),
                                    .severity = Shell::Severity::Warning,
-                                   .seconds = 5});
-    } else if (!m_failures.isEmpty() && isMounted()) {
+                                   .seconds = kEndNoticeSeconds});
+    } else if (!m_outputLost.isEmpty()) {
+        shell().notify(context(), {.title = QStringLiteral("“已分片”文件夹已不在原位置"),
+                                   .content = m_outputLost,
+                                   .severity = Shell::Severity::Warning,
+                                   .seconds = kEndNoticeSeconds});
+    } else if (!m_failures.isEmpty()) {
         shell().notify(context(),
                        {.title = QStringLiteral("有%1个文件未能分片").arg(m_failures.size()),
                         .content = m_failures.first().first + QStringLiteral("：") + m_failures.first().second,
                         .severity = Shell::Severity::Warning,
                         .seconds = 4});
     }
+}
+
+QString FilterToolController::endSummary() const
+{
+    if (m_status != Done || (m_stopped.isEmpty() && outputsReachable()))
+        return {};
+    return m_runMode == TransferMode::Move
+               ? QStringLiteral("已移动%1个文件，%2个原文件保留在原处").arg(m_count).arg(m_failures.size())
+               : QStringLiteral("已复制%1个文件，%2个文件未能分片").arg(m_count).arg(m_failures.size());
+}
+
+QString FilterToolController::endReason() const
+{
+    if (endSummary().isEmpty())
+        return {};
+    return m_stopped.isEmpty() ? m_outputLost : m_stopped;
+}
+
+void FilterToolController::forgetSource()
+{
+    m_srcPath.reset();
+    m_srcName.reset();
+    m_srcFolder.reset();
+    m_matchList.clear();
+    m_matchNative.clear();
+    ++m_matchRevision;
+    m_unmatchedCount = 0;
+    m_unmatchedText.clear();
 }
 
 void FilterToolController::setUnmatchedText(const QString &text)
@@ -569,7 +617,7 @@ QCoro::Task<> FilterToolController::exportUnmatched()
         co_return;
     const QString path = *chosen;
     const QString text = m_unmatchedText;
-    const bool written = co_await QtConcurrent::run(&fileWorkPool(), &writeList, path, text);
+    const bool written = co_await onFilePool(&writeList, path, text);
     if (!self || !isMounted())
         co_return;
     if (written)

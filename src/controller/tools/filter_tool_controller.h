@@ -46,6 +46,8 @@ public:
     static inline const QString kTipsShownKey = QStringLiteral("hasShowFilterToolDialog");
     static constexpr auto kFirstMatchDelay = std::chrono::milliseconds(300);
     static constexpr auto kTipsDelay = std::chrono::milliseconds(500);
+    // A run's end notice stays this long; the page keeps saying it after.
+    static constexpr int kEndNoticeSeconds = 5;
 
     FilterToolController(QObject *context, Inputs inputs);
     ~FilterToolController() override;
@@ -110,6 +112,17 @@ public:
     // What the last run said of its target folder when its path no longer
     // led there at the end (moved, or its card unmounted); empty otherwise.
     [[nodiscard]] const QString &outputLost() const { return m_outputLost; }
+    // Why the last run stopped before its last file (its target gone, a
+    // write or flush there failed); empty when it went to its end.
+    [[nodiscard]] const QString &stopped() const { return m_stopped; }
+    // Whether the last run's outputs are where the photographer will look:
+    // not when its target folder went away with its card.
+    [[nodiscard]] bool outputsReachable() const { return m_outputLost.isEmpty() || m_outputFound; }
+    // The done page's word on a run that did not end well (stopped, or its
+    // outputs out of reach): how many were moved or copied and how many
+    // were not, then why; both empty after a run that did.
+    [[nodiscard]] QString endSummary() const;
+    [[nodiscard]] QString endReason() const;
 
 signals:
     // The one-time tips are due (the dialog shows them).
@@ -118,6 +131,8 @@ signals:
 private:
     friend struct FilterToolRun;
     void notifyWarning(const QString &content);
+    // Drops the source folder and what was matched in it (its chooser shows again).
+    void forgetSource();
     [[nodiscard]] QList<SplitRecord> records() const;
     void setNames(QStringList names);
     // From the run, while this controller lives.
@@ -147,7 +162,11 @@ private:
     QString m_unmatchedText;
     int m_unmatchedCount = 0;
     QList<QPair<QString, QString>> m_failures;
+    QStringList m_transferred; // the last run's files that arrived, by name
+    TransferMode m_runMode = TransferMode::Copy;
     QString m_outputLost;
+    bool m_outputFound = false;
+    QString m_stopped;
     quint64 m_namesRevision = 0;
     quint64 m_matchRevision = 0;
     quint64 m_matchGeneration = 0;

@@ -2,18 +2,17 @@
 
 #include "controller/tools/tool_choices.h"
 #include "filetools/file_names.h"
-#include "filetools/file_work_pool.h"
 #include "filetools/folder_listing.h"
 #include "filetools/plain_folder.h"
 #include "filetools/watermark_output.h"
 #include "imaging/compress_image.h"
 #include "imaging/image_geometry.h"
-#include "imaging/imaging_pool.h"
 #include "imaging/jpeg_segments.h"
 #include "imaging/picture_guard.h"
 #include "imaging/png_codec.h"
 #include "imaging/watermark_marks.h"
 #include "imaging/watermark_pattern.h"
+#include "imaging/work_pools.h"
 #include "platform/file_dialogs.h"
 #include "platform/native_file.h"
 #include "utils/color_util.h"
@@ -24,7 +23,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <sys/stat.h>
@@ -133,6 +131,7 @@ QString outputFolder(const QString &destination)
 }
 
 const QString kNoFolder = QStringLiteral("无法创建导出文件夹");
+const QString kOutputGone = QStringLiteral("“水印”文件夹已不在原位置");
 
 QByteArray outputBytes(const QString &photo)
 {
@@ -156,16 +155,24 @@ const QString kPhotosFolderReplaced = QStringLiteral("照片所在") + kFolderRe
 struct OutputsBefore
 {
     QString refusal;
+    Listed refused; // the photos' folder that is not the one listed, or cannot be read now
     std::shared_ptr<QSet<FileIdentity>> inputs = std::make_shared<QSet<FileIdentity>>();
     int earlier = 0;
 };
+
+// Why a run does not start when a photos' folder is not as listed.
+QString sourcesRefusal(const OpenedPhotos &sources)
+{
+    return sources.replaced ? kPhotosFolderReplaced : sources.refusal;
+}
 
 OutputsBefore inspectOutputs(const QString &outDir, const QList<ListedPhoto> &photos)
 {
     OutputsBefore out;
     const OpenedPhotos sources = openPhotos(photos);
     if (!sources.ok()) {
-        out.refusal = kPhotosFolderReplaced;
+        out.refusal = sourcesRefusal(sources);
+        out.refused = sources.refused;
         return out;
     }
     out.refusal = plainFolderRefusal(outDir);
@@ -207,20 +214,10 @@ QString notTaken(const QList<ListedPhoto> &refused)
                                : QStringLiteral("“%1”等%2个文件不是普通文件，未添加").arg(first).arg(refused.size());
 }
 
-// Why none of `paths` can be taken: one bears a name the dialog lost.
-QString lostNameAmong(const QStringList &paths)
-{
-    for (const QString &path : paths) {
-        if (QString refusal = lostNameRefusal(path); !refusal.isEmpty())
-            return refusal;
-    }
-    return {};
-}
-
 ChosenPhotos gatherFileList(const QStringList &files)
 {
     ChosenPhotos out;
-    out.refusal = lostNameAmong(files);
+    out.refusal = lostNameRefusalAmong(files);
     if (out.refusal.isEmpty())
         out.photos = listFiles(files);
     return out;
@@ -229,7 +226,7 @@ ChosenPhotos gatherFileList(const QStringList &files)
 ChosenPhotos gatherChosen(const QStringList &paths)
 {
     ChosenPhotos out;
-    out.refusal = lostNameAmong(paths);
+    out.refusal = lostNameRefusalAmong(paths);
     if (!out.refusal.isEmpty())
         return out;
     // A single folder that cannot be read says why, not that it holds no photo.
@@ -300,12 +297,12 @@ QString WatermarkToolController::outputName(const QString &photoPath)
 
 QFuture<ChosenPhotos> WatermarkToolController::gatherPhotos(QStringList paths)
 {
-    return QtConcurrent::run(&fileWorkPool(), &gatherChosen, std::move(paths));
+    return onFilePool(&gatherChosen, std::move(paths));
 }
 
 QFuture<ChosenPhotos> WatermarkToolController::gatherFiles(QStringList files)
 {
-    return QtConcurrent::run(&fileWorkPool(), &gatherFileList, std::move(files));
+    return onFilePool(&gatherFileList, std::move(files));
 }
 
 void WatermarkToolController::onClose()
@@ -446,12 +443,9 @@ QCoro::Task<> WatermarkToolController::selectDesPath()
     if (!isEditable())
         co_return;
     QPointer<WatermarkToolController> self(this);
-    QObject *view = context();
-    const std::optional<QString> folder = co_await FileDialogs::pickFolder(view);
-    if (!self || !folder || !self->isEditable())
-        co_return;
-    QCoro::Task<bool> refusing = refusedChoice(self.data(), *folder);
-    if (co_await std::move(refusing) || !self || !self->isEditable())
+    QCoro::Task<std::optional<QString>> choosing = chooseFolder(this, [this] { return isEditable(); });
+    const std::optional<QString> folder = co_await std::move(choosing);
+    if (!self || !folder)
         co_return;
     self->m_desPath = QDir::cleanPath(*folder);
     self->update();
@@ -462,20 +456,17 @@ QCoro::Task<> WatermarkToolController::chooseWaterImage()
     if (!isEditable())
         co_return;
     QPointer<WatermarkToolController> self(this);
-    QObject *view = context();
-    const std::optional<QString> file = co_await FileDialogs::openFile(FileFilter::images(), view);
-    if (!self || !file || !self->isEditable())
-        co_return;
-    QCoro::Task<bool> refusing = refusedChoice(self.data(), *file);
-    if (co_await std::move(refusing) || !self || !self->isEditable())
-        co_return;
-    co_await self->setWaterImage(*file);
+    QCoro::Task<std::optional<QString>> choosing =
+        chooseFile(this, FileFilter::images(), [this] { return isEditable(); });
+    const std::optional<QString> file = co_await std::move(choosing);
+    if (self && file)
+        co_await self->setWaterImage(*file);
 }
 
 QCoro::Task<bool> WatermarkToolController::setWaterImage(QString path)
 {
     QPointer<WatermarkToolController> self(this);
-    const QString refusal = co_await QtConcurrent::run(&fileWorkPool(), &markRefusal, path);
+    const QString refusal = co_await onFilePool(&markRefusal, path);
     if (!self || !self->isEditable())
         co_return false;
     if (!refusal.isEmpty()) {
@@ -518,9 +509,8 @@ QCoro::Task<> WatermarkToolController::updateWatermarkData()
             update();
             co_return;
         }
-        job = QtConcurrent::run(&imagingPool(), [color = markColor(m_waterTextColor), text = m_waterText,
-                                                 size = m_waterTextSize, opacity = m_opacity / 100.0, canvas,
-                                                 rotation = m_rotate] {
+        job = onPicturePool([color = markColor(m_waterTextColor), text = m_waterText, size = m_waterTextSize,
+                             opacity = m_opacity / 100.0, canvas, rotation = m_rotate] {
             return finish(WaterMarkUtil::textPattern(color, text, size, opacity, canvas, rotation));
         });
     } else {
@@ -532,8 +522,8 @@ QCoro::Task<> WatermarkToolController::updateWatermarkData()
             update();
             co_return;
         }
-        job = QtConcurrent::run(&imagingPool(), [bytes = *bytes, scale = m_scale, opacity = m_opacity / 100.0,
-                                                 canvas = canvas * kTiledCanvasTimes, rotation = m_rotate] {
+        job = onPicturePool([bytes = *bytes, scale = m_scale, opacity = m_opacity / 100.0,
+                             canvas = canvas * kTiledCanvasTimes, rotation = m_rotate] {
             const QSizeF mark = tiledMarkSize(bytes, scale);
             return mark.isEmpty() ? Pattern{}
                                   : finish(WaterMarkUtil::imagePattern(bytes, mark, opacity, canvas, rotation));
@@ -618,17 +608,18 @@ QCoro::Task<> WatermarkToolController::addWatermark()
     m_count = 0;
     m_failures.clear();
     m_renamed.clear();
+    m_outputsLost = false;
     update();
 
     const QString outDir = outputFolder(*m_desPath);
     const QList<ListedPhoto> photos = m_held; // adding and removing wait for the run
     // The folder is read and prepared on the workers that write the outputs.
-    const OutputsBefore before = co_await QtConcurrent::run(&imagingPool(), &inspectOutputs, outDir, photos);
+    const OutputsBefore before = co_await onFilePool(&inspectOutputs, outDir, photos);
     if (!self || self->m_status != Running)
         co_return;
     if (!before.refusal.isEmpty()) {
         m_status = Idle;
-        update();
+        dropPhotosOf(before.refused);
         notice(before.refusal);
         co_return;
     }
@@ -649,14 +640,14 @@ QCoro::Task<> WatermarkToolController::addWatermark()
     // Opened once: every photo of the run is read from its folder as
     // opened now, and written into this folder; a link put in the place of
     // either meanwhile leads nowhere.
-    QFuture<RunFolders> opening = QtConcurrent::run(&imagingPool(), &openRunFolders, outDir, photos);
+    QFuture<RunFolders> opening = onFilePool(&openRunFolders, outDir, photos);
     RunFolders folders = co_await opening;
     if (!self || self->m_status != Running)
         co_return;
     if (!folders.sources.ok()) {
         m_status = Idle;
-        update();
-        notice(kPhotosFolderReplaced);
+        dropPhotosOf(folders.sources.refused);
+        notice(sourcesRefusal(folders.sources));
         co_return;
     }
     const FolderOpening opened = std::move(folders.out);
@@ -674,7 +665,7 @@ QCoro::Task<> WatermarkToolController::addWatermark()
     values.singleMark = markKey.size();
     values.patterns = std::make_shared<WatermarkPatterns>();
     if (m_waterImage) {
-        QFuture<QSizeF> measuring = QtConcurrent::run(&imagingPool(), [path = *m_waterImage, scale = m_scale] {
+        QFuture<QSizeF> measuring = onFilePool([path = *m_waterImage, scale = m_scale] {
             const std::optional<QByteArray> bytes = readMark(path);
             return bytes ? tiledMarkSize(*bytes, scale) : QSizeF();
         });
@@ -728,21 +719,49 @@ QCoro::Task<> WatermarkToolController::addWatermark()
     }
     // Where the outputs are, looked at on a worker: "水印" may have gone
     // with its card while the run wrote into it.
-    QFuture<OutputsAfterRun> looking = QtConcurrent::run(&fileWorkPool(), &outputsAfterRun, opened.folder, sources);
-    const QString lost = (co_await looking).lost;
+    QFuture<OutputsAfterRun> looking = onFilePool(&outputsAfterRun, opened.folder, sources);
+    const OutputsAfterRun after = co_await looking;
     if (!self)
         co_return;
     if (m_status != Closed)
         m_status = Done;
+    // Written where no one will find them (the folder went with its card):
+    // each told as a photo that got no file, and no result to open.
+    m_outputsLost = !after.lost.isEmpty() && !after.found;
+    if (m_outputsLost) {
+        for (const QByteArray &name : std::as_const(written))
+            m_failures << failureLine(NativeFile::readable(name), kOutputGone);
+    }
     update();
-    if (!lost.isEmpty()) {
-        shell().notify(context(), {.title = QStringLiteral("“水印”文件夹已不在原位置"),
-                                   .content = lost,
+    if (!after.lost.isEmpty()) {
+        shell().notify(context(), {.title = kOutputGone,
+                                   .content = after.lost,
                                    .severity = Shell::Severity::Warning,
                                    .seconds = kFailureNoticeSeconds});
     } else if (const std::optional<Shell::Notice> end = endNotice(m_failures, m_renamed)) {
         shell().notify(context(), *end);
     }
+}
+
+QString WatermarkToolController::endSummary() const
+{
+    if (m_status != Done || m_failures.isEmpty())
+        return {};
+    return QStringLiteral("%1张照片未能添加水印").arg(m_failures.size());
+}
+
+void WatermarkToolController::dropPhotosOf(const Listed &folder)
+{
+    // The photos of a folder that is not the one listed, or cannot be read,
+    // leave: chosen again, they are listed anew.
+    for (qsizetype i = m_held.size() - 1; i >= 0; --i) {
+        if (!folder || m_held.at(i).folder == folder) {
+            m_held.removeAt(i);
+            m_photos.removeAt(i);
+        }
+    }
+    m_currentIndex = std::clamp(m_currentIndex, 0, std::max(0, int(m_photos.size()) - 1));
+    update();
 }
 
 void WatermarkToolController::markClosed()

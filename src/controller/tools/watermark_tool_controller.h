@@ -121,6 +121,12 @@ public:
     // (by another photo of the run, or a link or folder left there), so it
     // was written under a number.
     [[nodiscard]] const QStringList &renamed() const { return m_renamed; }
+    // Whether the last run's outputs are where the photographer will look:
+    // not when "水印" went away with its card while the run wrote into it.
+    [[nodiscard]] bool outputsReachable() const { return !m_outputsLost; }
+    // The result page's word on a run in which photos got no file (lost
+    // with their folder among them); empty after one in which all did.
+    [[nodiscard]] QString endSummary() const;
     // Whether settings, photos and the destination may change (idle only).
     [[nodiscard]] bool isEditable() const { return m_status == Idle; }
 
@@ -203,6 +209,8 @@ private:
     // A tiled picture mark's size in preview units for `scale` percent.
     [[nodiscard]] static QSizeF tiledMarkSize(const QByteArray &picture, int scale);
     void notice(const QString &title, bool warning = false);
+    // Takes out the photos listed in `folder` (every photo when it is none).
+    void dropPhotosOf(const Listed &folder);
 
     QStringList m_photos;      // as NativeFile::pathText gives them: for showing
     QList<ListedPhoto> m_held; // the same photos with their folders: what the run reads
@@ -222,6 +230,7 @@ private:
     int m_count = 0;
     QStringList m_failures;
     QStringList m_renamed;
+    bool m_outputsLost = false;
     QByteArray m_previewData;
     QImage m_previewImage;
     bool m_previewLoading = false;

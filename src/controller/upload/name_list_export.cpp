@@ -1,11 +1,10 @@
 #include "controller/upload/name_list_export.h"
 
-#include "filetools/file_work_pool.h"
 #include "filetools/name_list.h"
+#include "imaging/work_pools.h"
 #include "platform/file_dialogs.h"
 
 #include <QCoroFuture>
-#include <QtConcurrent/QtConcurrentRun>
 
 QCoro::Task<> exportNameList(QPointer<Controller> owner, QPointer<QObject> view, QString suggested,
                              std::function<QStringList()> names)
@@ -16,8 +15,7 @@ QCoro::Task<> exportNameList(QPointer<Controller> owner, QPointer<QObject> view,
         co_return;
     const QString text = NameList::join(names());
     const QString target = *path;
-    QFuture<bool> write =
-        QtConcurrent::run(&fileWorkPool(), [target, text] { return NameList::writeFile(target, text); });
+    QFuture<bool> write = onFilePool([target, text] { return NameList::writeFile(target, text); });
     const bool written = co_await write;
     if (!owner || !view)
         co_return;

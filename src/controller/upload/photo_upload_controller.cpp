@@ -2,14 +2,13 @@
 
 #include "controller/controller_registry.h"
 #include "controller/upload/upload_controller.h"
-#include "filetools/file_work_pool.h"
+#include "imaging/work_pools.h"
 #include "platform/kv_store.h"
 #include "utils/clamped_int.h"
 
 #include <QCoroFuture>
 #include <QFileInfo>
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
 
@@ -220,7 +219,7 @@ QCoro::Task<bool> PhotoUploadController::ensureLengths()
             unknown << file.path;
     }
     if (!unknown.isEmpty()) {
-        QFuture<Lengths> job = QtConcurrent::run(&fileWorkPool(), &measure, unknown);
+        QFuture<Lengths> job = onFilePool(&measure, unknown);
         const Lengths measured = co_await job;
         if (!self)
             co_return false;
@@ -310,7 +309,7 @@ void PhotoDraftUploadController::deleteAt(int index)
 
 QCoro::Task<bool> uploadComboCover(UploadTarget combo, QString path)
 {
-    QFuture<Lengths> job = QtConcurrent::run(&fileWorkPool(), &measure, QStringList{path});
+    QFuture<Lengths> job = onFilePool(&measure, QStringList{path});
     const Lengths measured = co_await job;
     const qint64 length = measured.value(path, -1);
     auto *queue = ControllerRegistry::instance().find<UploadController>();

@@ -2,7 +2,7 @@
 
 #include "controller/controller.h"
 #include "imaging/image_metadata.h"
-#include "imaging/imaging_pool.h"
+#include "imaging/work_pools.h"
 #include "platform/clock.h"
 #include "platform/cloud_uploader.h"
 #include "platform/native_file.h"
@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QtConcurrent>
 
 namespace WatermarkUpload {
 
@@ -79,7 +78,7 @@ QCoro::Task<std::optional<QString>> upload(QPointer<Controller> controller, QStr
         std::optional<QSize> size;
         bool tooLarge = false;
     };
-    QFuture<Picture> reading = QtConcurrent::run(&imagingPool(), [file] {
+    QFuture<Picture> reading = onFilePool([file] {
         Picture p;
         QFile in;
         if (!NativeFile::openInto(in, NativeFile::pathBytes(file))) // a FIFO would hold the worker for ever

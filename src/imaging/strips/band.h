@@ -8,18 +8,16 @@
 // after; once its task says it is done it touches nothing of the band.
 
 #include "imaging/page_buffer.h"
-
-#include <QRunnable>
+#include "imaging/work_pools.h"
 
 namespace StripParts {
 
 class BandPipeline;
 
 // One band's pixels and where they lie in the upright picture.
-struct Band final : QRunnable
+struct Band final : PartJob
 {
-    Band() { setAutoDelete(false); }
-    void run() override;
+    void work() override;
 
     BandPipeline *pipeline = nullptr;
     PageBuffer pixels; // its own pages: they leave the process with the band

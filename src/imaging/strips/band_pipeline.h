@@ -14,15 +14,14 @@
 // on the waiting thread ("a queued one runs here"), so a pool whose workers
 // all wait like it still moves.
 
-#include "imaging/imaging_pool.h"
 #include "imaging/jpeg_codec.h"
 #include "imaging/jpeg_strips.h"
 #include "imaging/strips/band.h"
 #include "imaging/strips/scan_joiner.h"
 #include "imaging/strips/waiting_room.h"
+#include "imaging/work_pools.h"
 
 #include <QImage>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <condition_variable>
@@ -52,7 +51,7 @@ public:
     // What a band's task does to its pixels before they are drawn on, if anything.
     using Fill = std::function<void(Band &)>;
 
-    BandPipeline(QThreadPool *pool, Picture picture, const JpegStrips::RowPainter &paint, int quality, Fill fill = {})
+    BandPipeline(PartsPool pool, Picture picture, const JpegStrips::RowPainter &paint, int quality, Fill fill = {})
         : m_pool(pool)
         , m_picture(picture)
         , m_paint(paint)
@@ -107,15 +106,11 @@ public:
         Q_ASSERT(b.index >= 0 && b.index < m_picture.bands && b.count > 0);
         b.done = false;
         b.inFlight = true;
-        if (m_pool)
-            m_pool->start(&b);
-        else
-            b.run();
+        m_pool.start(&b);
     }
 
     void work(Band &b)
     {
-        giveWayToTheUi();
         QByteArray jpeg;
         try {
             if (m_fill)
@@ -184,14 +179,14 @@ private:
     {
         if (!b.inFlight)
             return;
-        if (m_pool && m_pool->tryTake(&b))
+        if (m_pool.tryTake(&b))
             b.run();
         std::unique_lock lock(m_lock);
         m_settled.wait(lock, [&b] { return b.done; });
         b.inFlight = false;
     }
 
-    QThreadPool *m_pool;
+    PartsPool m_pool;
     const Picture m_picture;
     const JpegStrips::RowPainter &m_paint;
     const int m_quality;
@@ -206,7 +201,7 @@ private:
     ScanJoiner m_joiner;
 };
 
-inline void Band::run()
+inline void Band::work()
 {
     pipeline->work(*this); // touches nothing of this band once it says it is done
 }

@@ -6,9 +6,9 @@
 // interval that separates them in the file.
 
 #include "imaging/strips/band_pipeline.h"
+#include "imaging/work_pools.h"
 
 #include <QSize>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <optional>
@@ -29,7 +29,7 @@ struct BandPlan
     int slotCount = 1;
 
     // Nothing when the picture is too wide for a band's restart interval.
-    static std::optional<BandPlan> of(QSize upright, int bandRows, QThreadPool *pool)
+    static std::optional<BandPlan> of(QSize upright, int bandRows, PartsPool pool)
     {
         const int width = upright.width();
         const int height = upright.height();
@@ -43,7 +43,7 @@ struct BandPlan
         plan.rowsPerBand = blockRows * kBlock;
         const int bands = (height + plan.rowsPerBand - 1) / plan.rowsPerBand;
         plan.picture = {width, height, bands, blockRows * blocksPerRow};
-        plan.slotCount = pool ? std::min(bands, pool->maxThreadCount() + 2) : 1;
+        plan.slotCount = pool ? std::min(bands, pool.maxThreadCount() + 2) : 1;
         // Whole block rows a band, every row in a band, one restart interval a band.
         Q_ASSERT(plan.rowsPerBand % kBlock == 0 && qint64(bands) * plan.rowsPerBand >= height);
         Q_ASSERT(plan.picture.interval > 0 && plan.picture.interval <= kMaxRestartInterval);

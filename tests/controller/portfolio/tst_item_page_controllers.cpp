@@ -309,7 +309,7 @@ private slots:
         Photog me;
         me.id = 10086;
         me.sessionToken = QStringLiteral("t");
-        Session::instance().signIn(me);
+        QVERIFY(await(Session::instance().signIn(me)));
         FakeCloudStore store;
         QVERIFY(store.start());
         store.install();

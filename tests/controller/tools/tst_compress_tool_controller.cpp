@@ -10,6 +10,7 @@
 #include "hostile_folders.h"
 #include "image_fixtures.h"
 #include "imaging/tool_compress.h"
+#include "pool_threads.h"
 #include "recording_shell.h"
 #include "test_env.h"
 #include "ui_file_dialogs.h"

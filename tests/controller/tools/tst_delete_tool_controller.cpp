@@ -207,8 +207,11 @@ private slots:
         QCOMPARE(f.shell.notices.size(), 1);
         QCOMPARE(f.shell.notices.first().title, QString("文件夹已被移动或替换，未删除任何文件"));
         QCOMPARE(f.shell.notices.first().severity, Shell::Severity::Error);
-        QCOMPARE(f.c->selectedList().size(), 1); // nothing happened
-        QCOMPARE(f.c->photoList().size(), 1);    // nothing is known to have gone
+        // Nothing was deleted, and the listing of a folder that is not there
+        // goes: the tool offers to choose a folder again.
+        QCOMPARE(f.c->selectedList().size(), 0);
+        QCOMPARE(f.c->photoList().size(), 0);
+        QVERIFY(!f.c->srcPath());
     }
 };
 

@@ -1,12 +1,12 @@
 #include "controller/home_controller.h"
 #include "event_bus.h"
 #include "global_pool_held.h"
-#include "imaging/imaging_pool.h"
 #include "page/pane/photog/photog_info_box.h"
 #include "page/pane/photog/photog_pane.h"
 #include "page/pane/photog/representative_works_view.h"
 #include "page/widget/custom/text_button.h"
 #include "page/widget/custom/toggle_switch.h"
+#include "pool_threads.h"
 #include "service/http_client.h"
 #include "ui_showcase_fixture.h"
 

@@ -391,7 +391,10 @@ private slots:
         QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("confirmButton")), Qt::LeftButton);
         QVERIFY(spinUntil([&] { return f.bar(QStringLiteral("失败：")) != nullptr; }));
         QCOMPARE(f.bar(QStringLiteral("失败："))->content(), QStringLiteral("项目数量已达上限"));
-        QCOMPARE(f.app.nav().depth(), 1);
+        // The dialog stays with what was typed; no project page opens under it.
+        QCOMPARE(f.top<ProjectCreateDialog>(), dialog);
+        QCOMPARE(dialog->titleBox()->text(), QStringLiteral("新项目"));
+        QCOMPARE(f.app.nav().depth(), 2);
         QVERIFY(f.heard.isEmpty());
     }
 

@@ -196,7 +196,14 @@ private slots:
         QVERIFY(QFile::remove(path));
         QVERIFY(QDir().mkpath(path));
         click(again->item(1));
-        click(topDialogOf<WithdrawConfirmDialog>(f.nav())->findChild<QPushButton *>("okButton"));
+        // The confirmation says again what is known of the earlier request.
+        auto *confirm = topDialogOf<WithdrawConfirmDialog>(f.nav());
+        QVERIFY(confirm);
+        auto *earlier = confirm->findChild<QLabel *>("confirmEarlier");
+        QVERIFY(earlier && earlier->isVisible());
+        QCOMPARE(earlier->text(), again->findChild<QLabel *>("withdrawState")->text());
+        picture(f, confirm, QStringLiteral("wallet-withdraw-confirm-earlier"));
+        click(confirm->findChild<QPushButton *>("okButton"));
         QVERIFY(spinUntil([&] {
             return again->findChild<QLabel *>("withdrawState")->text().startsWith(QStringLiteral("本机无法记下"));
         }));

@@ -7,7 +7,6 @@
 #include "controller/tools/pick/select_controller.h"
 #include "global_pool_held.h"
 #include "image_fixtures.h"
-#include "imaging/imaging_pool.h"
 #include "page/pick/pick_galleries.h"
 #include "page/widget/custom/progress_ring.h"
 #include "page/widget/custom/viewer_pictures.h"
@@ -16,6 +15,7 @@
 #include "page/widget/navigation/confirm_dialog.h"
 #include "page/widget/pick/pick_compare_view.h"
 #include "page/widget/pick/pick_toggle.h"
+#include "pool_threads.h"
 #include "ui_project_support.h"
 
 #include <QLabel>

@@ -1,14 +1,13 @@
 #include "controller/project/photo/selected_controller.h"
 
 #include "controller/project/project_detail_controller.h"
-#include "filetools/file_work_pool.h"
 #include "filetools/name_list.h"
+#include "imaging/work_pools.h"
 #include "platform/clock.h"
 #include "service/photo_draft_service.h"
 
 #include <QCoroFuture>
 #include <QPointer>
-#include <QtConcurrent>
 
 #include <functional>
 
@@ -106,7 +105,7 @@ QCoro::Task<bool> SelectedController::exportTxt(QString path)
     QPointer<SelectedController> self(this);
     Shell::Loading loading = shell().showLoading(context());
     const QString text = NameList::join(names);
-    const bool ok = co_await QtConcurrent::run(&fileWorkPool(), &writeNames, path, text);
+    const bool ok = co_await onFilePool(&writeNames, path, text);
     if (!self)
         co_return ok;
     loading.hide();

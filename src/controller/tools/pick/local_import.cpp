@@ -66,11 +66,16 @@ bool codePointLess(const QString &a, const QString &b)
 Listed listFolderNamed(const QString &folder)
 {
     // By the names' bytes: a name that is not UTF-8 is no less a photo.
-    QList<LocalFile> photos = listPhotoFiles(folder);
+    const ListedPhotos listed = listPhotosIn(folder);
+    QList<LocalFile> photos;
+    photos.reserve(listed.photos.size());
+    for (const ListedPhoto &photo : listed.photos)
+        photos << photo.file;
     std::sort(photos.begin(), photos.end(), [](const LocalFile &a, const LocalFile &b) {
         return codePointLess(FileNames::fileName(a.path), FileNames::fileName(b.path));
     });
     Listed out;
+    out.error = listed.error;
     out.paths.reserve(photos.size());
     out.names.reserve(photos.size());
     for (const LocalFile &photo : std::as_const(photos)) {

@@ -20,6 +20,7 @@ struct Listed
 {
     QStringList paths;
     QStringList names;
+    QString error; // why the folder could not be read (gone, or closed to this program)
 };
 [[nodiscard]] Listed listFolderNamed(const QString &folder);
 

@@ -2,13 +2,12 @@
 
 #include "controller/tools/pick/local_import.h"
 #include "filetools/plain_folder.h"
-#include "imaging/imaging_pool.h"
+#include "imaging/work_pools.h"
 #include "service/project_service.h"
 
 #include <QCoreApplication>
 #include <QCoroFuture>
 #include <QFileInfo>
-#include <QtConcurrent>
 
 #include <coroutine>
 #include <deque>
@@ -100,7 +99,7 @@ QCoro::Task<bool> SelectController::chooseFolder(QObject *context, QString folde
     QPointer self(this);
     if (mayHaveLostName(folder)) {
         // A name the dialog could not carry: said, and nothing listed from it.
-        QFuture<QString> looking = QtConcurrent::run(&imagingPool(), &lostNameRefusal, folder);
+        QFuture<QString> looking = onFilePool(&lostNameRefusal, folder);
         const QString refusal = co_await looking;
         if (!self || m_cancelled)
             co_return false;
@@ -109,12 +108,15 @@ QCoro::Task<bool> SelectController::chooseFolder(QObject *context, QString folde
             co_return false;
         }
     }
-    LocalImport::Listed listed = co_await QtConcurrent::run(&imagingPool(), &LocalImport::listFolderNamed, folder);
+    LocalImport::Listed listed = co_await onFilePool(&LocalImport::listFolderNamed, folder);
     if (!self || m_cancelled)
         co_return false;
     if (listed.paths.isEmpty()) {
+        // A folder that cannot be read is no empty folder.
         shell().notify(context,
-                       {.content = QStringLiteral("未找到相应的图片文件"), .severity = Shell::Severity::Warning});
+                       {.content = listed.error.isEmpty() ? QStringLiteral("未找到相应的图片文件") : listed.error,
+                        .severity = Shell::Severity::Warning,
+                        .seconds = listed.error.isEmpty() ? 2 : 5});
         co_return false;
     }
     loadPhotos(folder, std::move(listed.paths), std::move(listed.names));
@@ -136,7 +138,7 @@ QCoro::Task<> SelectController::loadPhotos(QString folder, QStringList files, QS
             const QString path = files.at(next);
             const QString name = names.value(next);
             ++next;
-            running.emplace_back(path, name, QtConcurrent::run(&imagingPool(), &LocalImport::readRating, path));
+            running.emplace_back(path, name, onFilePool(&LocalImport::readRating, path));
         }
     };
     fill();

@@ -2,9 +2,9 @@
 // folder and file choices, the drop target and the duplicate filter before
 // the upload dialog opens.
 #include "controller/project/project_detail_controller.h"
-#include "filetools/file_work_pool.h"
 #include "filetools/folder_listing.h"
 #include "iconfont/icon_names.h"
+#include "imaging/work_pools.h"
 #include "page/pane/project/photo_pane_frame.h"
 #include "page/widget/custom/menu_flyout.h"
 #include "page/widget/navigation/view_util.h"
@@ -20,7 +20,6 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QSet>
-#include <QtConcurrent>
 
 void PhotoPaneFrame::showUploadMenu(const QPoint &pos)
 {
@@ -48,7 +47,7 @@ QCoro::Task<> PhotoPaneFrame::chooseFolder()
     const std::optional<QString> folder = co_await FileDialogs::pickFolder(this);
     if (!self || !folder || folder->isEmpty())
         co_return;
-    const QStringList photos = co_await QtConcurrent::run(&fileWorkPool(), &listPhotos, *folder);
+    const QStringList photos = co_await onFilePool(&listPhotos, *folder);
     if (!self)
         co_return;
     self->offerPhotos(photos);
@@ -70,7 +69,7 @@ QCoro::Task<> PhotoPaneFrame::chooseFiles()
         co_return;
     // A name typed into the dialog passes its filter: what a drop would not
     // take (a text file) is not taken here either.
-    QFuture<QStringList> taking = QtConcurrent::run(&fileWorkPool(), &PhotoPaneFrame::photosOfDrop, chosen);
+    QFuture<QStringList> taking = onFilePool(&PhotoPaneFrame::photosOfDrop, chosen);
     const QStringList photos = co_await taking;
     if (!self)
         co_return;
@@ -124,7 +123,7 @@ void PhotoPaneFrame::dropEvent(QDropEvent *event)
     event->acceptProposedAction();
     // Folders are listed off the UI loop; a drop that yields nothing says nothing.
     [](QPointer<PhotoPaneFrame> self, QStringList dropped) -> QCoro::Task<> {
-        const QStringList photos = co_await QtConcurrent::run(&fileWorkPool(), &PhotoPaneFrame::photosOfDrop, dropped);
+        const QStringList photos = co_await onFilePool(&PhotoPaneFrame::photosOfDrop, dropped);
         if (self && !photos.isEmpty())
             self->showUploadingDialog(photos);
     }(QPointer<PhotoPaneFrame>(this), paths);

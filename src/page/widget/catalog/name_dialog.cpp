@@ -111,6 +111,22 @@ RouteHandle openNameDialog(NameDialog *dialog)
     return route;
 }
 
+namespace {
+
+// The name the dialog closed with; nothing when it was not shown or closed
+// without one.
+QCoro::Task<std::optional<QString>> nameWhenClosed(RouteHandle route)
+{
+    if (!route.isOpen())
+        co_return std::nullopt;
+    const QVariant result = co_await route.result();
+    if (result.typeId() != QMetaType::QString)
+        co_return std::nullopt;
+    co_return result.toString();
+}
+
+} // namespace
+
 namespace catalog {
 
 CategoryNameDialog::CategoryNameDialog(std::optional<QString> currentTitle, Maker maker, QWidget *parent)
@@ -138,24 +154,15 @@ void CategoryNameDialog::submit()
 
 QCoro::Task<std::optional<QString>> CategoryNameDialog::openToMake(Maker maker)
 {
-    const RouteHandle route = openNameDialog(new CategoryNameDialog(std::nullopt, std::move(maker)));
-    if (!route.isOpen())
-        co_return std::nullopt;
-    const QVariant result = co_await route.result();
-    if (result.typeId() != QMetaType::QString)
-        co_return std::nullopt;
-    co_return result.toString();
+    QCoro::Task<std::optional<QString>> naming =
+        nameWhenClosed(openNameDialog(new CategoryNameDialog(std::nullopt, std::move(maker))));
+    co_return co_await std::move(naming);
 }
 
 QCoro::Task<std::optional<QString>> CategoryNameDialog::open(std::optional<QString> currentTitle)
 {
-    const RouteHandle route = openNameDialog(new CategoryNameDialog(currentTitle));
-    if (!route.isOpen())
-        co_return std::nullopt;
-    const QVariant result = co_await route.result();
-    if (result.typeId() != QMetaType::QString)
-        co_return std::nullopt;
-    co_return result.toString();
+    QCoro::Task<std::optional<QString>> naming = nameWhenClosed(openNameDialog(new CategoryNameDialog(currentTitle)));
+    co_return co_await std::move(naming);
 }
 
 } // namespace catalog

@@ -1,8 +1,8 @@
 #include "page/widget/common/picture_saver.h"
 
 #include "controller/controller.h"
-#include "imaging/imaging_pool.h"
 #include "imaging/png_codec.h"
+#include "imaging/work_pools.h"
 #include "page/widget/navigation/view_util.h"
 #include "platform/file_dialogs.h"
 
@@ -10,7 +10,6 @@
 #include <QPainter>
 #include <QSaveFile>
 #include <QWidget>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
@@ -71,7 +70,7 @@ QCoro::Task<bool> save(QPointer<QWidget> area, QString suggestedName, QString su
     const qreal dpr = area->window() ? area->window()->devicePixelRatioF() : area->devicePixelRatioF();
     const QImage picture = render(area, ratioFor(dpr));
     // Named, not temporaries in the co_await: g++ 12 frees their captures twice.
-    QFuture<QByteArray> encoding = QtConcurrent::run(&imagingPool(), &encodePng, picture);
+    QFuture<QByteArray> encoding = onPicturePool(&encodePng, picture);
     const QByteArray png = co_await encoding;
     if (!area)
         co_return false; // the card went while it was being encoded
@@ -80,7 +79,7 @@ QCoro::Task<bool> save(QPointer<QWidget> area, QString suggestedName, QString su
         co_return false;
     bool written = false;
     if (!png.isEmpty()) {
-        QFuture<bool> writing = QtConcurrent::run(&imagingPool(), &writeFile, *path, png);
+        QFuture<bool> writing = onFilePool(&writeFile, *path, png);
         written = co_await writing;
     }
     if (area && Controller::isShown(area)) {

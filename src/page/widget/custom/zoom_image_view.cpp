@@ -1,6 +1,6 @@
 #include "page/widget/custom/zoom_image_view.h"
 
-#include "imaging/imaging_pool.h"
+#include "imaging/work_pools.h"
 #include "platform/clock.h"
 
 #include <QCoroFuture>
@@ -8,7 +8,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
-#include <QtConcurrentRun>
 
 #include <algorithm>
 #include <chrono>
@@ -93,8 +92,8 @@ bool ZoomImageView::isFittedToBox() const
 
 QCoro::Task<> ZoomImageView::fitOffLoop(QPointer<ZoomImageView> self, QImage image, QSize box, quint64 generation)
 {
-    QFuture<QImage> fitting = QtConcurrent::run(
-        &imagingPool(), [image, box] { return image.scaled(box, Qt::IgnoreAspectRatio, Qt::SmoothTransformation); });
+    QFuture<QImage> fitting =
+        onPicturePool([image, box] { return image.scaled(box, Qt::IgnoreAspectRatio, Qt::SmoothTransformation); });
     const QImage fitted = co_await fitting;
     if (!self || generation != self->m_generation || box != self->m_fitting)
         co_return;

@@ -11,6 +11,7 @@
 #include "widget/theme.h"
 
 #include <QButtonGroup>
+#include <QLayout>
 #include <QPainter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -18,6 +19,9 @@
 using namespace ToolWidgets;
 
 namespace {
+
+constexpr int kSideMargin = 24;
+constexpr int kBottomHeight = 80; // the start, the progress or the result
 
 QLabel *sectionTitle(const QString &text, QWidget *parent)
 {
@@ -33,7 +37,7 @@ FilterToolSettings::FilterToolSettings(FilterToolController *controller, QWidget
     setObjectName(QStringLiteral("filterToolSettings"));
     setFixedWidth(kWidth);
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 12, 24, 30);
+    column->setContentsMargins(kSideMargin, 12, kSideMargin, 30);
     column->setSpacing(0);
 
     auto *close = new IconButton(KitIcon::fromFont(IconNames::guanbi_windowsbeifen), 14, this);
@@ -112,7 +116,7 @@ FilterToolSettings::FilterToolSettings(FilterToolController *controller, QWidget
 QWidget *FilterToolSettings::buildBottom()
 {
     m_bottom = new QStackedWidget(this);
-    m_bottom->setFixedHeight(80);
+    m_bottom->setFixedHeight(kBottomHeight);
 
     auto *idle = new QWidget(m_bottom);
     auto *idleColumn = new QVBoxLayout(idle);
@@ -144,6 +148,12 @@ QWidget *FilterToolSettings::buildBottom()
     doneColumn->setContentsMargins(0, 0, 0, 0);
     doneColumn->setSpacing(6);
     doneColumn->addStretch(1);
+    m_endSummary = Theme::label(QString(), {.color = Theme::attention, .weight = QFont::Medium, .wrap = true}, done);
+    m_endSummary->setObjectName(QStringLiteral("endSummary"));
+    doneColumn->addWidget(m_endSummary);
+    m_endReason = Theme::label(QString(), {.px = 12, .color = Theme::textSecondary, .wrap = true}, done);
+    m_endReason->setObjectName(QStringLiteral("endReason"));
+    doneColumn->addWidget(m_endReason);
     auto *failures = new TextButton(QString(), TextButton::Tone::Accent, done);
     failures->setObjectName(QStringLiteral("failuresLink"));
     failures->setPixelSize(12);
@@ -184,12 +194,26 @@ void FilterToolSettings::refresh()
         m_progressText->setText(QStringLiteral("正在分片...(%1/%2)").arg(c.count() + c.failures().size()).arg(total));
         m_progress->setValue(total > 0 ? qreal(c.count() + c.failures().size()) / total : 0);
         break;
-    case FilterToolController::Done:
+    case FilterToolController::Done: {
         m_bottom->setCurrentIndex(2);
+        // A run that stopped, or whose files went with their card, has no
+        // result to open: the page says how far it came and why.
+        const QString summary = c.endSummary();
+        m_endSummary->setText(summary);
+        m_endSummary->setVisible(!summary.isEmpty());
+        m_endReason->setText(c.endReason());
+        m_endReason->setVisible(!summary.isEmpty());
         m_failures->setVisible(!c.failures().isEmpty());
         m_failures->setText(QStringLiteral("%1个文件未能分片，点击查看").arg(c.failures().size()));
-        break;
+        m_openResult->setVisible(c.outputsReachable());
+        // The stack does not pass on the height its wrapped lines need.
+        QLayout *done = m_bottom->currentWidget()->layout();
+        done->activate();
+        m_bottom->setFixedHeight(std::max(kBottomHeight, done->heightForWidth(kWidth - 2 * kSideMargin)));
+        return;
+    }
     default:
         m_bottom->setCurrentIndex(0);
     }
+    m_bottom->setFixedHeight(kBottomHeight);
 }

@@ -35,6 +35,7 @@ public:
     [[nodiscard]] QAbstractButton *startButton() const { return m_start; }
     [[nodiscard]] QAbstractButton *openResultButton() const { return m_openResult; }
     [[nodiscard]] QLabel *progressText() const { return m_progressText; }
+    [[nodiscard]] QLabel *endSummary() const { return m_endSummary; }
 
 signals:
     void closeRequested();
@@ -59,4 +60,6 @@ private:
     ProgressBar *m_progress = nullptr;
     QAbstractButton *m_openResult = nullptr;
     QAbstractButton *m_failures = nullptr;
+    QLabel *m_endSummary = nullptr; // a run that did not end well: how many, then why
+    QLabel *m_endReason = nullptr;
 };

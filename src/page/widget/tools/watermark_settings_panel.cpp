@@ -267,7 +267,7 @@ QWidget *WatermarkSettingsPanel::buildDestination()
 QWidget *WatermarkSettingsPanel::buildBottom()
 {
     m_bottom = new QStackedWidget;
-    m_bottom->setFixedHeight(40);
+    m_bottom->setMinimumHeight(40);
     m_export = new FilledButton(QStringLiteral("导出"));
     m_export->setObjectName(QStringLiteral("exportButton"));
     m_export->setFixedSize(160, 36);
@@ -300,9 +300,13 @@ QWidget *WatermarkSettingsPanel::buildBottom()
             m_controller->openResult();
     });
     auto *resultPage = new QWidget;
-    auto *resultRow = new QHBoxLayout(resultPage);
-    resultRow->setContentsMargins(0, 0, 0, 0);
-    resultRow->addWidget(m_result, 0, Qt::AlignCenter);
+    auto *resultColumn = new QVBoxLayout(resultPage);
+    resultColumn->setContentsMargins(0, 0, 0, 0);
+    resultColumn->setSpacing(6);
+    m_endSummary = Theme::label(QString(), {.color = Theme::attention, .align = Qt::AlignCenter}, resultPage);
+    m_endSummary->setObjectName(QStringLiteral("endSummary"));
+    resultColumn->addWidget(m_endSummary);
+    resultColumn->addWidget(m_result, 0, Qt::AlignCenter);
 
     m_bottom->addWidget(exportPage);
     m_bottom->addWidget(progressPage);
@@ -377,9 +381,16 @@ void WatermarkSettingsPanel::refresh()
     case WatermarkToolController::Idle:
         m_bottom->setCurrentIndex(0);
         break;
-    case WatermarkToolController::Done:
+    case WatermarkToolController::Done: {
         m_bottom->setCurrentIndex(2);
+        // Photos that got no file are said on the page; with the outputs
+        // gone with their card there is nothing to look at.
+        const QString summary = c->endSummary();
+        m_endSummary->setText(summary);
+        m_endSummary->setVisible(!summary.isEmpty());
+        m_result->setVisible(c->outputsReachable());
         break;
+    }
     default:
         m_bottom->setCurrentIndex(1);
         m_progress->setText(QStringLiteral("正在导出 （%1 / %2）").arg(c->count()).arg(c->photos().size()));

@@ -46,6 +46,7 @@ public:
     [[nodiscard]] QPushButton *exportButton() const { return m_export; }
     [[nodiscard]] QPushButton *resultButton() const { return m_result; }
     [[nodiscard]] QLabel *progressLabel() const { return m_progress; }
+    [[nodiscard]] QLabel *endSummary() const { return m_endSummary; }
 
 signals:
     void closeRequested();
@@ -85,4 +86,5 @@ private:
     QPushButton *m_export = nullptr;
     QLabel *m_progress = nullptr;
     QPushButton *m_result = nullptr;
+    QLabel *m_endSummary = nullptr; // photos of the run that got no file
 };

@@ -231,7 +231,11 @@ QCoro::Task<> WithdrawDialog::choose(int payWay)
         co_return;
     }
     m_choosing = true;
-    const RouteHandle confirmation = WithdrawConfirmDialog::open(payWay, *w);
+    // An order offered again after an earlier request was never told: the
+    // confirmation says it again, as the last thing read before it goes.
+    const WithdrawLook look = WalletController::withdrawLook(m_order);
+    const QString earlier = look.state == WithdrawState::Free ? look.note : QString();
+    const RouteHandle confirmation = WithdrawConfirmDialog::open(payWay, *w, earlier);
     const QVariant confirmed = co_await confirmation.result();
     if (!self)
         co_return;
@@ -254,7 +258,7 @@ QCoro::Task<> WithdrawDialog::choose(int payWay)
         CommonDialog::closeOf(this);
 }
 
-WithdrawConfirmDialog::WithdrawConfirmDialog(int payWay, const Wallet &wallet, QWidget *parent)
+WithdrawConfirmDialog::WithdrawConfirmDialog(int payWay, const Wallet &wallet, const QString &earlier, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("withdrawConfirmDialog"));
@@ -285,18 +289,23 @@ WithdrawConfirmDialog::WithdrawConfirmDialog(int payWay, const Wallet &wallet, Q
                                  {.px = 12, .color = Theme::textMuted}, this);
     warning->setWordWrap(true);
     column->addWidget(warning);
+    if (!earlier.isEmpty()) {
+        auto *said = Theme::label(earlier, {.px = 12, .color = Theme::attention, .wrap = true}, this);
+        said->setObjectName(QStringLiteral("confirmEarlier"));
+        column->addWidget(said);
+    }
     column->addStretch(1);
 
     QPushButton *ok = WalletUi::addCancelOk(this, column);
     connect(ok, &QPushButton::clicked, this, [this, payWay] { CommonDialog::closeOf(this, payWay); });
 }
 
-RouteHandle WithdrawConfirmDialog::open(int payWay, const Wallet &wallet)
+RouteHandle WithdrawConfirmDialog::open(int payWay, const Wallet &wallet, const QString &earlier)
 {
     CommonDialog::Options options;
     options.width = kWidth;
-    options.height = kHeight;
-    return CommonDialog::open(new CommonDialog(options, new WithdrawConfirmDialog(payWay, wallet)));
+    options.height = earlier.isEmpty() ? kHeight : kHeight + kEarlierHeight;
+    return CommonDialog::open(new CommonDialog(options, new WithdrawConfirmDialog(payWay, wallet, earlier)));
 }
 
 QString WithdrawConfirmDialog::accountText(int payWay, const Wallet &wallet)

@@ -67,7 +67,9 @@ private:
 };
 
 // "确认收款到…账户？": the way's logo with the masked holder and account, the
-// warning, "取消" and "确定". Closes with the pay way when confirmed.
+// warning, "取消" and "确定". Closes with the pay way when confirmed. An order
+// offered again after an earlier request was never told says so here too,
+// where the photographer decides.
 class WithdrawConfirmDialog final : public QWidget
 {
     Q_OBJECT
@@ -78,8 +80,11 @@ public:
     // Between the frame's header and the heading.
     static constexpr int kHeadingGap = 16;
 
-    WithdrawConfirmDialog(int payWay, const Wallet &wallet, QWidget *parent = nullptr);
-    static RouteHandle open(int payWay, const Wallet &wallet);
+    // Room for what is said of an earlier request.
+    static constexpr int kEarlierHeight = 64;
+
+    WithdrawConfirmDialog(int payWay, const Wallet &wallet, const QString &earlier, QWidget *parent = nullptr);
+    static RouteHandle open(int payWay, const Wallet &wallet, const QString &earlier = {});
 
     // What the box shows for the way's account: the masked name, and the
     // masked account beside it.

@@ -2,8 +2,8 @@
 
 #include "fake_clock.h"
 #include "global_pool_held.h"
-#include "imaging/imaging_pool.h"
 #include "page/widget/custom/zoom_image_view.h"
+#include "pool_threads.h"
 #include "test_env.h"
 
 #include <QPainter>

@@ -2,11 +2,11 @@
 #include "controller/photog/photog_info_card_controller.h"
 #include "global_pool_held.h"
 #include "image_fixtures.h"
-#include "imaging/imaging_pool.h"
 #include "page/widget/common/picture_saver.h"
 #include "page/widget/custom/toggle_switch.h"
 #include "page/widget/photog/business_card.h"
 #include "page/widget/photog/photog_info_card_dialog.h"
+#include "pool_threads.h"
 #include "ui_file_dialogs.h"
 #include "ui_showcase_fixture.h"
 

@@ -3,10 +3,8 @@
 
 #include "controller/controller_registry.h"
 #include "controller/tools/watermark_tool_controller.h"
-#include "filetools/file_work_pool.h"
 #include "hostile_folders.h"
 #include "image_fixtures.h"
-#include "imaging/imaging_pool.h"
 #include "page/widget/custom/icon_button.h"
 #include "page/widget/custom/menu_flyout.h"
 #include "page/widget/custom/my_number_box.h"
@@ -19,6 +17,7 @@
 #include "page/widget/tools/watermark_settings_panel.h"
 #include "page/widget/tools/watermark_tool_dialog.h"
 #include "platform/url_opener.h"
+#include "pool_threads.h"
 #include "ui_app_fixture.h"
 #include "ui_file_dialogs.h"
 #include "ui_project_support.h"

@@ -10,7 +10,7 @@
 //       one whole run for an outside clock: FILE... decoded by THREADS threads
 //       (1: this one) and each picture's pixels written uncompressed to OUTDIR,
 //       as vipsthumbnail writes its .v files
-#include "platform/image_loader.h"
+#include "imaging/image_loader.h"
 
 #include <QCoreApplication>
 #include <QDir>

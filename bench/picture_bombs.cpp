@@ -45,6 +45,7 @@
 #include "hostile_pictures.h"
 #include "imaging/compress_image.h"
 #include "imaging/data_url.h"
+#include "imaging/image_loader.h"
 #include "imaging/image_metadata.h"
 #include "imaging/jpeg_codec.h"
 #include "imaging/tool_compress.h"
@@ -52,7 +53,6 @@
 #include "imaging/watermark_export.h"
 #include "imaging/watermark_util.h"
 #include "imaging/work_pools.h"
-#include "platform/image_loader.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "app/system_file_dialogs.h"
 #include "page/widget/navigation/navigator.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@ MainWindow::MainWindow(QWidget *parent)
     if (!g_window)
         g_window = this;
     Navigator::setRoot(m_navigator);
+    SystemFileDialogs::install();
     setAttribute(Qt::WA_DeleteOnClose, false);
     setMinimumSize(kWidth, kHeight);
     qApp->installEventFilter(this);

@@ -45,7 +45,8 @@ struct FileFilter
 // stop at "not found", so that the caller can name the folder and ask for it
 // to be renamed.
 //
-// Tests answer instead of the dialogs with setForTests (tests/support has a
+// The dialogs themselves are the window's (setShower, below). Tests answer
+// instead of the dialogs with setForTests (tests/support has a
 // scripted answerer that records the questions).
 namespace FileDialogs {
 
@@ -77,6 +78,8 @@ struct Request
     // Where the dialog would open: the one the caller gave, else the last
     // folder of the question's kind (or its default).
     QString startFolder;
+    // A save's extension for a name typed without one.
+    QString suffix;
 };
 
 // Answers every question with the paths `answer` gives (empty: cancelled;
@@ -84,5 +87,13 @@ struct Request
 // An empty function brings the dialogs back.
 using Answerer = std::function<QStringList(const Request &)>;
 void setForTests(Answerer answerer);
+
+// Shows `request` as the system's dialog over the window of `context` and
+// gives the paths chosen, empty when cancelled. The window's layer installs
+// it (app/system_file_dialogs.h): this layer holds no widgets, and the
+// controllers that ask see none. Until one is installed every question is
+// answered as cancelled.
+using Shower = std::function<QCoro::Task<QStringList>(Request request, QObject *context)>;
+void setShower(Shower shower);
 
 } // namespace FileDialogs

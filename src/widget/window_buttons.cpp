@@ -1,9 +1,7 @@
 #include "widget/window_buttons.h"
 
-#include "controller/controller_registry.h"
-#include "controller/main_controller.h"
 #include "iconfont/icon_font.h"
-#include "page/widget/navigation/navigator.h"
+#include "page/widget/custom/popup_layer.h"
 #include "widget/my_move_window.h"
 #include "widget/theme.h"
 
@@ -76,19 +74,15 @@ WindowButtons::WindowButtons(bool pageMode, QWidget *parent)
         m_maximize = maximize;
         m_maximizeIcon = maximize->icon();
         connect(maximize, &QAbstractButton::clicked, this, [this] {
-            auto *main = ControllerRegistry::instance().find<MainController>();
             QWidget *w = window();
-            if (main ? main->isMaximized() : w->isMaximized())
+            if (w->isMaximized())
                 w->setWindowState(w->windowState() & ~Qt::WindowMaximized);
             else
                 w->setWindowState((w->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
             refreshMaximizeIcon();
         });
-        // The icon follows the window's state, whatever changed it.
-        if (auto *main = ControllerRegistry::instance().find<MainController>())
-            connect(main, &Controller::changed, this, &WindowButtons::refreshMaximizeIcon);
         row->addWidget(maximize);
-        refreshMaximizeIcon();
+        watchWindow();
     }
 
     auto *close = new FrameButton(IconNames::guanbi_windowsbeifen, QStringLiteral("closeButton"), this);
@@ -98,18 +92,45 @@ WindowButtons::WindowButtons(bool pageMode, QWidget *parent)
             window()->close(); // refused by the frame: leads to the confirmation
             return;
         }
-        if (Navigator *nav = Navigator::of(this))
-            nav->popRouteOf(this);
+        if (PopupLayer *layer = PopupLayer::root())
+            layer->closePageOf(this);
     });
     row->addWidget(close);
+}
+
+// The icon follows the window's state, whatever changed it: the buttons watch
+// the window they are in, which is another once they are moved into a page.
+void WindowButtons::watchWindow()
+{
+    QWidget *w = window();
+    if (w != m_watched) {
+        if (m_watched)
+            m_watched->removeEventFilter(this);
+        m_watched = w;
+        w->installEventFilter(this);
+    }
+    refreshMaximizeIcon();
+}
+
+bool WindowButtons::event(QEvent *e)
+{
+    if (m_maximize && (e->type() == QEvent::Show || e->type() == QEvent::ParentChange))
+        watchWindow();
+    return QWidget::event(e);
+}
+
+bool WindowButtons::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == m_watched && e->type() == QEvent::WindowStateChange)
+        refreshMaximizeIcon();
+    return QWidget::eventFilter(watched, e);
 }
 
 void WindowButtons::refreshMaximizeIcon()
 {
     if (!m_maximizeIcon)
         return;
-    auto *main = ControllerRegistry::instance().find<MainController>();
-    const bool maximized = main ? main->isMaximized() : window()->isMaximized();
+    const bool maximized = window()->isMaximized();
     m_maximizeIcon->setName(maximized ? IconNames::zuidahua_windowsbeifen : IconNames::zuidahua_windows_2);
 }
 

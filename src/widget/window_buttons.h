@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class IconFont;
@@ -7,7 +8,7 @@ class QAbstractButton;
 
 // Minimise, maximise or restore, and close, for the frameless window. In page
 // mode only the close button shows, and it closes the page or dialog that
-// holds the buttons instead of the window.
+// holds the buttons instead of the window (through the window's PopupLayer).
 class WindowButtons final : public QWidget
 {
     Q_OBJECT
@@ -22,10 +23,16 @@ public:
 
     [[nodiscard]] bool pageMode() const { return m_pageMode; }
 
+protected:
+    bool event(QEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
 private:
+    void watchWindow();
     void refreshMaximizeIcon();
 
     bool m_pageMode;
+    QPointer<QWidget> m_watched;
     QAbstractButton *m_maximize = nullptr;
     IconFont *m_maximizeIcon = nullptr;
 };

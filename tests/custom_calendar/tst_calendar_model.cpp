@@ -158,9 +158,9 @@ void TstCalendarModel::controllerMonths()
     QCOMPARE(controller.calendarConfiguration()->minSelectDate, DateModel::of(1971, 1, 1));
     QCOMPARE(controller.calendarConfiguration()->maxSelectDate, DateModel::of(2055, 12, 30));
 
-    // The logic is registered once and shares the configuration's selected set.
+    // The logic is the one instance and shares the configuration's selected set.
     CalendarLogic *logic = controller.calendarLogic();
-    QVERIFY(ControllerRegistry::instance().find<CalendarLogic>() == logic);
+    QCOMPARE(logic, &CalendarLogic::instance());
     QCOMPARE(logic->selectedSet(), controller.calendarConfiguration()->defaultSelectedDateList);
     CalendarController second(DateModel::of(2030, 1, 1));
     QCOMPARE(second.calendarLogic(), logic);

@@ -6,8 +6,8 @@
 
 #include "fuzz_support.h"
 #include "imaging/data_url.h"
+#include "imaging/image_loader.h"
 #include "imaging/tool_compress.h"
-#include "platform/image_loader.h"
 
 namespace {
 

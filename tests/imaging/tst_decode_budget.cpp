@@ -8,11 +8,11 @@
 #include "image_fixtures.h"
 #include "imaging/compress_image.h"
 #include "imaging/decode_budget.h"
+#include "imaging/image_loader.h"
 #include "imaging/picture_guard.h"
 #include "imaging/tool_compress.h"
 #include "imaging/watermark_export.h"
 #include "imaging/watermark_util.h"
-#include "platform/image_loader.h"
 #include "pool_threads.h"
 
 #include <QSemaphore>

@@ -7,13 +7,13 @@
 #include "image_fixtures.h"
 #include "imaging/compress_image.h"
 #include "imaging/exiv2_support.h"
+#include "imaging/image_loader.h"
 #include "imaging/image_metadata.h"
 #include "imaging/jpeg_segments.h"
 #include "imaging/picture_guard.h"
 #include "imaging/tool_compress.h"
 #include "imaging/watermark_export.h"
 #include "imaging/watermark_util.h"
-#include "platform/image_loader.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,9 +1,10 @@
 // The file dialogs as the user meets them: Qt's own dialog on screen, in
 // Chinese down to its list's types, sizes and dates on an English machine,
 // opened where the user last chose for that kind of choice, answered by
-// clicks and typing, with the choice reaching the code that asked. No
-// answerer is installed here.
+// clicks and typing, with the choice reaching the code that asked. Qt's
+// dialogs are installed as the window installs them; no answerer is.
 
+#include "app/system_file_dialogs.h"
 #include "platform/file_dialogs.h"
 #include "platform/kv_store.h"
 #include "platform/qt_translations.h"
@@ -151,6 +152,7 @@ private slots:
     {
         Q_UNUSED(kLocale);
         QVERIFY(QtTranslations::install(*qApp));
+        SystemFileDialogs::install();
         QVERIFY(dir.isValid() && home.isValid());
         qputenv("HOME", home.path().toUtf8());
         qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral(".config")).toUtf8());

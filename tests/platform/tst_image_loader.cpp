@@ -4,7 +4,7 @@
 #include "hostile_pictures.h"
 #include "image_fixtures.h"
 #include "imaging/data_url.h"
-#include "platform/image_loader.h"
+#include "imaging/image_loader.h"
 #include "test_env.h"
 
 #include <QImage>

@@ -1,6 +1,6 @@
 // The image loader's memory cache holds a few window-fulls of pictures of
 // the window as it is: a small window keeps few, a larger one more.
-#include "platform/image_loader.h"
+#include "imaging/image_loader.h"
 #include "test_env.h"
 
 #include <QImage>

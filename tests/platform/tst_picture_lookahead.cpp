@@ -3,8 +3,8 @@
 // held arrow key skips, and a picture that fails.
 #include "fake_service.h"
 #include "image_fixtures.h"
-#include "platform/image_loader.h"
-#include "platform/picture_lookahead.h"
+#include "imaging/image_loader.h"
+#include "imaging/picture_lookahead.h"
 #include "test_env.h"
 
 #include <QSignalSpy>

@@ -1,8 +1,8 @@
 #include "fake_service.h"
 #include "global_pool_held.h"
 #include "image_fixtures.h"
-#include "platform/image_loader.h"
-#include "platform/remote_picture.h"
+#include "imaging/image_loader.h"
+#include "imaging/remote_picture.h"
 #include "pool_threads.h"
 #include "test_env.h"
 

@@ -1,8 +1,8 @@
 // The rules under the portfolio and package lists that need no window: the
 // order-number move and the names of saved pictures.
 
+#include "platform/save_name.h"
 #include "utils/order_move.h"
-#include "utils/save_name.h"
 
 #include <QRandomGenerator>
 #include <QTest>

@@ -1,5 +1,3 @@
-#include "controller/controller_registry.h"
-#include "controller/main_controller.h"
 #include "iconfont/icon_font.h"
 #include "page/widget/common/common_dialog.h"
 #include "ui_app_fixture.h"
@@ -41,22 +39,40 @@ private slots:
         QVERIFY(f.window->isVisible());
     }
 
+    void maximiseIconFollowsTheWindow_data()
+    {
+        QTest::addColumn<bool>("builtInAPage");
+        QTest::newRow("built in the window") << false;
+        // A page builds its title bar before the navigator puts it in the window.
+        QTest::newRow("built in a page shown later") << true;
+    }
     void maximiseIconFollowsTheWindow()
     {
+        QFETCH(bool, builtInAPage);
         AppFixture f;
         f.window->show();
-        WindowButtons buttons(false, f.window.get());
-        auto *maximize = button(&buttons, "maximizeButton");
+        std::unique_ptr<QWidget> page;
+        WindowButtons *buttons = nullptr;
+        if (builtInAPage) {
+            page = std::make_unique<QWidget>();
+            buttons = new WindowButtons(false, page.get());
+            page->setParent(f.window.get());
+            page->show();
+        } else {
+            page = std::make_unique<WindowButtons>(false, f.window.get());
+            buttons = static_cast<WindowButtons *>(page.get());
+        }
+        auto *maximize = button(buttons, "maximizeButton");
         QVERIFY(maximize);
         auto *icon = maximize->findChild<IconFont *>();
         QCOMPARE(icon->name(), std::optional<IconNames>(IconNames::zuidahua_windows_2));
         // A double click on a drag strip maximises, and the button follows.
         MyMoveWindow strip(f.window.get());
         QTest::mouseDClick(&strip, Qt::LeftButton);
-        QTRY_VERIFY(ControllerRegistry::instance().find<MainController>()->isMaximized());
+        QTRY_VERIFY(f.window->isMaximized());
         QCOMPARE(icon->name(), std::optional<IconNames>(IconNames::zuidahua_windowsbeifen));
         QTest::mouseClick(maximize, Qt::LeftButton);
-        QTRY_VERIFY(!ControllerRegistry::instance().find<MainController>()->isMaximized());
+        QTRY_VERIFY(!f.window->isMaximized());
         QCOMPARE(icon->name(), std::optional<IconNames>(IconNames::zuidahua_windows_2));
     }
 

@@ -1,15 +1,13 @@
 #include "custom_calendar/model/calendar_logic.h"
 
-#include "controller/controller_registry.h"
 #include "custom_calendar/utils/date_util.h"
 #include "platform/clock.h"
 
 CalendarLogic &CalendarLogic::instance()
 {
-    auto &registry = ControllerRegistry::instance();
-    if (auto *logic = registry.find<CalendarLogic>())
-        return *logic;
-    return *registry.put(std::make_unique<CalendarLogic>());
+    // Never destroyed: a view may still point at it while the process ends.
+    static auto *const logic = new CalendarLogic;
+    return *logic;
 }
 
 void CalendarLogic::initData(std::shared_ptr<CalendarConfiguration> configuration, DayWidgetBuilder dayWidgetBuilder,

@@ -1,24 +1,27 @@
 #pragma once
 
-#include "controller/controller.h"
 #include "custom_calendar/model/calendar_configuration.h"
 
+#include <QObject>
 #include <QPointer>
 
 #include <memory>
 
-// The state the calendar's views share: one instance, registered without a
-// tag, outliving the controllers that use it (the next initData rebinds it).
+// The state the calendar's views share: one instance for the process,
+// outliving the calendars that use it (the next initData rebinds it).
 // update() (changed()) makes the views rebuild their cells.
-class CalendarLogic final : public Controller
+class CalendarLogic final : public QObject
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CalendarLogic)
 public:
     CalendarLogic() = default;
 
-    // The registered instance, registering one first when there is none.
+    // The one instance, made on first use.
     static CalendarLogic &instance();
+
+    // Tells the views that the host's data changed.
+    void update() { Q_EMIT changed(); }
 
     // Binds a configuration and computes the first totalHeight from the
     // current month's rows.
@@ -53,6 +56,7 @@ public:
     [[nodiscard]] static double monthHeight(int year, int month, int itemSize, int verticalSpacing);
 
 signals:
+    void changed();
     void selectDateModelChanged(const DateModel &day);
     void totalHeightChanged(double height);
 

@@ -267,3 +267,8 @@ void ProjectPane::updateColumns()
 {
     m_grid->setColumns(ProjectGrid::columnCount(window()->width()));
 }
+
+ProjectController *ProjectPane::controller() const
+{
+    return m_controller;
+}

@@ -30,7 +30,7 @@ public:
     explicit ProjectPane(QWidget *parent = nullptr);
     ~ProjectPane() override;
 
-    [[nodiscard]] ProjectController *controller() const { return m_controller; }
+    [[nodiscard]] ProjectController *controller() const;
     [[nodiscard]] HeaderButton *statusFilter() const { return m_filter; }
     [[nodiscard]] MenuFlyout *statusMenu() const { return m_filterMenu; }
     [[nodiscard]] AutoSuggestBox *searchBox() const { return m_search; }

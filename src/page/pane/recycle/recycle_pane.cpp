@@ -139,3 +139,8 @@ QCoro::Task<> RecyclePane::emptyBin()
         co_return;
     co_await controller->emptyBin();
 }
+
+RecycleController *RecyclePane::controller() const
+{
+    return m_controller;
+}

@@ -23,7 +23,7 @@ public:
     explicit RecyclePane(QWidget *parent = nullptr);
     ~RecyclePane() override;
 
-    [[nodiscard]] RecycleController *controller() const { return m_controller; }
+    [[nodiscard]] RecycleController *controller() const;
     [[nodiscard]] ProjectGridView *grid() const { return m_grid; }
     [[nodiscard]] QWidget *emptyState() const { return m_empty; }
     // In place of the list when it failed with nothing to show; above it when it failed over what it showed.

@@ -207,3 +207,8 @@ void SchedulePane::sizeColumns()
     m_itemSize = side;
     m_calendar->setItemSize(side);
 }
+
+ScheduleController *SchedulePane::controller() const
+{
+    return m_controller;
+}

@@ -33,7 +33,7 @@ public:
     explicit SchedulePane(QWidget *parent = nullptr);
     ~SchedulePane() override;
 
-    [[nodiscard]] ScheduleController *controller() const { return m_controller; }
+    [[nodiscard]] ScheduleController *controller() const;
     [[nodiscard]] ScheduleHeader *header() const { return m_header; }
     [[nodiscard]] CalendarViewWidget *calendar() const { return m_calendar; }
     [[nodiscard]] CurrentDayPanel *panel() const { return m_panel; }

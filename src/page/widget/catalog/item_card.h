@@ -1,7 +1,7 @@
 #pragma once
 
+#include "imaging/remote_picture.h"
 #include "page/widget/common/painted_card.h"
-#include "platform/remote_picture.h"
 
 #include <QCoroTask>
 #include <QFont>

@@ -4,11 +4,11 @@
 #include "controller/combo/combo_detail_controller.h"
 #include "controller/controller_registry.h"
 #include "iconfont/icon_art.h"
+#include "imaging/remote_picture.h"
 #include "page/widget/catalog/item_photo_grid.h"
 #include "page/widget/navigation/view_util.h"
 #include "page/widget/upload/uploading_opener.h"
 #include "platform/file_dialogs.h"
-#include "platform/remote_picture.h"
 #include "utils/common_util.h"
 #include "widget/theme.h"
 

@@ -1,8 +1,8 @@
 #include "page/widget/common/card_tile_painting.h"
 
 #include "iconfont/icon_art.h"
+#include "imaging/remote_picture.h"
 #include "page/widget/navigation/view_util.h"
-#include "platform/remote_picture.h"
 #include "widget/theme.h"
 
 #include <QImage>

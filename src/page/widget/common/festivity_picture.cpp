@@ -1,7 +1,7 @@
 #include "page/widget/common/festivity_picture.h"
 
+#include "imaging/remote_picture.h"
 #include "page/widget/custom/network_image.h"
-#include "platform/remote_picture.h"
 
 #include <QVBoxLayout>
 

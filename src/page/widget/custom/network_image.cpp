@@ -1,7 +1,7 @@
 #include "page/widget/custom/network_image.h"
 
-#include "platform/image_loader.h"
-#include "platform/remote_picture.h"
+#include "imaging/image_loader.h"
+#include "imaging/remote_picture.h"
 #include "widget/theme.h"
 
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "page/widget/custom/photo_thumbs.h"
 
-#include "platform/image_loader.h"
+#include "imaging/image_loader.h"
 
 PhotoThumbs::PhotoThumbs(QObject *parent)
     : QObject(parent)

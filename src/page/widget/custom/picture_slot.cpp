@@ -1,6 +1,6 @@
 #include "page/widget/custom/picture_slot.h"
 
-#include "platform/remote_picture.h"
+#include "imaging/remote_picture.h"
 #include "widget/theme.h"
 
 #include <QPainter>

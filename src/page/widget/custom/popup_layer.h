@@ -4,8 +4,9 @@
 
 class QWidget;
 
-// Where a kit pop-up shows itself modally over the window. The kit knows no
-// navigator; the program's navigator answers for the window it holds.
+// Where a kit pop-up shows itself modally over the window, and how a page's
+// own close button closes it. The kit knows no navigator; the program's
+// navigator answers for the window it holds.
 class PopupLayer
 {
 public:
@@ -28,4 +29,7 @@ public:
     // outside or Escape dismisses, deleting the pop-up; the pop-up places
     // itself.
     virtual Handle showPopup(QWidget *popup) = 0;
+
+    // Closes the page or dialog that holds `w`, as its close button does.
+    virtual void closePageOf(QWidget *w) = 0;
 };

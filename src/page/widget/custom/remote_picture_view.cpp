@@ -1,6 +1,6 @@
 #include "page/widget/custom/remote_picture_view.h"
 
-#include "platform/remote_picture.h"
+#include "imaging/remote_picture.h"
 
 RemotePictureView::RemotePictureView(QWidget *parent)
     : QWidget(parent)

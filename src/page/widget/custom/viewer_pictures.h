@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/picture_lookahead.h"
+#include "imaging/picture_lookahead.h"
 
 #include <QObject>
 #include <QPointer>

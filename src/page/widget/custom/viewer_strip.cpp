@@ -1,8 +1,8 @@
 #include "page/widget/custom/viewer_strip.h"
 
+#include "imaging/image_loader.h"
 #include "page/widget/custom/photo_thumbs.h"
 #include "platform/clock.h"
-#include "platform/image_loader.h"
 #include "widget/clear_canvas.h"
 
 #include <QEasingCurve>

@@ -3,7 +3,7 @@
 #include "controller/controller.h"
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/common/festivity_dialog.h"
-#include "page/widget/common/version_dialog.h"
+#include "page/widget/home/version_dialog.h"
 #include "page/widget/storage/storage_buying_dialog.h"
 
 namespace {

@@ -32,6 +32,12 @@ public:
                         nav->remove(route.route());
                 }};
     }
+
+    void closePageOf(QWidget *w) override
+    {
+        if (Navigator *nav = Navigator::of(w))
+            nav->popRouteOf(w);
+    }
 };
 
 PopupLayer *rootPopupLayer()

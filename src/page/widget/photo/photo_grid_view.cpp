@@ -1,8 +1,8 @@
 #include "page/widget/photo/photo_grid_view.h"
 
+#include "imaging/image_loader.h"
 #include "page/widget/custom/photo_thumbs.h"
 #include "platform/clock.h"
-#include "platform/image_loader.h"
 #include "utils/common_util.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "imaging/remote_picture.h"
 #include "model/photog.h"
-#include "platform/remote_picture.h"
 
 #include <QImage>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "imaging/remote_picture.h"
 #include "model/user_footprint.h"
-#include "platform/remote_picture.h"
 
 #include <QWidget>
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "imaging/remote_picture.h"
 #include "model/portfolio.h"
 #include "page/widget/custom/hover_scale.h"
-#include "platform/remote_picture.h"
 
 #include <QWidget>
 

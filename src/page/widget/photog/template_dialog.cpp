@@ -2,6 +2,7 @@
 
 #include "controller/controller.h"
 #include "controller/home_controller.h"
+#include "imaging/remote_picture.h"
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/custom/buttons.h"
 #include "page/widget/custom/check_controls.h"
@@ -10,7 +11,6 @@
 #include "page/widget/custom/picture_slot.h"
 #include "page/widget/navigation/view_util.h"
 #include "platform/app_settings.h"
-#include "platform/remote_picture.h"
 #include "widget/theme.h"
 
 #include <QHBoxLayout>

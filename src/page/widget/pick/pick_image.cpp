@@ -1,8 +1,8 @@
 #include "page/widget/pick/pick_image.h"
 
+#include "imaging/image_loader.h"
+#include "imaging/remote_picture.h"
 #include "page/widget/pick/pick_paint.h"
-#include "platform/image_loader.h"
-#include "platform/remote_picture.h"
 
 #include <QPainter>
 #include <QPainterPath>

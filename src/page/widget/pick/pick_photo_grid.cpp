@@ -1,9 +1,9 @@
 #include "page/widget/pick/pick_photo_grid.h"
 
 #include "iconfont/icon_art.h"
+#include "imaging/picture_set.h"
 #include "page/widget/pick/pick_paint.h"
 #include "page/widget/pick/pick_tap_rule.h"
-#include "platform/picture_set.h"
 #include "widget/theme.h"
 
 #include <QMouseEvent>

@@ -2,9 +2,9 @@
 
 #include "controller/portfolio/portfolio_detail_controller.h"
 #include "iconfont/icon_art.h"
+#include "imaging/picture_set.h"
 #include "page/widget/navigation/view_util.h"
 #include "page/widget/portfolio/portfolio_title_bar.h"
-#include "platform/picture_set.h"
 #include "utils/common_util.h"
 #include "widget/theme.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "imaging/remote_picture.h"
 #include "model/project.h"
 #include "page/widget/common/painted_card.h"
-#include "platform/remote_picture.h"
 
 #include <QCoroTask>
 #include <QImage>

@@ -1,7 +1,7 @@
 #include "page/widget/project/project_share_card.h"
 
+#include "imaging/remote_picture.h"
 #include "page/widget/custom/qr_code.h"
-#include "platform/remote_picture.h"
 #include "widget/theme.h"
 
 #include <QEvent>

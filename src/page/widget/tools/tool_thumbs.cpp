@@ -1,7 +1,7 @@
 #include "page/widget/tools/tool_thumbs.h"
 
+#include "imaging/picture_set.h"
 #include "platform/native_file.h"
-#include "platform/picture_set.h"
 
 ToolThumbs::ToolThumbs(QObject *parent)
     : QObject(parent)

@@ -1,8 +1,8 @@
 #include "page/widget/tools/watermark_photo_strip.h"
 
 #include "controller/tools/watermark_tool_controller.h"
+#include "imaging/picture_set.h"
 #include "platform/native_file.h"
-#include "platform/picture_set.h"
 #include "widget/theme.h"
 
 #include <QAbstractListModel>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "imaging/remote_picture.h"
 #include "page/widget/custom/zoom_image_view.h"
-#include "platform/remote_picture.h"
 
 #include <QPointer>
 #include <QPolygonF>

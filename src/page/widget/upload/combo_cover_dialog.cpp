@@ -1,9 +1,9 @@
 #include "page/widget/upload/combo_cover_dialog.h"
 
 #include "controller/upload/photo_upload_controller.h"
+#include "imaging/remote_picture.h"
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/custom/buttons.h"
-#include "platform/remote_picture.h"
 #include "widget/theme.h"
 
 #include <QLabel>

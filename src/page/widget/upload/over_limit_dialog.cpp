@@ -2,10 +2,10 @@
 
 #include "controller/upload/photo_final_upload_controller.h"
 #include "iconfont/icon_names.h"
+#include "imaging/remote_picture.h"
 #include "page/widget/custom/buttons.h"
 #include "page/widget/custom/elided_label.h"
 #include "page/widget/custom/icon_button.h"
-#include "platform/remote_picture.h"
 #include "utils/common_util.h"
 #include "widget/theme.h"
 

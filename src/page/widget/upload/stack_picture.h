@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/remote_picture.h"
+#include "imaging/remote_picture.h"
 
 #include <QImage>
 #include <QWidget>

@@ -1,12 +1,12 @@
 #include "page/widget/wallet/bind_account_dialog.h"
 
 #include "controller/wallet/bind_account_controller.h"
+#include "imaging/remote_picture.h"
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/common/dialog_controller_lease.h"
 #include "page/widget/custom/progress_ring.h"
 #include "page/widget/navigation/view_util.h"
 #include "page/widget/wallet/wallet_widgets.h"
-#include "platform/remote_picture.h"
 #include "widget/theme.h"
 
 #include <QPainter>

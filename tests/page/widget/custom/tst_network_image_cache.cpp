@@ -1,6 +1,6 @@
 #include "fake_service.h"
+#include "imaging/image_loader.h"
 #include "page/widget/custom/network_image.h"
-#include "platform/image_loader.h"
 #include "test_env.h"
 
 #include <QSignalSpy>

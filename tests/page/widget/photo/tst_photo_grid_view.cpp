@@ -4,9 +4,9 @@
 // come out as signals with card indexes.
 #include "fake_clock.h"
 #include "image_fixtures.h"
+#include "imaging/image_loader.h"
 #include "page/widget/custom/photo_thumbs.h"
 #include "page/widget/photo/photo_grid_view.h"
-#include "platform/image_loader.h"
 #include "test_env.h"
 
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "page/widget/common/version_dialog.h"
+#include "page/widget/home/version_dialog.h"
 
 #include "controller/home_controller.h"
 #include "page/widget/common/brand_mark.h"

@@ -1,4 +1,4 @@
-#include "utils/save_name.h"
+#include "platform/save_name.h"
 
 namespace SaveName {
 

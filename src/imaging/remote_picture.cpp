@@ -1,7 +1,7 @@
-#include "platform/remote_picture.h"
+#include "imaging/remote_picture.h"
 
 #include "imaging/data_url.h"
-#include "platform/image_loader.h"
+#include "imaging/image_loader.h"
 
 #include <QCoroFuture>
 #include <QCoroTask>

@@ -1,6 +1,6 @@
-#include "platform/picture_lookahead.h"
+#include "imaging/picture_lookahead.h"
 
-#include "platform/image_loader.h"
+#include "imaging/image_loader.h"
 
 PictureLookahead::PictureLookahead(RequestFor requestFor, QObject *parent)
     : QObject(parent)

@@ -1,7 +1,7 @@
-#include "platform/picture_set.h"
+#include "imaging/picture_set.h"
 
-#include "platform/image_loader.h"
-#include "platform/remote_picture.h"
+#include "imaging/image_loader.h"
+#include "imaging/remote_picture.h"
 
 PictureSet::PictureSet(QObject *parent)
     : QObject(parent)

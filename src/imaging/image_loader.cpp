@@ -1,4 +1,4 @@
-#include "platform/image_loader.h"
+#include "imaging/image_loader.h"
 
 #include "imaging/compress_image.h"
 #include "imaging/decode_budget.h"

@@ -1,0 +1,31 @@
+# Run by tests/layers: preprocesses a file that includes each header of CASES
+# ("path=found" or "path=missing", separated by commas) with FLAGS, the
+# include root and definitions of LAYER, and fails unless each is found or
+# not as said.
+string(REPLACE "," ";" CASES "${CASES}")
+file(MAKE_DIRECTORY ${WORK})
+set(faults)
+foreach(case ${CASES})
+  string(REPLACE "=" ";" parts ${case})
+  list(GET parts 0 header)
+  list(GET parts 1 expected)
+  string(MAKE_C_IDENTIFIER ${header} name)
+  file(WRITE ${WORK}/${name}.cpp "#include \"${header}\"\n")
+  execute_process(COMMAND ${COMPILER} @${FLAGS} -std=c++20 -fPIC -E -o /dev/null ${WORK}/${name}.cpp
+    RESULT_VARIABLE result ERROR_VARIABLE errors OUTPUT_QUIET)
+  string(REGEX MATCH "[^\n]*(error|Error)[^\n]*" first_error "${errors}")
+  if(expected STREQUAL "found")
+    if(NOT result EQUAL 0)
+      list(APPEND faults "${LAYER} should see ${header}, but: ${first_error}")
+    endif()
+  elseif(result EQUAL 0)
+    list(APPEND faults "${LAYER} reaches ${header}, a header of a layer above it")
+  elseif(NOT errors MATCHES "${header}: No such file or directory")
+    list(APPEND faults "${LAYER} fails on ${header} otherwise than by not finding it: ${first_error}")
+  endif()
+endforeach()
+if(faults)
+  list(JOIN faults "\n" text)
+  message(FATAL_ERROR "${text}")
+endif()
+message(STATUS "${LAYER}: each header found or refused as the layering says")

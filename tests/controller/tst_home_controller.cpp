@@ -224,6 +224,9 @@ private slots:
         f.advance(HomeController::kPollInterval);
         QVERIFY(f.service.waitForRequests(QStringLiteral("/notification/list"), 1));
         QVERIFY(HomeFixture::quiet(1)); // all but the held poll are back
+        // The page's avatar is fetched by its picture loader, which no timer
+        // drives: it is in before the count is taken.
+        QVERIFY(f.service.waitForRequests(QStringLiteral("/img/avatar.png"), 1));
         EventLog log({Events::notificationCreated, Events::photogUpdated});
         QPointer<HomeController> guard(home);
         ControllerRegistry::instance().remove<HomeController>();

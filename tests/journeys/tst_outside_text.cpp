@@ -36,6 +36,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -144,7 +145,10 @@ QLabel *shownTip()
 // event; here at once, rather than after Qt's wait on the real clock.
 void restOn(QWidget *w, QPoint at)
 {
+    const QPointer<QWidget> guard(w);
     QTest::mouseMove(w, at);
+    if (!guard) // built again meanwhile (a late load): no tip to see here
+        return;
     // What the window holds there (the offscreen screen is smaller than the
     // window: QApplication::widgetAt finds nothing past its edge).
     QWidget *top = w->window();
@@ -226,11 +230,21 @@ QString cutProblem(ElidedLabel *label)
 // The same for the label named `name` on screen in `window` that holds `whole`.
 QString cutLabelProblem(QWidget *window, const QString &name, const QString &whole)
 {
-    auto *label = qobject_cast<ElidedLabel *>(labelOnScreen(window, [&](QLabel *l) {
-        auto *e = qobject_cast<ElidedLabel *>(l);
-        return e && e->objectName() == name && e->fullText() == whole;
-    }));
-    return label ? cutProblem(label) : QStringLiteral("not on screen");
+    // A late load may build the view again while the pointer rests on the
+    // label: then the one built in its place is looked at.
+    QString problem;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const QPointer<ElidedLabel> label = qobject_cast<ElidedLabel *>(labelOnScreen(window, [&](QLabel *l) {
+            auto *e = qobject_cast<ElidedLabel *>(l);
+            return e && e->objectName() == name && e->fullText() == whole;
+        }));
+        if (!label)
+            return QStringLiteral("not on screen");
+        problem = cutProblem(label);
+        if (label)
+            return problem;
+    }
+    return problem;
 }
 
 QString where(const char *place, const QString &problem)

@@ -1,8 +1,8 @@
 #include "page/widget/tools/compress_tool_dialog.h"
 
-#include "controller/controller_registry.h"
 #include "controller/tools/compress_tool_controller.h"
 #include "iconfont/icon_names.h"
+#include "page/widget/common/view_controller_lease.h"
 #include "page/widget/custom/buttons.h"
 #include "page/widget/custom/icon_button.h"
 #include "page/widget/custom/menu_flyout.h"
@@ -27,7 +27,7 @@ CompressToolDialog::CompressToolDialog(QWidget *parent)
     : CommonDialog({.width = kMaxWidth, .height = kMaxHeight, .expand = true, .showTitle = false}, new QWidget, parent)
 {
     setObjectName(QStringLiteral("compressToolDialog"));
-    m_controller = ControllerRegistry::instance().put(std::make_unique<CompressToolController>(this));
+    m_controller = leaseController(this, std::make_unique<CompressToolController>(this));
 
     m_menu = new MenuFlyout(this);
     m_menu->setBarrierColor(Flyout::kMenuBarrier);
@@ -45,33 +45,9 @@ CompressToolDialog::CompressToolDialog(QWidget *parent)
     refresh();
 }
 
-CompressToolDialog::~CompressToolDialog()
-{
-    releaseController();
-}
-
-// Taken off the screen (the navigator marks it before deleting it later): the
-// controller goes at once, so the tool opens afresh straight away.
-void CompressToolDialog::hideEvent(QHideEvent *event)
-{
-    CommonDialog::hideEvent(event);
-    if (!Controller::isShown(this))
-        releaseController();
-}
-
-void CompressToolDialog::releaseController()
-{
-    ToolWidgets::releaseController(m_controller.data());
-}
-
 RouteHandle CompressToolDialog::open()
 {
-    Navigator *nav = Navigator::root();
-    if (!nav)
-        return {};
-    DialogOptions options;
-    options.centred = false;
-    return nav->showDialog(new CompressToolDialog, options);
+    return CommonDialog::open(new CompressToolDialog);
 }
 
 QWidget *CompressToolDialog::buildLeft()

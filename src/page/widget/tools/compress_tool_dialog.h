@@ -31,7 +31,6 @@ public:
     static constexpr int kRightWidth = 260;
 
     explicit CompressToolDialog(QWidget *parent = nullptr);
-    ~CompressToolDialog() override;
 
     // A modal route: a click beside it does nothing, Esc closes it at once.
     static RouteHandle open();
@@ -55,12 +54,10 @@ public:
     QCoro::Task<> confirmRemove(int row);
 
 protected:
-    void hideEvent(QHideEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
 private:
-    void releaseController();
     QWidget *buildLeft();
     QWidget *buildRight();
     QWidget *buildSettings(QWidget *parent);

@@ -1,6 +1,6 @@
 #include "page/widget/tools/filter_tool_dialog.h"
 
-#include "controller/controller_registry.h"
+#include "page/widget/common/view_controller_lease.h"
 #include "page/widget/custom/menu_flyout.h"
 #include "page/widget/navigation/view_util.h"
 #include "page/widget/tools/filter_tool_hints.h"
@@ -24,7 +24,7 @@ FilterToolDialog::FilterToolDialog(FilterToolController::Inputs inputs, QWidget 
     : CommonDialog({.width = kMaxWidth, .height = kMaxHeight, .expand = true, .showTitle = false}, new QWidget, parent)
 {
     setObjectName(QStringLiteral("filterToolDialog"));
-    m_controller = ControllerRegistry::instance().put(std::make_unique<FilterToolController>(this, std::move(inputs)));
+    m_controller = leaseController(this, std::make_unique<FilterToolController>(this, std::move(inputs)));
 
     m_menu = new MenuFlyout(this);
     m_menu->setBarrierColor(Flyout::kMenuBarrier);
@@ -50,35 +50,13 @@ FilterToolDialog::FilterToolDialog(FilterToolController::Inputs inputs, QWidget 
     refresh();
 }
 
-FilterToolDialog::~FilterToolDialog()
-{
-    releaseController();
-}
-
-// Taken off the screen (the navigator marks it before deleting it later): the
-// controller goes at once, so the tool opens afresh straight away.
-void FilterToolDialog::hideEvent(QHideEvent *event)
-{
-    CommonDialog::hideEvent(event);
-    if (!Controller::isShown(this))
-        releaseController();
-}
-
-void FilterToolDialog::releaseController()
-{
-    ToolWidgets::releaseController(m_controller.data());
-}
-
 RouteHandle FilterToolDialog::open(FilterToolController::Inputs inputs, bool escapeCloses)
 {
     Navigator *nav = Navigator::root();
     if (!nav)
         return {};
-    DialogOptions options;
-    options.barrierDismissible = false;
-    options.escapeCloses = escapeCloses;
-    options.centred = false;
-    return nav->showDialog(new FilterToolDialog(std::move(inputs)), options);
+    // As CommonDialog::open, with Esc left to the caller.
+    return nav->showDialog(new FilterToolDialog(std::move(inputs)), {.escapeCloses = escapeCloses, .centred = false});
 }
 
 void FilterToolDialog::showUploadMenu(QPoint global)

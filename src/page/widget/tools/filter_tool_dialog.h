@@ -26,7 +26,6 @@ public:
                      std::optional<QList<LocalPhoto>> localPhotos, std::optional<QString> srcPath,
                      std::optional<QString> desPath, QWidget *parent = nullptr);
     explicit FilterToolDialog(FilterToolController::Inputs inputs, QWidget *parent = nullptr);
-    ~FilterToolDialog() override;
 
     // Shows the dialog as a modal route that a click beside it never closes;
     // Esc closes it at once only when `escapeCloses` (the tools pane's way).
@@ -43,11 +42,9 @@ public:
     QCoro::Task<> requestClose();
 
 protected:
-    void hideEvent(QHideEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void releaseController();
     void scheduleRefresh();
     void refresh();
 

@@ -6,6 +6,7 @@
 
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStringListModel>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -115,6 +116,37 @@ QStringList droppedPaths(const QMimeData *mime)
             out << url.toLocalFile();
     }
     return out;
+}
+
+IconCaptionButton::IconCaptionButton(const Look &look, QLabel *caption, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_rest(look.rest)
+    , m_dashed(look.dashed)
+{
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    auto *column = new QVBoxLayout(this);
+    column->addStretch(1);
+    auto *icon = new IconFont(look.icon, look.iconPx, QStringLiteral("rgba(255,255,255,0.6)"), this);
+    icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+    column->addWidget(icon, 0, Qt::AlignHCenter);
+    column->addSpacing(look.gap);
+    caption->setParent(this);
+    caption->setAttribute(Qt::WA_TransparentForMouseEvents);
+    column->addWidget(caption, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+}
+
+void IconCaptionButton::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (m_dashed)
+        p.setPen(QPen(kBoxBorder, 2, Qt::DashLine));
+    else
+        p.setPen(Qt::NoPen);
+    p.setBrush(underMouse() ? Theme::hoverOverlay : m_rest);
+    p.drawRoundedRect(m_dashed ? QRectF(rect()).adjusted(1, 1, -1, -1) : QRectF(rect()), 8, 8);
 }
 
 PathBox::PathBox(QString placeholder, QWidget *parent)

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "controller/controller_registry.h"
+#include "iconfont/icon_names.h"
 #include "page/widget/custom/drop_down.h"
 
+#include <QAbstractButton>
 #include <QColor>
 #include <QLabel>
 #include <QListView>
@@ -15,15 +16,6 @@ class QStringListModel;
 
 // Small widgets the tool dialogs share.
 namespace ToolWidgets {
-
-// A tool's view is closing: its controller leaves the registry, unless a newer
-// view of the tool has registered its own since.
-template <class C> void releaseController(C *controller)
-{
-    auto &registry = ControllerRegistry::instance();
-    if (controller && registry.find<C>() == controller)
-        registry.remove<C>();
-}
 
 // Colours that carry meaning in the tools.
 inline constexpr QColor kNameColor{0xBE, 0xBE, 0xBE};
@@ -69,6 +61,31 @@ private:
     QString m_placeholder;
     QString m_path;
     bool m_styled = false;
+};
+
+// A tool's large "choose a folder" box: an icon over `caption`, both centred,
+// lit while the pointer is over it.
+class IconCaptionButton final : public QAbstractButton
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(IconCaptionButton)
+public:
+    struct Look
+    {
+        IconNames icon;
+        int iconPx = 40;
+        int gap = 18;                  // between the icon and the caption
+        QColor rest = Qt::transparent; // the fill while the pointer is elsewhere
+        bool dashed = false;           // a dashed outline in the boxes' colour
+    };
+    IconCaptionButton(const Look &look, QLabel *caption, QWidget *parent);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QColor m_rest;
+    bool m_dashed;
 };
 
 // The program's drop-down in the tools' smaller type.

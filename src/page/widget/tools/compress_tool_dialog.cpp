@@ -41,7 +41,7 @@ CompressToolDialog::CompressToolDialog(QWidget *parent)
     row->addWidget(buildRight());
     setAcceptDrops(true);
 
-    connect(m_controller, &Controller::changed, this, &CompressToolDialog::scheduleRefresh);
+    connect(m_controller, &Controller::changed, this, [this] { m_refresh.schedule(); });
     refresh();
 }
 
@@ -225,21 +225,6 @@ bool CompressToolDialog::showsDropZone() const
     return m_left->currentIndex() == 0;
 }
 
-void CompressToolDialog::scheduleRefresh()
-{
-    // Ten workers report as they finish: the dialog redraws once per turn of the loop.
-    if (m_refreshPending)
-        return;
-    m_refreshPending = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_refreshPending = false;
-            refresh();
-        },
-        Qt::QueuedConnection);
-}
-
 void CompressToolDialog::refresh()
 {
     if (!m_controller)
@@ -297,15 +282,10 @@ void CompressToolDialog::refresh()
 
 QCoro::Task<> CompressToolDialog::requestClose()
 {
-    QPointer<CompressToolDialog> self(this);
-    if (m_controller && !m_controller->items().isEmpty() &&
-        m_controller->status() != CompressToolController::Finished) {
-        const bool confirmed = co_await ViewUtil::confirm(this, QStringLiteral("确定关闭吗？"),
-                                                          {.content = QStringLiteral("关闭后将停止压缩")});
-        if (!self || !confirmed)
-            co_return;
-    }
-    CommonDialog::closeOf(this);
+    return ToolWidgets::closeAsking(this,
+                                    m_controller && !m_controller->items().isEmpty() &&
+                                        m_controller->status() != CompressToolController::Finished,
+                                    QStringLiteral("关闭后将停止压缩"));
 }
 
 QCoro::Task<> CompressToolDialog::confirmRemove(int row)

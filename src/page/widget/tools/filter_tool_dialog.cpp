@@ -45,7 +45,7 @@ FilterToolDialog::FilterToolDialog(FilterToolController::Inputs inputs, QWidget 
     connect(m_settings, &FilterToolSettings::failuresRequested, this,
             [this] { FilterToolHints::openFailures(m_controller); });
     connect(m_settings, &FilterToolSettings::closeRequested, this, [this] { requestClose(); });
-    connect(m_controller, &Controller::changed, this, &FilterToolDialog::scheduleRefresh);
+    connect(m_controller, &Controller::changed, this, [this] { m_refresh.schedule(); });
     connect(m_controller, &FilterToolController::tipsRequested, this, [] { FilterToolHints::openTips(); });
     refresh();
 }
@@ -67,29 +67,8 @@ void FilterToolDialog::showUploadMenu(QPoint global)
 
 QCoro::Task<> FilterToolDialog::requestClose()
 {
-    QPointer<FilterToolDialog> self(this);
-    if (m_controller && m_controller->status() == FilterToolController::Running) {
-        const bool confirmed = co_await ViewUtil::confirm(this, QStringLiteral("确定关闭吗？"),
-                                                          {.content = QStringLiteral("分片尚未完成")});
-        if (!self || !confirmed)
-            co_return;
-    }
-    CommonDialog::closeOf(this);
-}
-
-void FilterToolDialog::scheduleRefresh()
-{
-    // A run tells its views after every file: the dialog redraws once per turn of the loop.
-    if (m_refreshPending)
-        return;
-    m_refreshPending = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_refreshPending = false;
-            refresh();
-        },
-        Qt::QueuedConnection);
+    return ToolWidgets::closeAsking(this, m_controller && m_controller->status() == FilterToolController::Running,
+                                    QStringLiteral("分片尚未完成"));
 }
 
 void FilterToolDialog::refresh()

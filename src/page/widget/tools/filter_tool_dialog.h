@@ -3,6 +3,7 @@
 #include "controller/tools/filter_tool_controller.h"
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/navigation/navigator.h"
+#include "page/widget/tools/tool_widgets.h"
 
 #include <QPointer>
 
@@ -45,12 +46,12 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void scheduleRefresh();
     void refresh();
 
     QPointer<FilterToolController> m_controller;
     FilterToolLeft *m_left = nullptr;
     FilterToolSettings *m_settings = nullptr;
     MenuFlyout *m_menu = nullptr;
-    bool m_refreshPending = false;
+    // A run tells its views after every file: the dialog redraws once per turn of the loop.
+    ToolWidgets::RefreshOnce m_refresh{this, [this] { refresh(); }};
 };

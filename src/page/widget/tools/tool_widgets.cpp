@@ -1,7 +1,9 @@
 #include "page/widget/tools/tool_widgets.h"
 
 #include "iconfont/icon_font.h"
+#include "page/widget/common/common_dialog.h"
 #include "page/widget/custom/dashed_border.h"
+#include "page/widget/navigation/view_util.h"
 #include "widget/theme.h"
 
 #include <QMimeData>
@@ -38,6 +40,37 @@ private:
 };
 
 } // namespace
+
+RefreshOnce::RefreshOnce(QObject *owner, std::function<void()> refresh)
+    : m_owner(owner)
+    , m_refresh(std::move(refresh))
+{}
+
+void RefreshOnce::schedule()
+{
+    if (m_pending)
+        return;
+    m_pending = true;
+    // The owner holds this, so a call queued on the owner finds it alive.
+    QMetaObject::invokeMethod(
+        m_owner,
+        [this] {
+            m_pending = false;
+            m_refresh();
+        },
+        Qt::QueuedConnection);
+}
+
+QCoro::Task<> closeAsking(QWidget *dialog, bool busy, QString content)
+{
+    QPointer<QWidget> self(dialog);
+    if (busy) {
+        const bool confirmed = co_await ViewUtil::confirm(dialog, QStringLiteral("确定关闭吗？"), {.content = content});
+        if (!self || !confirmed)
+            co_return;
+    }
+    CommonDialog::closeOf(self);
+}
 
 QWidget *hintIcon(const QStringList &lines, QWidget *parent, int px)
 {

@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QCoroTask>
 #include <QLabel>
 #include <QListView>
 #include <QString>
@@ -16,6 +17,24 @@ class QStringListModel;
 
 // Small widgets the tool dialogs share.
 namespace ToolWidgets {
+
+// Calls `refresh` once on the next turn of the event loop, however often it
+// is asked before then: a tool's run tells its views after every photo.
+class RefreshOnce final
+{
+public:
+    RefreshOnce(QObject *owner, std::function<void()> refresh);
+    void schedule();
+
+private:
+    QObject *m_owner;
+    std::function<void()> m_refresh;
+    bool m_pending = false;
+};
+
+// A tool window's close button: while `busy`, asks first, with `content`
+// saying what closing ends; then closes the dialog route that holds `dialog`.
+QCoro::Task<> closeAsking(QWidget *dialog, bool busy, QString content);
 
 // Colours that carry meaning in the tools.
 inline constexpr QColor kNameColor{0xBE, 0xBE, 0xBE};

@@ -1,9 +1,8 @@
 #include "page/delete_tool_page.h"
 
-#include "controller/controller_registry.h"
 #include "controller/tools/delete_tool_controller.h"
-#include "iconfont/icon_font.h"
 #include "page/tool_photo_gallery_page.h"
+#include "page/widget/common/view_controller_lease.h"
 #include "page/widget/custom/buttons.h"
 #include "page/widget/navigation/navigator.h"
 #include "page/widget/tools/delete_tool_grid.h"
@@ -11,46 +10,8 @@
 #include "widget/theme.h"
 #include "widget/window_buttons.h"
 
-#include <QPainter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
-
-namespace {
-
-// "点击选择照片所在文件夹": the 236 x 236 box of a page without a folder.
-class ChooseBox final : public QAbstractButton
-{
-public:
-    explicit ChooseBox(QWidget *parent)
-        : QAbstractButton(parent)
-    {
-        setFixedSize(236, 236);
-        setCursor(Qt::PointingHandCursor);
-        setAttribute(Qt::WA_Hover);
-        auto *column = new QVBoxLayout(this);
-        column->addStretch(1);
-        auto *plus = new IconFont(IconNames::jiahao, 40, QStringLiteral("rgba(255,255,255,0.6)"), this);
-        plus->setAttribute(Qt::WA_TransparentForMouseEvents);
-        column->addWidget(plus, 0, Qt::AlignHCenter);
-        column->addSpacing(18);
-        QLabel *text = Theme::label(QStringLiteral("点击选择照片所在文件夹"), {.color = Theme::textSecondary}, this);
-        text->setAttribute(Qt::WA_TransparentForMouseEvents);
-        column->addWidget(text, 0, Qt::AlignHCenter);
-        column->addStretch(1);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(ToolWidgets::kBoxBorder, 2, Qt::DashLine));
-        p.setBrush(underMouse() ? Theme::hoverOverlay : QColor(255, 255, 255, 8));
-        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
-    }
-};
-
-} // namespace
 
 DeleteToolPage::DeleteToolPage(QWidget *parent)
     : QWidget(parent)
@@ -60,7 +21,7 @@ DeleteToolPage::DeleteToolPage(QWidget *parent)
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Theme::windowBg);
     setPalette(pal);
-    m_controller = ControllerRegistry::instance().put(std::make_unique<DeleteToolController>(this));
+    m_controller = leaseController(this, std::make_unique<DeleteToolController>(this));
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -76,7 +37,11 @@ DeleteToolPage::DeleteToolPage(QWidget *parent)
     auto *empty = new QWidget(m_pages);
     auto *emptyColumn = new QVBoxLayout(empty);
     emptyColumn->addStretch(2);
-    auto *choose = new ChooseBox(empty);
+    // "点击选择照片所在文件夹": the 236 x 236 box of a page without a folder.
+    auto *choose = new ToolWidgets::IconCaptionButton(
+        {.icon = IconNames::jiahao, .rest = QColor(255, 255, 255, 8), .dashed = true},
+        Theme::label(QStringLiteral("点击选择照片所在文件夹"), {.color = Theme::textSecondary}), empty);
+    choose->setFixedSize(236, 236);
     choose->setObjectName(QStringLiteral("chooseFolderBox"));
     connect(choose, &QAbstractButton::clicked, this, [this] {
         if (m_controller)
@@ -115,25 +80,6 @@ DeleteToolPage::DeleteToolPage(QWidget *parent)
 
     connect(m_controller, &Controller::changed, this, &DeleteToolPage::refresh);
     refresh();
-}
-
-DeleteToolPage::~DeleteToolPage()
-{
-    releaseController();
-}
-
-// Taken off the screen (the navigator marks it before deleting it later): the
-// controller goes at once, so the tool opens afresh straight away.
-void DeleteToolPage::hideEvent(QHideEvent *event)
-{
-    QWidget::hideEvent(event);
-    if (!Controller::isShown(this))
-        releaseController();
-}
-
-void DeleteToolPage::releaseController()
-{
-    ToolWidgets::releaseController(m_controller.data());
 }
 
 bool DeleteToolPage::showsGrid() const

@@ -17,7 +17,6 @@ class DeleteToolPage final : public QWidget
     Q_DISABLE_COPY_MOVE(DeleteToolPage)
 public:
     explicit DeleteToolPage(QWidget *parent = nullptr);
-    ~DeleteToolPage() override;
 
     [[nodiscard]] DeleteToolController *controller() const { return m_controller; }
     [[nodiscard]] DeleteToolGrid *grid() const { return m_grid; }
@@ -29,11 +28,9 @@ public:
     void openGallery(int row);
 
 protected:
-    void hideEvent(QHideEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void releaseController();
     void refresh();
     void placeSelectionBox();
 

@@ -261,11 +261,11 @@ private slots:
         QVERIFY(f.service.waitForRequests(QStringLiteral("/music/list"), 1)); // after the preset
         QVERIFY(waitForQuiet());
         QVERIFY(c->setting());
-        QVERIFY(c->basicNumController().isEmpty());
+        QVERIFY(c->form().basicNumController.isEmpty());
         QCOMPARE(c->validate().value_or(QString()), QStringLiteral("请填写可选张数"));
-        QVERIFY(c->addSettingOpen());
-        QCOMPARE(c->priceController(), QStringLiteral("9.90"));
-        QCOMPARE(c->packages().size(), 1);
+        QVERIFY(c->form().addSettingOpen);
+        QCOMPARE(c->form().priceController, QStringLiteral("9.90"));
+        QCOMPARE(c->form().packages.size(), 1);
 
         c->setBasicNum(QStringLiteral("0"));
         c->setPrice(QStringLiteral("19.99"));
@@ -357,8 +357,8 @@ private slots:
         QVERIFY2(first.hasMatch(), qPrintable(store.uploads().at(0).key));
         QVERIFY2(second.hasMatch(), qPrintable(store.uploads().at(1).key));
         QVERIFY(first.captured(1) != second.captured(1));
-        QCOMPARE(c->watermark().value_or(QString()), store.uploads().at(1).key);
-        QCOMPARE(c->watermarkFile(), file);
+        QCOMPARE(c->form().watermark.value_or(QString()), store.uploads().at(1).key);
+        QCOMPARE(c->form().watermarkFile, file);
     }
 
     void logDialogPagesOneAtATime()

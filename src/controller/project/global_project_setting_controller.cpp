@@ -2,7 +2,6 @@
 
 #include "controller/project/setting_shared.h"
 #include "platform/app_settings.h"
-#include "platform/url_opener.h"
 #include "service/back_music_service.h"
 #include "service/project_service.h"
 #include "service/request_params.h"
@@ -32,8 +31,8 @@ void GlobalProjectSettingController::onReady()
 
 void GlobalProjectSettingController::onClose()
 {
-    m_basicNumController.clear();
-    m_priceController.clear();
+    m_form.basicNumController.clear();
+    m_form.priceController.clear();
 }
 
 QCoro::Task<> GlobalProjectSettingController::initSetting()
@@ -44,16 +43,16 @@ QCoro::Task<> GlobalProjectSettingController::initSetting()
         co_return;
     m_setting = std::move(loaded);
     if (m_setting->basicServiceNum)
-        m_basicNumController = QString::number(*m_setting->basicServiceNum);
-    m_addSettingOpen = m_setting->addServiceType.has_value();
-    if (m_addSettingOpen && m_setting->addServicePrice) {
+        m_form.basicNumController = QString::number(*m_setting->basicServiceNum);
+    m_form.addSettingOpen = m_setting->addServiceType.has_value();
+    if (m_form.addSettingOpen && m_setting->addServicePrice) {
         // The preset's text is always read in the mixed form.
         const AddServiceOffer offer = AddServicePrice::read(AddServicePrice::kMixedType, *m_setting->addServicePrice);
-        m_priceController = offer.singlePrice;
-        m_packages = offer.packages;
+        m_form.priceController = offer.singlePrice;
+        m_form.packages = offer.packages;
     }
-    m_markCheck = m_setting->watermark.has_value();
-    m_musicCheck = !m_setting->music.value_or(QString()).isEmpty();
+    m_form.markCheck = m_setting->watermark.has_value();
+    m_form.musicCheck = !m_setting->music.value_or(QString()).isEmpty();
     update();
 }
 
@@ -65,74 +64,25 @@ QCoro::Task<> GlobalProjectSettingController::loadMusicList()
         co_return;
     m_musicList = std::move(list);
     const QString music = m_setting ? m_setting->music.value_or(QString()) : QString();
-    if (!music.isEmpty()) {
-        for (const BackMusic &m : std::as_const(m_musicList)) {
-            if (m.url == music) {
-                m_selectedMusic = m;
-                break;
-            }
-        }
-    }
+    if (auto found = SettingShared::musicOf(m_musicList, music))
+        m_form.selectedMusic = std::move(found);
     update();
 }
 
 void GlobalProjectSettingController::changeMarkCheck(bool on)
 {
-    m_markCheck = on;
-    if (!on) {
-        m_watermarkFile.clear();
-        m_watermark.reset();
-    }
-    update();
-}
-
-void GlobalProjectSettingController::changeMusicCheck(bool on)
-{
-    m_musicCheck = on;
-    m_selectedMusic.reset();
-    update();
-}
-
-void GlobalProjectSettingController::musicOnTap(const BackMusic &music)
-{
-    UrlOpener::openWeb(music.url);
+    edit([on](ProjectSettingForm &f) {
+        f.markCheck = on;
+        if (!on) {
+            f.watermarkFile.clear();
+            f.watermark.reset();
+        }
+    });
 }
 
 void GlobalProjectSettingController::changeTab(int index)
 {
     m_tabIndex = index;
-    update();
-}
-
-void GlobalProjectSettingController::setBasicNum(const QString &text)
-{
-    m_basicNumController = text;
-    update();
-}
-
-void GlobalProjectSettingController::setAddSettingOpen(bool open)
-{
-    m_addSettingOpen = open;
-    update();
-}
-
-void GlobalProjectSettingController::setPrice(const QString &text)
-{
-    m_priceController = text;
-    update();
-}
-
-void GlobalProjectSettingController::addPackage(const ServicePackage &package)
-{
-    m_packages.append(package);
-    update();
-}
-
-void GlobalProjectSettingController::removePackage(int index)
-{
-    if (index < 0 || index >= m_packages.size())
-        return;
-    m_packages.removeAt(index);
     update();
 }
 
@@ -168,12 +118,6 @@ void GlobalProjectSettingController::setRemarkCheck(bool on)
     update();
 }
 
-void GlobalProjectSettingController::chooseMusic(const BackMusic &music)
-{
-    m_selectedMusic = music;
-    update();
-}
-
 QStringList GlobalProjectSettingController::tagList() const
 {
     if (!m_setting)
@@ -206,19 +150,20 @@ QCoro::Task<> GlobalProjectSettingController::uploadWatermark(QString file)
     const auto &photog = Session::instance().photog();
     const QString owner = SettingShared::presetOwner(photog ? photog->id : 0);
     return SettingShared::uploadWatermark(this, file, owner, [this, file](QString key) {
-        m_watermarkFile = file;
-        m_watermark = key;
-        update();
+        edit([&](ProjectSettingForm &f) {
+            f.watermarkFile = file;
+            f.watermark = key;
+        });
     });
 }
 
 std::optional<QString> GlobalProjectSettingController::validate() const
 {
-    if (m_basicNumController.trimmed().isEmpty())
+    if (m_form.basicNumController.trimmed().isEmpty())
         return QStringLiteral("请填写可选张数");
-    if (auto refusal = SettingShared::checkAddService(m_addSettingOpen, m_priceController, m_packages))
+    if (auto refusal = SettingShared::checkAddService(m_form.addSettingOpen, m_form.priceController, m_form.packages))
         return refusal;
-    if (m_musicCheck && !m_selectedMusic)
+    if (m_form.musicCheck && !m_form.selectedMusic)
         return QStringLiteral("背景音乐已开启，但未选择任何歌曲");
     return std::nullopt;
 }
@@ -227,22 +172,22 @@ QJsonObject GlobalProjectSettingController::saveMap() const
 {
     const auto orNull = [](const auto &value) { return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null); };
     bool isNumber = false;
-    const qint64 basic = m_basicNumController.trimmed().toLongLong(&isNumber);
+    const qint64 basic = m_form.basicNumController.trimmed().toLongLong(&isNumber);
     QJsonObject map{
-        {QStringLiteral("watermarkCheck"), switchValue(m_markCheck)},
+        {QStringLiteral("watermarkCheck"), switchValue(m_form.markCheck)},
         {QStringLiteral("captureCheck"), m_setting ? m_setting->statusCapture : 0},
         {QStringLiteral("remarkCheck"), m_setting ? m_setting->statusRemark : 0},
         {QStringLiteral("tags"), m_setting ? orNull(m_setting->tags) : QJsonValue(QJsonValue::Null)},
         {QStringLiteral("basicServiceNum"), isNumber ? basic : 0},
-        {QStringLiteral("addSettingOpen"), switchValue(m_addSettingOpen)},
-        {QStringLiteral("musicCheck"), switchValue(m_musicCheck)},
+        {QStringLiteral("addSettingOpen"), switchValue(m_form.addSettingOpen)},
+        {QStringLiteral("musicCheck"), switchValue(m_form.musicCheck)},
     };
-    SettingShared::insertAddService(map, m_addSettingOpen, m_priceController, m_packages);
+    SettingShared::insertAddService(map, m_form.addSettingOpen, m_form.priceController, m_form.packages);
     SettingShared::insertWatermark(
-        map, m_markCheck, m_setting ? orNull(m_setting->watermarkType) : QJsonValue(QJsonValue::Null),
-        m_setting ? orNull(m_setting->watermarkOpacity) : QJsonValue(QJsonValue::Null), m_watermark);
-    if (m_musicCheck && m_selectedMusic)
-        map.insert(QStringLiteral("music"), m_selectedMusic->url);
+        map, m_form.markCheck, m_setting ? orNull(m_setting->watermarkType) : QJsonValue(QJsonValue::Null),
+        m_setting ? orNull(m_setting->watermarkOpacity) : QJsonValue(QJsonValue::Null), m_form.watermark);
+    if (m_form.musicCheck && m_form.selectedMusic)
+        map.insert(QStringLiteral("music"), m_form.selectedMusic->url);
     return map;
 }
 

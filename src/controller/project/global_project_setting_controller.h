@@ -17,7 +17,7 @@
 // edits it. Registered without a tag by that dialog, which removes it when it
 // closes. The dialog's edits of the preset's watermark type and opacity,
 // capture protection, remark switch and tags change the loaded preset.
-class GlobalProjectSettingController final : public Controller
+class GlobalProjectSettingController final : public Controller, public SettingFormEdits<GlobalProjectSettingController>
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(GlobalProjectSettingController)
@@ -29,20 +29,13 @@ public:
     explicit GlobalProjectSettingController(QObject *context = nullptr);
 
     [[nodiscard]] int tabIndex() const { return m_tabIndex; }
-    [[nodiscard]] bool markCheck() const { return m_markCheck; }
     [[nodiscard]] const QString &defaultWatermark() const { return m_defaultWatermark; }
-    // The picture chosen for upload (a local path), and its key once uploaded.
-    [[nodiscard]] const QString &watermarkFile() const { return m_watermarkFile; }
-    [[nodiscard]] const std::optional<QString> &watermark() const { return m_watermark; }
-    // The preset as loaded, with the dialog's edits in place.
+    // The dialog's fields of the offer, the watermark's switch and picture,
+    // and the music; the form's other fields are the project's and unused here.
+    [[nodiscard]] const ProjectSettingForm &form() const { return m_form; }
+    // The preset as loaded, with the dialog's edits of its own fields in place.
     [[nodiscard]] const std::optional<ProjectSetting> &setting() const { return m_setting; }
-    [[nodiscard]] bool addSettingOpen() const { return m_addSettingOpen; }
-    [[nodiscard]] const QString &basicNumController() const { return m_basicNumController; }
-    [[nodiscard]] const QString &priceController() const { return m_priceController; } // yuan
-    [[nodiscard]] const QList<ServicePackage> &packages() const { return m_packages; }
-    [[nodiscard]] bool musicCheck() const { return m_musicCheck; }
     [[nodiscard]] const QList<BackMusic> &musicList() const { return m_musicList; }
-    [[nodiscard]] const std::optional<BackMusic> &selectedMusic() const { return m_selectedMusic; }
 
     void onReady() override;
     void onClose() override;
@@ -52,21 +45,13 @@ public:
 
     // Unlike a project's switch, turning it off keeps the type and opacity.
     void changeMarkCheck(bool on);
-    void changeMusicCheck(bool on);
-    void musicOnTap(const BackMusic &music);
     QCoro::Task<> uploadWatermark(QString file);
     void changeTab(int index);
-    void setBasicNum(const QString &text);
-    void setAddSettingOpen(bool open);
-    void setPrice(const QString &text);
-    void addPackage(const ServicePackage &package);
-    void removePackage(int index);
     // The preset's own fields; nothing before it has loaded.
     void setWatermarkType(int type);
     void setWatermarkOpacity(int opacity);
     void setCaptureCheck(bool on);
     void setRemarkCheck(bool on);
-    void chooseMusic(const BackMusic &music);
 
     // The dialog's checks before the save; the refusal's text or nothing.
     [[nodiscard]] std::optional<QString> validate() const;
@@ -80,17 +65,17 @@ public:
     void removeTag(const QString &tag);
 
 private:
+    friend SettingFormEdits<GlobalProjectSettingController>;
+    // Every edit of the form may be made before the preset is in.
+    template <class Fn> void edit(Fn &&change)
+    {
+        change(m_form);
+        update();
+    }
+
     int m_tabIndex = 0;
-    bool m_markCheck = false;
     QString m_defaultWatermark;
-    QString m_watermarkFile;
-    std::optional<QString> m_watermark;
+    ProjectSettingForm m_form;
     std::optional<ProjectSetting> m_setting;
-    bool m_addSettingOpen = false;
-    QString m_basicNumController;
-    QString m_priceController;
-    QList<ServicePackage> m_packages;
-    bool m_musicCheck = false;
     QList<BackMusic> m_musicList;
-    std::optional<BackMusic> m_selectedMusic;
 };

@@ -4,7 +4,6 @@
 #include "controller/project/project_detail_controller.h"
 #include "controller/project/setting_shared.h"
 #include "platform/app_settings.h"
-#include "platform/url_opener.h"
 #include "service/back_music_service.h"
 #include "utils/money.h"
 
@@ -100,13 +99,7 @@ void ProjectSettingController::initSetting()
 
     const QString music = p.music.value_or(QString());
     m_form.musicCheck = !music.isEmpty();
-    m_form.selectedMusic.reset();
-    for (const BackMusic &m : std::as_const(m_musicList)) {
-        if (m_form.musicCheck && m.url == music) {
-            m_form.selectedMusic = m;
-            break;
-        }
-    }
+    m_form.selectedMusic = m_form.musicCheck ? SettingShared::musicOf(m_musicList, music) : std::nullopt;
 
     m_form.downEnable = p.downEnable > 0;
     if (m_form.downEnable) {
@@ -134,14 +127,8 @@ QCoro::Task<> ProjectSettingController::loadMusicList()
     m_musicList = std::move(list);
     const ProjectDetailController *d = detail();
     const QString music = d ? d->project().music.value_or(QString()) : QString();
-    if (!m_form.selectedMusic && !music.isEmpty()) {
-        for (const BackMusic &m : std::as_const(m_musicList)) {
-            if (m.url == music) {
-                m_form.selectedMusic = m;
-                break;
-            }
-        }
-    }
+    if (!m_form.selectedMusic)
+        m_form.selectedMusic = SettingShared::musicOf(m_musicList, music);
     update();
 }
 
@@ -170,41 +157,6 @@ void ProjectSettingController::changeMarkCheck(bool on)
             f.watermarkOpacity = kDefaultWatermarkOpacity;
         }
     });
-}
-
-void ProjectSettingController::changeMusicCheck(bool on)
-{
-    edit([on](ProjectSettingForm &f) {
-        f.musicCheck = on;
-        f.selectedMusic.reset();
-    });
-}
-
-void ProjectSettingController::setBasicNum(const QString &text)
-{
-    edit([text](ProjectSettingForm &f) { f.basicNumController = text; });
-}
-
-void ProjectSettingController::setAddSettingOpen(bool open)
-{
-    // Turning it off only hides the prices; they come back unchanged.
-    edit([open](ProjectSettingForm &f) { f.addSettingOpen = open; });
-}
-
-void ProjectSettingController::setPrice(const QString &text)
-{
-    edit([text](ProjectSettingForm &f) { f.priceController = text; });
-}
-
-void ProjectSettingController::addPackage(const ServicePackage &package)
-{
-    edit([package](ProjectSettingForm &f) { f.packages.append(package); });
-}
-
-void ProjectSettingController::removePackage(int index)
-{
-    if (index >= 0 && index < m_form.packages.size())
-        edit([index](ProjectSettingForm &f) { f.packages.removeAt(index); });
 }
 
 void ProjectSettingController::setWatermarkType(int type)
@@ -236,11 +188,6 @@ void ProjectSettingController::addTag(const QString &tag)
 void ProjectSettingController::removeTag(const QString &tag)
 {
     edit([tag](ProjectSettingForm &f) { f.tags.removeOne(tag); });
-}
-
-void ProjectSettingController::chooseMusic(const BackMusic &music)
-{
-    edit([music](ProjectSettingForm &f) { f.selectedMusic = music; });
 }
 
 void ProjectSettingController::setDownEnable(bool on)
@@ -276,11 +223,6 @@ void ProjectSettingController::setFinalCheck(bool on)
 void ProjectSettingController::setFinalPrice(const QString &text)
 {
     edit([text](ProjectSettingForm &f) { f.finalPriceController = text; });
-}
-
-void ProjectSettingController::musicOnTap(const BackMusic &music)
-{
-    UrlOpener::openWeb(music.url);
 }
 
 QCoro::Task<> ProjectSettingController::uploadWatermark(QString file)

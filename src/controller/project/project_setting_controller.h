@@ -18,60 +18,13 @@
 
 class ProjectDetailController;
 
-// The settings of one project as the settings pane shows and edits them;
-// prices and counts as typed.
-struct ProjectSettingForm
-{
-    static constexpr int kDefaultWatermarkType = 1;
-    static constexpr int kDefaultWatermarkOpacity = 30;
-    // Link types of the negatives.
-    enum NetdiskType
-    {
-        Baidu = 1,
-        Other = 2
-    };
-
-    qint64 mode = 1;
-
-    // "选片设置"
-    QString basicNumController;
-    bool addSettingOpen = false;
-    QString priceController; // yuan
-    QList<ServicePackage> packages;
-
-    // "版权保护"
-    bool markCheck = false;
-    QString watermarkFile;            // the picture chosen for upload (a local path)
-    std::optional<QString> watermark; // its key once uploaded
-    int watermarkType = kDefaultWatermarkType;
-    int watermarkOpacity = kDefaultWatermarkOpacity;
-    bool captureCheck = false;
-
-    // "标签备注"
-    bool remarkCheck = false;
-    QStringList tags;
-
-    // "背景音乐"
-    bool musicCheck = false;
-    std::optional<BackMusic> selectedMusic;
-
-    // "下载设置"
-    bool downEnable = false;
-    QString negativePriceController; // yuan
-    int netdiskType = Baidu;
-    QString negativeDnUrlController;
-    QString negativePwdController;
-    bool finalCheck = false;
-    QString finalPriceController; // yuan
-};
-
 // The settings of one project as the settings pane edits them, their checks
 // and their save. Registered under idTag(project id) by the settings pane and
 // removed by the project page when it closes. The form takes the project's
 // record once the page has it from the service, and only then can it be
 // edited and saved: a form filled from nothing would save blanks over the
 // real settings.
-class ProjectSettingController final : public Controller
+class ProjectSettingController final : public Controller, public SettingFormEdits<ProjectSettingController>
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ProjectSettingController)
@@ -110,19 +63,12 @@ public:
 
     // The edits; each marks the settings as changed.
     void changeMarkCheck(bool on);
-    void changeMusicCheck(bool on);
-    void setBasicNum(const QString &text);
-    void setAddSettingOpen(bool open);
-    void setPrice(const QString &text);
-    void addPackage(const ServicePackage &package);
-    void removePackage(int index);
     void setWatermarkType(int type);
     void setWatermarkOpacity(int opacity);
     void setCaptureCheck(bool on);
     void setRemarkCheck(bool on);
     void addTag(const QString &tag);
     void removeTag(const QString &tag);
-    void chooseMusic(const BackMusic &music);
     void setDownEnable(bool on);
     void setNegativePrice(const QString &text);
     void setNetdiskType(int type);
@@ -136,7 +82,6 @@ public:
     QCoro::Task<bool> save(QObject *context);
 
     QCoro::Task<> uploadWatermark(QString file);
-    void musicOnTap(const BackMusic &music);
 
     // The parts of the save, in the order it runs them. Each gives the
     // refusal's text, or nothing when the settings pass.
@@ -155,6 +100,7 @@ public:
     [[nodiscard]] ProjectDetailController *detail() const;
 
 private:
+    friend SettingFormEdits<ProjectSettingController>;
     // One edit of the form, then the flag of unsaved changes.
     // Nothing can be edited before the record is in.
     template <class Fn> void edit(Fn &&change)

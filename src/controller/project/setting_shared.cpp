@@ -16,6 +16,17 @@
 
 namespace SettingShared {
 
+std::optional<BackMusic> musicOf(const QList<BackMusic> &list, const QString &url)
+{
+    if (url.isEmpty())
+        return std::nullopt;
+    for (const BackMusic &m : list) {
+        if (m.url == url)
+            return m;
+    }
+    return std::nullopt;
+}
+
 std::optional<QString> checkAddService(bool open, const QString &priceText, const QList<ServicePackage> &packages)
 {
     if (!open)

@@ -254,7 +254,7 @@ void PickGalleryPage::buildFrame()
 
 bool PickGalleryPage::compareShown(int index) const
 {
-    return comparing() || (index == strip()->hovered() && index != strip()->current());
+    return comparing() || (index == strip()->hoveredIndex() && index != strip()->current());
 }
 
 QRect PickGalleryPage::compareBox(const QRect &tile)

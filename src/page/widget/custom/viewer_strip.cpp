@@ -16,7 +16,7 @@
 #include <cmath>
 
 ViewerStrip::ViewerStrip(const Look &look, ThumbAt thumbAt, QWidget *parent)
-    : QAbstractScrollArea(parent)
+    : TileScrollArea(Qt::Horizontal, parent)
     , m_look(look)
     , m_thumbAt(std::move(thumbAt))
     , m_animation(Clock::instance().createTimer(this))
@@ -193,7 +193,7 @@ void ViewerStrip::paintEvent(QPaintEvent *)
 void ViewerStrip::paintTile(QPainter &p, int index, const QRect &r, qreal dpr)
 {
     const Look &look = m_look;
-    const QColor fill = index == m_hovered && look.tileHover.isValid() ? look.tileHover : look.tileFill;
+    const QColor fill = index == hoveredIndex() && look.tileHover.isValid() ? look.tileHover : look.tileFill;
     if (fill.isValid())
         p.drawImage(r.topLeft(), tileLayer(Layer::Fill, fill, dpr));
     const Thumb thumb = m_thumbAt(index);
@@ -352,20 +352,6 @@ const QImage &ViewerStrip::panelPicture(qreal dpr)
     return m_panel;
 }
 
-void ViewerStrip::resizeEvent(QResizeEvent *event)
-{
-    QAbstractScrollArea::resizeEvent(event);
-    relayout();
-}
-
-void ViewerStrip::scrollContentsBy(int, int)
-{
-    viewport()->update();
-    const QScrollBar *bar = horizontalScrollBar();
-    if (bar->value() != 0 && bar->value() == bar->maximum())
-        Q_EMIT reachedEnd();
-}
-
 void ViewerStrip::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
@@ -374,23 +360,6 @@ void ViewerStrip::mousePressEvent(QMouseEvent *event)
     const int i = indexAt(pos);
     if (i >= 0)
         Q_EMIT tapped(i, pos);
-}
-
-void ViewerStrip::mouseMoveEvent(QMouseEvent *event)
-{
-    const int i = indexAt(event->position().toPoint());
-    if (i != m_hovered) {
-        m_hovered = i;
-        viewport()->update();
-    }
-    QAbstractScrollArea::mouseMoveEvent(event);
-}
-
-void ViewerStrip::leaveEvent(QEvent *event)
-{
-    m_hovered = -1;
-    viewport()->update();
-    QAbstractScrollArea::leaveEvent(event);
 }
 
 void ViewerStrip::wheelEvent(QWheelEvent *event)

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QAbstractScrollArea>
+#include "page/widget/custom/tile_scroll_area.h"
+
 #include <QColor>
 #include <QHash>
 #include <QImage>
@@ -18,7 +19,7 @@ class Timer;
 // fell; the wheel scrolls the strip, and a step can bring a tile into view
 // animated over 300 ms on the program's clock. Each viewer gives its look,
 // the picture of each photo, and what it paints over a tile.
-class ViewerStrip final : public QAbstractScrollArea
+class ViewerStrip final : public TileScrollArea
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ViewerStrip)
@@ -89,9 +90,7 @@ public:
 
     // In the strip's own coordinates.
     [[nodiscard]] QRect tileRect(int index) const;
-    [[nodiscard]] int indexAt(QPoint pos) const;
-    // The tile under the pointer, or -1.
-    [[nodiscard]] int hovered() const { return m_hovered; }
+    [[nodiscard]] int indexAt(QPoint pos) const override;
     [[nodiscard]] PhotoThumbs *thumbs() const { return m_thumbs; }
     // The picture tile `index` drew, as decoded; null when it has none in memory.
     [[nodiscard]] QImage picture(int index) const;
@@ -99,16 +98,10 @@ public:
 
 signals:
     void tapped(int index, QPoint pos);
-    // Scrolled to its end by the user or a step.
-    void reachedEnd();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void leaveEvent(QEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
 
 private:
@@ -117,7 +110,7 @@ private:
     [[nodiscard]] int contentWidth() const;
     [[nodiscard]] int maxOffset() const;
     [[nodiscard]] int tileX(int index) const;
-    void relayout();
+    void relayout() override;
     void step();
     void paintTile(QPainter &p, int index, const QRect &r, qreal dpr);
     enum class Layer
@@ -139,7 +132,6 @@ private:
     Overlay m_overlay;
     int m_count = 0;
     int m_current = 0;
-    int m_hovered = -1;
     int m_from = 0;
     int m_to = 0;
     qint64 m_animationStart = 0;

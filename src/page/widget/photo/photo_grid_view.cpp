@@ -19,7 +19,7 @@
 #include <cmath>
 
 PhotoGridView::PhotoGridView(PhotoCardStyle style, QWidget *parent)
-    : QAbstractScrollArea(parent)
+    : TileScrollArea(std::nullopt, parent)
     , m_style(style)
     , m_thumbs(new PhotoThumbs(this))
     , m_tooltipTimer(Clock::instance().createTimer(this))
@@ -218,7 +218,7 @@ QPair<int, int> PhotoGridView::picturesShown() const
     return {pictures, cards};
 }
 
-int PhotoGridView::indexAt(const QPoint &pos) const
+int PhotoGridView::indexAt(QPoint pos) const
 {
     const QPoint p = pos + QPoint(0, verticalScrollBar()->value());
     const int n = std::max(1, m_options.columns);
@@ -350,9 +350,9 @@ void PhotoGridView::paintEvent(QPaintEvent *event)
         const QRectF cell = cellRect;
         if (item < lead) {
             if (m_delegate)
-                m_delegate->paintLeadingTile(p, cell, m_hovered == kLeadingTile);
+                m_delegate->paintLeadingTile(p, cell, hoveredIndex() == kLeadingTile);
             else
-                PhotoCardPainter::paintUploadTile(p, cell, m_hovered == kLeadingTile);
+                PhotoCardPainter::paintUploadTile(p, cell, hoveredIndex() == kLeadingTile);
             continue;
         }
         const int index = item - lead;
@@ -361,7 +361,7 @@ void PhotoGridView::paintEvent(QPaintEvent *event)
         if (m_delegate) {
             m_delegate->paintCard(p, cell, picture,
                                   {.selected = m_selected.contains(card.id),
-                                   .hovered = m_hovered == index,
+                                   .hovered = hoveredIndex() == index,
                                    .dropTarget = m_dropTarget == index});
             m_painted.append(index);
             continue;
@@ -370,22 +370,11 @@ void PhotoGridView::paintEvent(QPaintEvent *event)
         if (caption == m_captions.end() || caption->width != m_cardWidth)
             caption = m_captions.insert(card.id, PhotoCardPainter::layoutCaption(card, m_style, m_cardWidth));
         PhotoCardPainter::paint(p, cell, card, *caption, picture, m_style,
-                                {.selected = m_selected.contains(card.id), .hovered = m_hovered == index});
+                                {.selected = m_selected.contains(card.id), .hovered = hoveredIndex() == index});
         m_painted.append(index);
     }
     m_thumbs->flush();
     dropFittedOffScreen();
-}
-
-void PhotoGridView::resizeEvent(QResizeEvent *event)
-{
-    QAbstractScrollArea::resizeEvent(event);
-    relayout();
-}
-
-void PhotoGridView::scrollContentsBy(int, int)
-{
-    viewport()->update();
 }
 
 void PhotoGridView::press(QMouseEvent *event)
@@ -485,7 +474,7 @@ void PhotoGridView::updateCursor()
 {
     if (m_dragging)
         viewport()->setCursor(Qt::ClosedHandCursor);
-    else if (m_hovered == kLeadingTile || (m_options.reorder && m_hovered >= 0))
+    else if (hoveredIndex() == kLeadingTile || (m_options.reorder && hoveredIndex() >= 0))
         viewport()->setCursor(Qt::PointingHandCursor);
     else
         viewport()->setCursor(Qt::ArrowCursor);
@@ -517,15 +506,12 @@ void PhotoGridView::mouseReleaseEvent(QMouseEvent *event)
     event->accept();
 }
 
-void PhotoGridView::setHovered(int index)
+void PhotoGridView::hoverChanged()
 {
-    if (index == m_hovered)
-        return;
-    m_hovered = index;
     updateCursor();
     viewport()->update();
     QToolTip::hideText();
-    if (index >= 0)
+    if (hoveredIndex() >= 0)
         m_tooltipTimer->start(std::chrono::milliseconds(kTooltipDelayMs));
     else
         m_tooltipTimer->stop();
@@ -533,12 +519,12 @@ void PhotoGridView::setHovered(int index)
 
 void PhotoGridView::showTooltip()
 {
-    if (m_hovered < 0 || m_hovered >= m_cards.size() || m_cards.at(m_hovered).tooltip.isEmpty())
+    if (hoveredIndex() < 0 || hoveredIndex() >= m_cards.size() || m_cards.at(hoveredIndex()).tooltip.isEmpty())
         return;
     // A dialog that opened over the resting pointer covers the card: no tip over it.
     if (QApplication::widgetAt(QCursor::pos()) != viewport())
         return;
-    QToolTip::showText(QCursor::pos(), m_cards.at(m_hovered).tooltip, viewport(), cardRect(m_hovered));
+    QToolTip::showText(QCursor::pos(), m_cards.at(hoveredIndex()).tooltip, viewport(), cardRect(hoveredIndex()));
 }
 
 void PhotoGridView::mouseMoveEvent(QMouseEvent *event)
@@ -546,14 +532,7 @@ void PhotoGridView::mouseMoveEvent(QMouseEvent *event)
     // While a card is carried the hover stays where the press was.
     if (m_options.reorder && dragMove(event))
         return;
-    setHovered(indexAt(event->position().toPoint()));
-    QAbstractScrollArea::mouseMoveEvent(event);
-}
-
-void PhotoGridView::leaveEvent(QEvent *event)
-{
-    setHovered(-1);
-    QAbstractScrollArea::leaveEvent(event);
+    TileScrollArea::mouseMoveEvent(event);
 }
 
 void PhotoGridView::wheelEvent(QWheelEvent *event)

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "page/widget/custom/tile_scroll_area.h"
 #include "page/widget/photo/photo_card.h"
 #include "page/widget/photo/photo_card_painter.h"
 
-#include <QAbstractScrollArea>
 #include <QHash>
 #include <QList>
 #include <QMargins>
@@ -58,7 +58,7 @@ public:
 // and the release there reports cardMoved(from, to) (the leading tile counts
 // as place 0). Since a press may become a drag, taps are told on the release,
 // over the item that was pressed.
-class PhotoGridView final : public QAbstractScrollArea
+class PhotoGridView final : public TileScrollArea
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PhotoGridView)
@@ -112,7 +112,7 @@ public:
     [[nodiscard]] int cardWidth() const { return m_cardWidth; }
     [[nodiscard]] int cellHeight() const;
     // A card index, kLeadingTile, or -1 over the background (viewport coordinates).
-    [[nodiscard]] int indexAt(const QPoint &pos) const;
+    [[nodiscard]] int indexAt(QPoint pos) const override;
     // Where card `index` sits now (viewport coordinates).
     [[nodiscard]] QRect cardRect(int index) const;
     [[nodiscard]] QRect leadingTileRect() const;
@@ -120,7 +120,6 @@ public:
     // The card indexes painted by the last paint.
     [[nodiscard]] QList<int> paintedCards() const { return m_painted; }
     [[nodiscard]] PhotoThumbs *thumbs() const { return m_thumbs; }
-    [[nodiscard]] int hoveredIndex() const { return m_hovered; }
     // What a user reads for card `index` (its name) or for kLeadingTile, and
     // where either is drawn now (viewport coordinates).
     [[nodiscard]] QString nameOf(int index) const;
@@ -139,8 +138,6 @@ signals:
     void backgroundTapped();
     // The reorder mode: card `from` was dropped on the place of card `to`.
     void cardMoved(int from, int to);
-    // Scrolled to the bottom edge (at a position other than the top).
-    void reachedEnd();
     // A wheel event while zooming is on: towards the user (more, smaller columns) or away.
     void zoomWheel(bool towardsUser);
     // A key went down or up while the grid had the focus; read the held keys.
@@ -148,20 +145,17 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
-    void leaveEvent(QEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     bool viewportEvent(QEvent *event) override;
 
 private:
-    void relayout();
+    void relayout() override;
     void press(QMouseEvent *event);
     // The reorder mode's gesture.
     void holdPress(QMouseEvent *event);
@@ -184,7 +178,7 @@ private:
     void dropFittedOffScreen();
     // Repaints the cards on screen whose pictures came in, and asks again for the missing ones.
     void showArrived();
-    void setHovered(int index);
+    void hoverChanged() override;
     void showTooltip();
 
     const PhotoCardStyle m_style;
@@ -196,7 +190,6 @@ private:
     std::function<bool()> m_wheelZooms;
     PhotoThumbs *m_thumbs;
     int m_cardWidth = 100;
-    int m_hovered = -1;
     Timer *m_tooltipTimer;
     QList<int> m_painted;
     // The thumbnails of the cards on screen fitted to their cells, by address,

@@ -24,7 +24,7 @@ QSize thumbSize()
 } // namespace
 
 PickPhotoGrid::PickPhotoGrid(Layout layout, QWidget *parent)
-    : QAbstractScrollArea(parent)
+    : TileScrollArea(Qt::Vertical, parent)
     , m_layout(layout)
     , m_tap(new PickTapRule(this))
     , m_pictures(new PictureSet(this))
@@ -164,7 +164,7 @@ void PickPhotoGrid::paintEvent(QPaintEvent *)
     for (int i = 0; i < m_tiles.size(); ++i) {
         const QRect r = tileRect(i);
         if (r.intersects(shown))
-            paintTile(p, m_tiles.at(i), r, i == m_hovered);
+            paintTile(p, m_tiles.at(i), r, i == hoveredIndex());
     }
     // Scaled copies of tiles that left the screen are dropped.
     m_scaled.swap(m_painting);
@@ -216,20 +216,6 @@ void PickPhotoGrid::paintTile(QPainter &p, const Tile &tile, const QRectF &r, bo
     }
 }
 
-void PickPhotoGrid::resizeEvent(QResizeEvent *event)
-{
-    QAbstractScrollArea::resizeEvent(event);
-    relayout();
-}
-
-void PickPhotoGrid::scrollContentsBy(int, int)
-{
-    viewport()->update();
-    const QScrollBar *bar = verticalScrollBar();
-    if (bar->value() != 0 && bar->value() == bar->maximum())
-        Q_EMIT reachedEnd();
-}
-
 void PickPhotoGrid::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
@@ -260,23 +246,8 @@ void PickPhotoGrid::mouseDoubleClickEvent(QMouseEvent *event)
     m_tap->doubleClick(m_tiles.at(i).key);
 }
 
-void PickPhotoGrid::mouseMoveEvent(QMouseEvent *event)
+void PickPhotoGrid::hoverChanged()
 {
-    setHovered(indexAt(event->position().toPoint()));
-    QAbstractScrollArea::mouseMoveEvent(event);
-}
-
-void PickPhotoGrid::leaveEvent(QEvent *event)
-{
-    setHovered(-1);
-    QAbstractScrollArea::leaveEvent(event);
-}
-
-void PickPhotoGrid::setHovered(int index)
-{
-    if (index == m_hovered)
-        return;
-    m_hovered = index;
-    viewport()->setCursor(index >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    viewport()->setCursor(hoveredIndex() >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
     viewport()->update();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QAbstractScrollArea>
+#include "page/widget/custom/tile_scroll_area.h"
+
 #include <QHash>
 #include <QImage>
 #include <QList>
@@ -18,7 +19,7 @@ class PictureSet;
 // loader's cache. A tile shows its pick mark, an optional ribbon ("推荐",
 // "5星") and, under the pointer, a veil with "双击看大图" and the "备注"
 // button. Taps follow the tap rule (PickTapRule), timed by the events.
-class PickPhotoGrid final : public QAbstractScrollArea
+class PickPhotoGrid final : public TileScrollArea
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PickPhotoGrid)
@@ -52,8 +53,7 @@ public:
     // Where a tile and its "备注" button lie in the viewport's coordinates.
     [[nodiscard]] QRect tileRect(int index) const;
     [[nodiscard]] QRect remarkRect(int index) const;
-    [[nodiscard]] int indexAt(QPoint viewportPos) const;
-    [[nodiscard]] int hoveredIndex() const { return m_hovered; }
+    [[nodiscard]] int indexAt(QPoint viewportPos) const override;
     [[nodiscard]] PickTapRule *tapRule() const { return m_tap; }
     // Thumbnails decoded and shown, of the tiles on screen.
     [[nodiscard]] bool visibleThumbnailsReady() const;
@@ -62,20 +62,15 @@ signals:
     void tapped(int index);
     void doubleTapped(int index);
     void remarkRequested(int index);
-    void reachedEnd();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void leaveEvent(QEvent *event) override;
 
 private:
-    void relayout();
-    void setHovered(int index);
+    void relayout() override;
+    void hoverChanged() override;
     [[nodiscard]] int indexOfKey(const QString &key) const;
     [[nodiscard]] QImage thumbnail(const Tile &tile);
     void paintTile(QPainter &p, const Tile &tile, const QRectF &r, bool hovered);
@@ -84,7 +79,6 @@ private:
     QList<Tile> m_tiles;
     QList<QRect> m_rects; // content coordinates
     int m_contentHeight = 0;
-    int m_hovered = -1;
     bool m_remark = false;
     // Thumbnails already scaled to their tiles, for the tiles of the last paint.
     QHash<QString, QPixmap> m_scaled;

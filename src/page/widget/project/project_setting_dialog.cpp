@@ -1,13 +1,12 @@
 #include "page/widget/project/project_setting_dialog.h"
 
-#include "controller/controller_registry.h"
 #include "controller/project/global_project_setting_controller.h"
 #include "page/widget/common/common_dialog.h"
+#include "page/widget/common/view_controller_lease.h"
 #include "page/widget/custom/buttons.h"
 #include "page/widget/navigation/view_util.h"
 #include "page/widget/project/setting/setting_tab_bar.h"
 
-#include <QDynamicPropertyChangeEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -27,9 +26,9 @@ ProjectSettingDialog::ProjectSettingDialog(QWidget *parent)
     , m_frame(new QStackedWidget(this))
 {
     setObjectName(QStringLiteral("projectSettingDialog"));
-    auto *made = ControllerRegistry::instance().put(std::make_unique<GlobalProjectSettingController>(this));
-    m_controller = made;
-    m_owns = made->context() == this;
+    // Closing takes the controller along at once, so the dialog can be opened
+    // again at once with the preset loaded afresh.
+    m_controller = leaseController(this, std::make_unique<GlobalProjectSettingController>(this));
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -70,13 +69,8 @@ ProjectSettingDialog::ProjectSettingDialog(QWidget *parent)
         m_controller->changeTab(index);
     });
     connect(save, &QPushButton::clicked, this, [this] { this->save(); });
-    connect(made, &Controller::changed, this, &ProjectSettingDialog::refresh);
+    connect(m_controller, &Controller::changed, this, &ProjectSettingDialog::refresh);
     refresh();
-}
-
-ProjectSettingDialog::~ProjectSettingDialog()
-{
-    release();
 }
 
 void ProjectSettingDialog::open()
@@ -84,26 +78,6 @@ void ProjectSettingDialog::open()
     auto *dialog = new CommonDialog({.width = kWidth, .height = kHeight, .title = QStringLiteral("项目预设")},
                                     new ProjectSettingDialog);
     CommonDialog::open(dialog);
-}
-
-bool ProjectSettingDialog::event(QEvent *event)
-{
-    // Closing takes the controller along at once, so the dialog can be
-    // opened again at once with the preset loaded afresh.
-    if (event->type() == QEvent::DynamicPropertyChange &&
-        static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName() == Controller::kUnmountedProperty)
-        release();
-    return QWidget::event(event);
-}
-
-void ProjectSettingDialog::release()
-{
-    if (m_released)
-        return;
-    m_released = true;
-    auto &registry = ControllerRegistry::instance();
-    if (m_owns && m_controller && registry.find<GlobalProjectSettingController>() == m_controller)
-        registry.remove<GlobalProjectSettingController>();
 }
 
 void ProjectSettingDialog::refresh()

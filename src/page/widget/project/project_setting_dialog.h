@@ -26,7 +26,6 @@ public:
     static constexpr int kHeight = 600;
 
     explicit ProjectSettingDialog(QWidget *parent = nullptr);
-    ~ProjectSettingDialog() override;
 
     // Shows the dialog in the common dialog frame.
     static void open();
@@ -34,12 +33,8 @@ public:
     [[nodiscard]] GlobalProjectSettingController *controller() const;
     QCoro::Task<> save();
 
-protected:
-    bool event(QEvent *event) override;
-
 private:
     void refresh();
-    void release();
     QWidget *buildBasicSetting();
     QWidget *buildRightSetting();
     QWidget *buildRemarkSetting();
@@ -47,8 +42,6 @@ private:
     [[nodiscard]] QVBoxLayout *tabColumn(QWidget *tab);
 
     QPointer<GlobalProjectSettingController> m_controller;
-    bool m_owns = false;
-    bool m_released = false;
     QStackedWidget *m_frame;
     SettingTabBar *m_tabs;
     QStackedWidget *m_bodies;

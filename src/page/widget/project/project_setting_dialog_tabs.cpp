@@ -106,12 +106,12 @@ QWidget *ProjectSettingDialog::buildBasicSetting()
     m_refreshers << [c, basic, addSwitch, rows, price, packages, add] {
         if (!c)
             return;
-        syncText(basic, c->basicNumController());
-        addSwitch->setChecked(c->addSettingOpen());
-        rows->setVisible(c->addSettingOpen());
-        syncText(price, c->priceController());
-        packages->setPackages(c->packages(), true);
-        add->setVisible(c->packages().size() < GlobalProjectSettingController::kMaxPackages);
+        syncText(basic, c->form().basicNumController);
+        addSwitch->setChecked(c->form().addSettingOpen);
+        rows->setVisible(c->form().addSettingOpen);
+        syncText(price, c->form().priceController);
+        packages->setPackages(c->form().packages, true);
+        add->setVisible(c->form().packages.size() < GlobalProjectSettingController::kMaxPackages);
     };
     return tab;
 }
@@ -210,10 +210,10 @@ QWidget *ProjectSettingDialog::buildRightSetting()
         const ProjectSetting &s = *c->setting();
         const int opacity = int(s.watermarkOpacity.value_or(GlobalProjectSettingController::kDefaultWatermarkOpacity));
         const int type = int(s.watermarkType.value_or(0));
-        markSwitch->setChecked(c->markCheck());
-        rows->setVisible(c->markCheck());
+        markSwitch->setChecked(c->form().markCheck);
+        rows->setVisible(c->form().markCheck);
         const QString stored = s.watermark.value_or(QString());
-        preview->setMark(c->watermarkFile(), stored.isEmpty() ? c->defaultWatermark() : stored);
+        preview->setMark(c->form().watermarkFile, stored.isEmpty() ? c->defaultWatermark() : stored);
         preview->setType(type);
         preview->setOpacity(opacity);
         centred->setChecked(type == 1);
@@ -298,9 +298,9 @@ QWidget *ProjectSettingDialog::buildMusicSetting()
     m_refreshers << [c, musicSwitch, list] {
         if (!c)
             return;
-        musicSwitch->setChecked(c->musicCheck());
-        list->setVisible(c->musicCheck());
-        list->setSongs(c->musicList(), c->selectedMusic(), true);
+        musicSwitch->setChecked(c->form().musicCheck);
+        list->setVisible(c->form().musicCheck);
+        list->setSongs(c->musicList(), c->form().selectedMusic, true);
     };
     return tab;
 }

@@ -3,8 +3,8 @@
 #include "controller/home_controller.h"
 #include "controller/storage/storage_buying_controller.h"
 #include "page/widget/common/common_dialog.h"
-#include "page/widget/common/dialog_controller_lease.h"
 #include "page/widget/common/load_failed_view.h"
+#include "page/widget/common/view_controller_lease.h"
 #include "page/widget/storage/pack_list.h"
 #include "page/widget/storage/pay_box.h"
 #include "utils/common_util.h"
@@ -19,9 +19,7 @@ StorageBuyingDialog::StorageBuyingDialog(HomeController *home, QWidget *parent)
     , m_home(home)
 {
     setObjectName(QStringLiteral("storageBuyingDialog"));
-    m_controller =
-        (new DialogControllerLease<StorageBuyingController>(this, std::make_unique<StorageBuyingController>(this)))
-            ->controller();
+    m_controller = leaseController(this, std::make_unique<StorageBuyingController>(this));
 
     // Blank while nothing is on sale; a list that could not be had is said.
     QVBoxLayout *column = addPayDialogBody(this, kMinBodyHeight, m_body, m_failed, kLoadFailed);

@@ -2,8 +2,8 @@
 
 #include "controller/storage/storage_renewal_controller.h"
 #include "page/widget/common/common_dialog.h"
-#include "page/widget/common/dialog_controller_lease.h"
 #include "page/widget/common/load_failed_view.h"
+#include "page/widget/common/view_controller_lease.h"
 #include "page/widget/storage/pay_box.h"
 #include "widget/theme.h"
 
@@ -16,9 +16,7 @@ StorageRenewalDialog::StorageRenewalDialog(qint64 myPackId, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("storageRenewalDialog"));
-    m_controller = (new DialogControllerLease<StorageRenewalController>(
-                        this, std::make_unique<StorageRenewalController>(myPackId, this)))
-                       ->controller();
+    m_controller = leaseController(this, std::make_unique<StorageRenewalController>(myPackId, this));
 
     // Blank until the pack is in; a pack that could not be had is said.
     QVBoxLayout *column = addPayDialogBody(this, 420, m_body, m_failed, kLoadFailed);

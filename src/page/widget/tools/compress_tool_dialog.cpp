@@ -1,8 +1,8 @@
 #include "page/widget/tools/compress_tool_dialog.h"
 
-#include "controller/controller_registry.h"
 #include "controller/tools/compress_tool_controller.h"
 #include "iconfont/icon_names.h"
+#include "page/widget/common/view_controller_lease.h"
 #include "page/widget/custom/buttons.h"
 #include "page/widget/custom/icon_button.h"
 #include "page/widget/custom/menu_flyout.h"
@@ -27,7 +27,7 @@ CompressToolDialog::CompressToolDialog(QWidget *parent)
     : CommonDialog({.width = kMaxWidth, .height = kMaxHeight, .expand = true, .showTitle = false}, new QWidget, parent)
 {
     setObjectName(QStringLiteral("compressToolDialog"));
-    m_controller = ControllerRegistry::instance().put(std::make_unique<CompressToolController>(this));
+    m_controller = leaseController(this, std::make_unique<CompressToolController>(this));
 
     m_menu = new MenuFlyout(this);
     m_menu->setBarrierColor(Flyout::kMenuBarrier);
@@ -41,37 +41,13 @@ CompressToolDialog::CompressToolDialog(QWidget *parent)
     row->addWidget(buildRight());
     setAcceptDrops(true);
 
-    connect(m_controller, &Controller::changed, this, &CompressToolDialog::scheduleRefresh);
+    connect(m_controller, &Controller::changed, this, [this] { m_refresh.schedule(); });
     refresh();
-}
-
-CompressToolDialog::~CompressToolDialog()
-{
-    releaseController();
-}
-
-// Taken off the screen (the navigator marks it before deleting it later): the
-// controller goes at once, so the tool opens afresh straight away.
-void CompressToolDialog::hideEvent(QHideEvent *event)
-{
-    CommonDialog::hideEvent(event);
-    if (!Controller::isShown(this))
-        releaseController();
-}
-
-void CompressToolDialog::releaseController()
-{
-    ToolWidgets::releaseController(m_controller.data());
 }
 
 RouteHandle CompressToolDialog::open()
 {
-    Navigator *nav = Navigator::root();
-    if (!nav)
-        return {};
-    DialogOptions options;
-    options.centred = false;
-    return nav->showDialog(new CompressToolDialog, options);
+    return CommonDialog::open(new CompressToolDialog);
 }
 
 QWidget *CompressToolDialog::buildLeft()
@@ -249,21 +225,6 @@ bool CompressToolDialog::showsDropZone() const
     return m_left->currentIndex() == 0;
 }
 
-void CompressToolDialog::scheduleRefresh()
-{
-    // Ten workers report as they finish: the dialog redraws once per turn of the loop.
-    if (m_refreshPending)
-        return;
-    m_refreshPending = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_refreshPending = false;
-            refresh();
-        },
-        Qt::QueuedConnection);
-}
-
 void CompressToolDialog::refresh()
 {
     if (!m_controller)
@@ -321,15 +282,10 @@ void CompressToolDialog::refresh()
 
 QCoro::Task<> CompressToolDialog::requestClose()
 {
-    QPointer<CompressToolDialog> self(this);
-    if (m_controller && !m_controller->items().isEmpty() &&
-        m_controller->status() != CompressToolController::Finished) {
-        const bool confirmed = co_await ViewUtil::confirm(this, QStringLiteral("确定关闭吗？"),
-                                                          {.content = QStringLiteral("关闭后将停止压缩")});
-        if (!self || !confirmed)
-            co_return;
-    }
-    CommonDialog::closeOf(this);
+    return ToolWidgets::closeAsking(this,
+                                    m_controller && !m_controller->items().isEmpty() &&
+                                        m_controller->status() != CompressToolController::Finished,
+                                    QStringLiteral("关闭后将停止压缩"));
 }
 
 QCoro::Task<> CompressToolDialog::confirmRemove(int row)

@@ -3,6 +3,7 @@
 #include "controller/tools/compress_tool_controller.h"
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/navigation/navigator.h"
+#include "page/widget/tools/tool_widgets.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -15,9 +16,6 @@ class QComboBox;
 class QLabel;
 class QSlider;
 class QStackedWidget;
-namespace ToolWidgets {
-class PathBox;
-}
 
 // "批量压缩": photos on the left (a drop zone while there are none), the
 // settings, the destination and the start or result on the right.
@@ -31,7 +29,6 @@ public:
     static constexpr int kRightWidth = 260;
 
     explicit CompressToolDialog(QWidget *parent = nullptr);
-    ~CompressToolDialog() override;
 
     // A modal route: a click beside it does nothing, Esc closes it at once.
     static RouteHandle open();
@@ -55,16 +52,13 @@ public:
     QCoro::Task<> confirmRemove(int row);
 
 protected:
-    void hideEvent(QHideEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
 private:
-    void releaseController();
     QWidget *buildLeft();
     QWidget *buildRight();
     QWidget *buildSettings(QWidget *parent);
-    void scheduleRefresh();
     void refresh();
 
     QPointer<CompressToolController> m_controller;
@@ -87,5 +81,6 @@ private:
     QAbstractButton *m_openResult = nullptr;
     quint64 m_itemsRevision = ~quint64(0);
     int m_shownStatus = 0;
-    bool m_refreshPending = false;
+    // Ten workers report as they finish: the dialog redraws once per turn of the loop.
+    ToolWidgets::RefreshOnce m_refresh{this, [this] { refresh(); }};
 };

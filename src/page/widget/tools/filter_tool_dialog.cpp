@@ -1,6 +1,6 @@
 #include "page/widget/tools/filter_tool_dialog.h"
 
-#include "controller/controller_registry.h"
+#include "page/widget/common/view_controller_lease.h"
 #include "page/widget/custom/menu_flyout.h"
 #include "page/widget/navigation/view_util.h"
 #include "page/widget/tools/filter_tool_hints.h"
@@ -24,7 +24,7 @@ FilterToolDialog::FilterToolDialog(FilterToolController::Inputs inputs, QWidget 
     : CommonDialog({.width = kMaxWidth, .height = kMaxHeight, .expand = true, .showTitle = false}, new QWidget, parent)
 {
     setObjectName(QStringLiteral("filterToolDialog"));
-    m_controller = ControllerRegistry::instance().put(std::make_unique<FilterToolController>(this, std::move(inputs)));
+    m_controller = leaseController(this, std::make_unique<FilterToolController>(this, std::move(inputs)));
 
     m_menu = new MenuFlyout(this);
     m_menu->setBarrierColor(Flyout::kMenuBarrier);
@@ -45,28 +45,9 @@ FilterToolDialog::FilterToolDialog(FilterToolController::Inputs inputs, QWidget 
     connect(m_settings, &FilterToolSettings::failuresRequested, this,
             [this] { FilterToolHints::openFailures(m_controller); });
     connect(m_settings, &FilterToolSettings::closeRequested, this, [this] { requestClose(); });
-    connect(m_controller, &Controller::changed, this, &FilterToolDialog::scheduleRefresh);
+    connect(m_controller, &Controller::changed, this, [this] { m_refresh.schedule(); });
     connect(m_controller, &FilterToolController::tipsRequested, this, [] { FilterToolHints::openTips(); });
     refresh();
-}
-
-FilterToolDialog::~FilterToolDialog()
-{
-    releaseController();
-}
-
-// Taken off the screen (the navigator marks it before deleting it later): the
-// controller goes at once, so the tool opens afresh straight away.
-void FilterToolDialog::hideEvent(QHideEvent *event)
-{
-    CommonDialog::hideEvent(event);
-    if (!Controller::isShown(this))
-        releaseController();
-}
-
-void FilterToolDialog::releaseController()
-{
-    ToolWidgets::releaseController(m_controller.data());
 }
 
 RouteHandle FilterToolDialog::open(FilterToolController::Inputs inputs, bool escapeCloses)
@@ -74,11 +55,8 @@ RouteHandle FilterToolDialog::open(FilterToolController::Inputs inputs, bool esc
     Navigator *nav = Navigator::root();
     if (!nav)
         return {};
-    DialogOptions options;
-    options.barrierDismissible = false;
-    options.escapeCloses = escapeCloses;
-    options.centred = false;
-    return nav->showDialog(new FilterToolDialog(std::move(inputs)), options);
+    // As CommonDialog::open, with Esc left to the caller.
+    return nav->showDialog(new FilterToolDialog(std::move(inputs)), {.escapeCloses = escapeCloses, .centred = false});
 }
 
 void FilterToolDialog::showUploadMenu(QPoint global)
@@ -89,29 +67,8 @@ void FilterToolDialog::showUploadMenu(QPoint global)
 
 QCoro::Task<> FilterToolDialog::requestClose()
 {
-    QPointer<FilterToolDialog> self(this);
-    if (m_controller && m_controller->status() == FilterToolController::Running) {
-        const bool confirmed = co_await ViewUtil::confirm(this, QStringLiteral("确定关闭吗？"),
-                                                          {.content = QStringLiteral("分片尚未完成")});
-        if (!self || !confirmed)
-            co_return;
-    }
-    CommonDialog::closeOf(this);
-}
-
-void FilterToolDialog::scheduleRefresh()
-{
-    // A run tells its views after every file: the dialog redraws once per turn of the loop.
-    if (m_refreshPending)
-        return;
-    m_refreshPending = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_refreshPending = false;
-            refresh();
-        },
-        Qt::QueuedConnection);
+    return ToolWidgets::closeAsking(this, m_controller && m_controller->status() == FilterToolController::Running,
+                                    QStringLiteral("分片尚未完成"));
 }
 
 void FilterToolDialog::refresh()

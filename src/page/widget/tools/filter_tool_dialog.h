@@ -3,6 +3,7 @@
 #include "controller/tools/filter_tool_controller.h"
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/navigation/navigator.h"
+#include "page/widget/tools/tool_widgets.h"
 
 #include <QPointer>
 
@@ -26,7 +27,6 @@ public:
                      std::optional<QList<LocalPhoto>> localPhotos, std::optional<QString> srcPath,
                      std::optional<QString> desPath, QWidget *parent = nullptr);
     explicit FilterToolDialog(FilterToolController::Inputs inputs, QWidget *parent = nullptr);
-    ~FilterToolDialog() override;
 
     // Shows the dialog as a modal route that a click beside it never closes;
     // Esc closes it at once only when `escapeCloses` (the tools pane's way).
@@ -43,17 +43,15 @@ public:
     QCoro::Task<> requestClose();
 
 protected:
-    void hideEvent(QHideEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void releaseController();
-    void scheduleRefresh();
     void refresh();
 
     QPointer<FilterToolController> m_controller;
     FilterToolLeft *m_left = nullptr;
     FilterToolSettings *m_settings = nullptr;
     MenuFlyout *m_menu = nullptr;
-    bool m_refreshPending = false;
+    // A run tells its views after every file: the dialog redraws once per turn of the loop.
+    ToolWidgets::RefreshOnce m_refresh{this, [this] { refresh(); }};
 };

@@ -1,7 +1,6 @@
 #include "page/widget/tools/filter_tool_left.h"
 
 #include "controller/tools/filter_tool_controller.h"
-#include "iconfont/icon_font.h"
 #include "page/widget/custom/text_button.h"
 #include "page/widget/tools/tool_widgets.h"
 #include "platform/app_settings.h"
@@ -39,44 +38,6 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(255, 255, 255, 10));
-        p.drawRoundedRect(QRectF(rect()), 8, 8);
-    }
-};
-
-// The large "点击选择 底片 所在文件夹" button of an empty folder panel.
-class ChooseFolderButton final : public QAbstractButton
-{
-public:
-    explicit ChooseFolderButton(QWidget *parent)
-        : QAbstractButton(parent)
-    {
-        setCursor(Qt::PointingHandCursor);
-        setAttribute(Qt::WA_Hover);
-        auto *column = new QVBoxLayout(this);
-        column->addStretch(1);
-        auto *icon = new IconFont(IconNames::dakaiwenjianjia, 48, QStringLiteral("rgba(255,255,255,0.6)"), this);
-        icon->setAttribute(Qt::WA_TransparentForMouseEvents);
-        column->addWidget(icon, 0, Qt::AlignHCenter);
-        column->addSpacing(14);
-        // Fixed wording with one highlighted word; nothing typed by anyone reaches it.
-        auto *text = new QLabel(
-            QStringLiteral("点击选择<span style=\"color:%1\"> 底片 </span>所在文件夹").arg(Theme::accent.name()), this);
-        text->setTextFormat(Qt::RichText);
-        text->setFont(Theme::font(14));
-        text->setStyleSheet(
-            QStringLiteral("color: %1; background: transparent;").arg(Theme::css(Theme::textSecondary)));
-        text->setAttribute(Qt::WA_TransparentForMouseEvents);
-        column->addWidget(text, 0, Qt::AlignHCenter);
-        column->addStretch(1);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(underMouse() ? Theme::hoverOverlay : QColor(0, 0, 0, 0));
         p.drawRoundedRect(QRectF(rect()), 8, 8);
     }
 };
@@ -223,7 +184,14 @@ QWidget *FilterToolLeft::buildFolderPanel()
     m_folderPages = new QStackedWidget(panel);
     outer->addWidget(m_folderPages);
 
-    auto *choose = new ChooseFolderButton(m_folderPages);
+    // Fixed wording with one highlighted word; nothing typed by anyone reaches it.
+    auto *caption = new QLabel(
+        QStringLiteral("点击选择<span style=\"color:%1\"> 底片 </span>所在文件夹").arg(Theme::accent.name()));
+    caption->setTextFormat(Qt::RichText);
+    caption->setFont(Theme::font(14));
+    caption->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(Theme::css(Theme::textSecondary)));
+    auto *choose =
+        new IconCaptionButton({.icon = IconNames::dakaiwenjianjia, .iconPx = 48, .gap = 14}, caption, m_folderPages);
     choose->setObjectName(QStringLiteral("chooseSourceButton"));
     connect(choose, &QAbstractButton::clicked, this, [this] {
         if (m_controller->status() == FilterToolController::Idle)

@@ -1,11 +1,14 @@
 #include "page/widget/tools/tool_widgets.h"
 
 #include "iconfont/icon_font.h"
+#include "page/widget/common/common_dialog.h"
 #include "page/widget/custom/dashed_border.h"
+#include "page/widget/navigation/view_util.h"
 #include "widget/theme.h"
 
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStringListModel>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -37,6 +40,37 @@ private:
 };
 
 } // namespace
+
+RefreshOnce::RefreshOnce(QObject *owner, std::function<void()> refresh)
+    : m_owner(owner)
+    , m_refresh(std::move(refresh))
+{}
+
+void RefreshOnce::schedule()
+{
+    if (m_pending)
+        return;
+    m_pending = true;
+    // The owner holds this, so a call queued on the owner finds it alive.
+    QMetaObject::invokeMethod(
+        m_owner,
+        [this] {
+            m_pending = false;
+            m_refresh();
+        },
+        Qt::QueuedConnection);
+}
+
+QCoro::Task<> closeAsking(QWidget *dialog, bool busy, QString content)
+{
+    QPointer<QWidget> self(dialog);
+    if (busy) {
+        const bool confirmed = co_await ViewUtil::confirm(dialog, QStringLiteral("确定关闭吗？"), {.content = content});
+        if (!self || !confirmed)
+            co_return;
+    }
+    CommonDialog::closeOf(self);
+}
 
 QWidget *hintIcon(const QStringList &lines, QWidget *parent, int px)
 {
@@ -115,6 +149,37 @@ QStringList droppedPaths(const QMimeData *mime)
             out << url.toLocalFile();
     }
     return out;
+}
+
+IconCaptionButton::IconCaptionButton(const Look &look, QLabel *caption, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_rest(look.rest)
+    , m_dashed(look.dashed)
+{
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    auto *column = new QVBoxLayout(this);
+    column->addStretch(1);
+    auto *icon = new IconFont(look.icon, look.iconPx, QStringLiteral("rgba(255,255,255,0.6)"), this);
+    icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+    column->addWidget(icon, 0, Qt::AlignHCenter);
+    column->addSpacing(look.gap);
+    caption->setParent(this);
+    caption->setAttribute(Qt::WA_TransparentForMouseEvents);
+    column->addWidget(caption, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+}
+
+void IconCaptionButton::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (m_dashed)
+        p.setPen(QPen(kBoxBorder, 2, Qt::DashLine));
+    else
+        p.setPen(Qt::NoPen);
+    p.setBrush(underMouse() ? Theme::hoverOverlay : m_rest);
+    p.drawRoundedRect(m_dashed ? QRectF(rect()).adjusted(1, 1, -1, -1) : QRectF(rect()), 8, 8);
 }
 
 PathBox::PathBox(QString placeholder, QWidget *parent)

@@ -1,9 +1,11 @@
 #pragma once
 
-#include "controller/controller_registry.h"
+#include "iconfont/icon_names.h"
 #include "page/widget/custom/drop_down.h"
 
+#include <QAbstractButton>
 #include <QColor>
+#include <QCoroTask>
 #include <QLabel>
 #include <QListView>
 #include <QString>
@@ -16,14 +18,23 @@ class QStringListModel;
 // Small widgets the tool dialogs share.
 namespace ToolWidgets {
 
-// A tool's view is closing: its controller leaves the registry, unless a newer
-// view of the tool has registered its own since.
-template <class C> void releaseController(C *controller)
+// Calls `refresh` once on the next turn of the event loop, however often it
+// is asked before then: a tool's run tells its views after every photo.
+class RefreshOnce final
 {
-    auto &registry = ControllerRegistry::instance();
-    if (controller && registry.find<C>() == controller)
-        registry.remove<C>();
-}
+public:
+    RefreshOnce(QObject *owner, std::function<void()> refresh);
+    void schedule();
+
+private:
+    QObject *m_owner;
+    std::function<void()> m_refresh;
+    bool m_pending = false;
+};
+
+// A tool window's close button: while `busy`, asks first, with `content`
+// saying what closing ends; then closes the dialog route that holds `dialog`.
+QCoro::Task<> closeAsking(QWidget *dialog, bool busy, QString content);
 
 // Colours that carry meaning in the tools.
 inline constexpr QColor kNameColor{0xBE, 0xBE, 0xBE};
@@ -69,6 +80,31 @@ private:
     QString m_placeholder;
     QString m_path;
     bool m_styled = false;
+};
+
+// A tool's large "choose a folder" box: an icon over `caption`, both centred,
+// lit while the pointer is over it.
+class IconCaptionButton final : public QAbstractButton
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(IconCaptionButton)
+public:
+    struct Look
+    {
+        IconNames icon;
+        int iconPx = 40;
+        int gap = 18;                  // between the icon and the caption
+        QColor rest = Qt::transparent; // the fill while the pointer is elsewhere
+        bool dashed = false;           // a dashed outline in the boxes' colour
+    };
+    IconCaptionButton(const Look &look, QLabel *caption, QWidget *parent);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QColor m_rest;
+    bool m_dashed;
 };
 
 // The program's drop-down in the tools' smaller type.

@@ -1,9 +1,9 @@
 #include "page/widget/tools/watermark_tool_dialog.h"
 
-#include "controller/controller_registry.h"
 #include "controller/tools/watermark_tool_controller.h"
 #include "iconfont/icon_names.h"
 #include "page/widget/common/common_dialog.h"
+#include "page/widget/common/view_controller_lease.h"
 #include "page/widget/custom/icon_button.h"
 #include "page/widget/custom/kit_icon.h"
 #include "page/widget/navigation/view_util.h"
@@ -78,7 +78,8 @@ WatermarkToolDialog::WatermarkToolDialog(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("watermarkToolDialog"));
-    m_controller = ControllerRegistry::instance().put(std::make_unique<WatermarkToolController>(this));
+    // Closing the dialog ends the tool (and stops a run after the photo in progress).
+    m_controller = leaseController(this, std::make_unique<WatermarkToolController>(this));
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -112,15 +113,6 @@ WatermarkToolDialog::WatermarkToolDialog(QWidget *parent)
     setMinimumSize(720, 560);
     connect(m_controller, &Controller::changed, this, &WatermarkToolDialog::refresh);
     refresh();
-}
-
-WatermarkToolDialog::~WatermarkToolDialog()
-{
-    // Closing the dialog, however it closes, ends the tool (and stops a run
-    // after the photo in progress).
-    auto &registry = ControllerRegistry::instance();
-    if (m_controller && registry.find<WatermarkToolController>() == m_controller)
-        registry.remove<WatermarkToolController>();
 }
 
 void WatermarkToolDialog::showEvent(QShowEvent *event)

@@ -29,7 +29,6 @@ public:
     static constexpr int kStripWidth = 80;
 
     explicit WatermarkToolDialog(QWidget *parent = nullptr);
-    ~WatermarkToolDialog() override;
 
     // Opens the dialog as a modal route (Esc closes it, a click beside it does not).
     static RouteHandle open();

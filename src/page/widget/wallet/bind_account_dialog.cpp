@@ -3,7 +3,7 @@
 #include "controller/wallet/bind_account_controller.h"
 #include "imaging/remote_picture.h"
 #include "page/widget/common/common_dialog.h"
-#include "page/widget/common/dialog_controller_lease.h"
+#include "page/widget/common/view_controller_lease.h"
 #include "page/widget/custom/progress_ring.h"
 #include "page/widget/navigation/view_util.h"
 #include "page/widget/wallet/wallet_widgets.h"
@@ -21,9 +21,7 @@ BindAccountDialog::BindAccountDialog(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("bindAccountDialog"));
-    m_controller =
-        (new DialogControllerLease<BindAccountController>(this, std::make_unique<BindAccountController>(this)))
-            ->controller();
+    m_controller = leaseController(this, std::make_unique<BindAccountController>(this));
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 28);

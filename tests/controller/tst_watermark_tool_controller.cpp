@@ -11,7 +11,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
@@ -26,29 +25,6 @@ QSize pictureSize(const QString &path)
 {
     return QImage(path).size();
 }
-
-// Holds every worker of the imaging pool until released, so a job given to
-// the pool now waits behind them.
-class PoolGate
-{
-public:
-    PoolGate()
-    {
-        m_count = imagingPool().maxThreadCount();
-        for (int i = 0; i < m_count; ++i)
-            imagingPool().start([this] { m_open.acquire(); });
-    }
-    ~PoolGate() { release(); }
-    void release()
-    {
-        m_open.release(m_count);
-        m_count = 0;
-    }
-
-private:
-    QSemaphore m_open;
-    int m_count = 0;
-};
 
 } // namespace
 
@@ -406,10 +382,10 @@ private slots:
         const QStringList photos{photo(QStringLiteral("1.jpg")), photo(QStringLiteral("2.jpg")),
                                  photo(QStringLiteral("3.jpg"))};
         ready(photos);
-        std::unique_ptr<PoolGate> gate;
+        std::unique_ptr<PicturePoolGate> gate;
         connect(c, &Controller::changed, this, [&] {
             if (c->count() == 1 && !gate)
-                gate = std::make_unique<PoolGate>(); // photo 2 waits behind it
+                gate = std::make_unique<PicturePoolGate>(); // photo 2 waits behind it
         });
         c->startExport();
         QVERIFY(spinUntil([&] { return gate != nullptr; }));

@@ -1,10 +1,10 @@
 // Creates through the real window that fail or lose their answer, and what
 // the window keeps meanwhile. A plan saved from the schedule whose answer is
 // lost after the service made it: the day panel shows the new plan beside
-// the day's others, as after a save answered. A portfolio whose create fails
-// (refused, lost before the service acted, or not sent while the list cannot
-// be read): the dialog stays with the name and the introduction typed, and
-// "确定" again makes it once. A portfolio whose save fails keeps its dialog
+// the day's others, as after a save answered. A portfolio or a package whose
+// create fails (refused, lost before the service acted, or not sent while the
+// list cannot be read): the dialog stays with what was typed, and "确定"
+// again makes it once. A portfolio whose save fails keeps its dialog
 // the same way. The fake counts the creates and saves it received.
 
 #include "business_samples.h"
@@ -68,6 +68,63 @@ bool dialogHolds(const QString &name, const QString &intro)
     return nameBox && introBox && nameBox->text() == name && introBox->toPlainText() == intro;
 }
 
+// The rows of a plan save: answered, its answer lost once the service made
+// it, or its answer coming after the window stopped waiting.
+void planAnswerRows()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("answered") << int(Answer::Normal);
+    QTest::newRow("answer lost") << int(Answer::HangUp);
+    QTest::newRow("answer after the wait") << int(Answer::HeldPastWait);
+}
+
+// The service saving a plan: made with the next id, listed by time as the
+// service lists them, and answered as `answer` says.
+FakeService::Reply savePlan(FakeSchedule &schedule, qint64 &nextId, const FakeService::Recorded &r, Answer answer)
+{
+    const QJsonObject sent = r.json();
+    QJsonObject made = FakeSchedule::plan(nextId++, sent.value(QStringLiteral("time")).toInteger(),
+                                          sent.value(QStringLiteral("name")).toString());
+    made.insert(QStringLiteral("mobile"), sent.value(QStringLiteral("mobile")));
+    schedule.plans << made;
+    std::stable_sort(schedule.plans.begin(), schedule.plans.end(), [](const QJsonObject &a, const QJsonObject &b) {
+        return a.value(QStringLiteral("time")).toInteger() < b.value(QStringLiteral("time")).toInteger();
+    });
+    if (answer == Answer::HangUp)
+        return FakeService::hangUp();
+    if (answer == Answer::HeldPastWait)
+        return FakeService::held(FakeService::ok(made));
+    return FakeService::ok(made);
+}
+
+// "+  添加计划" on the day panel and the client's name and phone typed into
+// its dialog; the window waits on "保存".
+void fillNewPlan()
+{
+    QVERIFY(clickText(QStringLiteral("+  添加计划")));
+    QVERIFY(shows(QStringLiteral("创建计划")));
+    QVERIFY(typeInto(QStringLiteral("输入客户的姓名"), QStringLiteral("赵女士")));
+    QVERIFY(typeInto(QStringLiteral("输入客户的联系电话"), QStringLiteral("13900139000")));
+}
+
+// "保存" on the plan's dialog, the service's answer as `answer` says (one
+// held past the wait, the window's wait ends first): the window says it
+// saved and the dialog closes.
+void savePlanDialog(HomeFixture &home, Answer answer)
+{
+    const int saves = home.service.count(kPlanSave);
+    QVERIFY(clickText(QStringLiteral("保存")));
+    QVERIFY(home.service.waitForRequests(kPlanSave, saves + 1));
+    if (answer == Answer::HeldPastWait) {
+        QVERIFY(spinUntil([&] { return home.service.heldCount() > 0; }));
+        QVERIFY(HomeFixture::quiet(1));
+        home.advance(HttpClient::kTimeout + std::chrono::milliseconds(1));
+    }
+    Bars bars(home.app);
+    QVERIFY(bars.waitFor(QStringLiteral("已保存")));
+    QVERIFY(goneFromScreen(QStringLiteral("创建计划")));
+}
+
 } // namespace
 
 class TestJourneyCreateKept : public QObject
@@ -75,13 +132,7 @@ class TestJourneyCreateKept : public QObject
     Q_OBJECT
 
 private slots:
-    void aLostPlanSaveKeepsTheDaysPlans_data()
-    {
-        QTest::addColumn<int>("answer");
-        QTest::newRow("answered") << int(Answer::Normal);
-        QTest::newRow("answer lost") << int(Answer::HangUp);
-        QTest::newRow("answer after the wait") << int(Answer::HeldPastWait);
-    }
+    void aLostPlanSaveKeepsTheDaysPlans_data() { planAnswerRows(); }
 
     void aLostPlanSaveKeepsTheDaysPlans()
     {
@@ -95,21 +146,7 @@ private slots:
         home.service.setHandler([&](const FakeService::Recorded &r) -> std::optional<FakeService::Reply> {
             if (r.path != kPlanSave)
                 return schedule.answer(r);
-            const QJsonObject sent = r.json();
-            QJsonObject made = FakeSchedule::plan(nextId++, sent.value(QStringLiteral("time")).toInteger(),
-                                                  sent.value(QStringLiteral("name")).toString());
-            made.insert(QStringLiteral("mobile"), sent.value(QStringLiteral("mobile")));
-            // Listed by time, as the service lists them.
-            schedule.plans << made;
-            std::stable_sort(
-                schedule.plans.begin(), schedule.plans.end(), [](const QJsonObject &a, const QJsonObject &b) {
-                    return a.value(QStringLiteral("time")).toInteger() < b.value(QStringLiteral("time")).toInteger();
-                });
-            if (Answer(answer) == Answer::HangUp)
-                return FakeService::hangUp();
-            if (Answer(answer) == Answer::HeldPastWait)
-                return FakeService::held(FakeService::ok(made));
-            return FakeService::ok(made);
+            return savePlan(schedule, nextId, r, Answer(answer));
         });
         QVERIFY(home.start());
         QVERIFY(settleAtHome(home.app));
@@ -120,20 +157,10 @@ private slots:
         QVERIFY2(spinUntil([&] { return planCardNames(window) == before; }, kPatience),
                  qPrintable(planCardNames(window).join(u',')));
 
-        QVERIFY(clickText(QStringLiteral("+  添加计划")));
-        QVERIFY(shows(QStringLiteral("创建计划")));
-        QVERIFY(typeInto(QStringLiteral("输入客户的姓名"), QStringLiteral("赵女士")));
-        QVERIFY(typeInto(QStringLiteral("输入客户的联系电话"), QStringLiteral("13900139000")));
-        QVERIFY(clickText(QStringLiteral("保存")));
-        QVERIFY(home.service.waitForRequests(kPlanSave, 1));
-        if (Answer(answer) == Answer::HeldPastWait) {
-            QVERIFY(spinUntil([&] { return home.service.heldCount() > 0; }));
-            QVERIFY(HomeFixture::quiet(1));
-            home.advance(HttpClient::kTimeout + std::chrono::milliseconds(1));
-        }
-        Bars bars(home.app);
-        QVERIFY(bars.waitFor(QStringLiteral("已保存")));
-        QVERIFY(goneFromScreen(QStringLiteral("创建计划")));
+        fillNewPlan();
+        QVERIFY(!QTest::currentTestFailed());
+        savePlanDialog(home, Answer(answer));
+        QVERIFY(!QTest::currentTestFailed());
         while (home.service.release()) // an answer held past the wait arrives now
             ;
         QVERIFY(home.settle());
@@ -151,13 +178,7 @@ private slots:
     // answers as the row says; the month's plans read again after each save
     // are held until the dialog has closed and the calendar has been painted.
     // Every day's cell keeps showing its plans meanwhile, and after.
-    void planSavesKeepEveryDaysPlans_data()
-    {
-        QTest::addColumn<int>("answer");
-        QTest::newRow("answered") << int(Answer::Normal);
-        QTest::newRow("answer lost") << int(Answer::HangUp);
-        QTest::newRow("answer after the wait") << int(Answer::HeldPastWait);
-    }
+    void planSavesKeepEveryDaysPlans_data() { planAnswerRows(); }
 
     void planSavesKeepEveryDaysPlans()
     {
@@ -186,16 +207,7 @@ private slots:
                     reply->hold = true;
                 return reply;
             }
-            const QJsonObject sent = r.json();
-            QJsonObject made = FakeSchedule::plan(nextId++, sent.value(QStringLiteral("time")).toInteger(),
-                                                  sent.value(QStringLiteral("name")).toString());
-            made.insert(QStringLiteral("mobile"), sent.value(QStringLiteral("mobile")));
-            schedule.plans << made;
-            if (Answer(answer) == Answer::HangUp)
-                return FakeService::hangUp();
-            if (Answer(answer) == Answer::HeldPastWait)
-                return FakeService::held(FakeService::ok(made));
-            return FakeService::ok(made);
+            return savePlan(schedule, nextId, r, Answer(answer));
         });
         QVERIFY(home.start());
         QVERIFY(settleAtHome(home.app));
@@ -219,22 +231,11 @@ private slots:
 
         for (const QDate day : {days[0], days[2]}) {
             QVERIFY(clickOn(cellOf(day)));
-            QVERIFY(clickText(QStringLiteral("+  添加计划")));
-            QVERIFY(shows(QStringLiteral("创建计划")));
-            QVERIFY(typeInto(QStringLiteral("输入客户的姓名"), QStringLiteral("赵女士")));
-            QVERIFY(typeInto(QStringLiteral("输入客户的联系电话"), QStringLiteral("13900139000")));
+            fillNewPlan();
+            QVERIFY(!QTest::currentTestFailed());
             holdMonth = true;
-            const int saves = home.service.count(kPlanSave);
-            QVERIFY(clickText(QStringLiteral("保存")));
-            QVERIFY(home.service.waitForRequests(kPlanSave, saves + 1));
-            if (Answer(answer) == Answer::HeldPastWait) {
-                QVERIFY(spinUntil([&] { return home.service.heldCount() > 0; }));
-                QVERIFY(HomeFixture::quiet(1));
-                home.advance(HttpClient::kTimeout + std::chrono::milliseconds(1));
-            }
-            Bars bars(home.app);
-            QVERIFY(bars.waitFor(QStringLiteral("已保存")));
-            QVERIFY(goneFromScreen(QStringLiteral("创建计划")));
+            savePlanDialog(home, Answer(answer));
+            QVERIFY(!QTest::currentTestFailed());
             // The month is read again; the calendar, painted meanwhile, still
             // shows every day's plans.
             QVERIFY(spinUntil([&] { return home.service.heldCount() > (Answer(answer) == Answer::HeldPastWait); }));
@@ -253,123 +254,68 @@ private slots:
         QCOMPARE(home.service.count(kPlanSave), 2);
     }
 
-    void aFailedPortfolioCreateKeepsTheDialog_data()
+    // "创建作品" or "创建套系" whose create fails: refused, the answer lost
+    // before the service acted, or not sent while the list cannot be read.
+    // The dialog stays with what was typed (a portfolio's introduction too);
+    // "确定" again makes it once the service answers, and its page opens.
+    void aFailedCreateKeepsTheDialog_data()
     {
-        QTest::addColumn<int>("answer");
-        QTest::addColumn<int>("creates"); // the service received, the second "确定" included
-        QTest::newRow("refused") << int(Answer::Refused) << 2;
-        QTest::newRow("answer lost, nothing made") << int(Answer::HangUp) << 2;
-        QTest::newRow("the list unreadable: nothing sent") << int(Answer::Down) << 1;
-    }
-
-    void aFailedPortfolioCreateKeepsTheDialog()
-    {
-        QFETCH(int, answer);
-        QFETCH(int, creates);
-        HomeFixture home;
-        FakeCatalog catalog;
-        catalog.fill(3);
-        bool failing = false; // from the dialog on
-        home.service.setHandler([&](const FakeService::Recorded &r) -> std::optional<FakeService::Reply> {
-            if (failing && Answer(answer) == Answer::Down && r.path == kPortfolioList)
-                return FakeService::status(500);
-            if (failing && r.path == kPortfolioCreate)
-                return failedAnswer(Answer(answer), QStringLiteral("作品数量已达上限"));
-            if (r.path == QStringLiteral("/photo/port/list"))
-                return FakeService::ok(QJsonArray());
-            std::optional<FakeService::Reply> reply = catalog.answer(r);
-            // A made portfolio joins the list, and its page reads it.
-            if (reply && r.path == kPortfolioCreate)
-                catalog.items.prepend(
-                    QJsonDocument::fromJson(reply->body).object().value(QStringLiteral("data")).toObject());
-            return reply;
-        });
-        QVERIFY(home.start());
-        QVERIFY(settleAtHome(home.app));
-        QVERIFY(openPaneEntry(QStringLiteral("我的作品")));
-        QVERIFY(clickText(QStringLiteral("创建作品")));
-        QVERIFY(shows(QStringLiteral("输入作品名称")));
-        const QString name = QStringLiteral("海边日落");
-        const QString intro = QStringLiteral("一组海边的日落，傍晚六点");
-        QVERIFY(typeInto(QStringLiteral("输入作品名称"), name));
-        QVERIFY(typeInto(QStringLiteral("作品简介，300字以内"), intro));
-        failing = true;
-        Bars bars(home.app);
-        QVERIFY(clickText(QStringLiteral("确定")));
-        const QString told =
-            Answer(answer) == Answer::Refused ? QStringLiteral("系统繁忙，请稍后再试") : QStringLiteral("网络不佳");
-        QVERIFY(bars.waitFor(told));
-        QVERIFY(home.settle());
-
-        // The dialog is still there with what was typed.
-        QVERIFY(dialogHolds(name, intro));
-        QCOMPARE(home.service.count(kPortfolioCreate), Answer(answer) == Answer::Down ? 0 : 1);
-
-        // The service answers again: "确定" makes it, and its page opens. A
-        // create that went out unseen may still land: within its span
-        // nothing goes out and the window says so; after it, it is made.
-        failing = false;
-        if (Answer(answer) == Answer::HangUp) {
-            Bars early(home.app);
-            QVERIFY(clickText(QStringLiteral("确定")));
-            QVERIFY(early.waitFor(QStringLiteral("上一次的创建请求结果尚未确定，请稍后再试")));
-            QVERIFY(home.settle());
-            QVERIFY(dialogHolds(name, intro));
-            QCOMPARE(home.service.count(kPortfolioCreate), 1);
-            home.advance(std::chrono::minutes(2));
-        }
-        QVERIFY(clickText(QStringLiteral("确定")));
-        QVERIFY(shows(QStringLiteral("点击导入或拖入作品（JPG）")));
-        QVERIFY(goneFromScreen(QStringLiteral("输入作品名称")));
-        QVERIFY(home.settle());
-        QCOMPARE(home.service.count(kPortfolioCreate), creates);
-    }
-
-    // "创建套系" whose create fails: the list cannot be read (nothing is
-    // sent), the answer is lost, or the service refuses. The dialog stays
-    // with the name typed; "确定" again makes it once the service answers.
-    void aFailedPackageCreateKeepsTheDialog_data()
-    {
+        QTest::addColumn<QString>("kind"); // FakeCatalog's
         QTest::addColumn<int>("answer");
         QTest::addColumn<int>("creates"); // the service received, the last "确定" included
-        QTest::newRow("the list unreadable: nothing sent") << int(Answer::Down) << 1;
-        QTest::newRow("answer lost, nothing made") << int(Answer::HangUp) << 2;
-        QTest::newRow("refused") << int(Answer::Refused) << 2;
+        for (const QString kind : {QStringLiteral("portfolio"), QStringLiteral("combo")}) {
+            const QByteArray tag = kind.toUtf8() + ": ";
+            QTest::newRow(tag + "refused") << kind << int(Answer::Refused) << 2;
+            QTest::newRow(tag + "answer lost, nothing made") << kind << int(Answer::HangUp) << 2;
+            QTest::newRow(tag + "the list unreadable: nothing sent") << kind << int(Answer::Down) << 1;
+        }
     }
 
-    void aFailedPackageCreateKeepsTheDialog()
+    void aFailedCreateKeepsTheDialog()
     {
+        QFETCH(QString, kind);
         QFETCH(int, answer);
         QFETCH(int, creates);
         HomeFixture home;
-        FakeCatalog catalog(QStringLiteral("combo"));
-        catalog.fill(2);
-        bool failing = false;
-        const QString create = QStringLiteral("/combo/create");
+        FakeCatalog catalog(kind);
+        catalog.fill(3);
+        const bool combo = catalog.isCombo();
+        const QString what = combo ? QStringLiteral("套系") : QStringLiteral("作品");
+        const QString create = catalog.path(QStringLiteral("/create"));
+        bool failing = false; // from the dialog on
         home.service.setHandler([&](const FakeService::Recorded &r) -> std::optional<FakeService::Reply> {
-            if (failing && Answer(answer) == Answer::Down && r.path == QStringLiteral("/combo/list"))
+            if (failing && Answer(answer) == Answer::Down && r.path == catalog.path(QStringLiteral("/list")))
                 return FakeService::status(500);
             if (failing && r.path == create)
-                return failedAnswer(Answer(answer), QStringLiteral("套系数量已达上限"));
-            if (r.path == QStringLiteral("/photo/combo/list"))
+                return failedAnswer(Answer(answer), what + QStringLiteral("数量已达上限"));
+            if (r.path == (combo ? QStringLiteral("/photo/combo/list") : QStringLiteral("/photo/port/list")))
                 return FakeService::ok(QJsonArray());
             std::optional<FakeService::Reply> reply = catalog.answer(r);
+            // A made one joins the list, and its page reads it.
             if (reply && r.path == create) {
                 const QJsonObject made = QJsonDocument::fromJson(reply->body).object().value("data").toObject();
-                catalog.items.prepend(
-                    Samples::with(catalog.item(made.value("id").toInteger(), 1000), "title", made.value("title")));
+                catalog.items.prepend(combo ? Samples::with(catalog.item(made.value("id").toInteger(), 1000), "title",
+                                                            made.value("title"))
+                                            : made);
             }
             return reply;
         });
         QVERIFY(home.start());
         QVERIFY(settleAtHome(home.app));
-        QVERIFY(openPaneEntry(QStringLiteral("我的套系")));
-        QVERIFY(clickText(QStringLiteral("创建套系")));
-        QVERIFY(shows(QStringLiteral("输入套系名称")));
-        const QString name = QStringLiteral("海边旅拍");
-        QVERIFY(typeInto(QStringLiteral("输入套系名称"), name));
-        const auto holds = [&name] {
-            const auto *box = qobject_cast<QLineEdit *>(field(QStringLiteral("输入套系名称"), 0));
+        QVERIFY(openPaneEntry(QStringLiteral("我的") + what));
+        QVERIFY(clickText(QStringLiteral("创建") + what));
+        const QString nameBox = QStringLiteral("输入%1名称").arg(what);
+        QVERIFY(shows(nameBox));
+        const QString name = QStringLiteral("海边日落");
+        const QString intro = combo ? QString() : QStringLiteral("一组海边的日落，傍晚六点");
+        QVERIFY(typeInto(nameBox, name));
+        if (!combo)
+            QVERIFY(typeInto(QStringLiteral("作品简介，300字以内"), intro));
+        // The dialog is still there with what was typed.
+        const auto holds = [&] {
+            if (!combo)
+                return dialogHolds(name, intro);
+            const auto *box = qobject_cast<QLineEdit *>(field(nameBox, 0));
             return box && User::isOnScreen(box) && box->text() == name;
         };
         failing = true;
@@ -381,6 +327,9 @@ private slots:
         QVERIFY(holds());
         QCOMPARE(home.service.count(create), Answer(answer) == Answer::Down ? 0 : 1);
 
+        // The service answers again: "确定" makes it. A create that went out
+        // unseen may still land: within its span nothing goes out and the
+        // window says so; after it, it is made.
         failing = false;
         if (Answer(answer) == Answer::HangUp) {
             Bars early(home.app);
@@ -392,7 +341,9 @@ private slots:
             home.advance(std::chrono::minutes(2));
         }
         QVERIFY(clickText(QStringLiteral("确定")));
-        QVERIFY(goneFromScreen(QStringLiteral("输入套系名称")));
+        if (!combo)
+            QVERIFY(shows(QStringLiteral("点击导入或拖入作品（JPG）")));
+        QVERIFY(goneFromScreen(nameBox));
         QVERIFY(home.settle());
         QCOMPARE(home.service.count(create), creates);
     }

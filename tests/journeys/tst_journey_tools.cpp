@@ -167,14 +167,6 @@ private slots:
     {
         QFETCH(QString, entry);
         QFETCH(QString, address);
-        QTemporaryDir dir;
-        const QString bin = dir.filePath(QStringLiteral("bin"));
-        QVERIFY(QDir().mkpath(bin));
-        QVERIFY(ImageFixtures::writeFile(bin + "/xdg-open",
-                                         "#!/bin/sh\n"
-                                         "echo \"xdg-open: no method available for opening '$1'\" >&2\n"
-                                         "exit 3\n"));
-        QVERIFY(QFile::setPermissions(bin + "/xdg-open", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         DevServerProcess dev;
         AppFixture f;
         QVERIFY(start(f, dev));
@@ -183,16 +175,15 @@ private slots:
         settings.quickStartUrl = QUrl(QStringLiteral("https://help.qingyouce.test/quick-start"));
         f.env.setSettings(settings);
 
-        const QByteArray path = qgetenv("PATH");
-        qputenv("PATH", QFile::encodeName(bin) + ':' + path);
         const bool inMenu = entry == QStringLiteral("帮助中心"); // an entry of the settings menu
-        const bool clicked = inMenu ? User::click(shownNamed(QStringLiteral("settingButton"))) && User::click(entry)
-                                    : User::click(entry, f.window.get());
-        const bool said =
-            shows(QStringLiteral("无法打开浏览器")) && shows(QStringLiteral("请在浏览器中打开：") + address);
-        qputenv("PATH", path);
-        QVERIFY(clicked);
-        QVERIFY(said);
+        {
+            const NothingOpens nothingOpens;
+            QVERIFY(nothingOpens.ok());
+            QVERIFY(inMenu ? User::click(shownNamed(QStringLiteral("settingButton"))) && User::click(entry)
+                           : User::click(entry, f.window.get()));
+            QVERIFY(shows(QStringLiteral("无法打开浏览器")));
+            QVERIFY(shows(QStringLiteral("请在浏览器中打开：") + address));
+        }
         if (inMenu)
             saveScreenshot(f.window.get(), QStringLiteral("web-page-no-browser"));
     }

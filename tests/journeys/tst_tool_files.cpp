@@ -194,6 +194,17 @@ struct Swap
         }
         return ok && ImageFixtures::writeFile(root + "/names.txt", "P1.jpg\nP2.jpg\nP3.jpg\nP4.jpg");
     }
+    // Another card in the reader in place of the first: other photos under
+    // the shoot's names.
+    bool makeOtherCard() const
+    {
+        bool ok = QDir().mkpath(shoot);
+        for (int i = 0; i < kShots.size(); ++i) {
+            ok = ok && ImageFixtures::writeFile(shoot + "/" + kShots.at(i) + ".jpg", ratedJpeg({50, 50}, i + 21)) &&
+                 writeRaw(shoot + "/" + kShots.at(i) + ".CR2", i + 21);
+        }
+        return ok;
+    }
     // The change, as another program makes it; where the listed folder is then.
     QString change(Change how) const
     {
@@ -293,11 +304,7 @@ class TestToolFiles : public QObject
         }
         if (tool == QLatin1String("split")) {
             *start = QStringLiteral("开始分片");
-            return openSplit() && User::click(QStringLiteral("从TXT文本获取文件名")) &&
-                   UserFileDialog::chooseFile(names) && User::click(QStringLiteral("点击选择 底片 所在文件夹")) &&
-                   UserFileDialog::chooseFolder(shoot) && shows(QStringLiteral("中找到同名RAW文件(4)")) &&
-                   User::click(button(QStringLiteral("选择分片保存位置"))) && UserFileDialog::chooseFolder(out) &&
-                   showsPath(out) && User::click(QStringLiteral("复制"));
+            return listSplit(names, shoot, 4, out) && User::click(QStringLiteral("复制"));
         }
         if (tool == QLatin1String("compress")) {
             *start = QStringLiteral("开始压缩");
@@ -317,11 +324,59 @@ class TestToolFiles : public QObject
             return false;
         if (tool != QLatin1String("delete"))
             return shows(words);
-        // The notice waits for the ring to go, a moment after the run.
-        return User::click(QStringLiteral("确定")) && spinUntil([&] {
-                   f->clock.advance(DeleteToolController::kSuccessDelay);
-                   return shows(words, nullptr, 0);
-               });
+        return User::click(QStringLiteral("确定")) && deleteSays(words);
+    }
+
+    // The delete's notice waits for the ring to go, a moment after the run.
+    bool deleteSays(const QString &words)
+    {
+        return spinUntil([&] {
+            f->clock.advance(DeleteToolController::kSuccessDelay);
+            return shows(words, nullptr, 0);
+        });
+    }
+
+    // The split opened, its names read from the list `names`, the RAW files
+    // of `shoot` found (`found` of them) and `out` chosen as the
+    // destination: everything but copy or move, and the start.
+    bool listSplit(const QString &names, const QString &shoot, int found, const QString &out)
+    {
+        return openSplit() && User::click(QStringLiteral("从TXT文本获取文件名")) && UserFileDialog::chooseFile(names) &&
+               User::click(QStringLiteral("点击选择 底片 所在文件夹")) && UserFileDialog::chooseFolder(shoot) &&
+               shows(QStringLiteral("中找到同名RAW文件(%1)").arg(found)) &&
+               User::click(button(QStringLiteral("选择分片保存位置"))) && UserFileDialog::chooseFolder(out) &&
+               showsPath(out);
+    }
+
+    // The start refused, as the folder `tool` listed is not the one at its
+    // path: nothing below `root` is read into an output, written, moved or
+    // deleted (every file is hashed).
+    void startIsRefused(const QString &tool, const QString &start, const QString &root)
+    {
+        const auto everything = HostileFolders::snapshot(root);
+        QVERIFY(startAndSee(tool, start, refusalOf(tool)));
+        QVERIFY(shows(chooserOf(tool))); // to choose again at once
+        QVERIFY(waitForQuiet());
+        QCOMPARE(HostileFolders::snapshot(root), everything);
+    }
+
+    // A run of `tool` over the shoot's photos finished: its outputs in `out`
+    // are the shoot's, one each, made from the photos of `source` (the
+    // split's its RAW files' bytes; the others' 240×160, where a decoy's
+    // are 50×50).
+    static void outputsAreOf(const QString &tool, const QString &out, const QString &source)
+    {
+        const QString outputs = out + "/" + outputsOf(tool);
+        QStringList made = QDir(outputs).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        for (const QString &shot : kShots) {
+            const QString name = shot + (tool == QLatin1String("split") ? ".CR2" : ".jpg");
+            QVERIFY2(made.removeOne(name), qPrintable(name));
+            if (tool == QLatin1String("split"))
+                QCOMPARE(read(outputs + "/" + name), read(source + "/" + name));
+            else
+                QCOMPARE(QImageReader(outputs + "/" + name).size(), QSize(240, 160));
+        }
+        QCOMPARE(made, QStringList{});
     }
 
     // After a start refused its folder, the tool shows its chooser again at
@@ -342,6 +397,14 @@ class TestToolFiles : public QObject
         if (tool == QLatin1String("watermark"))
             return shows(QStringLiteral("1/4"));
         return listShowing(jpegs, true) != nullptr;
+    }
+
+    // The rows of a case run once per tool.
+    static void toolRows(std::initializer_list<const char *> tools)
+    {
+        QTest::addColumn<QString>("tool");
+        for (const char *tool : tools)
+            QTest::newRow(tool) << QString::fromLatin1(tool);
     }
 
 private slots:
@@ -623,16 +686,12 @@ private slots:
         // The photos listed, the destination chosen: everything but the start.
         QString start;
         QVERIFY(listForRun(tool, w.shoot, rowDir.filePath("names.txt"), w.out, &start));
-        const QString refusal = refusalOf(tool);
 
         if (!midRun) {
             changeNow();
             QVERIFY(!listedNow.isEmpty());
-            const auto everything = HostileFolders::snapshot(rowDir.path());
-            QVERIFY(startAndSee(tool, start, refusal));
-            QVERIFY(shows(chooserOf(tool))); // to choose again at once
-            QVERIFY(waitForQuiet());
-            QCOMPARE(HostileFolders::snapshot(rowDir.path()), everything);
+            startIsRefused(tool, start, rowDir.path());
+            QVERIFY(!QTest::currentTestFailed());
             QCOMPARE(HostileFolders::snapshot(listedNow), shootBefore);
             return;
         }
@@ -647,17 +706,7 @@ private slots:
         QVERIFY(!listedNow.isEmpty());
         QCOMPARE(HostileFolders::snapshot(listedNow), shootBefore);
         QCOMPARE(HostileFolders::snapshot(w.decoy), decoyBefore);
-        const QString outputs = w.out + "/" + outputsOf(tool);
-        QStringList made = QDir(outputs).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-        for (const QString &shot : kShots) {
-            const QString name = shot + (tool == QLatin1String("split") ? ".CR2" : ".jpg");
-            QVERIFY2(made.removeOne(name), qPrintable(name));
-            if (tool == QLatin1String("split"))
-                QCOMPARE(read(outputs + "/" + name), read(listedNow + "/" + name));
-            else
-                QCOMPARE(QImageReader(outputs + "/" + name).size(), QSize(240, 160)); // the decoy's are 50×50
-        }
-        QCOMPARE(made, QStringList{});
+        outputsAreOf(tool, w.out, listedNow);
     }
 
     // A "selects" folder of links to the originals (one written as an
@@ -667,10 +716,8 @@ private slots:
     // link: the originals are hashed before and after.
     void folderOfLinks_data()
     {
-        QTest::addColumn<QString>("tool");
-        for (const char *tool : {"compress", "watermark", "split copy", "split move", "delete",
-                                 "compress a chosen link", "watermark a chosen link"})
-            QTest::newRow(tool) << QString::fromLatin1(tool);
+        toolRows({"compress", "watermark", "split copy", "split move", "delete", "compress a chosen link",
+                  "watermark a chosen link"});
     }
     void folderOfLinks()
     {
@@ -697,13 +744,7 @@ private slots:
         QStringList made; // what the run puts in its folder, all read through the links
         if (tool.startsWith(QLatin1String("split"))) {
             const bool move = tool.endsWith(QLatin1String("move"));
-            QVERIFY(openSplit());
-            QVERIFY(User::click(QStringLiteral("从TXT文本获取文件名")) &&
-                    UserFileDialog::chooseFile(rowDir.filePath("names.txt")));
-            QVERIFY(User::click(QStringLiteral("点击选择 底片 所在文件夹")) && UserFileDialog::chooseFolder(selects));
-            QVERIFY(shows(QStringLiteral("中找到同名RAW文件(2)")));
-            QVERIFY(User::click(button(QStringLiteral("选择分片保存位置"))) && UserFileDialog::chooseFolder(out));
-            QVERIFY(showsPath(out));
+            QVERIFY(listSplit(rowDir.filePath("names.txt"), selects, 2, out));
             QVERIFY(User::click(move ? QStringLiteral("移动") : QStringLiteral("复制")));
             QVERIFY(User::click(QStringLiteral("开始分片")));
             QVERIFY(button(QStringLiteral("查看分片文件")));
@@ -729,10 +770,7 @@ private slots:
             f->clock.advance(TileTapResolver::kTapDelay);
             QVERIFY(shows(QStringLiteral("已选择 1 张")));
             QVERIFY(User::click(QStringLiteral("一键删除")) && User::click(QStringLiteral("确定")));
-            QVERIFY(spinUntil([&] {
-                f->clock.advance(DeleteToolController::kSuccessDelay);
-                return shows(QStringLiteral("删除成功"), nullptr, 0);
-            }));
+            QVERIFY(deleteSays(QStringLiteral("删除成功")));
             // The links went, never what they lead to.
             QCOMPARE(HostileFolders::entries(selects), (QList<QByteArray>{"P2.CR2", "P2.jpg"}));
         } else {
@@ -864,12 +902,7 @@ private slots:
     // The photos' card taken out while a tool that listed it is open, and
     // another card put in with the same names: the desktop can eject it (the
     // tool does not hold it), and the start refuses, touching neither.
-    void cardTakenOutWhileListed_data()
-    {
-        QTest::addColumn<QString>("tool");
-        for (const char *tool : {"delete", "split", "compress", "watermark"})
-            QTest::newRow(tool) << QString::fromLatin1(tool);
-    }
+    void cardTakenOutWhileListed_data() { toolRows({"delete", "split", "compress", "watermark"}); }
     void cardTakenOutWhileListed()
     {
         QFETCH(QString, tool);
@@ -889,15 +922,9 @@ private slots:
         card.reset();
         HostileFolders::Card other(w.card);
         QVERIFY(other.ok());
-        QVERIFY(QDir().mkpath(w.shoot));
-        for (int i = 0; i < kShots.size(); ++i) {
-            QVERIFY(ImageFixtures::writeFile(w.shoot + "/" + kShots.at(i) + ".jpg", ratedJpeg({50, 50}, i + 21)));
-            QVERIFY(writeRaw(w.shoot + "/" + kShots.at(i) + ".CR2", i + 21));
-        }
-        const auto everything = HostileFolders::snapshot(rowDir.path());
-        QVERIFY(startAndSee(tool, start, refusalOf(tool)));
-        QVERIFY(waitForQuiet());
-        QCOMPARE(HostileFolders::snapshot(rowDir.path()), everything);
+        QVERIFY(w.makeOtherCard());
+        startIsRefused(tool, start, rowDir.path());
+        QVERIFY(!QTest::currentTestFailed());
         // The card in the reader now can be chosen at once.
         QVERIFY(chooseAgain(tool, w.shoot));
     }
@@ -946,19 +973,12 @@ private slots:
         } else {
             other = std::make_unique<HostileFolders::ImageCard>(w.card, type);
             QVERIFY2(other->ok(), qPrintable(other->why()));
-            QVERIFY(QDir().mkpath(w.shoot));
-            for (int i = 0; i < kShots.size(); ++i) {
-                QVERIFY(ImageFixtures::writeFile(w.shoot + "/" + kShots.at(i) + ".jpg", ratedJpeg({50, 50}, i + 21)));
-                QVERIFY(writeRaw(w.shoot + "/" + kShots.at(i) + ".CR2", i + 21));
-            }
+            QVERIFY(w.makeOtherCard());
         }
         if (const QString why = HostileFolders::dropInodeCache(); !why.isEmpty())
             qInfo("the inode cache stays: %s", qPrintable(why));
-        const auto everything = HostileFolders::snapshot(rowDir.path());
         if (!same) {
-            QVERIFY(startAndSee(tool, start, refusalOf(tool)));
-            QVERIFY(waitForQuiet());
-            QCOMPARE(HostileFolders::snapshot(rowDir.path()), everything);
+            startIsRefused(tool, start, rowDir.path());
             return;
         }
         if (tool == QLatin1String("delete")) {
@@ -970,17 +990,8 @@ private slots:
             return;
         }
         QVERIFY(startAndSee(tool, start, doneButtonOf(tool)));
-        const QString outputs = w.out + "/" + outputsOf(tool);
-        QStringList made = QDir(outputs).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-        for (const QString &shot : kShots) {
-            const QString name = shot + (tool == QLatin1String("split") ? ".CR2" : ".jpg");
-            QVERIFY2(made.removeOne(name), qPrintable(name));
-            if (tool == QLatin1String("split"))
-                QCOMPARE(read(outputs + "/" + name), read(w.shoot + "/" + name));
-            else
-                QCOMPARE(QImageReader(outputs + "/" + name).size(), QSize(240, 160));
-        }
-        QCOMPARE(made, QStringList{});
+        outputsAreOf(tool, w.out, w.shoot);
+        QVERIFY(!QTest::currentTestFailed());
         QCOMPARE(HostileFolders::snapshot(w.shoot), shootBefore);
     }
 
@@ -1020,12 +1031,7 @@ private slots:
     // 选择文件 with several photos, one of which bears a name the dialog
     // lost: every name is looked at, not only the first, and the choice is
     // refused as a whole, naming that file.
-    void everyChosenFileNameIsLookedAt_data()
-    {
-        QTest::addColumn<QString>("tool");
-        QTest::newRow("compress") << QStringLiteral("compress");
-        QTest::newRow("split") << QStringLiteral("split");
-    }
+    void everyChosenFileNameIsLookedAt_data() { toolRows({"compress", "split"}); }
     void everyChosenFileNameIsLookedAt()
     {
         QFETCH(QString, tool);
@@ -1137,13 +1143,7 @@ private slots:
                 QSKIP(qPrintable(QStringLiteral("no %1 card here: %2").arg(card, image->why())));
         }
 
-        QVERIFY(openSplit());
-        QVERIFY(User::click(QStringLiteral("从TXT文本获取文件名")) &&
-                UserFileDialog::chooseFile(rowDir.filePath("names.txt")));
-        QVERIFY(User::click(QStringLiteral("点击选择 底片 所在文件夹")) && UserFileDialog::chooseFolder(shoot));
-        QVERIFY(shows(QStringLiteral("中找到同名RAW文件(%1)").arg(kShots)));
-        QVERIFY(User::click(button(QStringLiteral("选择分片保存位置"))) && UserFileDialog::chooseFolder(out));
-        QVERIFY(showsPath(out));
+        QVERIFY(listSplit(rowDir.filePath("names.txt"), shoot, kShots, out));
         QVERIFY(User::click(QStringLiteral("移动")));
         {
             HostileFolders::ChangeAtCopy takeOut(kTakenOutAt, [&] {
@@ -1184,12 +1184,7 @@ private slots:
     // The photos' folder on a network mount that stops answering after the
     // listing: the start's look at it is made off the window's thread, so
     // the window keeps answering while it waits, and says so once it fails.
-    void startLooksOffTheWindowThread_data()
-    {
-        QTest::addColumn<QString>("tool");
-        for (const char *tool : {"split", "delete", "compress", "watermark"})
-            QTest::newRow(tool) << QString::fromLatin1(tool);
-    }
+    void startLooksOffTheWindowThread_data() { toolRows({"split", "delete", "compress", "watermark"}); }
     void startLooksOffTheWindowThread()
     {
         QFETCH(QString, tool);
@@ -1212,11 +1207,7 @@ private slots:
             // The window's loop turned to see the look wait, and made none of its own.
             QCOMPARE(hung.askedOnUiThread(), 0);
             hung.release();
-            QVERIFY(tool == QLatin1String("delete") ? spinUntil([&] {
-                f->clock.advance(DeleteToolController::kSuccessDelay);
-                return shows(refusalOf(tool), nullptr, 0);
-            })
-                                                    : shows(refusalOf(tool)));
+            QVERIFY(tool == QLatin1String("delete") ? deleteSays(refusalOf(tool)) : shows(refusalOf(tool)));
             QCOMPARE(hung.askedOnUiThread(), 0);
         }
         QCOMPARE(HostileFolders::snapshot(w.shoot), shootBefore);
@@ -1240,12 +1231,7 @@ private slots:
         QVERIFY(!shows(QStringLiteral("未找到相应的图片文件"), nullptr, 0));
     }
 
-    void twinNamesNumbered_data()
-    {
-        QTest::addColumn<QString>("tool");
-        for (const char *tool : {"compress", "watermark", "delete"})
-            QTest::newRow(tool) << QString::fromLatin1(tool);
-    }
+    void twinNamesNumbered_data() { toolRows({"compress", "watermark", "delete"}); }
     void twinNamesNumbered()
     {
         QFETCH(QString, tool);
@@ -1271,38 +1257,25 @@ private slots:
     // "查看结果" where no program opens folders (xdg-open finds none and
     // says so in English on the terminal): the window says the folder could
     // not be opened and where the files are.
-    void resultFolderWithoutAnOpener_data()
-    {
-        QTest::addColumn<QString>("tool");
-        for (const char *tool : {"split", "compress", "watermark"})
-            QTest::newRow(tool) << QString::fromLatin1(tool);
-    }
+    void resultFolderWithoutAnOpener_data() { toolRows({"split", "compress", "watermark"}); }
     void resultFolderWithoutAnOpener()
     {
         QFETCH(QString, tool);
         HostileFolders::TempDir rowDir;
         const Swap w{rowDir.path()};
         QVERIFY(w.make());
-        const QString bin = rowDir.filePath("bin");
-        QVERIFY(QDir().mkpath(bin));
-        QVERIFY(ImageFixtures::writeFile(bin + "/xdg-open",
-                                         "#!/bin/sh\n"
-                                         "echo \"xdg-open: no method available for opening '$1'\" >&2\n"
-                                         "exit 3\n"));
-        QVERIFY(QFile::setPermissions(bin + "/xdg-open", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         QString start;
         QVERIFY(listForRun(tool, w.shoot, rowDir.filePath("names.txt"), w.out, &start));
         QVERIFY(User::click(start));
         QAbstractButton *result = button(doneButtonOf(tool), 30000);
         QVERIFY(result);
-        const QByteArray path = qgetenv("PATH");
-        qputenv("PATH", QFile::encodeName(bin) + ':' + path);
-        const bool clicked = User::click(result);
-        const bool said = shows(QStringLiteral("无法打开文件夹")) &&
-                          shows(QStringLiteral("文件在：") + w.out + "/" + outputsOf(tool));
-        qputenv("PATH", path);
-        QVERIFY(clicked);
-        QVERIFY(said);
+        {
+            const NothingOpens nothingOpens;
+            QVERIFY(nothingOpens.ok());
+            QVERIFY(User::click(result));
+            QVERIFY(shows(QStringLiteral("无法打开文件夹")));
+            QVERIFY(shows(QStringLiteral("文件在：") + w.out + "/" + outputsOf(tool)));
+        }
         if (tool == QLatin1String("compress"))
             saveScreenshot(f->window.get(), QStringLiteral("tool-result-folder-no-opener"));
     }

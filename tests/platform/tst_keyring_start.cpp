@@ -707,20 +707,30 @@ private slots:
     // The key moved to the keyring at an earlier start; the daemon has since
     // started anew with the keyring locked (a desktop signed in without its
     // password). The start finds the key all the same and has the desktop
-    // ask to unlock the keyring: unlocked, the start is signed in; the
-    // question dismissed, the start says so, keeps the sealed sign-in and
-    // makes no key, and a later start unlocked at its question opens it.
+    // ask to unlock the keyring. A person answering in their own time, well
+    // past the start's wait (the desktop prompt's own delay), sees the start
+    // go on to the sign-in page saying that the keyring waits to be
+    // unlocked, and the answer still counts. Unlocked, the start is signed
+    // in; the question dismissed, the start says so, keeps the sealed
+    // sign-in and makes no key, and a later start unlocked at its question
+    // opens it.
     void aLockedKeyringIsAskedToUnlock_data()
     {
         QTest::addColumn<DesktopPrompt::Answer>("answer");
+        QTest::addColumn<int>("paceMs");   // how long after it shows the question is answered
         QTest::addColumn<QString>("said"); // empty: signed in
-        QTest::newRow("unlocked at the question") << DesktopPrompt::Answer::Password << QString();
-        QTest::newRow("the question dismissed")
-            << DesktopPrompt::Answer::Dismiss << QStringLiteral("系统钥匙串没有解锁，登录信息仍保留");
+        const QString dismissed = QStringLiteral("系统钥匙串没有解锁，登录信息仍保留");
+        const int atOnce = 0;
+        const int ownTime = int(std::chrono::milliseconds(kPersonsPace).count());
+        QTest::newRow("unlocked at the question") << DesktopPrompt::Answer::Password << atOnce << QString();
+        QTest::newRow("the question dismissed") << DesktopPrompt::Answer::Dismiss << atOnce << dismissed;
+        QTest::newRow("unlocked after 10 s") << DesktopPrompt::Answer::Password << ownTime << QString();
+        QTest::newRow("dismissed after 10 s") << DesktopPrompt::Answer::Dismiss << ownTime << dismissed;
     }
     void aLockedKeyringIsAskedToUnlock()
     {
         QFETCH(DesktopPrompt::Answer, answer);
+        QFETCH(int, paceMs);
         QFETCH(QString, said);
         Desk desk;
         QString problem = desk.withKeyInTheKeyring();
@@ -731,11 +741,17 @@ private slots:
         QVERIFY(sealed.isObject());
         {
             DesktopPrompt prompt;
-            problem = desk.relockedWith(prompt, answer);
+            problem = desk.relockedWith(prompt, answer, std::chrono::milliseconds(paceMs));
             QVERIFY2(problem.isEmpty(), qPrintable(problem));
             Program start(desk.config, desk.service, desk.session);
+            if (paceMs > 0) {
+                QVERIFY2(start.toldOrEnded(MyApp::kKeyringUnlockingTitle), qPrintable(start.told()));
+                QVERIFY(!start.told().contains(QStringLiteral("没有及时应答")));
+                QCOMPARE(desk.service.count(QStringLiteral("/photog/info")), 0); // not yet
+            }
             if (said.isEmpty()) {
                 QVERIFY2(signedIn(desk.service), qPrintable(start.told()));
+                QVERIFY(!QFile::exists(desk.config.path(QStringLiteral("secret.key"))));
                 return;
             }
             QVERIFY(start.toldTheSignInWasNotOpened());
@@ -752,47 +768,6 @@ private slots:
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
         Program again(desk.config, desk.service, desk.session);
         QVERIFY2(signedIn(desk.service), qPrintable(again.told()));
-    }
-
-    // A person answers the unlock question in their own time, well past the
-    // start's wait (driven by the desktop prompt's own delay): the start
-    // goes on to the sign-in page saying that the keyring waits to be
-    // unlocked, and the answer still counts: the password typed signs the
-    // start in; the question dismissed says so, as at once.
-    void aPersonAnswersTheUnlockQuestionInTheirOwnTime_data()
-    {
-        QTest::addColumn<DesktopPrompt::Answer>("answer");
-        QTest::addColumn<QString>("said"); // empty: signed in
-        QTest::newRow("unlocked after 10 s") << DesktopPrompt::Answer::Password << QString();
-        QTest::newRow("dismissed after 10 s")
-            << DesktopPrompt::Answer::Dismiss << QStringLiteral("系统钥匙串没有解锁，登录信息仍保留");
-    }
-    void aPersonAnswersTheUnlockQuestionInTheirOwnTime()
-    {
-        QFETCH(DesktopPrompt::Answer, answer);
-        QFETCH(QString, said);
-        Desk desk;
-        QString problem = desk.withKeyInTheKeyring();
-        if (keyringMissing(problem))
-            QSKIP(qPrintable(problem));
-        QVERIFY2(problem.isEmpty(), qPrintable(problem));
-        const QJsonValue sealed = storedSignIn(desk.config);
-        DesktopPrompt prompt;
-        problem = desk.relockedWith(prompt, answer, kPersonsPace);
-        QVERIFY2(problem.isEmpty(), qPrintable(problem));
-        Program start(desk.config, desk.service, desk.session);
-        QVERIFY2(start.toldOrEnded(MyApp::kKeyringUnlockingTitle), qPrintable(start.told()));
-        QVERIFY(!start.told().contains(QStringLiteral("没有及时应答")));
-        QCOMPARE(desk.service.count(QStringLiteral("/photog/info")), 0); // not yet
-        if (said.isEmpty()) {
-            QVERIFY2(signedIn(desk.service), qPrintable(start.told()));
-        } else {
-            QVERIFY(start.toldTheSignInWasNotOpened());
-            QVERIFY2(start.told().contains(said), qPrintable(start.told()));
-            QCOMPARE(desk.service.count(QStringLiteral("/photog/info")), 0);
-            QCOMPARE(storedSignIn(desk.config), sealed);
-        }
-        QVERIFY(!QFile::exists(desk.config.path(QStringLiteral("secret.key"))));
     }
 
     // The program closed while its keyring's unlock question shows, over the

@@ -77,6 +77,14 @@ bool DevServerProcess::waitForOutput(const QString &text, int timeoutMs)
         timeoutMs);
 }
 
+bool DevServerProcess::startSignedIn()
+{
+    if (m_origin.isEmpty() && !start())
+        return false;
+    AppSettings::setInstance(settings());
+    return signIn().has_value();
+}
+
 std::optional<QJsonObject> DevServerProcess::signIn(const QString &mobile)
 {
     m_stderr.clear();

@@ -35,6 +35,9 @@ public:
     // Signs in through the REST API and stores the photographer as the
     // program does, so later requests carry the session. The record as sent.
     std::optional<QJsonObject> signIn(const QString &mobile = QStringLiteral("13800138000"));
+    // Started (unless it runs already), the program's settings pointed at it
+    // and the sample photographer signed in.
+    bool startSignedIn();
 
 private:
     QProcess m_process;

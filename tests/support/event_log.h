@@ -2,8 +2,13 @@
 
 #include "event_bus.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
+
+#include <functional>
+#include <utility>
 
 // Records the arguments every emission of one event carries, while it lives.
 struct EventLog
@@ -23,4 +28,33 @@ struct EventLog
 private:
     QString m_name;
     EventBus::Listener m_listener;
+};
+
+// Records every emission of the events named, in the order they went out,
+// while it lives: "name" when it carries nothing, else "name:argument", the
+// argument as `describe` tells it (its text unless given).
+struct EventsHeard
+{
+    explicit EventsHeard(const QStringList &names, std::function<QString(const QVariant &)> describe = {})
+    {
+        for (const QString &name : names) {
+            auto listener = EventBus::listener([this, name, describe](const QVariant &v) {
+                heard << (v.isValid() ? name + QLatin1Char(':') + (describe ? describe(v) : v.toString()) : name);
+            });
+            bus().on(name, listener);
+            m_listeners.append({name, listener});
+        }
+    }
+    ~EventsHeard()
+    {
+        for (const auto &[name, listener] : m_listeners)
+            bus().off(name, listener);
+    }
+    EventsHeard(const EventsHeard &) = delete;
+    EventsHeard &operator=(const EventsHeard &) = delete;
+
+    QStringList heard;
+
+private:
+    QList<std::pair<QString, EventBus::Listener>> m_listeners;
 };

@@ -2,6 +2,7 @@
 
 #include "imaging/imaging_pool.h"
 
+#include <QSemaphore>
 #include <QThreadPool>
 
 // The threads of the program's pools, for a test that holds a pool's workers
@@ -26,3 +27,29 @@ inline QThreadPool &toolCompressPool()
 {
     return WorkPoolThreads::of(WorkPools::Pool::CompressTool);
 }
+
+// Holds every worker of the picture pool until released, so that a job given
+// to that pool now waits behind them. It does not wait for its holds to
+// start: a job that runs already runs on.
+class PicturePoolGate
+{
+public:
+    PicturePoolGate()
+        : m_count(imagingPool().maxThreadCount())
+    {
+        for (int i = 0; i < m_count; ++i)
+            imagingPool().start([this] { m_open.acquire(); });
+    }
+    ~PicturePoolGate() { release(); }
+    PicturePoolGate(const PicturePoolGate &) = delete;
+    PicturePoolGate &operator=(const PicturePoolGate &) = delete;
+    void release()
+    {
+        m_open.release(m_count);
+        m_count = 0;
+    }
+
+private:
+    QSemaphore m_open;
+    int m_count;
+};

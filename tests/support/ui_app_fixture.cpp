@@ -73,10 +73,7 @@ bool AppFixture::showOffScreenHome(QObject &offScreen, HomeController *&home, QW
 bool AppFixture::startOnDevServer(DevServerProcess &dev)
 {
     env.writeVersionKeys();
-    if (dev.origin().isEmpty() && !dev.start())
-        return false;
-    AppSettings::setInstance(dev.settings());
-    if (!dev.signIn())
+    if (!dev.startSignedIn())
         return false;
     showStarted();
     return true;

@@ -798,6 +798,25 @@ bool writeRaw(const QString &path, int seed)
     return ImageFixtures::writeFile(path, bytes);
 }
 
+NothingOpens::NothingOpens()
+    : m_path(qgetenv("PATH"))
+{
+    const QString opener = m_bin.filePath(QStringLiteral("xdg-open"));
+    m_ok = m_bin.isValid() &&
+           ImageFixtures::writeFile(opener, "#!/bin/sh\n"
+                                            "echo \"xdg-open: no method available for opening '$1'\" >&2\n"
+                                            "exit 3\n") &&
+           QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (m_ok)
+        qputenv("PATH", QFile::encodeName(m_bin.path()) + ':' + m_path);
+}
+
+NothingOpens::~NothingOpens()
+{
+    if (m_ok)
+        qputenv("PATH", m_path);
+}
+
 QByteArray read(const QString &path)
 {
     QFile f(path);

@@ -271,6 +271,24 @@ QMap<QString, QByteArray> hashes(const QString &folder);
 // in any channel; 1 when the sizes differ.
 double changedShare(const QImage &a, const QImage &b, int tolerance = 24);
 
+// While it lives, the desktop's opener (xdg-open, first on PATH) finds no
+// program to open anything with and says so in English on the terminal, as
+// on a desktop with no browser or file manager. `ok()` once it stands.
+class NothingOpens
+{
+public:
+    NothingOpens();
+    ~NothingOpens();
+    NothingOpens(const NothingOpens &) = delete;
+    NothingOpens &operator=(const NothingOpens &) = delete;
+    [[nodiscard]] bool ok() const { return m_ok; }
+
+private:
+    QTemporaryDir m_bin;
+    QByteArray m_path;
+    bool m_ok = false;
+};
+
 } // namespace Journey
 
 // One journey through the real window on a running stand-in service, with a

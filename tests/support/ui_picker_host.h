@@ -4,7 +4,11 @@
 #include "page/widget/navigation/navigator.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QPoint>
+#include <QTest>
+
+#include <optional>
 
 class QWidget;
 class WheelColumn;
@@ -25,6 +29,33 @@ struct PickerHost
     void place(QWidget *field, QPoint pos, int width);
     // Lets queued work (closed routes' deleteLater) run.
     static void settle();
+};
+
+// A picker field of type `Field` on a host page, showing `selected`, whose
+// owner records every report and gives each one back, as owners do.
+template <class Field> struct PickerFieldRig
+{
+    PickerFieldRig(const QDateTime &now, QPoint pos, int width, const std::optional<QDateTime> &selected)
+        : host(now)
+        , field(new Field)
+    {
+        host.place(field, pos, width);
+        field->setSelected(selected);
+        field->setOnChanged([this](const QDateTime &d) {
+            reports << d;
+            field->setSelected(d);
+        });
+    }
+    // Its pop-up, opened by a click on the field.
+    auto *open()
+    {
+        QTest::mouseClick(field, Qt::LeftButton);
+        return field->popup();
+    }
+
+    PickerHost host;
+    Field *field;
+    QList<QDateTime> reports;
 };
 
 namespace PickerInput {

@@ -5,6 +5,7 @@
 #include "page/widget/custom/info_bar.h"
 #include "page/widget/navigation/dialog_host.h"
 #include "sample_json.h"
+#include "service/project_service.h"
 
 ProjectFixture::ProjectFixture(qint64 id, const QJsonObject &overrides)
     : projectId(id)
@@ -52,6 +53,15 @@ ProjectPage *ProjectFixture::openPage()
     if (page)
         waitForQuiet();
     return page;
+}
+
+std::optional<Project> firstProject(const std::function<bool(const Project &)> &matches)
+{
+    for (const Project &p : await(ProjectService::search(QString(), 0, 0))) {
+        if (matches(p))
+            return p;
+    }
+    return std::nullopt;
 }
 
 QList<InfoBar *> infoBars(QWidget *window)

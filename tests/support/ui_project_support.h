@@ -6,6 +6,9 @@
 #include <QJsonObject>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
+
 class InfoBar;
 class ProjectPage;
 struct Project;
@@ -35,6 +38,10 @@ struct ProjectFixture
 private:
     QJsonObject m_served;
 };
+
+// The first of the service's projects, as it lists them, for which
+// `matches` holds, read through the program's own service.
+std::optional<Project> firstProject(const std::function<bool(const Project &)> &matches);
 
 // The bars shown in the window now.
 QList<InfoBar *> infoBars(QWidget *window);

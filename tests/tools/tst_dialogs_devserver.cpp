@@ -129,13 +129,8 @@ private slots:
 
     void projectSettingsAndSharing()
     {
-        std::optional<Project> open;
-        for (const Project &p : await(ProjectService::search(QString(), 0, 0))) {
-            if (p.status <= 2 && p.draftPhotoCount > 0) {
-                open = p;
-                break;
-            }
-        }
+        const std::optional<Project> open =
+            firstProject([](const Project &p) { return p.status <= 2 && p.draftPhotoCount > 0; });
         QVERIFY(open);
         // Prices as the service keeps them, so the forms show what it sent.
         const QJsonObject setting{

@@ -58,13 +58,8 @@ private slots:
         QVERIFY(f.startOnDevServer(dev));
 
         // A finished project: drafts, picks with tags and finals.
-        std::optional<Project> done;
-        for (const Project &p : await(ProjectService::search(QString(), 0, 0))) {
-            if (p.status >= 5 && p.draftPhotoCount > 0 && p.finalPhotoCount > 0) {
-                done = p;
-                break;
-            }
-        }
+        const std::optional<Project> done = firstProject(
+            [](const Project &p) { return p.status >= 5 && p.draftPhotoCount > 0 && p.finalPhotoCount > 0; });
         QVERIFY(done);
         f.nav().push(new ProjectPage(*done));
         auto *page = qobject_cast<ProjectPage *>(f.nav().currentPage());

@@ -39,13 +39,8 @@ private slots:
         QVERIFY(f.startOnDevServer(dev));
 
         // A project the client has not picked yet, so its settings can change.
-        std::optional<Project> open;
-        for (const Project &p : await(ProjectService::search(QString(), 0, 0))) {
-            if (p.status <= 2 && p.draftPhotoCount > 0) {
-                open = p;
-                break;
-            }
-        }
+        const std::optional<Project> open =
+            firstProject([](const Project &p) { return p.status <= 2 && p.draftPhotoCount > 0; });
         QVERIFY(open);
         const qint64 id = open->id;
 

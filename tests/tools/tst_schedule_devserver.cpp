@@ -56,12 +56,7 @@ private slots:
         f.clock.setNow(QDateTime::currentMSecsSinceEpoch()); // the samples are dated from now
         f.env.writeVersionKeys(QStringLiteral("100"));
         DevServerProcess dev;
-        QVERIFY(dev.start());
-        AppSettings s = AppSettings::instance();
-        s.apiBaseUrl = QUrl(dev.origin());
-        s.cdnBaseUrl = QUrl(dev.origin());
-        AppSettings::setInstance(s);
-        QVERIFY(dev.signIn());
+        QVERIFY(dev.startSignedIn());
         f.window->resize(1600, 900);
         f.app->start();
         f.window->show();

@@ -5,7 +5,7 @@
 #include "controller/catalog/item_photo_controller.h"
 #include "controller/controller_registry.h"
 #include "controller/portfolio/portfolio_detail_controller.h"
-#include "event_bus.h"
+#include "event_log.h"
 #include "fake_clock.h"
 #include "fake_service.h"
 #include "recording_shell.h"
@@ -45,9 +45,9 @@ struct Fixture
     FakeClock clock;
     RecordingShell shell;
     QObject view;
+    EventsHeard events{{Events::portfolioUpdated, Events::comboUpdated, Events::storageUpdated}};
+    QStringList &heard = events.heard;
     std::unique_ptr<ItemPhotoController> c;
-    QStringList heard;
-    QList<std::pair<QString, EventBus::Listener>> listeners;
 
     explicit Fixture(ItemPhotoController::Kind kind = ItemPhotoController::Kind::Portfolio, int photos = 10)
     {
@@ -59,13 +59,6 @@ struct Fixture
         const QString list = kind == ItemPhotoController::Kind::Portfolio ? QStringLiteral("/photo/port/list")
                                                                           : QStringLiteral("/photo/combo/list");
         service.on("GET", list, FakeService::ok(page(photos)));
-        for (const QString &name : {Events::portfolioUpdated, Events::comboUpdated, Events::storageUpdated}) {
-            auto l = EventBus::listener([this, name](const QVariant &v) {
-                heard << (v.isValid() ? name + QLatin1Char(':') + v.toString() : name);
-            });
-            bus().on(name, l);
-            listeners.append({name, l});
-        }
         if (kind == ItemPhotoController::Kind::Portfolio)
             c = std::make_unique<PhotoPortController>(9, &view);
         else
@@ -75,8 +68,6 @@ struct Fixture
     }
     ~Fixture()
     {
-        for (const auto &[name, l] : listeners)
-            bus().off(name, l);
         c->onClose();
         c.reset();
         waitForQuiet(&service); // replies on their way land before the service goes

@@ -10,7 +10,7 @@
 #include "controller/portfolio/portfolio_detail_controller.h"
 #include "controller/portfolio/portfolio_setting_controller.h"
 #include "controller/watermark/watermark_upload.h"
-#include "event_bus.h"
+#include "event_log.h"
 #include "fake_clock.h"
 #include "fake_cloud_store.h"
 #include "fake_service.h"
@@ -42,8 +42,14 @@ struct Fixture
     FakeClock clock;
     RecordingShell shell;
     QObject view;
-    QStringList heard;
-    QList<std::pair<QString, EventBus::Listener>> listeners;
+    // A column change tells its position.
+    EventsHeard events{{Events::portfolioUpdated, Events::comboUpdated, Events::catChanged, Events::catComboChanged,
+                        Events::portColumnNumChanged},
+                       [](const QVariant &v) {
+                           return v.typeId() == QMetaType::QVariantMap ? v.toMap().value("position").toString()
+                                                                       : v.toString();
+                       }};
+    QStringList &heard = events.heard;
 
     Fixture()
     {
@@ -52,22 +58,9 @@ struct Fixture
         service.start();
         env.useService(service);
         env.writeVersionKeys();
-        for (const QString &name : {Events::portfolioUpdated, Events::comboUpdated, Events::catChanged,
-                                    Events::catComboChanged, Events::portColumnNumChanged}) {
-            auto l = EventBus::listener([this, name](const QVariant &v) {
-                QString arg = v.toString();
-                if (v.typeId() == QMetaType::QVariantMap)
-                    arg = v.toMap().value("position").toString();
-                heard << (v.isValid() ? name + QLatin1Char(':') + arg : name);
-            });
-            bus().on(name, l);
-            listeners.append({name, l});
-        }
     }
     ~Fixture()
     {
-        for (const auto &[name, l] : listeners)
-            bus().off(name, l);
         ControllerRegistry::instance().clear();
         waitForQuiet(&service); // replies on their way land before the service goes
     }

@@ -6,12 +6,9 @@
 #include "controller/schedule/open_time_rules.h"
 #include "controller/schedule/plan_edit_controller.h"
 #include "controller/schedule/schedule_controller.h"
-#include "fake_clock.h"
-#include "fake_schedule.h"
-#include "fake_service.h"
+#include "schedule_fixture.h"
 #include "service/http_client.h"
 #include "service/schedule_service.h"
-#include "test_env.h"
 
 #include <QTest>
 
@@ -19,28 +16,12 @@ namespace {
 
 const QDate kDay(2024, 3, 13);
 
-struct Fixture
+struct Fixture : ScheduleFixture
 {
-    TestEnv env;
-    FakeClock clock{FakeSchedule::at(QDate(2024, 3, 10), 16, 20)};
-    FakeService service;
-    FakeSchedule schedule;
-
     Fixture()
+        : ScheduleFixture(FakeSchedule::at(QDate(2024, 3, 10), 16, 20))
     {
-        clock.install();
-        service.start();
-        env.useService(service);
-        env.writeVersionKeys();
-        schedule.serve(service);
         service.on("POST", "/plan/save", FakeService::ok(FakeSchedule::plan(99, FakeSchedule::at(kDay, 9))));
-    }
-    ~Fixture()
-    {
-        spinUntil([] { return HttpClient::openExchanges() == 0; });
-        ControllerRegistry::instance().clear();
-        service.setHandler({});
-        Clock::setInstance(nullptr);
     }
     // The day booked in 09:00-12:00 (one plan) and 13:00-17:00 (two).
     void slotDay(QDate day = kDay)

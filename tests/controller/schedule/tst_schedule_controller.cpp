@@ -8,12 +8,9 @@
 #include "custom_calendar/model/calendar_controller.h"
 #include "custom_calendar/model/calendar_logic.h"
 #include "event_bus.h"
-#include "fake_clock.h"
-#include "fake_schedule.h"
-#include "fake_service.h"
 #include "recording_shell.h"
+#include "schedule_fixture.h"
 #include "service/http_client.h"
-#include "test_env.h"
 #include "ui_file_dialogs.h"
 #include "xlsx_read.h"
 
@@ -28,33 +25,13 @@ const QString kDays = QStringLiteral("/schedule/day/list");
 const QString kGlobal = QStringLiteral("/schedule/setting/info");
 const QString kCount = QStringLiteral("/reservation/count");
 
-struct Fixture
+struct Fixture : ScheduleFixture
 {
-    TestEnv env;
-    FakeClock clock{FakeSchedule::at(kToday, 10)};
-    FakeService service;
-    FakeSchedule schedule;
     ScheduleController *c = nullptr;
 
     Fixture()
-    {
-        clock.install();
-        service.start();
-        env.useService(service);
-        env.writeVersionKeys();
-        schedule.serve(service);
-    }
-    ~Fixture()
-    {
-        quiet();
-        ControllerRegistry::instance().clear();
-        service.setHandler({});
-        Clock::setInstance(nullptr);
-    }
-    static bool quiet()
-    {
-        return spinUntil([] { return HttpClient::openExchanges() == 0; });
-    }
+        : ScheduleFixture(FakeSchedule::at(kToday, 10))
+    {}
 
     // Registers the controller and waits for its first loads.
     ScheduleController *start()

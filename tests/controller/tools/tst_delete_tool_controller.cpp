@@ -1,13 +1,8 @@
 // The synchronised delete's state: the folder's photos, the selection, and
 // the run with its confirmation and its honest report.
 
-#include "controller/controller_registry.h"
 #include "controller/tools/delete_tool_controller.h"
-#include "fake_clock.h"
-#include "hostile_folders.h"
-#include "recording_shell.h"
-#include "test_env.h"
-#include "ui_file_dialogs.h"
+#include "ui_tool_controller_fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,22 +31,10 @@ class TestDeleteToolController : public QObject
 {
     Q_OBJECT
 
-    struct Fixture
+    struct Fixture : ToolControllerFixture
     {
-        TestEnv env;
-        FakeClock clock;
-        RecordingShell shell;
-        ScriptedFileDialogs dialogs;
-        QObject view;
-        HostileFolders::TempDir shoot;
-        DeleteToolController *c;
+        DeleteToolController *c = ControllerRegistry::instance().put(std::make_unique<DeleteToolController>(&view));
 
-        Fixture()
-            : c(ControllerRegistry::instance().put(std::make_unique<DeleteToolController>(&view)))
-        {
-            clock.install();
-        }
-        ~Fixture() { clock.finishSingleShots(); }
         void fill(const QStringList &names)
         {
             for (const QString &n : names)

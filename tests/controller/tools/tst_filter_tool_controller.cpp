@@ -2,16 +2,11 @@
 // run, the run into "已分片" with its names, failures and report, and what
 // happens when the dialog goes away in the middle.
 
-#include "controller/controller_registry.h"
 #include "controller/tools/filter_tool_controller.h"
 #include "event_log.h"
-#include "fake_clock.h"
 #include "fake_service.h"
-#include "hostile_folders.h"
 #include "platform/kv_store.h"
-#include "recording_shell.h"
-#include "test_env.h"
-#include "ui_file_dialogs.h"
+#include "ui_tool_controller_fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,22 +55,10 @@ class TestFilterToolController : public QObject
     Q_OBJECT
 
     // One controller in the registry, as the dialog holds it.
-    struct Fixture
+    struct Fixture : ToolControllerFixture
     {
-        TestEnv env;
-        FakeClock clock;
-        RecordingShell shell;
-        ScriptedFileDialogs dialogs;
-        QObject view;
-        HostileFolders::TempDir shoot;
         FilterToolController *c = nullptr;
 
-        Fixture() { clock.install(); }
-        ~Fixture()
-        {
-            clock.finishSingleShots();
-            ControllerRegistry::instance().clear();
-        }
         FilterToolController *open(FilterToolController::Inputs inputs)
         {
             c = ControllerRegistry::instance().put(std::make_unique<FilterToolController>(&view, std::move(inputs)));

@@ -3,17 +3,12 @@
 // registration per kind and its events, failures, removal, retry, the
 // failed names' export and closing with work in flight.
 
-#include "controller/controller_registry.h"
-#include "controller/upload/upload_controller.h"
 #include "event_bus.h"
 #include "event_log.h"
-#include "fake_clock.h"
-#include "fake_cloud_store.h"
 #include "image_fixtures.h"
 #include "platform/file_dialogs.h"
-#include "recording_shell.h"
 #include "sample_json.h"
-#include "service_fixture.h"
+#include "upload_queue_fixture.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -56,16 +51,10 @@ struct EventOrder
 
 } // namespace
 
-class TestUploadController : public QObject
+class TestUploadController : public QObject, UploadQueueFixture
 {
     Q_OBJECT
 
-    ServiceFixture f;
-    std::unique_ptr<FakeCloudStore> store;
-    std::unique_ptr<FakeClock> clock;
-    std::unique_ptr<RecordingShell> shell;
-    std::unique_ptr<QTemporaryDir> dir;
-    QPointer<UploadController> queue;
     int tokens = 0;
 
     QString photo(const QString &name, QSize size = {60, 40}, const ImageFixtures::Tags &tags = {},
@@ -83,15 +72,7 @@ class TestUploadController : public QObject
 
     static UploadItemPtr item(const QString &path, int type = UploadItem::Draft, int quality = 100)
     {
-        auto it = std::make_shared<UploadItem>();
-        it->type = type;
-        it->target = {77, QStringLiteral("婚纱样片")};
-        it->name = QFileInfo(path).fileName();
-        it->file = path;
-        it->fileSize = QFileInfo(path).size();
-        it->quality = quality;
-        it->maxPixels = 2'000'000;
-        return it;
+        return uploadItem(path, type, quality);
     }
 
     // Adds the batch and lets its 300 ms pass.
@@ -117,14 +98,7 @@ class TestUploadController : public QObject
 private slots:
     void init()
     {
-        QVERIFY(f.start());
-        store = std::make_unique<FakeCloudStore>();
-        QVERIFY(store->start());
-        store->install();
-        clock = std::make_unique<FakeClock>();
-        clock->install();
-        shell = std::make_unique<RecordingShell>();
-        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(startUploadFixture());
         tokens = 0;
         f.service->setHandler([this](const FakeService::Recorded &r) -> std::optional<FakeService::Reply> {
             if (r.path == kToken)
@@ -137,14 +111,8 @@ private slots:
     }
     void cleanup()
     {
-        ControllerRegistry::instance().clear();
-        waitForQuiet(f.service.get(), 2000);
+        stopUploadFixture();
         FileDialogs::setForTests({});
-        shell.reset();
-        dir.reset();
-        clock.reset();
-        store.reset();
-        f.stop();
     }
 
     void fiveInFlightInOrderAndTheSixthWhenOneEnds()

@@ -8,17 +8,12 @@
 // only after the client gave up on it, and to close the connection without
 // a word.
 
-#include "controller/controller_registry.h"
-#include "controller/upload/upload_controller.h"
 #include "event_log.h"
-#include "fake_clock.h"
-#include "fake_cloud_store.h"
 #include "image_fixtures.h"
-#include "recording_shell.h"
 #include "sample_json.h"
 #include "service/http_client.h"
 #include "service/lost_answers.h"
-#include "service_fixture.h"
+#include "upload_queue_fixture.h"
 
 #include <QTest>
 
@@ -122,30 +117,17 @@ struct Service
 
 Q_DECLARE_METATYPE(Lost)
 
-class TestUploadRegistration : public QObject
+class TestUploadRegistration : public QObject, UploadQueueFixture
 {
     Q_OBJECT
 
-    ServiceFixture f;
-    std::unique_ptr<FakeCloudStore> store;
-    std::unique_ptr<FakeClock> clock;
-    std::unique_ptr<RecordingShell> shell;
-    std::unique_ptr<QTemporaryDir> dir;
-    QPointer<UploadController> queue;
     Service service;
 
     UploadItemPtr item(int type, const QString &name = QStringLiteral("lost.jpg"))
     {
         const QString path = dir->filePath(name);
         ImageFixtures::writeFile(path, ImageFixtures::jpeg(ImageFixtures::photoLike({60, 40})));
-        auto it = std::make_shared<UploadItem>();
-        it->type = type;
-        it->target = {77, QStringLiteral("婚纱样片")};
-        it->name = name;
-        it->file = path;
-        it->fileSize = QFileInfo(path).size();
-        it->quality = 80;
-        return it;
+        return uploadItem(path, type, 80);
     }
 
     void serve(const Kind &kind)
@@ -166,29 +148,27 @@ class TestUploadRegistration : public QObject
                waitForQuiet(f.service.get());
     }
 
+    // One photo of `kind` queued and started, the answer to its registration
+    // lost (the service having acted as `lost` says): settled, it waits on
+    // its outcome. Null when it did not settle.
+    UploadItemPtr lostRegistration(const Kind &kind, Lost lost)
+    {
+        service.lost = lost;
+        serve(kind);
+        queue = ControllerRegistry::instance().put(std::make_unique<UploadController>());
+        const UploadItemPtr it = item(kind.type);
+        queue->addList({it});
+        clock->advance(UploadController::kStartDelay);
+        return settled(it) ? it : nullptr;
+    }
+
 private slots:
     void init()
     {
-        QVERIFY(f.start());
-        store = std::make_unique<FakeCloudStore>();
-        QVERIFY(store->start());
-        store->install();
-        clock = std::make_unique<FakeClock>();
-        clock->install();
-        shell = std::make_unique<RecordingShell>();
-        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(startUploadFixture());
         service = Service();
     }
-    void cleanup()
-    {
-        ControllerRegistry::instance().clear();
-        waitForQuiet(f.service.get(), 2000);
-        shell.reset();
-        dir.reset();
-        clock.reset();
-        store.reset();
-        f.stop();
-    }
+    void cleanup() { stopUploadFixture(); }
 
     void aLostAnswerIsLookedUpNeverSentTwice_data()
     {
@@ -355,14 +335,9 @@ private slots:
         QFETCH(bool, restart);
         QFETCH(bool, acted);
         const Kind &k = kinds().first();
-        service.lost = acted ? Lost::AfterActing : Lost::BeforeActing;
-        serve(k);
         clock->setFireEarly(firesEarly);
-        queue = ControllerRegistry::instance().put(std::make_unique<UploadController>());
-        UploadItemPtr it = item(k.type);
-        queue->addList({it});
-        clock->advance(UploadController::kStartDelay);
-        QVERIFY(settled(it));
+        UploadItemPtr it = lostRegistration(k, acted ? Lost::AfterActing : Lost::BeforeActing);
+        QVERIFY(it);
         QCOMPARE(it->status, UploadStatus::confirming);
         if (restart) {
             ControllerRegistry::instance().remove<UploadController>();
@@ -407,13 +382,8 @@ private slots:
     {
         QFETCH(bool, signOut);
         const Kind &k = kinds().first();
-        service.lost = Lost::BeforeActing;
-        serve(k);
-        queue = ControllerRegistry::instance().put(std::make_unique<UploadController>());
-        const UploadItemPtr it = item(k.type);
-        queue->addList({it});
-        clock->advance(UploadController::kStartDelay);
-        QVERIFY(settled(it));
+        const UploadItemPtr it = lostRegistration(k, Lost::BeforeActing);
+        QVERIFY(it);
         QCOMPARE(it->status, UploadStatus::confirming);
         const int looks = f.service->count(k.list);
         if (signOut) {
@@ -433,13 +403,8 @@ private slots:
     void aLookOutlivingTheQueueRegistersNothing()
     {
         const Kind &k = kinds().first();
-        service.lost = Lost::BeforeActing;
-        serve(k);
-        queue = ControllerRegistry::instance().put(std::make_unique<UploadController>());
-        const UploadItemPtr it = item(k.type);
-        queue->addList({it});
-        clock->advance(UploadController::kStartDelay);
-        QVERIFY(settled(it));
+        const UploadItemPtr it = lostRegistration(k, Lost::BeforeActing);
+        QVERIFY(it);
         service.listFails = true;
         clock->advance(UploadController::kOutcomeSettles);
         QVERIFY(spinUntil([&] { return it->status == UploadStatus::error; }));

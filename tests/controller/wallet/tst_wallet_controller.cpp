@@ -47,6 +47,26 @@ qint64 localMs(int y, int m, int d, int h = 0, int min = 0, int s = 0)
     return QDateTime(QDate(y, m, d), QTime(h, min, s)).toMSecsSinceEpoch();
 }
 
+// What an export runs beside: the clock at `nowMs`, the shell it tells,
+// and the sheet's place in a folder of its own. At its end the clock's
+// pending single shots run.
+struct ExportDesk
+{
+    explicit ExportDesk(qint64 nowMs)
+        : clock(nowMs)
+    {
+        clock.install();
+    }
+    ~ExportDesk() { clock.finishSingleShots(); }
+    ExportDesk(const ExportDesk &) = delete;
+    ExportDesk &operator=(const ExportDesk &) = delete;
+
+    FakeClock clock;
+    RecordingShell shell;
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("收账明细.xlsx"));
+};
+
 } // namespace
 
 class TestWalletController : public QObject
@@ -61,6 +81,23 @@ class TestWalletController : public QObject
         return ControllerRegistry::instance().put(std::make_unique<WalletController>(view.get()));
     }
     QJsonObject lastListBody() const { return f.service->requests(kList).constLast().json(); }
+    // The wallet over an empty first page, loaded; null when it did not load.
+    WalletController *madeOverNoOrders()
+    {
+        f.service->on("POST", kList, page(0, {}));
+        WalletController *c = make();
+        return spinUntil([&] { return !c->isLoading(); }) ? c : nullptr;
+    }
+    // The bodies of the export's list requests (the list's own ask for a page of less).
+    QList<QJsonObject> exportRequests() const
+    {
+        QList<QJsonObject> sent;
+        for (const auto &r : f.service->requests(kList)) {
+            if (r.json().value("size").toInt() == 99999)
+                sent << r.json();
+        }
+        return sent;
+    }
 
 private slots:
     void init()
@@ -207,14 +244,9 @@ private slots:
     // export; a page of nothing but such orders does not end the window.
     void unreadableOrdersAreLeftOutOfTheSheetAndSaid()
     {
-        FakeClock clock(localMs(2023, 12, 20, 8));
-        clock.install();
-        RecordingShell shell;
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("收账明细.xlsx"));
-        f.service->on("POST", kList, page(0, {}));
-        WalletController *c = make();
-        QVERIFY(spinUntil([&] { return !c->isLoading(); }));
+        ExportDesk desk(localMs(2023, 12, 20, 8));
+        WalletController *c = madeOverNoOrders();
+        QVERIFY(c);
         const QJsonValue broken = with(projectOrder("x"), "payTime", QJsonValue::Undefined);
         f.service->setHandler([&](const FakeService::Recorded &r) -> std::optional<FakeService::Reply> {
             if (r.path != kList || r.json().value("size").toInt() != 99999)
@@ -223,20 +255,17 @@ private slots:
                 return page(2, QJsonArray{broken, broken});
             return page(2, QJsonArray{projectOrder("o2"), QJsonValue("o3")});
         });
-        await(c->exportExcel(path));
+        await(c->exportExcel(desk.path));
         QList<int> pages;
-        for (const auto &r : f.service->requests(kList)) {
-            if (r.json().value("size").toInt() == 99999)
-                pages << r.json().value("pageNum").toInt();
-        }
+        for (const QJsonObject &sent : exportRequests())
+            pages << sent.value("pageNum").toInt();
         QCOMPARE(pages, (QList<int>{1, 2}));
-        const auto sheet = readXlsx(path);
+        const auto sheet = readXlsx(desk.path);
         QVERIFY(sheet);
         QCOMPARE(sheet->rows.size(), 2);
-        QCOMPARE(shell.titles(),
+        QCOMPARE(desk.shell.titles(),
                  (QStringList{QStringLiteral("已导出"), QStringLiteral("有 3 条记录无法读取，未导出")}));
-        QVERIFY(shell.notices.constFirst().content.endsWith(QStringLiteral("共 1 条")));
-        clock.finishSingleShots();
+        QVERIFY(desk.shell.notices.constFirst().content.endsWith(QStringLiteral("共 1 条")));
     }
 
     // Done only on "0000" and true; "0005" tells the order was taken before
@@ -343,14 +372,9 @@ private slots:
 
     void exportWritesEveryWindowAndPageAsText()
     {
-        FakeClock clock(localMs(2023, 7, 1, 8));
-        clock.install();
-        RecordingShell shell;
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("收账明细.xlsx"));
-        f.service->on("POST", kList, page(0, {}));
-        WalletController *c = make();
-        QVERIFY(spinUntil([&] { return !c->isLoading(); }));
+        ExportDesk desk(localMs(2023, 7, 1, 8));
+        WalletController *c = madeOverNoOrders();
+        QVERIFY(c);
         // May's window has two pages; June's one. Each order names its window and page.
         f.service->setHandler([](const FakeService::Recorded &r) -> std::optional<FakeService::Reply> {
             if (r.path != kList || r.json().value("size").toInt() != 99999)
@@ -370,20 +394,16 @@ private slots:
         c->changeStartTime(QDateTime(QDate(2023, 5, 1), QTime(0, 0)));
         c->changeEndTime(QDateTime(QDate(2023, 6, 20), QTime(23, 59, 59)));
         QVERIFY(spinUntil([&] { return !c->isLoading(); }));
-        await(c->exportExcel(path));
+        await(c->exportExcel(desk.path));
 
-        QList<QJsonObject> sent;
-        for (const auto &r : f.service->requests(kList)) {
-            if (r.json().value("size").toInt() == 99999)
-                sent << r.json();
-        }
+        const QList<QJsonObject> sent = exportRequests();
         QCOMPARE(sent.size(), 3);
         QCOMPARE(sent.at(0).value("endTime").toInteger(), localMs(2023, 5, 31)); // start + 2,592,000,000 ms
         QCOMPARE(sent.at(1).value("pageNum").toInt(), 2);
         QCOMPARE(sent.at(2).value("startTime").toInteger(), localMs(2023, 5, 31) + 1);
         QCOMPARE(sent.at(2).value("endTime").toInteger(), localMs(2023, 6, 20, 23, 59, 59));
 
-        const auto sheet = readXlsx(path);
+        const auto sheet = readXlsx(desk.path);
         QVERIFY(sheet);
         QCOMPARE(sheet->sheetName, QStringLiteral("2023-05-01至2023-06-20"));
         QCOMPARE(sheet->rows.size(), 4);
@@ -392,11 +412,10 @@ private slots:
                  (QStringList{"王先生婚礼", "底片下载收入", "2023-05-13 09:05", "123.45", "待收账"}));
         // A kind this program does not know leaves B empty; status 2 counts as withdrawn.
         QCOMPARE(sheet->rows.at(3), (QStringList{"王先生婚礼", "", "2023-06-13 09:05", "19.9", "已收账"}));
-        QCOMPARE(shell.titles(), QStringList{QStringLiteral("已导出")});
-        QVERIFY(shell.notices.constFirst().content.contains(QStringLiteral("2023-05-01至2023-06-20")));
-        QCOMPARE(shell.loadingShown, shell.loadingHidden);
+        QCOMPARE(desk.shell.titles(), QStringList{QStringLiteral("已导出")});
+        QVERIFY(desk.shell.notices.constFirst().content.contains(QStringLiteral("2023-05-01至2023-06-20")));
+        QCOMPARE(desk.shell.loadingShown, desk.shell.loadingHidden);
         QVERIFY(!c->isExporting());
-        clock.finishSingleShots();
     }
 
     // Nothing but a whole page makes a file: a failed request, a reply cut
@@ -429,9 +448,8 @@ private slots:
         old.close();
         if (folderGone)
             path = dir.filePath(QStringLiteral("gone/new.xlsx"));
-        f.service->on("POST", kList, page(0, {}));
-        WalletController *c = make();
-        QVERIFY(spinUntil([&] { return !c->isLoading(); }));
+        WalletController *c = madeOverNoOrders();
+        QVERIFY(c);
         f.service->on("POST", kList, reply);
         await(c->exportExcel(path));
         QCOMPARE(shell.titles(), QStringList{QStringLiteral("导出失败")});
@@ -457,39 +475,33 @@ private slots:
     void theExportAsksOnce()
     {
         QFETCH(bool, lost);
-        FakeClock clock(localMs(2023, 12, 13, 10));
-        clock.install();
-        RecordingShell shell;
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("收账明细.xlsx"));
-        f.service->on("POST", kList, page(0, {}));
-        WalletController *c = make();
-        QVERIFY(spinUntil([&] { return !c->isLoading(); }));
+        ExportDesk desk(localMs(2023, 12, 13, 10));
+        WalletController *c = madeOverNoOrders();
+        QVERIFY(c);
         f.service->clearRequests();
         f.service->on("POST", kList, lost ? FakeService::silence() : FakeService::held(page(1, orders(3000))));
-        const auto done = launch(c->exportExcel(path));
+        const auto done = launch(c->exportExcel(desk.path));
         QVERIFY(f.service->waitForRequests(kList, 1));
         QVERIFY(c->isExporting());
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+        QCOMPARE(QDir(desk.dir.path()).entryList(QDir::Files), QStringList());
         if (lost) {
-            clock.advance(HttpClient::kTimeout + std::chrono::milliseconds(1));
+            desk.clock.advance(HttpClient::kTimeout + std::chrono::milliseconds(1));
         } else {
             QVERIFY(f.service->release(kList));
         }
         QVERIFY(spinUntil([&] { return done->has_value(); }));
         QCOMPARE(f.service->count(kList), 1);
-        QCOMPARE(shell.loadingShown, shell.loadingHidden);
+        QCOMPARE(desk.shell.loadingShown, desk.shell.loadingHidden);
         if (lost) {
-            QCOMPARE(shell.texts(), QStringList{QStringLiteral("导出失败|网络不佳")});
-            QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+            QCOMPARE(desk.shell.texts(), QStringList{QStringLiteral("导出失败|网络不佳")});
+            QCOMPARE(QDir(desk.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
         } else {
-            QCOMPARE(shell.titles(), QStringList{QStringLiteral("已导出")});
-            const auto sheet = readXlsx(path);
+            QCOMPARE(desk.shell.titles(), QStringList{QStringLiteral("已导出")});
+            const auto sheet = readXlsx(desk.path);
             QVERIFY(sheet);
             QCOMPARE(sheet->rows.size(), 3001);
             QCOMPARE(sheet->rows.at(3000).value(0), QStringLiteral("王先生婚礼"));
         }
-        clock.finishSingleShots();
     }
 };
 

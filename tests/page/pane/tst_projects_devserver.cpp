@@ -28,11 +28,7 @@ private slots:
         f.clock.setNow(QDateTime::currentMSecsSinceEpoch()); // the samples are dated from now
         f.env.writeVersionKeys();
         DevServerProcess dev;
-        QVERIFY(dev.start());
-        AppSettings s = AppSettings::instance();
-        s.apiBaseUrl = QUrl(dev.origin());
-        AppSettings::setInstance(s);
-        QVERIFY(dev.signIn());
+        QVERIFY(dev.startSignedIn());
         f.window->resize(1280, 800);
         f.window->show();
 

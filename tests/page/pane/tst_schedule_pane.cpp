@@ -37,30 +37,17 @@ namespace {
 const QDate kToday(2024, 3, 13); // a Wednesday
 const QDate kSaturday(2024, 3, 16);
 
-struct PaneFixture
+struct PaneFixture : ScheduleTest::Window
 {
-    AppFixture app;
-    FakeService service;
-    FakeSchedule schedule;
     SchedulePane *pane = nullptr;
 
     PaneFixture()
+        : Window(FakeSchedule::at(kToday, 10))
     {
-        app.clock.setNow(FakeSchedule::at(kToday, 10));
-        service.start();
-        app.env.useService(service);
-        app.env.writeVersionKeys();
         schedule.setting = FakeSchedule::globalSetting("1,2,3,4,5", 2);
-        schedule.serve(service);
         service.on("POST", "/schedule/day/save/v2", FakeService::ok(FakeSchedule::day(kToday, 0, 2)));
         service.on("GET", "/schedule/day/delete", FakeService::ok(true));
         app.window->resize(1600, 900);
-        app.window->show();
-    }
-    ~PaneFixture()
-    {
-        spinUntil([] { return HttpClient::openExchanges() == 0; });
-        service.setHandler({});
     }
     ScheduleController *open()
     {

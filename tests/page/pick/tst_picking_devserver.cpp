@@ -33,13 +33,8 @@ private slots:
         QVERIFY(f.startOnDevServer(dev));
 
         // A project the client has not submitted yet, with tags so "备注" shows.
-        std::optional<Project> open;
-        for (const Project &p : await(ProjectService::search(QString(), 0, 0))) {
-            if (p.status <= 2 && p.draftPhotoCount > 8 && p.tags && !p.tags->isEmpty()) {
-                open = p;
-                break;
-            }
-        }
+        const std::optional<Project> open = firstProject(
+            [](const Project &p) { return p.status <= 2 && p.draftPhotoCount > 8 && p.tags && !p.tags->isEmpty(); });
         QVERIFY(open);
         f.nav().push(new ProjectLocalSelectPage(*open));
         auto *page = qobject_cast<ProjectLocalSelectPage *>(f.nav().currentPage());

@@ -58,12 +58,7 @@ private slots:
         AppFixture f;
         f.env.writeVersionKeys(QStringLiteral("100"));
         DevServerProcess dev;
-        QVERIFY(dev.start());
-        AppSettings s = AppSettings::instance();
-        s.apiBaseUrl = QUrl(dev.origin());
-        s.cdnBaseUrl = QUrl(dev.origin());
-        AppSettings::setInstance(s);
-        QVERIFY(dev.signIn());
+        QVERIFY(dev.startSignedIn());
         ScriptedFileDialogs dialogs;
         f.window->resize(1280, 760);
         f.app->start();

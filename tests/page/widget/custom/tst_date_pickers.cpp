@@ -25,30 +25,12 @@ QStringList selectedTexts(DatePickerContentPopUp *popup)
     return out;
 }
 
-// A date field on a host page whose owner records every report and gives
-// each one back, as owners do.
-struct DateFieldRig
+// A date field on a host page.
+struct DateFieldRig : PickerFieldRig<MyDatePicker>
 {
     explicit DateFieldRig(const QDateTime &now, std::optional<QDateTime> selected = std::nullopt)
-        : host(now)
-    {
-        field = new MyDatePicker;
-        host.place(field, {100, 300}, 200);
-        field->setSelected(selected);
-        field->setOnChanged([this](const QDateTime &d) {
-            reports << d;
-            field->setSelected(d);
-        });
-    }
-    DatePickerContentPopUp *open()
-    {
-        QTest::mouseClick(field, Qt::LeftButton);
-        return field->popup();
-    }
-
-    PickerHost host;
-    MyDatePicker *field;
-    QList<QDateTime> reports;
+        : PickerFieldRig(now, {100, 300}, 200, selected)
+    {}
 };
 
 } // namespace

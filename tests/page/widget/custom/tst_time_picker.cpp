@@ -16,32 +16,15 @@ QDateTime at(int h, int mi, int s = 7, int ms = 89)
 
 const QDateTime kNow = QDateTime(QDate(2026, 6, 1), QTime(16, 42, 5, 300));
 
-// A time field on a host page whose owner records every report and gives
-// each one back, as owners do.
-struct TimeFieldRig
+// A time field on a host page, offering the times from `start` to `end`.
+struct TimeFieldRig : PickerFieldRig<MyTimePicker>
 {
     explicit TimeFieldRig(std::optional<QDateTime> selected = std::nullopt, std::optional<QDateTime> start = {},
                           std::optional<QDateTime> end = {})
-        : host(kNow)
+        : PickerFieldRig(kNow, {200, 200}, 70, selected)
     {
-        field = new MyTimePicker;
-        host.place(field, {200, 200}, 70);
-        field->setSelected(selected);
         field->setRange(start, end);
-        field->setOnChanged([this](const QDateTime &d) {
-            reports << d;
-            field->setSelected(d);
-        });
     }
-    TimePickerContentPopup *open()
-    {
-        QTest::mouseClick(field, Qt::LeftButton);
-        return field->popup();
-    }
-
-    PickerHost host;
-    MyTimePicker *field;
-    QList<QDateTime> reports;
 };
 
 // "1时" to "0时" (24 reads as 0), "0分" to "59分".

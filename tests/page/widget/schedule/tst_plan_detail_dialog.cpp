@@ -58,6 +58,23 @@ QJsonObject planJson(qint64 price)
             {QStringLiteral("price"), price}};
 }
 
+// The project's plan dialog, opened from the project's detail (`detail`)
+// once that has read the plan; null when either did not come.
+ProjectPlanDialog *openPlanDialog(ProjectFixture &f, ProjectDetailController *&detail)
+{
+    Project p;
+    p.id = kId;
+    detail = ControllerRegistry::instance().put(std::make_unique<ProjectDetailController>(f.app.nav().currentPage(), p),
+                                                idTag(kId));
+    ProjectDetailController *read = detail;
+    if (!spinUntil([read] { return read->plan().has_value(); }))
+        return nullptr;
+    ProjectPlanDialog::open(read);
+    AppFixture::settle();
+    QWidget *top = topDialog(f.app.nav());
+    return top ? top->findChild<ProjectPlanDialog *>() : nullptr;
+}
+
 } // namespace
 
 class TestPlanDetailDialog : public QObject
@@ -131,14 +148,8 @@ private slots:
         QFETCH(QString, offer);
         ProjectFixture f;
         f.service.on("GET", QStringLiteral("/plan/info/project"), FakeService::ok(plan));
-        Project p;
-        p.id = kId;
-        auto *detail = ControllerRegistry::instance().put(
-            std::make_unique<ProjectDetailController>(f.app.nav().currentPage(), p), idTag(kId));
-        QVERIFY(spinUntil([detail] { return detail->plan().has_value(); }));
-        ProjectPlanDialog::open(detail);
-        AppFixture::settle();
-        auto *dialog = topDialog(f.app.nav())->findChild<ProjectPlanDialog *>();
+        ProjectDetailController *detail = nullptr;
+        ProjectPlanDialog *dialog = openPlanDialog(f, detail);
         QVERIFY(dialog);
         auto *offerLabel = dialog->findChild<QLabel *>(QStringLiteral("planOffer"));
         QCOMPARE(offerLabel->isVisible(), !offer.isEmpty());
@@ -171,14 +182,8 @@ private slots:
                      reply.isUndefined() || reply.isNull()
                          ? FakeService::envelope(QStringLiteral("0102"), QStringLiteral("计划已结束"))
                          : FakeService::ok(reply));
-        Project p;
-        p.id = kId;
-        auto *detail = ControllerRegistry::instance().put(
-            std::make_unique<ProjectDetailController>(f.app.nav().currentPage(), p), idTag(kId));
-        QVERIFY(spinUntil([detail] { return detail->plan().has_value(); }));
-        ProjectPlanDialog::open(detail);
-        AppFixture::settle();
-        auto *dialog = topDialog(f.app.nav())->findChild<ProjectPlanDialog *>();
+        ProjectDetailController *detail = nullptr;
+        ProjectPlanDialog *dialog = openPlanDialog(f, detail);
         QVERIFY(dialog);
         if (unbound)
             f.service.on("GET", QStringLiteral("/plan/info/project"), FakeService::ok(QJsonValue()));

@@ -29,7 +29,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSemaphore>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -40,28 +39,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-// Holds every worker of the imaging pool until released.
-class PoolGate
-{
-public:
-    PoolGate()
-        : m_count(imagingPool().maxThreadCount())
-    {
-        for (int i = 0; i < m_count; ++i)
-            imagingPool().start([this] { m_open.acquire(); });
-    }
-    ~PoolGate() { release(); }
-    void release()
-    {
-        m_open.release(m_count);
-        m_count = 0;
-    }
-
-private:
-    QSemaphore m_open;
-    int m_count;
-};
 
 struct DialogFixture
 {
@@ -322,10 +299,10 @@ private slots:
         QVERIFY(spinUntil([&] { return f.tool->desPath().has_value(); }));
         QCOMPARE(f.panel->destinationField()->text(), f.dir.filePath(QStringLiteral("out")));
 
-        std::unique_ptr<PoolGate> gate;
+        std::unique_ptr<PicturePoolGate> gate;
         QObject::connect(f.tool, &Controller::changed, f.dialog, [&] {
             if (f.tool->count() == 1 && !gate)
-                gate = std::make_unique<PoolGate>();
+                gate = std::make_unique<PicturePoolGate>();
         });
         QTest::mouseClick(f.panel->exportButton(), Qt::LeftButton);
         QVERIFY(spinUntil([&] { return gate != nullptr; }));

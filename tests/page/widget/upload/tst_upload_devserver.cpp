@@ -105,13 +105,7 @@ private slots:
         while (f.nav().top() && f.nav().top()->kind() == Route::Kind::Dialog && f.nav().pop())
             AppFixture::settle();
 
-        std::optional<Project> project;
-        for (const Project &p : await(ProjectService::search(QString(), 0, 0))) {
-            if (p.draftPhotoCount > 0) {
-                project = p;
-                break;
-            }
-        }
+        const std::optional<Project> project = firstProject([](const Project &p) { return p.draftPhotoCount > 0; });
         QVERIFY(project);
         const UploadTarget target = UploadTarget::of(*project);
         const QList<PhotoDraft> drafts = await(PhotoDraftService::getList(project->id, 0));

@@ -57,10 +57,12 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT) # qingyouce_<version>_<arch>.deb
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
-# What the program loads by name when first needed (the spreadsheet writer, the keyring's client)
+# What the program loads by name when first needed (the spreadsheet writer, the keyring's client,
+# the sealing of the sign-in, the QR encoder)
 # and the font it sets, which no link shows; then, at cpack time, the libraries the program and its
 # module link (cmake/package_depends.cmake, in place of CPack's own SHLIBDEPS).
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libxlsxwriter${QYC_XLSXWRITER_SOVERSION}, libsecret-1-0, fonts-noto-cjk")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+  "libxlsxwriter${QYC_XLSXWRITER_SOVERSION}, libsecret-1-0, libsodium23, libqrencode4, fonts-noto-cjk")
 file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake
      CONTENT "set(QYC_PACKED_BINARIES \"$<TARGET_FILE:qingyouce>;$<TARGET_FILE:qingyouce_exiv2>\")
 set(QYC_SHLIBDEPS_DIR \"${PROJECT_BINARY_DIR}/shlibdeps\")

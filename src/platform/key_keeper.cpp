@@ -1,6 +1,7 @@
 #include "platform/key_keeper.h"
 
 #include "platform/app_paths.h"
+#include "platform/sodium_library.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -8,8 +9,6 @@
 #include <QSaveFile>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
-
-#include <sodium.h>
 
 namespace {
 
@@ -49,8 +48,6 @@ KeyKeeper::KeyKeeper(QString keyFile, std::shared_ptr<Keyring> keyring)
     , m_move(QtFuture::makeReadyFuture(false))
     , m_lookup(QtFuture::makeReadyFuture(Keyring::Lookup{}))
 {
-    static const bool ready = sodium_init() >= 0;
-    Q_UNUSED(ready);
     m_pool->setMaxThreadCount(1);
 }
 
@@ -132,8 +129,11 @@ std::optional<QByteArray> KeyKeeper::keyOrNew()
     if (m_key.size() == kKeySize || takeFileKey())
         return m_key;
     // An old, damaged key file is replaced: what it sealed reads as signed out.
+    const SodiumLibrary::Api *sodium = SodiumLibrary::api();
+    if (!sodium)
+        return std::nullopt;
     QByteArray key(kKeySize, Qt::Uninitialized);
-    randombytes_buf(key.data(), static_cast<size_t>(key.size()));
+    sodium->randomBytes(key.data(), static_cast<size_t>(key.size()));
     if (!writeFile(key))
         return std::nullopt;
     m_key = key;

@@ -1,17 +1,13 @@
 #include "platform/token_protector.h"
 
 #include "platform/app_paths.h"
+#include "platform/sodium_library.h"
 
 #include <QDir>
 
-#include <sodium.h>
-
 TokenProtector::TokenProtector(QString keyFile, std::shared_ptr<Keyring> keyring)
     : m_keeper(std::make_unique<KeyKeeper>(std::move(keyFile), std::move(keyring)))
-{
-    static const bool ready = sodium_init() >= 0;
-    Q_UNUSED(ready);
-}
+{}
 
 TokenProtector &TokenProtector::instance()
 {
@@ -27,16 +23,18 @@ void TokenProtector::setKeyFile(const QString &keyFile, std::shared_ptr<Keyring>
 
 std::optional<QByteArray> TokenProtector::protect(const QByteArray &plain)
 {
+    const SodiumLibrary::Api *sodium = SodiumLibrary::api();
+    if (!sodium)
+        return std::nullopt;
     const auto key = m_keeper->keyOrNew();
     if (!key)
         return std::nullopt;
     QByteArray blob(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.size(), Qt::Uninitialized);
     auto *nonce = reinterpret_cast<unsigned char *>(blob.data());
-    randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
-    crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES,
-                          reinterpret_cast<const unsigned char *>(plain.constData()),
-                          static_cast<unsigned long long>(plain.size()), nonce,
-                          reinterpret_cast<const unsigned char *>(key->constData()));
+    sodium->randomBytes(nonce, crypto_secretbox_NONCEBYTES);
+    sodium->seal(nonce + crypto_secretbox_NONCEBYTES, reinterpret_cast<const unsigned char *>(plain.constData()),
+                 static_cast<unsigned long long>(plain.size()), nonce,
+                 reinterpret_cast<const unsigned char *>(key->constData()));
     return blob;
 }
 
@@ -44,15 +42,18 @@ std::optional<QByteArray> TokenProtector::unprotect(const QByteArray &blob)
 {
     if (blob.size() < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES)
         return std::nullopt;
+    const SodiumLibrary::Api *sodium = SodiumLibrary::api();
+    if (!sodium)
+        return std::nullopt;
     const auto key = m_keeper->key();
     if (!key)
         return std::nullopt;
     const auto *nonce = reinterpret_cast<const unsigned char *>(blob.constData());
     const qsizetype cipherSize = blob.size() - crypto_secretbox_NONCEBYTES;
     QByteArray plain(cipherSize - crypto_secretbox_MACBYTES, Qt::Uninitialized);
-    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char *>(plain.data()), nonce + crypto_secretbox_NONCEBYTES,
-                                   static_cast<unsigned long long>(cipherSize), nonce,
-                                   reinterpret_cast<const unsigned char *>(key->constData())) != 0)
+    if (sodium->open(reinterpret_cast<unsigned char *>(plain.data()), nonce + crypto_secretbox_NONCEBYTES,
+                     static_cast<unsigned long long>(cipherSize), nonce,
+                     reinterpret_cast<const unsigned char *>(key->constData())) != 0)
         return std::nullopt;
     return plain;
 }

@@ -46,7 +46,7 @@ private slots:
     void fontResolvesToTheChineseFaceForHan()
     {
         const QFont appFont = QApplication::font();
-        QCOMPARE(appFont.family(), QStringLiteral("qingyouce"));
+        QCOMPARE(appFont.family(), QStringLiteral("Noto Sans CJK SC"));
         QCOMPARE(QFontInfo(appFont).family(), QStringLiteral("Noto Sans CJK SC"));
         QCOMPARE(glyphFamilies(appFont), QStringList{QStringLiteral("noto sans cjk sc")});
         QCOMPARE(glyphFamilies(Theme::font(Theme::kPaneItemTextPx, QFont::Bold)),

@@ -1,20 +1,63 @@
 #include "page/widget/custom/qr_code.h"
 
+#include <QLibrary>
 #include <QPainter>
 #include <qrencode.h>
 
+#include <cstdio>
 #include <memory>
 
+namespace {
+
+// libqrencode, loaded with the first code drawn rather than at every start
+// (the sign-in page shows none). The pointers keep the types of the header
+// we build against.
+struct Encoder
+{
+    decltype(&::QRcode_encodeString) encode = nullptr;
+    decltype(&::QRcode_free) free = nullptr;
+};
+
+// Null when libqrencode cannot be loaded (said once on the terminal); loaded
+// once, from any thread.
+const Encoder *encoder()
+{
+    static const Encoder *loaded = []() -> const Encoder * {
+        static QLibrary library(QStringLiteral("qrencode"), 4); // libqrencode.so.4, Debian's libqrencode4
+        static Encoder table;
+        if (library.load()) {
+            table.encode = reinterpret_cast<decltype(table.encode)>(library.resolve("QRcode_encodeString"));
+            table.free = reinterpret_cast<decltype(table.free)>(library.resolve("QRcode_free"));
+            if (table.encode && table.free)
+                return &table;
+        }
+        std::fprintf(stderr, "qingyouce: QR codes are not drawn: cannot load libqrencode (%s)\n",
+                     qPrintable(library.errorString()));
+        return nullptr;
+    }();
+    return loaded;
+}
+
+} // namespace
+
 namespace QrCode {
+
+bool available()
+{
+    return encoder() != nullptr;
+}
 
 Matrix encode(const QString &text)
 {
     Matrix matrix;
     if (text.isEmpty())
         return matrix;
+    const Encoder *qr = encoder();
+    if (!qr)
+        return matrix;
     const QByteArray utf8 = text.toUtf8();
-    std::unique_ptr<QRcode, void (*)(QRcode *)> code(
-        QRcode_encodeString(utf8.constData(), 0, QR_ECLEVEL_M, QR_MODE_8, 1), &QRcode_free);
+    std::unique_ptr<QRcode, void (*)(QRcode *)> code(qr->encode(utf8.constData(), 0, QR_ECLEVEL_M, QR_MODE_8, 1),
+                                                     qr->free);
     if (!code)
         return matrix; // too long, or a NUL inside
     matrix.size = code->width;
@@ -95,5 +138,11 @@ void QrCodeView::paintEvent(QPaintEvent *)
         m_cache = QrCode::image(m_matrix, pixels);
         m_cache.setDevicePixelRatio(dpr);
     }
-    p.drawImage(QPointF((width() - side) / 2.0, (height() - side) / 2.0), m_cache);
+    const QPointF corner((width() - side) / 2.0, (height() - side) / 2.0);
+    p.drawImage(corner, m_cache);
+    // Without the encoder the square would stand white with no word of why.
+    if (m_matrix.isEmpty() && !m_text.isEmpty() && !QrCode::available()) {
+        p.setPen(Qt::black);
+        p.drawText(QRectF(corner, QSizeF(side, side)), Qt::AlignCenter | Qt::TextWordWrap, kNoEncoderText);
+    }
 }

@@ -25,8 +25,12 @@ struct Matrix
     [[nodiscard]] int sideModules() const { return size + 2 * kQuietZone; }
 };
 
+// Whether codes can be made: false when libqrencode, loaded with the first
+// code, cannot be loaded.
+[[nodiscard]] bool available();
+
 // The code of `text` (UTF-8, error correction level M); empty for an empty
-// text or one too long for any QR version.
+// text, one too long for any QR version, or without libqrencode.
 [[nodiscard]] Matrix encode(const QString &text);
 
 // Where the code lands in a white square of `pixels`: the module size in
@@ -60,6 +64,9 @@ public:
     [[nodiscard]] const QrCode::Matrix &matrix() const { return m_matrix; }
 
     [[nodiscard]] QSize sizeHint() const override { return {200, 200}; }
+
+    // Written over the square when a text has no code for want of libqrencode.
+    static inline const QString kNoEncoderText = QStringLiteral("无法生成二维码");
 
 protected:
     void paintEvent(QPaintEvent *event) override;

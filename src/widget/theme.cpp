@@ -50,9 +50,9 @@ void readFontsMeanwhile()
 
 QFont font(int pixelSize, QFont::Weight weight)
 {
-    // The face by name rather than kFontFamily, which stands for it: that
-    // spares the toolkit a failed look-up and a list of fallbacks for each
-    // size and script (about 6 M instructions a start).
+    // The face by name, not a substitute name standing for it: that spares
+    // the toolkit a failed look-up and a list of fallbacks for each size and
+    // script (about 6 M instructions a start).
     QFont f(QString::fromLatin1(kFontFace));
     f.setPixelSize(pixelSize);
     f.setWeight(weight);
@@ -174,10 +174,6 @@ QString baseStyleSheet()
 
 void apply(QApplication &app)
 {
-    // Every text asks for the face by name, so it is the same whatever the
-    // locale's fallback for Han characters would pick; our own name for it
-    // stays a substitute.
-    QFont::insertSubstitution(QString::fromLatin1(kFontFamily), QString::fromLatin1(kFontFace));
     readFontsMeanwhile();
     // Fusion follows the palette everywhere, so the dark colours hold on every platform.
     if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))

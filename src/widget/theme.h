@@ -48,9 +48,8 @@ inline constexpr int kBorderWidth = 1;
 inline constexpr int kBodyTextPx = 14;
 inline constexpr int kScrollBarWidth = 8;
 
-// The family every text of the program asks for; it stands for the CJK face
-// that renders Chinese alike in every locale.
-inline constexpr char kFontFamily[] = "qingyouce";
+// The face every text of the program asks for by name: it renders Chinese
+// alike in every locale, whatever the locale's fallback for Han would pick.
 inline constexpr char kFontFace[] = "Noto Sans CJK SC";
 
 // The program's font at a pixel size.

@@ -24,9 +24,7 @@ constexpr int kChipGap = 5;
 
 QFont captionFont(int px)
 {
-    QFont font(QString::fromLatin1(Theme::kFontFamily));
-    font.setPixelSize(px);
-    return font;
+    return Theme::font(px);
 }
 
 int nameLinesOf(PhotoCardStyle style)

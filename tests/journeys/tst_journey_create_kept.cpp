@@ -263,7 +263,7 @@ private slots:
         QTest::addColumn<QString>("kind"); // FakeCatalog's
         QTest::addColumn<int>("answer");
         QTest::addColumn<int>("creates"); // the service received, the last "确定" included
-        for (const QString kind : {QStringLiteral("portfolio"), QStringLiteral("combo")}) {
+        for (const QString &kind : {QStringLiteral("portfolio"), QStringLiteral("combo")}) {
             const QByteArray tag = kind.toUtf8() + ": ";
             QTest::newRow(tag + "refused") << kind << int(Answer::Refused) << 2;
             QTest::newRow(tag + "answer lost, nothing made") << kind << int(Answer::HangUp) << 2;

@@ -32,7 +32,13 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <poll.h>
+#include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
 
 // The program started on a store sealed under the old key file, against a
 // real Secret Service (gnome-keyring on a D-Bus of the test's own, its login
@@ -261,6 +267,13 @@ private:
     QProcess m_process;
 };
 
+// Now on the machine's steady clock (the same in every process), in ns.
+qint64 steadyNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 // One start of the program on `config`, against `service`, in `session`:
 // the program itself, or, with a `user` script, the same program run by
 // this test's executable with a person at its window (userScript).
@@ -284,6 +297,39 @@ public:
     {
         m_process.kill();
         m_process.waitForFinished(-1);
+        if (m_endWatch.joinable())
+            m_endWatch.join();
+        if (m_pidfd >= 0)
+            ::close(m_pidfd);
+    }
+
+    // From here on, the moment the process ends is taken by a thread that
+    // waits on it alone: the event loop, which a busy machine lets run
+    // late, would add its own delay to the program's.
+    void watchTheEnd()
+    {
+        m_pidfd = int(::syscall(SYS_pidfd_open, m_process.processId(), 0));
+        if (m_pidfd < 0)
+            return;
+        m_endWatch = std::thread([this] {
+            pollfd ended{m_pidfd, POLLIN, 0};
+            while (::poll(&ended, 1, -1) < 0 && errno == EINTR) {
+            }
+            m_endedNs = steadyNs();
+        });
+    }
+    // How long the program took to end from the close its person said,
+    // in ms; -1 where the end was not watched or the moment not said.
+    qint64 endTookMs()
+    {
+        if (m_endWatch.joinable())
+            m_endWatch.join();
+        const QByteArray prefix = "closing at ";
+        for (const QByteArray &line : m_said.split('\n')) {
+            if (line.startsWith(prefix) && m_endedNs > 0)
+                return (m_endedNs - line.mid(prefix.size()).toLongLong()) / 1000000;
+        }
+        return -1;
     }
 
     // What it has said on its terminal so far.
@@ -318,6 +364,9 @@ private:
     QProcess m_process;
     QByteArray m_told;
     QByteArray m_said;
+    int m_pidfd = -1;
+    std::thread m_endWatch;
+    std::atomic<qint64> m_endedNs{0};
 };
 
 // A secret as the Secret Service hands it over: (oayays).
@@ -597,8 +646,14 @@ void closeTheWindow(const QString &script)
         ProgramWithUser::say(QStringLiteral("never saw the moment to close"));
         return;
     }
-    if (atTheQuestion) {
+    // "closing", after the moment of the close on the machine's steady
+    // clock, which the test reads as well.
+    const auto sayClosing = [] {
+        ProgramWithUser::say(QStringLiteral("closing at %1").arg(steadyNs()));
         ProgramWithUser::say(QStringLiteral("closing"));
+    };
+    if (atTheQuestion) {
+        sayClosing();
         User::click(QStringLiteral("关闭"));
         return;
     }
@@ -606,7 +661,7 @@ void closeTheWindow(const QString &script)
         ProgramWithUser::say(QStringLiteral("no question to confirm"));
         return;
     }
-    ProgramWithUser::say(QStringLiteral("closing"));
+    sayClosing();
     User::click(QStringLiteral("确定"));
 }
 
@@ -799,10 +854,12 @@ private slots:
             QVERIFY2(problem.isEmpty(), qPrintable(problem));
             Program start(desk.config, desk.service, desk.session, QUuid::createUuid().toString(QUuid::Id128), user);
             QVERIFY2(start.said(QStringLiteral("closing")), qPrintable(start.told()));
+            start.watchTheEnd();
             QElapsedTimer since;
             since.start();
             QVERIFY(spinUntil([&] { return start.process().state() == QProcess::NotRunning; }, kLimitMs));
-            took << since.elapsed();
+            const qint64 ms = start.endTookMs();
+            took << (ms >= 0 ? ms : since.elapsed());
             QCOMPARE(start.process().exitStatus(), QProcess::NormalExit);
         }
         QStringList shown;

@@ -38,9 +38,9 @@ public:
     static constexpr std::chrono::milliseconds kSaveDelay{500};
     // The largest file read: the store holds a sign-in and a few preferences.
     static constexpr qint64 kMaxFileBytes = 8 * 1024 * 1024;
-    // The longest flush() waits for the disk: closing ends the program within
-    // two seconds whatever the disk does, and a save stuck past this is
-    // given up (the store says it could not save).
+    // The longest flush() waits for the disk: a save stuck past this is
+    // given up (the store says it could not save). The program's end bounds
+    // its last flush shorter still.
     static constexpr std::chrono::milliseconds kFlushBound{1500};
 
     KvStore();

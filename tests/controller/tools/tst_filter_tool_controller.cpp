@@ -290,6 +290,8 @@ private slots:
 
         await(f.c->drop({f.shoot.filePath("list.txt"), f.shoot.filePath("photos")}));
         QCOMPARE(f.c->nameList(), (QStringList{"y.png", "z.JPG"})); // photos before the list
+        await(f.c->drop({f.shoot.filePath("photos/notes.xmp"), f.shoot.filePath("photos/z.JPG")}));
+        QCOMPARE(f.c->nameList(), QStringList{"z.JPG"}); // a photo dropped by itself
         await(f.c->drop({f.shoot.filePath("photos/notes.xmp"), f.shoot.filePath("list.txt")}));
         QCOMPARE(f.c->nameList(), (QStringList{"a.jpg", "b.jpg", "c.jpg"}));
         await(f.c->drop({f.shoot.filePath("photos/notes.xmp"), f.shoot.filePath("empty")}));

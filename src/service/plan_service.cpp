@@ -13,10 +13,3 @@ QCoro::Task<std::optional<Plan>> PlanService::findByProject(qint64 projectId)
     const QJsonObject reply = co_await getData(QStringLiteral("/plan/info/project"), query);
     co_return Reduce::record<Plan>(reply);
 }
-
-QCoro::Task<QList<Plan>> PlanService::getPlanListByDay(qint64 dayTime)
-{
-    const Query query{{QStringLiteral("dayTime"), dayTime}};
-    const QJsonObject reply = co_await getData(QStringLiteral("/plan/list/day"), query);
-    co_return Reduce::list<Plan>(reply);
-}

@@ -143,7 +143,7 @@ private slots:
         QVERIFY(setting && setting->openTimes);
 
         const Plan first = plans.first();
-        QCOMPARE(await(PlanService::getPlanListByDay(dayStart(first.time))).isEmpty(), false);
+        QCOMPARE(await(ScheduleService::getPlanListByDay(dayStart(first.time))).isEmpty(), false);
         QVERIFY(await(ScheduleService::changePlanPayStatus(first.id, 2)).isOk());
         QCOMPARE(await(PlanService::getInfo(first.id))->payStatus, 2);
 

@@ -99,9 +99,6 @@ private slots:
         QTest::newRow("findByProject") << call([] { return PlanService::findByProject(7); }) << QByteArray("GET")
                                        << "/plan/info/project" << OrderedParams{{"projectId", 7}} << QJsonValue(plan())
                                        << Rule::record;
-        QTest::newRow("getPlanListByDay")
-            << call([] { return PlanService::getPlanListByDay(kDay); }) << QByteArray("GET") << "/plan/list/day"
-            << OrderedParams{{"dayTime", kDay}} << QJsonValue(QJsonArray{plan()}) << Rule::list(1);
     }
     void planService() { ServiceCase::runRow(*fx.service); }
 

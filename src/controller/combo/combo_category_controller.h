@@ -15,5 +15,5 @@ class ComboCategoryController final : public CategoryController<ComboCategoryTra
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ComboCategoryController)
 public:
-    ComboCategoryController() = default;
+    explicit ComboCategoryController(QObject *dialog = nullptr) { setContext(dialog); }
 };

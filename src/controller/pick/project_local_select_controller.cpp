@@ -3,9 +3,11 @@
 #include "service/photo_draft_service.h"
 #include "service/project_service.h"
 
-ProjectLocalSelectController::ProjectLocalSelectController(Project project, QObject *parent)
-    : DraftPagesController(std::move(project), parent)
-{}
+ProjectLocalSelectController::ProjectLocalSelectController(Project project, QObject *view)
+    : DraftPagesController(std::move(project), nullptr)
+{
+    setContext(view);
+}
 
 ProjectLocalSelectController::~ProjectLocalSelectController()
 {

@@ -19,7 +19,7 @@ class ProjectLocalSelectController final : public DraftPagesController
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ProjectLocalSelectController)
 public:
-    explicit ProjectLocalSelectController(Project project, QObject *parent = nullptr);
+    explicit ProjectLocalSelectController(Project project, QObject *view = nullptr);
     ~ProjectLocalSelectController() override;
 
     void onInit() override;

@@ -15,5 +15,5 @@ class PortfolioCategoryController final : public CategoryController<PortfolioCat
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PortfolioCategoryController)
 public:
-    PortfolioCategoryController() = default;
+    explicit PortfolioCategoryController(QObject *dialog = nullptr) { setContext(dialog); }
 };

@@ -7,7 +7,6 @@
 #include "imaging/tool_compress.h"
 #include "imaging/work_pools.h"
 #include "platform/file_dialogs.h"
-#include "utils/common_util.h"
 
 #include <QCoroFuture>
 #include <QDir>
@@ -29,18 +28,10 @@ struct Dropped
 
 Dropped readDrop(const QStringList &paths)
 {
-    Dropped out;
-    for (const QString &path : paths) {
-        if (QString refusal = lostNameRefusal(path); !refusal.isEmpty()) {
-            out.refusal = std::move(refusal);
-            return out;
-        }
-        const QFileInfo info(path);
-        if (info.isDir())
-            out.photos << listPhotosIn(path).photos;
-        else if (info.isFile() && CommonUtil::isValidJpgFile(info.fileName()))
-            out.photos << listFiles({path});
-    }
+    const DroppedPaths dropped = readDroppedPaths(paths);
+    Dropped out{{}, dropped.refusal};
+    for (const DroppedPath &p : dropped.photos)
+        out.photos << (p.folder ? listPhotosIn(p.path).photos : listFiles({p.path}));
     return out;
 }
 

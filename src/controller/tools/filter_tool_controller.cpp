@@ -15,7 +15,6 @@
 #include "platform/once.h"
 #include "service/project_service.h"
 #include "utils/clamped_int.h"
-#include "utils/common_util.h"
 
 #include <QCoroFuture>
 #include <QDir>
@@ -40,19 +39,12 @@ struct Dropped
 
 Dropped readDrop(const QStringList &paths)
 {
-    Dropped out;
-    for (const QString &path : paths) {
-        if (QString refusal = lostNameRefusal(path); !refusal.isEmpty()) {
-            out.refusal = std::move(refusal);
-            return out;
-        }
-        const QFileInfo info(path);
-        if (info.isDir()) {
-            out.photos << listPhotos(path);
-        } else if (info.isFile() && CommonUtil::isValidJpgFile(info.fileName())) {
-            out.photos << path;
-        }
-    }
+    const DroppedPaths dropped = readDroppedPaths(paths);
+    Dropped out{{}, {}, dropped.refusal};
+    if (!out.refusal.isEmpty())
+        return out;
+    for (const DroppedPath &p : dropped.photos)
+        out.photos << (p.folder ? listPhotos(p.path) : QStringList{p.path});
     for (auto it = paths.crbegin(); it != paths.crend() && out.photos.isEmpty(); ++it) {
         if (QFileInfo(*it).fileName().toLower().endsWith(QLatin1String(".txt"))) {
             out.txt = *it;

@@ -5,8 +5,10 @@
 #include "imaging/work_pools.h"
 #include "platform/native_file.h"
 #include "platform/url_opener.h"
+#include "utils/common_util.h"
 
 #include <QCoroFuture>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -92,4 +94,19 @@ void openResultFolder(Controller &controller, const QString &folder, const QStri
                                                .severity = Shell::Severity::Warning,
                                                .seconds = 8});
     });
+}
+
+DroppedPaths readDroppedPaths(const QStringList &paths)
+{
+    DroppedPaths out;
+    for (const QString &path : paths) {
+        if (QString refusal = lostNameRefusal(path); !refusal.isEmpty())
+            return {{}, std::move(refusal)};
+        const QFileInfo info(path);
+        if (info.isDir())
+            out.photos.append({path, true});
+        else if (info.isFile() && CommonUtil::isValidJpgFile(info.fileName()))
+            out.photos.append({path, false});
+    }
+    return out;
 }

@@ -3,6 +3,7 @@
 #include "platform/file_dialogs.h"
 
 #include <QCoroTask>
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -32,6 +33,21 @@ QCoro::Task<std::optional<QString>> chooseFile(QPointer<Controller> controller, 
                                                std::function<bool()> mayChoose);
 QCoro::Task<QStringList> chooseFiles(QPointer<Controller> controller, FileFilter filter,
                                      std::function<bool()> mayChoose);
+
+// A drop onto a tool, looked at on the disk (blocking): the dropped folders
+// and JPEG files in the order dropped; or, when the name of a dropped path was
+// lost (lostNameRefusal), the first one's refusal and nothing else.
+struct DroppedPath
+{
+    QString path;
+    bool folder = false;
+};
+struct DroppedPaths
+{
+    QList<DroppedPath> photos;
+    QString refusal;
+};
+[[nodiscard]] DroppedPaths readDroppedPaths(const QStringList &paths);
 
 // "查看结果" and its like: opens `folder` with the desktop's program for
 // folders, and says in the window, naming `outputs` (where the files are),

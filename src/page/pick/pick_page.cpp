@@ -1,6 +1,5 @@
 #include "page/pick/pick_page.h"
 
-#include "controller/controller.h"
 #include "page/widget/custom/buttons.h"
 #include "page/widget/navigation/navigator.h"
 #include "page/widget/navigation/view_util.h"
@@ -67,13 +66,6 @@ void PickPage::addBesideCount(QWidget *line, bool before)
         m_row->insertSpacing(at + 1, 16);
         m_row->insertWidget(at + 2, line);
     }
-}
-
-void PickPage::hideEvent(QHideEvent *event)
-{
-    QWidget::hideEvent(event);
-    if (!Controller::isShown(this))
-        releaseController();
 }
 
 void PickPage::openPicks()

@@ -16,7 +16,7 @@ class QVBoxLayout;
 // on disk): the title bar with the title, the move area, "已选 N 张" and the
 // counts beside it, the page's action and the close button; under it the
 // grid of photos, placed by the page. A tile tapped, opened or remarked goes
-// to the page; the page's controller goes once the page is no longer shown.
+// to the page, which holds its controller by a lease.
 class PickPage : public QWidget
 {
     Q_OBJECT
@@ -47,10 +47,6 @@ protected:
     // A count line beside "已选 N 张", before or after it.
     void addBesideCount(QWidget *line, bool before);
 
-    void hideEvent(QHideEvent *event) override;
-
-    // The page's controller leaves the registry (also from the page's destructor).
-    virtual void releaseController() = 0;
     // The photos picked; below zero without a controller.
     [[nodiscard]] virtual qint64 pickedCount() const = 0;
     virtual QWidget *picksPage() = 0;

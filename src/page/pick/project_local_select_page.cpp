@@ -1,8 +1,8 @@
 #include "page/pick/project_local_select_page.h"
 
-#include "controller/controller_registry.h"
 #include "controller/pick/project_local_select_controller.h"
 #include "page/pick/pick_galleries.h"
+#include "page/widget/common/view_controller_lease.h"
 #include "page/widget/navigation/navigator.h"
 #include "page/widget/navigation/view_util.h"
 #include "page/widget/pick/photo_remark_dialog.h"
@@ -19,9 +19,8 @@ ProjectLocalSelectPage::ProjectLocalSelectPage(Project project, QWidget *parent)
                {QStringLiteral("提交选片"), QStringLiteral("submitButton")}, parent)
     , m_project(std::move(project))
 {
-    m_controller = ControllerRegistry::instance().put(std::make_unique<ProjectLocalSelectController>(m_project),
-                                                      idTag(m_project.id));
-    m_controller->setContext(this);
+    m_controller =
+        leaseController(this, std::make_unique<ProjectLocalSelectController>(m_project, this), idTag(m_project.id));
     title()->setText(QStringLiteral("本地选片/") + m_project.title);
     m_basic = new PickCountLine;
     addBesideCount(m_basic, true);
@@ -35,19 +34,6 @@ ProjectLocalSelectPage::ProjectLocalSelectPage(Project project, QWidget *parent)
     });
     connect(m_controller, &Controller::changed, this, &ProjectLocalSelectPage::refresh);
     refresh();
-}
-
-ProjectLocalSelectPage::~ProjectLocalSelectPage()
-{
-    releaseController();
-}
-
-void ProjectLocalSelectPage::releaseController()
-{
-    auto &registry = ControllerRegistry::instance();
-    const QString tag = idTag(m_project.id);
-    if (m_controller && registry.find<ProjectLocalSelectController>(tag) == m_controller)
-        registry.remove<ProjectLocalSelectController>(tag);
 }
 
 void ProjectLocalSelectPage::tapTile(int i)

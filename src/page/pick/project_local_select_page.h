@@ -18,7 +18,6 @@ class ProjectLocalSelectPage final : public PickPage
     Q_DISABLE_COPY_MOVE(ProjectLocalSelectPage)
 public:
     explicit ProjectLocalSelectPage(Project project, QWidget *parent = nullptr);
-    ~ProjectLocalSelectPage() override;
 
     [[nodiscard]] ProjectLocalSelectController *controller() const { return m_controller; }
     [[nodiscard]] PickCountLine *basicLine() const { return m_basic; }
@@ -30,7 +29,6 @@ public:
 
 private:
     void refresh();
-    void releaseController() override;
     [[nodiscard]] qint64 pickedCount() const override;
     QWidget *picksPage() override;
     [[nodiscard]] LeaveQuestion leaveQuestion() const override;

@@ -1,9 +1,9 @@
 #include "page/pick/select_page.h"
 
-#include "controller/controller_registry.h"
 #include "controller/tools/pick/select_controller.h"
 #include "iconfont/icon_font.h"
 #include "page/pick/pick_galleries.h"
+#include "page/widget/common/view_controller_lease.h"
 #include "page/widget/navigation/navigator.h"
 #include "page/widget/navigation/view_util.h"
 #include "page/widget/pick/photo_remark_dialog.h"
@@ -57,8 +57,7 @@ SelectPage::SelectPage(QWidget *parent)
     : PickPage(QStringLiteral("selectPage"), PickPhotoGrid::Layout::Square,
                {QStringLiteral("导出选片"), QStringLiteral("exportButton")}, parent)
 {
-    m_controller = ControllerRegistry::instance().put(std::make_unique<SelectController>());
-    m_controller->setContext(this);
+    m_controller = leaseController(this, std::make_unique<SelectController>(this));
 
     m_body = new QStackedWidget(this);
     m_folderView = new QWidget(m_body);
@@ -96,18 +95,6 @@ SelectPage::SelectPage(QWidget *parent)
     column()->addWidget(m_body, 1);
     connect(m_controller, &Controller::changed, this, &SelectPage::refresh);
     refresh();
-}
-
-SelectPage::~SelectPage()
-{
-    releaseController();
-}
-
-void SelectPage::releaseController()
-{
-    auto &registry = ControllerRegistry::instance();
-    if (m_controller && registry.find<SelectController>() == m_controller)
-        registry.remove<SelectController>();
 }
 
 bool SelectPage::showsGrid() const

@@ -19,7 +19,6 @@ class SelectPage final : public PickPage
     Q_DISABLE_COPY_MOVE(SelectPage)
 public:
     explicit SelectPage(QWidget *parent = nullptr);
-    ~SelectPage() override;
 
     [[nodiscard]] SelectController *controller() const { return m_controller; }
     [[nodiscard]] QAbstractButton *exportButton() const { return actionButton(); }
@@ -34,7 +33,6 @@ public:
 
 private:
     void refresh();
-    void releaseController() override;
     [[nodiscard]] qint64 pickedCount() const override;
     QWidget *picksPage() override;
     [[nodiscard]] LeaveQuestion leaveQuestion() const override;

@@ -171,6 +171,13 @@ private slots:
         const QByteArray gbk = HostileFolders::kGbkStem + ".jpg";
         QVERIFY(HostileFolders::write(shoot, gbk, photo()));
         QVERIFY(HostileFolders::write(f.out(), ".qyc-a1B2c3.part", "half of an earlier output"));
+        // The photo dropped as the desktop hands its name over (U+FFFD
+        // in place of its bytes), after one it can read: refused, and
+        // neither is added.
+        await(f.c->drop({f.put("plain.jpg", photo()), QFile::decodeName(HostileFolders::native(shoot, gbk))}));
+        QVERIFY(f.c->items().isEmpty());
+        QVERIFY(!f.shell.notices.isEmpty());
+        QVERIFY(f.shell.notices.last().content.endsWith(QStringLiteral("请重命名后再选择")));
         f.dialogs.answer(shoot);
         await(f.c->chooseFolder());
         QCOMPARE(f.c->items().size(), 1);

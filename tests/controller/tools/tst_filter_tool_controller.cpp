@@ -290,12 +290,24 @@ private slots:
 
         await(f.c->drop({f.shoot.filePath("list.txt"), f.shoot.filePath("photos")}));
         QCOMPARE(f.c->nameList(), (QStringList{"y.png", "z.JPG"})); // photos before the list
+        await(f.c->drop({f.shoot.filePath("photos/notes.xmp"), f.shoot.filePath("photos/z.JPG")}));
+        QCOMPARE(f.c->nameList(), QStringList{"z.JPG"}); // a photo dropped by itself
         await(f.c->drop({f.shoot.filePath("photos/notes.xmp"), f.shoot.filePath("list.txt")}));
         QCOMPARE(f.c->nameList(), (QStringList{"a.jpg", "b.jpg", "c.jpg"}));
         await(f.c->drop({f.shoot.filePath("photos/notes.xmp"), f.shoot.filePath("empty")}));
         QCOMPARE(f.c->nameList().size(), 3);
         QCOMPARE(f.shell.texts(), QStringList{"|未找到有效的TXT或JPG文件"});
         QCOMPARE(f.shell.notices.last().severity, Shell::Severity::Error);
+        // A photo whose name the drop lost (U+FFFD in place of its bytes),
+        // after one it can read: refused, and neither is taken.
+        const QByteArray lost = HostileFolders::kGbkStem + ".jpg";
+        QVERIFY(QDir(f.shoot.path()).mkdir("lost"));
+        QVERIFY(HostileFolders::write(f.shoot.filePath("lost"), lost, "jpeg"));
+        await(f.c->drop({f.shoot.filePath("photos/z.JPG"),
+                         QFile::decodeName(HostileFolders::native(f.shoot.filePath("lost"), lost))}));
+        QCOMPARE(f.c->nameList().size(), 3);
+        QVERIFY(f.shell.notices.last().content.endsWith(QStringLiteral("请重命名后再选择")));
+        QCOMPARE(f.shell.notices.last().severity, Shell::Severity::Warning);
 
         f.dialogs.answer(f.shoot.filePath("empty"));
         await(f.c->choosePhotoFolder());

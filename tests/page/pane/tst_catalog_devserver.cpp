@@ -10,11 +10,11 @@
 #include "dev_server_process.h"
 #include "page/pane/combo/combo_pane.h"
 #include "page/pane/portfolio/portfolio_pane.h"
+#include "page/widget/catalog/category_dialog_body.h"
 #include "page/widget/catalog/code_cards.h"
 #include "page/widget/catalog/share_kinds.h"
 #include "page/widget/custom/multi_line_text_box.h"
 #include "page/widget/custom/reorderable_grid.h"
-#include "page/widget/portfolio/portfolio_category_dialog.h"
 #include "page/widget/portfolio/portfolio_dialogs.h"
 #include "page/widget/portfolio/portfolio_item.h"
 #include "service/portfolio_service.h"
@@ -124,7 +124,7 @@ private slots:
         QVERIFY(!saveScreenshot(m_app->window.get(), QStringLiteral("portfolios")).isEmpty());
 
         // The category dialog and a card's code, for the docs too.
-        PortfolioCategoryDialog::open();
+        CategoryDialogBody::open(CategoryDialogBody::Kind::Portfolio);
         QVERIFY(spinUntil([this] { return m_app->window->findChild<CategoryChip *>() != nullptr; }));
         QVERIFY(!saveScreenshot(m_app->window.get(), QStringLiteral("portfolio-categories")).isEmpty());
         m_app->nav().pop();

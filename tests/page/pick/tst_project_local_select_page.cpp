@@ -2,6 +2,7 @@
 // the tap rule of its grid (timed by the presses, a double click opening the
 // big view), and leaving it.
 
+#include "controller/controller_registry.h"
 #include "controller/pick/project_local_select_controller.h"
 #include "page/pick/pick_galleries.h"
 #include "page/pick/project_local_select_page.h"
@@ -264,6 +265,7 @@ private slots:
             confirm->findChild<QAbstractButton *>(QStringLiteral("confirmButton"))->click();
         }
         QVERIFY(spinUntil([&] { return f.app.nav().depth() == depth - 1; }));
+        QVERIFY(!ControllerRegistry::instance().isRegistered<ProjectLocalSelectController>(idTag(p.id)));
     }
 
     // Closing the page with a pick on its way and the first page still

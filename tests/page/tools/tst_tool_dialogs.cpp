@@ -288,11 +288,12 @@ private slots:
         dialog = f.top<CompressToolDialog>();
         c = dialog->controller();
         QDir().mkpath(f.dir.filePath("in"));
+        // Five photos in a folder and one dropped beside it, by itself.
         for (int i = 0; i < 6; ++i)
-            QVERIFY(ImageFixtures::writeFile(f.dir.filePath(QString("in/IMG_%1.jpg").arg(i)),
+            QVERIFY(ImageFixtures::writeFile(f.dir.filePath(QString(i < 5 ? "in/IMG_%1.jpg" : "IMG_%1.jpg").arg(i)),
                                              ImageFixtures::jpeg(ImageFixtures::photoLike(QSize(900, 600), i), 92)));
         QVERIFY(write(f.dir.filePath("in/notes.txt")));
-        drop(dialog, {f.dir.filePath("in")});
+        drop(dialog, {f.dir.filePath("in"), f.dir.filePath("IMG_5.jpg")});
         QVERIFY(spinUntil([&] { return c->items().size() == 6; }));
         AppFixture::settle();
         QVERIFY(!dialog->showsDropZone());

@@ -30,9 +30,10 @@ struct NextTurn
 
 } // namespace
 
-SelectController::SelectController(QObject *parent)
-    : Controller(parent)
-{}
+SelectController::SelectController(QObject *view)
+{
+    setContext(view);
+}
 
 SelectController::~SelectController() = default;
 

@@ -19,7 +19,7 @@ public:
     // Files read at once by the import; their order in the list is kept.
     static constexpr int kImportWindow = 4;
 
-    explicit SelectController(QObject *parent = nullptr);
+    explicit SelectController(QObject *view = nullptr);
     ~SelectController() override;
 
     void onInit() override;

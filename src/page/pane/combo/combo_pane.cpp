@@ -4,8 +4,8 @@
 #include "controller/controller_registry.h"
 #include "controller/home_controller.h"
 #include "page/item_page_opener.h"
+#include "page/widget/catalog/category_dialog_body.h"
 #include "page/widget/catalog/share_kinds.h"
-#include "page/widget/combo/combo_category_dialog.h"
 #include "page/widget/combo/combo_dialogs.h"
 #include "page/widget/combo/combo_item.h"
 #include "service/combo_service.h"
@@ -17,7 +17,7 @@ ComboPane::ComboPane(HomeController *home, QWidget *parent)
           [](QWidget *pane) { return ControllerRegistry::instance().put(std::make_unique<ComboController>(pane)); },
           {.createTile = QStringLiteral("创建套系"),
            .emptyText = QStringLiteral("点击创建套系"),
-           .openCategories = [] { ComboCategoryDialog::open(); },
+           .openCategories = [] { CategoryDialogBody::open(CategoryDialogBody::Kind::Combo); },
            .openPresets = &openComboPresets,
            .share = &ShareKinds::combo()},
           home, parent)

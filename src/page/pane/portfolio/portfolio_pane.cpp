@@ -4,8 +4,8 @@
 #include "controller/home_controller.h"
 #include "controller/portfolio/portfolio_controller.h"
 #include "page/item_page_opener.h"
+#include "page/widget/catalog/category_dialog_body.h"
 #include "page/widget/catalog/share_kinds.h"
-#include "page/widget/portfolio/portfolio_category_dialog.h"
 #include "page/widget/portfolio/portfolio_dialogs.h"
 #include "page/widget/portfolio/portfolio_item.h"
 
@@ -14,7 +14,7 @@ PortfolioPane::PortfolioPane(HomeController *home, QWidget *parent)
           [](QWidget *pane) { return ControllerRegistry::instance().put(std::make_unique<PortfolioController>(pane)); },
           {.createTile = QStringLiteral("创建作品"),
            .emptyText = QStringLiteral("点击创建作品"),
-           .openCategories = [] { PortfolioCategoryDialog::open(); },
+           .openCategories = [] { CategoryDialogBody::open(CategoryDialogBody::Kind::Portfolio); },
            .openPresets = &openPortfolioPresets,
            .share = &ShareKinds::portfolio()},
           home, parent)

@@ -1,9 +1,12 @@
 #include "page/widget/catalog/category_dialog_body.h"
 
 #include "controller/catalog/category_controller.h"
+#include "controller/combo/combo_category_controller.h"
+#include "controller/portfolio/portfolio_category_controller.h"
 #include "iconfont/icon_art.h"
 #include "page/widget/catalog/name_dialog.h"
 #include "page/widget/common/common_dialog.h"
+#include "page/widget/common/view_controller_lease.h"
 #include "page/widget/custom/buttons.h"
 #include "page/widget/custom/fit_scroll_area.h"
 #include "page/widget/custom/reorderable_wrap.h"
@@ -57,6 +60,28 @@ protected:
 QFont chipFont()
 {
     return Theme::font(14);
+}
+
+// What tells the kinds' dialogs apart.
+struct KindWords
+{
+    QString name;
+    QString title;
+    QString items;
+};
+
+KindWords wordsOf(CategoryDialogBody::Kind kind)
+{
+    if (kind == CategoryDialogBody::Kind::Combo)
+        return {QStringLiteral("comboCategoryDialog"), QStringLiteral("编辑套系分类"), QStringLiteral("套系")};
+    return {QStringLiteral("portfolioCategoryDialog"), QStringLiteral("编辑作品分类"), QStringLiteral("作品")};
+}
+
+CategoryControllerBase *leaseCategories(QWidget *view, CategoryDialogBody::Kind kind)
+{
+    if (kind == CategoryDialogBody::Kind::Combo)
+        return leaseController(view, std::make_unique<ComboCategoryController>(view));
+    return leaseController(view, std::make_unique<PortfolioCategoryController>(view));
 }
 
 } // namespace
@@ -132,16 +157,15 @@ void CategoryChip::mouseReleaseEvent(QMouseEvent *event)
 
 // --- CategoryDialogBody
 
-CategoryDialogBody::CategoryDialogBody(CategoryControllerBase *controller, const QString &itemsWord, bool scrolls,
-                                       QWidget *parent)
+CategoryDialogBody::CategoryDialogBody(Kind kind, QWidget *parent)
     : QWidget(parent)
-    , m_controller(controller)
-    , m_itemsWord(itemsWord)
+    , m_itemsWord(wordsOf(kind).items)
     , m_chips(new ReorderableWrap)
     , m_add(new TextButton(QStringLiteral("#添加"), TextButton::Tone::Accent))
     , m_done(new FilledButton(QStringLiteral("完成")))
 {
-    setObjectName(QStringLiteral("categoryDialogBody"));
+    setObjectName(wordsOf(kind).name);
+    m_controller = leaseCategories(this, kind);
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(30, 20, 30, 20);
@@ -162,23 +186,23 @@ CategoryDialogBody::CategoryDialogBody(CategoryControllerBase *controller, const
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    if (scrolls) {
-        // As tall as the chips need, so the dialog ends under "完成"; it
-        // scrolls only past the dialog's largest height.
-        m_scroll = new FitScrollArea(content, this);
-        outer->addWidget(m_scroll);
-    } else {
-        outer->addWidget(content);
-    }
+    // As tall as the chips need, so the dialog ends under "完成"; it scrolls
+    // only past the dialog's largest height.
+    m_scroll = new FitScrollArea(content, this);
+    outer->addWidget(m_scroll);
 
     connect(m_add, &QAbstractButton::clicked, this, [this] { addCategory(); });
     connect(m_done, &QPushButton::clicked, this, [this] { CommonDialog::closeOf(this); });
     connect(m_chips, &ReorderableWrap::dropped, this, &CategoryDialogBody::chipDropped);
-    if (m_controller) {
-        m_controller->setContext(this);
+    if (m_controller)
         connect(m_controller, &Controller::changed, this, &CategoryDialogBody::rebuild);
-    }
     rebuild();
+}
+
+RouteHandle CategoryDialogBody::open(Kind kind)
+{
+    return CommonDialog::open(
+        new CommonDialog({.width = 600, .height = 600, .title = wordsOf(kind).title}, new CategoryDialogBody(kind)));
 }
 
 CategoryControllerBase *CategoryDialogBody::controller() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "page/widget/navigation/navigator.h"
+
 #include <QCoroTask>
 #include <QPointer>
 #include <QVariant>
@@ -48,14 +50,27 @@ private:
     bool m_pressed = false;
 };
 
-// The body of the category dialogs ("编辑作品分类", "编辑套系分类"): the hint,
-// the chips in a wrap that lets them be dragged to another place, "#添加" and
-// "完成". Every change goes to the service at once; nothing waits for "完成".
-class CategoryDialogBody : public QWidget
+// The category dialogs ("编辑作品分类", "编辑套系分类"): the hint, the chips
+// in a wrap that lets them be dragged to another place, "#添加" and "完成".
+// Every change goes to the service at once; nothing waits for "完成". Its
+// kind's category controller is held for as long as it is open.
+class CategoryDialogBody final : public QWidget
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CategoryDialogBody)
 public:
+    // What the categories sort.
+    enum class Kind
+    {
+        Portfolio,
+        Combo
+    };
+
+    explicit CategoryDialogBody(Kind kind, QWidget *parent = nullptr);
+
+    // In the common dialog frame, 600 x 600; a click outside does not close it.
+    static RouteHandle open(Kind kind);
+
     [[nodiscard]] CategoryControllerBase *controller() const;
     [[nodiscard]] ReorderableWrap *chips() const { return m_chips; }
     [[nodiscard]] QList<CategoryChip *> chipWidgets() const;
@@ -71,16 +86,11 @@ public:
     // A chip dropped: the move when it landed on another place.
     void chipDropped(int from, int to);
 
-protected:
-    // `itemsWord` names what the categories sort ("作品", "套系") in the
-    // removal's confirmation; `scrolls`: the body scrolls when taller than the dialog.
-    CategoryDialogBody(CategoryControllerBase *controller, const QString &itemsWord, bool scrolls, QWidget *parent);
-
 private:
     void rebuild();
 
     QPointer<CategoryControllerBase> m_controller;
-    QString m_itemsWord;
+    QString m_itemsWord; // what the categories sort ("作品", "套系"), in the removal's confirmation
     FitScrollArea *m_scroll = nullptr;
     ReorderableWrap *m_chips;
     TextButton *m_add;

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 
 #include <memory>
@@ -14,15 +15,17 @@
 // moment the view is taken off the screen, before its widgets are deleted, so
 // it can be opened again at once with a fresh controller, and at the latest
 // when the view is deleted, however it closes. Only the view whose
-// registration won removes it.
+// registration won removes it. A controller of one record is registered
+// under its tag (idTag).
 template <class T> class ViewControllerLease final : public QObject
 {
 public:
-    ViewControllerLease(QWidget *view, std::unique_ptr<T> controller)
+    ViewControllerLease(QWidget *view, std::unique_ptr<T> controller, const QString &tag = {})
         : QObject(view)
         , m_view(view)
+        , m_tag(tag)
     {
-        T *made = ControllerRegistry::instance().put(std::move(controller));
+        T *made = ControllerRegistry::instance().put(std::move(controller), m_tag);
         m_controller = made;
         m_owns = made && made->context() == view;
         view->installEventFilter(this);
@@ -39,8 +42,8 @@ public:
             return;
         m_owns = false;
         auto &registry = ControllerRegistry::instance();
-        if (m_controller && registry.find<T>() == m_controller)
-            registry.remove<T>();
+        if (m_controller && registry.find<T>(m_tag) == m_controller)
+            registry.remove<T>(m_tag);
     }
 
 protected:
@@ -55,14 +58,15 @@ protected:
 
 private:
     QPointer<QWidget> m_view;
+    QString m_tag;
     QPointer<T> m_controller;
     bool m_owns = false;
 };
 
-// Registers `controller` (whose context is `view`) under a lease held by
-// `view`; gives the controller registered, which is an earlier view's while
-// that one is still open.
-template <class T> T *leaseController(QWidget *view, std::unique_ptr<T> controller)
+// Registers `controller` (whose context is `view`) under `tag` and a lease
+// held by `view`; gives the controller registered, which is an earlier view's
+// while that one is still open.
+template <class T> T *leaseController(QWidget *view, std::unique_ptr<T> controller, const QString &tag = {})
 {
-    return (new ViewControllerLease<T>(view, std::move(controller)))->controller();
+    return (new ViewControllerLease<T>(view, std::move(controller), tag))->controller();
 }

@@ -1,11 +1,11 @@
 #include "page/widget/photog/photog_info_card_dialog.h"
 
-#include "controller/controller_registry.h"
 #include "controller/home_controller.h"
 #include "controller/photog/photog_info_card_controller.h"
 #include "imaging/remote_picture.h"
 #include "page/widget/common/common_dialog.h"
 #include "page/widget/common/picture_saver.h"
+#include "page/widget/common/view_controller_lease.h"
 #include "page/widget/custom/buttons.h"
 #include "page/widget/custom/fit_scroll_area.h"
 #include "page/widget/custom/picture_slot.h"
@@ -38,8 +38,7 @@ PhotogInfoCardDialog::PhotogInfoCardDialog(HomeController *home, QWidget *parent
     , m_pxRatio(ViewUtil::getPxRatio(parent))
 {
     setObjectName(QStringLiteral("photogInfoCardDialog"));
-    auto *controller = ControllerRegistry::instance().put(std::make_unique<PhotogInfoCardController>(this));
-    m_controller = controller;
+    m_controller = leaseController(this, std::make_unique<PhotogInfoCardController>(this));
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -72,15 +71,8 @@ PhotogInfoCardDialog::PhotogInfoCardDialog(HomeController *home, QWidget *parent
 
     if (m_home)
         connect(m_home, &Controller::changed, this, &PhotogInfoCardDialog::refresh);
-    connect(controller, &Controller::changed, this, &PhotogInfoCardDialog::refresh);
+    connect(m_controller, &Controller::changed, this, &PhotogInfoCardDialog::refresh);
     refresh();
-}
-
-PhotogInfoCardDialog::~PhotogInfoCardDialog()
-{
-    auto &registry = ControllerRegistry::instance();
-    if (m_controller && registry.find<PhotogInfoCardController>() == m_controller && m_controller->context() == this)
-        registry.remove<PhotogInfoCardController>();
 }
 
 QWidget *PhotogInfoCardDialog::buildSettings()

@@ -28,7 +28,6 @@ public:
     static inline const QString kSaved = QStringLiteral("图片已保存");
 
     explicit PhotogInfoCardDialog(HomeController *home, QWidget *parent = nullptr);
-    ~PhotogInfoCardDialog() override;
 
     // Shows it as a modal dialog; `barrierCloses`: a black barrier of 80 %
     // whose click closes it (the photographer page).

@@ -1,7 +1,7 @@
 #include "page/widget/photog/photog_info_dialog.h"
 
-#include "controller/controller_registry.h"
 #include "controller/photog/photog_info_controller.h"
+#include "page/widget/common/view_controller_lease.h"
 #include "page/widget/custom/fit_scroll_area.h"
 #include "page/widget/photog/photog_info_form.h"
 
@@ -10,17 +10,9 @@ PhotogInfoDialog::PhotogInfoDialog(HomeController *home, QWidget *parent)
 {
     setObjectName(QStringLiteral("photogInfoDialog"));
     // A second dialog meets the first one's controller (the first registration wins).
-    auto *controller = ControllerRegistry::instance().put(std::make_unique<PhotogInfoController>(this));
-    m_controller = controller;
-    m_form = new PhotogInfoForm(controller, home);
+    m_controller = leaseController(this, std::make_unique<PhotogInfoController>(this));
+    m_form = new PhotogInfoForm(m_controller, home);
     static_cast<FitScrollArea *>(body())->setContent(m_form);
-}
-
-PhotogInfoDialog::~PhotogInfoDialog()
-{
-    auto &registry = ControllerRegistry::instance();
-    if (m_controller && registry.find<PhotogInfoController>() == m_controller && m_controller->context() == this)
-        registry.remove<PhotogInfoController>();
 }
 
 void PhotogInfoDialog::open(HomeController *home)

@@ -22,7 +22,6 @@ public:
     static constexpr int kHeight = 800;
 
     explicit PhotogInfoDialog(HomeController *home, QWidget *parent = nullptr);
-    ~PhotogInfoDialog() override;
 
     static void open(HomeController *home);
 

@@ -7,11 +7,9 @@
 #include "controller/portfolio/portfolio_category_controller.h"
 #include "page/widget/catalog/category_dialog_body.h"
 #include "page/widget/catalog/name_dialog.h"
-#include "page/widget/combo/combo_category_dialog.h"
 #include "page/widget/custom/reorderable_wrap.h"
 #include "page/widget/custom/text_button.h"
 #include "page/widget/navigation/confirm_dialog.h"
-#include "page/widget/portfolio/portfolio_category_dialog.h"
 #include "ui_catalog_support.h"
 
 #include <QLabel>
@@ -27,10 +25,8 @@ CategoryDialogBody *openDialog(CatalogFixture &f)
     f.catalog.categories = {
         f.catalog.category(21, QStringLiteral("婚纱"), 0, 10), f.catalog.category(22, QStringLiteral("写真"), 0, 7),
         f.catalog.category(23, QStringLiteral("毕业照"), 0, 5), f.catalog.category(24, QStringLiteral("亲子"), 0, 2)};
-    if (f.catalog.isCombo())
-        ComboCategoryDialog::open();
-    else
-        PortfolioCategoryDialog::open();
+    CategoryDialogBody::open(f.catalog.isCombo() ? CategoryDialogBody::Kind::Combo
+                                                 : CategoryDialogBody::Kind::Portfolio);
     auto *body = f.top<CategoryDialogBody>();
     if (!body || !spinUntil([body] { return body->chipWidgets().size() == 4; }))
         return nullptr;
@@ -214,16 +210,35 @@ private slots:
         QVERIFY(f.bars().isEmpty());
     }
 
-    // The controller lives while the dialog is open.
+    // The controller of the dialog's kind lives while the dialog is open and
+    // goes the moment it closes, before the dialog is deleted.
+    void controllerLivesWithTheDialog_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("portfolio") << QStringLiteral("portfolio");
+        QTest::newRow("combo") << QStringLiteral("combo");
+    }
     void controllerLivesWithTheDialog()
     {
-        CatalogFixture f(QStringLiteral("combo"), 0);
+        QFETCH(QString, kind);
+        CatalogFixture f(kind, 0);
         CategoryDialogBody *body = openDialog(f);
         QVERIFY(body);
-        QVERIFY(ControllerRegistry::instance().isRegistered<ComboCategoryController>());
+        auto &registry = ControllerRegistry::instance();
+        const auto registered = [&]() -> CategoryControllerBase * {
+            if (f.catalog.isCombo())
+                return registry.find<ComboCategoryController>();
+            return registry.find<PortfolioCategoryController>();
+        };
+        QVERIFY(registered());
+        QCOMPARE(registered(), body->controller());
+        const QPointer<CategoryDialogBody> closed(body);
         QTest::mouseClick(body->doneButton(), Qt::LeftButton);
-        AppFixture::settle(); // the closed dialog is deleted
-        QVERIFY(!ControllerRegistry::instance().isRegistered<ComboCategoryController>());
+        QVERIFY(closed); // not deleted yet
+        QVERIFY(!registered());
+        AppFixture::settle();
+        QVERIFY(!registry.isRegistered<ComboCategoryController>());
+        QVERIFY(!registry.isRegistered<PortfolioCategoryController>());
     }
 };
 

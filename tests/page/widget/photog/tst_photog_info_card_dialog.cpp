@@ -1,3 +1,4 @@
+#include "controller/controller_registry.h"
 #include "controller/home_controller.h"
 #include "controller/photog/photog_info_card_controller.h"
 #include "global_pool_held.h"
@@ -36,6 +37,29 @@ class TestPhotogInfoCardDialog : public QObject
     }
 
 private slots:
+    // The controller goes the moment the dialog is closed, not once it is
+    // deleted; opened again, it starts afresh from the saved profile.
+    void closingLetsItsControllerGo()
+    {
+        ShowcaseFixture f;
+        QVERIFY(f.load());
+        PhotogInfoCardDialog *d = openDialog(f);
+        QVERIFY(d);
+        const QPointer<PhotogInfoCardController> first = d->controller();
+        QCOMPARE(ControllerRegistry::instance().find<PhotogInfoCardController>(), first.data());
+        click(d->qrSwitch()); // a change not saved
+        QVERIFY(first->settingChanged());
+        const QPointer<PhotogInfoCardDialog> closed(d);
+        QTest::mouseClick(d->findChild<QAbstractButton *>(QStringLiteral("closeButton")), Qt::LeftButton);
+        QVERIFY(closed); // not deleted yet
+        QVERIFY(!ControllerRegistry::instance().isRegistered<PhotogInfoCardController>());
+        PhotogInfoCardDialog *again = openDialog(f);
+        QVERIFY(again && again != closed);
+        QVERIFY(again->controller() && again->controller() != first);
+        QVERIFY(!again->controller()->settingChanged());
+        QCOMPARE(f.openDialogs(), 1);
+    }
+
     // Toggled and toggled back is still a change; "取消" takes the saved values again.
     void switches()
     {

@@ -9,9 +9,8 @@
 // libxlsxwriter), loaded by name at its first use rather than linked: a start
 // that needs none does not pay the loader for it, and a system without one
 // still starts. Each user keeps a table of the functions it calls, typed as
-// the header it builds against declares them, and fills it here once, from a
-// function-local static (so once, from any thread); what it says when the
-// library is missing is its own.
+// the header it builds against declares them, fills it once with load(), and
+// says what it says when the library is missing on its own.
 namespace OptionalLibrary {
 
 // One function of a table: the pointer to bind and the name the library
@@ -54,5 +53,17 @@ struct Loaded
 // library or any function is missing, none is bound: nobody calls into half a
 // library.
 [[nodiscard]] Loaded load(const QString &name, int version, std::initializer_list<Function> functions);
+
+// The table `fill` filled, or null when it said no; filled once, by the first
+// caller on whichever thread, the others waiting for it. Each place that calls
+// once() has a table of its own (each lambda is a type of its own).
+template <class Table, class Fill> [[nodiscard]] const Table *once(Fill fill)
+{
+    static const Table *const filled = [&]() -> const Table * {
+        static Table table;
+        return fill(table) ? &table : nullptr;
+    }();
+    return filled;
+}
 
 } // namespace OptionalLibrary

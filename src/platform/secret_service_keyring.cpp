@@ -37,27 +37,23 @@ struct Secret
 // Null when libsecret cannot be loaded; loaded once, from any thread.
 const Secret *secret()
 {
-    static const Secret *loaded = []() -> const Secret * {
-        static Secret table;
-        return OptionalLibrary::load(QStringLiteral("secret-1"), 0,
-                                     {{table.attributes, "secret_attributes_build"},
-                                      {table.search, "secret_service_search_sync"},
-                                      {table.unlock, "secret_service_unlock_sync"},
-                                      {table.isLocked, "secret_item_get_locked"},
-                                      {table.itemSecret, "secret_item_get_secret"},
-                                      {table.valueBytes, "secret_value_get"},
-                                      {table.freeValue, "secret_value_unref"},
-                                      {table.store, "secret_password_store_sync"},
-                                      {table.freeTable, "g_hash_table_unref"},
-                                      {table.freeList, "g_list_free_full"},
-                                      {table.freeError, "g_error_free"},
-                                      {table.newCancellable, "g_cancellable_new"},
-                                      {table.cancel, "g_cancellable_cancel"},
-                                      {table.unref, "g_object_unref"}})
-                   ? &table
-                   : nullptr;
-    }();
-    return loaded;
+    return OptionalLibrary::once<Secret>([](Secret &table) {
+        return bool(OptionalLibrary::load(QStringLiteral("secret-1"), 0,
+                                          {{table.attributes, "secret_attributes_build"},
+                                           {table.search, "secret_service_search_sync"},
+                                           {table.unlock, "secret_service_unlock_sync"},
+                                           {table.isLocked, "secret_item_get_locked"},
+                                           {table.itemSecret, "secret_item_get_secret"},
+                                           {table.valueBytes, "secret_value_get"},
+                                           {table.freeValue, "secret_value_unref"},
+                                           {table.store, "secret_password_store_sync"},
+                                           {table.freeTable, "g_hash_table_unref"},
+                                           {table.freeList, "g_list_free_full"},
+                                           {table.freeError, "g_error_free"},
+                                           {table.newCancellable, "g_cancellable_new"},
+                                           {table.cancel, "g_cancellable_cancel"},
+                                           {table.unref, "g_object_unref"}}));
+    });
 }
 
 // The program's items: one key per configuration folder, kept under the

@@ -8,8 +8,7 @@ namespace SodiumLibrary {
 
 const Api *api()
 {
-    static const Api *loaded = []() -> const Api * {
-        static Api table;
+    return OptionalLibrary::once<Api>([](Api &table) {
         decltype(&::sodium_init) init = nullptr;
         // libsodium.so.23: the file name of the 1.0.x series, which Debian ships
         // as libsodium23.
@@ -25,15 +24,12 @@ const Api *api()
             problem = "it lacks a function the program calls";
         else if (init() < 0)
             problem = "it could not be set up";
-        if (problem) {
+        if (problem)
             std::fprintf(stderr,
                          "qingyouce: the sign-in can be neither kept nor opened: cannot load libsodium (%s: %s)\n",
                          problem, qPrintable(library.why));
-            return nullptr;
-        }
-        return &table;
-    }();
-    return loaded;
+        return !problem;
+    });
 }
 
 } // namespace SodiumLibrary

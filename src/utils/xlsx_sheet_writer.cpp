@@ -34,24 +34,20 @@ struct Xlsx
 // Null when the library cannot be loaded; loaded once, from any thread.
 const Xlsx *xlsx()
 {
-    static const Xlsx *loaded = []() -> const Xlsx * {
-        static Xlsx table;
-        return OptionalLibrary::load(QStringLiteral("xlsxwriter"), QYC_XLSXWRITER_SOVERSION,
-                                     {{table.workbook_new_opt, "workbook_new_opt"},
-                                      {table.workbook_add_worksheet, "workbook_add_worksheet"},
-                                      {table.workbook_add_format, "workbook_add_format"},
-                                      {table.workbook_close, "workbook_close"},
-                                      {table.lxw_workbook_free, "lxw_workbook_free"},
-                                      {table.worksheet_write_string, "worksheet_write_string"},
-                                      {table.lxw_strerror, "lxw_strerror"},
-                                      {table.format_set_font_name, "format_set_font_name"},
-                                      {table.format_set_font_scheme, "format_set_font_scheme"},
-                                      {table.format_set_font_size, "format_set_font_size"},
-                                      {table.format_set_font_color, "format_set_font_color"}})
-                   ? &table
-                   : nullptr;
-    }();
-    return loaded;
+    return OptionalLibrary::once<Xlsx>([](Xlsx &table) {
+        return bool(OptionalLibrary::load(QStringLiteral("xlsxwriter"), QYC_XLSXWRITER_SOVERSION,
+                                          {{table.workbook_new_opt, "workbook_new_opt"},
+                                           {table.workbook_add_worksheet, "workbook_add_worksheet"},
+                                           {table.workbook_add_format, "workbook_add_format"},
+                                           {table.workbook_close, "workbook_close"},
+                                           {table.lxw_workbook_free, "lxw_workbook_free"},
+                                           {table.worksheet_write_string, "worksheet_write_string"},
+                                           {table.lxw_strerror, "lxw_strerror"},
+                                           {table.format_set_font_name, "format_set_font_name"},
+                                           {table.format_set_font_scheme, "format_set_font_scheme"},
+                                           {table.format_set_font_size, "format_set_font_size"},
+                                           {table.format_set_font_color, "format_set_font_color"}}));
+    });
 }
 
 // Excel's limit on the characters of one cell.

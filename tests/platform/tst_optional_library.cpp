@@ -1,11 +1,17 @@
 // The optional libraries are bound whole or not at all: a caller that finds
 // its table must be able to call every function in it, and the terminal line
 // its caller prints must name what was missing. zlib stands in for them: it
-// is on every system the program runs on.
+// is on every system the program runs on. A table is filled once, whichever
+// threads ask: the keyring is asked off the window's thread, the export on a
+// worker, and a library found missing is said so once, not at every call.
 #include "platform/optional_library.h"
 
 #include <QTest>
 
+#include <array>
+#include <atomic>
+#include <latch>
+#include <thread>
 #include <zlib.h>
 
 using Missing = OptionalLibrary::Loaded::Missing;
@@ -59,6 +65,55 @@ private slots:
         QVERIFY(!crc);
         QVERIFY(!other);
         QVERIFY(!zlibVersionFound);
+    }
+
+    void fillsOnceWhicheverThreadsAsk_data()
+    {
+        QTest::addColumn<bool>("found");
+        QTest::newRow("found") << true;
+        QTest::newRow("missing") << false;
+    }
+    void fillsOnceWhicheverThreadsAsk()
+    {
+        QFETCH(bool, found);
+        struct Table
+        {
+            bool filled = false;
+        };
+        static std::atomic<int> fills;
+        fills = 0;
+        // A place of call for each row, as each library has its own.
+        const auto table = [found]() -> const Table * {
+            if (found) {
+                return OptionalLibrary::once<Table>([](Table &t) {
+                    ++fills;
+                    t.filled = true;
+                    return true;
+                });
+            }
+            return OptionalLibrary::once<Table>([](Table &) {
+                ++fills;
+                return false;
+            });
+        };
+        std::array<const Table *, 8> got{};
+        std::latch start(got.size());
+        std::array<std::thread, got.size()> threads;
+        for (size_t i = 0; i < got.size(); ++i) {
+            threads[i] = std::thread([&, i] {
+                start.arrive_and_wait();
+                got[i] = table();
+            });
+        }
+        for (std::thread &thread : threads)
+            thread.join();
+        QCOMPARE(table(), got[0]);
+        QCOMPARE(fills.load(), 1);
+        for (const Table *one : got)
+            QCOMPARE(one, got[0]);
+        QCOMPARE(got[0] != nullptr, found);
+        if (found)
+            QVERIFY(got[0]->filled);
     }
 };
 

@@ -23,18 +23,15 @@ struct Encoder
 // once, from any thread.
 const Encoder *encoder()
 {
-    static const Encoder *loaded = []() -> const Encoder * {
-        static Encoder table;
+    return OptionalLibrary::once<Encoder>([](Encoder &table) {
         const OptionalLibrary::Loaded library =
             OptionalLibrary::load(QStringLiteral("qrencode"), 4, // libqrencode.so.4, Debian's libqrencode4
                                   {{table.encode, "QRcode_encodeString"}, {table.free, "QRcode_free"}});
-        if (library)
-            return &table;
-        std::fprintf(stderr, "qingyouce: QR codes are not drawn: cannot load libqrencode (%s)\n",
-                     qPrintable(library.why));
-        return nullptr;
-    }();
-    return loaded;
+        if (!library)
+            std::fprintf(stderr, "qingyouce: QR codes are not drawn: cannot load libqrencode (%s)\n",
+                         qPrintable(library.why));
+        return bool(library);
+    });
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "platform/keyring.h"
+#include "platform/optional_library.h"
 
-#include <QLibrary>
 #include <QMutex>
 
 #include <optional>
@@ -32,42 +32,28 @@ struct Secret
     decltype(&::g_cancellable_new) newCancellable = nullptr;
     decltype(&::g_cancellable_cancel) cancel = nullptr;
     decltype(&::g_object_unref) unref = nullptr;
-
-    [[nodiscard]] bool complete() const
-    {
-        return attributes && search && unlock && isLocked && itemSecret && valueBytes && freeValue && store &&
-               freeTable && freeList && freeError && newCancellable && cancel && unref;
-    }
 };
 
 // Null when libsecret cannot be loaded; loaded once, from any thread.
 const Secret *secret()
 {
-    static const Secret *loaded = []() -> const Secret * {
-        static QLibrary library(QStringLiteral("secret-1"), 0);
-        static Secret table;
-        if (!library.load())
-            return nullptr;
-        const auto bind = [](auto &slot, const char *name) {
-            slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(library.resolve(name));
-        };
-        bind(table.attributes, "secret_attributes_build");
-        bind(table.search, "secret_service_search_sync");
-        bind(table.unlock, "secret_service_unlock_sync");
-        bind(table.isLocked, "secret_item_get_locked");
-        bind(table.itemSecret, "secret_item_get_secret");
-        bind(table.valueBytes, "secret_value_get");
-        bind(table.freeValue, "secret_value_unref");
-        bind(table.store, "secret_password_store_sync");
-        bind(table.freeTable, "g_hash_table_unref");
-        bind(table.freeList, "g_list_free_full");
-        bind(table.freeError, "g_error_free");
-        bind(table.newCancellable, "g_cancellable_new");
-        bind(table.cancel, "g_cancellable_cancel");
-        bind(table.unref, "g_object_unref");
-        return table.complete() ? &table : nullptr;
-    }();
-    return loaded;
+    return OptionalLibrary::once<Secret>([](Secret &table) {
+        return bool(OptionalLibrary::load(QStringLiteral("secret-1"), 0,
+                                          {{table.attributes, "secret_attributes_build"},
+                                           {table.search, "secret_service_search_sync"},
+                                           {table.unlock, "secret_service_unlock_sync"},
+                                           {table.isLocked, "secret_item_get_locked"},
+                                           {table.itemSecret, "secret_item_get_secret"},
+                                           {table.valueBytes, "secret_value_get"},
+                                           {table.freeValue, "secret_value_unref"},
+                                           {table.store, "secret_password_store_sync"},
+                                           {table.freeTable, "g_hash_table_unref"},
+                                           {table.freeList, "g_list_free_full"},
+                                           {table.freeError, "g_error_free"},
+                                           {table.newCancellable, "g_cancellable_new"},
+                                           {table.cancel, "g_cancellable_cancel"},
+                                           {table.unref, "g_object_unref"}}));
+    });
 }
 
 // The program's items: one key per configuration folder, kept under the

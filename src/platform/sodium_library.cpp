@@ -1,6 +1,6 @@
 #include "platform/sodium_library.h"
 
-#include <QLibrary>
+#include "platform/optional_library.h"
 
 #include <cstdio>
 
@@ -8,37 +8,28 @@ namespace SodiumLibrary {
 
 const Api *api()
 {
-    static const Api *loaded = []() -> const Api * {
+    return OptionalLibrary::once<Api>([](Api &table) {
+        decltype(&::sodium_init) init = nullptr;
         // libsodium.so.23: the file name of the 1.0.x series, which Debian ships
         // as libsodium23.
-        static QLibrary library(QStringLiteral("sodium"), 23);
-        static Api table;
+        const OptionalLibrary::Loaded library = OptionalLibrary::load(QStringLiteral("sodium"), 23,
+                                                                      {{init, "sodium_init"},
+                                                                       {table.randomBytes, "randombytes_buf"},
+                                                                       {table.seal, "crypto_secretbox_easy"},
+                                                                       {table.open, "crypto_secretbox_open_easy"}});
         const char *problem = nullptr;
-        if (!library.load()) {
+        if (library.missing == OptionalLibrary::Loaded::Missing::Library)
             problem = "not found";
-        } else {
-            const auto bind = [](auto &slot, const char *name) {
-                slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(library.resolve(name));
-            };
-            decltype(&::sodium_init) init = nullptr;
-            bind(init, "sodium_init");
-            bind(table.randomBytes, "randombytes_buf");
-            bind(table.seal, "crypto_secretbox_easy");
-            bind(table.open, "crypto_secretbox_open_easy");
-            if (!init || !table.randomBytes || !table.seal || !table.open)
-                problem = "it lacks a function the program calls";
-            else if (init() < 0)
-                problem = "it could not be set up";
-        }
-        if (problem) {
+        else if (library.missing == OptionalLibrary::Loaded::Missing::Function)
+            problem = "it lacks a function the program calls";
+        else if (init() < 0)
+            problem = "it could not be set up";
+        if (problem)
             std::fprintf(stderr,
                          "qingyouce: the sign-in can be neither kept nor opened: cannot load libsodium (%s: %s)\n",
-                         problem, qPrintable(library.errorString()));
-            return nullptr;
-        }
-        return &table;
-    }();
-    return loaded;
+                         problem, qPrintable(library.why));
+        return !problem;
+    });
 }
 
 } // namespace SodiumLibrary

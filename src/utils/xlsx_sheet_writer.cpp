@@ -1,9 +1,10 @@
 #include "utils/xlsx_sheet_writer.h"
 
+#include "platform/optional_library.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLibrary>
 #include <QTemporaryFile>
 #include <QVarLengthArray>
 
@@ -28,40 +29,25 @@ struct Xlsx
     decltype(&::format_set_font_scheme) format_set_font_scheme = nullptr;
     decltype(&::format_set_font_size) format_set_font_size = nullptr;
     decltype(&::format_set_font_color) format_set_font_color = nullptr;
-
-    [[nodiscard]] bool complete() const
-    {
-        return workbook_new_opt && workbook_add_worksheet && workbook_add_format && workbook_close &&
-               lxw_workbook_free && worksheet_write_string && lxw_strerror && format_set_font_name &&
-               format_set_font_scheme && format_set_font_size && format_set_font_color;
-    }
 };
 
 // Null when the library cannot be loaded; loaded once, from any thread.
 const Xlsx *xlsx()
 {
-    static const Xlsx *loaded = []() -> const Xlsx * {
-        static QLibrary library(QStringLiteral("xlsxwriter"), QYC_XLSXWRITER_SOVERSION);
-        static Xlsx table;
-        if (!library.load())
-            return nullptr;
-        const auto bind = [](auto &slot, const char *name) {
-            slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(library.resolve(name));
-        };
-        bind(table.workbook_new_opt, "workbook_new_opt");
-        bind(table.workbook_add_worksheet, "workbook_add_worksheet");
-        bind(table.workbook_add_format, "workbook_add_format");
-        bind(table.workbook_close, "workbook_close");
-        bind(table.lxw_workbook_free, "lxw_workbook_free");
-        bind(table.worksheet_write_string, "worksheet_write_string");
-        bind(table.lxw_strerror, "lxw_strerror");
-        bind(table.format_set_font_name, "format_set_font_name");
-        bind(table.format_set_font_scheme, "format_set_font_scheme");
-        bind(table.format_set_font_size, "format_set_font_size");
-        bind(table.format_set_font_color, "format_set_font_color");
-        return table.complete() ? &table : nullptr;
-    }();
-    return loaded;
+    return OptionalLibrary::once<Xlsx>([](Xlsx &table) {
+        return bool(OptionalLibrary::load(QStringLiteral("xlsxwriter"), QYC_XLSXWRITER_SOVERSION,
+                                          {{table.workbook_new_opt, "workbook_new_opt"},
+                                           {table.workbook_add_worksheet, "workbook_add_worksheet"},
+                                           {table.workbook_add_format, "workbook_add_format"},
+                                           {table.workbook_close, "workbook_close"},
+                                           {table.lxw_workbook_free, "lxw_workbook_free"},
+                                           {table.worksheet_write_string, "worksheet_write_string"},
+                                           {table.lxw_strerror, "lxw_strerror"},
+                                           {table.format_set_font_name, "format_set_font_name"},
+                                           {table.format_set_font_scheme, "format_set_font_scheme"},
+                                           {table.format_set_font_size, "format_set_font_size"},
+                                           {table.format_set_font_color, "format_set_font_color"}}));
+    });
 }
 
 // Excel's limit on the characters of one cell.

@@ -1,6 +1,7 @@
 #include "page/widget/custom/qr_code.h"
 
-#include <QLibrary>
+#include "platform/optional_library.h"
+
 #include <QPainter>
 #include <qrencode.h>
 
@@ -22,20 +23,15 @@ struct Encoder
 // once, from any thread.
 const Encoder *encoder()
 {
-    static const Encoder *loaded = []() -> const Encoder * {
-        static QLibrary library(QStringLiteral("qrencode"), 4); // libqrencode.so.4, Debian's libqrencode4
-        static Encoder table;
-        if (library.load()) {
-            table.encode = reinterpret_cast<decltype(table.encode)>(library.resolve("QRcode_encodeString"));
-            table.free = reinterpret_cast<decltype(table.free)>(library.resolve("QRcode_free"));
-            if (table.encode && table.free)
-                return &table;
-        }
-        std::fprintf(stderr, "qingyouce: QR codes are not drawn: cannot load libqrencode (%s)\n",
-                     qPrintable(library.errorString()));
-        return nullptr;
-    }();
-    return loaded;
+    return OptionalLibrary::once<Encoder>([](Encoder &table) {
+        const OptionalLibrary::Loaded library =
+            OptionalLibrary::load(QStringLiteral("qrencode"), 4, // libqrencode.so.4, Debian's libqrencode4
+                                  {{table.encode, "QRcode_encodeString"}, {table.free, "QRcode_free"}});
+        if (!library)
+            std::fprintf(stderr, "qingyouce: QR codes are not drawn: cannot load libqrencode (%s)\n",
+                         qPrintable(library.why));
+        return bool(library);
+    });
 }
 
 } // namespace

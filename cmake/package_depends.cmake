@@ -1,8 +1,8 @@
 # Read by cpack (CPACK_PROJECT_CONFIG_FILE): adds to Depends the packages of the libraries that the
-# program and its photo-tag module link, as dpkg-shlibdeps finds them for the files as built.
+# program and its modules (photo tags, SVG) link, as dpkg-shlibdeps finds them for the files as built.
 # CPack's own run of dpkg-shlibdeps comes with ldconfig calls in postinst and postrm for any shared
 # object under usr/lib, and a postrm leaves the package in dpkg's "rc" state after `apt remove`;
-# the module is opened by its path, never through the linker's cache, so nothing needs ldconfig.
+# a module is opened by its path, never through the linker's cache, so nothing needs ldconfig.
 # QYC_PACKED_BINARIES and QYC_SHLIBDEPS_DIR come from the file that includes this one.
 if(NOT CPACK_GENERATOR STREQUAL "DEB")
   return()

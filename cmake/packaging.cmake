@@ -64,7 +64,7 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
   "libxlsxwriter${QYC_XLSXWRITER_SOVERSION}, libsecret-1-0, libsodium23, libqrencode4, fonts-noto-cjk")
 file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake
-     CONTENT "set(QYC_PACKED_BINARIES \"$<TARGET_FILE:qingyouce>;$<TARGET_FILE:qingyouce_exiv2>\")
+     CONTENT "set(QYC_PACKED_BINARIES \"$<TARGET_FILE:qingyouce>;$<TARGET_FILE:qingyouce_exiv2>;$<TARGET_FILE:qingyouce_svg>\")
 set(QYC_SHLIBDEPS_DIR \"${PROJECT_BINARY_DIR}/shlibdeps\")
 include(\"${PROJECT_SOURCE_DIR}/cmake/package_depends.cmake\")
 ")

@@ -1,13 +1,16 @@
 #include "iconfont/icon_art.h"
 
+#include "iconfont/svg_module.h"
+#include "platform/program_module.h"
+
 #include <QFile>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QSvgRenderer>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 
 // The art lives in the ui library's resources; a static library's resources
@@ -99,6 +102,24 @@ void splitColours(Attributes &attrs)
     }
 }
 
+// Qt Svg, in the module that alone links it; loaded with the first icon
+// drawn. Without it icons stay empty (said once on the terminal).
+const SvgModule::Entry *svgModule()
+{
+    static const SvgModule::Entry *const entry = [] {
+        constexpr ProgramModule::Kind kind{SvgModule::kFileName, SvgModule::kBuildIdName, SvgModule::kBuildId,
+                                           SvgModule::kEntryName};
+        const std::string path = ProgramModule::path(kind);
+        std::string why;
+        const auto *loaded = ProgramModule::load<SvgModule::Entry>(kind, path, &why);
+        if (!loaded)
+            std::fprintf(stderr, "qingyouce: icons are not drawn: cannot load %s (%s)\n",
+                         path.empty() ? SvgModule::kFileName : path.c_str(), why.c_str());
+        return loaded;
+    }();
+    return entry;
+}
+
 } // namespace
 
 QByteArray artDocument(IconNames name)
@@ -168,15 +189,21 @@ QImage render(IconNames name, const QString &color, const QSize &pixels)
     if (image.isNull())
         return image;
     image.fill(Qt::transparent);
-    QSvgRenderer svg(build(name, color));
-    if (!svg.isValid())
+    const SvgModule::Entry *svg = svgModule();
+    if (!svg)
         return image;
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box(QPointF(0, 0), QSizeF(pixels));
     painter.setClipRect(box);
-    svg.render(&painter, fittedRect(svg.viewBoxF().size(), box));
+    svg->draw(build(name, color), painter, box, fittedRect);
     return image;
+}
+
+QSizeF artSize(IconNames name)
+{
+    const SvgModule::Entry *svg = svgModule();
+    return svg ? svg->viewBox(artDocument(name)) : QSizeF();
 }
 
 } // namespace iconfont

@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QRectF>
 #include <QSize>
+#include <QSizeF>
 #include <QString>
 
 // `color` when it is present and not empty, else `defaultColor`.
@@ -25,6 +26,9 @@ namespace iconfont {
 
 // Where art of `artSize` lands in `box`: scaled uniformly to fit, centred.
 [[nodiscard]] QRectF fittedRect(const QSizeF &artSize, const QRectF &box);
+
+// The size of the art's view box; empty when it cannot be read.
+[[nodiscard]] QSizeF artSize(IconNames name);
 
 // The icon drawn into a transparent image of `pixels` (fitted and centred).
 [[nodiscard]] QImage render(IconNames name, const QString &color, const QSize &pixels);

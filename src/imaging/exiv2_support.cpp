@@ -2,51 +2,34 @@
 
 #include "imaging/exiv2_module.h"
 #include "imaging/jpeg_segments.h"
+#include "platform/program_module.h"
 
 #include <cstdio>
 #include <cstring>
-#include <dlfcn.h>
-#include <filesystem>
 #include <mutex>
 #include <string>
-#include <system_error>
 
 namespace Exiv2Support {
 
-// The module sits in lib/qingyouce beside the program's bin (an install, the
-// package) or beside the build's src and tests folders (a build tree).
+namespace {
+
+constexpr ProgramModule::Kind kModule{Exiv2Module::kFileName, Exiv2Module::kBuildIdName, Exiv2Module::kBuildId,
+                                      Exiv2Module::kEntryName};
+
+} // namespace
+
 std::string modulePath()
 {
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error)
-        return {};
-    return (program.parent_path().parent_path() / "lib" / "qingyouce" / Exiv2Module::kFileName).string();
+    return ProgramModule::path(kModule);
 }
 
 const Exiv2Module::Entry *loadModule(const std::string &path, std::string *why)
 {
-    void *handle = path.empty() ? nullptr : ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-    const char *problem = nullptr;
-    const Exiv2Module::Entry *entry = nullptr;
-    if (!handle) {
-        const char *error = path.empty() ? nullptr : ::dlerror();
-        problem = error ? error : "not found";
-    } else {
-        // Its id first: nothing else of a module of another build is used.
-        const auto *id = static_cast<const char *>(::dlsym(handle, Exiv2Module::kBuildIdName));
-        if (!id || std::strncmp(id, Exiv2Module::kBuildId, sizeof Exiv2Module::kBuildId) != 0) {
-            problem = "it is of another build";
-        } else {
-            const auto fn = reinterpret_cast<Exiv2ModuleEntryFn>(::dlsym(handle, Exiv2Module::kEntryName));
-            entry = fn ? fn() : nullptr;
-            if (!entry)
-                problem = "it has no entry";
-        }
-    }
-    if (problem) {
+    std::string problem;
+    const auto *entry = ProgramModule::load<Exiv2Module::Entry>(kModule, path, &problem);
+    if (!entry) {
         std::fprintf(stderr, "qingyouce: photo tags are neither read nor kept: cannot load %s (%s)\n",
-                     path.empty() ? Exiv2Module::kFileName : path.c_str(), problem);
+                     path.empty() ? Exiv2Module::kFileName : path.c_str(), problem.c_str());
         if (why)
             *why = problem;
     }

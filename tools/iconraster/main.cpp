@@ -26,6 +26,11 @@ int main(int argc, char *argv[])
     QByteArray table = "constexpr Raster kRasters[] = {\n";
     int n = 0;
     for (const iconfont::RasterWanted &wanted : iconfont::kRasterWanted) {
+        // Without its art (or the renderer's module) an icon would be written empty.
+        if (iconfont::artSize(wanted.name).isEmpty()) {
+            std::fprintf(stderr, "iconraster: cannot read the art of %s\n", qPrintable(iconNameText(wanted.name)));
+            return 1;
+        }
         for (const double ratio : iconfont::kRasterRatios) {
             const int side = std::max(1, int(std::lround(wanted.logicalSize * ratio)));
             const QImage image = iconfont::render(wanted.name, QString::fromLatin1(wanted.color), QSize(side, side));

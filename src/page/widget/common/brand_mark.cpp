@@ -3,14 +3,12 @@
 #include "iconfont/icon_art.h"
 
 #include <QPainter>
-#include <QSvgRenderer>
 
 BrandMark::BrandMark(IconNames name, int height, Part part, QWidget *parent)
     : QWidget(parent)
     , m_name(name)
 {
-    QSvgRenderer art(iconfont::artDocument(name));
-    const QSizeF box = art.viewBoxF().size();
+    const QSizeF box = iconfont::artSize(name);
     const qreal aspect = box.height() > 0 ? box.width() / box.height() : 1.0;
     m_artWidth = qRound(height * aspect);
     setFixedSize(part == Part::LeadingSquare ? std::min(height, m_artWidth) : m_artWidth, height);

@@ -13,7 +13,6 @@
 #include "page/widget/custom/text_button.h"
 #include "page/widget/login/login_form.h"
 #include "page/widget/login/login_left.h"
-#include "page/widget/login/login_text.h"
 #include "page/widget/login/not_pre_dialog.h"
 #include "platform/kv_store.h"
 #include "platform/token_protector.h"
@@ -143,8 +142,6 @@ bool recordOpen(const QUrl &url)
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(Theme::LabelStyle)
 
 class TestLoginPage : public QObject
 {
@@ -654,40 +651,6 @@ private slots:
         const QPoint left = page->left()->mapTo(page, QPoint());
         for (const QPoint at : {QPoint(20, 20), QPoint(320, 600), QPoint(620, 100)})
             QCOMPARE(QColor(shot.pixel(left + at)), QColor(Qt::black));
-    }
-
-    // The page's fixed texts are measured once: each asks for the size a label
-    // of its text and look asks for, and paints the same pixels at that size
-    // and in a box larger than it (where its alignment places it).
-    void fixedTextsLookAsLabelsDo_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<Theme::LabelStyle>("style");
-        QTest::newRow("heading") << QStringLiteral("验证码快捷登录")
-                                 << Theme::LabelStyle{.px = 26, .weight = QFont::Bold};
-        QTest::newRow("muted line") << QStringLiteral("手机号码直接登录，无需注册")
-                                    << Theme::LabelStyle{.color = Theme::textMuted};
-        QTest::newRow("feature") << QStringLiteral("橱窗小程序") << Theme::LabelStyle{.color = Theme::textSecondary};
-        QTest::newRow("centred") << QStringLiteral("已阅读并同意青柚册")
-                                 << Theme::LabelStyle{.px = 12, .align = Qt::AlignCenter};
-        QTest::newRow("bottom right") << QStringLiteral("登录 Sign in")
-                                      << Theme::LabelStyle{.align = Qt::AlignRight | Qt::AlignBottom};
-    }
-    void fixedTextsLookAsLabelsDo()
-    {
-        QFETCH(QString, text);
-        QFETCH(Theme::LabelStyle, style);
-        AppFixture themed; // the program's palette, fonts and base sheet
-        QWidget host;
-        QLabel *label = Theme::label(text, style, &host);
-        auto *fixed = new LoginText(text, style, &host);
-        QCOMPARE(fixed->sizeHint(), label->sizeHint());
-        QCOMPARE(fixed->minimumSizeHint(), label->minimumSizeHint());
-        for (const QSize extra : {QSize(0, 0), QSize(37, 15)}) {
-            label->resize(label->sizeHint() + extra);
-            fixed->resize(label->size());
-            QCOMPARE(fixed->grab().toImage(), label->grab().toImage());
-        }
     }
 
     void layoutAndScreenshot()

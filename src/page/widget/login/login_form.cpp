@@ -6,7 +6,6 @@
 #include "page/widget/custom/check_controls.h"
 #include "page/widget/custom/progress_ring.h"
 #include "page/widget/custom/text_button.h"
-#include "page/widget/login/login_text.h"
 #include "page/widget/login/not_pre_dialog.h"
 #include "page/widget/navigation/view_util_web_page.h"
 #include "platform/app_settings.h"
@@ -84,12 +83,12 @@ LoginForm::LoginForm(QWidget *parent)
     column->setContentsMargins(kShakeRoom, 0, kShakeRoom, 0);
     column->setSpacing(0);
 
-    m_heading = new LoginText(QStringLiteral("验证码快捷登录"), {.px = 26, .weight = QFont::Bold}, this);
+    m_heading = Theme::label(QStringLiteral("验证码快捷登录"), {.px = 26, .weight = QFont::Bold}, this);
     m_heading->setObjectName(QStringLiteral("loginHeading"));
     m_heading->installEventFilter(this);
     column->addWidget(m_heading);
     column->addSpacing(10);
-    column->addWidget(new LoginText(QStringLiteral("手机号码直接登录，无需注册"), {.color = Theme::textMuted}, this));
+    column->addWidget(Theme::label(QStringLiteral("手机号码直接登录，无需注册"), {.color = Theme::textMuted}, this));
     column->addSpacing(40);
 
     m_mobile = digitBox(QStringLiteral("输入手机号"), kMobileMax, this);
@@ -127,7 +126,7 @@ LoginForm::LoginForm(QWidget *parent)
     m_agree->setObjectName(QStringLiteral("agreeBox"));
     m_agree->setAccessibleName(QStringLiteral("已阅读并同意青柚册《用户协议》")); // the words beside the box
     row->addWidget(m_agree);
-    row->addWidget(new LoginText(QStringLiteral("已阅读并同意青柚册"), {.color = Theme::textMuted}, m_agreeRow));
+    row->addWidget(Theme::label(QStringLiteral("已阅读并同意青柚册"), {.color = Theme::textMuted}, m_agreeRow));
     m_agreement = new TextButton(QStringLiteral("《用户协议》"), TextButton::Tone::Accent, m_agreeRow);
     m_agreement->setObjectName(QStringLiteral("agreementLink"));
     row->addWidget(m_agreement);

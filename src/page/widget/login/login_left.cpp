@@ -4,11 +4,11 @@
 #include "iconfont/icon_rasters.h"
 #include "page/widget/custom/kit_glyphs.h"
 #include "page/widget/custom/network_image.h"
-#include "page/widget/login/login_text.h"
 #include "platform/app_settings.h"
 #include "widget/theme.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 
 namespace {
@@ -53,7 +53,7 @@ QWidget *featuresRow(QWidget *parent)
         auto *item = new QHBoxLayout;
         item->setSpacing(6);
         item->addWidget(new FeatureMark(row));
-        item->addWidget(new LoginText(text, {.color = Theme::textSecondary}, row));
+        item->addWidget(Theme::label(text, {.color = Theme::textSecondary}, row));
         layout->addLayout(item);
     }
     return row; // sized with the half it sits in, once its texts can be measured
